@@ -1,0 +1,54 @@
+#include "platform/rtl/CodePage.h"
+
+#include <gtest/gtest.h>
+
+using namespace rtl;
+
+TEST(CodePage, CzechTextRoundTripsThroughWindows1250) {
+    const std::string utf8 = "Šifrovat zprávy: příliš žluťoučký kůň";
+    std::string ansi = Utf8ToAnsi(utf8);
+    EXPECT_EQ(ansi.size(), AnsiToUnicode(ansi).size()); // one byte per character
+    EXPECT_EQ(static_cast<unsigned char>(ansi[0]), 0x8A); // Š in windows-1250
+    EXPECT_EQ(AnsiToUtf8(ansi), utf8);
+}
+
+TEST(CodePage, UnmappableCharactersBecomeQuestionMarks) {
+    EXPECT_EQ(Utf8ToAnsi("a€b"), "a\x80" "b");
+    EXPECT_EQ(Utf8ToAnsi("aЖb"), "a?b");             // Cyrillic is not in 1250
+    EXPECT_EQ(Utf8ToAnsi("a\xF0\x9F\x98\x80" "b"), "a?b"); // a surrogate pair is one "?"
+    EXPECT_EQ(Utf8ToAnsi("Жук", 1251), "\xC6\xF3\xEA");
+}
+
+TEST(CodePage, UndefinedBytesMapToTheSameCodePoint) {
+    // 0x81 is undefined in windows-1250; Windows maps it to U+0081.
+    EXPECT_EQ(AnsiToUnicode("\x81"), std::u16string(1, u'\x81'));
+    EXPECT_EQ(UnicodeToAnsi(std::u16string(1, u'\x81')), "\x81");
+}
+
+TEST(CodePage, EveryByteOfASingleByteCodePageRoundTrips) {
+    for (int cp : {1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 874}) {
+        std::string all(256, '\0');
+        for (int b = 0; b < 256; ++b)
+            all[b] = static_cast<char>(b);
+        // Bytes may share a character (then the first byte wins), so the
+        // characters round-trip exactly.
+        std::u16string u = AnsiToUnicode(all, cp);
+        EXPECT_EQ(AnsiToUnicode(UnicodeToAnsi(u, cp), cp), u) << cp;
+    }
+}
+
+TEST(CodePage, CharacterClassesFollowTheCodePage) {
+    EXPECT_TRUE(IsAnsiAlpha('a'));
+    EXPECT_TRUE(IsAnsiAlpha(0x8A)); // Š
+    EXPECT_FALSE(IsAnsiAlpha('1'));
+    EXPECT_TRUE(IsAnsiAlphaNumeric('1'));
+    EXPECT_FALSE(IsAnsiAlphaNumeric('-'));
+}
+
+TEST(CodePage, CaseMappingKeepsLengthsAndComparesByCharacter) {
+    EXPECT_EQ(AnsiUpperCase(Utf8ToAnsi("žluťoučký")), Utf8ToAnsi("ŽLUŤOUČKÝ"));
+    EXPECT_EQ(AnsiLowerCase("ABC"), "abc");
+    EXPECT_TRUE(AnsiSameText(Utf8ToAnsi("Čert"), Utf8ToAnsi("čERT")));
+    EXPECT_LT(AnsiCompareText("abc", "abd"), 0);
+    EXPECT_GT(AnsiCompareText("abcd", "ABC"), 0);
+}
