@@ -1,0 +1,147 @@
+#include "FileLocks.h"
+
+#include "Streams.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rtl {
+
+namespace {
+
+// Handles 0 to 2 are the standard streams' places; a file opened while one
+// of them is closed is moved above them so that 0 can mean "no file".
+THandle AboveStandardStreams(int fd) {
+    if (fd < 0 || fd > 2) return fd;
+    int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    int err = errno;
+    ::close(fd);
+    errno = err;
+    return moved;
+}
+
+int FlockForShareMode(uint16_t mode) {
+    int access = mode & 0x3;
+    switch (mode & 0xF0) {
+    case fmShareExclusive:
+    case fmShareDenyRead:
+        return LOCK_EX;
+    case fmShareDenyWrite:
+        return access == fmOpenRead ? LOCK_SH : LOCK_EX;
+    default:
+        return LOCK_SH;
+    }
+}
+
+bool SetRangeLock(THandle handle, short type, int64_t offset, int64_t size) {
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = offset;
+    lock.l_len = size;
+    int rc;
+    do
+        rc = ::fcntl(handle, F_OFD_SETLK, &lock);
+    while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+} // namespace
+
+THandle FileOpen(const std::string& fileName, uint16_t mode) {
+    int access = mode & 0x3;
+    int flags = access == fmOpenWrite ? O_WRONLY : access == fmOpenReadWrite ? O_RDWR : O_RDONLY;
+    THandle fd = AboveStandardStreams(::open(fileName.c_str(), flags | O_CLOEXEC));
+    if (fd < 0) return INVALID_HANDLE_VALUE;
+    if (::flock(fd, FlockForShareMode(mode) | LOCK_NB) != 0) {
+        int err = errno;
+        ::close(fd);
+        errno = err;
+        return INVALID_HANDLE_VALUE;
+    }
+    return fd;
+}
+
+THandle FileCreate(const std::string& fileName) {
+    THandle fd = AboveStandardStreams(
+        ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    return fd < 0 ? INVALID_HANDLE_VALUE : fd;
+}
+
+void FileClose(THandle handle) {
+    if (handle >= 0) ::close(handle);
+}
+
+int64_t FileSeek(THandle handle, int64_t offset, int origin) {
+    int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
+    return ::lseek(handle, offset, whence);
+}
+
+int32_t FileRead(THandle handle, void* buffer, int32_t count) {
+    int32_t done = 0;
+    while (done < count) {
+        ssize_t n = ::read(handle, static_cast<char*>(buffer) + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return done > 0 ? done : -1;
+        if (n == 0) break;
+        done += static_cast<int32_t>(n);
+    }
+    return done;
+}
+
+int32_t FileWrite(THandle handle, const void* buffer, int32_t count) {
+    int32_t done = 0;
+    while (done < count) {
+        ssize_t n = ::write(handle, static_cast<const char*>(buffer) + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return done > 0 ? done : -1;
+        done += static_cast<int32_t>(n);
+    }
+    return done;
+}
+
+int64_t FileGetSize(THandle handle) {
+    struct stat st;
+    return ::fstat(handle, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+bool FileExists(const std::string& fileName) {
+    struct stat st;
+    return ::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DeleteFile(const std::string& fileName) {
+    return ::unlink(fileName.c_str()) == 0;
+}
+
+bool FileIsReadOnly(const std::string& fileName) {
+    struct stat st;
+    return ::stat(fileName.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
+}
+
+bool FileSetReadOnly(const std::string& fileName, bool readOnly) {
+    struct stat st;
+    if (::stat(fileName.c_str(), &st) != 0) return false;
+    mode_t mode = st.st_mode & 07777;
+    mode = readOnly ? (mode & ~0222) : (mode | 0200);
+    return ::chmod(fileName.c_str(), mode) == 0;
+}
+
+bool FileHandleMatchesName(THandle handle, const std::string& fileName) {
+    struct stat open, named;
+    if (::fstat(handle, &open) != 0 || ::stat(fileName.c_str(), &named) != 0) return false;
+    return open.st_nlink > 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+bool LockFile(THandle handle, int64_t offset, int64_t size) {
+    return size > 0 && SetRangeLock(handle, F_WRLCK, offset, size);
+}
+
+bool UnlockFile(THandle handle, int64_t offset, int64_t size) {
+    return size > 0 && SetRangeLock(handle, F_UNLCK, offset, size);
+}
+
+} // namespace rtl

@@ -1,0 +1,103 @@
+#include "platform/rtl/FileLocks.h"
+#include "platform/rtl/Streams.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace rtl;
+
+class FileLocks : public ::testing::Test {
+protected:
+    std::string path = ::testing::TempDir() + "rtl_locks_" + std::to_string(getpid());
+    void SetUp() override {
+        THandle h = FileCreate(path);
+        ASSERT_GT(h, 2);
+        ASSERT_EQ(FileWrite(h, "0123456789", 10), 10);
+        FileClose(h);
+    }
+    void TearDown() override {
+        FileSetReadOnly(path, false);
+        DeleteFile(path);
+    }
+    THandle Open(uint16_t mode = fmOpenReadWrite | fmShareDenyNone) { return FileOpen(path, mode); }
+};
+
+TEST_F(FileLocks, ReadWriteSeekAndSize) {
+    THandle h = Open();
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(FileGetSize(h), 10);
+    EXPECT_EQ(FileSeek(h, 8, 0), 8);
+    char buf[8];
+    EXPECT_EQ(FileRead(h, buf, 8), 2); // short only at the end of the file
+    EXPECT_EQ(FileSeek(h, 0, 2), 10);
+    EXPECT_EQ(FileWrite(h, "ab", 2), 2);
+    EXPECT_EQ(FileGetSize(h), 12);
+    FileClose(h);
+    EXPECT_EQ(FileOpen(path + ".missing", fmOpenRead), INVALID_HANDLE_VALUE);
+}
+
+TEST_F(FileLocks, ShareModesExcludeEachOther) {
+    THandle shared = Open();
+    EXPECT_EQ(Open(fmOpenReadWrite | fmShareExclusive), INVALID_HANDLE_VALUE);
+    THandle second = Open();
+    EXPECT_NE(second, INVALID_HANDLE_VALUE);
+    FileClose(shared);
+    FileClose(second);
+    THandle exclusive = Open(fmOpenReadWrite | fmShareExclusive);
+    ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Open(), INVALID_HANDLE_VALUE);
+    FileClose(exclusive);
+}
+
+TEST_F(FileLocks, RangeLocksConflictBetweenHandlesOfOneProcess) {
+    THandle a = Open(), b = Open();
+    EXPECT_TRUE(LockFile(a, 4, 2));
+    EXPECT_FALSE(LockFile(b, 5, 1));
+    EXPECT_TRUE(LockFile(b, 6, 1)); // touching is not overlapping
+    // Beyond the end of the file, as the lock regions of the engine lie.
+    EXPECT_TRUE(LockFile(a, 0x2000000, 1));
+    EXPECT_FALSE(LockFile(b, 0x2000000, 10));
+    // Closing another handle of the same file keeps a's locks.
+    THandle c = Open();
+    FileClose(c);
+    EXPECT_FALSE(LockFile(b, 4, 1));
+    EXPECT_TRUE(UnlockFile(a, 4, 2));
+    EXPECT_TRUE(LockFile(b, 4, 1));
+    EXPECT_FALSE(LockFile(a, 0, 0)); // an empty range is not a lock
+    FileClose(a);
+    EXPECT_TRUE(LockFile(b, 0x2000000, 10)); // closing a handle drops its locks
+    FileClose(b);
+}
+
+TEST_F(FileLocks, RangeLocksConflictBetweenProcesses) {
+    THandle a = Open();
+    ASSERT_TRUE(LockFile(a, 100, 10));
+    pid_t child = fork();
+    if (child == 0) {
+        THandle own = FileOpen(path, fmOpenReadWrite | fmShareDenyNone);
+        bool blocked = !LockFile(own, 105, 1);
+        bool free = LockFile(own, 110, 1);
+        _exit(blocked && free ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    FileClose(a);
+}
+
+TEST_F(FileLocks, ReadOnlyAttributeAndReplacedFiles) {
+    EXPECT_FALSE(FileIsReadOnly(path));
+    ASSERT_TRUE(FileSetReadOnly(path, true));
+    EXPECT_TRUE(FileIsReadOnly(path));
+    ASSERT_TRUE(FileSetReadOnly(path, false));
+
+    THandle h = Open();
+    EXPECT_TRUE(FileHandleMatchesName(h, path));
+    ASSERT_TRUE(DeleteFile(path));
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_FALSE(FileHandleMatchesName(h, path));
+    FileClose(FileCreate(path)); // a new file under the old name
+    EXPECT_FALSE(FileHandleMatchesName(h, path));
+    FileClose(h);
+}
