@@ -1,0 +1,228 @@
+#include "db/udbCrypt.h"
+
+#include "platform/rtl/Exception.h"
+
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include <zlib.h>
+
+using namespace udb;
+
+namespace {
+
+std::vector<uint8_t> FromHex(const std::string& hex) {
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+std::string ToHex(const uint8_t* bytes, size_t count) {
+    std::string hex;
+    char buf[3];
+    for (size_t i = 0; i < count; ++i) {
+        std::snprintf(buf, sizeof buf, "%02X", bytes[i]);
+        hex += buf;
+    }
+    return hex;
+}
+
+TSha1Digest Sha1(const std::string& bytes) {
+    TSha1Stream sha;
+    sha.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    TSha1Digest digest;
+    sha.Digest(digest);
+    return digest;
+}
+
+// Runs openssl on the bytes with the given arguments; empty when openssl or
+// its legacy provider (where Blowfish lives) is not available.
+std::string OpenSsl(const std::string& arguments, const std::vector<uint8_t>& input) {
+    std::string in = ::testing::TempDir() + "udb_openssl_in_" + std::to_string(getpid());
+    std::string out = in + ".out";
+    if (FILE* f = std::fopen(in.c_str(), "wb")) {
+        std::fwrite(input.data(), 1, input.size(), f);
+        std::fclose(f);
+    }
+    std::string command = "openssl enc " + arguments +
+                          " -provider legacy -provider default -nosalt -in " + in + " -out " + out +
+                          " 2>/dev/null";
+    std::string result;
+    FILE* f = std::system(command.c_str()) == 0 ? std::fopen(out.c_str(), "rb") : nullptr;
+    if (f) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+            result.append(buf, n);
+        std::fclose(f);
+    }
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+    return result;
+}
+
+} // namespace
+
+TEST(Sha1, DigestOfAbcAsWordsAndAsLittleEndianBytes) {
+    EXPECT_EQ(Sha1("abc"),
+              (TSha1Digest{0xA9993E36, 0x4706816A, 0xBA3E2571, 0x7850C26C, 0x9CD0D89D}));
+    TSha1Stream sha;
+    sha.Write("abc", 3);
+    std::string bytes = sha.DigestString();
+    EXPECT_EQ(ToHex(reinterpret_cast<const uint8_t*>(bytes.data()), 8), "363E99A96A810647");
+    // Digest resets: the stream hashes the next text from scratch.
+    sha.Write("abc", 3);
+    TSha1Digest again;
+    sha.Digest(again);
+    EXPECT_EQ(again[0], 0xA9993E36u);
+    char buf[4];
+    EXPECT_EQ(sha.Read(buf, 4), 0);
+}
+
+TEST(Sha1, PaddingAcrossABlockEndAndLongMessages) {
+    std::string bytes57;
+    for (int i = 0; i < 57; ++i)
+        bytes57 += static_cast<char>(i);
+    EXPECT_EQ(Sha1(bytes57),
+              (TSha1Digest{0x7cb1330f, 0x35244b57, 0x43753925, 0x3304ea78, 0xa6b7c443}));
+    EXPECT_EQ(Sha1("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              (TSha1Digest{0x84983E44, 0x1C3BD26E, 0xBAAE4AA1, 0xF95129E5, 0xE54670F1}));
+    EXPECT_EQ(Sha1(std::string(1000000, 'a')),
+              (TSha1Digest{0x34AA973C, 0xD4C4DAA4, 0xF61EEB2B, 0xDBAD2731, 0x6534016F}));
+}
+
+TEST(Sha1, EmptyTextIsHashedNotZero) {
+    // Five zero words would match a zeroed stored hash.
+    EXPECT_EQ(HashString(""),
+              (TSha1Digest{0xDA39A3EE, 0x5E6B4B0D, 0x3255BFEF, 0x95601890, 0xAFD80709}));
+    EXPECT_EQ(HashString("abc")[4], 0x9CD0D89Du);
+}
+
+TEST(Blowfish, PublishedBlockVectors) {
+    struct {
+        const char *key, *plain, *cipher;
+    } vectors[] = {
+        {"0000000000000000", "0000000000000000", "4EF997456198DD78"},
+        {"FFFFFFFFFFFFFFFF", "FFFFFFFFFFFFFFFF", "51866FD5B85ECB8A"},
+        {"3000000000000000", "1000000000000001", "7D856F9A613063F2"},
+        {"1111111111111111", "1111111111111111", "2466DD878B963C9D"},
+        {"0123456789ABCDEF", "1111111111111111", "61F9C3802281B096"},
+        {"FEDCBA9876543210", "0123456789ABCDEF", "0ACEAB0FC6A0A28D"},
+    };
+    for (const auto& v : vectors) {
+        std::vector<uint8_t> key = FromHex(v.key), plain = FromHex(v.plain);
+        TBlowfishState state;
+        BlowfishInit(state, key.data(), 64);
+        uint8_t out[8];
+        BlowfishEncryptBlock(state, plain.data(), out);
+        EXPECT_EQ(ToHex(out, 8), v.cipher) << v.key;
+    }
+}
+
+TEST(Blowfish, KeyLengthOutOfRangeRaisesAndKeepsTheState) {
+    uint8_t key[57] = {1, 2, 3};
+    TBlowfishState state;
+    BlowfishInit(state, key, 128);
+    TBlowfishState before = state;
+    EXPECT_THROW(BlowfishInit(state, key, 456), rtl::Exception);
+    EXPECT_THROW(BlowfishInit(state, key, 0), rtl::Exception);
+    EXPECT_THROW(BlowfishInit(state, key, 12), rtl::Exception);
+    EXPECT_EQ(std::memcmp(&before, &state, sizeof state), 0);
+    BlowfishInit(state, key, 448); // 56 bytes is the longest key
+}
+
+TEST(Blowfish, InitVectorDefaultsToEncipheredOnes) {
+    const uint8_t key[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
+                             0xF0, 0xE1, 0xD2, 0xC3, 0xB4, 0xA5, 0x96, 0x87};
+    TBlowfishState state;
+    BlowfishInit(state, key, 128);
+    const uint8_t ones[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    uint8_t expected[8];
+    BlowfishEncryptBlock(state, ones, expected);
+    EXPECT_EQ(std::memcmp(state.InitVector, expected, 8), 0);
+    EXPECT_EQ(std::memcmp(state.ShiftRegister, expected, 8), 0);
+}
+
+class Cfb8 : public ::testing::Test {
+protected:
+    std::vector<uint8_t> key = FromHex("00112233445566778899AABBCCDDEEFF");
+    std::vector<uint8_t> iv = FromHex("0102030405060708");
+    std::string text = "Vzorov\xE1 zpr\xE1va pro \xB9ifrov\xE1n\xED po bajtech.";
+    std::vector<uint8_t> plain{text.begin(), text.end()};
+    TBlowfishState state;
+
+    std::vector<uint8_t> Encrypt() {
+        BlowfishInit(state, key.data(), 128, iv.data());
+        std::vector<uint8_t> cipher(plain.size());
+        CfbEncrypt(state, plain.data(), cipher.data(), static_cast<int32_t>(plain.size()));
+        return cipher;
+    }
+};
+
+TEST_F(Cfb8, DecryptRestoresAndResetRestarts) {
+    std::vector<uint8_t> cipher = Encrypt();
+    EXPECT_NE(cipher, plain);
+    std::vector<uint8_t> back(plain.size());
+    CfbReset(state);
+    CfbDecrypt(state, cipher.data(), back.data(), static_cast<int32_t>(back.size()));
+    EXPECT_EQ(back, plain);
+    // Byte-wise feedback: a text enciphered in two calls is the same.
+    CfbReset(state);
+    std::vector<uint8_t> split(plain.size());
+    CfbEncrypt(state, plain.data(), split.data(), 5);
+    CfbEncrypt(state, plain.data() + 5, split.data() + 5, static_cast<int32_t>(plain.size()) - 5);
+    EXPECT_EQ(split, cipher);
+}
+
+TEST_F(Cfb8, MatchesOpenSslBlowfish) {
+    std::vector<uint8_t> cipher = Encrypt();
+    std::string keyIv = "-K " + ToHex(key.data(), key.size()) + " -iv " + ToHex(iv.data(), 8);
+    std::string direct = OpenSsl("-bf-cfb8 " + keyIv, plain);
+    if (!direct.empty()) {
+        EXPECT_EQ(std::vector<uint8_t>(direct.begin(), direct.end()), cipher);
+    }
+    // OpenSSL's Blowfish has no 8-bit feedback mode in most builds; check the
+    // mode against its block cipher instead: each cipher byte is the plain
+    // byte XOR the first byte of E(register), the register being the last 8
+    // bytes of IV || cipher so far (NIST SP 800-38A).
+    std::vector<uint8_t> registers;
+    std::vector<uint8_t> stream(iv);
+    stream.insert(stream.end(), cipher.begin(), cipher.end());
+    for (size_t i = 0; i < cipher.size(); ++i)
+        registers.insert(registers.end(), stream.begin() + i, stream.begin() + i + 8);
+    std::string blocks = OpenSsl("-bf-ecb -nopad -K " + ToHex(key.data(), key.size()), registers);
+    if (blocks.empty() && direct.empty())
+        GTEST_SKIP() << "openssl with the legacy provider is not available";
+    ASSERT_EQ(blocks.size(), registers.size());
+    for (size_t i = 0; i < cipher.size(); ++i)
+        EXPECT_EQ(cipher[i], plain[i] ^ static_cast<uint8_t>(blocks[i * 8])) << i;
+}
+
+TEST(XorScramble, StrideFromTheSeedAndSelfInverse) {
+    std::string keyText = "8vqtpwkeb,hmzrfu;gwV;KDPLA4WRBNMC,QXgtrhvbnd,pmqko7<6?3H2zyk_bvm#qlenxo";
+    ASSERT_EQ(keyText.size(), 71u);
+    const uint8_t* key = reinterpret_cast<const uint8_t*>(keyText.data());
+    uint8_t zeros[3] = {}, out[3], back[3];
+    XorScramble(zeros, out, key, 0x60, 71, 3); // stride 97
+    EXPECT_EQ(out[0], key[0]);
+    EXPECT_EQ(out[1], key[26]);
+    EXPECT_EQ(out[2], key[(26 + 97) % 71]);
+    XorScramble(out, back, key, 0x60, 71, 3);
+    EXPECT_EQ(std::memcmp(back, zeros, 3), 0);
+    XorScramble(zeros, out, key, 0x1B, 71, 2); // no stride bits: stride 1
+    EXPECT_EQ(out[1], key[1]);
+}
+
+TEST(Crc32, MatchesZlib) {
+    std::vector<uint8_t> data(5000);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(i * 7 + 3);
+    for (int32_t n : {0, 1, 9, 510, 5000})
+        EXPECT_EQ(Crc32(data.data(), n), crc32(0, data.data(), n)) << n;
+    EXPECT_EQ(Crc32("123456789", 9), 0xCBF43926u);
+    EXPECT_EQ(Crc32Update(Crc32(data.data(), 100), data.data() + 100, 400),
+              Crc32(data.data(), 500));
+}

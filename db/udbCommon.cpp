@@ -1,0 +1,468 @@
+#include "udbCommon.h"
+
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/SystemInfo.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <unicode/ucol.h>
+
+namespace udb {
+
+namespace {
+constexpr const char* Unit = "udbCommon";
+}
+
+// ---- TUdbBaseHash ----
+
+TUdbBaseHash::TUdbBaseHash(int32_t bucketCount, int32_t keySize, int32_t capacity)
+    : Buckets(std::max(bucketCount, 1), -1), FreeSlots(std::max(capacity, 0)),
+      Entries(std::max(capacity, 0)), FreeTop(capacity - 1), Capacity(capacity),
+      KeyStore(static_cast<size_t>(std::max(capacity, 0)) * std::max(keySize, 0)),
+      KeySize(keySize) {
+    UDB_ASSERT(bucketCount >= capacity, "Hash key max is greater than hash size", Unit);
+    // The top of the stack is the last element: entry 0 is taken first.
+    for (int32_t i = 0; i < capacity; ++i) {
+        FreeSlots[i] = capacity - 1 - i;
+        Entries[i] = {-1, KeyStore.data() + static_cast<size_t>(i) * keySize, i, 0};
+    }
+}
+
+uint32_t TUdbBaseHash::HashKey(const void* key, int32_t length) const {
+    const uint8_t* bytes = static_cast<const uint8_t*>(key);
+    uint32_t h = 0;
+    for (int32_t i = 0; i < length; ++i)
+        h = ((h << 2) | (h >> 30)) ^ bytes[i];
+    return h;
+}
+
+int32_t TUdbBaseHash::Bucket(const void* key, int32_t length) const {
+    return static_cast<int32_t>(HashKey(key, length) % Buckets.size());
+}
+
+bool TUdbBaseHash::Matches(const TEntry& entry, const void* key, int32_t length) const {
+    if (length > KeySize || std::memcmp(entry.Key, key, length) != 0) return false;
+    return length == KeySize || entry.Key[length] == 0;
+}
+
+void TUdbBaseHash::Add(const void* key, int32_t length, int32_t value) {
+    UDB_ASSERT(!IsFull(), "BaseHash is full", Unit);
+    UDB_ASSERT(length >= 0 && length <= KeySize, "Hash key is too long", Unit);
+    int32_t bucket = Bucket(key, length);
+    TEntry& entry = Entries[FreeSlots[FreeTop--]];
+    std::memset(entry.Key, 0, KeySize);
+    std::memcpy(entry.Key, key, length);
+    entry.Value = value;
+    entry.Next = Buckets[bucket];
+    Buckets[bucket] = entry.Self;
+    ++Count;
+}
+
+const TUdbBaseHash::TEntry* TUdbBaseHash::Find(const void* key, int32_t length) const {
+    for (int32_t e = Buckets[Bucket(key, length)]; e >= 0; e = Entries[e].Next)
+        if (Matches(Entries[e], key, length)) return &Entries[e];
+    return nullptr;
+}
+
+void TUdbBaseHash::Remove(const void* key, int32_t length) {
+    int32_t* link = &Buckets[Bucket(key, length)];
+    for (; *link >= 0; link = &Entries[*link].Next) {
+        TEntry& entry = Entries[*link];
+        if (Matches(entry, key, length)) {
+            *link = entry.Next;
+            entry.Next = -1;
+            FreeSlots[++FreeTop] = entry.Self;
+            --Count;
+            return;
+        }
+    }
+}
+
+// ---- THashCollection ----
+
+namespace {
+constexpr int32_t InitialHashSize = 1000;
+
+std::array<uint8_t, 8> KeyBytes(THashKey key) {
+    std::array<uint8_t, 8> bytes;
+    for (int i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<uint8_t>(key.Low >> (8 * i));
+        bytes[4 + i] = static_cast<uint8_t>(key.High >> (8 * i));
+    }
+    return bytes;
+}
+} // namespace
+
+void THashCollectionItem::SetKey(THashKey key) {
+    Key = key;
+    InHash = true;
+    Collection.AddToHash(key, ID);
+}
+
+THashCollection::THashCollection()
+    : Hash(std::make_unique<TUdbBaseHash>(InitialHashSize, 8, InitialHashSize)) {}
+
+THashCollection::~THashCollection() = default;
+
+std::unique_ptr<THashCollectionItem> THashCollection::NewItem(int32_t id) {
+    return std::make_unique<THashCollectionItem>(*this, id);
+}
+
+THashCollectionItem& THashCollection::AddItem() {
+    Items.push_back(NewItem(NextID++));
+    THashCollectionItem& item = *Items.back();
+    ById[item.ID] = &item;
+    return item;
+}
+
+void THashCollection::Rebuild(int32_t capacity) {
+    Hash = std::make_unique<TUdbBaseHash>(capacity, 8, capacity);
+    for (const auto& item : Items)
+        if (item->InHash) Hash->Add(KeyBytes(item->Key).data(), 8, item->ID);
+}
+
+void THashCollection::AddToHash(THashKey key, int32_t id) {
+    if (Hash->IsFull()) {
+        int32_t count = Count();
+        Rebuild(count >= 500 ? std::max(InitialHashSize, 2 * count) : InitialHashSize);
+    }
+    Hash->Add(KeyBytes(key).data(), 8, id);
+}
+
+void THashCollection::RemoveFromHash(THashCollectionItem& item) {
+    Hash->Remove(KeyBytes(item.Key).data(), 8);
+    item.InHash = false;
+}
+
+THashCollectionItem* THashCollection::FindByKey(THashKey key) const {
+    const TUdbBaseHash::TEntry* entry = Hash->Find(KeyBytes(key).data(), 8);
+    if (!entry) return nullptr;
+    auto found = ById.find(entry->Value);
+    return found == ById.end() ? nullptr : found->second;
+}
+
+void THashCollection::ClearAll() {
+    Items.clear();
+    ById.clear();
+    Hash = std::make_unique<TUdbBaseHash>(InitialHashSize, 8, InitialHashSize);
+}
+
+// ---- Lists ----
+
+namespace {
+int32_t IndexOf(const std::vector<intptr_t>& list, bool sorted, intptr_t value) {
+    if (sorted) {
+        auto found = std::lower_bound(list.begin(), list.end(), value);
+        return found != list.end() && *found == value ? static_cast<int32_t>(found - list.begin())
+                                                      : -1;
+    }
+    auto found = std::find(list.begin(), list.end(), value);
+    return found == list.end() ? -1 : static_cast<int32_t>(found - list.begin());
+}
+} // namespace
+
+void TSortedList::Add(intptr_t value) {
+    Items.push_back(value);
+    Sorted = false; // a later item may break the order a binary search needs
+}
+
+void TSortedList::Clear() {
+    Items.clear();
+    Sorted = false;
+}
+
+void TSortedList::Prepare(const TCompare& compare) {
+    Sorted = Items.size() > 100;
+    if (Sorted)
+        std::sort(Items.begin(), Items.end(),
+                  [&](intptr_t a, intptr_t b) { return compare(a, b) < 0; });
+}
+
+int32_t TSortedList::Find(intptr_t value) const {
+    return IndexOf(Items, Sorted, value);
+}
+
+void TCompoundList::Add(intptr_t key, intptr_t value) {
+    Keys.push_back(key);
+    Values.push_back(value);
+}
+
+int32_t TCompoundList::Count() const {
+    if (Keys.size() != Values.size())
+        throw rtl::Exception("Compound list - list counts do no match");
+    return static_cast<int32_t>(Keys.size());
+}
+
+int32_t TCompoundList::IndexOfKey(intptr_t key) const {
+    return IndexOf(Keys, Sorted, key);
+}
+
+void TCompoundList::Clear() {
+    Keys.clear();
+    Values.clear();
+    Sorted = false;
+}
+
+// ---- LIKE ----
+
+bool MatchLike(std::string_view text, std::string_view pattern) {
+    size_t t = 0, p = 0;
+    // Where to resume after the last "%": the pattern after it and the text
+    // position it has swallowed up to.
+    size_t starPattern = std::string_view::npos, starText = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '%') {
+            starPattern = ++p;
+            starText = t;
+        } else if (p < pattern.size() && (pattern[p] == '_' || pattern[p] == text[t])) {
+            ++p;
+            ++t;
+        } else if (starPattern != std::string_view::npos) {
+            p = starPattern;
+            t = ++starText;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '%')
+        ++p;
+    return p == pattern.size();
+}
+
+// ---- Key comparisons ----
+
+const char* const UdbCollationName = "cs";
+
+namespace {
+
+// The two collators of the ANSI order: tertiary strength tells case apart,
+// secondary strength ignores it (accents still count). They are created once
+// and only read afterwards, which ICU allows from several threads.
+class TUdbCollators {
+public:
+    TUdbCollators() {
+        UErrorCode status = U_ZERO_ERROR;
+        caseSensitive_ = ucol_open(UdbCollationName, &status);
+        caseInsensitive_ = ucol_open(UdbCollationName, &status);
+        if (U_FAILURE(status))
+            throw rtl::Exception(std::string("The collation \"") + UdbCollationName +
+                                 "\" is not available: " + u_errorName(status));
+        ucol_setStrength(caseSensitive_, UCOL_TERTIARY);
+        ucol_setStrength(caseInsensitive_, UCOL_SECONDARY);
+        for (int c = 0; c < 256; ++c) {
+            char byte = static_cast<char>(c);
+            std::u16string unicode = rtl::AnsiToUnicode(std::string_view(&byte, 1));
+            ansiToUnicode_[c] = unicode.empty() ? u'?' : unicode[0];
+        }
+    }
+    ~TUdbCollators() {
+        ucol_close(caseSensitive_);
+        ucol_close(caseInsensitive_);
+    }
+    TUdbCollators(const TUdbCollators&) = delete;
+    TUdbCollators& operator=(const TUdbCollators&) = delete;
+
+    const UCollator* Get(bool ignoreCase) const {
+        return ignoreCase ? caseInsensitive_ : caseSensitive_;
+    }
+    char16_t Unicode(uint8_t c) const { return ansiToUnicode_[c]; }
+
+private:
+    UCollator* caseSensitive_ = nullptr;
+    UCollator* caseInsensitive_ = nullptr;
+    char16_t ansiToUnicode_[256];
+};
+
+const TUdbCollators& Collators() {
+    static const TUdbCollators collators;
+    return collators;
+}
+
+int Sign(int v) {
+    return (v > 0) - (v < 0);
+}
+
+int Collate(const char16_t* a, int32_t lengthA, const char16_t* b, int32_t lengthB,
+            bool ignoreCase) {
+    switch (ucol_strcoll(Collators().Get(ignoreCase), reinterpret_cast<const UChar*>(a), lengthA,
+                         reinterpret_cast<const UChar*>(b), lengthB)) {
+    case UCOL_LESS:
+        return -1;
+    case UCOL_GREATER:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// A key as the comparison sees it: at most 255 bytes, up to its first zero
+// byte, and no more than limit characters.
+int32_t KeyTextLength(const uint8_t* key, int32_t length, int32_t limit) {
+    int32_t n = std::min({length, limit, int32_t(255)});
+    int32_t i = 0;
+    while (i < n && key[i] != 0)
+        ++i;
+    return i;
+}
+
+} // namespace
+
+uint32_t UdbCollationVersion() {
+    UVersionInfo version;
+    ucol_getVersion(Collators().Get(false), version);
+    return uint32_t(version[0]) << 24 | uint32_t(version[1]) << 16 | uint32_t(version[2]) << 8 |
+           version[3];
+}
+
+int CompareFloat(double x, double y) {
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+int CompareAnsiKeys(const uint8_t* a, const uint8_t* b, int32_t lengthA, bool partial,
+                    bool ignoreCase, int32_t lengthB) {
+    int32_t n = std::min(lengthA, lengthB) + (partial ? 0 : 1);
+    int32_t la = KeyTextLength(a, lengthA, n), lb = KeyTextLength(b, lengthB, n);
+    char16_t ua[255], ub[255];
+    for (int32_t i = 0; i < la; ++i)
+        ua[i] = Collators().Unicode(a[i]);
+    for (int32_t i = 0; i < lb; ++i)
+        ub[i] = Collators().Unicode(b[i]);
+    int result = Collate(ua, la, ub, lb, ignoreCase);
+    if (result == 0 && !partial) result = Sign(lengthA - lengthB);
+    return result;
+}
+
+int CompareAsciiKeys(const uint8_t* a, const uint8_t* b, int32_t lengthA, bool partial,
+                     bool ignoreCase, int32_t lengthB) {
+    int32_t n = std::min(lengthA, lengthB);
+    for (int32_t i = 0; i < n; ++i) {
+        uint8_t ca = a[i], cb = b[i];
+        if (ignoreCase) {
+            ca = (ca >= 'a' && ca <= 'z') ? ca - 32 : ca;
+            cb = (cb >= 'a' && cb <= 'z') ? cb - 32 : cb;
+        }
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return partial ? 0 : Sign(lengthA - lengthB);
+}
+
+int CompareWideKeys(const uint8_t* a, const uint8_t* b, int32_t lengthA, bool partial,
+                    bool ignoreCase, int32_t lengthB) {
+    if (partial) lengthA = lengthB = std::min(lengthA, lengthB);
+    std::u16string ua(std::max(lengthA, 0) / 2, u'\0'), ub(std::max(lengthB, 0) / 2, u'\0');
+    std::memcpy(ua.data(), a, ua.size() * 2); // the key bytes need not be aligned
+    std::memcpy(ub.data(), b, ub.size() * 2);
+    return Collate(ua.data(), static_cast<int32_t>(ua.size()), ub.data(),
+                   static_cast<int32_t>(ub.size()), ignoreCase);
+}
+
+// ---- Field types and sizes ----
+
+std::string FieldTypeName(data::TFieldType fieldType) {
+    static const char* const names[] = {
+        "Unknown",    "String",     "SmallInt", "Integer",     "Word",      "Boolean",
+        "Float",      "Currency",   "BCD",      "Date",        "Time",      "DateTime",
+        "Bytes",      "VarBytes",   "AutoInc",  "Blob",        "Memo",      "Graphic",
+        "FmtMemo",    "ParadoxOle", "DBaseOle", "TypedBinary", "Cursor",    "FixedChar",
+        "WideString", "Largeint",   "ADT",      "Array",       "Reference", "DataSet",
+        "OraBlob",    "OraClob",    "Variant",  "Interface",   "IDispatch", "Guid",
+        "TimeStamp",  "FMTBcd"};
+    return fieldType < std::size(names) ? names[fieldType] : "Unknown";
+}
+
+int32_t CoreDataSize(data::TFieldType fieldType) {
+    switch (fieldType) {
+    case data::ftString:
+    case data::ftSmallint:
+    case data::ftWord:
+    case data::ftWideString:
+        return 2;
+    case data::ftInteger:
+    case data::ftAutoInc:
+        return 4;
+    case data::ftBoolean:
+        return 1;
+    case data::ftFloat:
+    case data::ftCurrency:
+    case data::ftBCD:
+    case data::ftDate:
+    case data::ftTime:
+    case data::ftDateTime:
+        return 8;
+    default:
+        throw rtl::Exception("Error in setting CoreDataSize - field type not found: " +
+                             FieldTypeName(fieldType));
+    }
+}
+
+int32_t HeaderBlockSize(int32_t entryCount) {
+    int32_t size = (48 + 6 * entryCount + 255) / 256 * 256;
+    if (size != 256) throw rtl::Exception("Debug check -  header size <> 256");
+    return size;
+}
+
+// ---- The running system ----
+
+namespace {
+std::string AnsiName(const std::string& utf8) {
+    return rtl::Utf8ToAnsi(utf8).substr(0, 255);
+}
+} // namespace
+
+std::string SystemUserName() {
+    return AnsiName(rtl::GetLoggedOnUserName());
+}
+
+std::string SystemComputerName() {
+    return AnsiName(rtl::GetComputerName());
+}
+
+std::string OSVersionText() {
+    rtl::TOSVersionInfo info;
+    if (!rtl::GetOSVersionInfo(info)) return "unknown";
+    std::string prefix = info.PlatformId == 2 ? "NT: " : info.PlatformId == 1 ? "Win: " : "XX: ";
+    return prefix +
+           rtl::Format(" %d.%d.%d.%d ", {int64_t(info.PlatformId), int64_t(info.Major),
+                                         int64_t(info.Minor), int64_t(info.Build)}) +
+           " " + info.CSDVersion;
+}
+
+std::string LastSystemErrorText() {
+    int code = rtl::GetLastOSError();
+    if (code == 0) return "The error type could not be determined";
+    return rtl::Utf8ToAnsi(rtl::SysErrorMessage(code));
+}
+
+uint32_t TickCount() {
+    return rtl::GetTickCount();
+}
+
+int32_t TrailingDigitsValue(const std::string& text) {
+    std::string_view tail(text);
+    if (tail.size() > 2) tail = tail.substr(tail.size() - 2);
+    int32_t value;
+    return rtl::TryStrToInt(tail, value) ? value : 0;
+}
+
+void SplitSemicolonList(const std::string& text, std::vector<std::string>& list) {
+    list.clear();
+    if (text.empty()) return;
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find(';', start);
+        list.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) return;
+        start = end + 1;
+    }
+}
+
+void ToWideBuffer(const std::string& text, char16_t* buffer, int32_t size) {
+    if (size <= 0) return;
+    std::u16string wide = rtl::AnsiToUnicode(text);
+    size_t n = std::min(wide.size(), static_cast<size_t>(size - 1));
+    std::copy_n(wide.begin(), n, buffer);
+    buffer[n] = u'\0';
+}
+
+} // namespace udb
