@@ -1,0 +1,268 @@
+#include "Canvas.h"
+
+#include "platform/gui/Graphic.h"
+#include "platform/gui/Screen.h"
+
+#include <QImage>
+#include <QPaintDevice>
+#include <QRegion>
+#include <algorithm>
+
+namespace gui {
+
+rtl::TPersistentClass TPen::StaticClass() {
+    return rtl::DefineClass<TPen, rtl::TPersistent>("TPen");
+}
+
+void TPen::Assign(const rtl::TPersistent& Source) {
+    if (auto* pen = dynamic_cast<const TPen*>(&Source)) {
+        Color = pen->Color;
+        Width = pen->Width;
+        Style = pen->Style;
+    } else {
+        TPersistent::Assign(Source);
+    }
+}
+
+rtl::TPersistentClass TBrush::StaticClass() {
+    return rtl::DefineClass<TBrush, rtl::TPersistent>("TBrush");
+}
+
+void TBrush::Assign(const rtl::TPersistent& Source) {
+    if (auto* brush = dynamic_cast<const TBrush*>(&Source)) {
+        Color = brush->Color;
+        Style = brush->Style;
+    } else {
+        TPersistent::Assign(Source);
+    }
+}
+
+namespace {
+QRect ToQRect(const TRect& r) {
+    return QRect(r.Left, r.Top, r.Width(), r.Height());
+}
+} // namespace
+
+TCanvas::TCanvas(QPaintDevice* device) : ppiX_(ScreenPixelsPerInch()), ppiY_(ppiX_) {
+    Font.SetPixelsPerInch(ppiY_);
+    SetDevice(device);
+}
+
+TCanvas::TCanvas(QPainter& painter)
+    : painter_(&painter), device_(painter.device()), ppiX_(ScreenPixelsPerInch()), ppiY_(ppiX_) {
+    Font.SetPixelsPerInch(ppiY_);
+    image_ = dynamic_cast<QImage*>(device_);
+}
+
+TCanvas::~TCanvas() {
+    ReleasePainter();
+}
+
+void TCanvas::SetPixelsPerInch(int32_t x, int32_t y) {
+    if (x > 0 && y > 0) {
+        ppiX_ = x;
+        ppiY_ = y;
+        Font.SetPixelsPerInch(y);
+    }
+}
+
+void TCanvas::ReleasePainter() {
+    if (ownPainter_) {
+        ownPainter_->end();
+        ownPainter_.reset();
+        painter_ = nullptr;
+        saveLevel_ = 0;
+    }
+}
+
+void TCanvas::SetDevice(QPaintDevice* device) {
+    ReleasePainter();
+    device_ = device;
+    image_ = dynamic_cast<QImage*>(device);
+}
+
+QPainter& TCanvas::Painter() {
+    if (!painter_) {
+        ownPainter_ = std::make_unique<QPainter>(device_);
+        painter_ = ownPainter_.get();
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+        painter_->setRenderHint(QPainter::TextAntialiasing, true);
+    }
+    return *painter_;
+}
+
+void TCanvas::ApplyPen() {
+    QPainter& p = Painter();
+    if (Pen.Style == psClear) {
+        p.setPen(Qt::NoPen);
+        return;
+    }
+    static const Qt::PenStyle styles[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,
+                                          Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen,
+                                          Qt::SolidLine};
+    QPen pen(ToQColor(Pen.Color));
+    pen.setWidth(std::max(Pen.Width, 1));
+    pen.setStyle(styles[Pen.Style]);
+    pen.setCapStyle(Pen.Width > 1 ? Qt::RoundCap : Qt::FlatCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.setPen(pen);
+}
+
+void TCanvas::ApplyBrush() {
+    QPainter& p = Painter();
+    static const Qt::BrushStyle styles[] = {Qt::SolidPattern, Qt::NoBrush,         Qt::HorPattern,
+                                            Qt::VerPattern,   Qt::FDiagPattern,    Qt::BDiagPattern,
+                                            Qt::CrossPattern, Qt::DiagCrossPattern};
+    if (Brush.Style == bsClear || Brush.Color == clNone)
+        p.setBrush(Qt::NoBrush);
+    else
+        p.setBrush(QBrush(ToQColor(Brush.Color), styles[Brush.Style]));
+}
+
+void TCanvas::MoveTo(int32_t x, int32_t y) {
+    PenPos = {x, y};
+}
+
+void TCanvas::LineTo(int32_t x, int32_t y) {
+    TPoint from = PenPos;
+    PenPos = {x, y};
+    if (Pen.Style == psClear || (from.X == x && from.Y == y)) return;
+    ApplyPen(); // a flat cap leaves out the last point, as the platform does
+    Painter().drawLine(QPoint(from.X, from.Y), QPoint(x, y));
+}
+
+void TCanvas::Polyline(const std::vector<TPoint>& points) {
+    if (points.empty()) return;
+    MoveTo(points[0].X, points[0].Y);
+    for (size_t i = 1; i < points.size(); ++i)
+        LineTo(points[i].X, points[i].Y);
+}
+
+void TCanvas::Polygon(const std::vector<TPoint>& points) {
+    if (points.size() < 2) return;
+    ApplyPen();
+    ApplyBrush();
+    QPolygon polygon;
+    for (const TPoint& pt : points)
+        polygon << QPoint(pt.X, pt.Y);
+    Painter().drawPolygon(polygon, Qt::OddEvenFill);
+}
+
+void TCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (right - left < 1 || bottom - top < 1) return;
+    ApplyPen();
+    ApplyBrush();
+    // With a pen the outline covers left..right-1; without one the fill is a
+    // pixel smaller, as the platform draws it.
+    Painter().drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+}
+
+void TCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (right - left < 1 || bottom - top < 1) return;
+    ApplyPen();
+    ApplyBrush();
+    Painter().drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+}
+
+void TCanvas::FillRect(const TRect& r) {
+    if (r.IsEmpty() || Brush.Style == bsClear || Brush.Color == clNone) return;
+    ApplyBrush();
+    Painter().fillRect(ToQRect(r), Painter().brush());
+}
+
+void TCanvas::FrameRect(const TRect& r) {
+    if (r.IsEmpty() || Brush.Color == clNone) return;
+    QColor c = ToQColor(Brush.Color);
+    QPainter& p = Painter();
+    p.fillRect(QRect(r.Left, r.Top, r.Width(), 1), c);
+    p.fillRect(QRect(r.Left, r.Bottom - 1, r.Width(), 1), c);
+    p.fillRect(QRect(r.Left, r.Top, 1, r.Height()), c);
+    p.fillRect(QRect(r.Right - 1, r.Top, 1, r.Height()), c);
+}
+
+TColor TCanvas::GetPixel(int32_t x, int32_t y) const {
+    if (!image_) return clNone;
+    QPoint d = painter_ ? painter_->transform().map(QPoint(x, y)) : QPoint(x, y);
+    if (!image_->valid(d)) return clNone;
+    return FromQColor(QColor::fromRgba(image_->pixel(d)));
+}
+
+void TCanvas::SetPixel(int32_t x, int32_t y, TColor color) {
+    Painter().fillRect(QRect(x, y, 1, 1), ToQColor(color));
+}
+
+void TCanvas::Draw(int32_t x, int32_t y, const TGraphic& graphic) {
+    graphic.Draw(*this, Bounds(x, y, graphic.GetWidth(), graphic.GetHeight()));
+}
+
+void TCanvas::StretchDraw(const TRect& r, const TGraphic& graphic) {
+    graphic.Draw(*this, r);
+}
+
+void TCanvas::DrawImage(const TRect& dest, const QImage& image) {
+    if (dest.IsEmpty() || image.isNull()) return;
+    Painter().drawImage(ToQRect(dest), image);
+}
+
+void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& sourceRect) {
+    if (!source.image_ || dest.IsEmpty() || sourceRect.IsEmpty()) return;
+    QRect from = ToQRect(sourceRect);
+    if (source.painter_) from = source.painter_->transform().mapRect(from);
+    Painter().drawImage(ToQRect(dest), *source.image_, from);
+}
+
+int TCanvas::SaveDC() {
+    Painter().save();
+    return ++saveLevel_;
+}
+
+void TCanvas::RestoreDC(int level) {
+    int target = level < 0 ? saveLevel_ + level : level - 1;
+    while (saveLevel_ > std::max(target, 0)) {
+        Painter().restore();
+        --saveLevel_;
+    }
+}
+
+void TCanvas::IntersectClipRect(const TRect& r) {
+    QPainter& p = Painter();
+    p.setClipRect(ToQRect(r), p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+void TCanvas::ExcludeClipRect(const TRect& r) {
+    QPainter& p = Painter();
+    QRegion region = p.hasClipping() ? p.clipRegion() : QRegion(ToQRect(ClipRect()));
+    p.setClipRegion(region.subtracted(QRegion(ToQRect(r))));
+}
+
+void TCanvas::RemoveClip() {
+    Painter().setClipping(false);
+}
+
+TRect TCanvas::ClipRect() const {
+    QRect r;
+    if (painter_ && painter_->hasClipping()) {
+        r = painter_->clipBoundingRect().toAlignedRect();
+    } else {
+        r = QRect(0, 0, device_ ? device_->width() : 0, device_ ? device_->height() : 0);
+        if (painter_) r = painter_->transform().inverted().mapRect(r);
+    }
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+TPoint TCanvas::GetViewportOrg() const {
+    if (!painter_) return {};
+    QTransform t = painter_->transform();
+    return {static_cast<int32_t>(t.dx()), static_cast<int32_t>(t.dy())};
+}
+
+void TCanvas::SetViewportOrg(TPoint origin) {
+    Painter().setTransform(QTransform::fromTranslate(origin.X, origin.Y));
+}
+
+void TCanvas::MoveViewportOrg(int32_t dx, int32_t dy) {
+    TPoint o = GetViewportOrg();
+    SetViewportOrg({o.X + dx, o.Y + dy});
+}
+
+} // namespace gui

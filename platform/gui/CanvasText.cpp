@@ -1,0 +1,350 @@
+// Text output and measuring of TCanvas. A text is cut into directional runs
+// (Unicode bidirectional algorithm, paragraph direction from TA_RTLREADING)
+// in visual order; each run is shaped by Qt on its own, and every character
+// gets a whole-pixel advance (the first unit of a cluster carries the
+// cluster's width), plus the character extra.
+#include "Canvas.h"
+
+#include <QFontMetrics>
+#include <QRawFont>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+#include <unicode/ubidi.h>
+
+namespace gui {
+
+struct TCanvas::Run {
+    int32_t Start = 0;  // logical index of the first character
+    int32_t Length = 0; // characters
+    bool RightToLeft = false;
+    std::vector<int32_t> Advances; // per character of the run, logical order
+    int32_t Width = 0;
+};
+
+namespace {
+
+QString ToQString(std::u16string_view text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
+}
+
+// Visual runs of the text: (logical start, length, right-to-left).
+struct BidiRun {
+    int32_t start;
+    int32_t length;
+    bool rtl;
+};
+
+std::vector<BidiRun> BidiRuns(std::u16string_view text, bool rtlParagraph,
+                              std::vector<int32_t>* visualIndex) {
+    std::vector<BidiRun> runs;
+    int32_t n = static_cast<int32_t>(text.size());
+    UErrorCode status = U_ZERO_ERROR;
+    UBiDi* bidi = ubidi_openSized(n, 0, &status);
+    if (U_SUCCESS(status))
+        ubidi_setPara(bidi, reinterpret_cast<const UChar*>(text.data()), n, rtlParagraph ? 1 : 0,
+                      nullptr, &status);
+    int32_t count = U_SUCCESS(status) ? ubidi_countRuns(bidi, &status) : 0;
+    if (U_FAILURE(status) || count <= 0) {
+        runs.push_back({0, n, false});
+        if (visualIndex) {
+            visualIndex->resize(n);
+            for (int32_t i = 0; i < n; ++i)
+                (*visualIndex)[i] = i;
+        }
+    } else {
+        for (int32_t v = 0; v < count; ++v) {
+            int32_t start = 0, length = 0;
+            UBiDiDirection dir = ubidi_getVisualRun(bidi, v, &start, &length);
+            runs.push_back({start, length, dir == UBIDI_RTL});
+        }
+        if (visualIndex) {
+            visualIndex->resize(n);
+            for (int32_t i = 0; i < n; ++i)
+                (*visualIndex)[i] = ubidi_getVisualIndex(bidi, i, &status);
+        }
+    }
+    if (bidi) ubidi_close(bidi);
+    return runs;
+}
+
+} // namespace
+
+std::vector<TCanvas::Run> TCanvas::LayOut(std::u16string_view text,
+                                          const std::vector<int32_t>* dx) {
+    std::vector<Run> result;
+    if (text.empty()) return result;
+    const QFont& font = Font.GetQFont();
+    for (const BidiRun& b : BidiRuns(text, (textAlign_ & TA_RTLREADING) != 0, nullptr)) {
+        Run run;
+        run.Start = b.start;
+        run.Length = b.length;
+        run.RightToLeft = b.rtl;
+        run.Advances.assign(b.length, 0);
+        if (dx) {
+            for (int32_t i = 0; i < b.length; ++i) {
+                size_t logical = static_cast<size_t>(b.start + i);
+                run.Advances[i] = logical < dx->size() ? (*dx)[logical] : 0;
+            }
+        } else {
+            QTextLayout layout(ToQString(text.substr(b.start, b.length)), font, device_);
+            QTextOption option;
+            option.setTextDirection(b.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+            option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+            option.setWrapMode(QTextOption::NoWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            layout.endLayout();
+            int32_t clusterStart = 0;
+            for (int32_t p = 1; p <= b.length; ++p) {
+                if (p < b.length && !layout.isValidCursorPosition(p)) continue;
+                auto x0 = static_cast<int32_t>(std::lround(line.cursorToX(clusterStart)));
+                auto x1 = static_cast<int32_t>(std::lround(line.cursorToX(p)));
+                run.Advances[clusterStart] = std::abs(x1 - x0) + charExtra_;
+                clusterStart = p;
+            }
+        }
+        for (int32_t a : run.Advances)
+            run.Width += a;
+        result.push_back(std::move(run));
+    }
+    return result;
+}
+
+std::vector<int32_t> TCanvas::CharacterAdvances(std::u16string_view text) {
+    std::vector<int32_t> advances(text.size(), 0);
+    for (const Run& run : LayOut(text, nullptr))
+        std::copy(run.Advances.begin(), run.Advances.end(), advances.begin() + run.Start);
+    return advances;
+}
+
+TSize TCanvas::TextExtent(std::u16string_view text) {
+    int32_t width = 0;
+    for (const Run& run : LayOut(text, nullptr))
+        width += run.Width;
+    return {width, GetTextMetrics().tmHeight};
+}
+
+TSize TCanvas::GetTextExtentExPoint(std::u16string_view text, int32_t maxExtent, int32_t* fit,
+                                    std::vector<int32_t>* extents) {
+    std::vector<int32_t> advances = CharacterAdvances(text);
+    int32_t sum = 0, fitCount = 0;
+    if (extents) extents->assign(advances.size(), 0);
+    for (size_t i = 0; i < advances.size(); ++i) {
+        sum += advances[i];
+        if (extents) (*extents)[i] = sum;
+        if (sum <= maxExtent && fitCount == static_cast<int32_t>(i))
+            fitCount = static_cast<int32_t>(i + 1);
+    }
+    if (fit) *fit = fitCount;
+    return {sum, GetTextMetrics().tmHeight};
+}
+
+TTextMetric TCanvas::GetTextMetrics() {
+    const QFont& font = Font.GetQFont();
+    QFontMetrics fm(font, device_);
+    TTextMetric tm;
+    tm.tmAscent = fm.ascent();
+    tm.tmDescent = fm.descent();
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = std::max(0, tm.tmHeight - font.pixelSize());
+    tm.tmExternalLeading = std::max(0, fm.leading());
+    tm.tmAveCharWidth = fm.averageCharWidth();
+    tm.tmMaxCharWidth = fm.maxWidth();
+    tm.tmWeight = Font.GetStyle().Contains(fsBold) ? FW_BOLD : FW_NORMAL;
+    tm.tmItalic = Font.GetStyle().Contains(fsItalic);
+    tm.tmUnderlined = Font.GetStyle().Contains(fsUnderline);
+    tm.tmStruckOut = Font.GetStyle().Contains(fsStrikeOut);
+    tm.tmCharSet = Font.GetCharset();
+    return tm;
+}
+
+namespace {
+int32_t BigEndian16(const QByteArray& table, int offset) {
+    auto b = [&](int i) { return static_cast<uint8_t>(table[offset + i]); };
+    return static_cast<int16_t>((b(0) << 8) | b(1));
+}
+} // namespace
+
+std::optional<TOutlineTextMetric> TCanvas::GetOutlineTextMetrics() {
+    QRawFont raw = QRawFont::fromFont(Font.GetQFont());
+    if (!raw.isValid()) return std::nullopt;
+    QByteArray os2 = raw.fontTable("OS/2");
+    QByteArray post = raw.fontTable("post");
+    double unitsPerEm = raw.unitsPerEm();
+    if (os2.size() < 78 || post.size() < 12 || unitsPerEm <= 0) return std::nullopt;
+    double scale = raw.pixelSize() / unitsPerEm;
+    auto px = [&](int32_t units) { return static_cast<int32_t>(std::lround(units * scale)); };
+    TOutlineTextMetric otm;
+    otm.otmTextMetrics = GetTextMetrics();
+    otm.otmEMSquare = static_cast<uint32_t>(unitsPerEm);
+    otm.otmptSubscriptSize = {px(BigEndian16(os2, 10)), px(BigEndian16(os2, 12))};
+    otm.otmptSubscriptOffset = {px(BigEndian16(os2, 14)), px(BigEndian16(os2, 16))};
+    otm.otmptSuperscriptSize = {px(BigEndian16(os2, 18)), px(BigEndian16(os2, 20))};
+    otm.otmptSuperscriptOffset = {px(BigEndian16(os2, 22)), px(BigEndian16(os2, 24))};
+    otm.otmsStrikeoutSize = static_cast<uint32_t>(std::max(1, px(BigEndian16(os2, 26))));
+    otm.otmsStrikeoutPosition = px(BigEndian16(os2, 28));
+    otm.otmAscent = px(BigEndian16(os2, 68));
+    otm.otmDescent = px(BigEndian16(os2, 70));
+    otm.otmLineGap = static_cast<uint32_t>(std::max(0, px(BigEndian16(os2, 72))));
+    if (os2.size() >= 90 && BigEndian16(os2, 0) >= 2) {
+        otm.otmsXHeight = static_cast<uint32_t>(std::max(0, px(BigEndian16(os2, 86))));
+        otm.otmsCapEmHeight = static_cast<uint32_t>(std::max(0, px(BigEndian16(os2, 88))));
+    }
+    // An underline the font puts below the baseline stays below it after
+    // rounding, however small the font.
+    int32_t underline = BigEndian16(post, 8);
+    otm.otmsUnderscorePosition = underline < 0 ? std::min(-1, px(underline)) : px(underline);
+    otm.otmsUnderscoreSize = std::max(1, px(BigEndian16(post, 10)));
+    return otm;
+}
+
+uint32_t TCanvas::GetFontLanguageInfo() {
+    switch (Font.GetCharset()) {
+    case ARABIC_CHARSET:
+        return GCP_REORDER | GCP_GLYPHSHAPE | GCP_LIGATE | GCP_DIACRITIC | GCP_KASHIDA;
+    case HEBREW_CHARSET:
+        return GCP_REORDER | GCP_DIACRITIC;
+    case THAI_CHARSET:
+        return GCP_DIACRITIC;
+    default:
+        return 0;
+    }
+}
+
+bool TCanvas::GetCharacterPlacement(std::u16string_view text, uint32_t /*flags*/,
+                                    TCharacterPlacement& placement) {
+    int32_t n = static_cast<int32_t>(text.size());
+    placement.Order.clear();
+    BidiRuns(text, (textAlign_ & TA_RTLREADING) != 0, &placement.Order);
+    placement.Class.assign(n, GCPCLASS_LATIN);
+    placement.Dx.assign(n, 0);
+    int32_t width = 0;
+    for (const Run& run : LayOut(text, nullptr)) {
+        for (int32_t i = 0; i < run.Length; ++i) {
+            placement.Dx[run.Start + i] = run.Advances[i];
+            if (run.RightToLeft) placement.Class[run.Start + i] = GCPCLASS_RTL;
+        }
+        width += run.Width;
+    }
+    placement.Size = {width, GetTextMetrics().tmHeight};
+    return n > 0;
+}
+
+void TCanvas::DrawRun(const Run& run, std::u16string_view text, int32_t x, int32_t baseline,
+                      bool useAdvances) {
+    QPainter& p = Painter();
+    std::u16string_view piece = text.substr(run.Start, run.Length);
+    if (!useAdvances) {
+        QTextLayout layout(ToQString(piece), p.font(), device_);
+        QTextOption option;
+        option.setTextDirection(run.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        line.setPosition(QPointF(0, 0));
+        layout.draw(&p, QPointF(x, baseline - line.ascent()));
+        return;
+    }
+    // Character by character at the given advances; clusters of a
+    // right-to-left run go from its right end leftwards.
+    int32_t pos = run.RightToLeft ? x + run.Width : x;
+    for (int32_t i = 0; i < run.Length;) {
+        int32_t end = i + 1;
+        while (end < run.Length && run.Advances[end] == 0)
+            ++end;
+        int32_t advance = 0;
+        for (int32_t k = i; k < end; ++k)
+            advance += run.Advances[k];
+        int32_t left = run.RightToLeft ? pos - advance : pos;
+        p.drawText(QPointF(left, baseline), ToQString(piece.substr(i, end - i)));
+        pos = run.RightToLeft ? pos - advance : pos + advance;
+        i = end;
+    }
+}
+
+void TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect,
+                         std::u16string_view text, const std::vector<int32_t>* dx) {
+    QPainter& p = Painter();
+    std::vector<Run> runs = LayOut(text, dx);
+    int32_t width = 0;
+    for (const Run& run : runs)
+        width += run.Width;
+    TTextMetric tm = GetTextMetrics();
+    if ((textAlign_ & TA_CENTER) == TA_CENTER)
+        x -= width / 2;
+    else if (textAlign_ & TA_RIGHT)
+        x -= width;
+    int32_t baseline = y + tm.tmAscent;
+    if ((textAlign_ & TA_BASELINE) == TA_BASELINE)
+        baseline = y;
+    else if (textAlign_ & TA_BOTTOM)
+        baseline = y - tm.tmDescent;
+
+    p.save();
+    if (rect && (options & ETO_OPAQUE) && Brush.Color != clNone)
+        p.fillRect(QRect(rect->Left, rect->Top, rect->Width(), rect->Height()),
+                   ToQColor(Brush.Color));
+    if (rect && (options & ETO_CLIPPED))
+        p.setClipRect(QRect(rect->Left, rect->Top, rect->Width(), rect->Height()),
+                      p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    // Placed characters get their underline and strike-out drawn over the
+    // whole extent rather than glyph by glyph.
+    bool useAdvances = dx != nullptr || charExtra_ != 0;
+    QFont font = Font.GetQFont();
+    if (useAdvances) {
+        font.setUnderline(false);
+        font.setStrikeOut(false);
+    }
+    p.setFont(font);
+    p.setPen(ToQColor(Font.GetColor()));
+    int32_t runX = x;
+    for (const Run& run : runs) {
+        DrawRun(run, text, runX, baseline, useAdvances);
+        runX += run.Width;
+    }
+    if (useAdvances && width > 0) {
+        QFontMetrics fm(Font.GetQFont(), device_);
+        QColor color = ToQColor(Font.GetColor());
+        int thickness = std::max(1, fm.lineWidth());
+        if (Font.GetStyle().Contains(fsUnderline))
+            p.fillRect(QRect(x, baseline + fm.underlinePos(), width, thickness), color);
+        if (Font.GetStyle().Contains(fsStrikeOut))
+            p.fillRect(QRect(x, baseline - fm.strikeOutPos(), width, thickness), color);
+    }
+    p.restore();
+}
+
+void TCanvas::TextOut(int32_t x, int32_t y, std::u16string_view text) {
+    if (Brush.Style != bsClear && Brush.Color != clNone) {
+        TSize size = TextExtent(text);
+        TTextMetric tm = GetTextMetrics();
+        int32_t left = x, top = y;
+        if ((textAlign_ & TA_CENTER) == TA_CENTER)
+            left -= size.cx / 2;
+        else if (textAlign_ & TA_RIGHT)
+            left -= size.cx;
+        if ((textAlign_ & TA_BASELINE) == TA_BASELINE)
+            top -= tm.tmAscent;
+        else if (textAlign_ & TA_BOTTOM)
+            top -= tm.tmHeight;
+        TRect cell = Bounds(left, top, size.cx, size.cy);
+        ExtTextOut(x, y, ETO_OPAQUE, &cell, text);
+    } else {
+        ExtTextOut(x, y, 0, nullptr, text);
+    }
+    PenPos.X = x + TextWidth(text);
+}
+
+void TCanvas::TextRect(const TRect& r, int32_t x, int32_t y, std::u16string_view text) {
+    uint32_t options = ETO_CLIPPED;
+    if (Brush.Style != bsClear && Brush.Color != clNone) options |= ETO_OPAQUE;
+    ExtTextOut(x, y, options, &r, text);
+}
+
+} // namespace gui

@@ -1,0 +1,21 @@
+// An icon, kept as the icon file's bytes; its size is that of the file's
+// first image, and it draws that image with its transparency.
+#pragma once
+
+#include "platform/gui/EncodedGraphic.h"
+
+namespace gui {
+
+class TIcon : public TEncodedGraphic {
+public:
+    TIcon() { SetTransparent(true); }
+    static rtl::TPersistentClass StaticClass();
+    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+
+protected:
+    Header ReadHeader(const std::string& bytes) const override;
+    QImage Decode(const std::string& bytes) const override;
+    std::string Encode(const QImage& image) const override;
+};
+
+} // namespace gui

@@ -1,0 +1,152 @@
+#include "GuiTestSupport.h"
+
+#include <numeric>
+
+using namespace gui;
+
+class TextMeasure : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        surface = std::make_unique<ImageCanvas>(400, 60);
+        canvas().Font.SetName("Liberation Sans");
+        canvas().Font.SetSize(10);
+    }
+    TCanvas& canvas() { return *surface->canvas; }
+    std::unique_ptr<ImageCanvas> surface;
+};
+
+TEST_F(TextMeasure, FontSizeIsPointsAtTheCanvasResolution) {
+    EXPECT_EQ(canvas().Font.GetHeight(), -13);
+    TTextMetric tm = canvas().GetTextMetrics();
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+    EXPECT_EQ(tm.tmAscent, 12);
+    EXPECT_EQ(tm.tmDescent, 3);
+    EXPECT_EQ(tm.tmInternalLeading, 2);
+    EXPECT_GE(tm.tmExternalLeading, 0);
+    canvas().SetPixelsPerInch(192, 192);
+    canvas().Font.SetSize(10);
+    EXPECT_EQ(canvas().Font.GetHeight(), -27);
+}
+
+TEST_F(TextMeasure, ExtentIsTheSumOfCharacterExtents) {
+    for (std::u16string text : {u"Hello world", u"Příliš žluťoučký kůň", u"iiiWWW..."}) {
+        std::vector<int32_t> extents;
+        int32_t fit = 0;
+        TSize size = canvas().GetTextExtentExPoint(text, 10000, &fit, &extents);
+        ASSERT_EQ(extents.size(), text.size());
+        EXPECT_EQ(fit, static_cast<int32_t>(text.size()));
+        EXPECT_EQ(extents.back(), size.cx);
+        int32_t sum = 0;
+        for (char16_t ch : text)
+            sum += canvas().TextWidth(std::u16string(1, ch));
+        EXPECT_LE(std::abs(sum - size.cx), 1) << "text " << text.size();
+        EXPECT_EQ(size.cy, canvas().GetTextMetrics().tmHeight);
+        EXPECT_TRUE(std::is_sorted(extents.begin(), extents.end()));
+    }
+}
+
+TEST_F(TextMeasure, FitCountIsTheLongestPrefixThatFits) {
+    std::u16string text = u"The quick brown fox";
+    std::vector<int32_t> extents;
+    canvas().GetTextExtentExPoint(text, 0, nullptr, &extents);
+    for (int32_t max : {0, extents[0] - 1, extents[0], extents[4], extents[4] + 1,
+                        extents.back() - 1, extents.back() + 5}) {
+        int32_t fit = -1;
+        canvas().GetTextExtentExPoint(text, max, &fit, nullptr);
+        int32_t expected = 0;
+        while (expected < static_cast<int32_t>(text.size()) && extents[expected] <= max)
+            ++expected;
+        EXPECT_EQ(fit, expected) << "max " << max;
+    }
+    int32_t fit = -1;
+    canvas().GetTextExtentExPoint(u"", 100, &fit, nullptr);
+    EXPECT_EQ(fit, 0);
+}
+
+TEST_F(TextMeasure, CharacterSpacingAndHorizontalScalingWiden) {
+    std::u16string text = u"abcdef";
+    int32_t plain = canvas().TextWidth(text);
+    canvas().SetTextCharacterExtra(2);
+    EXPECT_EQ(canvas().TextWidth(text), plain + 2 * 6);
+    canvas().SetTextCharacterExtra(0);
+    int32_t average = canvas().GetTextMetrics().tmAveCharWidth;
+    canvas().Font.SetWidth(average * 2);
+    int32_t wide = canvas().TextWidth(text);
+    EXPECT_GT(wide, plain * 17 / 10);
+    EXPECT_LT(wide, plain * 23 / 10);
+}
+
+TEST_F(TextMeasure, OutlineMetricsGiveUnderlineStrikeOutAndScripts) {
+    auto otm = canvas().GetOutlineTextMetrics();
+    ASSERT_TRUE(otm.has_value());
+    EXPECT_EQ(otm->otmEMSquare, 2048u);
+    EXPECT_LT(otm->otmsUnderscorePosition, 0); // below the baseline
+    EXPECT_GE(otm->otmsUnderscoreSize, 1);
+    EXPECT_GT(otm->otmsStrikeoutPosition, 0);
+    EXPECT_GT(otm->otmptSubscriptSize.Y, 0);
+    EXPECT_LT(otm->otmptSubscriptSize.Y, 13);
+    EXPECT_GT(otm->otmptSuperscriptOffset.Y, 0);
+    EXPECT_GT(otm->otmptSubscriptOffset.Y, 0);
+}
+
+TEST_F(TextMeasure, RightToLeftRunsArePlacedInVisualOrder) {
+    // "ab " then three Hebrew letters: the Hebrew run is reversed on screen.
+    std::u16string text = u"ab \u05D0\u05D1\u05D2";
+    TCharacterPlacement placement;
+    ASSERT_TRUE(canvas().GetCharacterPlacement(text, GCP_REORDER, placement));
+    EXPECT_EQ(placement.Order, (std::vector<int32_t>{0, 1, 2, 5, 4, 3}));
+    EXPECT_EQ(placement.Class[0], GCPCLASS_LATIN);
+    EXPECT_EQ(placement.Class[3], GCPCLASS_RTL);
+    EXPECT_EQ(std::accumulate(placement.Dx.begin(), placement.Dx.end(), 0), placement.Size.cx);
+    EXPECT_EQ(placement.Size.cx, canvas().TextWidth(text));
+    canvas().SetTextAlign(TA_RTLREADING);
+    ASSERT_TRUE(canvas().GetCharacterPlacement(text, GCP_REORDER, placement));
+    // The Latin run keeps its own order at the far left of the line.
+    EXPECT_EQ(placement.Order, (std::vector<int32_t>{4, 5, 3, 2, 1, 0}));
+}
+
+TEST_F(TextMeasure, TextInkStaysInsideItsExtentAndOpaqueTextFillsItsCell) {
+    TCanvas& c = canvas();
+    c.Font.SetColor(clBlack);
+    c.Brush.Style = bsClear;
+    std::u16string text = u"Wxyz";
+    int32_t width = c.TextWidth(text);
+    c.TextOut(10, 10, text);
+    QImage& image = surface->image;
+    int inkLeft = 1000, inkRight = -1;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 400; ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                inkLeft = std::min(inkLeft, x);
+                inkRight = std::max(inkRight, x);
+            }
+    EXPECT_GE(inkLeft, 10);
+    EXPECT_LE(inkRight, 10 + width);
+    EXPECT_LE(inkLeft, 12);
+
+    c.Brush.Style = bsSolid;
+    c.Brush.Color = clYellow;
+    c.TextOut(200, 10, u"a");
+    EXPECT_EQ(image.pixel(200, 10) | 0xFF000000u, qRgb(255, 255, 0));
+    EXPECT_EQ(image.pixel(200, 10 + c.GetTextMetrics().tmHeight) | 0xFF000000u,
+              qRgb(255, 255, 255));
+}
+
+TEST_F(TextMeasure, ExplicitAdvancesPlaceEachCharacter) {
+    TCanvas& c = canvas();
+    c.Brush.Style = bsClear;
+    c.Font.SetColor(clBlack);
+    std::vector<int32_t> dx = {40, 40};
+    c.ExtTextOut(0, 0, 0, nullptr, u"ll", &dx);
+    QImage& image = surface->image;
+    auto inkInColumns = [&](int from, int to) {
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < 20; ++y)
+                if (qGray(image.pixel(x, y)) < 128) return true;
+        return false;
+    };
+    EXPECT_TRUE(inkInColumns(0, 10));
+    EXPECT_FALSE(inkInColumns(10, 40));
+    EXPECT_TRUE(inkInColumns(40, 50));
+}

@@ -1,0 +1,247 @@
+#include "Classes.h"
+
+#include "SysUtils.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+namespace rtl {
+
+bool TClassRef::InheritsFrom(const TClassRef* other) const {
+    for (const TClassRef* c = this; c; c = c->Parent)
+        if (c == other) return true;
+    return false;
+}
+
+TPersistentClass TPersistent::StaticClass() {
+    static const TClassRef ref{"TPersistent", nullptr, nullptr};
+    return &ref;
+}
+
+void TPersistent::Assign(const TPersistent& Source) {
+    Source.AssignTo(*this);
+}
+
+void TPersistent::AssignTo(TPersistent& Dest) const {
+    Dest.AssignError(*this);
+}
+
+void TPersistent::AssignError(const TPersistent& Source) const {
+    throw EConvertError("Cannot assign a " + Source.ClassName() + " to a " + ClassName());
+}
+
+std::unique_ptr<TPersistent> CreateObject(TPersistentClass c) {
+    return c && c->Create ? c->Create() : nullptr;
+}
+
+namespace {
+struct Registry {
+    std::mutex lock;
+    std::map<std::string, TPersistentClass, std::less<>> classes;
+};
+Registry& TheRegistry() {
+    static Registry registry;
+    return registry;
+}
+} // namespace
+
+void RegisterClass(TPersistentClass c) {
+    Registry& r = TheRegistry();
+    std::lock_guard guard(r.lock);
+    r.classes[std::string(c->ClassName)] = c;
+}
+
+void UnRegisterClass(TPersistentClass c) {
+    Registry& r = TheRegistry();
+    std::lock_guard guard(r.lock);
+    auto it = r.classes.find(c->ClassName);
+    if (it != r.classes.end() && it->second == c) r.classes.erase(it);
+}
+
+TPersistentClass GetClass(std::string_view className) {
+    Registry& r = TheRegistry();
+    std::lock_guard guard(r.lock);
+    auto it = r.classes.find(className);
+    return it == r.classes.end() ? nullptr : it->second;
+}
+
+TPersistentClass FindClass(std::string_view className) {
+    TPersistentClass c = GetClass(className);
+    if (!c) throw EClassNotFound("Class " + std::string(className) + " not found");
+    return c;
+}
+
+// ---- collections ----
+
+TPersistentClass TCollectionItem::StaticClass() {
+    return DefineClass<TCollectionItem, TPersistent>("TCollectionItem");
+}
+
+int32_t TCollectionItem::GetIndex() const {
+    return collection_ ? collection_->IndexOf(this) : -1;
+}
+
+void TCollectionItem::SetIndex(int32_t value) {
+    if (collection_) collection_->Move(GetIndex(), value);
+}
+
+TPersistentClass TCollection::StaticClass() {
+    return DefineClass<TCollection, TPersistent>("TCollection");
+}
+
+TCollection::TCollection(TPersistentClass itemClass) : itemClass_(itemClass) {}
+
+TCollection::~TCollection() = default;
+
+void TCollection::CheckIndex(int32_t index, int32_t count) const {
+    if (index < 0 || index >= count)
+        throw EListError("List index out of bounds (" + IntToStr(index) + ")");
+}
+
+TCollectionItem* TCollection::GetItem(int32_t index) const {
+    CheckIndex(index, Count());
+    return items_[index].get();
+}
+
+TCollectionItem* TCollection::Add() {
+    return Insert(Count());
+}
+
+TCollectionItem* TCollection::Insert(int32_t index) {
+    CheckIndex(index, Count() + 1);
+    std::unique_ptr<TPersistent> object = CreateObject(itemClass_);
+    auto* item = dynamic_cast<TCollectionItem*>(object.get());
+    if (!item)
+        throw EListError("Cannot create an item of " +
+                         std::string(itemClass_ ? itemClass_->ClassName : "nil"));
+    std::unique_ptr<TCollectionItem> owned(static_cast<TCollectionItem*>(object.release()));
+    item->collection_ = this;
+    item->id_ = nextId_++;
+    items_.insert(items_.begin() + index, std::move(owned));
+    return item;
+}
+
+void TCollection::Delete(int32_t index) {
+    CheckIndex(index, Count());
+    items_.erase(items_.begin() + index);
+}
+
+void TCollection::Clear() {
+    items_.clear();
+}
+
+int32_t TCollection::IndexOf(const TCollectionItem* item) const {
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].get() == item) return static_cast<int32_t>(i);
+    return -1;
+}
+
+void TCollection::Move(int32_t from, int32_t to) {
+    CheckIndex(from, Count());
+    CheckIndex(to, Count());
+    auto item = std::move(items_[from]);
+    items_.erase(items_.begin() + from);
+    items_.insert(items_.begin() + to, std::move(item));
+}
+
+void TCollection::Assign(const TPersistent& Source) {
+    auto* source = dynamic_cast<const TCollection*>(&Source);
+    if (!source) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    if (source == this) return;
+    Clear();
+    for (const auto& item : source->items_)
+        Add()->Assign(*item);
+}
+
+// ---- string lists ----
+
+TPersistentClass TStringList::StaticClass() {
+    return DefineClass<TStringList, TPersistent>("TStringList");
+}
+
+const std::string& TStringList::Get(int32_t index) const {
+    if (index < 0 || index >= Count())
+        throw EListError("List index out of bounds (" + IntToStr(index) + ")");
+    return strings_[index];
+}
+
+int32_t TStringList::Add(std::string s) {
+    strings_.push_back(std::move(s));
+    return Count() - 1;
+}
+
+int32_t TStringList::IndexOf(std::string_view s) const {
+    auto it = std::find(strings_.begin(), strings_.end(), s);
+    return it == strings_.end() ? -1 : static_cast<int32_t>(it - strings_.begin());
+}
+
+void TStringList::Assign(const TPersistent& Source) {
+    if (auto* source = dynamic_cast<const TStringList*>(&Source))
+        strings_ = source->strings_;
+    else
+        TPersistent::Assign(Source);
+}
+
+// ---- components ----
+
+TPersistentClass TComponent::StaticClass() {
+    return DefineClass<TComponent, TPersistent>("TComponent");
+}
+
+namespace {
+constexpr char kSignature[4] = {'T', 'P', 'F', '0'};
+
+void WriteShortString(TStream& stream, std::string_view s) {
+    if (s.size() > 255) throw EWriteError("Name too long for a component stream");
+    uint8_t n = static_cast<uint8_t>(s.size());
+    stream.WriteBuffer(&n, 1);
+    stream.WriteBuffer(s.data(), n);
+}
+
+std::string ReadShortString(TStream& stream) {
+    uint8_t n = 0;
+    stream.ReadBuffer(&n, 1);
+    std::string s(n, '\0');
+    stream.ReadBuffer(s.data(), n);
+    return s;
+}
+} // namespace
+
+void WriteComponent(TStream& stream, const TComponent& component) {
+    TMemoryStream state;
+    component.WriteState(state);
+    stream.WriteBuffer(kSignature, 4);
+    WriteShortString(stream, component.ClassName());
+    WriteShortString(stream, component.Name);
+    uint32_t size = static_cast<uint32_t>(state.GetSize());
+    uint8_t sizeBytes[4] = {static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8),
+                            static_cast<uint8_t>(size >> 16), static_cast<uint8_t>(size >> 24)};
+    stream.WriteBuffer(sizeBytes, 4);
+    stream.WriteBuffer(state.Memory(), size);
+}
+
+void ReadComponent(TStream& stream, TComponent& component) {
+    char signature[4];
+    stream.ReadBuffer(signature, 4);
+    if (!std::equal(signature, signature + 4, kSignature))
+        throw EReadError("Invalid stream format");
+    std::string className = ReadShortString(stream);
+    if (className != component.ClassName())
+        throw EReadError("Stream holds a " + className + ", not a " + component.ClassName());
+    std::string name = ReadShortString(stream);
+    uint8_t b[4];
+    stream.ReadBuffer(b, 4);
+    int64_t size = b[0] | (b[1] << 8) | (b[2] << 16) | (int64_t(b[3]) << 24);
+    if (size > stream.GetSize() - stream.GetPosition()) throw EReadError("Stream read error");
+    std::string state(static_cast<size_t>(size), '\0');
+    stream.ReadBuffer(state.data(), size);
+    TMemoryStream stateStream(std::move(state));
+    component.Name = std::move(name);
+    component.ReadState(stateStream);
+}
+
+} // namespace rtl

@@ -1,0 +1,177 @@
+// The platform's object model for persistent objects: class references with
+// virtual constructors and a registry by class name, assignment between
+// persistent objects, owned collections of items, string lists, and
+// components that write themselves to a stream and read themselves back.
+#pragma once
+
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Streams.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace rtl {
+
+class TPersistent;
+
+// A class reference, what a metaclass gives the engines: the class name, the
+// parent class and a virtual constructor (none for abstract classes).
+struct TClassRef {
+    std::string_view ClassName;
+    const TClassRef* Parent;
+    std::unique_ptr<TPersistent> (*Create)();
+
+    bool InheritsFrom(const TClassRef* other) const;
+};
+using TPersistentClass = const TClassRef*;
+
+// The one class reference of T, made on first use. A class declares
+//   static TPersistentClass StaticClass();   // returns DefineClass<T, Base>("T")
+//   TPersistentClass ClassType() const override { return StaticClass(); }
+template <class T, class Base> TPersistentClass DefineClass(std::string_view name) {
+    static const TClassRef ref{name, Base::StaticClass(), []() -> std::unique_ptr<TPersistent> {
+                                   if constexpr (std::is_abstract_v<T> ||
+                                                 !std::is_default_constructible_v<T>)
+                                       return nullptr;
+                                   else
+                                       return std::make_unique<T>();
+                               }};
+    return &ref;
+}
+
+// A class name that the registry does not know.
+class EClassNotFound : public Exception {
+    using Exception::Exception;
+};
+
+class TPersistent {
+public:
+    virtual ~TPersistent() = default;
+
+    static TPersistentClass StaticClass();
+    virtual TPersistentClass ClassType() const { return StaticClass(); }
+    std::string ClassName() const { return std::string(ClassType()->ClassName); }
+    bool InheritsFrom(TPersistentClass c) const { return ClassType()->InheritsFrom(c); }
+
+    // Copies what the source offers; by default the source's AssignTo
+    // decides, and raises EConvertError "Cannot assign a X to a Y".
+    virtual void Assign(const TPersistent& Source);
+
+protected:
+    virtual void AssignTo(TPersistent& Dest) const;
+    [[noreturn]] void AssignError(const TPersistent& Source) const;
+};
+
+// Creates an object of the class through its virtual constructor; nullptr
+// for abstract classes.
+std::unique_ptr<TPersistent> CreateObject(TPersistentClass c);
+
+// The class registry that stream readers resolve class names with. Only
+// registered classes can be created by name.
+void RegisterClass(TPersistentClass c);
+void UnRegisterClass(TPersistentClass c);
+TPersistentClass GetClass(std::string_view className);  // nullptr when unknown
+TPersistentClass FindClass(std::string_view className); // raises EClassNotFound
+
+class TCollection;
+
+// One item of a collection; it knows its collection and its position.
+class TCollectionItem : public TPersistent {
+public:
+    static TPersistentClass StaticClass();
+    TPersistentClass ClassType() const override { return StaticClass(); }
+
+    TCollection* Collection() const { return collection_; }
+    int32_t GetIndex() const;
+    void SetIndex(int32_t value); // moves the item inside its collection
+    int32_t ID() const { return id_; }
+    virtual std::string GetDisplayName() const { return ClassName(); }
+
+private:
+    friend class TCollection;
+    TCollection* collection_ = nullptr;
+    int32_t id_ = 0;
+};
+
+// An ordered set of items of one item class that the collection owns.
+class TCollection : public TPersistent {
+public:
+    explicit TCollection(TPersistentClass itemClass);
+    ~TCollection() override;
+    TCollection(const TCollection&) = delete;
+    TCollection& operator=(const TCollection&) = delete;
+
+    static TPersistentClass StaticClass();
+    TPersistentClass ClassType() const override { return StaticClass(); }
+
+    TPersistentClass ItemClass() const { return itemClass_; }
+    int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+    // Index checks raise EListError "List index out of bounds (N)".
+    TCollectionItem* GetItem(int32_t index) const;
+    TCollectionItem* Add();
+    TCollectionItem* Insert(int32_t index);
+    void Delete(int32_t index);
+    void Clear();
+    int32_t IndexOf(const TCollectionItem* item) const;
+    void Move(int32_t from, int32_t to);
+
+    // From another collection: clears, then adds one item per source item
+    // and assigns it from the source item.
+    void Assign(const TPersistent& Source) override;
+    virtual TPersistent* GetOwner() const { return nullptr; }
+
+private:
+    void CheckIndex(int32_t index, int32_t count) const;
+
+    TPersistentClass itemClass_;
+    std::vector<std::unique_ptr<TCollectionItem>> items_;
+    int32_t nextId_ = 0;
+};
+
+// A list of texts.
+class TStringList : public TPersistent {
+public:
+    static TPersistentClass StaticClass();
+    TPersistentClass ClassType() const override { return StaticClass(); }
+
+    int32_t Count() const { return static_cast<int32_t>(strings_.size()); }
+    const std::string& Get(int32_t index) const; // EListError out of bounds
+    int32_t Add(std::string s);
+    void Clear() { strings_.clear(); }
+    int32_t IndexOf(std::string_view s) const;
+
+    void Assign(const TPersistent& Source) override;
+
+private:
+    std::vector<std::string> strings_;
+};
+
+// A component: a named persistent object with a stream form of its own
+// properties. Controls set their parent through SetParentComponent.
+class TComponent : public TPersistent {
+public:
+    static TPersistentClass StaticClass();
+    TPersistentClass ClassType() const override { return StaticClass(); }
+
+    std::string Name;
+    int64_t Tag = 0;
+
+    virtual void SetParentComponent(TComponent* /*parent*/) {}
+    // The component's own properties; ReadState reads what WriteState wrote
+    // and raises EReadError for data it cannot use.
+    virtual void WriteState(TStream& /*stream*/) const {}
+    virtual void ReadState(TStream& /*stream*/) {}
+};
+
+// The stream form of a component: "TPF0", the class name and the name (one
+// length byte each), the 4-byte length of the state, then the state.
+void WriteComponent(TStream& stream, const TComponent& component);
+// Raises EReadError for a bad signature, a class name other than the
+// component's, or a state longer than the stream.
+void ReadComponent(TStream& stream, TComponent& component);
+
+} // namespace rtl
