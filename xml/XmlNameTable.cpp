@@ -1,0 +1,55 @@
+#include "xml/XmlNodes.h"
+
+namespace xml {
+
+int32_t GrowCapacity(int32_t capacity) {
+    if (capacity < 9) return capacity + 4;
+    if (capacity <= 64) return capacity + 16;
+    return capacity + capacity / 4;
+}
+
+TXmlNameTable::TXmlNameTable(int32_t bucketCount) : TXmlNameTable(Empty{}, bucketCount) {
+    InternPredefined();
+}
+
+TXmlNameTable::TXmlNameTable(Empty, int32_t bucketCount) : Buckets(bucketCount) {}
+
+void TXmlNameTable::InternPredefined() {
+    TextID = GetID("#text");
+    CDATASectionID = GetID("#cdata-section");
+    CommentID = GetID("#comment");
+    DocumentID = GetID("#document");
+    XmlID = GetID("xml");
+}
+
+int32_t TXmlNameTable::BucketOf(std::string_view name) const {
+    uint32_t hash = 0;
+    for (char c : name)
+        hash = hash * 33 + static_cast<unsigned char>(c);
+    return static_cast<int32_t>(hash % Buckets.size());
+}
+
+int32_t TXmlNameTable::GetID(std::string_view name) {
+    if (name.empty()) return -1;
+    std::vector<int32_t>& bucket = Buckets[BucketOf(name)];
+    for (int32_t id : bucket)
+        if (Names[id] == name) return id;
+    int32_t id = NameCount();
+    Names.emplace_back(name);
+    bucket.push_back(id);
+    return id;
+}
+
+const std::string& TXmlNameTable::NameOf(int32_t id) const {
+    static const std::string none;
+    return HoldsID(id) ? Names[id] : none;
+}
+
+TXmlNameTable& SharedNameTable() {
+    // Made on first use and held until exit; documents hold their own
+    // references, so the table outlives every document that uses it.
+    static const rtl::TIntfPtr<TXmlNameTable> table(new TXmlNameTable());
+    return *table;
+}
+
+} // namespace xml

@@ -1,0 +1,369 @@
+// The classes behind the library's interfaces: the name table, node lists
+// and the node kinds. Internal to the library; callers use XmlCore.h.
+#pragma once
+
+#include "xml/XmlCore.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xml {
+
+class TXmlNode;
+enum class TXmlMessage;
+class TXmlDocument;
+
+class TXmlBase : public rtl::TInterfacedObject, public virtual IXmlBase {
+public:
+    TXmlBase* GetObject() override { return this; }
+};
+
+// Capacity after a full array of `capacity` items: +4 while below 9, +16
+// while 64 or less, then a quarter more.
+int32_t GrowCapacity(int32_t capacity);
+
+// Names by id, found again through buckets of ids by the name's hash.
+class TXmlNameTable : public TXmlBase, public virtual IXmlNameTable {
+public:
+    // A table with the predefined names as ids 0 to 4.
+    explicit TXmlNameTable(int32_t bucketCount = XmlNameTableBuckets);
+    // A table without any name, for a loader that fills it; it calls
+    // InternPredefined when done.
+    struct Empty {};
+    TXmlNameTable(Empty, int32_t bucketCount);
+
+    int32_t GetID(std::string_view name) override;
+    std::string GetName(int32_t id) override { return NameOf(id); }
+
+    const std::string& NameOf(int32_t id) const;
+    int32_t NameCount() const { return static_cast<int32_t>(Names.size()); }
+    bool HoldsID(int32_t id) const { return id >= 0 && id < NameCount(); }
+    int32_t BucketOf(std::string_view name) const;
+    void InternPredefined();
+
+    std::vector<std::string> Names;
+    std::vector<std::vector<int32_t>> Buckets;
+    int32_t TextID = 0, CDATASectionID = 1, CommentID = 2, DocumentID = 3, XmlID = 4;
+};
+
+// The library's one shared name table.
+TXmlNameTable& SharedNameTable();
+
+// Counted references to nodes; a list with an owner holds the owner's
+// children and keeps their parent pointers.
+class TXmlNodeList : public TXmlBase, public virtual IXmlNodeList {
+public:
+    explicit TXmlNodeList(TXmlNode* owner) : Owner(owner) {}
+    ~TXmlNodeList() override;
+
+    int32_t GetCount() override { return Count(); }
+    IXmlNodePtr GetItem(int32_t index) override;
+    std::string GetXml() override;
+
+    int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+    TXmlNode* Item(int32_t index) const { return items_[index].Get(); }
+    int32_t IndexOf(const TXmlNode* node) const;
+    // Index -1 appends. The node must not sit in another owned list.
+    void Insert(int32_t index, TXmlNode* node);
+    void Delete(int32_t index);
+    void Replace(int32_t index, TXmlNode* node);
+    void Clear();
+    void Reserve(int32_t capacity);
+
+    TXmlNode* Owner; // not counted; cleared when the owner goes
+
+private:
+    void Adopt(TXmlNode* node);
+    void Release(TXmlNode* node);
+    std::vector<rtl::TIntfPtr<TXmlNode>> items_;
+};
+
+struct TXmlAttrData {
+    int32_t NameID;
+    TVariant Value;
+};
+
+class TXmlNode : public TXmlBase, public virtual IXmlNode {
+public:
+    explicit TXmlNode(TXmlNameTable* nameTable) : NameTable(nameTable) {}
+    ~TXmlNode() override;
+
+    TXmlNodeList& GetChildList();
+    int32_t ChildCount() const { return ChildList ? ChildList->Count() : 0; }
+    TXmlNode* Child(int32_t index) const { return ChildList->Item(index); }
+    virtual void SetNodeNameID(int32_t) {}
+    // The owning document's keep-whitespace flag, or the library default.
+    bool KeepsWhitespace();
+    // Attribute lookup by id; -1 when absent.
+    int32_t AttrIndex(int32_t nameID) const;
+    const TVariant* FindAttr(int32_t nameID) const;
+    // Stores value, adding the attribute at the end when new.
+    void SetAttr(int32_t nameID, TVariant value);
+    // Adds an attribute known to be new.
+    void AppendAttr(int32_t nameID, TVariant value);
+    void ReplaceNameTable(TXmlNameTable* nameTable);
+
+    // IXmlNode
+    IXmlNameTablePtr GetNameTable() override { return NameTable.Get(); }
+    std::string GetNodeName() override { return NameTable->NameOf(GetNodeNameID()); }
+    int32_t GetDataType() override { return rtl::varString; }
+    TVariant GetVarValue() override { return GetText(); }
+    void SetVarValue(const TVariant& value) override;
+    std::string GetXml() override;
+    IXmlNodePtr GetParentNode() override { return Parent; }
+    IXmlDocumentPtr GetOwnerDocument() override;
+    IXmlNodeListPtr GetChildNodes() override { return &GetChildList(); }
+    void AppendChild(const IXmlNodePtr& child) override;
+    void InsertBefore(const IXmlNodePtr& child, const IXmlNodePtr& before) override;
+    void ReplaceChild(const IXmlNodePtr& newChild, const IXmlNodePtr& oldChild) override;
+    int32_t RemoveChild(const IXmlNodePtr& child) override;
+    IXmlElementPtr AppendElementByID(int32_t nameID) override;
+    IXmlElementPtr AppendElement(std::string_view name) override;
+    IXmlNodePtr AppendText(std::string text) override;
+    IXmlNodePtr AppendCDATA(std::string text) override;
+    IXmlNodePtr AppendComment(std::string text) override;
+    IXmlNodePtr AppendProcessingInstructionByID(int32_t targetID, std::string data) override;
+    IXmlNodePtr AppendProcessingInstruction(std::string_view target, std::string data) override;
+    std::string GetChildText(std::string_view name, const std::string& defaultText) override;
+    std::string GetChildTextByID(int32_t nameID, const std::string& defaultText) override;
+    void SetChildText(std::string_view name, std::string value) override;
+    void SetChildTextByID(int32_t nameID, std::string value) override;
+    IXmlNodePtr NeedChildByID(int32_t nameID) override;
+    IXmlNodePtr NeedChild(std::string_view name) override;
+    IXmlNodePtr EnsureChildByID(int32_t nameID) override;
+    IXmlNodePtr EnsureChild(std::string_view name) override;
+    void RemoveAllChildren() override;
+    IXmlNodeListPtr FindChildElements(std::string_view name) override;
+    IXmlNodePtr FindChildElement(std::string_view name) override;
+    IXmlElementPtr FindChildElementByAttr(std::string_view name, std::string_view attrName,
+                                          const TVariant& attrValue) override;
+
+    int32_t GetAttrCount() override { return static_cast<int32_t>(Attrs.size()); }
+    int32_t GetAttrNameID(int32_t index) override;
+    std::string GetAttrName(int32_t index) override;
+    void RemoveAttr(std::string_view name) override;
+    void RemoveAttrByID(int32_t nameID) override;
+    void RemoveAllAttrs() override { Attrs.clear(); }
+    bool AttrExistsByID(int32_t nameID) override { return AttrIndex(nameID) >= 0; }
+    bool AttrExists(std::string_view name) override;
+    int32_t GetAttrTypeByID(int32_t nameID) override;
+    int32_t GetAttrType(std::string_view name) override;
+    TVariant GetAttrVarByID(int32_t nameID, const TVariant& defaultValue) override;
+    TVariant GetAttrVar(std::string_view name, const TVariant& defaultValue) override;
+    void SetAttrVarByID(int32_t nameID, const TVariant& value) override;
+    void SetAttrVar(std::string_view name, const TVariant& value) override;
+    std::string NeedAttrByID(int32_t nameID) override;
+    std::string NeedAttr(std::string_view name) override;
+    std::string GetAttrStringByID(int32_t nameID, const std::string& defaultValue) override;
+    std::string GetAttrString(std::string_view name, const std::string& defaultValue) override;
+    void SetAttrStringByID(int32_t nameID, std::string value) override;
+    void SetAttrString(std::string_view name, std::string value) override;
+    bool GetAttrBoolByID(int32_t nameID, bool defaultValue) override;
+    bool GetAttrBool(std::string_view name, bool defaultValue) override;
+    void SetAttrBoolByID(int32_t nameID, bool value) override;
+    void SetAttrBool(std::string_view name, bool value) override;
+    int32_t GetAttrIntByID(int32_t nameID, int32_t defaultValue) override;
+    int32_t GetAttrInt(std::string_view name, int32_t defaultValue) override;
+    void SetAttrIntByID(int32_t nameID, int32_t value) override;
+    void SetAttrInt(std::string_view name, int32_t value) override;
+    TDateTime GetAttrDateTimeByID(int32_t nameID, TDateTime defaultValue) override;
+    TDateTime GetAttrDateTime(std::string_view name, TDateTime defaultValue) override;
+    void SetAttrDateTimeByID(int32_t nameID, TDateTime value) override;
+    void SetAttrDateTime(std::string_view name, TDateTime value) override;
+    double GetAttrFloatByID(int32_t nameID, double defaultValue) override;
+    double GetAttrFloat(std::string_view name, double defaultValue) override;
+    void SetAttrFloatByID(int32_t nameID, double value) override;
+    void SetAttrFloat(std::string_view name, double value) override;
+    int32_t GetAttrHex(std::string_view name, int32_t defaultValue) override;
+    int32_t GetAttrHexByID(int32_t nameID, int32_t defaultValue) override;
+    void SetAttrHex(std::string_view name, int32_t value, int32_t digits) override;
+    void SetAttrHexByID(int32_t nameID, int32_t value, int32_t digits) override;
+    int32_t GetAttrEnum(std::string_view name, const std::vector<std::string>& values,
+                        int32_t defaultValue) override;
+    int32_t GetAttrEnumByID(int32_t nameID, const std::vector<std::string>& values,
+                            int32_t defaultValue) override;
+    int32_t NeedAttrEnum(std::string_view name, const std::vector<std::string>& values) override;
+    int32_t NeedAttrEnumByID(int32_t nameID, const std::vector<std::string>& values) override;
+    TVariant GetValue(std::string_view path) override;
+    void SetValue(std::string_view path, const TVariant& value) override;
+
+    IXmlElementPtr AsElement() override { return nullptr; }
+    IXmlNodePtr AsText() override { return nullptr; }
+    IXmlNodePtr AsCDATASection() override { return nullptr; }
+    IXmlNodePtr AsComment() override { return nullptr; }
+    IXmlNodePtr AsProcessingInstruction() override { return nullptr; }
+
+    TXmlNode* Parent = nullptr; // not counted
+    rtl::TIntfPtr<TXmlNameTable> NameTable;
+    std::vector<TXmlAttrData> Attrs;
+    rtl::TIntfPtr<TXmlNodeList> ChildList; // made when first needed
+
+protected:
+    int32_t ID(std::string_view name) { return NameTable->GetID(name); }
+    // Takes a node that is to become a child out of its old place; a node
+    // cannot go under itself or its own descendant. The caller holds it.
+    void Detach(TXmlNode* child);
+    // The first child with that name id, of any kind.
+    TXmlNode* FirstChildNamed(int32_t nameID) const;
+    TXmlNode* FirstChildElementNamed(int32_t nameID) const;
+    void CopyAttrsTo(TXmlNode& clone) const { clone.Attrs = Attrs; }
+    void CloneChildrenTo(TXmlNode& clone) const;
+    [[noreturn]] void RaiseMissingAttr(int32_t nameID, TXmlMessage message);
+    int32_t EnumIndex(int32_t nameID, const std::vector<std::string>& values, int32_t absentResult,
+                      bool required);
+};
+
+// Stores the attributes of the nodes a loader reads one node after the
+// other, finding a repeated name in constant time: SetAttr's linear search
+// would make an element with very many attributes quadratic.
+class TXmlAttrLoader {
+public:
+    void BeginNode() { ++node_; }
+    void Store(TXmlNode& node, int32_t nameID, TVariant value);
+
+private:
+    struct TSlot {
+        uint32_t node;
+        int32_t index;
+    };
+    std::vector<TSlot> slots_; // by name id
+    uint32_t node_ = 0;
+};
+
+// The internal form of an interface argument.
+TXmlNode* NodeOf(const IXmlNodePtr& node);
+
+class TXmlElement : public TXmlNode, public virtual IXmlElement {
+public:
+    TXmlElement(TXmlNameTable* nameTable, int32_t nameID) : TXmlNode(nameTable), NameID(nameID) {}
+
+    void SetNodeNameID(int32_t id) override { NameID = id; }
+    IXmlNodePtr CloneNode(bool deep) override;
+    int32_t GetNodeNameID() override { return NameID; }
+    int32_t GetNodeType() override { return NODE_ELEMENT; }
+    std::string GetText() override;
+    void SetText(std::string text) override;
+    int32_t GetDataType() override;
+    TVariant GetVarValue() override;
+    void SetVarValue(const TVariant& value) override;
+    IXmlElementPtr AsElement() override { return this; }
+
+    void ReplaceTextByCDATASection(std::string_view text) override;
+    void ReplaceTextByBinaryData(const void* data, int32_t size, int32_t maxLineLength) override;
+    std::vector<uint8_t> GetTextAsBinaryData() override;
+
+    int32_t NameID;
+    TVariant Value; // the element's own value while it has no children
+
+private:
+    void RemoveCharacterData();
+};
+
+class TXmlText : public TXmlNode {
+public:
+    TXmlText(TXmlNameTable* nameTable, TVariant value)
+        : TXmlNode(nameTable), Value(std::move(value)) {}
+
+    IXmlNodePtr CloneNode(bool deep) override;
+    int32_t GetNodeNameID() override { return NameTable->TextID; }
+    int32_t GetNodeType() override { return NODE_TEXT; }
+    std::string GetText() override;
+    void SetText(std::string text) override { Value = TVariant(std::move(text)); }
+    int32_t GetDataType() override { return Value.Type(); }
+    TVariant GetVarValue() override { return Value; }
+    void SetVarValue(const TVariant& value) override { Value = value; }
+    IXmlNodePtr AsText() override { return this; }
+
+    TVariant Value;
+};
+
+class TXmlCharacterData : public TXmlNode {
+public:
+    TXmlCharacterData(TXmlNameTable* nameTable, std::string text)
+        : TXmlNode(nameTable), Text(std::move(text)) {}
+
+    std::string GetText() override;
+    void SetText(std::string text) override { Text = std::move(text); }
+
+    std::string Text;
+};
+
+class TXmlCDATASection : public TXmlCharacterData {
+public:
+    using TXmlCharacterData::TXmlCharacterData;
+    IXmlNodePtr CloneNode(bool deep) override;
+    int32_t GetNodeNameID() override { return NameTable->CDATASectionID; }
+    int32_t GetNodeType() override { return NODE_CDATA_SECTION; }
+    IXmlNodePtr AsCDATASection() override { return this; }
+};
+
+class TXmlComment : public TXmlCharacterData {
+public:
+    using TXmlCharacterData::TXmlCharacterData;
+    IXmlNodePtr CloneNode(bool deep) override;
+    int32_t GetNodeNameID() override { return NameTable->CommentID; }
+    int32_t GetNodeType() override { return NODE_COMMENT; }
+    IXmlNodePtr AsComment() override { return this; }
+};
+
+class TXmlProcessingInstruction : public TXmlNode {
+public:
+    TXmlProcessingInstruction(TXmlNameTable* nameTable, int32_t targetID, std::string data)
+        : TXmlNode(nameTable), TargetID(targetID), Data(std::move(data)) {}
+
+    void SetNodeNameID(int32_t id) override { TargetID = id; }
+    IXmlNodePtr CloneNode(bool deep) override;
+    int32_t GetNodeNameID() override { return TargetID; }
+    int32_t GetNodeType() override { return NODE_PROCESSING_INSTRUCTION; }
+    std::string GetText() override { return Data; }
+    void SetText(std::string text) override { Data = std::move(text); }
+    IXmlNodePtr AsProcessingInstruction() override { return this; }
+
+    int32_t TargetID;
+    std::string Data;
+};
+
+class TXmlDocument : public TXmlNode, public virtual IXmlDocument {
+public:
+    explicit TXmlDocument(TXmlNameTable* nameTable) : TXmlNode(nameTable) {}
+
+    IXmlNodePtr CloneNode(bool deep) override;
+    int32_t GetNodeNameID() override { return NameTable->DocumentID; }
+    int32_t GetNodeType() override { return NODE_DOCUMENT; }
+    std::string GetText() override;
+    void SetText(std::string text) override;
+
+    IXmlNodePtr GetDocumentElement() override;
+    std::string GetBinaryXml() override;
+    bool GetKeepWhitespace() override { return KeepWhitespace; }
+    void SetKeepWhitespace(bool value) override { KeepWhitespace = value; }
+    IXmlElementPtr NewDocumentByID(std::string_view version, std::string_view encoding,
+                                   int32_t rootNameID) override;
+    IXmlElementPtr NewDocument(std::string_view version, std::string_view encoding,
+                               std::string_view rootName) override;
+    IXmlElementPtr CreateElementByID(int32_t nameID) override;
+    IXmlElementPtr CreateElement(std::string_view name) override;
+    IXmlNodePtr CreateText(std::string text) override;
+    IXmlNodePtr CreateCDATASection(std::string text) override;
+    IXmlNodePtr CreateComment(std::string text) override;
+    IXmlNodePtr CreateProcessingInstruction(std::string_view target, std::string data) override;
+    IXmlNodePtr CreateProcessingInstructionByID(int32_t targetID, std::string data) override;
+    void LoadFromString(const std::string& text) override;
+    void LoadBinaryFromString(const std::string& data) override;
+    void LoadFromStream(rtl::TStream& stream) override;
+    void LoadFromFile(const std::string& fileName) override;
+    void LoadFromResource(std::string_view resourceType, std::string_view resourceName) override;
+    void SaveToStream(rtl::TStream& stream) override;
+    void SaveToFile(const std::string& fileName) override;
+    void SaveBinaryToStream(rtl::TStream& stream, int32_t options) override;
+    void SaveBinaryToFile(const std::string& fileName, int32_t options) override;
+
+    bool KeepWhitespace = XmlDefaultKeepWhitespace;
+
+private:
+    void Clear();
+};
+
+} // namespace xml

@@ -1,0 +1,453 @@
+#include "xml/XmlParser.h"
+
+#include "xml/XmlMessages.h"
+#include "xml/XmlNodes.h"
+#include "xml/XmlText.h"
+
+#include "platform/rtl/CodePage.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <unordered_map>
+
+namespace xml {
+
+// ---- Sources ----
+
+TXmlToken& TXmlSource::PushToken() {
+    if (tokenTop_ == tokens_.size()) tokens_.push_back(std::make_unique<TXmlToken>());
+    TXmlToken& token = *tokens_[tokenTop_++];
+    token.Clear();
+    return token;
+}
+
+TXmlStrSource::TXmlStrSource(std::string_view text) {
+    pos_ = text.data();
+    limit_ = text.data() + text.size();
+}
+
+TXmlStmSource::TXmlStmSource(rtl::TStream& stream, int32_t bufferSize)
+    : stream_(stream), buffer_(bufferSize),
+      unread_(std::max<int64_t>(0, stream.GetSize() - stream.GetPosition())) {
+    Refill();
+}
+
+void TXmlStmSource::Refill() {
+    int32_t n = static_cast<int32_t>(std::min<int64_t>(unread_, buffer_.size()));
+    stream_.ReadBuffer(buffer_.data(), n);
+    unread_ -= n;
+    pos_ = buffer_.data();
+    limit_ = buffer_.data() + n;
+}
+
+namespace {
+
+// ---- Character tables ----
+
+using TByteSet = std::array<bool, 256>;
+
+constexpr TByteSet ByteSet(std::string_view bytes) {
+    TByteSet set{};
+    for (char c : bytes)
+        set[static_cast<unsigned char>(c)] = true;
+    return set;
+}
+
+constexpr TByteSet TextStops = ByteSet("<&");
+constexpr TByteSet DoubleQuotedStops = ByteSet("\"<&");
+constexpr TByteSet SingleQuotedStops = ByteSet("'<&");
+
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+bool IsBlank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return IsBlank(c); });
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The Windows code page of an encoding name, or 0 when it names none that
+// can be converted here.
+int CodePageOfEncoding(std::string_view encoding) {
+    std::string name;
+    for (char c : encoding)
+        name += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    auto numberAfter = [&](std::string_view prefix) {
+        int number = 0;
+        if (!name.starts_with(prefix)) return 0;
+        auto [end, ec] =
+            std::from_chars(name.data() + prefix.size(), name.data() + name.size(), number);
+        return ec == std::errc() && end == name.data() + name.size() ? number : 0;
+    };
+    int codePage = 0;
+    if (name == "utf-8" || name == "utf8")
+        codePage = rtl::CP_UTF8;
+    else if (name == "us-ascii" || name == "ascii")
+        codePage = 20127;
+    else if (name == "koi8-r")
+        codePage = 20866;
+    else if (name == "koi8-u")
+        codePage = 21866;
+    else if (int n = numberAfter("iso-8859-"); n > 0)
+        codePage = 28590 + n;
+    else if (int w = numberAfter("windows-"); w > 0)
+        codePage = w;
+    else if (int cp = numberAfter("cp"); cp > 0)
+        codePage = cp;
+    return codePage > 0 && rtl::IsCodePageSupported(codePage) ? codePage : 0;
+}
+
+// Character references in the document's code page: the one its
+// declaration names, else the ANSI code page.
+class TCharRefEncoder {
+public:
+    void SetCodePage(int codePage) {
+        codePage_ = codePage;
+        singleBytes_.clear();
+    }
+
+    void Append(TXmlToken& token, uint32_t code) {
+        if (code < 0x80) return token.Append(static_cast<char>(code));
+        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return token.Append('?');
+        std::u16string units;
+        if (code < 0x10000) {
+            units += static_cast<char16_t>(code);
+        } else {
+            units += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+            units += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        }
+        if (codePage_ == rtl::CP_UTF8 || !IsSingleByte())
+            return token.Append(rtl::UnicodeToAnsi(units, codePage_));
+        auto it = singleBytes_.find(code);
+        token.Append(it == singleBytes_.end() ? '?' : it->second);
+    }
+
+private:
+    // Builds the character-to-byte table of a single-byte code page once.
+    bool IsSingleByte() {
+        if (singleBytes_.empty()) {
+            std::string all(256, '\0');
+            for (int b = 0; b < 256; ++b)
+                all[b] = static_cast<char>(b);
+            std::u16string chars = rtl::AnsiToUnicode(all, codePage_);
+            if (chars.size() != all.size()) return false;
+            for (int b = 255; b >= 0; --b)
+                singleBytes_[chars[b]] = static_cast<char>(b);
+        }
+        return true;
+    }
+
+    int codePage_ = rtl::CP_ANSI;
+    std::unordered_map<uint32_t, char> singleBytes_;
+};
+
+class TXmlParser {
+public:
+    TXmlParser(TXmlSource& source, TXmlNameTable& nameTable, bool keepWhitespace)
+        : src_(source), names_(nameTable), keepWhitespace_(keepWhitespace),
+          nameChars_(XmlNameChars()) {}
+
+    void ParseNodes(TXmlNode& owner, int32_t depth) {
+        while (!src_.AtEnd()) {
+            ReadTextRun(owner);
+            if (src_.AtEnd() || !src_.Next()) // past the "<"
+                continue;
+            switch (src_.Current()) {
+            case '/':
+                return;
+            case '?':
+                src_.Next();
+                ParseProcessingInstruction(owner);
+                break;
+            case '!':
+                if (!src_.Next()) continue;
+                if (src_.Current() == '-')
+                    ParseComment(owner);
+                else if (src_.Current() == '[')
+                    ParseCData(owner);
+                else
+                    SkipDocumentType();
+                break;
+            default:
+                ParseElement(owner, depth + 1);
+            }
+        }
+    }
+
+private:
+    static void Add(TXmlNode& owner, TXmlNode* node) { owner.GetChildList().Insert(-1, node); }
+
+    [[noreturn]] static void Raise(TXmlMessage message,
+                                   std::initializer_list<rtl::TFormatArg> args = {}) {
+        RaiseXmlError(message, args);
+    }
+
+    void ExpectChar(char c) {
+        if (src_.AtEnd() || src_.Current() != c) Raise(TXmlMessage::ExpectedCharacter, {c});
+        src_.Next();
+    }
+
+    void ExpectString(std::string_view s) {
+        for (char c : s) {
+            if (src_.AtEnd() || src_.Current() != c) Raise(TXmlMessage::ExpectedString, {s});
+            src_.Next();
+        }
+    }
+
+    void SkipBlanks() {
+        while (!src_.AtEnd()) {
+            const char* p = src_.Pos();
+            while (p < src_.Limit() && IsBlank(*p))
+                ++p;
+            bool more = p == src_.Limit();
+            src_.MoveTo(p);
+            if (!more) return;
+        }
+    }
+
+    // Bytes of the set from the current one on. The view lasts until the
+    // source moves on or the next read at this token level.
+    std::string_view ScanWhile(const bool* accept) {
+        const char* start = src_.Pos();
+        const char* p = start;
+        while (p < src_.Limit() && accept[static_cast<unsigned char>(*p)])
+            ++p;
+        if (p < src_.Limit()) {
+            src_.MoveTo(p);
+            return {start, static_cast<size_t>(p - start)};
+        }
+        TXmlToken& token = src_.PushToken(); // the run goes on in the next block
+        for (;;) {
+            token.Append(start, p - start);
+            src_.MoveTo(p);
+            start = p = src_.Pos();
+            if (src_.AtEnd()) break;
+            while (p < src_.Limit() && accept[static_cast<unsigned char>(*p)])
+                ++p;
+            if (p < src_.Limit()) {
+                token.Append(start, p - start);
+                src_.MoveTo(p);
+                break;
+            }
+        }
+        src_.PopToken();
+        return token.View();
+    }
+
+    std::string_view ReadName() {
+        if (src_.AtEnd() || !nameChars_.start[static_cast<unsigned char>(src_.Current())])
+            Raise(TXmlMessage::NameStart);
+        return ScanWhile(nameChars_.part);
+    }
+
+    // Characters up to the first stop byte (or the end), references
+    // expanded; tells whether there were any. The view lasts as ScanWhile's
+    // does.
+    std::string_view ScanText(const TByteSet& stops, bool& referenced) {
+        referenced = false;
+        const char* start = src_.Pos();
+        const char* p = start;
+        while (p < src_.Limit() && !stops[static_cast<unsigned char>(*p)])
+            ++p;
+        if (p < src_.Limit() && *p != '&') {
+            src_.MoveTo(p);
+            return {start, static_cast<size_t>(p - start)};
+        }
+        TXmlToken& token = src_.PushToken();
+        for (;;) {
+            token.Append(start, p - start);
+            src_.MoveTo(p);
+            if (src_.AtEnd()) break;
+            if (src_.Current() == '&') {
+                ReadReference(token);
+                referenced = true;
+            } else if (stops[static_cast<unsigned char>(src_.Current())]) {
+                break;
+            }
+            start = p = src_.Pos();
+            while (p < src_.Limit() && !stops[static_cast<unsigned char>(*p)])
+                ++p;
+        }
+        src_.PopToken();
+        return token.View();
+    }
+
+    void ReadReference(TXmlToken& token) {
+        if (!src_.Next()) Raise(TXmlMessage::ReferenceExpected);
+        if (src_.Current() == '#') return ReadCharReference(token);
+        std::string_view name = ReadName();
+        char c = name == "amp"    ? '&'
+                 : name == "quot" ? '"'
+                 : name == "lt"   ? '<'
+                 : name == "gt"   ? '>'
+                 : name == "apos" ? '\''
+                                  : '\0';
+        ExpectChar(';');
+        if (c == '\0') Raise(TXmlMessage::BadEntityName);
+        token.Append(c);
+    }
+
+    void ReadCharReference(TXmlToken& token) {
+        if (!src_.Next()) Raise(TXmlMessage::NumberExpected);
+        bool hex = src_.Current() == 'x';
+        if (hex) src_.Next();
+        uint32_t code = 0;
+        bool anyDigit = false;
+        for (; !src_.AtEnd(); src_.Next()) {
+            int digit = HexDigit(src_.Current());
+            if (digit < 0 || (!hex && digit > 9)) break;
+            anyDigit = true;
+            // Beyond the last code point every value is equally invalid.
+            code = std::min<uint32_t>(code * (hex ? 16 : 10) + digit, 0x110000);
+        }
+        if (!anyDigit) Raise(hex ? TXmlMessage::HexNumberExpected : TXmlMessage::NumberExpected);
+        ExpectChar(';');
+        if (code == 0) Raise(TXmlMessage::BadEntityName);
+        charRefs_.Append(token, code);
+    }
+
+    // A run of blanks is layout unless whitespace is kept; a referenced
+    // character is content, even a blank one.
+    void ReadTextRun(TXmlNode& owner) {
+        bool referenced;
+        std::string_view run = ScanText(TextStops, referenced);
+        if (keepWhitespace_ || referenced || !IsBlank(run))
+            Add(owner, new TXmlText(&names_, TVariant(std::string(run))));
+    }
+
+    void ReadAttributes(TXmlNode& node) {
+        attrs_.BeginNode();
+        SkipBlanks();
+        while (!src_.AtEnd() && nameChars_.start[static_cast<unsigned char>(src_.Current())]) {
+            int32_t nameID = names_.GetID(ReadName());
+            SkipBlanks();
+            ExpectChar('=');
+            SkipBlanks();
+            if (src_.AtEnd()) Raise(TXmlMessage::AttrValueExpected);
+            char quote = src_.Current();
+            if (quote != '"' && quote != '\'') Raise(TXmlMessage::StringExpected);
+            src_.Next();
+            bool referenced;
+            std::string_view value =
+                ScanText(quote == '"' ? DoubleQuotedStops : SingleQuotedStops, referenced);
+            if (src_.AtEnd()) Raise(TXmlMessage::ExpectedString, {std::string_view(&quote, 1)});
+            if (src_.Current() == '<') Raise(TXmlMessage::LessThanInAttr);
+            attrs_.Store(node, nameID, TVariant(std::string(value)));
+            src_.Next();
+            SkipBlanks();
+        }
+    }
+
+    void ParseElement(TXmlNode& owner, int32_t depth) {
+        if (depth > XmlMaxDepth) Raise(TXmlMessage::TooDeep);
+        int32_t nameID = names_.GetID(ReadName());
+        if (src_.AtEnd()) Raise(TXmlMessage::UnfinishedElement);
+        char c = src_.Current();
+        if (!IsBlank(c) && c != '/' && c != '>') Raise(TXmlMessage::BadNameCharacter);
+        auto* element = new TXmlElement(&names_, nameID);
+        Add(owner, element);
+        ReadAttributes(*element);
+        if (src_.Current() == '/') {
+            src_.Next();
+            if (src_.AtEnd() || src_.Current() != '>') Raise(TXmlMessage::ExpectedString, {"/>"});
+            src_.Next();
+            return;
+        }
+        ExpectChar('>');
+        ParseNodes(*element, depth);
+        ExpectChar('/');
+        ExpectString(names_.NameOf(nameID));
+        SkipBlanks();
+        ExpectChar('>');
+    }
+
+    void ParseProcessingInstruction(TXmlNode& owner) {
+        int32_t targetID = names_.GetID(ReadName());
+        auto* pi = new TXmlProcessingInstruction(&names_, targetID, std::string());
+        Add(owner, pi);
+        if (targetID != names_.XmlID) {
+            pi->Data = std::string(ReadUntil("?>"));
+            return;
+        }
+        ReadAttributes(*pi);
+        ExpectString("?>");
+        if (const TVariant* encoding = pi->FindAttr(names_.GetID("encoding")))
+            if (int codePage = CodePageOfEncoding(rtl::VarToStr(*encoding)))
+                charRefs_.SetCodePage(codePage);
+    }
+
+    void ParseComment(TXmlNode& owner) {
+        ExpectString("--");
+        Add(owner, new TXmlComment(&names_, std::string(ReadUntil("-->"))));
+    }
+
+    void ParseCData(TXmlNode& owner) {
+        ExpectString("[CDATA[");
+        Add(owner, new TXmlCDATASection(&names_, std::string(ReadUntil("]]>"))));
+    }
+
+    void SkipDocumentType() {
+        ExpectString("DOCTYPE");
+        ReadUntil(">");
+    }
+
+    // The characters before the first complete terminator, which is
+    // consumed. The view lasts as ScanWhile's does.
+    std::string_view ReadUntil(std::string_view terminator) {
+        std::string_view window(src_.Pos(), src_.Limit() - src_.Pos());
+        size_t at = window.find(terminator);
+        if (at != std::string_view::npos && at + terminator.size() < window.size()) {
+            src_.MoveTo(src_.Pos() + at + terminator.size());
+            return window.substr(0, at);
+        }
+        // Across blocks: a matcher that falls back to the longest partial
+        // match still possible, so an overlapping terminator ("]]]>") is
+        // found at its first complete occurrence.
+        TXmlToken& token = src_.PushToken();
+        size_t matched = 0;
+        for (; !src_.AtEnd(); src_.Next()) {
+            char c = src_.Current();
+            token.Append(c);
+            while (matched > 0 && terminator[matched] != c)
+                matched = Fallback(terminator, matched);
+            if (terminator[matched] == c && ++matched == terminator.size()) {
+                src_.Next();
+                token.Truncate(token.Length() - terminator.size());
+                src_.PopToken();
+                return token.View();
+            }
+        }
+        Raise(TXmlMessage::ExpectedString, {terminator});
+    }
+
+    // The longest proper prefix of terminator that is also a suffix of its
+    // first `matched` characters.
+    static size_t Fallback(std::string_view terminator, size_t matched) {
+        for (size_t k = matched - 1; k > 0; --k)
+            if (terminator.substr(0, k) == terminator.substr(matched - k, k)) return k;
+        return 0;
+    }
+
+    TXmlSource& src_;
+    TXmlNameTable& names_;
+    bool keepWhitespace_;
+    const TXmlNameChars& nameChars_;
+    TCharRefEncoder charRefs_;
+    TXmlAttrLoader attrs_;
+};
+
+} // namespace
+
+void ParseNodes(TXmlNode& owner, TXmlSource& source, TXmlNameTable& nameTable,
+                bool keepWhitespace) {
+    TXmlParser(source, nameTable, keepWhitespace).ParseNodes(owner, 0);
+}
+
+} // namespace xml

@@ -1,0 +1,47 @@
+// Texts of the library: values as text and back, the name character
+// classes, Base64, and the splitting of CDATA text around "]]>".
+#pragma once
+
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Variant.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xml {
+
+// Which bytes may start and continue a name: "_" or a letter, then letters,
+// digits, "-", ".", ":" and "_", letters and digits as the ANSI code page
+// classifies them.
+struct TXmlNameChars {
+    bool start[256];
+    bool part[256];
+};
+const TXmlNameChars& XmlNameChars();
+bool IsXmlName(std::string_view name);
+
+// A value as the writer puts it into XML text.
+std::string ValueToText(const rtl::TVariant& value);
+// Appends ValueToText(value) without copying a string value.
+void AppendValueText(std::string& out, const rtl::TVariant& value);
+
+// "yyyy-mm-ddThh-nn-ss", each part optional from the right; raises
+// EConvertError for an impossible date.
+rtl::TDateTime ParseXmlDateTime(std::string_view text);
+// A float with "." or "," as the decimal separator.
+double ParseXmlFloat(std::string_view text);
+
+// Standard Base64 with "=" padding; lineLength >= 1 puts CR LF after every
+// lineLength characters except at the end.
+std::string Base64Encode(const void* data, size_t size, int32_t lineLength = 0);
+// Ignores bytes of code 32 or below; characters outside the alphabet count
+// as 0; a final group of fewer than four characters yields nothing.
+std::vector<uint8_t> Base64Decode(std::string_view text);
+
+// The pieces a CDATA text is written as, so that none holds "]]>": each
+// cut falls between the two "]" of a "]]>".
+std::vector<std::string_view> SplitCDataText(std::string_view text);
+
+} // namespace xml

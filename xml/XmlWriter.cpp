@@ -1,0 +1,210 @@
+#include "xml/XmlWriter.h"
+
+#include "xml/XmlMessages.h"
+#include "xml/XmlNodes.h"
+#include "xml/XmlText.h"
+
+#include <array>
+
+namespace xml {
+namespace {
+
+// What each byte of text and attribute values is written as: 0 unchanged,
+// 1 an entity, 2 a character reference, 3 not at all.
+enum TEscape : uint8_t { Plain, Entity, CharRef, Unwritable };
+
+constexpr auto EscapeTable = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 1; c < 32; ++c)
+        t[c] = CharRef;
+    t['\t'] = t['\n'] = t['\r'] = Plain;
+    t['"'] = t['&'] = t['<'] = t['>'] = Entity;
+    t[0] = Unwritable;
+    return t;
+}();
+
+// Control bytes other than TAB, LF and CR can only be written as character
+// references, which comments, CDATA sections and processing instructions
+// do not have.
+bool HasControlBytes(std::string_view text) {
+    for (char c : text)
+        if (EscapeTable[static_cast<unsigned char>(c)] >= CharRef) return true;
+    return false;
+}
+
+class TXmlWriter {
+public:
+    TXmlWriter(TXmlNode& top) : compact_(top.KeepsWhitespace()) {}
+
+    void Write(TXmlNode& node) {
+        switch (node.GetNodeType()) {
+        case NODE_ELEMENT:
+            return WriteElement(static_cast<TXmlElement&>(node));
+        case NODE_TEXT:
+            return WriteEscapedValue(static_cast<TXmlText&>(node).Value, node);
+        case NODE_CDATA_SECTION:
+            return WriteCData(static_cast<TXmlCDATASection&>(node));
+        case NODE_COMMENT:
+            return WriteComment(static_cast<TXmlComment&>(node));
+        case NODE_PROCESSING_INSTRUCTION:
+            return WriteProcessingInstruction(static_cast<TXmlProcessingInstruction&>(node));
+        default:
+            return WriteChildren(node);
+        }
+    }
+
+    std::string Take() { return std::move(out_); }
+
+private:
+    [[noreturn]] void RaiseUnwritable(TXmlNode& node) {
+        RaiseXmlError(TXmlMessage::UnwritableContent, {node.GetNodeName()});
+    }
+
+    void WriteEscaped(std::string_view text, TXmlNode& node) {
+        const char* p = text.data();
+        const char* end = p + text.size();
+        while (p < end) {
+            const char* run = p;
+            while (p < end && EscapeTable[static_cast<unsigned char>(*p)] == Plain)
+                ++p;
+            out_.append(run, p - run);
+            if (p == end) break;
+            switch (*p) {
+            case '"':
+                out_ += "&quot;";
+                break;
+            case '&':
+                out_ += "&amp;";
+                break;
+            case '<':
+                out_ += "&lt;";
+                break;
+            case '>':
+                out_ += "&gt;";
+                break;
+            default:
+                if (*p == '\0') RaiseUnwritable(node);
+                out_ += "&#" + std::to_string(*p) + ";";
+            }
+            ++p;
+        }
+    }
+
+    void WriteEscapedValue(const TVariant& value, TXmlNode& node) {
+        if (value.Type() == rtl::varString)
+            WriteEscaped(value.RawString(), node);
+        else
+            WriteEscaped(ValueToText(value), node);
+    }
+
+    void WriteName(int32_t nameID, TXmlNode& node) {
+        const std::string& name = node.NameTable->NameOf(nameID);
+        if (!IsXmlName(name)) RaiseUnwritable(node);
+        out_ += name;
+    }
+
+    void WriteAttributes(TXmlNode& node) {
+        for (const TXmlAttrData& attr : node.Attrs) {
+            out_ += ' ';
+            WriteName(attr.NameID, node);
+            out_ += "=\"";
+            WriteEscapedValue(attr.Value, node);
+            out_ += '"';
+        }
+    }
+
+    void WriteChildren(TXmlNode& node) {
+        for (int32_t i = 0; i < node.ChildCount(); ++i)
+            Write(*node.Child(i));
+    }
+
+    void Indent() {
+        for (int32_t i = 0; i < depth_; ++i)
+            out_ += XmlIndentUnit;
+    }
+
+    void WriteElement(TXmlElement& element) {
+        if (depth_ >= XmlMaxDepth) RaiseXmlError(TXmlMessage::TooDeep);
+        if (!compact_) {
+            out_ += "\r\n";
+            Indent();
+        }
+        out_ += '<';
+        WriteName(element.NameID, element);
+        WriteAttributes(element);
+        out_ += '>';
+        size_t contentStart = out_.size();
+        if (element.ChildCount() > 0) {
+            ++depth_;
+            WriteChildren(element);
+            --depth_;
+        } else {
+            WriteEscapedValue(element.Value, element);
+        }
+        if (out_.size() == contentStart) {
+            out_.back() = '/';
+            out_ += '>';
+            return;
+        }
+        if (!compact_ && ContentHasLineBreak(contentStart)) {
+            if (!out_.ends_with("\r\n")) out_ += "\r\n";
+            Indent();
+        }
+        out_ += "</";
+        out_ += element.NameTable->NameOf(element.NameID);
+        out_ += '>';
+    }
+
+    bool ContentHasLineBreak(size_t contentStart) const {
+        std::string_view content(out_.data() + contentStart, out_.size() - contentStart);
+        return content.find_first_of("\r\n") != std::string_view::npos;
+    }
+
+    void WriteCData(TXmlCDATASection& section) {
+        if (HasControlBytes(section.Text)) RaiseUnwritable(section);
+        for (std::string_view piece : SplitCDataText(section.Text)) {
+            out_ += "<![CDATA[";
+            out_ += piece;
+            out_ += "]]>";
+        }
+    }
+
+    void WriteComment(TXmlComment& comment) {
+        const std::string& text = comment.Text;
+        if (HasControlBytes(text) || text.find("--") != std::string::npos || text.ends_with('-'))
+            RaiseUnwritable(comment);
+        out_ += "<!--";
+        out_ += text;
+        out_ += "-->";
+    }
+
+    void WriteProcessingInstruction(TXmlProcessingInstruction& pi) {
+        const std::string& data = pi.Data;
+        if (HasControlBytes(data) || data.find("?>") != std::string::npos) RaiseUnwritable(pi);
+        out_ += "<?";
+        WriteName(pi.TargetID, pi);
+        if (data.empty()) {
+            WriteAttributes(pi);
+        } else {
+            // Parsed data keeps the blank after the target; a second one
+            // would grow with every round trip.
+            if (static_cast<unsigned char>(data[0]) > ' ') out_ += ' ';
+            out_ += data;
+        }
+        out_ += "?>";
+    }
+
+    bool compact_;
+    int32_t depth_ = 0;
+    std::string out_;
+};
+
+} // namespace
+
+std::string NodeXml(TXmlNode& node) {
+    TXmlWriter writer(node);
+    writer.Write(node);
+    return writer.Take();
+}
+
+} // namespace xml

@@ -1,0 +1,420 @@
+// The node model: name table, tree operations, texts, values and typed
+// attributes.
+#include "XmlTestUtil.h"
+
+#include "platform/rtl/DateTime.h"
+
+using namespace xml;
+using xmltest::Msg;
+using xmltest::Parse;
+using xmltest::RaisedMessage;
+
+TEST(XmlNameTable, InternsNamesOnceWithThePredefinedNamesFirst) {
+    IXmlDocumentPtr doc = MakeXmlDocument();
+    IXmlNameTablePtr table = doc->GetNameTable();
+    const char* predefined[] = {"#text", "#cdata-section", "#comment", "#document", "xml"};
+    for (int32_t id = 0; id < 5; ++id)
+        EXPECT_EQ(table->GetName(id), predefined[id]);
+    // "ab" and "bA" share a bucket (97 * 33 + 98 == 98 * 33 + 65).
+    int32_t ab = table->GetID("ab");
+    int32_t bA = table->GetID("bA");
+    EXPECT_NE(ab, bA);
+    EXPECT_EQ(table->GetID("ab"), ab);
+    EXPECT_EQ(table->GetID("bA"), bA);
+    EXPECT_EQ(table->GetName(bA), "bA");
+    EXPECT_EQ(table->GetID(""), -1);
+    EXPECT_EQ(table->GetName(-1), "");
+}
+
+TEST(XmlNameTable, DocumentsShareTheLibraryTableUnlessGivenOne) {
+    IXmlDocumentPtr a = MakeXmlDocument();
+    IXmlDocumentPtr b = MakeXmlDocument("root");
+    EXPECT_EQ(a->GetNameTable(), b->GetNameTable());
+    IXmlDocumentPtr own = MakeXmlDocument();
+    own->LoadBinaryFromString(Parse("<x/>")->GetBinaryXml()); // a table of its own
+    EXPECT_NE(own->GetNameTable(), a->GetNameTable());
+    IXmlDocumentPtr c = MakeXmlDocument("", "", "", own->GetNameTable());
+    EXPECT_EQ(c->GetNameTable(), own->GetNameTable());
+}
+
+TEST(XmlNode, NewDocumentHasADeclarationAndARoot) {
+    IXmlDocumentPtr doc = MakeXmlDocument("root");
+    EXPECT_EQ(doc->GetXml(), "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<root/>");
+    EXPECT_EQ(doc->GetDocumentElement()->GetNodeName(), "root");
+    EXPECT_EQ(doc->GetChildNodes()->GetItem(0)->GetNodeType(), NODE_PROCESSING_INSTRUCTION);
+    doc->NewDocument("1.1", "utf-8", "other");
+    EXPECT_EQ(doc->GetChildNodes()->GetCount(), 2);
+    EXPECT_EQ(doc->GetChildNodes()->GetItem(0)->GetText(), "version=\"1.1\" encoding=\"utf-8\"");
+}
+
+TEST(XmlNode, ListIndexOutsideTheListRaises) {
+    IXmlDocumentPtr doc = Parse("<a><b/></a>");
+    IXmlNodeListPtr list = doc->GetDocumentElement()->GetChildNodes();
+    std::string message = Msg("Ошибка получения элемента списка: индекс выходит за пределы");
+    EXPECT_EQ(RaisedMessage([&] { list->GetItem(-1); }), message);
+    EXPECT_EQ(RaisedMessage([&] { list->GetItem(1); }), message);
+    EXPECT_EQ(RaisedMessage([&] { doc->GetDocumentElement()->GetAttrNameID(0); }), message);
+    EXPECT_EQ(list->GetItem(0)->GetNodeName(), "b");
+}
+
+TEST(XmlNode, FindsChildElementsByPlainNamesOnly) {
+    IXmlDocumentPtr doc = Parse("<r><a i='1'/><!--a--><b/><a i='2'/>text</r>");
+    IXmlNodePtr root = doc->GetDocumentElement();
+    IXmlNodeListPtr found = root->FindChildElements("a");
+    ASSERT_EQ(found->GetCount(), 2);
+    EXPECT_EQ(found->GetItem(1)->GetAttrInt("i", 0), 2);
+    EXPECT_EQ(found->GetItem(0)->GetParentNode(), root); // a result list changes no parent
+    EXPECT_EQ(root->FindChildElement("b")->GetNodeName(), "b");
+    EXPECT_EQ(root->FindChildElement("c"), nullptr);
+    EXPECT_EQ(root->FindChildElementByAttr("a", "i", TVariant(2))->GetAttrInt("i", 0), 2);
+    // "x" is no number: a comparison that raises counts as different.
+    EXPECT_EQ(root->FindChildElementByAttr("a", "i", TVariant("x")), nullptr);
+    std::string notSupported = Msg("Данная возможность не поддерживается XmlCore");
+    for (const char* name : {"a/b", "", "1a", "a b"})
+        EXPECT_EQ(RaisedMessage([&] { root->FindChildElement(name); }), notSupported) << name;
+    EXPECT_EQ(RaisedMessage([&] { root->FindChildElements("r/a"); }), notSupported);
+}
+
+TEST(XmlNode, NameArgumentsMatchChildNodesOfAnyKind) {
+    IXmlDocumentPtr doc = Parse("<r>t<?a data?><b>x</b></r>");
+    IXmlNodePtr root = doc->GetDocumentElement();
+    EXPECT_EQ(root->GetChildText("#text", "-"), "t");
+    EXPECT_EQ(root->GetChildText("a", "-"), " data"); // the instruction
+    EXPECT_EQ(root->GetChildText("c", "-"), "-");
+    EXPECT_EQ(root->NeedChild("b")->GetText(), "x");
+    EXPECT_EQ(RaisedMessage([&] { root->NeedChild("c"); }),
+              Msg("Ошибка: не найден дочерний элемент \"%s\".", {"c"}));
+    root->SetChildText("c", "new");
+    EXPECT_EQ(root->GetChildNodes()->GetCount(), 4);
+    EXPECT_EQ(root->EnsureChild("c")->GetText(), "new");
+    EXPECT_EQ(root->GetChildNodes()->GetCount(), 4);
+}
+
+TEST(XmlNode, TextOfChildrenIsJoinedWithoutSeparator) {
+    IXmlDocumentPtr doc = MakeXmlDocument("r");
+    IXmlNodePtr root = doc->GetDocumentElement();
+    root->SetText("own");
+    EXPECT_EQ(root->GetText(), "own");
+    EXPECT_EQ(root->GetChildNodes()->GetCount(), 0);
+    root->AppendText("a");
+    root->AppendText("");
+    root->AppendCDATA("b");
+    root->AppendComment("not text");
+    root->AppendElement("e")->SetText("c");
+    EXPECT_EQ(root->GetText(), "abc");
+    EXPECT_EQ(root->GetVarValue(), TVariant("abc"));
+    EXPECT_EQ(doc->GetText(), "abc");
+    // A message body split into several character-data nodes reads back whole.
+    IXmlDocumentPtr body = Parse("<m>Ahoj <![CDATA[<b>]]> sv&#283;te</m>");
+    EXPECT_EQ(body->GetDocumentElement()->GetText(), "Ahoj <b> sv\xECte");
+}
+
+TEST(XmlNode, CDataAndCommentTextIsTrimmedUnlessWhitespaceIsKept) {
+    for (bool keep : {false, true}) {
+        IXmlDocumentPtr doc = Parse("<r><![CDATA[  word \r\n]]><!-- c --></r>", keep);
+        IXmlNodePtr root = doc->GetDocumentElement();
+        EXPECT_EQ(root->GetText(), keep ? "  word \r\n" : "word");
+        EXPECT_EQ(root->GetChildText("#comment", "-"), keep ? " c " : "c");
+    }
+    // Outside a document the library default (trim) holds.
+    IXmlNodePtr loose = MakeXmlDocument()->CreateCDATASection(" x ");
+    EXPECT_EQ(loose->GetText(), "x");
+}
+
+TEST(XmlNode, ElementValueKeepsItsTypeWhileTheElementHasNoChildren) {
+    IXmlDocumentPtr doc = MakeXmlDocument("r");
+    IXmlNodePtr root = doc->GetDocumentElement();
+    EXPECT_EQ(root->GetDataType(), rtl::varString);
+    root->SetVarValue(TVariant(42));
+    EXPECT_EQ(root->GetDataType(), rtl::varInteger);
+    EXPECT_EQ(root->GetVarValue(), TVariant(42));
+    EXPECT_EQ(root->GetText(), "42");
+    root->AppendText("t");
+    EXPECT_EQ(root->GetDataType(), rtl::varString);
+    EXPECT_EQ(root->GetVarValue(), TVariant("t"));
+    root->SetVarValue(TVariant(true)); // clears the children
+    EXPECT_EQ(root->GetChildNodes()->GetCount(), 0);
+    EXPECT_EQ(root->GetText(), "1");
+    IXmlNodePtr text = root->AppendText("x");
+    text->SetVarValue(TVariant(2.5));
+    EXPECT_EQ(text->GetDataType(), rtl::varDouble);
+    EXPECT_EQ(doc->GetXml(), "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<r>2.5</r>");
+}
+
+TEST(XmlNode, ValuePaths) {
+    IXmlDocumentPtr doc = Parse("<r a='1'><c>2</c></r>");
+    IXmlNodePtr root = doc->GetDocumentElement();
+    EXPECT_EQ(root->GetValue("@a"), TVariant("1"));
+    EXPECT_EQ(root->GetValue("c"), TVariant("2"));
+    EXPECT_EQ(root->GetValue("@absent"), TVariant(""));
+    EXPECT_EQ(root->GetValue("absent"), TVariant(""));
+    EXPECT_EQ(root->GetChildNodes()->GetCount(), 1); // nothing created
+    root->SetValue("@b", TVariant(3));
+    root->SetValue("d", TVariant(4));
+    root->SetValue("c", TVariant(5));
+    EXPECT_EQ(root->GetAttrInt("b", 0), 3);
+    EXPECT_EQ(root->FindChildElement("d")->GetVarValue(), TVariant(4));
+    EXPECT_EQ(root->FindChildElement("c")->GetVarValue(), TVariant(5));
+    doc->GetDocumentElement()->SetValue("", TVariant("whole"));
+    EXPECT_EQ(root->GetText(), "whole");
+}
+
+TEST(XmlNode, InsertingANodeTakesItOutOfItsOldPlace) {
+    IXmlDocumentPtr doc = Parse("<r><a/><b/><c/></r>");
+    IXmlNodePtr root = doc->GetDocumentElement();
+    auto names = [&](const IXmlNodePtr& node) {
+        std::string s;
+        for (int32_t i = 0; i < node->GetChildNodes()->GetCount(); ++i)
+            s += node->GetChildNodes()->GetItem(i)->GetNodeName();
+        return s;
+    };
+    IXmlNodePtr a = root->FindChildElement("a");
+    IXmlNodePtr b = root->FindChildElement("b");
+    IXmlNodePtr c = root->FindChildElement("c");
+    root->AppendChild(a);
+    EXPECT_EQ(names(root), "bca");
+    root->InsertBefore(a, b);
+    EXPECT_EQ(names(root), "abc");
+    root->InsertBefore(c, a);
+    EXPECT_EQ(names(root), "cab");
+    root->InsertBefore(c, nullptr);
+    EXPECT_EQ(names(root), "abc");
+    root->ReplaceChild(c, a); // c leaves its old place and takes a's
+    EXPECT_EQ(names(root), "cb");
+    EXPECT_EQ(a->GetParentNode(), nullptr);
+    EXPECT_EQ(root->RemoveChild(a), -1);
+    // Into another document: out of this one.
+    IXmlDocumentPtr other = MakeXmlDocument("o");
+    other->GetDocumentElement()->AppendChild(b);
+    EXPECT_EQ(names(root), "c");
+    EXPECT_EQ(b->GetOwnerDocument(), other);
+    EXPECT_EQ(root->RemoveChild(c), 0);
+    EXPECT_EQ(c->GetParentNode(), nullptr);
+    EXPECT_EQ(c->GetOwnerDocument(), nullptr);
+}
+
+TEST(XmlNode, ANodeCannotGoUnderItselfOrItsDescendant) {
+    IXmlDocumentPtr doc = Parse("<r><a><b/></a></r>");
+    IXmlNodePtr a = doc->GetDocumentElement()->FindChildElement("a");
+    IXmlNodePtr b = a->FindChildElement("b");
+    std::string message = Msg("Ошибка вставки узла: узел не может быть вложен в самого себя");
+    EXPECT_EQ(RaisedMessage([&] { a->AppendChild(a); }), message);
+    EXPECT_EQ(RaisedMessage([&] { b->AppendChild(a); }), message);
+    EXPECT_EQ(RaisedMessage([&] { b->InsertBefore(doc->GetDocumentElement(), nullptr); }), message);
+    EXPECT_EQ(RaisedMessage([&] { b->ReplaceChild(a, nullptr); }), ""); // nothing to replace
+    EXPECT_EQ(a->GetParentNode(), doc->GetDocumentElement());           // left where it was
+    EXPECT_EQ(doc->GetXml(), "\r\n<r>\r\n\t<a>\r\n\t\t<b/>\r\n\t</a>\r\n</r>");
+}
+
+TEST(XmlNode, NodesMovedToAnotherNameTableKeepTheirNames) {
+    IXmlDocumentPtr own = MakeXmlDocument();
+    own->LoadBinaryFromString(Parse("<own/>")->GetBinaryXml());
+    IXmlDocumentPtr shared = Parse("<q:item only-here='1'><sub x='2'/></q:item>");
+    IXmlNodePtr item = shared->GetDocumentElement();
+    own->GetDocumentElement()->AppendChild(item);
+    EXPECT_EQ(item->GetNameTable(), own->GetNameTable());
+    EXPECT_EQ(item->GetNodeNameID(), own->GetNameTable()->GetID("q:item"));
+    EXPECT_EQ(item->GetAttrName(0), "only-here");
+    EXPECT_EQ(item->FindChildElement("sub")->GetAttrInt("x", 0), 2);
+    EXPECT_EQ(own->GetDocumentElement()->GetXml(),
+              "\r\n<own>\r\n\t<q:item only-here=\"1\">\r\n\t\t<sub x=\"2\"/>\r\n\t</q:item>\r\n"
+              "</own>");
+}
+
+TEST(XmlNode, ListsAndChildrenOutliveTheirOwners) {
+    IXmlNodeListPtr list;
+    IXmlNodePtr child;
+    {
+        IXmlDocumentPtr doc = Parse("<r><a/></r>");
+        list = doc->GetDocumentElement()->GetChildNodes();
+        child = list->GetItem(0);
+    }
+    EXPECT_EQ(list->GetCount(), 0);
+    EXPECT_EQ(child->GetParentNode(), nullptr);
+    EXPECT_EQ(child->GetNodeName(), "a");
+}
+
+TEST(XmlNode, ClonesCopyWhatTheirKindHolds) {
+    IXmlDocumentPtr doc =
+        Parse("<?xml version='1.0'?><r a='1'>t<e/><![CDATA[c]]><!--m--><?p d?></r>", true);
+    IXmlNodePtr root = doc->GetDocumentElement();
+    IXmlNodePtr shallow = root->CloneNode(false);
+    EXPECT_EQ(shallow->GetXml(), "\r\n<r a=\"1\"/>");
+    EXPECT_EQ(shallow->GetParentNode(), nullptr);
+    IXmlNodePtr deep = root->CloneNode(true);
+    root->SetAttrInt("a", 2);
+    root->FindChildElement("e")->SetText("changed");
+    EXPECT_EQ(deep->GetXml(), "\r\n<r a=\"1\">t\r\n\t<e/><![CDATA[c]]><!--m--><?p d?>\r\n</r>");
+    IXmlNodePtr declaration = doc->GetChildNodes()->GetItem(0)->CloneNode(true);
+    EXPECT_EQ(declaration->GetAttrCount(), 0); // an instruction clone drops its attributes
+    IXmlDocumentPtr copy = doc->CloneNode(true)->GetOwnerDocument(); // a document owns itself
+    EXPECT_FALSE(copy->GetKeepWhitespace());
+    EXPECT_EQ(copy->GetNameTable(), doc->GetNameTable());
+    EXPECT_EQ(copy->GetDocumentElement()->GetAttrInt("a", 0), 2);
+}
+
+TEST(XmlNode, NodeKindsAnswerTheirOwnInterfaces) {
+    IXmlDocumentPtr doc = Parse("<r>t<![CDATA[c]]><!--m--><?p d?></r>");
+    IXmlNodePtr root = doc->GetDocumentElement();
+    EXPECT_NE(root->AsElement(), nullptr);
+    EXPECT_EQ(root->AsText(), nullptr);
+    IXmlNodeListPtr kids = root->GetChildNodes();
+    EXPECT_NE(kids->GetItem(0)->AsText(), nullptr);
+    EXPECT_NE(kids->GetItem(1)->AsCDATASection(), nullptr);
+    EXPECT_NE(kids->GetItem(2)->AsComment(), nullptr);
+    EXPECT_NE(kids->GetItem(3)->AsProcessingInstruction(), nullptr);
+    EXPECT_EQ(kids->GetItem(3)->AsElement(), nullptr);
+    const char* names[] = {"#text", "#cdata-section", "#comment", "p"};
+    const int32_t types[] = {NODE_TEXT, NODE_CDATA_SECTION, NODE_COMMENT,
+                             NODE_PROCESSING_INSTRUCTION};
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(kids->GetItem(i)->GetNodeName(), names[i]);
+        EXPECT_EQ(kids->GetItem(i)->GetNodeType(), types[i]);
+    }
+    EXPECT_EQ(doc->GetNodeName(), "#document");
+    EXPECT_EQ(doc->GetNodeType(), NODE_DOCUMENT);
+}
+
+TEST(XmlAttributes, KeepCreationOrderAndReplaceInPlace) {
+    IXmlDocumentPtr doc = MakeXmlDocument("r");
+    IXmlNodePtr root = doc->GetDocumentElement();
+    root->SetAttrString("b", "1");
+    root->SetAttrString("a", "2");
+    root->SetAttrString("c", "3");
+    root->SetAttrInt("b", 4);
+    EXPECT_EQ(root->GetXml(), "\r\n<r b=\"4\" a=\"2\" c=\"3\"/>");
+    root->RemoveAttr("b");
+    EXPECT_EQ(root->GetAttrName(0), "a");
+    EXPECT_EQ(root->GetAttrCount(), 2);
+    EXPECT_FALSE(root->AttrExists("b"));
+    EXPECT_EQ(root->GetAttrType("b"), rtl::varString);
+    EXPECT_EQ(root->GetAttrVar("b", TVariant(7)), TVariant(7));
+    root->RemoveAllAttrs();
+    EXPECT_EQ(root->GetAttrCount(), 0);
+}
+
+TEST(XmlAttributes, TypedValuesConvertAsThePlatformDoes) {
+    IXmlDocumentPtr doc = Parse("<r n='12' x='x' f='2,5' g='-1.25' h='1F' b='1' s='text'/>");
+    IXmlNodePtr r = doc->GetDocumentElement();
+    EXPECT_EQ(r->GetAttrString("s", "d"), "text");
+    EXPECT_EQ(r->GetAttrString("absent", "d"), "d");
+    EXPECT_EQ(r->GetAttrInt("n", 0), 12);
+    EXPECT_EQ(r->GetAttrInt("absent", 7), 7);
+    EXPECT_THROW(r->GetAttrInt("x", 0), rtl::EConvertError);
+    EXPECT_EQ(r->GetAttrFloat("f", 0), 2.5);
+    EXPECT_EQ(r->GetAttrFloat("g", 0), -1.25);
+    EXPECT_EQ(r->GetAttrHex("h", 0), 31);
+    EXPECT_TRUE(r->GetAttrBool("b", false));
+    EXPECT_TRUE(r->GetAttrBool("absent", true));
+    EXPECT_THROW(r->GetAttrBool("x", false), rtl::EConvertError);
+    EXPECT_EQ(r->NeedAttr("n"), "12");
+    EXPECT_EQ(RaisedMessage([&] { r->NeedAttr("absent"); }),
+              Msg("Не задан атрибут \"%s\"", {"absent"}));
+}
+
+TEST(XmlAttributes, TheLibrarysOwnOutputReadsBack) {
+    IXmlDocumentPtr doc = MakeXmlDocument("r");
+    IXmlNodePtr r = doc->GetDocumentElement();
+    rtl::TDateTime when = rtl::EncodeDateTime(2024, 2, 29, 23, 59, 58, 0);
+    r->SetAttrBool("b", true);
+    r->SetAttrBool("nb", false);
+    r->SetAttrInt("i", -2147483647 - 1);
+    r->SetAttrFloat("f", 0.1);
+    r->SetAttrFloat("big", 1.5e20);
+    r->SetAttrDateTime("d", when);
+    r->SetAttrHex("h", -1, 4);
+    r->SetAttrHex("h2", 0xAB, 4);
+    r->SetAttrVar("bytes", TVariant(std::vector<uint8_t>{0, 1, 254, 255}));
+    r->SetAttrVar("null", TVariant::Null());
+    std::string xml = doc->GetXml();
+    EXPECT_NE(xml.find("b=\"1\" nb=\"0\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("d=\"2024-02-29T23-59-58\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("h=\"FFFFFFFF\" h2=\"00AB\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("bytes=\"AAH+/w==\" null=\"{{null}}\""), std::string::npos) << xml;
+    IXmlNodePtr back = Parse(xml)->GetDocumentElement();
+    EXPECT_TRUE(back->GetAttrBool("b", false));
+    EXPECT_FALSE(back->GetAttrBool("nb", true));
+    EXPECT_EQ(back->GetAttrInt("i", 0), -2147483647 - 1);
+    EXPECT_EQ(back->GetAttrFloat("f", 0), 0.1);
+    EXPECT_EQ(back->GetAttrFloat("big", 0), 1.5e20);
+    EXPECT_EQ(back->GetAttrDateTime("d", 0), when);
+    EXPECT_EQ(back->GetAttrHex("h", 0), -1);
+    EXPECT_EQ(back->GetAttrHex("h2", 0), 0xAB);
+}
+
+TEST(XmlAttributes, DateTextsWithMissingPartsAndImpossibleDates) {
+    IXmlDocumentPtr doc = Parse("<r a='2020-05-06' b='2020-05-06T07' c='2020-13-01' d=''/>");
+    IXmlNodePtr r = doc->GetDocumentElement();
+    EXPECT_EQ(r->GetAttrDateTime("a", 0), rtl::EncodeDate(2020, 5, 6));
+    EXPECT_EQ(r->GetAttrDateTime("b", 0), rtl::EncodeDateTime(2020, 5, 6, 7, 0, 0, 0));
+    EXPECT_THROW(r->GetAttrDateTime("c", 0), rtl::EConvertError);
+    EXPECT_THROW(r->GetAttrDateTime("d", 0), rtl::EConvertError);
+    r->SetAttrFloat("num", 45000.5);
+    EXPECT_EQ(r->GetAttrDateTime("num", 0), 45000.5); // not a text: converted as a date
+}
+
+TEST(XmlAttributes, EnumerationsMatchCaseInsensitively) {
+    IXmlDocumentPtr doc = Parse("<r align='CENTER' bad='middle' cz='\xC8"
+                                "ERVEN\xC1'/>");
+    IXmlNodePtr r = doc->GetDocumentElement();
+    std::vector<std::string> aligns = {"left", "center", "right"};
+    EXPECT_EQ(r->GetAttrEnum("align", aligns, -1), 1);
+    EXPECT_EQ(r->GetAttrEnum("absent", aligns, -1), -1);
+    EXPECT_EQ(r->NeedAttrEnum("align", aligns), 1);
+    // Czech letters compare in the ANSI code page: "ČERVENÁ" is "červená".
+    EXPECT_EQ(r->GetAttrEnum("cz",
+                             {"modr\xE1", "\xE8"
+                                          "erven\xE1"},
+                             -1),
+              1);
+    EXPECT_EQ(RaisedMessage([&] { r->GetAttrEnum("bad", aligns, 0); }),
+              Msg("Неверное значение атрибута \"%s\" элемента \"%s\".\r\nДопустимые "
+                  "значения:\r\n%s",
+                  {"bad", "r", "left\r\ncenter\r\nright"}));
+    EXPECT_EQ(RaisedMessage([&] { r->NeedAttrEnum("absent", aligns); }),
+              Msg("Не найден атрибут \"%s\"", {"absent"}));
+}
+
+TEST(XmlElement, BinaryDataTravelsAsBase64Text) {
+    IXmlDocumentPtr doc = MakeXmlDocument("r");
+    IXmlElementPtr r = doc->GetDocumentElement()->AsElement();
+    r->AppendText("old");
+    r->AppendElement("keep");
+    r->AppendCDATA("old");
+    const char data[] = "Hello, binary world!";
+    r->ReplaceTextByBinaryData(data, 20, 8);
+    ASSERT_EQ(r->GetChildNodes()->GetCount(), 2);
+    EXPECT_EQ(r->GetChildNodes()->GetItem(0)->GetNodeName(), "keep");
+    EXPECT_EQ(r->GetChildNodes()->GetItem(1)->GetText(),
+              "SGVsbG8s\r\nIGJpbmFy\r\neSB3b3Js\r\nZCE=");
+    r->RemoveChild(r->FindChildElement("keep"));
+    std::vector<uint8_t> bytes = r->GetTextAsBinaryData();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "Hello, binary world!");
+    struct Case {
+        const char* text;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"QQ==", {'A'}},
+        {"QUI=", {'A', 'B'}},
+        {" Q U\r\nJD\t", {'A', 'B', 'C'}},
+        {"QUJ", {}},                 // fewer than four characters
+        {"QUJDQQ", {'A', 'B', 'C'}}, // a short last group is dropped
+        {"!!!!", {0, 0, 0}},         // outside the alphabet counts as 0
+    };
+    for (const Case& c : cases) {
+        r->SetText(c.text);
+        EXPECT_EQ(r->GetTextAsBinaryData(), c.bytes) << c.text;
+    }
+}
+
+TEST(XmlElement, TextWithTheCDataTerminatorBecomesSeveralSections) {
+    IXmlDocumentPtr doc = MakeXmlDocument("r");
+    doc->SetKeepWhitespace(true);
+    IXmlElementPtr r = doc->GetDocumentElement()->AsElement();
+    r->AppendText("old");
+    r->ReplaceTextByCDATASection("a]]>b]]]>c");
+    EXPECT_EQ(r->GetChildNodes()->GetCount(), 3);
+    EXPECT_EQ(r->GetText(), "a]]>b]]]>c");
+    EXPECT_EQ(r->GetXml(), "<r><![CDATA[a]]]><![CDATA[]>b]]]]><![CDATA[]>c]]></r>");
+    EXPECT_EQ(Parse(r->GetXml())->GetDocumentElement()->GetText(), "a]]>b]]]>c");
+}

@@ -1,0 +1,370 @@
+// The text parser and writer: what they accept, what they refuse with
+// which message, and that written text reads back.
+#include "XmlTestUtil.h"
+
+#include "platform/rtl/Streams.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+using namespace xml;
+using xmltest::Msg;
+using xmltest::Parse;
+using xmltest::RaisedMessage;
+
+namespace {
+
+std::string ChildNames(const IXmlNodePtr& node) {
+    std::string s;
+    IXmlNodeListPtr list = node->GetChildNodes();
+    for (int32_t i = 0; i < list->GetCount(); ++i)
+        s += (i ? "," : "") + list->GetItem(i)->GetNodeName();
+    return s;
+}
+
+std::string ParseError(const std::string& text) {
+    return RaisedMessage([&] { Parse(text); });
+}
+
+} // namespace
+
+TEST(XmlParser, SyntaxErrorsRaiseTheirMessages) {
+    std::string expectedChar = "Ожидается \"%c\"";
+    std::string expectedString = "Ожидается \"%s\"";
+    struct Case {
+        const char* text;
+        std::string message;
+    } cases[] = {
+        {"<a>&", Msg("Ожидается \"#\" или имя упрамляющего символа")},
+        {"<a>&#", Msg("Ожидается число")},
+        {"<a>&#;</a>", Msg("Ожидается число")},
+        {"<a>&#X41;</a>", Msg("Ожидается число")},
+        {"<a>&#x;</a>", Msg("Ожидается шестнадцатеричное число")},
+        {"<a>&#x", Msg("Ожидается шестнадцатеричное число")},
+        {"<a>&#65</a>", Msg(expectedChar.c_str(), {';'})},
+        {"<a>&foo;</a>", Msg("Некорректное имя управляющего символа")},
+        {"<a>&Amp;</a>", Msg("Некорректное имя управляющего символа")},
+        {"<a>&#0;</a>", Msg("Некорректное имя управляющего символа")},
+        {"<a>&#x0000;</a>", Msg("Некорректное имя управляющего символа")},
+        {"<a>& b</a>", Msg("Имя должно начинаться с буквы или \"_\"")},
+        {"<1/>", Msg("Имя должно начинаться с буквы или \"_\"")},
+        {"<a", Msg("Не завершено определение элемента")},
+        {"<a$/>", Msg("Некорретный символ в имени элемента")},
+        {"<a b>", Msg(expectedChar.c_str(), {'='})},
+        {"<a b=", Msg("Ожидается значение атрибута")},
+        {"<a b=c>", Msg("Ожидается строковая константа")},
+        {"<a b=\"<\">", Msg("Символ \"<\" не может использоваться в значениях атрибутов")},
+        {"<a b=\"x", Msg(expectedString.c_str(), {"\""})},
+        {"<a b='x\"/>", Msg(expectedString.c_str(), {"'"})},
+        {"<a/ >", Msg(expectedString.c_str(), {"/>"})},
+        {"<a b='1'?>", Msg(expectedChar.c_str(), {'>'})},
+        {"<a>", Msg(expectedChar.c_str(), {'/'})},
+        {"<a><b></a>", Msg(expectedString.c_str(), {"b"})},
+        {"<ab></ac>", Msg(expectedString.c_str(), {"ab"})},
+        {"<ab></abc>", Msg(expectedChar.c_str(), {'>'})},
+        {"<!-- x", Msg(expectedString.c_str(), {"-->"})},
+        {"<!-x-->", Msg(expectedString.c_str(), {"--"})},
+        {"<![CDATA[x]]", Msg(expectedString.c_str(), {"]]>"})},
+        {"<![CDAT[x]]>", Msg(expectedString.c_str(), {"[CDATA["})},
+        {"<!ELEMENT a>", Msg(expectedString.c_str(), {"DOCTYPE"})},
+        {"<!DOCTYPE a", Msg(expectedString.c_str(), {">"})},
+        {"<?xml version='1.0'", Msg(expectedString.c_str(), {"?>"})},
+        {"<?pi data?", Msg(expectedString.c_str(), {"?>"})},
+        {"<?1?>", Msg("Имя должно начинаться с буквы или \"_\"")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseError(c.text), c.message) << c.text;
+}
+
+TEST(XmlParser, AFailedLoadKeepsWhatWasReadBefore) {
+    IXmlDocumentPtr doc = MakeXmlDocument();
+    EXPECT_NE(RaisedMessage([&] { doc->LoadFromString("<r><a x='1'/><b>text</b><c"); }), "");
+    IXmlNodePtr root = doc->GetDocumentElement();
+    EXPECT_EQ(ChildNames(root), "a,b");
+    EXPECT_EQ(root->FindChildElement("b")->GetText(), "text");
+    doc->LoadFromString("<new/>"); // a load starts afresh
+    EXPECT_EQ(ChildNames(doc), "new");
+}
+
+TEST(XmlParser, ElementsAttributesAndEndTags) {
+    for (const char* text : {"<a/>", "<a></a>", "<a ></a >", "<a\r\n/>"}) {
+        IXmlDocumentPtr doc = Parse(text);
+        EXPECT_EQ(ChildNames(doc), "a") << text;
+        EXPECT_EQ(doc->GetDocumentElement()->GetChildNodes()->GetCount(), 0) << text;
+    }
+    IXmlNodePtr a =
+        Parse("<a x='1' y = \"2\" x=\"3\" z='&quot;&apos;&lt;&gt;&amp;'/>")->GetDocumentElement();
+    EXPECT_EQ(a->GetAttrCount(), 3);
+    EXPECT_EQ(a->GetAttrString("x", ""), "3"); // a repeated name keeps the last value
+    EXPECT_EQ(a->GetAttrName(0), "x");
+    EXPECT_EQ(a->GetAttrString("z", ""), "\"'<>&");
+    EXPECT_EQ(a->GetAttrType("x"), rtl::varString);
+    // A stray end tag ends the document silently.
+    IXmlDocumentPtr doc = Parse("<a/></b><c/>");
+    EXPECT_EQ(ChildNames(doc), "a");
+}
+
+TEST(XmlParser, CharacterReferencesBecomeCharactersOfTheDocumentsCodePage) {
+    struct Case {
+        const char* text;
+        const char* value;
+    } cases[] = {
+        {"<a>&#65;&#x41;&#x6a;</a>", "AAj"},
+        // No declaration: the ANSI code page (windows-1250): L with stroke.
+        {"<a>&#321;&#x10d;</a>", "\xA3\xE8"},
+        {"<?xml version='1.0' encoding='windows-1251'?><a>&#1041;&#321;</a>", "\xC1?"},
+        {"<?xml version='1.0' encoding='UTF-8'?><a>&#321;&#x1F600;</a>",
+         "\xC5\x81\xF0\x9F\x98\x80"},
+        {"<?xml version='1.0' encoding='iso-8859-2'?><a>&#321;</a>", "\xA3"},
+        {"<?xml version='1.0' encoding='no-such'?><a>&#321;</a>", "\xA3"},
+        // Not characters at all.
+        {"<a>&#xD800;&#x110000;&#99999999999999999999;&#x7FFFFFFFFFFFFFFF;</a>", "????"},
+        {"<a>&#1;&#31;</a>", "\x01\x1F"},
+        {"<a>&#32;</a>", " "}, // referenced blanks are content, not layout
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Parse(c.text)->GetDocumentElement()->GetText(), c.value) << c.text;
+}
+
+TEST(XmlParser, WhitespaceRunsDependOnTheKeepWhitespaceFlag) {
+    IXmlDocumentPtr dropped = Parse("<r> <e/> </r>");
+    EXPECT_EQ(ChildNames(dropped->GetDocumentElement()), "e");
+    IXmlDocumentPtr kept = Parse("<r> <e/> </r>", true);
+    EXPECT_EQ(ChildNames(kept->GetDocumentElement()), "#text,e,#text");
+    EXPECT_EQ(kept->GetDocumentElement()->GetText(), "  ");
+    IXmlDocumentPtr empty = Parse("<r><e/></r>", true);
+    EXPECT_EQ(ChildNames(empty->GetDocumentElement()), "#text,e,#text");
+    // Text with something else than whitespace keeps its blanks either way.
+    EXPECT_EQ(Parse("<r> a </r>")->GetDocumentElement()->GetText(), " a ");
+}
+
+TEST(XmlParser, ProcessingInstructionsCommentsCDataAndDocumentType) {
+    IXmlDocumentPtr doc = Parse("<?xml version=\"1.0\" encoding='windows-1250' standalone='yes'?>"
+                                "<!DOCTYPE r [x]><!-- a - b --><r><?pi  some data ?>"
+                                "<![CDATA[x]]]><![CDATA[<&>]]></r>");
+    EXPECT_EQ(ChildNames(doc), "xml,#comment,r");
+    IXmlNodePtr declaration = doc->GetChildNodes()->GetItem(0);
+    EXPECT_EQ(declaration->GetAttrString("encoding", ""), "windows-1250");
+    EXPECT_EQ(declaration->GetAttrString("standalone", ""), "yes");
+    EXPECT_EQ(declaration->GetText(), "");
+    EXPECT_EQ(doc->GetChildNodes()->GetItem(1)->GetText(), "a - b");
+    IXmlNodeListPtr kids = doc->GetDocumentElement()->GetChildNodes();
+    EXPECT_EQ(kids->GetItem(0)->GetText(), "  some data "); // keeps the blanks after the target
+    EXPECT_EQ(kids->GetItem(1)->GetText(), "x]");
+    EXPECT_EQ(kids->GetItem(2)->GetText(), "<&>");
+}
+
+TEST(XmlParser, NestingDepthIsLimited) {
+    auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "<e>";
+        for (int i = 0; i < depth; ++i)
+            text += "</e>";
+        return text;
+    };
+    IXmlDocumentPtr deepest = Parse(nested(XmlMaxDepth));
+    EXPECT_EQ(deepest->GetXml().size(), Parse(nested(XmlMaxDepth))->GetXml().size());
+    std::string tooDeep = Msg("Превышена допустимая глубина вложенности элементов");
+    EXPECT_EQ(ParseError(nested(XmlMaxDepth + 1)), tooDeep);
+    // A million open tags end in the same error, not in a stack overflow.
+    std::string million;
+    for (int i = 0; i < 1000000; ++i)
+        million += "<e>";
+    EXPECT_EQ(ParseError(million), tooDeep);
+    // Trees built in code that are deeper than the parser reads are not written.
+    IXmlDocumentPtr built = MakeXmlDocument("e");
+    IXmlNodePtr node = built->GetDocumentElement();
+    for (int i = 0; i < XmlMaxDepth; ++i)
+        node = node->AppendElement("e");
+    EXPECT_EQ(RaisedMessage([&] { built->GetXml(); }), tooDeep);
+}
+
+TEST(XmlParser, HostileTextEndsInTheLibrarysError) {
+    const std::string good =
+        "<?xml version='1.0'?><!DOCTYPE r><r a='1' b=\"&amp;&#65;\"><!--c--><?p d?>"
+        "<e>t&lt;x</e><![CDATA[c]]><f/></r>";
+    // Every truncation either loads or raises; none crashes or hangs.
+    for (size_t n = 0; n < good.size(); ++n) {
+        std::string prefix = good.substr(0, n);
+        try {
+            Parse(prefix);
+        } catch (const rtl::Exception&) {
+        }
+    }
+    for (const char* text : {"<a><b></a></b>", "</a>", "<<<<", "<a b='1' b='2' b=>", "&",
+                             "<a>]]></a>", std::string("<a>\0</a>", 8).c_str()})
+        try {
+            Parse(text);
+        } catch (const rtl::Exception&) {
+        }
+    // Many attributes on one element stay linear and keep the last value of a name.
+    std::string wide = "<a";
+    for (int i = 0; i < 200000; ++i)
+        wide += " n" + std::to_string(i % 100000) + "='" + std::to_string(i) + "'";
+    wide += "/>";
+    IXmlNodePtr a = Parse(wide)->GetDocumentElement();
+    EXPECT_EQ(a->GetAttrCount(), 100000);
+    EXPECT_EQ(a->GetAttrInt("n7", 0), 100007);
+}
+
+TEST(XmlWriter, IndentedAndCompactLayouts) {
+    IXmlDocumentPtr doc = Parse("<root><child/></root>");
+    EXPECT_EQ(doc->GetXml(), "\r\n<root>\r\n\t<child/>\r\n</root>");
+    doc->SetKeepWhitespace(true);
+    EXPECT_EQ(doc->GetXml(), "<root><child/></root>");
+    IXmlDocumentPtr mixed = Parse("<r><a>one</a><b>two\r\nlines\r\n</b><c>x\ny</c><d></d></r>");
+    EXPECT_EQ(mixed->GetXml(), "\r\n<r>\r\n\t<a>one</a>\r\n\t<b>two\r\nlines\r\n\t</b>"
+                               "\r\n\t<c>x\ny\r\n\t</c>\r\n\t<d/>\r\n</r>");
+    // An element's own value is its content.
+    IXmlDocumentPtr valued = MakeXmlDocument("r");
+    valued->GetDocumentElement()->AppendElement("v")->SetVarValue(TVariant(3));
+    valued->GetDocumentElement()->AppendElement("e")->SetText("");
+    EXPECT_EQ(valued->GetDocumentElement()->GetXml(), "\r\n<r>\r\n\t<v>3</v>\r\n\t<e/>\r\n</r>");
+}
+
+TEST(XmlWriter, EscapesTextAndAttributesSoTheyReadBack) {
+    IXmlDocumentPtr doc = MakeXmlDocument("r");
+    doc->SetKeepWhitespace(true);
+    IXmlNodePtr r = doc->GetDocumentElement();
+    const std::string tricky = "a\"b&c<d>e'f]]>g\tline\r\nnext\x01\x1F\x7F\xE8";
+    r->SetAttrString("v", tricky);
+    r->AppendText(tricky);
+    std::string xml = r->GetXml();
+    EXPECT_EQ(xml, "<r v=\"a&quot;b&amp;c&lt;d&gt;e'f]]&gt;g\tline\r\nnext&#1;&#31;\x7F\xE8\">"
+                   "a&quot;b&amp;c&lt;d&gt;e'f]]&gt;g\tline\r\nnext&#1;&#31;\x7F\xE8</r>");
+    IXmlNodePtr back = Parse(xml, true)->GetDocumentElement();
+    EXPECT_EQ(back->GetAttrString("v", ""), tricky);
+    EXPECT_EQ(back->GetText(), tricky);
+}
+
+TEST(XmlWriter, RefusesWhatCouldNotBeReadBack) {
+    std::string unwritable = "Ошибка записи XML: недопустимое содержимое узла \"%s\"";
+    struct Case {
+        std::function<void(IXmlDocumentPtr&, IXmlNodePtr&)> build;
+        const char* node;
+    } cases[] = {
+        {[](auto&, auto& r) { r->AppendComment("a--b"); }, "#comment"},
+        {[](auto&, auto& r) { r->AppendComment("ends-"); }, "#comment"},
+        {[](auto&, auto& r) { r->AppendComment("bell\x07"); }, "#comment"},
+        {[](auto&, auto& r) { r->AppendProcessingInstruction("pi", "a?>b"); }, "pi"},
+        {[](auto&, auto& r) { r->AppendProcessingInstruction("pi", "\x02"); }, "pi"},
+        {[](auto&, auto& r) { r->AppendCDATA(std::string("a\0b", 3)); }, "#cdata-section"},
+        {[](auto&, auto& r) { r->AppendText(std::string("a\0b", 3)); }, "#text"},
+        {[](auto&, auto& r) { r->SetAttrString("v", std::string(1, '\0')); }, "r"},
+        {[](auto&, auto& r) { r->AppendElement("a b"); }, "a b"},
+        {[](auto&, auto& r) { r->SetAttrString("1x", "v"); }, "r"},
+        {[](auto&, auto& r) { r->AppendProcessingInstruction("p i", ""); }, "p i"},
+    };
+    for (const Case& c : cases) {
+        IXmlDocumentPtr doc = MakeXmlDocument("r");
+        IXmlNodePtr r = doc->GetDocumentElement();
+        c.build(doc, r);
+        EXPECT_EQ(RaisedMessage([&] { doc->GetXml(); }), Msg(unwritable.c_str(), {c.node}))
+            << c.node;
+    }
+    // Still fine: a comment with single dashes, an instruction with "?" and ">" apart.
+    IXmlDocumentPtr ok = MakeXmlDocument("r");
+    ok->GetDocumentElement()->AppendComment("-a-b");
+    ok->GetDocumentElement()->AppendProcessingInstruction("pi", "? >");
+    EXPECT_EQ(ok->GetDocumentElement()->GetXml(), "\r\n<r><!---a-b--><?pi ? >?></r>");
+}
+
+TEST(XmlWriter, RoundTripsAreStable) {
+    const std::string text = "<?xml version=\"1.0\" encoding=\"windows-1250\"?><!--c-->"
+                             "<r a=\"&amp;\"><?pi data?><?empty?><e>t</e><![CDATA[x]]>"
+                             "<f b=\"1\"/></r>";
+    for (bool keep : {true, false}) {
+        std::string once = Parse(text, keep)->GetXml();
+        std::string twice = Parse(once, keep)->GetXml();
+        EXPECT_EQ(once, twice);
+        EXPECT_TRUE(!keep || once == text) << once;
+    }
+}
+
+TEST(XmlParser, StreamsAreReadFromTheirPositionAcrossBlocks) {
+    // Names, texts, references, comments and sections of many lengths, so that
+    // block boundaries fall inside each of them somewhere.
+    std::string body;
+    for (int i = 0; body.size() < 3 * XmlDefaultEncoding.size() * 20000; ++i) {
+        std::string fill(i % 97, static_cast<char>('a' + i % 26));
+        body += "<item_" + fill + " attr_" + std::to_string(i) + "='" + fill + "&amp;" + fill +
+                "'>" + fill + "&#65;" + fill + "<!--" + fill + "-x--><![CDATA[" + fill +
+                "]]]><?pi " + fill + "?></item_" + fill + ">";
+    }
+    const std::string text = "<root>" + body + "</root>";
+    ASSERT_GT(text.size(), 4u * 65536);
+    std::string expected = Parse(text, true)->GetXml();
+    rtl::TMemoryStream stream("JUNK" + text);
+    stream.SetPosition(4);
+    IXmlDocumentPtr doc = MakeXmlDocument();
+    doc->SetKeepWhitespace(true);
+    doc->LoadFromStream(stream);
+    EXPECT_EQ(doc->GetXml(), expected);
+    // Unterminated constructs at the very end of a stream.
+    rtl::TMemoryStream cut(text.substr(0, text.size() - 3));
+    EXPECT_NE(RaisedMessage([&] { doc->LoadFromStream(cut); }), "");
+}
+
+TEST(XmlDocument, FilesSaveAndLoad) {
+    std::string dir = ::testing::TempDir();
+    std::string path = dir + "/xml-file-" + std::to_string(::getpid()) + ".xml";
+    IXmlDocumentPtr doc = MakeXmlDocument("r");
+    doc->GetDocumentElement()->SetAttrString("a", "\xE8");
+    doc->SaveToFile(path);
+    IXmlDocumentPtr back = MakeXmlDocument();
+    back->LoadFromFile(path);
+    EXPECT_EQ(back->GetXml(), doc->GetXml());
+    doc->SaveBinaryToFile(path, 0);
+    back->LoadFromFile(path);
+    EXPECT_EQ(back->GetXml(), doc->GetXml());
+    std::remove(path.c_str());
+    EXPECT_THROW(back->LoadFromFile(path), rtl::EFOpenError);
+    back->LoadFromResource("XML", "ABSENT"); // no resource: nothing happens
+    EXPECT_EQ(back->GetXml(), doc->GetXml());
+}
+
+// Documents parsed, changed through the interfaces and written back are
+// XML that an independent parser accepts, in both layouts.
+TEST(XmlWriter, OutputIsWellFormedForXmllint) {
+    const char* xmllint = "/usr/bin/xmllint";
+    if (::access(xmllint, X_OK) != 0) GTEST_SKIP() << "xmllint is not installed";
+    IXmlDocumentPtr doc =
+        Parse("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<!DOCTYPE chat>"
+              "<!-- prolog -->\r\n<message from=\"a&amp;b\" to='&quot;c&quot;'>"
+              "<body>Hi &lt;there&gt; \xC1\xC2<![CDATA[<b>bold</b> ]] ]>]]></body>"
+              "<?render mode=\"fast\"?><empty/></message>");
+    IXmlNodePtr root = doc->GetDocumentElement();
+    root->SetAttrString("quote", "say \"hi\" & 'bye' <now>");
+    root->SetAttrInt("n", -5);
+    root->SetAttrBool("flag", true);
+    root->SetAttrFloat("f", 1.25);
+    root->SetAttrDateTime("when", rtl::EncodeDateTime(2021, 1, 2, 3, 4, 5, 0));
+    root->SetAttrVar("bytes", TVariant(std::vector<uint8_t>{1, 2, 3}));
+    root->SetAttrVar("null", TVariant::Null());
+    IXmlElementPtr body = root->FindChildElement("body")->AsElement();
+    body->ReplaceTextByCDATASection("x]]>y]]]>z");
+    body->AppendText("tail ]]> & <\r\n\tmore");
+    root->AppendComment("a - comment - with dashes");
+    root->AppendProcessingInstruction("target", "a ? > b");
+    root->AppendElement("d")->SetVarValue(TVariant(2.5));
+    root->AppendElement("b")->ReplaceTextByBinaryData("binary", 6, 4);
+    IXmlNodePtr moved = root->FindChildElement("empty");
+    root->InsertBefore(moved, body);
+    doc->AppendComment("epilog");
+    std::string dir = ::testing::TempDir();
+    for (bool keep : {false, true}) {
+        doc->SetKeepWhitespace(keep);
+        std::string path = dir + "/xmllint-" + std::to_string(::getpid()) + ".xml";
+        doc->SaveToFile(path);
+        std::string command = std::string(xmllint) + " --noout " + path + " 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << doc->GetXml();
+        std::remove(path.c_str());
+        // The compact layout reads back unchanged (the indented one adds
+        // its layout to mixed content).
+        EXPECT_TRUE(!keep || Parse(doc->GetXml(), keep)->GetXml() == doc->GetXml());
+    }
+}
