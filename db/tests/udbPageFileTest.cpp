@@ -1,0 +1,218 @@
+#include "udbTestSupport.h"
+
+#include "platform/rtl/FileLocks.h"
+#include "platform/rtl/Streams.h"
+
+#include <cstring>
+
+using namespace udb;
+using namespace udbtest;
+
+namespace {
+
+// A page file opened on a plain file of the given number of pages, each
+// page filled with its own number.
+class PageFile : public ::testing::Test {
+protected:
+    TempFolder folder;
+    std::string path = folder.Path + "pages.dat";
+    TUdbFile file;
+
+    void Make(int32_t pages, bool fill = true) {
+        rtl::THandle h = rtl::FileCreate(path);
+        std::vector<uint8_t> page(DefaultPageSize);
+        if (fill) {
+            for (int32_t i = 0; i < pages; ++i) {
+                std::fill(page.begin(), page.end(), static_cast<uint8_t>(i));
+                rtl::FileWrite(h, page.data(), DefaultPageSize);
+            }
+        } else if (pages > 0) {
+            rtl::FileSeek(h, int64_t(pages) * DefaultPageSize - 1, 0);
+            rtl::FileWrite(h, "", 1);
+        }
+        rtl::FileClose(h);
+    }
+    void Open() {
+        file.SetXORKeyBuf(reinterpret_cast<const uint8_t*>(UdbXorKey), 71);
+        file.ReadAccess = file.WriteAccess = true;
+        file.OpenUdbFile(path);
+        file.UseCache = true;
+    }
+    std::vector<uint8_t> Page(uint8_t value) {
+        return std::vector<uint8_t>(DefaultPageSize, value);
+    }
+};
+
+} // namespace
+
+TEST_F(PageFile, CacheHoldsAQuarterOfThePagesBetween50And1000) {
+    struct {
+        int32_t pages, cached;
+    } cases[] = {{100, 50}, {6000, 1000}, {1000, 250}, {1002, 250}, {1006, 252}};
+    for (const auto& c : cases) {
+        Make(c.pages, false);
+        Open();
+        EXPECT_EQ(file.PageCache.PageCount, c.cached) << c.pages;
+        EXPECT_EQ(file.PageCache.Count(), c.cached);
+        file.CloseUdbFile();
+    }
+}
+
+TEST_F(PageFile, OpeningNeedsPageSizeAndKeyAndRefusesKeyChangesWhileOpen) {
+    Make(4);
+    EXPECT_EQ(ErrorCode([&] { file.OpenUdbFile(path); }), 8581); // no XOR key
+    Open();
+    std::string message;
+    EXPECT_EQ(
+        ErrorCode([&] { file.SetXORKeyBuf(reinterpret_cast<const uint8_t*>("k"), 1); }, &message),
+        8581);
+    EXPECT_NE(message.find("Cannot set Crypt key on an opened file"), std::string::npos);
+    file.CloseUdbFile();
+    EXPECT_TRUE(file.XorKey.empty()); // released: set again before the next open
+    EXPECT_EQ(ErrorCode([&] { file.OpenUdbFile(path + ".missing"); }, &message), 8581);
+    file.SetXORKeyBuf(reinterpret_cast<const uint8_t*>("k"), 1);
+    EXPECT_EQ(ErrorCode([&] { file.OpenUdbFile(path + ".missing"); }, &message), 8449);
+    EXPECT_NE(message.find("Unable to open file. Error type of: "), std::string::npos);
+}
+
+TEST_F(PageFile, PartialWriteReadsThePageFirstAndWritesItWhole) {
+    Make(4);
+    Open();
+    uint8_t bytes[16];
+    std::memset(bytes, 0xAB, sizeof bytes);
+    file.SeekAndWriteUdbFile(bytes, 2 * DefaultPageSize + 100, pfCached, 1, 16);
+    EXPECT_EQ(file.PageCache.Misses, 1u);
+    std::vector<uint8_t> onDisk = FileBytes(path, 2 * DefaultPageSize, DefaultPageSize);
+    EXPECT_EQ(onDisk[99], 2);
+    EXPECT_EQ(onDisk[100], 0xAB);
+    EXPECT_EQ(onDisk[115], 0xAB);
+    EXPECT_EQ(onDisk[116], 2);
+    // A whole-page write needs no read.
+    std::vector<uint8_t> page = Page(9);
+    file.SeekAndWriteUdbFile(page.data(), 3 * DefaultPageSize, pfCached, 1, DefaultPageSize);
+    EXPECT_EQ(file.PageCache.Misses, 1u);
+    // A read across two pages is served from the cache.
+    std::vector<uint8_t> span(200);
+    file.SeekAndReadUdbFile(span.data(), 3 * DefaultPageSize - 100, pfCached, 1, 200);
+    EXPECT_EQ(span[0], 2);
+    EXPECT_EQ(span[199], 9);
+    EXPECT_EQ(file.PageCache.Misses, 1u);
+}
+
+TEST_F(PageFile, ScrambledPagesAreSeededByTheirTable) {
+    Make(4);
+    Open();
+    std::vector<uint8_t> plain = Page(0x41);
+    file.SeekAndWriteUdbFile(plain.data(), DefaultPageSize, pfCached | pfScrambled, 7,
+                             DefaultPageSize);
+    std::vector<uint8_t> raw(DefaultPageSize), cached(DefaultPageSize);
+    file.SeekAndReadUdbFile(raw.data(), DefaultPageSize, 0, 7, DefaultPageSize);
+    file.SeekAndReadUdbFile(cached.data(), DefaultPageSize, pfCached | pfScrambled, 7,
+                            DefaultPageSize);
+    EXPECT_NE(raw, plain);
+    EXPECT_EQ(raw[0], 0x41 ^ '8');
+    EXPECT_EQ(cached, plain);
+    // Another table at the same address misses and unscrambles with its own seed.
+    uint32_t misses = file.PageCache.Misses;
+    std::vector<uint8_t> otherTable(DefaultPageSize);
+    file.SeekAndReadUdbFile(otherTable.data(), DefaultPageSize, pfCached | pfScrambled, 0x60,
+                            DefaultPageSize);
+    EXPECT_EQ(file.PageCache.Misses, misses + 1);
+    EXPECT_NE(otherTable, plain);
+}
+
+TEST_F(PageFile, EncipheredPagesDifferOnDiskAndDecipherBack) {
+    Make(4);
+    Open();
+    std::vector<uint8_t> plain(DefaultPageSize);
+    for (int i = 0; i < DefaultPageSize; ++i)
+        plain[i] = static_cast<uint8_t>(i % 251);
+    // Without a key the page is refused, never written with an unkeyed cipher.
+    EXPECT_EQ(ErrorCode([&] {
+                  file.SeekAndWriteUdbFile(plain.data(), 0, pfCached | pfEnciphered, 3,
+                                           DefaultPageSize);
+              }),
+              8581);
+    std::string key = "tajny klic";
+    file.SetBlowKeyBuf(reinterpret_cast<const uint8_t*>(key.data()),
+                       static_cast<int32_t>(key.size()));
+    for (int64_t page : {0, 1})
+        file.SeekAndWriteUdbFile(plain.data(), page * DefaultPageSize, pfCached | pfEnciphered, 3,
+                                 DefaultPageSize);
+    std::vector<uint8_t> raw0 = FileBytes(path, 0, DefaultPageSize);
+    std::vector<uint8_t> raw1 = FileBytes(path, DefaultPageSize, DefaultPageSize);
+    EXPECT_NE(raw0, plain);
+    EXPECT_EQ(raw0, raw1); // every page starts from the same vector
+    file.PageCache.InvalidateTable(3);
+    std::vector<uint8_t> back(DefaultPageSize);
+    file.SeekAndReadUdbFile(back.data(), 0, pfCached | pfEnciphered, 3, DefaultPageSize);
+    EXPECT_EQ(back, plain);
+    TBlowfishState state;
+    BlowfishInit(state, reinterpret_cast<const uint8_t*>(key.data()),
+                 static_cast<int32_t>(key.size()) * 8);
+    CfbDecrypt(state, raw0.data(), back.data(), DefaultPageSize);
+    EXPECT_EQ(back, plain);
+    // A key longer than Blowfish takes is an error, not an unkeyed cipher.
+    std::string tooLong(57, 'k');
+    EXPECT_EQ(ErrorCode([&] {
+                  file.SetBlowKeyBuf(reinterpret_cast<const uint8_t*>(tooLong.data()), 57);
+              }),
+              8581);
+}
+
+TEST_F(PageFile, LeastRecentlyUsedPageIsReplacedAndBadTableIdsLogged) {
+    Make(60);
+    Open();
+    ASSERT_EQ(file.PageCache.PageCount, 50);
+    uint8_t byte;
+    for (int64_t page = 0; page < 50; ++page)
+        file.SeekAndReadUdbFile(&byte, page * DefaultPageSize, pfCached, 1, 1);
+    file.SeekAndReadUdbFile(&byte, 0, pfCached, 1, 1); // page 0 is now the newest
+    file.SeekAndReadUdbFile(&byte, 50 * DefaultPageSize, pfCached, 1, 1);
+    EXPECT_EQ(byte, 50);
+    uint32_t misses = file.PageCache.Misses;
+    file.SeekAndReadUdbFile(&byte, 0, pfCached, 1, 1);
+    EXPECT_EQ(file.PageCache.Misses, misses);
+    file.SeekAndReadUdbFile(&byte, DefaultPageSize, pfCached, 1, 1); // page 1 was replaced
+    EXPECT_EQ(file.PageCache.Misses, misses + 1);
+    EXPECT_EQ(file.PageCache.Count(), 50);
+
+    file.SeekAndReadUdbFile(&byte, 5 * DefaultPageSize, pfCached, 2049, 1);
+    EXPECT_EQ(byte, 5);
+    EXPECT_NE(UdbLog.GetLines().back().find("UdbFile : Invalid table id"), std::string::npos);
+}
+
+TEST_F(PageFile, ByReferenceAccessAndDirectWrites) {
+    Make(4);
+    Open();
+    uint8_t* p = file.SeekAndReadUdbFileByRef(DefaultPageSize + 10, 4, pfCached, 1);
+    EXPECT_EQ(p[0], 1);
+    p[0] = 0x77;
+    file.SeekAndWriteUdbFileByRef(DefaultPageSize, DefaultPageSize, pfCached, 1);
+    EXPECT_EQ(FileBytes(path, DefaultPageSize + 10, 1)[0], 0x77);
+    EXPECT_THROW(file.SeekAndReadUdbFileByRef(DefaultPageSize + 4094, 4, pfCached, 1),
+                 EAssertionFailed);
+    EXPECT_THROW(file.SeekAndWriteUdbFileByRef(DefaultPageSize, 16, pfCached, 1), EAssertionFailed);
+    EXPECT_THROW(file.SeekAndReadUdbFileByRef(0, 4, 0, 1), EAssertionFailed);
+
+    std::vector<uint8_t> zeros = Page(0);
+    file.WritePageDirect(DefaultPageSize, zeros.data());
+    uint8_t byte;
+    file.SeekAndReadUdbFile(&byte, DefaultPageSize + 10, pfCached, 1, 1);
+    EXPECT_EQ(byte, 0); // the cached copy was dropped
+    EXPECT_EQ(file.SeekAndAppendUdbFile(zeros.data(), DefaultPageSize, 0, 0), 4 * DefaultPageSize);
+}
+
+TEST_F(PageFile, ReadingPastTheEndIsCorruption) {
+    Make(2);
+    Open();
+    std::vector<uint8_t> page(DefaultPageSize);
+    std::string message;
+    EXPECT_EQ(
+        ErrorCode(
+            [&] { file.SeekAndReadUdbFile(page.data(), 2 * DefaultPageSize, pfCached, 1, 8); },
+            &message),
+        8962);
+    EXPECT_EQ(ErrorCode([&] { file.ReadRaw(page.data(), DefaultPageSize + 100, DefaultPageSize); }),
+              8962);
+}
