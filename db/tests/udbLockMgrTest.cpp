@@ -1,0 +1,336 @@
+#include "udbTestSupport.h"
+
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/FileLocks.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/SystemInfo.h"
+
+#include <array>
+#include <cstdio>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace udb;
+using namespace udbtest;
+
+namespace {
+
+rtl::THandle OpenShared(const std::string& name) {
+    return rtl::FileOpen(name, rtl::fmOpenReadWrite | rtl::fmShareDenyNone);
+}
+
+// Counts the attempts a blocked request makes.
+class TCountingLockMgr : public TBaseLockMgr {
+public:
+    using TBaseLockMgr::TBaseLockMgr;
+    int Attempts = 0;
+
+protected:
+    bool LockRange(int64_t, int64_t, int32_t) override {
+        ++Attempts;
+        return false;
+    }
+};
+
+class LockFile : public ::testing::Test {
+protected:
+    TempFolder folder;
+    std::string lockName = folder.Path + "db.lck";
+    std::string dbName = folder.Path + "db.udb";
+    rtl::THandle a = 0, b = 0, parentA = 0, parentB = 0;
+
+    void SetUp() override {
+        rtl::FileClose(rtl::FileCreate(lockName));
+        rtl::FileClose(rtl::FileCreate(dbName));
+        a = OpenShared(lockName);
+        b = OpenShared(lockName);
+        parentA = OpenShared(dbName);
+        parentB = OpenShared(dbName);
+    }
+    void TearDown() override {
+        for (rtl::THandle h : {a, b, parentA, parentB})
+            rtl::FileClose(h);
+    }
+    std::unique_ptr<TWinLockMgr> TableManager(rtl::THandle handle) {
+        auto mgr = std::make_unique<TWinLockMgr>(handle, 0x800000, 8192);
+        mgr->SetRetryMaximum(3);
+        mgr->SetRetryInterval(1);
+        mgr->SetReadLockMessage(UdbResString(SUdbReadLockTable));
+        mgr->SetWriteLockMessage(UdbResString(SUdbWriteLockTable));
+        return mgr;
+    }
+};
+
+// Runs child in a forked process; it talks through two pipes and its result
+// is its exit code.
+class ChildProcess {
+public:
+    explicit ChildProcess(const std::function<int(ChildProcess&)>& child) {
+        if (pipe(toChild_.data()) != 0 || pipe(toParent_.data()) != 0) std::abort();
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(toChild_[1]);
+            close(toParent_[0]);
+            _exit(child(*this));
+        }
+        close(toChild_[0]);
+        close(toParent_[1]);
+    }
+    ~ChildProcess() {
+        if (!waited_) Wait();
+    }
+    // Child side.
+    void Signal() { (void)!write(toParent_[1], "x", 1); }
+    void AwaitParent() {
+        char c;
+        (void)!read(toChild_[0], &c, 1);
+    }
+    // Parent side.
+    bool AwaitChild() {
+        char c;
+        return read(toParent_[0], &c, 1) == 1;
+    }
+    void Release() { (void)!write(toChild_[1], "x", 1); }
+    int Wait() {
+        Release();
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        waited_ = true;
+        close(toChild_[1]);
+        close(toParent_[0]);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    pid_t Pid() const { return pid_; }
+
+private:
+    std::array<int, 2> toChild_{}, toParent_{};
+    pid_t pid_ = 0;
+    bool waited_ = false;
+};
+
+// The byte ranges lslocks shows on the file's inode, as "start-end" texts.
+std::vector<std::string> ListedRanges(const std::string& fileName) {
+    struct stat st;
+    if (stat(fileName.c_str(), &st) != 0) return {};
+    std::vector<std::string> ranges;
+    FILE* pipe = popen("lslocks -n -r -o TYPE,INODE,START,END 2>/dev/null", "r");
+    if (!pipe) return {};
+    char type[32];
+    unsigned long long inode, start, end;
+    while (std::fscanf(pipe, "%31s %llu %llu %llu", type, &inode, &start, &end) == 4)
+        if (inode == st.st_ino) ranges.push_back(std::to_string(start) + "-" + std::to_string(end));
+    pclose(pipe);
+    return ranges;
+}
+
+bool Contains(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+} // namespace
+
+TEST_F(LockFile, BlockedRequestsFailAfterTheRetriesWithTheKindsMessage) {
+    TCountingLockMgr mgr(a, 0x800000, 8192);
+    mgr.SetRetryMaximum(4);
+    mgr.SetRetryInterval(1);
+    mgr.SetWriteLockMessage(UdbResString(SUdbWriteLockTable));
+    std::string message;
+    EXPECT_EQ(ErrorCode([&] { mgr.SetWriteLock(5, 0); }, &message), 10249);
+    EXPECT_EQ(mgr.Attempts, 4);
+    EXPECT_NE(message.find("A write lock could not be obtained on the table"), std::string::npos);
+    EXPECT_EQ(ErrorCode([&] { mgr.SetReadLock(5, 1); }), 10249);
+    EXPECT_EQ(mgr.Attempts, 8);
+    EXPECT_EQ(mgr.LockState(5), ltNone);
+    EXPECT_THROW(mgr.SetReadLock(5, 9000), EAssertionFailed);
+    EXPECT_THROW(TWinLockMgr(0, 0, 1), EAssertionFailed);
+    EXPECT_THROW(TWinLockMgr(a, 0, 0), EAssertionFailed);
+}
+
+TEST_F(LockFile, ReadLocksShareARegionAndWriteLocksExcludeThem) {
+    auto first = TableManager(a), second = TableManager(b);
+    EXPECT_TRUE(first->SetReadLock(5, 1));
+    EXPECT_TRUE(second->SetReadLock(5, 1));
+    EXPECT_EQ(first->LockState(5), ltRead);
+    std::string message;
+    EXPECT_EQ(ErrorCode([&] { second->SetWriteLock(6, 0); }), 0); // another region is free
+    // Upgrading fails while the other holds its read byte.
+    EXPECT_EQ(ErrorCode([&] { first->SetWriteLock(5, 0); }, &message), 10249);
+    EXPECT_NE(message.find("A write lock could not be obtained on the table"), std::string::npos);
+    EXPECT_EQ(first->GetLocks().size(), 1u); // the failed upgrade left nothing behind
+    second->Unlock(5);
+    EXPECT_EQ(first->SetWriteLock(5, 0), ltWrite);
+    EXPECT_EQ(first->LockState(5), ltRead); // the oldest lock of the region
+    EXPECT_EQ(ErrorCode([&] { second->SetReadLock(5, 1); }), 10249);
+    first->Unlock(5);
+    EXPECT_EQ(first->LockState(5), ltNone);
+    EXPECT_EQ(second->SetWriteLock(5, 0), ltWrite);
+    EXPECT_EQ(second->SetWriteLock(5, 0), ltWrite); // already held
+    second->UnlockAll();
+    EXPECT_TRUE(second->GetLocks().empty());
+    EXPECT_TRUE(first->SetReadLock(5, 1));
+}
+
+TEST_F(LockFile, UsersOfOneComputerShareASlot) {
+    {
+        TDBUserMonitor first(parentA, lockName), second(parentB, lockName);
+        first.Open("PC1", rtl::Utf8ToAnsi("Jan Novák"));
+        second.Open("pc1", rtl::Utf8ToAnsi("JAN NOVÁK"));
+        std::string identification = rtl::Utf8ToAnsi("PC1,\"Jan Novák\"");
+        EXPECT_EQ(first.GetIdentification(), identification);
+        EXPECT_EQ(first.GetPresenceByte(), 4096 + 0x400000);
+        EXPECT_EQ(second.GetPresenceByte(), 4096 + 0x400000 + 1);
+        std::vector<uint8_t> slot = FileBytes(lockName, 4096, 4096);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(slot.data())), identification);
+        first.Close();
+        EXPECT_EQ(FileBytes(lockName, 4096, 1)[0], 'P'); // the other one is still there
+        EXPECT_TRUE(rtl::FileExists(lockName));
+        second.Close();
+    }
+    EXPECT_FALSE(rtl::FileExists(lockName)); // the last one out deletes it
+}
+
+TEST_F(LockFile, SlotsOfProcessesThatDiedAreCleared) {
+    TDBUserMonitor own(parentA, lockName);
+    own.Open("pc1", "jan");
+    ChildProcess child([&](ChildProcess&) -> int {
+        rtl::THandle parent = OpenShared(dbName);
+        TDBUserMonitor other(parent, lockName);
+        other.Open("pc2", "eva");
+        _exit(other.GetPresenceByte() == 8192 + 0x400000 ? 0 : 1); // ends without closing
+    });
+    ASSERT_EQ(child.Wait(), 0);
+    EXPECT_EQ(FileBytes(lockName, 8192, 1)[0], 'p'); // the dead process's slot is still written
+    own.Close();
+    EXPECT_FALSE(rtl::FileExists(lockName));
+}
+
+TEST_F(LockFile, OversizedLockFileIsRefused) {
+    ASSERT_EQ(truncate(lockName.c_str(), 0x400000), 0);
+    TDBUserMonitor monitor(parentA, lockName);
+    std::string message;
+    EXPECT_EQ(ErrorCode([&] { monitor.Open("pc", "user"); }, &message), 9486);
+    EXPECT_NE(message.find("The lock file has grown too large"), std::string::npos);
+    EXPECT_EQ(monitor.GetHandle(), 0);
+}
+
+TEST_F(LockFile, AFileDeletedWhileWaitingForItIsNotUsed) {
+    // Someone holds byte 0 and then deletes the file, as the last process
+    // out does; the monitor must end up on a file that still has the name.
+    ASSERT_TRUE(rtl::LockFile(b, 0, 1));
+    std::thread lastOut([&] {
+        rtl::Sleep(150);
+        rtl::DeleteFile(lockName);
+        rtl::UnlockFile(b, 0, 1);
+    });
+    TDBUserMonitor monitor(parentA, lockName);
+    monitor.Open("pc", "user");
+    lastOut.join();
+    EXPECT_TRUE(rtl::FileHandleMatchesName(monitor.GetHandle(), lockName));
+    monitor.Close();
+    EXPECT_FALSE(rtl::FileExists(lockName));
+}
+
+class TwoProcesses : public ::testing::Test {
+protected:
+    TempFolder folder;
+    std::string path = folder.Path + "shared.udb";
+    std::string lockName = folder.Path + "shared.lck";
+    void SetUp() override { CreateDatabaseFile(path, {}); }
+};
+
+TEST_F(TwoProcesses, ShareOneFileThroughTheLockManagers) {
+    auto disk = OpenDatabase(path);
+    ChildProcess child([&](ChildProcess& self) {
+        try {
+            auto own = OpenDatabase(path);
+            own->LockTable(5, ltWrite);
+            own->LockRecord(1234, 5);
+            own->LockHeaderForRead();
+            self.Signal();
+            self.AwaitParent();
+            own->UnlockAll();
+            own->Close();
+            return 0;
+        } catch (...) {
+            self.Signal();
+            return 1;
+        }
+    });
+    ASSERT_TRUE(child.AwaitChild());
+
+    // Both connections are of this computer and user: one slot, two bytes.
+    int64_t presence = 4096 + 0x400000;
+    EXPECT_EQ(disk->UserMonitor->GetPresenceByte(), presence);
+    rtl::THandle probe = rtl::FileOpen(lockName, rtl::fmOpenReadWrite | rtl::fmShareDenyNone);
+    EXPECT_FALSE(rtl::LockFile(probe, presence + 1, 1));
+    EXPECT_TRUE(rtl::LockFile(probe, presence + 2, 1));
+    rtl::FileClose(probe);
+
+    std::string message;
+    EXPECT_EQ(ErrorCode([&] { disk->LockTable(5, ltWrite); }, &message), 10249);
+    EXPECT_NE(message.find("A write lock could not be obtained on the table"), std::string::npos);
+    EXPECT_EQ(ErrorCode([&] { disk->LockTable(5, ltRead); }, &message), 10249);
+    EXPECT_NE(message.find("A read lock could not be obtained on the table"), std::string::npos);
+    EXPECT_EQ(ErrorCode([&] { disk->LockRecord(1234, 5); }, &message), 10249);
+    EXPECT_NE(message.find("A lock could not be obtained on the record"), std::string::npos);
+    EXPECT_EQ(disk->LockRecord(1235, 5), ltWrite);
+    // Header read locks are shared; the header write lock waits for them.
+    EXPECT_NO_THROW(disk->LockHeaderForRead());
+    disk->UnlockHeader();
+    std::vector<uint8_t> data(DefaultPageSize, 1);
+    EXPECT_EQ(ErrorCode([&] { disk->AllocatePages(5, pfCached, data.data(), 1, 9); }), 10249);
+    EXPECT_FALSE(disk->HeaderLocked);
+
+    std::vector<std::string> ranges = ListedRanges(lockName);
+    if (std::system("command -v lslocks >/dev/null 2>&1") == 0) {
+        ASSERT_FALSE(ranges.empty());
+        int64_t table5 = 0x800000 + 5 * 8192;
+        EXPECT_TRUE(Contains(ranges, std::to_string(table5) + "-" + std::to_string(table5 + 8191)));
+        EXPECT_TRUE(Contains(ranges, std::to_string(0x2000000 + 1234) + "-" +
+                                         std::to_string(0x2000000 + 1234)));
+        EXPECT_TRUE(Contains(ranges, std::to_string(presence) + "-" + std::to_string(presence)));
+    }
+
+    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_EQ(disk->LockTable(5, ltWrite), ltWrite);
+    EXPECT_NE(disk->AllocatePages(5, pfCached, data.data(), 1, 9), 0);
+    EXPECT_TRUE(rtl::FileExists(lockName)); // this process is still present
+    disk.reset();
+    EXPECT_FALSE(rtl::FileExists(lockName));
+}
+
+TEST_F(TwoProcesses, AllocationsOfBothProcessesNeverCollide) {
+    // Each process allocates pages under the header lock; every page ends up
+    // owned exactly once because the header and maps are re-read under it.
+    auto allocate = [&](int32_t table) {
+        auto disk = OpenDatabase(path);
+        disk->SetLockRetryMaximum(200);
+        disk->SetLockRetryInterval(5);
+        std::vector<uint8_t> data(DefaultPageSize, static_cast<uint8_t>(table));
+        for (int i = 0; i < 40; ++i)
+            disk->AllocatePages(table, pfCached, data.data(), 1, 9);
+    };
+    ChildProcess child([&](ChildProcess&) {
+        try {
+            allocate(7);
+            return 0;
+        } catch (...) {
+            return 1;
+        }
+    });
+    allocate(6);
+    ASSERT_EQ(child.Wait(), 0);
+    auto disk = OpenDatabase(path);
+    std::vector<int64_t> six, seven;
+    disk->MapPageMgr->ListPagesOfOwner(6, 9, six, true);
+    disk->MapPageMgr->ListPagesOfOwner(7, 9, seven, true);
+    EXPECT_EQ(six.size(), 40u);
+    EXPECT_EQ(seven.size(), 40u);
+    for (int64_t page : six) {
+        EXPECT_EQ(std::find(seven.begin(), seven.end(), page), seven.end());
+        EXPECT_EQ(FileBytes(path, page, 1)[0], 6);
+    }
+    EXPECT_EQ(disk->UdbFile->FileSize(), (2 + 80) * DefaultPageSize);
+}
