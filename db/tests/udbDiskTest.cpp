@@ -191,6 +191,10 @@ TEST_F(Database, DamagedFixedStructuresFailWithCorruptionCodes) {
         PatchFile(path, 0, saved);
     }
     EXPECT_NO_THROW(Open());
+    // The information block is checked by whoever connects, from the file.
+    FlipByte(path, 130); // inside the creation time
+    std::vector<uint8_t> info = FileBytes(path, 0, InfoBlockSize);
+    EXPECT_EQ(ErrorCode([&] { CheckInfoBlock(info.data(), "TUdbTable.DoConnect"); }), 8961);
 }
 
 TEST_F(Database, ForeignCollationIsRefusedAndLegacyFilesAccepted) {
