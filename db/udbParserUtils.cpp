@@ -146,8 +146,8 @@ TUdbTokenKind TUdbTokenParser::NextToken(std::string& tokenText) {
 }
 
 TUdbTokenParser::TState TUdbTokenParser::Save() const {
-    return {Current,         Line,      TokenColumn, TokenColumn, LastKind,
-            LastSectionKind, Qualified, TokenStart,  RawText};
+    return {Current,         Line,      Column,     TokenColumn,   LastKind,
+            LastSectionKind, Qualified, TokenStart, RawText.size()};
 }
 
 void TUdbTokenParser::Restore(const TState& state) {
@@ -159,7 +159,7 @@ void TUdbTokenParser::Restore(const TState& state) {
     LastSectionKind = state.LastSectionKind;
     Qualified = state.Qualified;
     TokenStart = state.TokenStart;
-    RawText = state.RawText;
+    RawText.resize(state.RawLength);
 }
 
 void TUdbTokenParser::Advance() {

@@ -167,7 +167,7 @@ private:
         TUdbTokenKind LastKind, LastSectionKind;
         bool Qualified;
         size_t TokenStart;
-        std::string RawText;
+        size_t RawLength; // the raw text only grows between a save and a restore
     };
     static constexpr size_t NoStart = std::string::npos;
 
