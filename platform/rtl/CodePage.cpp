@@ -38,6 +38,10 @@ std::string IconvName(int codePage) {
         return "CP950";
     case 874:
         return "CP874";
+    case 1361:
+        return "JOHAB";
+    case 10029:
+        return "MAC-CENTRALEUROPE";
     default:
         return "CP" + std::to_string(codePage);
     }
@@ -52,7 +56,7 @@ struct SingleByteTable {
 
 bool IsMultiByte(int codePage) {
     return codePage == CP_UTF8 || codePage == 932 || codePage == 936 || codePage == 949 ||
-           codePage == 950;
+           codePage == 950 || codePage == 1361;
 }
 
 std::u16string IconvToUtf16(std::string_view text, const std::string& from);
@@ -77,6 +81,10 @@ const SingleByteTable* TableFor(int codePage) {
             size_t inLeft = 1, outLeft = sizeof out;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
             size_t r = iconv(cd, &inp, &inLeft, &outp, &outLeft);
+            // Decoders that combine a letter with a following accent (1255,
+            // 1258) hold the letter back until they are flushed.
+            if (r != static_cast<size_t>(-1))
+                r = iconv(cd, nullptr, nullptr, &outp, &outLeft);
             char16_t u = static_cast<char16_t>(b); // undefined bytes map to themselves
             if (r != static_cast<size_t>(-1) && outLeft == sizeof out - 2)
                 u = static_cast<char16_t>(static_cast<unsigned char>(out[0]) |

@@ -52,3 +52,16 @@ TEST(CodePage, CaseMappingKeepsLengthsAndComparesByCharacter) {
     EXPECT_LT(AnsiCompareText("abc", "abd"), 0);
     EXPECT_GT(AnsiCompareText("abcd", "ABC"), 0);
 }
+
+// Hebrew and Vietnamese decoders hold a letter back for a following accent;
+// Johab is a double-byte code page; the Macintosh Central European one has a
+// name of its own.
+TEST(CodePage, StatefulDoubleByteAndMacintoshCodePages) {
+    EXPECT_EQ(AnsiToUnicode("\xe0", 1255), u"\u05d0");
+    EXPECT_EQ(AnsiToUnicode("\xc3", 1258), u"\u0102");
+    EXPECT_EQ(UnicodeToAnsi(u"\u0102", 1258), "\xc3");
+    EXPECT_EQ(AnsiToUnicode("\x88\x61", 1361), u"\uac00");
+    EXPECT_EQ(UnicodeToAnsi(u"\uac00", 1361), "\x88\x61");
+    EXPECT_EQ(AnsiToUnicode("\x80", 10029), u"\u00c4");
+    EXPECT_TRUE(IsCodePageSupported(10029));
+}
