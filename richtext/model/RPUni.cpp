@@ -460,14 +460,22 @@ std::string RPUnicodeToAnsi(int32_t CodePage, std::string_view Text) {
     UErrorCode status = U_ZERO_ERROR;
     const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
     if (U_SUCCESS(status)) {
-        std::u16string composed(w.size() + 16, u'\0');
-        int32_t length = unorm2_normalize(nfc, reinterpret_cast<const UChar*>(w.data()),
-                                          static_cast<int32_t>(w.size()),
-                                          reinterpret_cast<UChar*>(composed.data()),
-                                          static_cast<int32_t>(composed.size()), &status);
-        if (U_SUCCESS(status)) {
+        // Composition can lengthen a text in rare cases: a second call gets
+        // the room the first one asked for.
+        std::u16string composed(w.size(), u'\0');
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            status = U_ZERO_ERROR;
+            int32_t length = unorm2_normalize(nfc, reinterpret_cast<const UChar*>(w.data()),
+                                              static_cast<int32_t>(w.size()),
+                                              reinterpret_cast<UChar*>(composed.data()),
+                                              static_cast<int32_t>(composed.size()), &status);
+            if (U_SUCCESS(status)) {
+                composed.resize(static_cast<size_t>(length));
+                w = std::move(composed);
+                break;
+            }
+            if (status != U_BUFFER_OVERFLOW_ERROR) break;
             composed.resize(static_cast<size_t>(length));
-            w = std::move(composed);
         }
     }
     std::u16string kept;

@@ -125,6 +125,23 @@ TEST_F(TextMeasure, TextInkStaysInsideItsExtentAndOpaqueTextFillsItsCell) {
     EXPECT_LE(inkRight, 10 + width);
     EXPECT_LE(inkLeft, 12);
 
+    // The ink is the font's colour, drawn plainly or with placed characters.
+    auto hasRedInk = [&](int from, int to) {
+        for (int y = 0; y < 40; ++y)
+            for (int x = from; x < to; ++x) {
+                QColor p = image.pixelColor(x, y);
+                if (p.red() > 200 && p.green() < 100 && p.blue() < 100) return true;
+            }
+        return false;
+    };
+    c.Font.SetColor(clRed);
+    c.TextOut(100, 10, u"I");
+    c.SetTextCharacterExtra(1);
+    c.TextOut(150, 10, u"I");
+    c.SetTextCharacterExtra(0);
+    EXPECT_TRUE(hasRedInk(100, 110));
+    EXPECT_TRUE(hasRedInk(150, 160));
+
     c.Brush.Style = bsSolid;
     c.Brush.Color = clYellow;
     c.TextOut(200, 10, u"a");

@@ -88,6 +88,8 @@ TEST(RPUniCodePages, ConversionsDegradeToQuestionMarks) {
     EXPECT_EQ(RPUnicodeToAnsi(1250, Raw(u"e\u0301")), "\xe9"); // composed first
     EXPECT_EQ(RPUnicodeToAnsi(1250, Raw(u"q\u0301")), "q");    // a mark with no place
     EXPECT_EQ(RPUnicodeToAnsi(1250, Raw(u"\U0001F600")), "?");
+    // A composition that lengthens the text, with marks the code page has.
+    EXPECT_EQ(RPUnicodeToAnsi(1255, Raw(u"\uFB2C")), "\xf9\xcc\xd1");
     EXPECT_THROW(RPUnicodeToAnsi(1250, "abc"), ERichPaneError);
     EXPECT_EQ(RPAnsiToUnicode(4242, "a"), Raw(u"a")); // unknown: the system's
     EXPECT_FALSE(RPUnicodeFitsCodePage(Raw(u"a"), 1252));
