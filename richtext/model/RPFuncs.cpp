@@ -9,7 +9,6 @@
 #include "richtext/model/RPUni.h"
 
 #include <array>
-#include <cmath>
 
 namespace richtext {
 

@@ -118,6 +118,11 @@ struct CanvasText {
     std::vector<int32_t> Bytes;
 };
 
+bool IsDoubleByteCodePage(int32_t codePage) {
+    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 ||
+           codePage == 1361;
+}
+
 bool IsLeadByte(int32_t codePage, uint8_t b) {
     switch (codePage) {
     case 932:
@@ -140,6 +145,12 @@ int32_t CanvasCodePage(gui::TCanvas& canvas) {
 CanvasText OneByteForCanvas(gui::TCanvas& canvas, std::string_view text) {
     int32_t codePage = CanvasCodePage(canvas);
     CanvasText result;
+    if (!IsDoubleByteCodePage(codePage)) {
+        // A single-byte code page: one unit per byte.
+        result.Text = rtl::AnsiToUnicode(text, codePage);
+        result.Bytes.assign(result.Text.size(), 1);
+        return result;
+    }
     for (size_t i = 0; i < text.size();) {
         size_t length =
             IsLeadByte(codePage, static_cast<uint8_t>(text[i])) && i + 1 < text.size() ? 2 : 1;

@@ -3,7 +3,6 @@
 
 #include <clocale>
 #include <gtest/gtest.h>
-#include <sstream>
 
 using namespace richtext;
 
@@ -85,14 +84,11 @@ TEST(RPDocParameters, ReadingIgnoresBadLinesAndKeepsUsableValues) {
     EXPECT_DOUBLE_EQ(p.LeftMargin, 0);
 }
 
+// Lengths are written and read with "." even under a locale whose decimal
+// separator is a comma (when one is installed to try).
 TEST(RPDocParameters, NumbersUseAPointWhateverTheLocale) {
-    const char* locales[] = {"cs_CZ.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"};
-    const char* used = nullptr;
-    for (const char* l : locales)
-        if (std::setlocale(LC_NUMERIC, l)) {
-            used = l;
-            break;
-        }
+    for (const char* l : {"cs_CZ.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"})
+        if (std::setlocale(LC_NUMERIC, l)) break;
     TRPDocParameters p;
     p.PageWidth = 21.5;
     std::vector<std::string> lines = Lines(p);
@@ -101,7 +97,6 @@ TEST(RPDocParameters, NumbersUseAPointWhateverTheLocale) {
     std::setlocale(LC_NUMERIC, "C");
     EXPECT_EQ(lines.at(0), "PageWidth=21.5");
     EXPECT_DOUBLE_EQ(back.PageWidth, 21.5);
-    if (!used) GTEST_SKIP() << "no locale with a decimal comma is installed";
 }
 
 TEST(RPDocParameters, RtfHeaderAndTwips) {

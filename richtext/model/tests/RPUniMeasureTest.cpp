@@ -121,3 +121,19 @@ TEST_F(RPUniMeasure, RightToLeftRangesDrawOnlyTheirCells) {
     EXPECT_FALSE(yellow(10));
     EXPECT_FALSE(yellow(10 + width));
 }
+
+TEST_F(RPUniMeasure, DoubleByteCharactersShareTheirExtentBetweenTheirBytes) {
+    canvas().Font.SetCharset(gui::SHIFTJIS_CHARSET);
+    std::string text = "a\x82\xa0"
+                       "b"; // a, HIRAGANA A, b in code page 932
+    std::vector<int32_t> extents;
+    int32_t fit = 0;
+    RPGetTextFit(canvas(), text, 100000, 0, fit, extents);
+    ASSERT_EQ(extents.size(), 4u);
+    EXPECT_EQ(fit, 4);
+    EXPECT_EQ(extents[1], extents[2]);
+    EXPECT_GT(extents[1], extents[0]);
+    EXPECT_EQ(extents[3], RPTextWidth(text, canvas(), 0));
+    RPGetTextFit(canvas(), text, extents[2] - 1, 0, fit, extents);
+    EXPECT_EQ(fit, 1); // never half a character
+}
