@@ -43,9 +43,10 @@ bool TBaseParser::AtEnd() const {
            kind == stEnd || (kind == stRParen && StopAtRightParen);
 }
 
-void TBaseParser::SetError(TParserToken* token, const std::string& message) {
+void TBaseParser::SetError(const TParserToken* token, const std::string& message) {
     if (HasError()) return;
-    ErrorToken = token;
+    if (token) ErrorTokenCopy = *token;
+    ErrorToken = token ? &ErrorTokenCopy : nullptr;
     ErrorText = message;
 }
 

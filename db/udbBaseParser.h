@@ -102,6 +102,9 @@ public:
         poSubqueries = 0x40,
     };
 
+    TBaseParser() = default;
+    TBaseParser(const TBaseParser&) = delete;
+    TBaseParser& operator=(const TBaseParser&) = delete;
     virtual ~TBaseParser() = default;
 
     virtual void Reset();
@@ -115,8 +118,9 @@ public:
     bool TokenIs(const char* word) const;
     bool AtEnd() const;
 
-    // Keeps only the first error.
-    void SetError(TParserToken* token, const std::string& message);
+    // Keeps only the first error, with a copy of its token (so the message
+    // never depends on the token queue's lifetime).
+    void SetError(const TParserToken* token, const std::string& message);
     bool HasError() const { return !ErrorText.empty(); }
     void ClearError();
     // The message, then " Character %d. Token '%s'" when a token is known.
@@ -131,11 +135,14 @@ public:
     uint8_t Options = 0;
     TParserToken* Token = nullptr;
     std::string ErrorText;
-    TParserToken* ErrorToken = nullptr;
+    const TParserToken* ErrorToken = nullptr; // the parser's copy, or nullptr
     std::string ConsumedText;
     TUdbTokenKinds Terminators{stEnd};
     bool StopAtRightParen = false;
     TSubqueryHandler OnSubquery;
+
+private:
+    TParserToken ErrorTokenCopy;
 };
 
 // The data set behind a table of the list, as far as the parser asks it:

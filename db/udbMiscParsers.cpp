@@ -264,4 +264,97 @@ void TUdbDataConversionValidator::ConvertStrToDateTime(const std::string& text,
         RaiseUdbError(code, ConversionCaller, detail);
 }
 
+// ---- TUdbDataTypeParser ----
+
+bool TUdbDataTypeParser::Parse(uint8_t options, TParserStack* tokens) {
+    TBaseParser::Parse(options, tokens);
+    ParseType();
+    InvalidKinds = {ustAutoInc};
+    return !HasError();
+}
+
+int32_t TUdbDataTypeParser::ReadNumber(const char* message) {
+    int32_t value = 0;
+    if (TokenKind() != stNumber || !rtl::TryStrToInt(Token->Text, value) || value < 0) {
+        SetError(Token, message);
+        return -1;
+    }
+    NextToken();
+    return value;
+}
+
+void TUdbDataTypeParser::ParseType() {
+    Scale = 0;
+    Length = 0;
+    switch (TokenKind()) {
+    case ustChar:
+    case ustVarChar:
+        DataType = data::ftString;
+        break;
+    case ustInt:
+        DataType = data::ftInteger;
+        break;
+    case ustSmallInt:
+        DataType = data::ftSmallint;
+        break;
+    case ustDate:
+        DataType = data::ftDate;
+        break;
+    case ustTime:
+        DataType = data::ftTime;
+        break;
+    case ustTimeStamp:
+        DataType = data::ftDateTime;
+        break;
+    case ustDecimal:
+    case ustNumeric:
+        DataType = data::ftFloat;
+        break;
+    case ustBoolean:
+        DataType = data::ftBoolean;
+        break;
+    case ustMoney:
+        DataType = data::ftCurrency;
+        break;
+    case ustBlob:
+        DataType = data::ftBlob;
+        break;
+    case ustAutoInc:
+        DataType = data::ftAutoInc;
+        break;
+    default:
+        SetError(Token, "Unknown Datatype");
+        return;
+    }
+    if (InvalidKinds.Contains(TokenKind())) {
+        SetError(Token, "Data type is invalid");
+        return;
+    }
+    Length = DataType == data::ftString ? 1 : 0;
+    NextToken();
+
+    const bool isBlob = DataType >= data::ftBlob && DataType <= data::ftFmtMemo;
+    const bool takesLength = DataType == data::ftString || DataType == data::ftFloat ||
+                             DataType == data::ftTime || DataType == data::ftTimeStamp || isBlob;
+    if (!takesLength || TokenKind() != stLParen) return;
+    NextToken();
+    Length = ReadNumber("Data type length/precision not specified");
+    if (Length < 0) return;
+    if (TokenKind() == stComma && (DataType == data::ftFloat || isBlob)) {
+        NextToken();
+        Scale = ReadNumber("Data type scale invalid");
+        if (Scale < 0) return;
+    }
+    if (TokenKind() != stRParen) {
+        SetError(Token, "Missing Right Parenthesis");
+        return;
+    }
+    NextToken();
+    if (DataType == data::ftBlob) {
+        if (Scale == 1) DataType = data::ftMemo;
+        if (Scale == 3) DataType = data::ftFmtMemo;
+        if (Scale == 5) DataType = data::ftGraphic;
+    }
+}
+
 } // namespace udb

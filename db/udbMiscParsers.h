@@ -83,4 +83,22 @@ public:
                                  std::string& errorDetail) const;
 };
 
+// Reads the data-type clause of a CAST (VARCHAR(10), DECIMAL(8, 2),
+// BLOB(1, 1), ...). It takes over the caller's current token and leaves the
+// token after the clause current.
+class TUdbDataTypeParser : public TBaseParser {
+public:
+    bool Parse(uint8_t options, TParserStack* tokens) override;
+
+    int32_t Scale = -1;
+    int32_t Length = 0;
+    data::TFieldType DataType = data::ftUnknown;
+    TUdbTokenKinds InvalidKinds{ustAutoInc};
+
+private:
+    void ParseType();
+    // A whole number that is not negative, or -1 after recording the message.
+    int32_t ReadNumber(const char* message);
+};
+
 } // namespace udb
