@@ -13,36 +13,40 @@ int32_t TXmlNode::AttrIndex(int32_t nameID) const {
     return -1;
 }
 
-const TVariant* TXmlNode::FindAttr(int32_t nameID) const {
+const TXmlValue* TXmlNode::FindAttr(int32_t nameID) const {
     int32_t index = AttrIndex(nameID);
     return index < 0 ? nullptr : &Attrs[index].Value;
 }
 
-void TXmlNode::SetAttr(int32_t nameID, TVariant value) {
+void TXmlNode::SetAttr(int32_t nameID, TXmlValue value) {
     int32_t index = AttrIndex(nameID);
     if (index >= 0) {
         Attrs[index].Value = std::move(value);
         return;
     }
-    AppendAttr(nameID, std::move(value));
-}
-
-void TXmlNode::AppendAttr(int32_t nameID, TVariant value) {
     int32_t count = GetAttrCount();
     if (count == static_cast<int32_t>(Attrs.capacity())) Attrs.reserve(GrowCapacity(count));
     Attrs.push_back({nameID, std::move(value)});
 }
 
-void TXmlAttrLoader::Store(TXmlNode& node, int32_t nameID, TVariant value) {
-    if (nameID < 0) return node.SetAttr(nameID, std::move(value));
-    if (static_cast<size_t>(nameID) >= slots_.size()) slots_.resize(nameID + 1, TSlot{0, 0});
-    TSlot& slot = slots_[nameID];
-    if (slot.node == node_) {
-        node.Attrs[slot.index].Value = std::move(value);
+void TXmlAttrLoader::Store(int32_t nameID, TXmlValue value) {
+    size_t slotIndex = static_cast<size_t>(nameID) + 1;
+    if (slotIndex >= slots_.size()) slots_.resize(slotIndex + 1, TSlot{0, 0});
+    TSlot& slot = slots_[slotIndex];
+    if (slot.round == round_) {
+        attrs_[slot.index].Value = std::move(value);
         return;
     }
-    slot = {node_, node.GetAttrCount()};
-    node.AppendAttr(nameID, std::move(value));
+    slot = {round_, static_cast<int32_t>(attrs_.size())};
+    attrs_.push_back({nameID, std::move(value)});
+}
+
+void TXmlAttrLoader::MoveTo(TXmlNode& node) {
+    node.Attrs.reserve(node.Attrs.size() + attrs_.size());
+    for (TXmlAttrData& attr : attrs_)
+        node.Attrs.push_back(std::move(attr));
+    attrs_.clear();
+    ++round_;
 }
 
 int32_t TXmlNode::GetAttrNameID(int32_t index) {
@@ -68,7 +72,7 @@ bool TXmlNode::AttrExists(std::string_view name) {
 }
 
 int32_t TXmlNode::GetAttrTypeByID(int32_t nameID) {
-    const TVariant* value = FindAttr(nameID);
+    const TXmlValue* value = FindAttr(nameID);
     return value ? value->Type() : rtl::varString;
 }
 
@@ -77,8 +81,8 @@ int32_t TXmlNode::GetAttrType(std::string_view name) {
 }
 
 TVariant TXmlNode::GetAttrVarByID(int32_t nameID, const TVariant& defaultValue) {
-    const TVariant* value = FindAttr(nameID);
-    return value ? *value : defaultValue;
+    const TXmlValue* value = FindAttr(nameID);
+    return value ? value->ToVariant() : defaultValue;
 }
 
 TVariant TXmlNode::GetAttrVar(std::string_view name, const TVariant& defaultValue) {
@@ -86,11 +90,11 @@ TVariant TXmlNode::GetAttrVar(std::string_view name, const TVariant& defaultValu
 }
 
 void TXmlNode::SetAttrVarByID(int32_t nameID, const TVariant& value) {
-    SetAttr(nameID, value);
+    SetAttr(nameID, TXmlValue(value));
 }
 
 void TXmlNode::SetAttrVar(std::string_view name, const TVariant& value) {
-    SetAttr(ID(name), value);
+    SetAttr(ID(name), TXmlValue(value));
 }
 
 void TXmlNode::RaiseMissingAttr(int32_t nameID, TXmlMessage message) {
@@ -98,7 +102,7 @@ void TXmlNode::RaiseMissingAttr(int32_t nameID, TXmlMessage message) {
 }
 
 std::string TXmlNode::NeedAttrByID(int32_t nameID) {
-    const TVariant* value = FindAttr(nameID);
+    const TXmlValue* value = FindAttr(nameID);
     if (!value) RaiseMissingAttr(nameID, TXmlMessage::AttrNotSet);
     return ValueToText(*value);
 }
@@ -108,25 +112,26 @@ std::string TXmlNode::NeedAttr(std::string_view name) {
 }
 
 std::string TXmlNode::GetAttrStringByID(int32_t nameID, const std::string& defaultValue) {
-    const TVariant* value = FindAttr(nameID);
-    return value ? rtl::VarToStr(*value) : defaultValue;
+    const TXmlValue* value = FindAttr(nameID);
+    if (!value) return defaultValue;
+    return value->IsString() ? std::string(value->Text()) : rtl::VarToStr(value->ToVariant());
 }
 
 std::string TXmlNode::GetAttrString(std::string_view name, const std::string& defaultValue) {
     return GetAttrStringByID(ID(name), defaultValue);
 }
 
-void TXmlNode::SetAttrStringByID(int32_t nameID, std::string value) {
-    SetAttr(nameID, TVariant(std::move(value)));
+void TXmlNode::SetAttrStringByID(int32_t nameID, std::string_view value) {
+    SetAttr(nameID, TXmlValue(value));
 }
 
-void TXmlNode::SetAttrString(std::string_view name, std::string value) {
-    SetAttr(ID(name), TVariant(std::move(value)));
+void TXmlNode::SetAttrString(std::string_view name, std::string_view value) {
+    SetAttr(ID(name), TXmlValue(value));
 }
 
 bool TXmlNode::GetAttrBoolByID(int32_t nameID, bool defaultValue) {
-    const TVariant* value = FindAttr(nameID);
-    return value ? rtl::VarToBool(*value) : defaultValue;
+    const TXmlValue* value = FindAttr(nameID);
+    return value ? rtl::VarToBool(value->ToVariant()) : defaultValue;
 }
 
 bool TXmlNode::GetAttrBool(std::string_view name, bool defaultValue) {
@@ -134,16 +139,17 @@ bool TXmlNode::GetAttrBool(std::string_view name, bool defaultValue) {
 }
 
 void TXmlNode::SetAttrBoolByID(int32_t nameID, bool value) {
-    SetAttr(nameID, TVariant(value));
+    SetAttr(nameID, TXmlValue(TVariant(value)));
 }
 
 void TXmlNode::SetAttrBool(std::string_view name, bool value) {
-    SetAttr(ID(name), TVariant(value));
+    SetAttr(ID(name), TXmlValue(TVariant(value)));
 }
 
 int32_t TXmlNode::GetAttrIntByID(int32_t nameID, int32_t defaultValue) {
-    const TVariant* value = FindAttr(nameID);
-    return value ? rtl::VarToInt(*value) : defaultValue;
+    const TXmlValue* value = FindAttr(nameID);
+    if (!value) return defaultValue;
+    return value->IsString() ? rtl::StrToInt(value->Text()) : rtl::VarToInt(value->ToVariant());
 }
 
 int32_t TXmlNode::GetAttrInt(std::string_view name, int32_t defaultValue) {
@@ -151,18 +157,18 @@ int32_t TXmlNode::GetAttrInt(std::string_view name, int32_t defaultValue) {
 }
 
 void TXmlNode::SetAttrIntByID(int32_t nameID, int32_t value) {
-    SetAttr(nameID, TVariant(value));
+    SetAttr(nameID, TXmlValue(TVariant(value)));
 }
 
 void TXmlNode::SetAttrInt(std::string_view name, int32_t value) {
-    SetAttr(ID(name), TVariant(value));
+    SetAttr(ID(name), TXmlValue(TVariant(value)));
 }
 
 TDateTime TXmlNode::GetAttrDateTimeByID(int32_t nameID, TDateTime defaultValue) {
-    const TVariant* value = FindAttr(nameID);
+    const TXmlValue* value = FindAttr(nameID);
     if (!value) return defaultValue;
-    if (value->Type() == rtl::varString) return ParseXmlDateTime(value->RawString());
-    return rtl::VarToDateTime(*value);
+    if (value->IsString()) return ParseXmlDateTime(value->Text());
+    return rtl::VarToDateTime(value->ToVariant());
 }
 
 TDateTime TXmlNode::GetAttrDateTime(std::string_view name, TDateTime defaultValue) {
@@ -170,7 +176,7 @@ TDateTime TXmlNode::GetAttrDateTime(std::string_view name, TDateTime defaultValu
 }
 
 void TXmlNode::SetAttrDateTimeByID(int32_t nameID, TDateTime value) {
-    SetAttr(nameID, TVariant::Date(value));
+    SetAttr(nameID, TXmlValue(TVariant::Date(value)));
 }
 
 void TXmlNode::SetAttrDateTime(std::string_view name, TDateTime value) {
@@ -178,10 +184,11 @@ void TXmlNode::SetAttrDateTime(std::string_view name, TDateTime value) {
 }
 
 double TXmlNode::GetAttrFloatByID(int32_t nameID, double defaultValue) {
-    const TVariant* value = FindAttr(nameID);
+    const TXmlValue* value = FindAttr(nameID);
     if (!value) return defaultValue;
-    if (value->IsString()) return ParseXmlFloat(rtl::VarToStr(*value));
-    return rtl::VarToDouble(*value);
+    rtl::TVariant variant = value->ToVariant();
+    if (variant.IsString()) return ParseXmlFloat(rtl::VarToStr(variant));
+    return rtl::VarToDouble(variant);
 }
 
 double TXmlNode::GetAttrFloat(std::string_view name, double defaultValue) {
@@ -189,11 +196,11 @@ double TXmlNode::GetAttrFloat(std::string_view name, double defaultValue) {
 }
 
 void TXmlNode::SetAttrFloatByID(int32_t nameID, double value) {
-    SetAttr(nameID, TVariant(value));
+    SetAttr(nameID, TXmlValue(TVariant(value)));
 }
 
 void TXmlNode::SetAttrFloat(std::string_view name, double value) {
-    SetAttr(ID(name), TVariant(value));
+    SetAttr(ID(name), TXmlValue(TVariant(value)));
 }
 
 int32_t TXmlNode::GetAttrHex(std::string_view name, int32_t defaultValue) {
@@ -201,8 +208,11 @@ int32_t TXmlNode::GetAttrHex(std::string_view name, int32_t defaultValue) {
 }
 
 int32_t TXmlNode::GetAttrHexByID(int32_t nameID, int32_t defaultValue) {
-    const TVariant* value = FindAttr(nameID);
-    return value ? rtl::StrToInt("$" + rtl::VarToStr(*value)) : defaultValue;
+    const TXmlValue* value = FindAttr(nameID);
+    if (!value) return defaultValue;
+    std::string text = "$";
+    text += rtl::VarToStr(value->ToVariant());
+    return rtl::StrToInt(text);
 }
 
 void TXmlNode::SetAttrHex(std::string_view name, int32_t value, int32_t digits) {
@@ -211,12 +221,12 @@ void TXmlNode::SetAttrHex(std::string_view name, int32_t value, int32_t digits) 
 
 void TXmlNode::SetAttrHexByID(int32_t nameID, int32_t value, int32_t digits) {
     // The 32-bit pattern, so -1 reads back from "FFFFFFFF".
-    SetAttr(nameID, TVariant(rtl::IntToHex(static_cast<uint32_t>(value), digits)));
+    SetAttr(nameID, TXmlValue(rtl::IntToHex(static_cast<uint32_t>(value), digits)));
 }
 
 int32_t TXmlNode::EnumIndex(int32_t nameID, const std::vector<std::string>& values,
                             int32_t absentResult, bool required) {
-    const TVariant* value = FindAttr(nameID);
+    const TXmlValue* value = FindAttr(nameID);
     if (!value) {
         if (required) RaiseMissingAttr(nameID, TXmlMessage::EnumAttrNotFound);
         return absentResult;

@@ -148,6 +148,12 @@ private:
         }
     }
 
+    void Value(const TXmlValue& value) {
+        if (!value.IsString()) return Variant(value.ToVariant());
+        Compact(rtl::varString);
+        String8(value.Text());
+    }
+
     void WriteNameTable(const TXmlNameTable& table) {
         Count(table.Names.size());
         for (const std::string& name : table.Names)
@@ -169,7 +175,7 @@ private:
         Count(node.Attrs.size());
         for (const TXmlAttrData& attr : node.Attrs) {
             Compact(attr.NameID);
-            Variant(attr.Value);
+            Value(attr.Value);
         }
     }
 
@@ -188,13 +194,13 @@ private:
             auto& element = static_cast<TXmlElement&>(node);
             Raw(type, 1);
             Compact(element.NameID);
-            Variant(element.ChildCount() == 0 ? element.Value : TVariant());
+            Value(element.ChildCount() == 0 ? element.Value : TXmlValue());
             WriteAttributes(element);
             return WriteChildren(element, depth + 1);
         }
         case NODE_TEXT:
             Raw(type, 1);
-            return Variant(static_cast<TXmlText&>(node).Value);
+            return Value(static_cast<TXmlText&>(node).Value);
         case NODE_CDATA_SECTION:
         case NODE_COMMENT:
             Raw(type, 1);
@@ -402,24 +408,24 @@ private:
 
     void ReadAttributes(TXmlNode& node) {
         int32_t count = Count(2);
-        attrs_.BeginNode();
         for (int32_t i = 0; i < count; ++i) {
             int32_t nameID = NameID();
-            attrs_.Store(node, nameID, Variant());
+            attrs_.Store(nameID, TXmlValue(Variant()));
         }
+        attrs_.MoveTo(node);
     }
 
     void ReadChildren(TXmlNode& node, int32_t depth) {
         int32_t count = Count(2); // a node takes two bytes at least
         if (count == 0) return;
-        node.GetChildList().Reserve(count);
+        node.Children.Reserve(count);
         for (int32_t i = 0; i < count; ++i)
             ReadNode(node, depth);
     }
 
     void ReadNode(TXmlNode& parent, int32_t depth) {
         auto add = [&parent](TXmlNode* node) {
-            parent.GetChildList().Insert(-1, node);
+            parent.InsertChild(-1, node);
             return node;
         };
         int32_t type = static_cast<int32_t>(Raw(1));
@@ -429,12 +435,12 @@ private:
         case NODE_ELEMENT: {
             auto* element = new TXmlElement(names_, NameID());
             add(element);
-            element->Value = Variant();
+            element->Value = TXmlValue(Variant());
             ReadAttributes(*element);
             return ReadChildren(*element, depth + 1);
         }
         case NODE_TEXT:
-            add(new TXmlText(names_, Variant()));
+            add(new TXmlText(names_, TXmlValue(Variant())));
             return;
         case NODE_CDATA_SECTION:
             add(new TXmlCDATASection(names_, OptionString()));

@@ -85,7 +85,7 @@ public:
     virtual int32_t GetNodeNameID() = 0;
     virtual int32_t GetNodeType() = 0;
     virtual std::string GetText() = 0;
-    virtual void SetText(std::string text) = 0;
+    virtual void SetText(std::string_view text) = 0;
     virtual int32_t GetDataType() = 0;
     virtual TVariant GetVarValue() = 0;
     virtual void SetVarValue(const TVariant& value) = 0;
@@ -103,15 +103,17 @@ public:
     virtual int32_t RemoveChild(const IXmlNodePtr& child) = 0;
     virtual IXmlElementPtr AppendElementByID(int32_t nameID) = 0;
     virtual IXmlElementPtr AppendElement(std::string_view name) = 0;
-    virtual IXmlNodePtr AppendText(std::string text) = 0;
-    virtual IXmlNodePtr AppendCDATA(std::string text) = 0;
-    virtual IXmlNodePtr AppendComment(std::string text) = 0;
-    virtual IXmlNodePtr AppendProcessingInstructionByID(int32_t targetID, std::string data) = 0;
-    virtual IXmlNodePtr AppendProcessingInstruction(std::string_view target, std::string data) = 0;
+    virtual IXmlNodePtr AppendText(std::string_view text) = 0;
+    virtual IXmlNodePtr AppendCDATA(std::string_view text) = 0;
+    virtual IXmlNodePtr AppendComment(std::string_view text) = 0;
+    virtual IXmlNodePtr AppendProcessingInstructionByID(int32_t targetID,
+                                                        std::string_view data) = 0;
+    virtual IXmlNodePtr AppendProcessingInstruction(std::string_view target,
+                                                    std::string_view data) = 0;
     virtual std::string GetChildText(std::string_view name, const std::string& defaultText) = 0;
     virtual std::string GetChildTextByID(int32_t nameID, const std::string& defaultText) = 0;
-    virtual void SetChildText(std::string_view name, std::string value) = 0;
-    virtual void SetChildTextByID(int32_t nameID, std::string value) = 0;
+    virtual void SetChildText(std::string_view name, std::string_view value) = 0;
+    virtual void SetChildTextByID(int32_t nameID, std::string_view value) = 0;
     virtual IXmlNodePtr NeedChildByID(int32_t nameID) = 0;
     virtual IXmlNodePtr NeedChild(std::string_view name) = 0;
     virtual IXmlNodePtr EnsureChildByID(int32_t nameID) = 0;
@@ -141,8 +143,8 @@ public:
     virtual std::string NeedAttr(std::string_view name) = 0;
     virtual std::string GetAttrStringByID(int32_t nameID, const std::string& defaultValue) = 0;
     virtual std::string GetAttrString(std::string_view name, const std::string& defaultValue) = 0;
-    virtual void SetAttrStringByID(int32_t nameID, std::string value) = 0;
-    virtual void SetAttrString(std::string_view name, std::string value) = 0;
+    virtual void SetAttrStringByID(int32_t nameID, std::string_view value) = 0;
+    virtual void SetAttrString(std::string_view name, std::string_view value) = 0;
     virtual bool GetAttrBoolByID(int32_t nameID, bool defaultValue) = 0;
     virtual bool GetAttrBool(std::string_view name, bool defaultValue) = 0;
     virtual void SetAttrBoolByID(int32_t nameID, bool value) = 0;
@@ -203,11 +205,13 @@ public:
                                        std::string_view rootName) = 0;
     virtual IXmlElementPtr CreateElementByID(int32_t nameID) = 0;
     virtual IXmlElementPtr CreateElement(std::string_view name) = 0;
-    virtual IXmlNodePtr CreateText(std::string text) = 0;
-    virtual IXmlNodePtr CreateCDATASection(std::string text) = 0;
-    virtual IXmlNodePtr CreateComment(std::string text) = 0;
-    virtual IXmlNodePtr CreateProcessingInstruction(std::string_view target, std::string data) = 0;
-    virtual IXmlNodePtr CreateProcessingInstructionByID(int32_t targetID, std::string data) = 0;
+    virtual IXmlNodePtr CreateText(std::string_view text) = 0;
+    virtual IXmlNodePtr CreateCDATASection(std::string_view text) = 0;
+    virtual IXmlNodePtr CreateComment(std::string_view text) = 0;
+    virtual IXmlNodePtr CreateProcessingInstruction(std::string_view target,
+                                                    std::string_view data) = 0;
+    virtual IXmlNodePtr CreateProcessingInstructionByID(int32_t targetID,
+                                                        std::string_view data) = 0;
     // Loading replaces the document's children and attributes; a failed
     // load raises and leaves the nodes read so far.
     virtual void LoadFromString(const std::string& text) = 0;

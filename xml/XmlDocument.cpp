@@ -1,5 +1,6 @@
 // Documents: making them, their factory operations, loading and saving.
 #include "xml/XmlBinary.h"
+#include "xml/XmlMemory.h"
 #include "xml/XmlNodes.h"
 #include "xml/XmlParser.h"
 
@@ -15,8 +16,7 @@ IXmlElementPtr TXmlDocument::NewDocumentByID(std::string_view version, std::stri
     RemoveAllChildren();
     std::string data = "version=\"" + std::string(version) + "\" encoding=\"" +
                        std::string(encoding.empty() ? XmlDefaultEncoding : encoding) + "\"";
-    GetChildList().Insert(
-        0, new TXmlProcessingInstruction(NameTable.Get(), NameTable->XmlID, std::move(data)));
+    InsertChild(0, new TXmlProcessingInstruction(NameTable.Get(), NameTable->XmlID, data));
     return AppendElementByID(rootNameID);
 }
 
@@ -33,24 +33,25 @@ IXmlElementPtr TXmlDocument::CreateElement(std::string_view name) {
     return CreateElementByID(ID(name));
 }
 
-IXmlNodePtr TXmlDocument::CreateText(std::string text) {
-    return new TXmlText(NameTable.Get(), TVariant(std::move(text)));
+IXmlNodePtr TXmlDocument::CreateText(std::string_view text) {
+    return new TXmlText(NameTable.Get(), TXmlValue(text));
 }
 
-IXmlNodePtr TXmlDocument::CreateCDATASection(std::string text) {
-    return new TXmlCDATASection(NameTable.Get(), std::move(text));
+IXmlNodePtr TXmlDocument::CreateCDATASection(std::string_view text) {
+    return new TXmlCDATASection(NameTable.Get(), text);
 }
 
-IXmlNodePtr TXmlDocument::CreateComment(std::string text) {
-    return new TXmlComment(NameTable.Get(), std::move(text));
+IXmlNodePtr TXmlDocument::CreateComment(std::string_view text) {
+    return new TXmlComment(NameTable.Get(), text);
 }
 
-IXmlNodePtr TXmlDocument::CreateProcessingInstruction(std::string_view target, std::string data) {
-    return CreateProcessingInstructionByID(ID(target), std::move(data));
+IXmlNodePtr TXmlDocument::CreateProcessingInstruction(std::string_view target,
+                                                      std::string_view data) {
+    return CreateProcessingInstructionByID(ID(target), data);
 }
 
-IXmlNodePtr TXmlDocument::CreateProcessingInstructionByID(int32_t targetID, std::string data) {
-    return new TXmlProcessingInstruction(NameTable.Get(), targetID, std::move(data));
+IXmlNodePtr TXmlDocument::CreateProcessingInstructionByID(int32_t targetID, std::string_view data) {
+    return new TXmlProcessingInstruction(NameTable.Get(), targetID, data);
 }
 
 std::string TXmlDocument::GetBinaryXml() {
@@ -60,17 +61,20 @@ std::string TXmlDocument::GetBinaryXml() {
 void TXmlDocument::LoadFromString(const std::string& text) {
     if (text.starts_with(XmlBinarySignature)) return LoadBinaryFromString(text);
     Clear();
+    TXmlLoadArena arena;
     TXmlStrSource source(text);
     ParseNodes(*this, source, *NameTable, KeepWhitespace);
 }
 
 void TXmlDocument::LoadBinaryFromString(const std::string& data) {
     Clear();
+    TXmlLoadArena arena;
     ReadDocumentBinary(*this, data);
 }
 
 void TXmlDocument::LoadFromStream(rtl::TStream& stream) {
     Clear();
+    TXmlLoadArena arena;
     const auto signatureSize = static_cast<int32_t>(XmlBinarySignature.size());
     if (stream.GetSize() - stream.GetPosition() > signatureSize) {
         std::string head(signatureSize, '\0');

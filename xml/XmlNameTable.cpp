@@ -1,5 +1,7 @@
 #include "xml/XmlNodes.h"
 
+#include <algorithm>
+
 namespace xml {
 
 int32_t GrowCapacity(int32_t capacity) {
@@ -26,14 +28,21 @@ int32_t TXmlNameTable::BucketOf(std::string_view name) const {
     uint32_t hash = 0;
     for (char c : name)
         hash = hash * 33 + static_cast<unsigned char>(c);
-    return static_cast<int32_t>(hash % Buckets.size());
+    // Tables have 4096 buckets unless a stored table said otherwise: a
+    // mask then spares a division on every name the parser meets.
+    auto count = static_cast<uint32_t>(Buckets.size());
+    return static_cast<int32_t>((count & (count - 1)) == 0 ? hash & (count - 1) : hash % count);
 }
 
 int32_t TXmlNameTable::GetID(std::string_view name) {
     if (name.empty()) return -1;
     std::vector<int32_t>& bucket = Buckets[BucketOf(name)];
-    for (int32_t id : bucket)
-        if (Names[id] == name) return id;
+    for (int32_t id : bucket) {
+        const std::string& known = Names[id];
+        // Names are short: comparing in place beats a call to memcmp.
+        if (known.size() == name.size() && std::equal(name.begin(), name.end(), known.data()))
+            return id;
+    }
     int32_t id = NameCount();
     Names.emplace_back(name);
     bucket.push_back(id);

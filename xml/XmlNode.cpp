@@ -15,26 +15,20 @@ TXmlNode* NodeOf(const IXmlNodePtr& node) {
 
 // ---- TXmlNodeList ----
 
-TXmlNodeList::~TXmlNodeList() {
-    Clear();
+const TXmlChildren& TXmlNodeList::Items() const {
+    return Owner ? Owner->Children : own_;
 }
 
 IXmlNodePtr TXmlNodeList::GetItem(int32_t index) {
-    if (index < 0 || index >= Count()) RaiseXmlError(TXmlMessage::ListIndexOutOfBounds);
-    return Item(index);
+    if (index < 0 || index >= GetCount()) RaiseXmlError(TXmlMessage::ListIndexOutOfBounds);
+    return Items().Item(index);
 }
 
 std::string TXmlNodeList::GetXml() {
     std::string xml;
-    for (const auto& node : items_)
-        xml += NodeXml(*node);
+    for (int32_t i = 0; i < GetCount(); ++i)
+        xml += NodeXml(*Items().Item(i));
     return xml;
-}
-
-int32_t TXmlNodeList::IndexOf(const TXmlNode* node) const {
-    for (int32_t i = 0; i < Count(); ++i)
-        if (items_[i].Get() == node) return i;
-    return -1;
 }
 
 namespace {
@@ -69,65 +63,75 @@ private:
 
 } // namespace
 
-void TXmlNodeList::Adopt(TXmlNode* node) {
-    if (!Owner) return;
-    node->Parent = Owner;
-    if (node->NameTable.Get() != Owner->NameTable.Get())
-        TRekeying(*node->NameTable, *Owner->NameTable).Apply(*node);
+// ---- TXmlChildren ----
+
+namespace {
+
+void Adopt(TXmlNode* owner, TXmlNode* node) {
+    if (!owner) return;
+    node->Parent = owner;
+    if (node->NameTable.Get() != owner->NameTable.Get())
+        TRekeying(*node->NameTable, *owner->NameTable).Apply(*node);
 }
 
-void TXmlNodeList::Release(TXmlNode* node) {
-    if (Owner) node->Parent = nullptr;
+void Release(TXmlNode* owner, TXmlNode* node) {
+    if (owner) node->Parent = nullptr;
 }
 
-void TXmlNodeList::Reserve(int32_t capacity) {
+} // namespace
+
+int32_t TXmlChildren::IndexOf(const TXmlNode* node) const {
+    for (int32_t i = 0; i < Count(); ++i)
+        if (items_[i].Get() == node) return i;
+    return -1;
+}
+
+void TXmlChildren::Reserve(int32_t capacity) {
     if (capacity > static_cast<int32_t>(items_.capacity())) items_.reserve(capacity);
 }
 
-void TXmlNodeList::Insert(int32_t index, TXmlNode* node) {
+void TXmlChildren::Insert(TXmlNode* owner, int32_t index, TXmlNode* node) {
     int32_t count = Count();
     if (count == static_cast<int32_t>(items_.capacity())) items_.reserve(GrowCapacity(count));
-    Adopt(node);
+    Adopt(owner, node);
     if (index < 0 || index >= count)
         items_.emplace_back(node);
     else
         items_.emplace(items_.begin() + index, node);
 }
 
-void TXmlNodeList::Delete(int32_t index) {
+void TXmlChildren::Delete(TXmlNode* owner, int32_t index) {
     rtl::TIntfPtr<TXmlNode> node = std::move(items_[index]);
     items_.erase(items_.begin() + index);
-    Release(node.Get());
+    Release(owner, node.Get());
 }
 
-void TXmlNodeList::Replace(int32_t index, TXmlNode* node) {
+void TXmlChildren::Replace(TXmlNode* owner, int32_t index, TXmlNode* node) {
     if (items_[index].Get() == node) return;
     rtl::TIntfPtr<TXmlNode> old = std::move(items_[index]);
-    Release(old.Get());
-    Adopt(node);
+    Release(owner, old.Get());
+    Adopt(owner, node);
     items_[index] = node;
 }
 
-void TXmlNodeList::Clear() {
+void TXmlChildren::Clear(TXmlNode* owner) {
     // Taken out first, so a node released here never sees a half-cleared list.
-    std::vector<rtl::TIntfPtr<TXmlNode>> items = std::move(items_);
+    TXmlVector<rtl::TIntfPtr<TXmlNode>> items = std::move(items_);
     items_.clear();
     for (auto& node : items)
-        Release(node.Get());
+        Release(owner, node.Get());
 }
 
 // ---- TXmlNode: tree ----
 
 TXmlNode::~TXmlNode() {
-    if (ChildList) {
-        ChildList->Clear();
-        ChildList->Owner = nullptr;
-    }
+    Children.Clear(this);
+    if (ChildList) ChildList->Owner = nullptr;
 }
 
-TXmlNodeList& TXmlNode::GetChildList() {
+IXmlNodeListPtr TXmlNode::GetChildNodes() {
     if (!ChildList) ChildList = new TXmlNodeList(this);
-    return *ChildList;
+    return ChildList;
 }
 
 bool TXmlNode::KeepsWhitespace() {
@@ -153,15 +157,14 @@ std::string TXmlNode::GetXml() {
 void TXmlNode::Detach(TXmlNode* child) {
     for (TXmlNode* n = this; n; n = n->Parent)
         if (n == child) RaiseXmlError(TXmlMessage::NodeInsideItself);
-    if (TXmlNode* parent = child->Parent)
-        parent->ChildList->Delete(parent->ChildList->IndexOf(child));
+    if (TXmlNode* parent = child->Parent) parent->DeleteChild(parent->Children.IndexOf(child));
 }
 
 void TXmlNode::AppendChild(const IXmlNodePtr& child) {
     TXmlNode* node = NodeOf(child);
     if (!node) return;
     Detach(node);
-    GetChildList().Insert(-1, node);
+    InsertChild(-1, node);
 }
 
 void TXmlNode::InsertBefore(const IXmlNodePtr& child, const IXmlNodePtr& before) {
@@ -169,8 +172,7 @@ void TXmlNode::InsertBefore(const IXmlNodePtr& child, const IXmlNodePtr& before)
     TXmlNode* next = NodeOf(before);
     if (!node || node == next) return;
     Detach(node);
-    TXmlNodeList& list = GetChildList();
-    list.Insert(next ? list.IndexOf(next) : -1, node);
+    InsertChild(next ? Children.IndexOf(next) : -1, node);
 }
 
 void TXmlNode::ReplaceChild(const IXmlNodePtr& newChild, const IXmlNodePtr& oldChild) {
@@ -178,20 +180,20 @@ void TXmlNode::ReplaceChild(const IXmlNodePtr& newChild, const IXmlNodePtr& oldC
     TXmlNode* old = NodeOf(oldChild);
     if (!node || !old || node == old || old->Parent != this) return;
     Detach(node);
-    ChildList->Replace(ChildList->IndexOf(old), node);
+    Children.Replace(this, Children.IndexOf(old), node);
 }
 
 int32_t TXmlNode::RemoveChild(const IXmlNodePtr& child) {
     TXmlNode* node = NodeOf(child);
     if (!node || node->Parent != this) return -1;
-    int32_t index = ChildList->IndexOf(node);
-    ChildList->Delete(index);
+    int32_t index = Children.IndexOf(node);
+    DeleteChild(index);
     return index;
 }
 
 IXmlElementPtr TXmlNode::AppendElementByID(int32_t nameID) {
     auto* element = new TXmlElement(NameTable.Get(), nameID);
-    GetChildList().Insert(-1, element);
+    InsertChild(-1, element);
     return element;
 }
 
@@ -199,32 +201,32 @@ IXmlElementPtr TXmlNode::AppendElement(std::string_view name) {
     return AppendElementByID(ID(name));
 }
 
-IXmlNodePtr TXmlNode::AppendText(std::string text) {
-    auto* node = new TXmlText(NameTable.Get(), TVariant(std::move(text)));
-    GetChildList().Insert(-1, node);
+IXmlNodePtr TXmlNode::AppendText(std::string_view text) {
+    auto* node = new TXmlText(NameTable.Get(), TXmlValue(text));
+    InsertChild(-1, node);
     return node;
 }
 
-IXmlNodePtr TXmlNode::AppendCDATA(std::string text) {
-    auto* node = new TXmlCDATASection(NameTable.Get(), std::move(text));
-    GetChildList().Insert(-1, node);
+IXmlNodePtr TXmlNode::AppendCDATA(std::string_view text) {
+    auto* node = new TXmlCDATASection(NameTable.Get(), text);
+    InsertChild(-1, node);
     return node;
 }
 
-IXmlNodePtr TXmlNode::AppendComment(std::string text) {
-    auto* node = new TXmlComment(NameTable.Get(), std::move(text));
-    GetChildList().Insert(-1, node);
+IXmlNodePtr TXmlNode::AppendComment(std::string_view text) {
+    auto* node = new TXmlComment(NameTable.Get(), text);
+    InsertChild(-1, node);
     return node;
 }
 
-IXmlNodePtr TXmlNode::AppendProcessingInstructionByID(int32_t targetID, std::string data) {
-    auto* node = new TXmlProcessingInstruction(NameTable.Get(), targetID, std::move(data));
-    GetChildList().Insert(-1, node);
+IXmlNodePtr TXmlNode::AppendProcessingInstructionByID(int32_t targetID, std::string_view data) {
+    auto* node = new TXmlProcessingInstruction(NameTable.Get(), targetID, data);
+    InsertChild(-1, node);
     return node;
 }
 
-IXmlNodePtr TXmlNode::AppendProcessingInstruction(std::string_view target, std::string data) {
-    return AppendProcessingInstructionByID(ID(target), std::move(data));
+IXmlNodePtr TXmlNode::AppendProcessingInstruction(std::string_view target, std::string_view data) {
+    return AppendProcessingInstructionByID(ID(target), data);
 }
 
 TXmlNode* TXmlNode::FirstChildNamed(int32_t nameID) const {
@@ -250,12 +252,12 @@ std::string TXmlNode::GetChildTextByID(int32_t nameID, const std::string& defaul
     return child ? child->GetText() : defaultText;
 }
 
-void TXmlNode::SetChildText(std::string_view name, std::string value) {
-    SetChildTextByID(ID(name), std::move(value));
+void TXmlNode::SetChildText(std::string_view name, std::string_view value) {
+    SetChildTextByID(ID(name), value);
 }
 
-void TXmlNode::SetChildTextByID(int32_t nameID, std::string value) {
-    EnsureChildByID(nameID)->SetText(std::move(value));
+void TXmlNode::SetChildTextByID(int32_t nameID, std::string_view value) {
+    EnsureChildByID(nameID)->SetText(value);
 }
 
 IXmlNodePtr TXmlNode::NeedChildByID(int32_t nameID) {
@@ -278,7 +280,7 @@ IXmlNodePtr TXmlNode::EnsureChild(std::string_view name) {
 }
 
 void TXmlNode::RemoveAllChildren() {
-    if (ChildList) ChildList->Clear();
+    Children.Clear(this);
 }
 
 namespace {
@@ -296,7 +298,7 @@ IXmlNodeListPtr TXmlNode::FindChildElements(std::string_view name) {
     for (int32_t i = 0; i < ChildCount(); ++i) {
         TXmlNode* child = Child(i);
         if (child->GetNodeType() == NODE_ELEMENT && child->GetNodeNameID() == nameID)
-            found->Insert(-1, child);
+            found->Append(child);
     }
     return found;
 }
@@ -312,10 +314,10 @@ IXmlElementPtr TXmlNode::FindChildElementByAttr(std::string_view name, std::stri
     for (int32_t i = 0; i < ChildCount(); ++i) {
         TXmlNode* child = Child(i);
         if (child->GetNodeType() != NODE_ELEMENT || child->GetNodeNameID() != nameID) continue;
-        const TVariant* value = child->FindAttr(attrID);
+        const TXmlValue* value = child->FindAttr(attrID);
         bool same = false;
         try {
-            same = value && rtl::VarSameValue(*value, attrValue);
+            same = value && rtl::VarSameValue(value->ToVariant(), attrValue);
         } catch (const rtl::Exception&) {
             // Values that cannot be compared are different values.
         }
@@ -326,7 +328,7 @@ IXmlElementPtr TXmlNode::FindChildElementByAttr(std::string_view name, std::stri
 
 void TXmlNode::CloneChildrenTo(TXmlNode& clone) const {
     for (int32_t i = 0; i < ChildCount(); ++i)
-        clone.GetChildList().Insert(-1, NodeOf(Child(i)->CloneNode(true)));
+        clone.InsertChild(-1, NodeOf(Child(i)->CloneNode(true)));
 }
 
 TVariant TXmlNode::GetValue(std::string_view path) {
@@ -381,9 +383,9 @@ std::string TXmlElement::GetText() {
     return ChildCount() > 0 ? ChildrenText(*this) : ValueToText(Value);
 }
 
-void TXmlElement::SetText(std::string text) {
+void TXmlElement::SetText(std::string_view text) {
     RemoveAllChildren();
-    Value = TVariant(std::move(text));
+    Value = TXmlValue(text);
 }
 
 int32_t TXmlElement::GetDataType() {
@@ -391,18 +393,18 @@ int32_t TXmlElement::GetDataType() {
 }
 
 TVariant TXmlElement::GetVarValue() {
-    return ChildCount() > 0 ? TVariant(GetText()) : Value;
+    return ChildCount() > 0 ? TVariant(GetText()) : Value.ToVariant();
 }
 
 void TXmlElement::SetVarValue(const TVariant& value) {
     RemoveAllChildren();
-    Value = value;
+    Value = TXmlValue(value);
 }
 
 void TXmlElement::RemoveCharacterData() {
     for (int32_t i = ChildCount() - 1; i >= 0; --i) {
         int32_t type = Child(i)->GetNodeType();
-        if (type == NODE_TEXT || type == NODE_CDATA_SECTION) ChildList->Delete(i);
+        if (type == NODE_TEXT || type == NODE_CDATA_SECTION) DeleteChild(i);
     }
 }
 
@@ -432,13 +434,14 @@ std::string TXmlText::GetText() {
 }
 
 std::string TXmlCharacterData::GetText() {
-    if (KeepsWhitespace()) return Text;
+    std::string_view text = Text;
+    if (KeepsWhitespace()) return std::string(text);
     size_t first = 0, last = Text.size();
     while (first < last && static_cast<unsigned char>(Text[first]) <= ' ')
         ++first;
     while (last > first && static_cast<unsigned char>(Text[last - 1]) <= ' ')
         --last;
-    return Text.substr(first, last - first);
+    return std::string(text.substr(first, last - first));
 }
 
 IXmlNodePtr TXmlCDATASection::CloneNode(bool) {
@@ -465,9 +468,9 @@ std::string TXmlDocument::GetText() {
     return ChildrenText(*this);
 }
 
-void TXmlDocument::SetText(std::string text) {
+void TXmlDocument::SetText(std::string_view text) {
     RemoveAllChildren();
-    GetChildList().Insert(0, new TXmlText(NameTable.Get(), TVariant(std::move(text))));
+    InsertChild(0, new TXmlText(NameTable.Get(), TXmlValue(text)));
 }
 
 IXmlNodePtr TXmlDocument::GetDocumentElement() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "xml/XmlCore.h"
+#include "xml/XmlValue.h"
 
 #include <cstdint>
 #include <string>
@@ -17,6 +18,9 @@ class TXmlDocument;
 
 class TXmlBase : public rtl::TInterfacedObject, public virtual IXmlBase {
 public:
+    static void* operator new(size_t size) { return XmlAllocate(size); }
+    static void operator delete(void* p, size_t size) noexcept { XmlFree(p, size); }
+
     TXmlBase* GetObject() override { return this; }
 };
 
@@ -51,38 +55,49 @@ public:
 // The library's one shared name table.
 TXmlNameTable& SharedNameTable();
 
-// Counted references to nodes; a list with an owner holds the owner's
-// children and keeps their parent pointers.
-class TXmlNodeList : public TXmlBase, public virtual IXmlNodeList {
+// Counted references to nodes, in order. The children of a node give their
+// owner to the operations that change them, which keep the nodes' parent
+// pointers (and move a node into the owner's name table); a free-standing
+// list gives none.
+class TXmlChildren {
 public:
-    explicit TXmlNodeList(TXmlNode* owner) : Owner(owner) {}
-    ~TXmlNodeList() override;
-
-    int32_t GetCount() override { return Count(); }
-    IXmlNodePtr GetItem(int32_t index) override;
-    std::string GetXml() override;
-
     int32_t Count() const { return static_cast<int32_t>(items_.size()); }
     TXmlNode* Item(int32_t index) const { return items_[index].Get(); }
     int32_t IndexOf(const TXmlNode* node) const;
-    // Index -1 appends. The node must not sit in another owned list.
-    void Insert(int32_t index, TXmlNode* node);
-    void Delete(int32_t index);
-    void Replace(int32_t index, TXmlNode* node);
-    void Clear();
     void Reserve(int32_t capacity);
+    // Index -1 (or one past the end) appends. The node must sit in no
+    // other node's children.
+    void Insert(TXmlNode* owner, int32_t index, TXmlNode* node);
+    void Delete(TXmlNode* owner, int32_t index);
+    void Replace(TXmlNode* owner, int32_t index, TXmlNode* node);
+    void Clear(TXmlNode* owner);
+
+private:
+    TXmlVector<rtl::TIntfPtr<TXmlNode>> items_;
+};
+
+// The interface to a list of nodes: the live children of its owner, or,
+// without one, a free-standing list of its own.
+class TXmlNodeList : public TXmlBase, public virtual IXmlNodeList {
+public:
+    explicit TXmlNodeList(TXmlNode* owner) : Owner(owner) {}
+
+    int32_t GetCount() override { return Items().Count(); }
+    IXmlNodePtr GetItem(int32_t index) override;
+    std::string GetXml() override;
+
+    const TXmlChildren& Items() const;
+    void Append(TXmlNode* node) { own_.Insert(nullptr, -1, node); }
 
     TXmlNode* Owner; // not counted; cleared when the owner goes
 
 private:
-    void Adopt(TXmlNode* node);
-    void Release(TXmlNode* node);
-    std::vector<rtl::TIntfPtr<TXmlNode>> items_;
+    TXmlChildren own_;
 };
 
 struct TXmlAttrData {
     int32_t NameID;
-    TVariant Value;
+    TXmlValue Value;
 };
 
 class TXmlNode : public TXmlBase, public virtual IXmlNode {
@@ -90,19 +105,18 @@ public:
     explicit TXmlNode(TXmlNameTable* nameTable) : NameTable(nameTable) {}
     ~TXmlNode() override;
 
-    TXmlNodeList& GetChildList();
-    int32_t ChildCount() const { return ChildList ? ChildList->Count() : 0; }
-    TXmlNode* Child(int32_t index) const { return ChildList->Item(index); }
+    int32_t ChildCount() const { return Children.Count(); }
+    TXmlNode* Child(int32_t index) const { return Children.Item(index); }
+    void InsertChild(int32_t index, TXmlNode* node) { Children.Insert(this, index, node); }
+    void DeleteChild(int32_t index) { Children.Delete(this, index); }
     virtual void SetNodeNameID(int32_t) {}
     // The owning document's keep-whitespace flag, or the library default.
     bool KeepsWhitespace();
     // Attribute lookup by id; -1 when absent.
     int32_t AttrIndex(int32_t nameID) const;
-    const TVariant* FindAttr(int32_t nameID) const;
+    const TXmlValue* FindAttr(int32_t nameID) const;
     // Stores value, adding the attribute at the end when new.
-    void SetAttr(int32_t nameID, TVariant value);
-    // Adds an attribute known to be new.
-    void AppendAttr(int32_t nameID, TVariant value);
+    void SetAttr(int32_t nameID, TXmlValue value);
     void ReplaceNameTable(TXmlNameTable* nameTable);
 
     // IXmlNode
@@ -114,22 +128,23 @@ public:
     std::string GetXml() override;
     IXmlNodePtr GetParentNode() override { return Parent; }
     IXmlDocumentPtr GetOwnerDocument() override;
-    IXmlNodeListPtr GetChildNodes() override { return &GetChildList(); }
+    IXmlNodeListPtr GetChildNodes() override;
     void AppendChild(const IXmlNodePtr& child) override;
     void InsertBefore(const IXmlNodePtr& child, const IXmlNodePtr& before) override;
     void ReplaceChild(const IXmlNodePtr& newChild, const IXmlNodePtr& oldChild) override;
     int32_t RemoveChild(const IXmlNodePtr& child) override;
     IXmlElementPtr AppendElementByID(int32_t nameID) override;
     IXmlElementPtr AppendElement(std::string_view name) override;
-    IXmlNodePtr AppendText(std::string text) override;
-    IXmlNodePtr AppendCDATA(std::string text) override;
-    IXmlNodePtr AppendComment(std::string text) override;
-    IXmlNodePtr AppendProcessingInstructionByID(int32_t targetID, std::string data) override;
-    IXmlNodePtr AppendProcessingInstruction(std::string_view target, std::string data) override;
+    IXmlNodePtr AppendText(std::string_view text) override;
+    IXmlNodePtr AppendCDATA(std::string_view text) override;
+    IXmlNodePtr AppendComment(std::string_view text) override;
+    IXmlNodePtr AppendProcessingInstructionByID(int32_t targetID, std::string_view data) override;
+    IXmlNodePtr AppendProcessingInstruction(std::string_view target,
+                                            std::string_view data) override;
     std::string GetChildText(std::string_view name, const std::string& defaultText) override;
     std::string GetChildTextByID(int32_t nameID, const std::string& defaultText) override;
-    void SetChildText(std::string_view name, std::string value) override;
-    void SetChildTextByID(int32_t nameID, std::string value) override;
+    void SetChildText(std::string_view name, std::string_view value) override;
+    void SetChildTextByID(int32_t nameID, std::string_view value) override;
     IXmlNodePtr NeedChildByID(int32_t nameID) override;
     IXmlNodePtr NeedChild(std::string_view name) override;
     IXmlNodePtr EnsureChildByID(int32_t nameID) override;
@@ -158,8 +173,8 @@ public:
     std::string NeedAttr(std::string_view name) override;
     std::string GetAttrStringByID(int32_t nameID, const std::string& defaultValue) override;
     std::string GetAttrString(std::string_view name, const std::string& defaultValue) override;
-    void SetAttrStringByID(int32_t nameID, std::string value) override;
-    void SetAttrString(std::string_view name, std::string value) override;
+    void SetAttrStringByID(int32_t nameID, std::string_view value) override;
+    void SetAttrString(std::string_view name, std::string_view value) override;
     bool GetAttrBoolByID(int32_t nameID, bool defaultValue) override;
     bool GetAttrBool(std::string_view name, bool defaultValue) override;
     void SetAttrBoolByID(int32_t nameID, bool value) override;
@@ -197,8 +212,9 @@ public:
 
     TXmlNode* Parent = nullptr; // not counted
     rtl::TIntfPtr<TXmlNameTable> NameTable;
-    std::vector<TXmlAttrData> Attrs;
-    rtl::TIntfPtr<TXmlNodeList> ChildList; // made when first needed
+    TXmlVector<TXmlAttrData> Attrs;
+    TXmlChildren Children;
+    rtl::TIntfPtr<TXmlNodeList> ChildList; // the interface to Children, made when first asked for
 
 protected:
     int32_t ID(std::string_view name) { return NameTable->GetID(name); }
@@ -215,21 +231,23 @@ protected:
                       bool required);
 };
 
-// Stores the attributes of the nodes a loader reads one node after the
-// other, finding a repeated name in constant time: SetAttr's linear search
-// would make an element with very many attributes quadratic.
+// Collects the attributes a loader reads for one node, then hands them to
+// the node in an array of exactly their number. A repeated name keeps its
+// place and takes the later value, found in constant time: SetAttr's
+// linear search would make an element with very many attributes quadratic.
 class TXmlAttrLoader {
 public:
-    void BeginNode() { ++node_; }
-    void Store(TXmlNode& node, int32_t nameID, TVariant value);
+    void Store(int32_t nameID, TXmlValue value);
+    void MoveTo(TXmlNode& node);
 
 private:
     struct TSlot {
-        uint32_t node;
+        uint32_t round;
         int32_t index;
     };
-    std::vector<TSlot> slots_; // by name id
-    uint32_t node_ = 0;
+    std::vector<TSlot> slots_; // by name id + 1
+    std::vector<TXmlAttrData> attrs_;
+    uint32_t round_ = 1;
 };
 
 // The internal form of an interface argument.
@@ -244,7 +262,7 @@ public:
     int32_t GetNodeNameID() override { return NameID; }
     int32_t GetNodeType() override { return NODE_ELEMENT; }
     std::string GetText() override;
-    void SetText(std::string text) override;
+    void SetText(std::string_view text) override;
     int32_t GetDataType() override;
     TVariant GetVarValue() override;
     void SetVarValue(const TVariant& value) override;
@@ -255,7 +273,7 @@ public:
     std::vector<uint8_t> GetTextAsBinaryData() override;
 
     int32_t NameID;
-    TVariant Value; // the element's own value while it has no children
+    TXmlValue Value; // the element's own value while it has no children
 
 private:
     void RemoveCharacterData();
@@ -263,31 +281,31 @@ private:
 
 class TXmlText : public TXmlNode {
 public:
-    TXmlText(TXmlNameTable* nameTable, TVariant value)
+    TXmlText(TXmlNameTable* nameTable, TXmlValue value)
         : TXmlNode(nameTable), Value(std::move(value)) {}
 
     IXmlNodePtr CloneNode(bool deep) override;
     int32_t GetNodeNameID() override { return NameTable->TextID; }
     int32_t GetNodeType() override { return NODE_TEXT; }
     std::string GetText() override;
-    void SetText(std::string text) override { Value = TVariant(std::move(text)); }
+    void SetText(std::string_view text) override { Value = TXmlValue(text); }
     int32_t GetDataType() override { return Value.Type(); }
-    TVariant GetVarValue() override { return Value; }
-    void SetVarValue(const TVariant& value) override { Value = value; }
+    TVariant GetVarValue() override { return Value.ToVariant(); }
+    void SetVarValue(const TVariant& value) override { Value = TXmlValue(value); }
     IXmlNodePtr AsText() override { return this; }
 
-    TVariant Value;
+    TXmlValue Value;
 };
 
 class TXmlCharacterData : public TXmlNode {
 public:
-    TXmlCharacterData(TXmlNameTable* nameTable, std::string text)
-        : TXmlNode(nameTable), Text(std::move(text)) {}
+    TXmlCharacterData(TXmlNameTable* nameTable, std::string_view text)
+        : TXmlNode(nameTable), Text(text) {}
 
     std::string GetText() override;
-    void SetText(std::string text) override { Text = std::move(text); }
+    void SetText(std::string_view text) override { Text.assign(text); }
 
-    std::string Text;
+    TXmlString Text;
 };
 
 class TXmlCDATASection : public TXmlCharacterData {
@@ -310,19 +328,19 @@ public:
 
 class TXmlProcessingInstruction : public TXmlNode {
 public:
-    TXmlProcessingInstruction(TXmlNameTable* nameTable, int32_t targetID, std::string data)
-        : TXmlNode(nameTable), TargetID(targetID), Data(std::move(data)) {}
+    TXmlProcessingInstruction(TXmlNameTable* nameTable, int32_t targetID, std::string_view data)
+        : TXmlNode(nameTable), TargetID(targetID), Data(data) {}
 
     void SetNodeNameID(int32_t id) override { TargetID = id; }
     IXmlNodePtr CloneNode(bool deep) override;
     int32_t GetNodeNameID() override { return TargetID; }
     int32_t GetNodeType() override { return NODE_PROCESSING_INSTRUCTION; }
-    std::string GetText() override { return Data; }
-    void SetText(std::string text) override { Data = std::move(text); }
+    std::string GetText() override { return std::string(Data.data(), Data.size()); }
+    void SetText(std::string_view text) override { Data.assign(text); }
     IXmlNodePtr AsProcessingInstruction() override { return this; }
 
     int32_t TargetID;
-    std::string Data;
+    TXmlString Data;
 };
 
 class TXmlDocument : public TXmlNode, public virtual IXmlDocument {
@@ -333,7 +351,7 @@ public:
     int32_t GetNodeNameID() override { return NameTable->DocumentID; }
     int32_t GetNodeType() override { return NODE_DOCUMENT; }
     std::string GetText() override;
-    void SetText(std::string text) override;
+    void SetText(std::string_view text) override;
 
     IXmlNodePtr GetDocumentElement() override;
     std::string GetBinaryXml() override;
@@ -345,11 +363,12 @@ public:
                                std::string_view rootName) override;
     IXmlElementPtr CreateElementByID(int32_t nameID) override;
     IXmlElementPtr CreateElement(std::string_view name) override;
-    IXmlNodePtr CreateText(std::string text) override;
-    IXmlNodePtr CreateCDATASection(std::string text) override;
-    IXmlNodePtr CreateComment(std::string text) override;
-    IXmlNodePtr CreateProcessingInstruction(std::string_view target, std::string data) override;
-    IXmlNodePtr CreateProcessingInstructionByID(int32_t targetID, std::string data) override;
+    IXmlNodePtr CreateText(std::string_view text) override;
+    IXmlNodePtr CreateCDATASection(std::string_view text) override;
+    IXmlNodePtr CreateComment(std::string_view text) override;
+    IXmlNodePtr CreateProcessingInstruction(std::string_view target,
+                                            std::string_view data) override;
+    IXmlNodePtr CreateProcessingInstructionByID(int32_t targetID, std::string_view data) override;
     void LoadFromString(const std::string& text) override;
     void LoadBinaryFromString(const std::string& data) override;
     void LoadFromStream(rtl::TStream& stream) override;

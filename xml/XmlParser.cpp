@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstring>
+#include <endian.h>
 #include <unordered_map>
 
 namespace xml {
@@ -45,18 +48,39 @@ namespace {
 
 // ---- Character tables ----
 
-using TByteSet = std::array<bool, 256>;
+// The bytes that end a run of text or of an attribute value: its first
+// byte, "<" and "&" (the first is "<" again for text).
+struct TStops {
+    char first;
+};
+constexpr TStops TextStops{'<'};
+constexpr TStops DoubleQuotedStops{'"'};
+constexpr TStops SingleQuotedStops{'\''};
 
-constexpr TByteSet ByteSet(std::string_view bytes) {
-    TByteSet set{};
-    for (char c : bytes)
-        set[static_cast<unsigned char>(c)] = true;
-    return set;
+bool IsStop(char c, TStops stops) {
+    return c == stops.first || c == '<' || c == '&';
 }
 
-constexpr TByteSet TextStops = ByteSet("<&");
-constexpr TByteSet DoubleQuotedStops = ByteSet("\"<&");
-constexpr TByteSet SingleQuotedStops = ByteSet("'<&");
+// The first stop byte in [p, end), or end; eight bytes at a time, since
+// most of a document is text.
+const char* FindStop(const char* p, const char* end, TStops stops) {
+    constexpr uint64_t ones = 0x0101010101010101;
+    constexpr uint64_t highs = 0x8080808080808080;
+    const uint64_t first = ones * static_cast<unsigned char>(stops.first);
+    auto zeroBytes = [](uint64_t x) { return (x - ones) & ~x & highs; };
+    for (; end - p >= 8; p += 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        // Only a borrow from a zero byte can mark a byte above it, so the
+        // lowest mark is exact (the bytes are read little-endian).
+        uint64_t marks = zeroBytes(word ^ first) | zeroBytes(word ^ (ones * '<')) |
+                         zeroBytes(word ^ (ones * '&'));
+        if (marks) return p + std::countr_zero(le64toh(marks)) / 8;
+    }
+    while (p < end && !IsStop(*p, stops))
+        ++p;
+    return p;
+}
 
 bool IsBlank(char c) {
     return static_cast<unsigned char>(c) <= ' ';
@@ -182,7 +206,7 @@ public:
     }
 
 private:
-    static void Add(TXmlNode& owner, TXmlNode* node) { owner.GetChildList().Insert(-1, node); }
+    static void Add(TXmlNode& owner, TXmlNode* node) { owner.InsertChild(-1, node); }
 
     [[noreturn]] static void Raise(TXmlMessage message,
                                    std::initializer_list<rtl::TFormatArg> args = {}) {
@@ -250,12 +274,10 @@ private:
     // Characters up to the first stop byte (or the end), references
     // expanded; tells whether there were any. The view lasts as ScanWhile's
     // does.
-    std::string_view ScanText(const TByteSet& stops, bool& referenced) {
+    std::string_view ScanText(TStops stops, bool& referenced) {
         referenced = false;
         const char* start = src_.Pos();
-        const char* p = start;
-        while (p < src_.Limit() && !stops[static_cast<unsigned char>(*p)])
-            ++p;
+        const char* p = FindStop(start, src_.Limit(), stops);
         if (p < src_.Limit() && *p != '&') {
             src_.MoveTo(p);
             return {start, static_cast<size_t>(p - start)};
@@ -268,12 +290,11 @@ private:
             if (src_.Current() == '&') {
                 ReadReference(token);
                 referenced = true;
-            } else if (stops[static_cast<unsigned char>(src_.Current())]) {
+            } else if (IsStop(src_.Current(), stops)) {
                 break;
             }
-            start = p = src_.Pos();
-            while (p < src_.Limit() && !stops[static_cast<unsigned char>(*p)])
-                ++p;
+            start = src_.Pos();
+            p = FindStop(start, src_.Limit(), stops);
         }
         src_.PopToken();
         return token.View();
@@ -319,11 +340,10 @@ private:
         bool referenced;
         std::string_view run = ScanText(TextStops, referenced);
         if (keepWhitespace_ || referenced || !IsBlank(run))
-            Add(owner, new TXmlText(&names_, TVariant(std::string(run))));
+            Add(owner, new TXmlText(&names_, TXmlValue(run)));
     }
 
     void ReadAttributes(TXmlNode& node) {
-        attrs_.BeginNode();
         SkipBlanks();
         while (!src_.AtEnd() && nameChars_.start[static_cast<unsigned char>(src_.Current())]) {
             int32_t nameID = names_.GetID(ReadName());
@@ -339,10 +359,11 @@ private:
                 ScanText(quote == '"' ? DoubleQuotedStops : SingleQuotedStops, referenced);
             if (src_.AtEnd()) Raise(TXmlMessage::ExpectedString, {std::string_view(&quote, 1)});
             if (src_.Current() == '<') Raise(TXmlMessage::LessThanInAttr);
-            attrs_.Store(node, nameID, TVariant(std::string(value)));
+            attrs_.Store(nameID, TXmlValue(value));
             src_.Next();
             SkipBlanks();
         }
+        attrs_.MoveTo(node);
     }
 
     void ParseElement(TXmlNode& owner, int32_t depth) {
@@ -370,27 +391,27 @@ private:
 
     void ParseProcessingInstruction(TXmlNode& owner) {
         int32_t targetID = names_.GetID(ReadName());
-        auto* pi = new TXmlProcessingInstruction(&names_, targetID, std::string());
+        auto* pi = new TXmlProcessingInstruction(&names_, targetID, {});
         Add(owner, pi);
         if (targetID != names_.XmlID) {
-            pi->Data = std::string(ReadUntil("?>"));
+            pi->Data = ReadUntil("?>");
             return;
         }
         ReadAttributes(*pi);
         ExpectString("?>");
-        if (const TVariant* encoding = pi->FindAttr(names_.GetID("encoding")))
-            if (int codePage = CodePageOfEncoding(rtl::VarToStr(*encoding)))
+        if (const TXmlValue* encoding = pi->FindAttr(names_.GetID("encoding")))
+            if (int codePage = CodePageOfEncoding(ValueToText(*encoding)))
                 charRefs_.SetCodePage(codePage);
     }
 
     void ParseComment(TXmlNode& owner) {
         ExpectString("--");
-        Add(owner, new TXmlComment(&names_, std::string(ReadUntil("-->"))));
+        Add(owner, new TXmlComment(&names_, ReadUntil("-->")));
     }
 
     void ParseCData(TXmlNode& owner) {
         ExpectString("[CDATA[");
-        Add(owner, new TXmlCDATASection(&names_, std::string(ReadUntil("]]>"))));
+        Add(owner, new TXmlCDATASection(&names_, ReadUntil("]]>")));
     }
 
     void SkipDocumentType() {

@@ -71,11 +71,8 @@ std::string ValueToText(const rtl::TVariant& value) {
     }
 }
 
-void AppendValueText(std::string& out, const rtl::TVariant& value) {
-    if (value.Type() == rtl::varString)
-        out += value.RawString();
-    else
-        out += ValueToText(value);
+std::string ValueToText(const TXmlValue& value) {
+    return value.IsString() ? std::string(value.Text()) : ValueToText(value.ToVariant());
 }
 
 rtl::TDateTime ParseXmlDateTime(std::string_view text) {

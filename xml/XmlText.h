@@ -3,6 +3,8 @@
 #pragma once
 
 #include "platform/rtl/DateTime.h"
+#include "xml/XmlValue.h"
+
 #include "platform/rtl/Variant.h"
 
 #include <cstdint>
@@ -24,8 +26,7 @@ bool IsXmlName(std::string_view name);
 
 // A value as the writer puts it into XML text.
 std::string ValueToText(const rtl::TVariant& value);
-// Appends ValueToText(value) without copying a string value.
-void AppendValueText(std::string& out, const rtl::TVariant& value);
+std::string ValueToText(const TXmlValue& value);
 
 // "yyyy-mm-ddThh-nn-ss", each part optional from the right; raises
 // EConvertError for an impossible date.

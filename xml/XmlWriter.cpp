@@ -90,9 +90,9 @@ private:
         }
     }
 
-    void WriteEscapedValue(const TVariant& value, TXmlNode& node) {
-        if (value.Type() == rtl::varString)
-            WriteEscaped(value.RawString(), node);
+    void WriteEscapedValue(const TXmlValue& value, TXmlNode& node) {
+        if (value.IsString())
+            WriteEscaped(value.Text(), node);
         else
             WriteEscaped(ValueToText(value), node);
     }
@@ -170,7 +170,7 @@ private:
     }
 
     void WriteComment(TXmlComment& comment) {
-        const std::string& text = comment.Text;
+        std::string_view text = comment.Text;
         if (HasControlBytes(text) || text.find("--") != std::string::npos || text.ends_with('-'))
             RaiseUnwritable(comment);
         out_ += "<!--";
@@ -179,7 +179,7 @@ private:
     }
 
     void WriteProcessingInstruction(TXmlProcessingInstruction& pi) {
-        const std::string& data = pi.Data;
+        std::string_view data = pi.Data;
         if (HasControlBytes(data) || data.find("?>") != std::string::npos) RaiseUnwritable(pi);
         out_ += "<?";
         WriteName(pi.TargetID, pi);

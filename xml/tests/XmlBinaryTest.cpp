@@ -109,8 +109,9 @@ TEST(XmlBinary, EveryValueTypeKeepsItsType) {
     };
     IXmlDocumentPtr doc = MakeXmlDocument("r");
     IXmlNodePtr r = doc->GetDocumentElement();
+    auto name = [](size_t i) { return std::string(1, 'a').append(std::to_string(i)); };
     for (size_t i = 0; i < values.size(); ++i) {
-        r->SetAttrVar("a" + std::to_string(i), values[i]);
+        r->SetAttrVar(name(i), values[i]);
         r->AppendText("")->SetVarValue(values[i]);
     }
     doc->SetAttrInt("on-the-document", 1);
@@ -118,7 +119,7 @@ TEST(XmlBinary, EveryValueTypeKeepsItsType) {
     back->LoadFromString(doc->GetBinaryXml());
     IXmlNodePtr b = back->GetDocumentElement();
     for (size_t i = 0; i < values.size(); ++i) {
-        EXPECT_EQ(b->GetAttrVar("a" + std::to_string(i), TVariant("absent")), values[i]) << i;
+        EXPECT_EQ(b->GetAttrVar(name(i), TVariant("absent")), values[i]) << i;
         EXPECT_EQ(b->GetChildNodes()->GetItem(static_cast<int32_t>(i))->GetVarValue(), values[i])
             << i;
     }

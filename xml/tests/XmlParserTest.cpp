@@ -20,8 +20,10 @@ namespace {
 std::string ChildNames(const IXmlNodePtr& node) {
     std::string s;
     IXmlNodeListPtr list = node->GetChildNodes();
-    for (int32_t i = 0; i < list->GetCount(); ++i)
-        s += (i ? "," : "") + list->GetItem(i)->GetNodeName();
+    for (int32_t i = 0; i < list->GetCount(); ++i) {
+        if (i) s += ',';
+        s += list->GetItem(i)->GetNodeName();
+    }
     return s;
 }
 
