@@ -1,0 +1,391 @@
+#include "db/udbExprEvaluator.h"
+
+#include "db/udbConsts.h"
+#include "db/udbExprParser.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace udb;
+using rtl::TVariant;
+
+namespace {
+
+const TVariant Null = TVariant::Null();
+
+// Rows held in memory; a record address is the row's index.
+class TRowsProvider : public TUdbExprDataProvider {
+public:
+    using TRow = std::map<std::string, TVariant>;
+
+    void GetValue(const TInternalFieldItem& field, TVariant& value) override {
+        auto it = Rows[Current].find(field.FieldName);
+        value = it == Rows[Current].end() ? Null : it->second;
+    }
+    bool ReadRow(intptr_t record) override {
+        Current = static_cast<size_t>(record);
+        return true;
+    }
+
+    std::vector<TRow> Rows;
+    size_t Current = 0;
+};
+
+class TAutoInc : public TUdbDataProviderBaseDBInterface {
+public:
+    int32_t LastAutoIncValue(const std::string& table, bool) override {
+        return table == "orders" ? 42 : 0;
+    }
+};
+
+class ExprEvaluatorTest : public ::testing::Test {
+protected:
+    ExprEvaluatorTest() {
+        const struct {
+            const char* name;
+            data::TFieldType type;
+            int32_t size;
+        } defs[] = {{"Name", data::ftString, 21},  {"Age", data::ftInteger, -1},
+                    {"Price", data::ftFloat, -1},  {"Bonus", data::ftFloat, -1},
+                    {"Born", data::ftDate, -1},    {"Stamp", data::ftDateTime, -1},
+                    {"Flag", data::ftBoolean, -1}, {"Memo", data::ftMemo, -1}};
+        for (const auto& d : defs) {
+            TInternalFieldItem* f = Provider.Fields.Add();
+            f->FieldName = d.name;
+            f->SetDataType(d.type);
+            if (d.size >= 0) f->FieldSize = d.size;
+        }
+        Provider.CompareStrings = CompareAnsiKeys;
+        TTableNameItem* table = Tables.Add();
+        table->TableName = "People";
+        table->SetFields(Provider.Fields);
+        Parser.SetTableList(&Tables);
+        Parser.SetFieldsMustResolve(true);
+
+        const double born = rtl::EncodeDate(2007, 1, 15);
+        Provider.Rows = {
+            {{"Name", "Smith"},
+             {"Age", 40},
+             {"Price", 10.0},
+             {"Bonus", 5.0},
+             {"Born", TVariant::Date(born)},
+             {"Stamp", TVariant::Date(born + rtl::EncodeTime(14, 30, 15, 250))},
+             {"Flag", true},
+             {"Memo", "50% off"}},
+            {{"Name", Null}, {"Age", Null}, {"Price", 20.0}, {"Bonus", Null}, {"Memo", Null}},
+            {{"Name", "SMALL"},
+             {"Age", 20},
+             {"Price", 0.0},
+             {"Bonus", 1.0},
+             {"Born", TVariant::Date(born + 1)},
+             {"Flag", false},
+             {"Memo", "500"}},
+            {{"Name", "jones"}, {"Age", 30}, {"Price", 2000.0}, {"Bonus", 0.5}, {"Memo", "x_y"}},
+        };
+    }
+
+    const TUdbExprNode* ParseText(const std::string& text, uint8_t options) {
+        Pre.SetFilterMode(true);
+        Pre.SetText(text);
+        Pre.Execute();
+        Parser.Reset();
+        EXPECT_TRUE(Parser.Parse(options, Pre.GetSection(stWhere)))
+            << text << ": " << Parser.ErrorMessage();
+        return Parser.Root;
+    }
+
+    // The rows the filter accepts, by index.
+    std::vector<int> Filter(const std::string& text, bool strictNulls = false,
+                            uint8_t options = TBaseParser::poArithmetic) {
+        return Run(ParseText(text, options), strictNulls);
+    }
+    std::vector<int> Run(const TUdbExprNode* root, bool strictNulls = false) {
+        std::vector<intptr_t> candidates;
+        for (size_t i = 0; i < Provider.Rows.size(); ++i)
+            candidates.push_back(static_cast<intptr_t>(i));
+        TSortedList result;
+        TExprResultListGenerator().CreateResultList(Provider, root, strictNulls, result,
+                                                    candidates);
+        return std::vector<int>(result.Items.begin(), result.Items.end());
+    }
+
+    // The value of an expression for one row.
+    TVariant Value(const std::string& text, size_t row = 0,
+                   uint8_t options = TBaseParser::poArithmetic) {
+        const TUdbExprNode* root = ParseText(text, options);
+        TExprEvaluator evaluator;
+        evaluator.Prepare(&Provider, root);
+        Provider.ReadRow(static_cast<intptr_t>(row));
+        TVariant result;
+        evaluator.EvaluateRoot(result);
+        return result;
+    }
+
+    TRowsProvider Provider;
+    TTableList Tables;
+    TUdbPreParser Pre;
+    TUdbExprParser Parser;
+};
+
+using Rows = std::vector<int>;
+
+} // namespace
+
+TEST_F(ExprEvaluatorTest, NoExpressionPassesEveryCandidateInOrder) {
+    EXPECT_EQ(Run(nullptr), (Rows{0, 1, 2, 3}));
+    EXPECT_EQ(Filter(""), (Rows{0, 1, 2, 3}));
+}
+
+TEST_F(ExprEvaluatorTest, NullOrdersBelowEveryValueOnEveryPath) {
+    struct {
+        const char* filter;
+        Rows rows;
+        Rows strict;
+    } cases[] = {
+        {"Name = 'Smith'", {0}, {0}},
+        {"Name <> 'Smith'", {1, 2, 3}, {2, 3}},
+        {"Name = ''", {}, {}}, // a Null text is not an empty text
+        {"Name < 'a'", {1}, {}},
+        {"'a' > Name", {1}, {}},
+        {"Age > 30", {0}, {0}},
+        {"Age < 30", {1, 2}, {2}},
+        {"Age >= 20 AND Age <= 40", {0, 2, 3}, {0, 2, 3}},
+        {"Price + Bonus > 1000", {3}, {3}}, // a Null Bonus makes the sum unknown
+        {"Name IS NULL", {1}, {1}},
+        {"NOT Name IS NULL", {0, 2, 3}, {0, 2, 3}},
+        {"Age IN (20, 40)", {0, 2}, {0, 2}},
+        {"Age NOT IN (20, 40)", {1, 3}, {1, 3}},
+        {"COUNT(*) > 0", {}, {}}, // aggregates are not computed
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Filter(c.filter), c.rows) << c.filter;
+        EXPECT_EQ(Filter(c.filter, true), c.strict) << c.filter << " (strict)";
+    }
+}
+
+TEST_F(ExprEvaluatorTest, OperatorRulesAreSymmetric) {
+    TUdbOpEvaluator op;
+    struct {
+        TUdbExprOperator op;
+        TVariant a, b, result;
+    } cases[] = {
+        {coGT, 5, Null, true},
+        {coLT, 5, Null, false},
+        {coLT, Null, 5, true},
+        {coEQ, Null, Null, true},
+        {coNE, Null, 5, true},
+        {coEQ, TVariant(), 5, false},
+        {coEQ, 5, 5.0, true},
+        {coEQ, "5", 5, true},
+        {coEQ, "abc", 5, Null},
+        {coEQ, true, "True", true},
+        {coGT, "b", "a", true},
+        {coLIKE, 1, 1, true},
+        {coEQ, TVariant::Date(39097), "2007-01-15", true},
+    };
+    for (const auto& c : cases) {
+        TVariant result;
+        op.Compare(c.op, c.a, c.b, false, result);
+        EXPECT_EQ(result, c.result)
+            << int(c.op) << " " << rtl::VarToStr(c.a) << " " << rtl::VarToStr(c.b);
+    }
+    TVariant strict;
+    op.Compare(coEQ, Null, 5, true, strict);
+    EXPECT_TRUE(strict.IsEmpty());
+
+    // Three-valued logic: unknown AND false is false, unknown OR true is true.
+    struct {
+        TUdbExprOperator op;
+        TVariant a, b, result;
+    } logic[] = {
+        {coAND, Null, false, false},         {coAND, Null, true, TVariant()},
+        {coAND, true, true, true},           {coOR, Null, true, true},
+        {coOR, false, Null, TVariant()},     {coOR, false, false, false},
+        {coNOT, Null, Null, TVariant()},     {coNOT, false, Null, true},
+        {coISBLANK, TVariant(), Null, true}, {coNOTBLANK, 1, Null, true},
+    };
+    for (const auto& c : logic) {
+        TVariant result;
+        op.Logic(c.op, c.a, c.b, result);
+        EXPECT_EQ(result, c.result) << int(c.op);
+    }
+
+    struct {
+        TUdbExprOperator op;
+        TVariant a, b, result;
+    } arith[] = {
+        {coADD, "a", "b", "ab"},
+        {coADD, "5", 1, 6.0},
+        {coADD, 1, Null, TVariant()},
+        {coDIV, 1, 0, Null}, // division by zero is a Null term
+        {coDIV, 1, 4, 0.25},
+        {coMUL, "x", 2, Null},
+        {coADD, TVariant::Date(10), 2, TVariant::Date(12)},
+        {coSUB, TVariant::Date(10), 2, TVariant::Date(8)},
+        {coSUB, TVariant::Date(10), TVariant::Date(7), 3.0},
+        {coMUL, 1e308, 10, Null},
+    };
+    for (const auto& c : arith) {
+        TVariant result;
+        op.Arith(c.op, c.a, c.b, result);
+        EXPECT_EQ(result, c.result) << int(c.op) << " " << rtl::VarToStr(c.a);
+    }
+}
+
+TEST_F(ExprEvaluatorTest, FailedTermsDoNotEndTheFilter) {
+    EXPECT_EQ(Filter("Price / 0 > 1"), Rows{});
+    // The failed quotient is a Null value, and Null orders below 1.
+    EXPECT_EQ(Filter("NOT (Price / 0 > 1)"), (Rows{0, 1, 2, 3}));
+    EXPECT_EQ(Filter("Price / 0 > 1 OR Age = 20"), Rows{2});
+    EXPECT_EQ(Filter("Age = 'abc'"), Rows{});
+    EXPECT_EQ(Filter("SUBSTRING(Name FROM 'x') = 'a'"), Rows{});
+    EXPECT_EQ(Filter("Age / Price > 1"), (Rows{0})); // row 2 divides by zero
+}
+
+TEST_F(ExprEvaluatorTest, TextsCaseAndPartialComparisons) {
+    Parser.SetCaseInsensitive(true);
+    EXPECT_EQ(Filter("Name LIKE 'sm%'"), (Rows{0, 2}));
+    EXPECT_EQ(Filter("Name = 'smith'"), Rows{0});
+    EXPECT_EQ(Filter("Name IN ('JONES', 'x')"), Rows{3});
+    Parser.SetCaseInsensitive(false);
+    EXPECT_EQ(Filter("Name LIKE 'Sm%'"), Rows{0});
+    EXPECT_EQ(Filter("Name IN ('JONES', 'x')"), Rows{});
+    EXPECT_EQ(Filter("Name NOT LIKE 'S%'"), Rows{3}); // a Null text matches neither way
+    EXPECT_EQ(Filter("UPPER(Name) = 'JONES'"), Rows{3});
+    EXPECT_EQ(Filter("LOWER(Name) = 'small'"), Rows{2});
+
+    // The optimiser marks a partial constant "Sm*" with its length 2.
+    TUdbExprNode* root = const_cast<TUdbExprNode*>(ParseText("Name = 'Sm'", 1));
+    root->Right->CompareLength = 2;
+    EXPECT_EQ(Run(root), Rows{0});
+    root->Right->CompareLength = 50; // never read past the text
+    EXPECT_EQ(Run(root), Rows{0});
+}
+
+TEST_F(ExprEvaluatorTest, LikeWithEscape) {
+    EXPECT_EQ(Filter("Memo LIKE '50!%%' ESCAPE '!'"), Rows{0});
+    EXPECT_EQ(Filter("Memo LIKE '50%'"), (Rows{0, 2}));
+    EXPECT_EQ(Filter("Memo LIKE '%!_%' ESCAPE '!'"), Rows{3});
+    EXPECT_EQ(Filter("Memo LIKE '%\\_%' ESCAPE '\\'"), Rows{3});
+    EXPECT_EQ(Filter("Memo NOT LIKE '5%'"), Rows{3});
+}
+
+TEST_F(ExprEvaluatorTest, DatesInConstantsAndLists) {
+    EXPECT_EQ(Filter("Born = '2007-01-15'"), Rows{0});
+    EXPECT_EQ(Filter("Born IN ('16.1.2007', '2000-01-01')"), Rows{2});
+    EXPECT_EQ(Filter("Born BETWEEN '2007-01-14' AND '2007-01-15'"), Rows{0});
+    EXPECT_EQ(Filter("Born + 1 = '2007-01-16'"), Rows{0});
+    EXPECT_EQ(Filter("Flag = TRUE"), Rows{0});
+    EXPECT_EQ(Filter("Flag"), Rows{0});
+}
+
+TEST_F(ExprEvaluatorTest, Functions) {
+    struct {
+        const char* expression;
+        TVariant value;
+    } cases[] = {
+        {"SUBSTRING(Name FROM 2 FOR 3)", "mit"},
+        {"SUBSTRING(Name FROM 2)", "mith"},
+        {"SUBSTRING(Name, 0, 2)", "Sm"},
+        {"SUBSTRING(Name FROM 9)", ""},
+        {"SUBSTRING(Name FROM 2 FOR -1)", ""},
+        {"POSITION('' IN Name)", int32_t(1)},
+        {"POSITION('it' IN Name)", int32_t(3)},
+        {"POSITION('x' IN Name)", int32_t(0)},
+        {"CHAR_LENGTH(NULL)", Null},
+        {"CHAR_LENGTH(Name)", int32_t(5)},
+        {"TRIM('  x  ')", "x"},
+        {"LTRIM('  x  ')", "x  "},
+        {"RTRIM('  x  ')", "  x"},
+        {"TRIM(LEADING 'x' FROM 'xxaxx')", "axx"},
+        {"TRIM(TRAILING 'x' FROM 'xxaxx')", "xxa"},
+        {"TRIM(BOTH 'x' FROM 'xxaxx')", "a"},
+        {"TRIM('' FROM 'xxaxx')", ""},
+        {"UPPER(NULL)", Null},
+        {"CAST(Stamp AS DATE)", TVariant::Date(rtl::EncodeDate(2007, 1, 15))},
+        {"CAST(Price AS VARCHAR(1))", "1"},
+        {"CAST(Age AS SMALLINT)", TVariant::Of(rtl::varSmallint, 40)},
+        {"CAST('12' AS INT)", int32_t(12)},
+        {"CAST('x' AS INT)", Null},
+        {"CAST(Flag AS VARCHAR(10))", "True"},
+        {"CAST('2007-01-15' AS DATE)", TVariant::Date(rtl::EncodeDate(2007, 1, 15))},
+        {"EXTRACT(SECOND FROM Stamp)", 15.25},
+        {"EXTRACT(YEAR FROM Born)", TVariant::Of(rtl::varWord, 2007)},
+        {"EXTRACT(HOUR FROM Stamp)", TVariant::Of(rtl::varWord, 14)},
+        {"Price * 2 + Bonus", 25.0},
+        {"Name + '!'", "Smith!"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Value(c.expression), c.value) << c.expression;
+    EXPECT_NEAR(Value("CAST(Stamp AS TIME)").RawFloat(), rtl::EncodeTime(14, 30, 15, 250), 1e-9);
+    EXPECT_EQ(Value("SUBSTRING(Name FROM 2)", 1), Null);
+}
+
+TEST_F(ExprEvaluatorTest, IdentCurrentAsksTheDatabase) {
+    EXPECT_THROW(
+        {
+            try {
+                Value("IDENT_CURRENT(orders) > 1");
+            } catch (const EUdbDatabaseError& e) {
+                EXPECT_EQ(e.ErrorCode, 10125);
+                throw;
+            }
+        },
+        EUdbDatabaseError);
+    TAutoInc db;
+    Provider.DBInterface = &db;
+    EXPECT_EQ(Value("IDENT_CURRENT(orders)"), TVariant(int32_t(42)));
+    EXPECT_EQ(Filter("IDENT_CURRENT(orders) = 42"), (Rows{0, 1, 2, 3}));
+}
+
+TEST_F(ExprEvaluatorTest, CaseNullifAndCoalesce) {
+    const uint8_t options = TBaseParser::poArithmetic | TBaseParser::poCase;
+    EXPECT_EQ(Value("CASE WHEN Age > 30 THEN 'old' ELSE 'young' END", 0, options), "old");
+    EXPECT_EQ(Value("CASE WHEN Age > 30 THEN 'old' ELSE 'young' END", 2, options), "young");
+    EXPECT_EQ(Value("CASE WHEN Age > 30 THEN 'old' END", 2, options), Null);
+    EXPECT_EQ(Value("CASE Age WHEN 20 THEN 'a' WHEN 40 THEN 'b' END", 0, options), "b");
+    EXPECT_EQ(Filter("CASE WHEN Name IS NULL THEN 1 ELSE 0 END = 1", false, options), Rows{1});
+    EXPECT_EQ(Value("NULLIF(Age, 40)", 0, options), Null);
+    EXPECT_EQ(Value("NULLIF(Age, 30)", 0, options), TVariant(40));
+    EXPECT_EQ(Value("COALESCE(Bonus, Price, Price)", 1, options), TVariant(20.0));
+    EXPECT_EQ(Value("COALESCE(Bonus, Bonus)", 1, options), Null);
+}
+
+TEST_F(ExprEvaluatorTest, DeepTreesEvaluate) {
+    std::string chain = "Age = -1";
+    for (int i = 0; i < 900; ++i)
+        chain += " OR Age = " + std::to_string(i);
+    EXPECT_EQ(Filter(chain), (Rows{0, 2, 3}));
+    std::string nested = "Name";
+    for (int i = 0; i < 150; ++i)
+        nested = "UPPER(" + nested + ")";
+    EXPECT_EQ(Filter(nested + " = 'JONES'"), Rows{3});
+}
+
+TEST_F(ExprEvaluatorTest, MisuseIsRefused) {
+    Provider.CompareStrings = nullptr;
+    try {
+        Filter("Age > 1");
+        ADD_FAILURE() << "no error";
+    } catch (const EUdbDatabaseError& e) {
+        EXPECT_EQ(e.ErrorCode, 10065);
+    }
+    Provider.CompareStrings = CompareAnsiKeys;
+
+    // A field the provider does not know is a programming error.
+    TUdbExpr expr;
+    TUdbExprNode* field = expr.AddNode(enField, coFIELD2, "Missing", nullptr, nullptr, nullptr);
+    TExprEvaluator evaluator;
+    EXPECT_THROW(evaluator.Prepare(&Provider, field), EAssertionFailed);
+
+    // Comparing texts needs the table's comparison.
+    const TUdbExprNode* root = ParseText("Name = 'x'", 1);
+    Provider.CompareStrings = nullptr;
+    TExprEvaluator noCompare;
+    noCompare.Prepare(&Provider, root);
+    Provider.ReadRow(0);
+    EXPECT_THROW(noCompare.EvaluateBoolean(), EAssertionFailed);
+}
