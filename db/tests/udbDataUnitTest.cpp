@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <vector>
 
 using namespace udb;
@@ -248,6 +249,18 @@ TEST(FieldMap, MapsPhysicalNumbersAndChecksThem) {
     EXPECT_THROW(fields.BuildFieldMap(), EAssertionFailed);
     fields.Items(0)->FieldIndex = -1;
     EXPECT_THROW(fields.BuildFieldMap(), EAssertionFailed);
+}
+
+TEST(FieldMap, GeneratorIdsAreRandomAndInRange) {
+    TInternalFields fields;
+    std::set<int32_t> ids;
+    for (int i = 0; i < 50; ++i) {
+        int32_t id = fields.Add()->FieldGeneratorID;
+        EXPECT_GE(id, 0);
+        EXPECT_LE(id, 2147483646);
+        ids.insert(id);
+    }
+    EXPECT_GT(ids.size(), 45u);
 }
 
 TEST(FieldMap, AssignCopiesItemsAndMapButResetsTheLayoutSummary) {
