@@ -4,6 +4,7 @@
 #include "udbCommon.h"
 #include "udbConsts.h"
 
+#include <algorithm>
 #include <mutex>
 #include <random>
 
@@ -414,6 +415,450 @@ void TSearchFields::Assign(const rtl::TPersistent& Source) {
     Clear();
     for (int32_t i = 0; i < source->Count(); ++i)
         Add()->Assign(*source->Items(i));
+}
+
+// ---- Records of a table ----
+
+rtl::TPersistentClass TBlob::StaticClass() {
+    return rtl::DefineClass<TBlob, rtl::TCollectionItem>("TBlob");
+}
+
+TBlob* TBlobMgr::FindBlob(uint32_t bufferTag, int32_t fieldIndex) const {
+    for (int32_t i = 0; i < Count(); ++i) {
+        TBlob* blob = Items(i);
+        if (blob->FieldIndex == fieldIndex && (bufferTag == 0 || blob->BufferTag == bufferTag))
+            return blob;
+    }
+    return nullptr;
+}
+
+void TBlobMgr::MarkAllStale() {
+    for (int32_t i = 0; i < Count(); ++i)
+        Items(i)->NeedsReload = true;
+}
+
+void TRecordMgr::SetRecordSize(int32_t size) {
+    UDB_ASSERT(RecordBuffer.empty(), "Setting record size when buffers set", Unit);
+    RecordSize = size;
+}
+
+void TRecordMgr::CheckLayout() const {
+    for (int32_t i = 0; i < Fields.Count(); ++i) {
+        const TInternalFieldItem& field = *Fields.Items(i);
+        auto inside = [&](int64_t offset, int64_t size) {
+            return offset >= RecordHeaderSize && size >= 0 && offset + size <= RecordSize;
+        };
+        bool fits = inside(field.NullFlagOffset, 1) && inside(field.DataOffset, field.FieldSize) &&
+                    (!IsTextFieldType(field.GetDataType()) || inside(field.SizeMarkerOffset, 2));
+        if (!fits)
+            RaiseUdbError(UDBERR_CORRUPTFILE, "TRecordMgr.Open",
+                          "The field " + field.FieldName + " lies outside the record", this);
+    }
+}
+
+void TRecordMgr::Open(TBaseIOInterface* io) {
+    if (RecordSize == 0) RaiseUdbError(UDBERR_NOTINITIALIZED, "TRecordMgr.Open", {}, this);
+    CheckLayout();
+    RecordBuffer.assign(RecordSize, 0);
+    IOInterface = io;
+    Fields.BuildFieldMap();
+    Fields.RecordSize = RecordSize;
+    Blobs.Clear();
+    for (int32_t i = 0; i < Fields.Count(); ++i) {
+        if (!IsBlobFieldType(Fields.Items(i)->GetDataType())) continue;
+        TBlob* blob = Blobs.Add();
+        blob->FieldIndex = Fields.Items(i)->FieldIndex;
+        blob->NeedsReload = true;
+    }
+}
+
+void TRecordMgr::Close() {
+    Fields.Clear();
+    Blobs.Clear();
+    RecordBuffer.clear();
+}
+
+void TRecordMgr::CheckOpen(const char* caller) const {
+    if (!IOInterface || RecordBuffer.empty())
+        RaiseUdbError(UDBERR_NOTINITIALIZED, caller, {}, this);
+}
+
+uint32_t TRecordMgr::AppendRecord(const uint8_t* data) {
+    CheckOpen("TRecordMgr.AppendRecord");
+    uint32_t address = IOInterface->AllocateNewAddress(RecordSize, data);
+    std::copy_n(data, RecordSize, RecordBuffer.begin());
+    return address;
+}
+
+void TRecordMgr::ReadRecord(uint32_t address, uint8_t* dest, bool makeCurrent) {
+    CheckOpen("TRecordMgr.ReadRecord");
+    IOInterface->ReadBlock(address, RecordSize, dest);
+    if (!makeCurrent) return;
+    std::copy_n(dest, RecordSize, RecordBuffer.begin());
+    Blobs.MarkAllStale();
+}
+
+void TRecordMgr::WriteRecord(uint32_t address, const uint8_t* data) {
+    CheckOpen("TRecordMgr.WriteRecord");
+    IOInterface->WriteBlock(address, RecordSize, data);
+    std::copy_n(data, RecordSize, RecordBuffer.begin());
+}
+
+void TRecordMgr::DeleteRecord(uint32_t address) {
+    CheckOpen("TRecordMgr.DeleteRecord");
+    IOInterface->ReleaseBlock(address, RecordSize);
+    Blobs.MarkAllStale();
+}
+
+void TRecordMgr::CopyCurrentRecord(uint8_t* dest) const {
+    std::copy(RecordBuffer.begin(), RecordBuffer.end(), dest);
+}
+
+// ---- Read-ahead ----
+
+rtl::TPersistentClass TReadAheadBufferItem::StaticClass() {
+    return rtl::DefineClass<TReadAheadBufferItem, rtl::TCollectionItem>("TReadAheadBufferItem");
+}
+
+void TReadAheadBuffer::Setup(int32_t recordBufferSize, int32_t keyBufferSize, uint32_t lifetime) {
+    FreeBuffers();
+    RecordBufferSize = std::max(recordBufferSize, 0);
+    KeyBufferSize = std::max(keyBufferSize, 0);
+    Lifetime = lifetime;
+    FillTime = 0;
+    RecordCount = 0;
+    RecordCountValid = false;
+}
+
+TReadAheadBufferItem* TReadAheadBuffer::AddItem() {
+    auto* item = static_cast<TReadAheadBufferItem*>(Add());
+    if (Cursor == PairCount()) {
+        RecordBuffers.push_back(std::make_unique<uint8_t[]>(RecordBufferSize));
+        KeyBuffers.push_back(std::make_unique<uint8_t[]>(KeyBufferSize));
+    }
+    item->RecordBuffer = RecordBuffers[Cursor].get();
+    item->KeyBuffer = KeyBuffers[Cursor].get();
+    ++Cursor;
+    return item;
+}
+
+void TReadAheadBuffer::Reset() {
+    Clear();
+    FillTime = 0;
+    Cursor = 0;
+}
+
+void TReadAheadBuffer::FreeBuffers() {
+    Clear();
+    RecordBuffers.clear();
+    KeyBuffers.clear();
+    Cursor = 0;
+}
+
+int32_t TReadAheadBuffer::IndexOfAddress(uint32_t address) const {
+    for (int32_t i = Count() - 1; i >= 0; --i)
+        if (Items(i)->RecordAddress == address) return i;
+    return -1;
+}
+
+TReadAheadBufferItem* TReadAheadBuffer::FindByAddress(uint32_t address) const {
+    int32_t i = IndexOfAddress(address);
+    return i >= 0 ? Items(i) : nullptr;
+}
+
+TReadAheadBufferItem* TReadAheadBuffer::NextAfter(uint32_t address) const {
+    int32_t i = IndexOfAddress(address);
+    return i >= 0 && i + 1 < Count() ? Items(i + 1) : nullptr;
+}
+
+TReadAheadBufferItem* TReadAheadBuffer::PriorBefore(uint32_t address) const {
+    int32_t i = IndexOfAddress(address);
+    return i > 0 ? Items(i - 1) : nullptr;
+}
+
+bool TReadAheadBuffer::InRange(uint64_t now) {
+    if (Count() > 0 && now <= FillTime + Lifetime) return true;
+    Reset();
+    return false;
+}
+
+// ---- Table headers ----
+
+namespace {
+// "The offset value is out of range"
+constexpr int SOffsetOutOfRange = 65132;
+// "The requested object has not been assigned"
+constexpr int SObjectNotAssigned = 65133;
+// A header holds its items up to the index count and no index slot.
+constexpr int32_t MinTableHeaderSize = thiFirstIndexSlot;
+
+std::string OffsetOutOfRange() {
+    return "Table header: " + UdbResString(SOffsetOutOfRange);
+}
+} // namespace
+
+rtl::TPersistentClass TTableHeader::StaticClass() {
+    return rtl::DefineClass<TTableHeader, rtl::TCollectionItem>("TTableHeader");
+}
+
+void TTableHeader::CheckItem(int32_t offset, int32_t width, const char* caller, bool setter) const {
+    UDB_ASSERT(!Buffer.empty(), "Table header buf is not allocated", Unit);
+    if (offset < 0 || int64_t(offset) + width > int64_t(Buffer.size()))
+        RaiseUdbError(UDBERR_INTERNAL, caller, setter ? OffsetOutOfRange() : std::string());
+}
+
+uint32_t TTableHeader::InternalGetHdrItemDWord(int32_t offset) const {
+    CheckItem(offset, 4, "TTableHeader.InternalGetHdrItemDWord", false);
+    return LoadBlockInt(&Buffer[offset]);
+}
+
+uint16_t TTableHeader::InternalGetHdrItemWord(int32_t offset) const {
+    CheckItem(offset, 2, "TTableHeader.InternalGetHdrItemWord", false);
+    return LoadBlockWord(&Buffer[offset]);
+}
+
+void TTableHeader::InternalSetHdrItemDWord(int32_t offset, uint32_t value) {
+    CheckItem(offset, 4, "TTableHeader.InternalSetHdrItemDWord", true);
+    if (LoadBlockInt(&Buffer[offset]) == value) return;
+    StoreBlockInt(&Buffer[offset], value);
+    Dirty = true;
+}
+
+void TTableHeader::InternalSetHdrItemWord(int32_t offset, uint16_t value) {
+    CheckItem(offset, 2, "TTableHeader.InternalSetHdrItemWord", true);
+    if (LoadBlockWord(&Buffer[offset]) == value) return;
+    StoreBlockWord(&Buffer[offset], value);
+    Dirty = true;
+}
+
+int32_t TTableHeader::InternalGetIndexOffset(int32_t slot) const {
+    if (slot < 0 || uint32_t(slot) >= GetIndexCount())
+        RaiseUdbError(UDBERR_INTERNAL, "TTableHeader.InternalGetIndexOffset", OffsetOutOfRange());
+    return thiFirstIndexSlot + IndexSlotSize * slot;
+}
+
+uint32_t TTableHeader::GetIndexRoot(int32_t slot) const {
+    return InternalGetHdrItemDWord(InternalGetIndexOffset(slot));
+}
+
+void TTableHeader::SetIndexRoot(int32_t slot, uint32_t address) {
+    InternalSetHdrItemDWord(InternalGetIndexOffset(slot), address);
+}
+
+uint16_t TTableHeader::GetIndexDepth(int32_t slot) const {
+    return InternalGetHdrItemWord(InternalGetIndexOffset(slot) + 4);
+}
+
+void TTableHeader::SetIndexDepth(int32_t slot, uint16_t depth) {
+    InternalSetHdrItemWord(InternalGetIndexOffset(slot) + 4, depth);
+}
+
+void TTableHeader::InitializeBuffer(int32_t size) {
+    ResizeBuffer(size, true);
+}
+
+void TTableHeader::ResizeBuffer(int32_t size, bool clear) {
+    if (size < MinTableHeaderSize || size > MaxTableHeaderSize)
+        RaiseUdbError(UDBERR_INTERNAL, "TTableHeader.ResizeBuffer", "Invalid table header size");
+    std::vector<uint8_t> resized(size, 0);
+    if (!clear) std::copy_n(Buffer.begin(), std::min<size_t>(Buffer.size(), size), resized.begin());
+    Buffer = std::move(resized);
+    StoreBlockInt(&Buffer[thiHeaderSize], uint32_t(size));
+}
+
+TBaseIOInterface& TTableHeader::Interface(const char* caller) const {
+    if (Buffer.empty() || !Manager || !Manager->IOInterface)
+        RaiseUdbError(UDBERR_NOTINITIALIZED, caller);
+    return *Manager->IOInterface;
+}
+
+void TTableHeader::ReadHeader() {
+    const char* caller = "TTableHeader.ReadHeader";
+    TBaseIOInterface& io = Interface(caller);
+    uint32_t heldCount = GetChangeCount();
+    uint32_t tableId = GetTableId();
+    io.ReadBlock(Address, static_cast<int32_t>(Buffer.size()), Buffer.data());
+    Dirty = false;
+    bool valid =
+        GetHeaderSize() == Buffer.size() && (tableId == 0 || GetTableId() == tableId) &&
+        thiFirstIndexSlot + IndexSlotSize * int64_t(GetIndexCount()) <= int64_t(Buffer.size());
+    if (!valid)
+        RaiseUdbError(UDBERR_CORRUPTHEADER, caller,
+                      "The header of table " + rtl::IntToStr(int64_t(tableId)) + " is corrupt");
+    if (heldCount == 0 || heldCount != GetChangeCount()) io.InvalidateTableCache(GetTableId());
+}
+
+void TTableHeader::WriteHeader() {
+    TBaseIOInterface& io = Interface("TTableHeader.WriteHeader");
+    StoreBlockInt(&Buffer[thiChangeCount], GetChangeCount() + 1);
+    io.WriteBlock(Address, static_cast<int32_t>(Buffer.size()), Buffer.data());
+    Dirty = false;
+}
+
+TTableHeaderMgr::~TTableHeaderMgr() {
+    try {
+        CloseAll();
+    } catch (const rtl::Exception& e) {
+        UdbLog.Log("TTableHeaderMgr", "Headers not written when closing: " + e.Message);
+    }
+}
+
+void TTableHeaderMgr::Open(TBaseIOInterface* io) {
+    if (MapAddress == 0)
+        RaiseUdbError(UDBERR_INTERNAL, "TTableHeaderMgr.Open",
+                      "Base address of table header mapper has not been set");
+    IOInterface = io;
+    InternalReadMap();
+}
+
+void TTableHeaderMgr::InternalReadMap() {
+    UDB_ASSERT(IOInterface, "InternalReadMap: IOInterface = nil", Unit);
+    IOInterface->ReadBlock(MapAddress, TableMapSize, Map.data());
+}
+
+void TTableHeaderMgr::WriteMap() {
+    UDB_ASSERT(IOInterface, "InternalReadMap: IOInterface = nil", Unit);
+    IOInterface->WriteBlock(MapAddress, TableMapSize, Map.data());
+}
+
+void TTableHeaderMgr::SetPair(int32_t pair, uint32_t id, uint32_t address) {
+    StoreBlockInt(&Map[8 * pair], id);
+    StoreBlockInt(&Map[8 * pair + 4], address);
+}
+
+bool TTableHeaderMgr::FindInMap(int32_t tableId, int32_t& slot) const {
+    for (slot = 0; slot < TableMapPairs && PairId(slot) != 0; ++slot)
+        if (PairId(slot) == uint32_t(tableId)) return true;
+    if (slot == TableMapPairs) slot = -1;
+    return false;
+}
+
+int32_t TTableHeaderMgr::AddTableHeaderToMap(uint32_t address) {
+    std::vector<bool> used(TableMapPairs + 1, false);
+    int32_t freePair = -1;
+    for (int32_t pair = 0; pair < TableMapPairs; ++pair) {
+        int64_t d = int64_t(PairId(pair)) - BaseTableId;
+        if (PairId(pair) == 0 && freePair < 0) freePair = pair;
+        if (PairId(pair) == 0 || d < 0) continue;
+        if (d > TableMapPairs)
+            RaiseUdbError(UDBERR_CORRUPTFILE, "TTableHeaderMgr.AddTableHeaderToMap",
+                          "TableID out of range");
+        used[d] = true;
+    }
+    if (freePair < 0) RaiseUdbError(0x2581, "TTableHeaderMgr.AddTableHeaderToMap");
+    int32_t k = 0;
+    while (used[k])
+        ++k;
+    SetPair(freePair, uint32_t(BaseTableId + k), address);
+    WriteMap();
+    return BaseTableId + k;
+}
+
+int32_t TTableHeaderMgr::StoredHeaderSize(uint32_t address, const char* caller) {
+    uint8_t start[64];
+    IOInterface->ReadBlock(address, sizeof start, start);
+    uint32_t size = LoadBlockInt(start + thiHeaderSize);
+    if (size < uint32_t(MinTableHeaderSize) || size > uint32_t(MaxTableHeaderSize))
+        RaiseUdbError(UDBERR_CORRUPTHEADER, caller,
+                      "The table header at " + rtl::IntToStr(int64_t(address)) + " is corrupt");
+    return static_cast<int32_t>(size);
+}
+
+int32_t TTableHeaderMgr::AddTable(int32_t indexCount) {
+    const char* caller = "TTableHeaderMgr.AddTable";
+    UDB_ASSERT(IOInterface, "InternalReadMap: IOInterface = nil", Unit);
+    if (indexCount < 0) RaiseUdbError(UDBERR_INTERNAL, caller, "Invalid index count");
+    int32_t size = HeaderBlockSize(indexCount);
+    THeaderLockGuard lock(Disk());
+    InternalReadMap();
+    if (PairId(TableMapPairs - 1) != 0) RaiseUdbError(0x2581, caller);
+    IOInterface->FirstEmptyValid = false;
+    std::vector<uint8_t> zeros(std::max(size, IOInterface->BlockSize), 0);
+    uint32_t address = IOInterface->AllocateNewAddress(size, zeros.data());
+    UDB_ASSERT(address != 0, "HeaderMgr. AddTable allocate = 0", Unit);
+    int32_t id = AddTableHeaderToMap(address);
+    TTableHeader header;
+    header.Manager = this;
+    header.Address = address;
+    header.InitializeBuffer(size);
+    header.SetIndexCount(uint32_t(indexCount));
+    header.SetTableId(uint32_t(id));
+    header.WriteHeader();
+    lock.Release();
+    return id;
+}
+
+void TTableHeaderMgr::DeleteTable(int32_t tableId) {
+    const char* caller = "TTableHeaderMgr.DeleteTable";
+    UDB_ASSERT(IOInterface, "InternalReadMap: IOInterface = nil", Unit);
+    THeaderLockGuard lock(Disk());
+    InternalReadMap();
+    int32_t slot;
+    if (!FindInMap(tableId, slot)) RaiseUdbError(UDBERR_OBJECTNOTFOUND, caller, "Delete table");
+    uint32_t address = PairAddress(slot);
+    int32_t size = StoredHeaderSize(address, caller);
+    for (int32_t pair = slot; pair < TableMapPairs - 1; ++pair)
+        SetPair(pair, PairId(pair + 1), PairAddress(pair + 1));
+    SetPair(TableMapPairs - 1, 0, 0);
+    // The map forgets the table before its block is given back: a failure
+    // between the two leaks a block instead of leaving a dangling entry.
+    WriteMap();
+    IOInterface->FirstEmptyValid = false;
+    IOInterface->ReleaseBlock(address, size);
+    lock.Release();
+}
+
+TTableHeader* TTableHeaderMgr::FindOpenHeader(int32_t tableId) const {
+    for (int32_t i = 0; i < Count(); ++i)
+        if (Items(i)->GetTableId() == uint32_t(tableId)) return Items(i);
+    return nullptr;
+}
+
+TTableHeader* TTableHeaderMgr::OpenTable(int32_t tableId) {
+    const char* caller = "TTableHeaderMgr.OpenTable";
+    if (TTableHeader* open = FindOpenHeader(tableId)) {
+        ++open->OpenCount;
+        return open;
+    }
+    UDB_ASSERT(IOInterface, "InternalReadMap: IOInterface = nil", Unit);
+    THeaderLockGuard lock(Disk(), false);
+    InternalReadMap();
+    int32_t slot;
+    if (!FindInMap(tableId, slot))
+        RaiseUdbError(UDBERR_INTERNAL, caller,
+                      "The TableID could not be found: " + rtl::IntToStr(tableId));
+    uint32_t address = PairAddress(slot);
+    int32_t size = StoredHeaderSize(address, caller);
+    lock.Release();
+    auto* header = static_cast<TTableHeader*>(Add());
+    try {
+        header->Manager = this;
+        header->InitializeBuffer(size);
+        header->Address = address;
+        header->SetTableId(uint32_t(tableId));
+        header->ReadHeader();
+    } catch (...) {
+        Delete(header->GetIndex());
+        throw;
+    }
+    header->OpenCount = 1;
+    header->Dirty = false;
+    return header;
+}
+
+void TTableHeaderMgr::CloseTable(TTableHeader* header) {
+    if (!header)
+        RaiseUdbError(UDBERR_INTERNAL, "TTableHeaderMgr.CloseTable",
+                      UdbResString(SObjectNotAssigned));
+    if (--header->OpenCount > 0) return;
+    if (header->Dirty) header->WriteHeader();
+    Delete(header->GetIndex());
+}
+
+void TTableHeaderMgr::CloseAll() {
+    for (int32_t i = 0; i < Count(); ++i)
+        if (Items(i)->Dirty) Items(i)->WriteHeader();
+    Clear();
 }
 
 } // namespace udb

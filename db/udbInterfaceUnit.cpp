@@ -19,6 +19,12 @@ constexpr int32_t ChainDataOffset = 8;
 // "The blob compression mode is not recognized"
 constexpr int SBlobCompressionMode = 65081;
 
+// Small values need no quarter-megabyte buffer.
+TGZip GzipFor(int64_t valueSize) {
+    return TGZip(
+        static_cast<int32_t>(std::clamp<int64_t>(valueSize, 4096, TGZip::DefaultBufferSize)));
+}
+
 [[noreturn]] void RaiseCorruptChain(const std::string& caller, const std::string& message,
                                     const TUdbObject* obj) {
     RaiseUdbError(UDBERR_MEMOCORRUPT, caller, message, obj);
@@ -28,12 +34,15 @@ constexpr int SBlobCompressionMode = 65081;
 
 // ---- Header lock ----
 
-THeaderLockGuard::THeaderLockGuard(TDiskMgr* disk) : disk_(disk) {
+THeaderLockGuard::THeaderLockGuard(TDiskMgr* disk, bool write) : disk_(disk) {
     if (!disk_) return;
     bool hadLock = disk_->HeaderLocked;
-    if (!disk_->HeaderWriteLocked) {
+    if (write ? !disk_->HeaderWriteLocked : !hadLock) {
         try {
-            disk_->LockHeaderForWrite();
+            if (write)
+                disk_->LockHeaderForWrite();
+            else
+                disk_->LockHeaderForRead();
         } catch (...) {
             if (!hadLock && disk_->HeaderLocked) disk_->UnlockTable(0);
             throw;
@@ -515,7 +524,7 @@ rtl::TStream& TBlobInterface::Encode(int32_t Field, rtl::TStream& Source, int32_
     case dcUdbZLib:
         WorkStream.Clear();
         Source.SetPosition(0);
-        TGZip().CompressStream(Source, WorkStream);
+        GzipFor(Source.GetSize()).CompressStream(Source, WorkStream);
         Compressed = 1;
         return WorkStream;
     case dcUsrCustom:
@@ -552,9 +561,7 @@ int64_t TBlobInterface::ReadBlob(int32_t Field, uint32_t Head, uint32_t Length, 
         WorkStream.Clear();
         ReadChain(Head, WorkStream, int64_t(Length) + Length / 8 + 1024);
         try {
-            TGZip().UncompressStream(WorkStream, Dest, Length);
-        } catch (const EUdbDatabaseError&) {
-            throw;
+            GzipFor(Length).UncompressStream(WorkStream, Dest, Length);
         } catch (const rtl::Exception& e) {
             RaiseCorruptChain(caller, e.Message, this);
         }
