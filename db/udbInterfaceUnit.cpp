@@ -105,8 +105,11 @@ void TDiskIOInterface::Open() {
     if (BlockSize == 0)
         RaiseUdbError(UDBERR_INTERNAL, caller, "Unable to open Disk IOInterface - Block size is 0",
                       this);
+    if (!DiskMgr->IsOpen() || DiskMgr->PageSize <= 0)
+        RaiseUdbError(UDBERR_INTERNAL, caller,
+                      "Unable to open Disk IOInterface - DiskMgr is closed", this);
     // A free run's header takes 16 bytes of its first block.
-    if (BlockSize < RunHeaderSize || DiskMgr->PageSize <= 0)
+    if (BlockSize < RunHeaderSize)
         RaiseUdbError(UDBERR_INTERNAL, caller,
                       "Unable to open Disk IOInterface - Block size is below 16", this);
     if (GlobalHeaderItem != 0 && TableId != 0 && !WholePages())

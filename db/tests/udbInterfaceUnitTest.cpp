@@ -139,6 +139,9 @@ TEST_F(DiskBlocks, RefusalsLeaveTheChainAlone) {
     TDiskIOInterface unopened;
     EXPECT_EQ(ErrorCode([&] { unopened.Open(); }, &message), 8581);
     EXPECT_NE(message.find("DiskMgr is null"), std::string::npos);
+    // A 14-byte record (a table without fields) cannot carry a free-run header.
+    EXPECT_EQ(ErrorCode([&] { TableInterface(14); }, &message), 8581);
+    EXPECT_NE(message.find("Block size is below 16"), std::string::npos);
     TBaseIOInterface base;
     EXPECT_EQ(ErrorCode([&] { base.AllocateNewAddress(1, data.data()); }), 10065);
 }
