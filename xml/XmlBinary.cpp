@@ -65,7 +65,10 @@ private:
 
     void Compact(int32_t value) {
         if (value >= 0 && value < 0x80) return Raw(static_cast<uint32_t>(value), 1);
-        if (value >= 0x80 && (0x80 | (value >> 8)) < 0xFF) {
+        // Two bytes carry 15 bits less the marker 0xFF: up to 0x7EFF. (A test
+        // of the first byte alone would also let 0x8000 to 0xFEFF through,
+        // whose top bit the reader cannot see.)
+        if (value >= 0x80 && value <= 0x7EFF) {
             uint8_t bytes[2] = {static_cast<uint8_t>(0x80 | (value >> 8)),
                                 static_cast<uint8_t>(value & 0xFF)};
             return Bytes(bytes, 2);

@@ -63,6 +63,9 @@ TEST(XmlBinary, CompactIntegersHaveOneTwoOrFiveBytes) {
         {300, Bytes({0x81, 0x2C})},
         {0x7EFF, Bytes({0xFE, 0xFF})},
         {0x7F00, Bytes({0xFF, 0x00, 0x7F, 0x00, 0x00})},
+        // Beyond 15 bits a first byte below 0xFF would lose the top bit.
+        {0x8000, Bytes({0xFF, 0x00, 0x80, 0x00, 0x00})},
+        {0xFEFF, Bytes({0xFF, 0xFF, 0xFE, 0x00, 0x00})},
     };
     for (const Case& c : cases) {
         IXmlDocumentPtr doc = FreshDocument();
