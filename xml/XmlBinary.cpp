@@ -378,7 +378,6 @@ private:
         rtl::TIntfPtr<TXmlNameTable> table(
             new TXmlNameTable(TXmlNameTable::Empty{}, XmlNameTableBuckets));
         int32_t nameCount = Count(1);
-        table->Names.reserve(nameCount);
         for (int32_t i = 0; i < nameCount; ++i)
             table->Names.push_back(OptionString());
         int32_t bucketCount = Compact();

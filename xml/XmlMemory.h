@@ -7,9 +7,12 @@
 // must be freed on one thread at a time.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <new>
 #include <string>
-#include <vector>
+#include <utility>
 
 namespace xml {
 
@@ -52,6 +55,94 @@ template <class T> struct TXmlAllocator {
 };
 
 using TXmlString = std::basic_string<char, std::char_traits<char>, TXmlAllocator<char>>;
-template <class T> using TXmlVector = std::vector<T, TXmlAllocator<T>>;
+
+// A vector that takes one pointer in its owner: count, capacity and items
+// share one piece of memory, and an empty array has none. Every node has
+// two (attributes and children), and most nodes use neither or one.
+template <class T> class TXmlArray {
+public:
+    TXmlArray() = default;
+    TXmlArray(const TXmlArray& other) { *this = other; }
+    TXmlArray(TXmlArray&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+    ~TXmlArray() {
+        clear();
+        Release(block_);
+    }
+    TXmlArray& operator=(const TXmlArray& other) {
+        if (this != &other) {
+            clear();
+            reserve(other.size());
+            for (const T& item : other)
+                push_back(T(item));
+        }
+        return *this;
+    }
+    TXmlArray& operator=(TXmlArray&& other) noexcept {
+        TXmlArray taken(std::move(other));
+        std::swap(block_, taken.block_);
+        return *this;
+    }
+
+    size_t size() const { return block_ ? block_->count : 0; }
+    size_t capacity() const { return block_ ? block_->capacity : 0; }
+    T* begin() { return Items(); }
+    T* end() { return Items() + size(); }
+    const T* begin() const { return Items(); }
+    const T* end() const { return Items() + size(); }
+    T& operator[](size_t index) { return Items()[index]; }
+    const T& operator[](size_t index) const { return Items()[index]; }
+
+    void reserve(size_t capacity) {
+        if (capacity <= this->capacity()) return;
+        TBlock* grown = static_cast<TBlock*>(XmlAllocate(BlockBytes(capacity)));
+        grown->count = 0;
+        grown->capacity = static_cast<uint32_t>(capacity);
+        T* items = ItemsOf(grown);
+        for (T& item : *this)
+            new (items + grown->count++) T(std::move(item));
+        clear();
+        Release(std::exchange(block_, grown));
+    }
+    // Callers that follow a growth rule reserve first; otherwise it doubles.
+    template <class... TArgs> T& emplace_back(TArgs&&... args) {
+        if (size() == capacity()) reserve(capacity() ? 2 * capacity() : 4);
+        T* item = new (Items() + block_->count) T(std::forward<TArgs>(args)...);
+        ++block_->count;
+        return *item;
+    }
+    void push_back(T&& item) { emplace_back(std::move(item)); }
+    template <class... TArgs> void emplace(T* at, TArgs&&... args) {
+        size_t index = at - begin();
+        emplace_back(std::forward<TArgs>(args)...);
+        std::rotate(begin() + index, end() - 1, end());
+    }
+    void erase(T* at) {
+        std::move(at + 1, end(), at);
+        end()[-1].~T();
+        --block_->count;
+    }
+    void clear() {
+        for (T& item : *this)
+            item.~T();
+        if (block_) block_->count = 0;
+    }
+
+private:
+    struct TBlock {
+        uint32_t count;
+        uint32_t capacity;
+    };
+    static_assert(alignof(T) <= sizeof(TBlock));
+    static size_t BlockBytes(size_t capacity) { return sizeof(TBlock) + capacity * sizeof(T); }
+    static T* ItemsOf(TBlock* block) {
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(block) + sizeof(TBlock));
+    }
+    T* Items() const { return block_ ? ItemsOf(block_) : nullptr; }
+    static void Release(TBlock* block) {
+        if (block) XmlFree(block, BlockBytes(block->capacity));
+    }
+
+    TBlock* block_ = nullptr;
+};
 
 } // namespace xml

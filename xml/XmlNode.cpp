@@ -116,8 +116,7 @@ void TXmlChildren::Replace(TXmlNode* owner, int32_t index, TXmlNode* node) {
 
 void TXmlChildren::Clear(TXmlNode* owner) {
     // Taken out first, so a node released here never sees a half-cleared list.
-    TXmlVector<rtl::TIntfPtr<TXmlNode>> items = std::move(items_);
-    items_.clear();
+    TXmlArray<rtl::TIntfPtr<TXmlNode>> items = std::move(items_);
     for (auto& node : items)
         Release(owner, node.Get());
 }

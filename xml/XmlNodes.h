@@ -73,7 +73,7 @@ public:
     void Clear(TXmlNode* owner);
 
 private:
-    TXmlVector<rtl::TIntfPtr<TXmlNode>> items_;
+    TXmlArray<rtl::TIntfPtr<TXmlNode>> items_;
 };
 
 // The interface to a list of nodes: the live children of its owner, or,
@@ -212,7 +212,7 @@ public:
 
     TXmlNode* Parent = nullptr; // not counted
     rtl::TIntfPtr<TXmlNameTable> NameTable;
-    TXmlVector<TXmlAttrData> Attrs;
+    TXmlArray<TXmlAttrData> Attrs;
     TXmlChildren Children;
     rtl::TIntfPtr<TXmlNodeList> ChildList; // the interface to Children, made when first asked for
 

@@ -82,6 +82,17 @@ const char* FindStop(const char* p, const char* end, TStops stops) {
     return p;
 }
 
+// The character of a predefined entity, or 0 for any other name.
+char EntityChar(std::string_view name) {
+    static constexpr std::pair<std::string_view, char> entities[] = {
+        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+    for (auto [entity, c] : entities)
+        // Compared in place: a call to memcmp costs more than these few bytes.
+        if (name.size() == entity.size() && std::equal(name.begin(), name.end(), entity.begin()))
+            return c;
+    return '\0';
+}
+
 bool IsBlank(char c) {
     return static_cast<unsigned char>(c) <= ' ';
 }
@@ -303,13 +314,7 @@ private:
     void ReadReference(TXmlToken& token) {
         if (!src_.Next()) Raise(TXmlMessage::ReferenceExpected);
         if (src_.Current() == '#') return ReadCharReference(token);
-        std::string_view name = ReadName();
-        char c = name == "amp"    ? '&'
-                 : name == "quot" ? '"'
-                 : name == "lt"   ? '<'
-                 : name == "gt"   ? '>'
-                 : name == "apos" ? '\''
-                                  : '\0';
+        char c = EntityChar(ReadName());
         ExpectChar(';');
         if (c == '\0') Raise(TXmlMessage::BadEntityName);
         token.Append(c);

@@ -3,6 +3,7 @@
 #include "xml/XmlCore.h"
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <array>
@@ -52,6 +53,11 @@ std::string ValueToText(const rtl::TVariant& value) {
     case varCurrency:
         return FloatToStr(static_cast<double>(value.RawInt()) / 10000.0);
     case varDate: {
+        // Dates from 0001-01-01 to 9999-12-31 have a text; any other number
+        // (a binary form may hold one) is no date.
+        const TDateTime first = EncodeDate(1, 1, 1), last = EncodeDate(9999, 12, 31) + 1;
+        if (!(value.RawFloat() > first - 1 && value.RawFloat() < last))
+            throw EConvertError("Invalid date");
         TDateTimeParts p = DecodeDateTime(value.RawFloat());
         char text[64];
         std::snprintf(text, sizeof text, "%.4d-%.2d-%.2dT%.2d-%.2d-%.2d", p.year, p.month, p.day,

@@ -4,6 +4,8 @@
 
 #include "platform/rtl/DateTime.h"
 
+#include <cmath>
+
 using namespace xml;
 using xmltest::Msg;
 using xmltest::Parse;
@@ -64,6 +66,7 @@ TEST(XmlNode, FindsChildElementsByPlainNamesOnly) {
     ASSERT_EQ(found->GetCount(), 2);
     EXPECT_EQ(found->GetItem(1)->GetAttrInt("i", 0), 2);
     EXPECT_EQ(found->GetItem(0)->GetParentNode(), root); // a result list changes no parent
+    EXPECT_EQ(found->GetXml(), "\r\n<a i=\"1\"/>\r\n<a i=\"2\"/>");
     EXPECT_EQ(root->FindChildElement("b")->GetNodeName(), "b");
     EXPECT_EQ(root->FindChildElement("c"), nullptr);
     EXPECT_EQ(root->FindChildElementByAttr("a", "i", TVariant(2))->GetAttrInt("i", 0), 2);
@@ -351,6 +354,13 @@ TEST(XmlAttributes, DateTextsWithMissingPartsAndImpossibleDates) {
     EXPECT_THROW(r->GetAttrDateTime("d", 0), rtl::EConvertError);
     r->SetAttrFloat("num", 45000.5);
     EXPECT_EQ(r->GetAttrDateTime("num", 0), 45000.5); // not a text: converted as a date
+    // A date variant out of the calendar's range (a binary form can hold one)
+    // has no text.
+    for (double bad : {1e300, -1e300, 3e6, std::nan("")}) {
+        r->SetAttrDateTime("bad", bad);
+        EXPECT_THROW(r->NeedAttr("bad"), rtl::EConvertError) << bad;
+        EXPECT_THROW(doc->GetXml(), rtl::EConvertError) << bad;
+    }
 }
 
 TEST(XmlAttributes, EnumerationsMatchCaseInsensitively) {

@@ -241,6 +241,10 @@ TEST(XmlWriter, EscapesTextAndAttributesSoTheyReadBack) {
     IXmlNodePtr back = Parse(xml, true)->GetDocumentElement();
     EXPECT_EQ(back->GetAttrString("v", ""), tricky);
     EXPECT_EQ(back->GetText(), tricky);
+    // A CDATA text holding the terminator is written as two sections.
+    IXmlNodePtr section = MakeXmlDocument()->CreateCDATASection("a]]>b");
+    EXPECT_EQ(section->GetXml(), "<![CDATA[a]]]><![CDATA[]>b]]>");
+    EXPECT_EQ(Parse("<r>" + section->GetXml() + "</r>")->GetDocumentElement()->GetText(), "a]]>b");
 }
 
 TEST(XmlWriter, RefusesWhatCouldNotBeReadBack) {
