@@ -119,16 +119,22 @@ TCollectionItem* TCollection::Insert(int32_t index) {
     item->collection_ = this;
     item->id_ = nextId_++;
     items_.insert(items_.begin() + index, std::move(owned));
+    Notify(*item, TCollectionNotification::cnAdded);
     return item;
 }
 
 void TCollection::Delete(int32_t index) {
     CheckIndex(index, Count());
+    Notify(*items_[index], TCollectionNotification::cnDeleting);
+    // Out of the list before it is destroyed, so that its destructor sees
+    // a consistent collection.
+    std::unique_ptr<TCollectionItem> item = std::move(items_[index]);
     items_.erase(items_.begin() + index);
 }
 
 void TCollection::Clear() {
-    items_.clear();
+    while (!items_.empty())
+        Delete(Count() - 1);
 }
 
 int32_t TCollection::IndexOf(const TCollectionItem* item) const {

@@ -97,6 +97,8 @@ private:
     int32_t id_ = 0;
 };
 
+enum class TCollectionNotification { cnAdded, cnDeleting };
+
 // An ordered set of items of one item class that the collection owns.
 class TCollection : public TPersistent {
 public:
@@ -123,6 +125,11 @@ public:
     // and assigns it from the source item.
     void Assign(const TPersistent& Source) override;
     virtual TPersistent* GetOwner() const { return nullptr; }
+
+protected:
+    // Told of every item after it joined the collection and before it
+    // leaves it (by Delete or Clear; it is destroyed only once it is out).
+    virtual void Notify(TCollectionItem& /*Item*/, TCollectionNotification /*Action*/) {}
 
 private:
     void CheckIndex(int32_t index, int32_t count) const;

@@ -353,12 +353,12 @@ std::string StyleRefToText(const TCustomRPInfos& styles, bool useNames, int32_t 
 }
 } // namespace
 
-bool RPFReadTextStyle(const TCustomRPInfos& TextStyles, std::string_view& P, int32_t& StyleNo) {
-    return ReadStyleRef(TextStyles, P, StyleNo);
+bool RPFReadTextStyle(const TRPStyle& Style, std::string_view& P, int32_t& StyleNo) {
+    return ReadStyleRef(Style.GetTextStyles(), P, StyleNo);
 }
 
-bool RPFReadParaStyle(const TCustomRPInfos& ParaStyles, std::string_view& P, int32_t& ParaNo) {
-    return ReadStyleRef(ParaStyles, P, ParaNo);
+bool RPFReadParaStyle(const TRPStyle& Style, std::string_view& P, int32_t& ParaNo) {
+    return ReadStyleRef(Style.GetParaStyles(), P, ParaNo);
 }
 
 std::string RPFTagToText(bool TagsAreTexts, const TRPTag& Tag) {
@@ -366,14 +366,12 @@ std::string RPFTagToText(bool TagsAreTexts, const TRPTag& Tag) {
     return Tag.Text.empty() ? "0" : Quote(Tag.Text);
 }
 
-std::string RPFTextStyleToText(const TCustomRPInfos& TextStyles, bool UseStyleNames,
-                               int32_t StyleNo) {
-    return StyleRefToText(TextStyles, UseStyleNames, StyleNo);
+std::string RPFTextStyleToText(const TRPStyle& Style, bool UseStyleNames, int32_t StyleNo) {
+    return StyleRefToText(Style.GetTextStyles(), UseStyleNames, StyleNo);
 }
 
-std::string RPFParaStyleToText(const TCustomRPInfos& ParaStyles, bool UseStyleNames,
-                               int32_t ParaNo) {
-    return StyleRefToText(ParaStyles, UseStyleNames, ParaNo);
+std::string RPFParaStyleToText(const TRPStyle& Style, bool UseStyleNames, int32_t ParaNo) {
+    return StyleRefToText(Style.GetParaStyles(), UseStyleNames, ParaNo);
 }
 
 std::string RPFEncodeLineBreaks(std::string_view S) {

@@ -17,7 +17,7 @@
 
 namespace richtext {
 
-class TCustomRPInfos;
+class TRPStyle;
 
 // ---- lines ----
 void RPFWrite(rtl::TStream& Stream, std::string_view S);
@@ -78,14 +78,12 @@ bool RPFReadInteger(std::string_view& P, int32_t& Value);
 bool RPFReadQuoted(std::string_view& P, std::string& Text);
 bool RPFReadTag(std::string_view& P, bool TagsAreTexts, bool QuotesAllowed, TRPTag& Tag);
 // A style number, or a quoted StyleName (the first style of that name, 0
-// when none has it). Styles are the sheet's text or paragraph styles.
-bool RPFReadTextStyle(const TCustomRPInfos& TextStyles, std::string_view& P, int32_t& StyleNo);
-bool RPFReadParaStyle(const TCustomRPInfos& ParaStyles, std::string_view& P, int32_t& ParaNo);
+// when none has it) among the sheet's text or paragraph styles.
+bool RPFReadTextStyle(const TRPStyle& Style, std::string_view& P, int32_t& StyleNo);
+bool RPFReadParaStyle(const TRPStyle& Style, std::string_view& P, int32_t& ParaNo);
 std::string RPFTagToText(bool TagsAreTexts, const TRPTag& Tag);
-std::string RPFTextStyleToText(const TCustomRPInfos& TextStyles, bool UseStyleNames,
-                               int32_t StyleNo);
-std::string RPFParaStyleToText(const TCustomRPInfos& ParaStyles, bool UseStyleNames,
-                               int32_t ParaNo);
+std::string RPFTextStyleToText(const TRPStyle& Style, bool UseStyleNames, int32_t StyleNo);
+std::string RPFParaStyleToText(const TRPStyle& Style, bool UseStyleNames, int32_t ParaNo);
 std::string RPFEncodeLineBreaks(std::string_view S); // CR -> 0x01, LF -> 0x02
 std::string RPFDecodeLineBreaks(std::string_view S);
 

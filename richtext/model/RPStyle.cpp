@@ -1,11 +1,80 @@
-#include "RPStyle.h"
+// The unit's engine-wide values, the style base classes and merging.
+#include "richtext/model/RPStyle.h"
 
+#include "richtext/model/RPStyleProps.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <limits>
+#include <mutex>
+#include <random>
 
 namespace richtext {
 
 bool RPCompareStyleNames = false;
 bool RPResetStandardFlag = true;
+bool RPDontStoreListIDs = false;
+TRPSpecialCharacters RPVisibleSpecialChars{rpscSpace, rpscNBSP, rpscSoftHyphen, rpscParagraph};
+
+namespace {
+struct IdGenerator {
+    std::mutex lock;
+    std::mt19937 engine{std::random_device{}()};
+};
+IdGenerator& TheIdGenerator() {
+    static IdGenerator generator;
+    return generator;
+}
+
+bool cursorsRegistered = false;
+
+// The flip arrow: an arrow pointing up and to the right, the mirror image
+// of the ordinary pointer, with its hot spot at its tip.
+QCursor MakeFlipArrow() {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::white);
+    const QPoint arrow[] = {{15, 0}, {15, 11}, {12, 8}, {9, 14}, {7, 13}, {10, 7}, {5, 7}};
+    painter.drawPolygon(arrow, 7);
+    painter.end();
+    return QCursor(QPixmap::fromImage(image), 15, 0);
+}
+} // namespace
+
+int32_t RPNewStyleId() {
+    IdGenerator& g = TheIdGenerator();
+    std::lock_guard guard(g.lock);
+    return std::uniform_int_distribution<int32_t>(1, 2147483646)(g.engine);
+}
+
+void RPSeedStyleIds(uint32_t Seed) {
+    IdGenerator& g = TheIdGenerator();
+    std::lock_guard guard(g.lock);
+    g.engine.seed(Seed);
+}
+
+void RPRegisterStyleCursors() {
+    cursorsRegistered = true;
+}
+
+bool RPFindScreenCursor(TCursor Cursor, QCursor& Shape) {
+    if (!cursorsRegistered) return false;
+    if (Cursor == crJump) {
+        Shape = QCursor(Qt::PointingHandCursor);
+        return true;
+    }
+    if (Cursor == crRPFlipArrow) {
+        Shape = MakeFlipArrow();
+        return true;
+    }
+    return false;
+}
+
+// ---- the base classes ----
 
 rtl::TPersistentClass TCustomRPInfo::StaticClass() {
     return rtl::DefineClass<TCustomRPInfo, rtl::TCollectionItem>("TCustomRPInfo");
@@ -34,6 +103,19 @@ int32_t TCustomRPInfo::GetSimilarity(const TCustomRPInfo&) const {
     return 0;
 }
 
+const TRPPropertyTable& TCustomRPInfo::GetPropertyTable() const {
+    using namespace props;
+    static const TRPPropertyTable table = [] {
+        TRPPropertyTable t;
+        t.Add(Int("BaseStyleNo", &TCustomRPInfo::BaseStyleNo, -1));
+        t.Add(String("StyleName", &TCustomRPInfo::StyleName, std::nullopt));
+        t.Add(Bool("Standard", &TCustomRPInfo::Standard, true));
+        t.Add(Int("StyleTemplateId", &TCustomRPInfo::StyleTemplateId, -1));
+        return t;
+    }();
+    return table;
+}
+
 int32_t TCustomRPInfo::MapReference(int32_t reference, const TRPIntegerList& mapping) {
     if (reference < 0) return reference;
     return reference < mapping.Count() ? mapping.GetItem(reference) : -1;
@@ -45,6 +127,12 @@ rtl::TPersistentClass TCustomRPInfos::StaticClass() {
 
 TCustomRPInfos::TCustomRPInfos(rtl::TPersistentClass ItemClass, rtl::TPersistent* Owner)
     : rtl::TCollection(ItemClass), owner_(Owner) {}
+
+TRPStyle& TCustomRPInfos::OwnerSheet() const {
+    auto* sheet = dynamic_cast<TRPStyle*>(owner_);
+    if (!sheet) throw rtl::EConvertError("Invalid class typecast");
+    return *sheet;
+}
 
 TCustomRPInfo* TCustomRPInfos::GetInfo(int32_t index) const {
     return static_cast<TCustomRPInfo*>(GetItem(index));
@@ -124,14 +212,6 @@ void TCustomRPInfos::MergeCollection(const TCustomRPInfos& Source, int32_t Mode,
         appended.BaseStyleNo = TCustomRPInfo::MapReference(appended.BaseStyleNo, Mapping);
         appended.RenumberReferences(Mapping, TextMapping);
     }
-}
-
-rtl::TPersistentClass TCustomRPFontInfo::StaticClass() {
-    return rtl::DefineClass<TCustomRPFontInfo, TCustomRPInfo>("TCustomRPFontInfo");
-}
-
-rtl::TPersistentClass TFontInfo::StaticClass() {
-    return rtl::DefineClass<TFontInfo, TCustomRPFontInfo>("TFontInfo");
 }
 
 } // namespace richtext

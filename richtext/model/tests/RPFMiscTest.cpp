@@ -93,36 +93,26 @@ TEST(RPFMisc, TagsReadAndWrite) {
     EXPECT_FALSE(RPFReadTag(empty, true, true, tag));
 }
 
-namespace {
-class TNamedStyle : public TCustomRPInfo {
-public:
-    static rtl::TPersistentClass StaticClass() {
-        return rtl::DefineClass<TNamedStyle, TCustomRPInfo>("TNamedStyle");
-    }
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
-};
-} // namespace
-
 TEST(RPFMisc, StyleReferencesByNumberOrName) {
-    TCustomRPInfos styles(TNamedStyle::StaticClass(), nullptr);
-    for (const char* name : {"Normal", "Heading", "Say \"x\""})
-        styles.GetInfo(styles.Add()->GetIndex())->StyleName = name;
+    TRPStyle sheet;
+    sheet.GetTextStyles().GetItem(2)->StyleName = "Say \"x\"";
+    sheet.GetParaStyles().GetItem(1)->StyleName = "Heading";
     std::string_view p = "2 \"Heading\" \"Missing\" \"Say \"\"x\"\"\" \"open";
     int32_t no = -1;
-    ASSERT_TRUE(RPFReadTextStyle(styles, p, no));
+    ASSERT_TRUE(RPFReadTextStyle(sheet, p, no));
     EXPECT_EQ(no, 2);
-    ASSERT_TRUE(RPFReadParaStyle(styles, p, no));
+    ASSERT_TRUE(RPFReadParaStyle(sheet, p, no));
     EXPECT_EQ(no, 1);
-    ASSERT_TRUE(RPFReadTextStyle(styles, p, no));
+    ASSERT_TRUE(RPFReadTextStyle(sheet, p, no));
     EXPECT_EQ(no, 0); // no style of that name
-    ASSERT_TRUE(RPFReadTextStyle(styles, p, no));
+    ASSERT_TRUE(RPFReadTextStyle(sheet, p, no));
     EXPECT_EQ(no, 2);
-    EXPECT_FALSE(RPFReadTextStyle(styles, p, no));
+    EXPECT_FALSE(RPFReadTextStyle(sheet, p, no));
 
-    EXPECT_EQ(RPFTextStyleToText(styles, true, 2), "\"Say \"\"x\"\"\"");
-    EXPECT_EQ(RPFTextStyleToText(styles, false, 2), "2");
-    EXPECT_EQ(RPFParaStyleToText(styles, true, -1), "-1");
-    EXPECT_EQ(RPFParaStyleToText(styles, true, 7), "7");
+    EXPECT_EQ(RPFTextStyleToText(sheet, true, 2), "\"Say \"\"x\"\"\"");
+    EXPECT_EQ(RPFTextStyleToText(sheet, false, 2), "2");
+    EXPECT_EQ(RPFParaStyleToText(sheet, true, -1), "-1");
+    EXPECT_EQ(RPFParaStyleToText(sheet, true, 7), "7");
 }
 
 TEST(RPFMisc, LineBreakEncoding) {

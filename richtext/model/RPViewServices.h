@@ -1,0 +1,202 @@
+// What the document model asks of the layout, the view and the editor: the
+// interfaces their document data implement (formatted documents, the view's
+// own document, the editor's document), the few objects of theirs the
+// model creates or touches (draw items, backgrounds, undo records, picture
+// animators, word marks), and the hook that places child controls. The
+// model depends only on these declarations; the view provides the real
+// implementations and tests provide stand-ins.
+#pragma once
+
+#include "platform/gui/Canvas.h"
+#include "platform/gui/Graphic.h"
+#include "platform/rtl/Classes.h"
+#include "richtext/model/RPClasses.h"
+#include "richtext/model/RPStyle.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace richtext {
+
+class TCustomRPData;
+class TCustomRPItemInfo;
+class TRPDeleteUnusedStylesData;
+
+// The items one store operation covers: first and last item with their
+// offsets, and the partial selections of items that hold sub-documents
+// (tables) where the range starts or ends inside one.
+struct TRPStoreRange {
+    int32_t StartItemNo = -1;
+    int32_t StartOffs = 0;
+    int32_t EndItemNo = -1;
+    int32_t EndOffs = 0;
+    std::unique_ptr<rtl::TPersistent> StartPart;
+    std::unique_ptr<rtl::TPersistent> EndPart;
+};
+
+// A document laid out by the view. Items find out whether their document is
+// one by asking for this interface.
+class IRPFormattedData {
+public:
+    // The jump number of the document's item jump index 0.
+    virtual int32_t GetFirstJumpNo() const = 0;
+    // Raises the view's OnJump (answered by the view's own document data).
+    virtual void DoJump(int32_t JumpNo) = 0;
+    // Asks the editor's OnStyleConversion for a new text style number;
+    // nothing for the view's own top-level document.
+    virtual void DoStyleConversion(int32_t& StyleNo, int32_t ParaNo, bool Flag,
+                                   int32_t UserData) = 0;
+    // Whether pictures may animate.
+    virtual bool AllowAnimations() const = 0;
+    // The width in pixels of the document area.
+    virtual int32_t GetWidth() const = 0;
+    virtual void SetControlCursor(TCursor Cursor) = 0;
+    virtual void SetControlHint(const std::string& Hint) = 0;
+    // Scope 1: the selection; other scopes: the whole document.
+    virtual void GetStoreRange(int32_t Scope, TRPStoreRange& Range) = 0;
+
+protected:
+    ~IRPFormattedData() = default;
+};
+
+// The flag of the view's own top-level document data.
+constexpr uint16_t rpdfViewRoot = 0x100;
+
+// The view's own document data.
+class IRPViewData {
+public:
+    // Fires the control's OnControlAction when its flags have bit 0x100
+    // and a handler is set.
+    virtual void DoControlAction(TRPControlAction Action, int32_t ItemNo,
+                                 rtl::TComponent* Control) = 0;
+    // The URL of a hyperlink item from the view's OnURLNeeded, else empty.
+    virtual std::string DoURLNeeded(int32_t ItemNo) = 0;
+    // The sub-document that holds an open in-place cell editor, if any.
+    virtual TCustomRPData* GetEditedSubData() const = 0;
+    // A 16-bit flag word kept in the control.
+    virtual uint16_t GetFlags() const = 0;
+    virtual void SetFlags(uint16_t Flags) = 0;
+
+protected:
+    ~IRPViewData() = default;
+};
+
+// The editor's document data.
+class IRPEditorData {
+public:
+    // Renumbers the editor's current text and paragraph style after unused
+    // styles were deleted.
+    virtual void AfterDeleteStyles(const TRPDeleteUnusedStylesData& Data) = 0;
+    // Inserts the first item of an RPF read at the insertion point under
+    // the editor's rules (ParaNo -1: the item continues the paragraph
+    // before it); False makes the read fail. Index and ItemsAdded advance
+    // past what was inserted.
+    virtual bool InsertLoadedItem(std::unique_ptr<TCustomRPItemInfo> Item, std::string Text,
+                                  int32_t ParaNo, int32_t& Index, int32_t& ItemsAdded) = 0;
+
+protected:
+    ~IRPEditorData() = default;
+};
+
+// Places a child control of the view: its Top becomes the value the view
+// keeps in the control's Tag, clamped to -10000..10000. Empty until the
+// view sets it.
+extern std::function<void(rtl::TComponent& Control)> RPUpdateControlTop;
+
+// One formatted draw item of a document.
+class TRPDrawLineInfo {
+public:
+    virtual ~TRPDrawLineInfo() = default;
+
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t ItemNo = -1;
+    bool FromNewLine = false;
+    // The horizontal draw offset a list marker sets and adds to x.
+    int32_t OffsX = 0;
+
+    virtual void SetPosition(int32_t ALeft, int32_t ATop, int32_t AItemNo, uint8_t AFromNewLine);
+    virtual void SetSize(int32_t AWidth, int32_t AHeight);
+    // Page splitting: an item that cannot be split answers False to all.
+    virtual bool InitSplit() { return false; }
+    virtual bool CanSplitFirst(int32_t /*Y*/) { return false; }
+    virtual bool SplitAt(int32_t /*Y*/) { return false; }
+};
+
+enum TBackgroundStyle {
+    bsNoBitmap,
+    bsStretched,
+    bsTiled,
+    bsTiledAndScrolled,
+    bsCentered,
+    bsTopLeft,
+    bsTopRight,
+    bsBottomLeft,
+    bsBottomRight
+};
+
+// The background of a view: its style and its picture. The view adds the
+// painting; the RPF writer and reader use these two fields.
+class TRPBackground {
+public:
+    // With CreateBitmap an empty bitmap is made for the picture.
+    explicit TRPBackground(bool CreateBitmap);
+    virtual ~TRPBackground();
+
+    TBackgroundStyle Style = bsNoBitmap;
+    // The picture (nullptr only when none was made or set).
+    gui::TGraphic* GetImage() const { return image_.get(); }
+    void SetImage(std::unique_ptr<gui::TGraphic> Image) { image_ = std::move(Image); }
+
+private:
+    std::unique_ptr<gui::TGraphic> image_;
+};
+
+// An undo record of the editor.
+class TRPUndoInfo {
+public:
+    virtual ~TRPUndoInfo() = default;
+    // The document data of the undo list that owns the record.
+    virtual TCustomRPData* GetRPData() const = 0;
+};
+
+// The animator of a picture item.
+class TRPAnimator {
+public:
+    virtual ~TRPAnimator() = default;
+    // Draws the current frame at a point of the canvas.
+    virtual void Draw(int32_t X, int32_t Y, gui::TCanvas& Canvas, bool Animation) = 0;
+    // The size of the frame for export.
+    virtual gui::TSize GetExportImageSize() = 0;
+    virtual void DrawForExport(gui::TCanvas& Canvas) = 0;
+    // Whether export must skip the picture's scaling.
+    virtual bool ExportIgnoresScale() { return false; }
+    // Rebinds the animator to a picture item and, when given, a document.
+    virtual void Update(TCustomRPData* RPData, TCustomRPItemInfo* Item) = 0;
+};
+
+// A mark over a word of an item's text (1-based start offset, length in
+// characters); the view paints it.
+class TRPWordPainter {
+public:
+    TRPWordPainter(int32_t AStartOffset, int32_t ALength)
+        : StartOffset(AStartOffset), Length(ALength) {}
+    virtual ~TRPWordPainter() = default;
+
+    int32_t StartOffset;
+    int32_t Length;
+};
+
+class TRPWordMisspellPainter : public TRPWordPainter {
+public:
+    using TRPWordPainter::TRPWordPainter;
+};
+
+// An item's word marks; the list owns them.
+class TRPWordPainterList : public TRPList<TRPWordPainter> {};
+
+} // namespace richtext
