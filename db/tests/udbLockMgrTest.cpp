@@ -7,7 +7,8 @@
 
 #include <array>
 #include <cstdio>
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -63,70 +64,66 @@ protected:
     }
 };
 
-// Runs child in a forked process; it talks through two pipes and its result
-// is its exit code.
+// Runs child in a forked process; parent and child hand each other single
+// bytes over a socket pair, and the child's result is its exit code. Sends
+// never raise SIGPIPE: a child that has already ended is not an error.
 class ChildProcess {
 public:
     explicit ChildProcess(const std::function<int(ChildProcess&)>& child) {
-        if (pipe(toChild_.data()) != 0 || pipe(toParent_.data()) != 0) std::abort();
+        if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends_.data()) != 0) std::abort();
         pid_ = fork();
         if (pid_ == 0) {
-            close(toChild_[1]);
-            close(toParent_[0]);
+            close(ends_[0]);
             _exit(child(*this));
         }
-        close(toChild_[0]);
-        close(toParent_[1]);
+        close(ends_[1]);
     }
     ~ChildProcess() {
         if (!waited_) Wait();
     }
     // Child side.
-    void Signal() { (void)!write(toParent_[1], "x", 1); }
-    void AwaitParent() {
-        char c;
-        (void)!read(toChild_[0], &c, 1);
-    }
+    void Signal() { Send(ends_[1]); }
+    void AwaitParent() { Receive(ends_[1]); }
     // Parent side.
-    bool AwaitChild() {
-        char c;
-        return read(toParent_[0], &c, 1) == 1;
-    }
-    void Release() { (void)!write(toChild_[1], "x", 1); }
+    bool AwaitChild() { return Receive(ends_[0]); }
+    void Release() { Send(ends_[0]); }
     int Wait() {
         Release();
         int status = 0;
         waitpid(pid_, &status, 0);
         waited_ = true;
-        close(toChild_[1]);
-        close(toParent_[0]);
+        close(ends_[0]);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    pid_t Pid() const { return pid_; }
 
 private:
-    std::array<int, 2> toChild_{}, toParent_{};
+    static void Send(int end) { (void)!send(end, "x", 1, MSG_NOSIGNAL); }
+    static bool Receive(int end) {
+        char c;
+        return recv(end, &c, 1, 0) == 1;
+    }
+    std::array<int, 2> ends_{}; // parent's end, child's end
     pid_t pid_ = 0;
     bool waited_ = false;
 };
 
-// The byte ranges lslocks shows on the file's inode, as "start-end" texts.
-std::vector<std::string> ListedRanges(const std::string& fileName) {
-    struct stat st;
-    if (stat(fileName.c_str(), &st) != 0) return {};
-    std::vector<std::string> ranges;
-    FILE* pipe = popen("lslocks -n -r -o TYPE,INODE,START,END 2>/dev/null", "r");
-    if (!pipe) return {};
-    char type[32];
-    unsigned long long inode, start, end;
-    while (std::fscanf(pipe, "%31s %llu %llu %llu", type, &inode, &start, &end) == 4)
-        if (inode == st.st_ino) ranges.push_back(std::to_string(start) + "-" + std::to_string(end));
-    pclose(pipe);
-    return ranges;
-}
+struct TLockedRange {
+    int64_t First = -1, Last = -1;
+    bool operator==(const TLockedRange&) const = default;
+};
 
-bool Contains(const std::vector<std::string>& list, const std::string& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
+// The lock another open file holds over offset, as the kernel reports it for
+// handle (first and last byte), or {-1, -1} when the byte is free. Asking
+// the kernel directly is exact even while other processes lock and unlock;
+// a listing of all locks in the system is not.
+TLockedRange HeldRange(rtl::THandle handle, int64_t offset) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = offset;
+    lock.l_len = 1;
+    if (fcntl(handle, F_OFD_GETLK, &lock) != 0 || lock.l_type == F_UNLCK) return {};
+    return {lock.l_start, lock.l_start + lock.l_len - 1};
 }
 
 } // namespace
@@ -264,8 +261,15 @@ TEST_F(TwoProcesses, ShareOneFileThroughTheLockManagers) {
     int64_t presence = 4096 + 0x400000;
     EXPECT_EQ(disk->UserMonitor->GetPresenceByte(), presence);
     rtl::THandle probe = rtl::FileOpen(lockName, rtl::fmOpenReadWrite | rtl::fmShareDenyNone);
-    EXPECT_FALSE(rtl::LockFile(probe, presence + 1, 1));
-    EXPECT_TRUE(rtl::LockFile(probe, presence + 2, 1));
+    EXPECT_EQ(HeldRange(probe, presence), (TLockedRange{presence, presence}));
+    EXPECT_EQ(HeldRange(probe, presence + 1), (TLockedRange{presence + 1, presence + 1}));
+    EXPECT_EQ(HeldRange(probe, presence + 2), TLockedRange{});
+    // The child's table write lock covers the table's whole region, its
+    // record lock one byte per record.
+    int64_t table5 = 0x800000 + 5 * 8192;
+    EXPECT_EQ(HeldRange(probe, table5 + 4000), (TLockedRange{table5, table5 + 8191}));
+    EXPECT_EQ(HeldRange(probe, 0x2000000 + 1234),
+              (TLockedRange{0x2000000 + 1234, 0x2000000 + 1234}));
     rtl::FileClose(probe);
 
     std::string message;
@@ -283,16 +287,6 @@ TEST_F(TwoProcesses, ShareOneFileThroughTheLockManagers) {
     EXPECT_EQ(ErrorCode([&] { disk->AllocatePages(5, pfCached, data.data(), 1, 9); }), 10249);
     EXPECT_FALSE(disk->HeaderLocked);
 
-    std::vector<std::string> ranges = ListedRanges(lockName);
-    if (std::system("command -v lslocks >/dev/null 2>&1") == 0) {
-        ASSERT_FALSE(ranges.empty());
-        int64_t table5 = 0x800000 + 5 * 8192;
-        EXPECT_TRUE(Contains(ranges, std::to_string(table5) + "-" + std::to_string(table5 + 8191)));
-        EXPECT_TRUE(Contains(ranges, std::to_string(0x2000000 + 1234) + "-" +
-                                         std::to_string(0x2000000 + 1234)));
-        EXPECT_TRUE(Contains(ranges, std::to_string(presence) + "-" + std::to_string(presence)));
-    }
-
     EXPECT_EQ(child.Wait(), 0);
     EXPECT_EQ(disk->LockTable(5, ltWrite), ltWrite);
     EXPECT_NE(disk->AllocatePages(5, pfCached, data.data(), 1, 9), 0);
@@ -304,10 +298,10 @@ TEST_F(TwoProcesses, ShareOneFileThroughTheLockManagers) {
 TEST_F(TwoProcesses, AllocationsOfBothProcessesNeverCollide) {
     // Each process allocates pages under the header lock; every page ends up
     // owned exactly once because the header and maps are re-read under it.
+    // Opening and allocating wait for the other process's header lock, which
+    // a loaded machine may hold for a long time: the budget is ten seconds.
     auto allocate = [&](int32_t table) {
-        auto disk = OpenDatabase(path);
-        disk->SetLockRetryMaximum(200);
-        disk->SetLockRetryInterval(5);
+        auto disk = OpenDatabase(path, 2 | 0x40, 1000);
         std::vector<uint8_t> data(DefaultPageSize, static_cast<uint8_t>(table));
         for (int i = 0; i < 40; ++i)
             disk->AllocatePages(table, pfCached, data.data(), 1, 9);

@@ -26,13 +26,15 @@ public:
     std::string Path;
 };
 
-inline std::unique_ptr<udb::TDiskMgr> OpenDatabase(const std::string& fileName,
-                                                   int32_t openMode = 2 | 0x40) {
+// A lock that another connection holds fails after lockRetries attempts
+// 10 ms apart: short by default, so tests of refused locks are quick.
+inline std::unique_ptr<udb::TDiskMgr>
+OpenDatabase(const std::string& fileName, int32_t openMode = 2 | 0x40, int32_t lockRetries = 2) {
     auto disk = std::make_unique<udb::TDiskMgr>();
     disk->PageSize = udb::DefaultPageSize;
     disk->FileName = fileName;
     disk->OpenMode = openMode;
-    disk->SetLockRetryMaximum(2);
+    disk->SetLockRetryMaximum(lockRetries);
     disk->SetLockRetryInterval(10);
     disk->Open();
     disk->SetMasterKey({});
