@@ -836,40 +836,6 @@ const uint8_t* Bytes(const std::string& s) {
 
 } // namespace
 
-// Holds the header write lock for one page operation: taken unless already
-// held, released at the end only when no header lock at all was held when
-// the operation began. On failure the release is best effort.
-class THeaderWriteBracket {
-public:
-    explicit THeaderWriteBracket(TDiskMgr& disk) : disk_(disk), hadLock_(disk.HeaderLocked) {
-        try {
-            if (!disk.HeaderWriteLocked) disk.LockHeaderForWrite();
-        } catch (...) {
-            Abandon();
-            throw;
-        }
-    }
-    ~THeaderWriteBracket() { Abandon(); }
-    void Finish() {
-        done_ = true;
-        if (!hadLock_) disk_.UnlockHeader();
-    }
-
-private:
-    void Abandon() {
-        if (done_ || hadLock_) return;
-        done_ = true;
-        try {
-            disk_.UnlockHeader();
-        } catch (...) {
-            // The operation's own error is the one to report.
-        }
-    }
-    TDiskMgr& disk_;
-    bool hadLock_;
-    bool done_ = false;
-};
-
 TDiskMgr::TDiskMgr() : UdbFile(std::make_unique<TUdbFile>()) {}
 
 TDiskMgr::~TDiskMgr() {
@@ -1103,19 +1069,19 @@ void TDiskMgr::UnlockAll() {
 
 int64_t TDiskMgr::AllocatePages(int32_t tableId, int32_t flags, const uint8_t* data, int32_t count,
                                 int32_t kind) {
-    THeaderWriteBracket bracket(*this);
+    THeaderLockGuard lock(this);
     int64_t address = MapPageMgr->FindEmptyPages(count);
     if (address != 0)
         WritePages(address, count, data, flags, tableId);
     else
         address = AppendPages(data, count, flags, tableId);
     MapPageMgr->SetMapEntries(static_cast<uint16_t>(tableId * 16 + kind), address, count);
-    bracket.Finish();
+    lock.Release();
     return address;
 }
 
 int64_t TDiskMgr::AppendPages(const uint8_t* data, int32_t count, int32_t flags, int32_t tableId) {
-    THeaderWriteBracket bracket(*this);
+    THeaderLockGuard lock(this);
     int64_t size = UdbFile->FileSize();
     if (size < 0) RaiseUdbError(UDBERR_FILESIZELIMIT, "TUdbFile.SeekAndAppendUdbFile", {}, this);
     // Pages start at multiples of the page size even after an odd-sized end.
@@ -1123,21 +1089,21 @@ int64_t TDiskMgr::AppendPages(const uint8_t* data, int32_t count, int32_t flags,
     if (address + int64_t(count) * PageSize > MaxFileSize)
         RaiseUdbError(UDBERR_FILESIZELIMIT, "TUdbFile.SeekAndAppendUdbFile", {}, this);
     WritePages(address, count, data, flags, tableId);
-    bracket.Finish();
+    lock.Release();
     return address;
 }
 
 void TDiskMgr::FreePages(int64_t address, int32_t count) {
-    THeaderWriteBracket bracket(*this);
+    THeaderLockGuard lock(this);
     MapPageMgr->SetMapEntries(0x8000, address, count);
     std::vector<uint8_t> zeros(PageSize, 0);
     for (int32_t i = 0; i < count; ++i)
         UdbFile->WritePageDirect(address + int64_t(i) * PageSize, zeros.data());
-    bracket.Finish();
+    lock.Release();
 }
 
 void TDiskMgr::FreeTablePages(int32_t tableId, int32_t kind, bool matchKind) {
-    THeaderWriteBracket bracket(*this);
+    THeaderLockGuard lock(this);
     UdbFile->PageCache.InvalidateTable(tableId);
     std::vector<int64_t> freed;
     MapPageMgr->FreePagesOfOwner(tableId, kind, freed, matchKind);
@@ -1145,7 +1111,7 @@ void TDiskMgr::FreeTablePages(int32_t tableId, int32_t kind, bool matchKind) {
     std::vector<uint8_t> zeros(PageSize, 0);
     for (int64_t address : freed)
         UdbFile->WritePageDirect(address, zeros.data());
-    bracket.Finish();
+    lock.Release();
 }
 
 int32_t TDiskMgr::GetBestPageRequestSize(int32_t requestSize, int32_t pageSize) {
@@ -1214,6 +1180,40 @@ uint8_t* TDiskMgr::ReadByRef(int64_t address, int32_t size, int32_t flags, int32
 
 void TDiskMgr::WriteByRef(int64_t address, int32_t size, int32_t flags, int32_t tableId) {
     UdbFile->SeekAndWriteUdbFileByRef(address, size, flags, tableId);
+}
+
+// ---- Header lock guard ----
+
+THeaderLockGuard::THeaderLockGuard(TDiskMgr* disk, bool write) : disk_(disk) {
+    if (!disk_) return;
+    bool hadLock = disk_->HeaderLocked;
+    if (write ? !disk_->HeaderWriteLocked : !hadLock) {
+        try {
+            if (write)
+                disk_->LockHeaderForWrite();
+            else
+                disk_->LockHeaderForRead();
+        } catch (...) {
+            // The lock may have been taken before reading the header failed.
+            if (!hadLock && disk_->HeaderLocked) disk_->UnlockTable(0);
+            throw;
+        }
+    }
+    taken_ = !hadLock;
+}
+
+THeaderLockGuard::~THeaderLockGuard() {
+    try {
+        Release();
+    } catch (...) {
+        // The operation's own outcome is the one to report.
+    }
+}
+
+void THeaderLockGuard::Release() {
+    if (!taken_) return;
+    taken_ = false;
+    disk_->UnlockHeader();
 }
 
 // ---- Creating a database file ----

@@ -32,40 +32,6 @@ TGZip GzipFor(int64_t valueSize) {
 
 } // namespace
 
-// ---- Header lock ----
-
-THeaderLockGuard::THeaderLockGuard(TDiskMgr* disk, bool write) : disk_(disk) {
-    if (!disk_) return;
-    bool hadLock = disk_->HeaderLocked;
-    if (write ? !disk_->HeaderWriteLocked : !hadLock) {
-        try {
-            if (write)
-                disk_->LockHeaderForWrite();
-            else
-                disk_->LockHeaderForRead();
-        } catch (...) {
-            if (!hadLock && disk_->HeaderLocked) disk_->UnlockTable(0);
-            throw;
-        }
-    }
-    taken_ = !hadLock;
-}
-
-THeaderLockGuard::~THeaderLockGuard() {
-    if (!taken_) return;
-    try {
-        Release();
-    } catch (...) {
-        // The operation's own outcome is the one to report.
-    }
-}
-
-void THeaderLockGuard::Release() {
-    if (!taken_) return;
-    taken_ = false;
-    disk_->UnlockHeader();
-}
-
 // ---- Base interface ----
 
 void TBaseIOInterface::Open() {

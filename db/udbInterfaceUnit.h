@@ -53,24 +53,6 @@ enum : int32_t {
     UDBERR_INVALIDBLOBLEN = 0x272D // 10029 "Invalid Blob Length"
 };
 
-// Holds the database's header lock (write, or read) for one operation:
-// taken unless already held and released at the end only when no header lock
-// at all was held before. Nothing happens without a disk manager (memory
-// storage).
-class THeaderLockGuard {
-public:
-    explicit THeaderLockGuard(TDiskMgr* disk, bool write = true);
-    ~THeaderLockGuard();
-    THeaderLockGuard(const THeaderLockGuard&) = delete;
-    THeaderLockGuard& operator=(const THeaderLockGuard&) = delete;
-    // Releases now, reporting a failure (the destructor swallows it).
-    void Release();
-
-private:
-    TDiskMgr* disk_;
-    bool taken_ = false;
-};
-
 // Fixed-size blocks of one owner. Address 0 means no block.
 class TBaseIOInterface : public TUdbObject {
 public:
