@@ -398,6 +398,7 @@ public:
 
     int32_t GetCursor() const { return Cursor; }
     int32_t PairCount() const { return static_cast<int32_t>(RecordBuffers.size()); }
+    int32_t GetKeyBufferSize() const { return KeyBufferSize; }
 
     uint64_t FillTime = 0; // tick count of the last fill
     uint32_t Lifetime = 0; // milliseconds
