@@ -206,17 +206,40 @@ void TCompoundList::Clear() {
 
 // ---- LIKE ----
 
-bool MatchLike(std::string_view text, std::string_view pattern) {
+namespace {
+
+// One element of a LIKE pattern: a wildcard ('%' or '_') or a character that
+// stands for itself ('c'), and how many pattern bytes it takes.
+struct TLikeElement {
+    char Kind;
+    char Char;
+    size_t Length;
+};
+
+// An escape character followed by another character makes that character
+// stand for itself; an escape character at the very end stands for itself.
+TLikeElement LikeElementAt(std::string_view pattern, size_t p, std::optional<char> escape) {
+    if (escape && pattern[p] == *escape && p + 1 < pattern.size()) return {'c', pattern[p + 1], 2};
+    if (pattern[p] == '%' || pattern[p] == '_') return {pattern[p], 0, 1};
+    return {'c', pattern[p], 1};
+}
+
+} // namespace
+
+bool MatchLike(std::string_view text, std::string_view pattern, std::optional<char> escape) {
     size_t t = 0, p = 0;
     // Where to resume after the last "%": the pattern after it and the text
     // position it has swallowed up to.
     size_t starPattern = std::string_view::npos, starText = 0;
     while (t < text.size()) {
-        if (p < pattern.size() && pattern[p] == '%') {
-            starPattern = ++p;
+        const TLikeElement element =
+            p < pattern.size() ? LikeElementAt(pattern, p, escape) : TLikeElement{0, 0, 0};
+        if (element.Kind == '%') {
+            p += element.Length;
+            starPattern = p;
             starText = t;
-        } else if (p < pattern.size() && (pattern[p] == '_' || pattern[p] == text[t])) {
-            ++p;
+        } else if (element.Kind == '_' || (element.Kind == 'c' && element.Char == text[t])) {
+            p += element.Length;
             ++t;
         } else if (starPattern != std::string_view::npos) {
             p = starPattern;
@@ -225,7 +248,7 @@ bool MatchLike(std::string_view text, std::string_view pattern) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '%')
+    while (p < pattern.size() && LikeElementAt(pattern, p, escape).Kind == '%')
         ++p;
     return p == pattern.size();
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -155,8 +156,10 @@ public:
 };
 
 // LIKE: "%" any sequence (also none), "_" exactly one character, any other
-// character itself (case-sensitive). Iterative, so long texts cost no stack.
-bool MatchLike(std::string_view text, std::string_view pattern);
+// character itself (case-sensitive). With an escape character, the character
+// after it stands for itself. Iterative, so long texts cost no stack.
+bool MatchLike(std::string_view text, std::string_view pattern,
+               std::optional<char> escape = std::nullopt);
 
 // The collation of the ANSI sort order: ICU's Czech rules over the
 // windows-1250 text, fixed for every process whatever its locale. Its name

@@ -143,44 +143,6 @@ std::string Text(const TVariant& v) {
     return rtl::VarToStr(v);
 }
 
-// LIKE with an escape character: the character after it stands for itself.
-bool MatchLikeEscaped(std::string_view text, std::string_view pattern, char escape) {
-    struct TElement {
-        char Kind; // 'c' a character, '_' any one, '%' any run
-        char Char;
-    };
-    std::vector<TElement> elements;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == escape && i + 1 < pattern.size())
-            elements.push_back({'c', pattern[++i]});
-        else if (pattern[i] == '%' || pattern[i] == '_')
-            elements.push_back({pattern[i], 0});
-        else
-            elements.push_back({'c', pattern[i]});
-    }
-    // Greedy matching that returns to the last "%": linear in practice and
-    // never recursive.
-    size_t t = 0, p = 0, starElement = std::string_view::npos, starText = 0;
-    while (t < text.size()) {
-        if (p < elements.size() && elements[p].Kind == '%') {
-            starElement = ++p;
-            starText = t;
-        } else if (p < elements.size() &&
-                   (elements[p].Kind == '_' || elements[p].Char == text[t])) {
-            ++p;
-            ++t;
-        } else if (starElement != std::string_view::npos) {
-            p = starElement;
-            t = ++starText;
-        } else {
-            return false;
-        }
-    }
-    while (p < elements.size() && elements[p].Kind == '%')
-        ++p;
-    return p == elements.size();
-}
-
 } // namespace
 
 // ---- Providers ----
@@ -468,19 +430,18 @@ void TExprEvaluator::EvaluateLike(const TExprEvaluatorNode* node, const TVariant
         result = false;
         return;
     }
-    bool matched;
-    if (node->Args.empty()) {
-        matched = MatchLike(Text(a), Text(b));
-    } else {
-        TVariant escape;
-        Evaluate(node->Args.front(), escape);
-        const std::string escapeText = Text(escape);
+    std::optional<char> escape;
+    if (!node->Args.empty()) {
+        TVariant escapeValue;
+        Evaluate(node->Args.front(), escapeValue);
+        const std::string escapeText = Text(escapeValue);
         if (escapeText.size() != 1) {
             result = TVariant::Null();
             return;
         }
-        matched = MatchLikeEscaped(Text(a), Text(b), escapeText[0]);
+        escape = escapeText[0];
     }
+    const bool matched = MatchLike(Text(a), Text(b), escape);
     result = node->ExprNode->Token.Kind == ustNotLike ? !matched : matched;
 }
 

@@ -61,6 +61,29 @@ TEST(MatchLike, PatternCases) {
         EXPECT_EQ(MatchLike(c.text, c.pattern), c.match) << c.text << " LIKE " << c.pattern;
 }
 
+TEST(MatchLike, EscapeCharacterMakesTheNextCharacterLiteral) {
+    struct {
+        const char *text, *pattern;
+        char escape;
+        bool match;
+    } cases[] = {
+        {"50%", "50!%", '!', true},
+        {"500", "50!%", '!', false},
+        {"50% off", "50!%%", '!', true},
+        {"a_b", "%!_%", '!', true},
+        {"ab", "%!_%", '!', false},
+        {"a!b", "a!!b", '!', true},
+        {"ab", "a!b", '!', true}, // an escaped ordinary character is itself
+        {"a!", "a!", '!', true},  // a final escape character stands for itself
+        {"a%", "a%%", '%', true}, // "%" as escape: "%%" is a literal "%"
+        {"ab", "a%%", '%', false},
+        {"x50%y50%", "%50!%", '!', true}, // backtracking over escaped elements
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchLike(c.text, c.pattern, c.escape), c.match)
+            << c.text << " LIKE " << c.pattern << " ESCAPE " << c.escape;
+}
+
 TEST(MatchLike, LongMemosDoNotRecurseOrExplode) {
     std::string memo(200000, 'a');
     EXPECT_FALSE(MatchLike(memo, "%a%a%a%a%a%a%b"));
