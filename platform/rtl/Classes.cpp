@@ -217,36 +217,47 @@ std::string ReadShortString(TStream& stream) {
 }
 } // namespace
 
-void WriteComponent(TStream& stream, const TComponent& component) {
-    TMemoryStream state;
-    component.WriteState(state);
+void WriteComponentFrame(TStream& stream, const TComponentFrame& frame) {
     stream.WriteBuffer(kSignature, 4);
-    WriteShortString(stream, component.ClassName());
-    WriteShortString(stream, component.Name);
-    uint32_t size = static_cast<uint32_t>(state.GetSize());
+    WriteShortString(stream, frame.ClassName);
+    WriteShortString(stream, frame.Name);
+    if (frame.State.size() > UINT32_MAX) throw EWriteError("Stream write error");
+    uint32_t size = static_cast<uint32_t>(frame.State.size());
     uint8_t sizeBytes[4] = {static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8),
                             static_cast<uint8_t>(size >> 16), static_cast<uint8_t>(size >> 24)};
     stream.WriteBuffer(sizeBytes, 4);
-    stream.WriteBuffer(state.Memory(), size);
+    stream.WriteBuffer(frame.State.data(), size);
 }
 
-void ReadComponent(TStream& stream, TComponent& component) {
+TComponentFrame ReadComponentFrame(TStream& stream) {
     char signature[4];
     stream.ReadBuffer(signature, 4);
     if (!std::equal(signature, signature + 4, kSignature))
         throw EReadError("Invalid stream format");
-    std::string className = ReadShortString(stream);
-    if (className != component.ClassName())
-        throw EReadError("Stream holds a " + className + ", not a " + component.ClassName());
-    std::string name = ReadShortString(stream);
+    TComponentFrame frame;
+    frame.ClassName = ReadShortString(stream);
+    frame.Name = ReadShortString(stream);
     uint8_t b[4];
     stream.ReadBuffer(b, 4);
     int64_t size = b[0] | (b[1] << 8) | (b[2] << 16) | (int64_t(b[3]) << 24);
     if (size > stream.GetSize() - stream.GetPosition()) throw EReadError("Stream read error");
-    std::string state(static_cast<size_t>(size), '\0');
-    stream.ReadBuffer(state.data(), size);
-    TMemoryStream stateStream(std::move(state));
-    component.Name = std::move(name);
+    frame.State.resize(static_cast<size_t>(size));
+    stream.ReadBuffer(frame.State.data(), size);
+    return frame;
+}
+
+void WriteComponent(TStream& stream, const TComponent& component) {
+    TMemoryStream state;
+    component.WriteState(state);
+    WriteComponentFrame(stream, {component.ClassName(), component.Name, state.DataString()});
+}
+
+void ReadComponent(TStream& stream, TComponent& component) {
+    TComponentFrame frame = ReadComponentFrame(stream);
+    if (frame.ClassName != component.ClassName())
+        throw EReadError("Stream holds a " + frame.ClassName + ", not a " + component.ClassName());
+    TMemoryStream stateStream(std::move(frame.State));
+    component.Name = std::move(frame.Name);
     component.ReadState(stateStream);
 }
 

@@ -176,6 +176,15 @@ public:
 
 // The stream form of a component: "TPF0", the class name and the name (one
 // length byte each), the 4-byte length of the state, then the state.
+struct TComponentFrame {
+    std::string ClassName;
+    std::string Name;
+    std::string State;
+};
+void WriteComponentFrame(TStream& stream, const TComponentFrame& frame);
+// Raises EReadError for a bad signature or a state longer than the stream.
+TComponentFrame ReadComponentFrame(TStream& stream);
+
 void WriteComponent(TStream& stream, const TComponent& component);
 // Raises EReadError for a bad signature, a class name other than the
 // component's, or a state longer than the stream.

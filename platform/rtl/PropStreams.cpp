@@ -1,5 +1,6 @@
 #include "PropStreams.h"
 
+#include <bit>
 #include <limits>
 
 namespace rtl {
@@ -45,6 +46,20 @@ void TWriter::WriteInteger(int64_t value) {
     }
     PutLittleEndian(bytes + 1, static_cast<uint64_t>(value), width);
     WriteBytes(bytes, width + 1);
+}
+
+void TWriter::WriteDouble(TValueType type, double value) {
+    uint8_t bytes[9] = {type};
+    PutLittleEndian(bytes + 1, std::bit_cast<uint64_t>(value), 8);
+    WriteBytes(bytes, 9);
+}
+
+void TWriter::WriteFloat(double value) {
+    WriteDouble(vaDouble, value);
+}
+
+void TWriter::WriteDate(double value) {
+    WriteDouble(vaDate, value);
 }
 
 void TWriter::WriteBoolean(bool value) {
@@ -162,6 +177,17 @@ int32_t TReader::ReadInteger() {
     return static_cast<int32_t>(value);
 }
 
+double TReader::ReadFloat() {
+    TValueType type = NextValue();
+    if (type != vaDouble && type != vaDate) return static_cast<double>(ReadInt64());
+    ReadValue();
+    std::string bytes = ReadBytes(8);
+    uint64_t value = 0;
+    for (int i = 7; i >= 0; --i)
+        value = (value << 8) | static_cast<uint8_t>(bytes[i]);
+    return std::bit_cast<double>(value);
+}
+
 bool TReader::ReadBoolean() {
     switch (ReadValue()) {
     case vaTrue:
@@ -241,6 +267,10 @@ void TReader::SkipValue(int depth) {
     case vaInt32:
     case vaInt64:
         ReadInt64();
+        break;
+    case vaDouble:
+    case vaDate:
+        ReadFloat();
         break;
     case vaString:
     case vaLString:

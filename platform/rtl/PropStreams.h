@@ -1,10 +1,11 @@
 // The tagged binary form in which persistent objects write their properties:
 // every value starts with a type byte (integers in the smallest width,
-// strings, identifiers, Booleans, sets of identifiers, binary data, lists
-// and collections), property names are short strings, and lists end with a
-// zero byte. A reader can skip any value it does not want, so unknown
-// properties never stop a read; malformed data raises EReadError, and no
-// length is trusted beyond the bytes the stream still holds.
+// floating-point numbers and date-times, strings, identifiers, Booleans,
+// sets of identifiers, binary data, lists and collections), property names
+// are short strings, and lists end with a zero byte. A reader can skip any
+// value it does not want, so unknown properties never stop a read; malformed
+// data raises EReadError, and no length is trusted beyond the bytes the
+// stream still holds.
 #pragma once
 
 #include "platform/rtl/Exception.h"
@@ -32,7 +33,9 @@ enum TValueType : uint8_t {
     vaLString = 12,
     vaNil = 13,
     vaCollection = 14, // lists of item properties, then vaNull
+    vaDate = 17,       // a date-time: an 8-byte IEEE double
     vaInt64 = 19,
+    vaDouble = 21, // an 8-byte IEEE double
 };
 
 class TWriter {
@@ -46,6 +49,8 @@ public:
     // A property name: at most 255 bytes (EWriteError beyond).
     void WritePropName(std::string_view name);
     void WriteInteger(int64_t value);
+    void WriteFloat(double value);
+    void WriteDate(double value);
     void WriteBoolean(bool value);
     void WriteString(std::string_view value);
     void WriteIdent(std::string_view ident);
@@ -54,6 +59,7 @@ public:
 
 private:
     void WriteShort(std::string_view s);
+    void WriteDouble(TValueType type, double value);
     void WriteBytes(const void* data, int64_t count) { stream_.WriteBuffer(data, count); }
 
     TStream& stream_;
@@ -75,6 +81,8 @@ public:
     // Integers of any width; ReadInteger refuses values beyond 32 bits.
     int64_t ReadInt64();
     int32_t ReadInteger();
+    // A float, a date-time or an integer, as a double.
+    double ReadFloat();
     bool ReadBoolean();
     std::string ReadString();
     std::string ReadIdent();

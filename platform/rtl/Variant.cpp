@@ -43,6 +43,8 @@ const char* TypeName(TVarType t) {
         return "Int64";
     case varString:
         return "String";
+    case varVariantArray:
+        return "Array Variant";
     default:
         return "Array Byte";
     }
@@ -136,6 +138,26 @@ TVariant TVariant::OfFloat(TVarType type, double value) {
 }
 
 TVariant TVariant::Currency(int64_t scaled) { return Of(varCurrency, scaled); }
+
+TVariant TVariant::ArrayOf(std::vector<TVariant> items) {
+    TVariant v;
+    v.type_ = varVariantArray;
+    v.items_ = std::move(items);
+    return v;
+}
+
+int32_t VarArrayHighBound(const TVariant& v) {
+    if (v.Type() == varByteArray) return static_cast<int32_t>(v.RawBytes().size()) - 1;
+    if (v.Type() == varVariantArray) return static_cast<int32_t>(v.RawArray().size()) - 1;
+    throw EVariantError("Invalid variant type");
+}
+
+TVariant VarArrayGet(const TVariant& v, int32_t index) {
+    if (index < 0 || index > VarArrayHighBound(v))
+        throw EVariantError("Variant or safe array index out of bounds");
+    if (v.Type() == varByteArray) return TVariant::Of(varByte, v.RawBytes()[index]);
+    return v.RawArray()[index];
+}
 
 bool TVariant::IsNumeric() const {
     return IsIntegerType(type_) || type_ == varSingle || type_ == varDouble ||
@@ -239,7 +261,7 @@ bool VarToBool(const TVariant& v) {
 TDateTime VarToDateTime(const TVariant& v) {
     if (v.IsString())
         return StrToDateTime(AsText(v));
-    if (v.Type() == varNull || v.Type() == varByteArray)
+    if (v.Type() == varNull || v.IsArray())
         RaiseCast(v.Type(), "Date");
     return VarToDouble(v);
 }
@@ -249,7 +271,15 @@ bool VarSameValue(const TVariant& a, const TVariant& b) {
         return a.Type() == b.Type();
     if (a.IsString() && b.IsString())
         return AsText(a) == AsText(b);
-    if (a.Type() == varByteArray || b.Type() == varByteArray)
+    if (a.Type() == varVariantArray && b.Type() == varVariantArray) {
+        const auto& x = a.RawArray();
+        const auto& y = b.RawArray();
+        if (x.size() != y.size()) return false;
+        for (size_t i = 0; i < x.size(); ++i)
+            if (!VarSameValue(x[i], y[i])) return false;
+        return true;
+    }
+    if (a.IsArray() || b.IsArray())
         return a == b;
     return VarToDouble(a) == VarToDouble(b);
 }

@@ -21,6 +21,7 @@ enum TVarType : uint16_t {
     varDate = 7,
     varOleStr = 8,
     varBoolean = 11,
+    varVariant = 12,
     varShortInt = 16,
     varByte = 17,
     varWord = 18,
@@ -28,7 +29,8 @@ enum TVarType : uint16_t {
     varInt64 = 20,
     varString = 256,
     varArray = 0x2000,
-    varByteArray = varArray | varByte, // 8209
+    varByteArray = varArray | varByte,       // 8209
+    varVariantArray = varArray | varVariant, // 8204
 };
 
 class TVariant {
@@ -44,6 +46,9 @@ public:
     TVariant(const char16_t* v) : TVariant(std::u16string(v)) {}
     TVariant(std::u16string v) : type_(varOleStr), w_(std::move(v)) {}
     TVariant(std::vector<uint8_t> bytes) : type_(varByteArray), bytes_(std::move(bytes)) {}
+    // A one-dimensional array of variants, indexed from 0 (what multi-field
+    // searches take and give).
+    static TVariant ArrayOf(std::vector<TVariant> items);
 
     // Typed constructors for the types without a C++ type of their own.
     static TVariant Of(TVarType type, int64_t value); // integer types, Boolean
@@ -58,6 +63,7 @@ public:
     bool IsEmptyOrNull() const { return IsEmpty() || IsNull(); }
     bool IsNumeric() const; // integer types, floats, currency, date, Boolean
     bool IsString() const { return type_ == varString || type_ == varOleStr; }
+    bool IsArray() const { return (type_ & varArray) != 0; }
 
     // Raw access for writers that keep the type (stored forms).
     int64_t RawInt() const { return i_; }
@@ -65,6 +71,7 @@ public:
     const std::string& RawString() const { return s_; }
     const std::u16string& RawOleString() const { return w_; }
     const std::vector<uint8_t>& RawBytes() const { return bytes_; }
+    const std::vector<TVariant>& RawArray() const { return items_; }
 
     bool operator==(const TVariant& o) const = default;
 
@@ -75,7 +82,18 @@ private:
     std::string s_;
     std::u16string w_;
     std::vector<uint8_t> bytes_;
+    std::vector<TVariant> items_;
 };
+
+inline TVariant VarArrayOf(std::vector<TVariant> items) {
+    return TVariant::ArrayOf(std::move(items));
+}
+// The highest index of an array (-1 when empty); EVariantError for a value
+// that is not an array.
+int32_t VarArrayHighBound(const TVariant& v);
+// One element of a byte or variant array; EVariantError for a value that is
+// not an array or an index outside it.
+TVariant VarArrayGet(const TVariant& v, int32_t index);
 
 // The platform's conversions. Each raises EVariantError when the type
 // cannot be converted (null to a number, an array to text) and
@@ -87,8 +105,8 @@ double VarToDouble(const TVariant& v);
 bool VarToBool(const TVariant& v);
 TDateTime VarToDateTime(const TVariant& v);
 // Whether two variants hold the same value: numbers by value, texts
-// exactly, a text and a number by the text's number; raises when a text is
-// not a number.
+// exactly, a text and a number by the text's number, arrays element by
+// element; raises when a text is not a number.
 bool VarSameValue(const TVariant& a, const TVariant& b);
 
 } // namespace rtl

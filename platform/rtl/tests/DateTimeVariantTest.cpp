@@ -66,3 +66,23 @@ TEST(Variant, SameValue) {
     EXPECT_FALSE(VarSameValue(TVariant(), TVariant(0)));
     EXPECT_THROW(VarSameValue(TVariant("x"), TVariant(1)), EConvertError);
 }
+
+TEST(Variant, ArraysOfVariantsHoldMixedValuesAndCompareElementwise) {
+    TVariant a = VarArrayOf({TVariant("nick"), TVariant(3), TVariant::Null()});
+    EXPECT_TRUE(a.IsArray());
+    EXPECT_EQ(a.Type(), varVariantArray);
+    EXPECT_EQ(VarArrayHighBound(a), 2);
+    EXPECT_EQ(VarArrayGet(a, 1), TVariant(3));
+    EXPECT_TRUE(VarArrayGet(a, 2).IsNull());
+    EXPECT_THROW(VarArrayGet(a, 3), EVariantError);
+    EXPECT_THROW(VarArrayGet(a, -1), EVariantError);
+    EXPECT_THROW(VarArrayHighBound(TVariant(1)), EVariantError);
+    EXPECT_EQ(VarArrayHighBound(VarArrayOf({})), -1);
+    EXPECT_EQ(VarArrayGet(TVariant(std::vector<uint8_t>{7, 9}), 1), TVariant::Of(varByte, 9));
+
+    EXPECT_TRUE(VarSameValue(a, VarArrayOf({TVariant("nick"), TVariant(3.0), TVariant::Null()})));
+    EXPECT_FALSE(VarSameValue(a, VarArrayOf({TVariant("nick"), TVariant(3)})));
+    EXPECT_FALSE(VarSameValue(a, TVariant("nick")));
+    EXPECT_THROW(VarToStr(a), EVariantError);
+    EXPECT_THROW(VarToDateTime(a), EVariantError);
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace rtl;
 
 namespace {
@@ -77,6 +79,31 @@ TEST(PropStreams, EveryKindOfValueRoundTripsAndCanBeSkipped) {
     for (int i = 0; i < 7; ++i)
         r.SkipValue();
     EXPECT_EQ(r.ReadInteger(), 7);
+}
+
+TEST(PropStreams, FloatsAndDatesKeepEveryBitAndIntegersReadAsFloats) {
+    std::string bytes = Bytes([](TWriter& w) {
+        w.WriteFloat(0.1);
+        w.WriteDate(45292.75);
+        w.WriteFloat(-0.0);
+        w.WriteInteger(-3);
+    });
+    EXPECT_EQ(bytes.substr(0, 9), std::string("\x15\x9A\x99\x99\x99\x99\x99\xB9\x3F", 9));
+    EXPECT_EQ(static_cast<uint8_t>(bytes[9]), vaDate);
+    TMemoryStream stream(bytes);
+    TReader r(stream);
+    EXPECT_EQ(r.ReadFloat(), 0.1);
+    EXPECT_EQ(r.ReadFloat(), 45292.75);
+    EXPECT_TRUE(std::signbit(r.ReadFloat()));
+    EXPECT_EQ(r.ReadFloat(), -3.0);
+    TMemoryStream again(bytes);
+    TReader skipper(again);
+    for (int i = 0; i < 3; ++i)
+        skipper.SkipValue();
+    EXPECT_EQ(skipper.ReadInteger(), -3);
+    TMemoryStream cut(bytes.substr(0, 5));
+    TReader cutReader(cut);
+    EXPECT_THROW(cutReader.ReadFloat(), EReadError);
 }
 
 TEST(PropStreams, DamagedDataIsRefused) {
