@@ -2,7 +2,9 @@
 // chat's message bodies: a windows-1250 rich-text document of many small
 // elements with attributes, text and CDATA, of 1 MB and 20 MB, generated
 // here. Our library against pugixml's DOM and libxml2's DOM reader on the
-// same bytes, in the same run. The heap keeps freed memory for all three:
+// same bytes, in the same run. A hostile document of 65536 distinct element
+// names that all share one bucket of the name table shows that such names
+// cost no more than others. The heap keeps freed memory for all three:
 // on this virtual machine touching a fresh page costs more than parsing it,
 // and glibc would otherwise hand every freed tree back to the system.
 #include "xml/XmlCore.h"
@@ -66,7 +68,25 @@ std::string MessageBody(size_t size) {
     return xml + "\r\n</body>\r\n</richtext>";
 }
 
+// <r><abab...ab/><bAab...ab/>...</r>: "ab" and "bA" add the same to the
+// name hash, so every name lands in one bucket.
+std::string SharedBucketNames() {
+    constexpr int blocks = 16;
+    std::string xml = "<r>";
+    for (int bits = 0; bits < (1 << blocks); ++bits) {
+        xml += '<';
+        for (int b = 0; b < blocks; ++b)
+            xml += bits >> b & 1 ? "bA" : "ab";
+        xml += "/>";
+    }
+    return xml + "</r>";
+}
+
 const std::string& Input(int64_t megabytes) {
+    if (megabytes == 0) {
+        static const std::string hostile = SharedBucketNames();
+        return hostile;
+    }
     if (megabytes == 1) {
         static const std::string small = MessageBody(1 << 20);
         return small;
@@ -137,8 +157,9 @@ void BM_Pugixml_Write(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_Ours_Parse)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pugixml_Parse)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
+// Argument: the input's size in MB; 0 for the names that share a bucket.
+BENCHMARK(BM_Ours_Parse)->Arg(1)->Arg(20)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pugixml_Parse)->Arg(1)->Arg(20)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Libxml2_Parse)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_Write)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pugixml_Write)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);

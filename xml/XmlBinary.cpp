@@ -258,6 +258,9 @@ public:
 
 private:
     int64_t Remaining() const { return (limit_ - pos_) + unread_; }
+    // The bytes not yet spoken for: every node a child count announced and
+    // that is not read yet takes two bytes at least.
+    int64_t Available() const { return Remaining() - 2 * promised_; }
 
     void Refill() {
         size_t n = static_cast<size_t>(std::min<int64_t>(unread_, buffer_.size()));
@@ -299,7 +302,7 @@ private:
     // A count of items that take at least minSize bytes each.
     int32_t Count(int32_t minSize) {
         int32_t count = Compact();
-        if (count < 0 || static_cast<int64_t>(count) * minSize > Remaining()) RaiseBadData();
+        if (count < 0 || static_cast<int64_t>(count) * minSize > Available()) RaiseBadData();
         return count;
     }
 
@@ -396,7 +399,7 @@ private:
                 bucket.push_back(id);
             }
         }
-        table->InternPredefined();
+        table->FinishLoading();
         names_ = table.Get();
         return table;
     }
@@ -417,12 +420,18 @@ private:
         attrs_.MoveTo(node);
     }
 
+    // The counts of all open levels together must fit the bytes that
+    // remain, so the lists sized here never add up to more than the data
+    // could fill.
     void ReadChildren(TXmlNode& node, int32_t depth) {
-        int32_t count = Count(2); // a node takes two bytes at least
+        int32_t count = Count(2);
         if (count == 0) return;
         node.Children.Reserve(count);
-        for (int32_t i = 0; i < count; ++i)
+        promised_ += count;
+        for (int32_t i = 0; i < count; ++i) {
+            --promised_;
             ReadNode(node, depth);
+        }
     }
 
     void ReadNode(TXmlNode& parent, int32_t depth) {
@@ -467,6 +476,7 @@ private:
     const uint8_t* pos_ = nullptr;
     const uint8_t* limit_ = nullptr;
     int64_t unread_ = 0;
+    int64_t promised_ = 0; // announced children of the open levels, not read yet
     int32_t options_ = 0;
     TXmlNameTable* names_ = nullptr;
     TXmlAttrLoader attrs_;

@@ -36,17 +36,37 @@ int32_t TXmlNameTable::BucketOf(std::string_view name) const {
 
 int32_t TXmlNameTable::GetID(std::string_view name) {
     if (name.empty()) return -1;
-    std::vector<int32_t>& bucket = Buckets[BucketOf(name)];
-    for (int32_t id : bucket) {
-        const std::string& known = Names[id];
-        // Names are short: comparing in place beats a call to memcmp.
-        if (known.size() == name.size() && std::equal(name.begin(), name.end(), known.data()))
-            return id;
+    int32_t bucketIndex = BucketOf(name);
+    std::vector<int32_t>& bucket = Buckets[bucketIndex];
+    if (bucket.size() <= LongBucket) {
+        for (int32_t id : bucket) {
+            const std::string& known = Names[id];
+            // Names are short: comparing in place beats a call to memcmp.
+            if (known.size() == name.size() && std::equal(name.begin(), name.end(), known.data()))
+                return id;
+        }
+    } else if (auto found = longBucketIDs_.find(name); found != longBucketIDs_.end()) {
+        return *found;
     }
     int32_t id = NameCount();
     Names.emplace_back(name);
     bucket.push_back(id);
+    if (bucket.size() == LongBucket + 1)
+        IndexBucket(bucketIndex);
+    else if (bucket.size() > LongBucket + 1)
+        longBucketIDs_.insert(id);
     return id;
+}
+
+void TXmlNameTable::IndexBucket(int32_t bucket) {
+    for (int32_t id : Buckets[bucket])
+        if (BucketOf(Names[id]) == bucket) longBucketIDs_.insert(id); // keeps the first of a name
+}
+
+void TXmlNameTable::FinishLoading() {
+    for (int32_t bucket = 0; bucket < static_cast<int32_t>(Buckets.size()); ++bucket)
+        if (Buckets[bucket].size() > LongBucket) IndexBucket(bucket);
+    InternPredefined();
 }
 
 const std::string& TXmlNameTable::NameOf(int32_t id) const {

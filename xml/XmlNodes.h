@@ -6,6 +6,7 @@
 #include "xml/XmlValue.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,14 +30,21 @@ public:
 int32_t GrowCapacity(int32_t capacity);
 
 // Names by id, found again through buckets of ids by the name's hash.
+// That hash is easily made to collide, so a bucket that grows long is
+// searched through an ordered index of its names rather than in turn: a
+// document of many names in one bucket costs no more than any other. The
+// index finds what the in-turn search would: the first id of the bucket
+// with that name.
 class TXmlNameTable : public TXmlBase, public virtual IXmlNameTable {
 public:
     // A table with the predefined names as ids 0 to 4.
     explicit TXmlNameTable(int32_t bucketCount = XmlNameTableBuckets);
-    // A table without any name, for a loader that fills it; it calls
-    // InternPredefined when done.
+    // A table without any name, for a loader that fills Names and Buckets
+    // and then calls FinishLoading.
     struct Empty {};
     TXmlNameTable(Empty, int32_t bucketCount);
+    TXmlNameTable(const TXmlNameTable&) = delete;
+    TXmlNameTable& operator=(const TXmlNameTable&) = delete;
 
     int32_t GetID(std::string_view name) override;
     std::string GetName(int32_t id) override { return NameOf(id); }
@@ -45,11 +53,33 @@ public:
     int32_t NameCount() const { return static_cast<int32_t>(Names.size()); }
     bool HoldsID(int32_t id) const { return id >= 0 && id < NameCount(); }
     int32_t BucketOf(std::string_view name) const;
-    void InternPredefined();
+    // Indexes the long buckets a loader filled and interns the predefined
+    // names (as new ids when the loaded table lacks them).
+    void FinishLoading();
 
     std::vector<std::string> Names;
     std::vector<std::vector<int32_t>> Buckets;
     int32_t TextID = 0, CDATASectionID = 1, CommentID = 2, DocumentID = 3, XmlID = 4;
+
+private:
+    // Buckets longer than this are searched through the index.
+    static constexpr size_t LongBucket = 16;
+    struct TByName {
+        using is_transparent = void;
+        const TXmlNameTable* table;
+        std::string_view Name(int32_t id) const { return table->Names[id]; }
+        std::string_view Name(std::string_view name) const { return name; }
+        template <class A, class B> bool operator()(const A& a, const B& b) const {
+            return Name(a) < Name(b);
+        }
+    };
+
+    void InternPredefined();
+    // Adds the ids of a bucket that grew long to the index, in bucket order
+    // (an id stored in a bucket its name does not hash to is never found).
+    void IndexBucket(int32_t bucket);
+
+    std::set<int32_t, TByName> longBucketIDs_{TByName{this}};
 };
 
 // The library's one shared name table.

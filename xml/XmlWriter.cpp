@@ -9,26 +9,23 @@
 namespace xml {
 namespace {
 
-// What each byte of text and attribute values is written as: 0 unchanged,
-// 1 an entity, 2 a character reference, 3 not at all.
-enum TEscape : uint8_t { Plain, Entity, CharRef, Unwritable };
+// What each byte of text and attribute values is written as. Control
+// bytes other than TAB, LF and CR are no XML characters, not even as
+// character references, so no XML parser would read them back.
+enum TEscape : uint8_t { Plain, Entity, Unwritable };
 
 constexpr auto EscapeTable = [] {
     std::array<uint8_t, 256> t{};
-    for (int c = 1; c < 32; ++c)
-        t[c] = CharRef;
+    for (int c = 0; c < 32; ++c)
+        t[c] = Unwritable;
     t['\t'] = t['\n'] = t['\r'] = Plain;
     t['"'] = t['&'] = t['<'] = t['>'] = Entity;
-    t[0] = Unwritable;
     return t;
 }();
 
-// Control bytes other than TAB, LF and CR can only be written as character
-// references, which comments, CDATA sections and processing instructions
-// do not have.
 bool HasControlBytes(std::string_view text) {
     for (char c : text)
-        if (EscapeTable[static_cast<unsigned char>(c)] >= CharRef) return true;
+        if (EscapeTable[static_cast<unsigned char>(c)] == Unwritable) return true;
     return false;
 }
 
@@ -83,8 +80,7 @@ private:
                 out_ += "&gt;";
                 break;
             default:
-                if (*p == '\0') RaiseUnwritable(node);
-                out_ += "&#" + std::to_string(*p) + ";";
+                RaiseUnwritable(node);
             }
             ++p;
         }

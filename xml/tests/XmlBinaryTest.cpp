@@ -227,6 +227,23 @@ TEST(XmlBinary, DamagedDataEndsInTheReadErrors) {
     EXPECT_EQ(RaisedMessage([&] { MakeXmlDocument()->LoadFromStream(stream); }), badData);
 }
 
+// Each level alone could hold its count in the bytes that remain, but not
+// all of them together: the reader refuses before it sizes the lists.
+TEST(XmlBinary, NestedCountsMustFitTheDataTogether) {
+    std::string data = EmptyTableHeader + Bytes({0, 1});
+    for (int level = 0; level < 100; ++level) // element "xml" announcing 0x40000 children
+        data += Bytes({1, 4, 0, 0, 0xFF, 0x00, 0x00, 0x04, 0x00});
+    data += std::string(1 << 20, '\0');
+    EXPECT_EQ(ReadError(data), Msg(BadData.c_str()));
+    // One level of that size loads.
+    std::string one = EmptyTableHeader + Bytes({0, 1, 1, 4, 0, 0, 0xFF, 0x00, 0x00, 0x04, 0x00});
+    for (int i = 0; i < 0x40000; ++i)
+        one += Bytes({3, 0}); // a text node with an empty value
+    IXmlDocumentPtr doc = MakeXmlDocument();
+    doc->LoadBinaryFromString(one);
+    EXPECT_EQ(doc->GetDocumentElement()->GetChildNodes()->GetCount(), 0x40000);
+}
+
 TEST(XmlBinary, NestingDepthIsLimited) {
     auto nested = [](int depth) {
         std::string data = EmptyTableHeader + Bytes({0});

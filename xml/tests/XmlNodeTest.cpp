@@ -28,6 +28,76 @@ TEST(XmlNameTable, InternsNamesOnceWithThePredefinedNamesFirst) {
     EXPECT_EQ(table->GetName(-1), "");
 }
 
+namespace {
+
+// 2^blocks names of one hash: "ab" and "bA" add the same to it.
+std::vector<std::string> CollidingNames(int blocks) {
+    std::vector<std::string> names;
+    for (int bits = 0; bits < (1 << blocks); ++bits) {
+        std::string name;
+        for (int b = 0; b < blocks; ++b)
+            name += bits >> b & 1 ? "bA" : "ab";
+        names.push_back(name);
+    }
+    return names;
+}
+
+uint32_t BucketOf(const std::string& name) {
+    uint32_t hash = 0;
+    for (char c : name)
+        hash = hash * 33 + static_cast<unsigned char>(c);
+    return hash % XmlNameTableBuckets;
+}
+
+std::string Compact(uint32_t value) {
+    if (value < 0x80) return std::string(1, static_cast<char>(value));
+    return {static_cast<char>(0x80 | value >> 8), static_cast<char>(value & 0xFF)};
+}
+
+} // namespace
+
+// A long bucket is searched through its index; what it finds is what a
+// search of the bucket in turn finds, also in a table loaded as stored.
+TEST(XmlNameTable, NamesSharingOneBucketAreFoundAgain) {
+    std::vector<std::string> names = CollidingNames(7);
+    IXmlDocumentPtr doc = MakeXmlDocument();
+    doc->LoadBinaryFromString(MakeXmlDocument()->GetBinaryXml()); // a table of its own
+    IXmlNameTablePtr table = doc->GetNameTable();
+    std::vector<int32_t> ids;
+    for (const std::string& name : names)
+        ids.push_back(table->GetID(name));
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(table->GetID(names[i]), ids[i]) << names[i];
+        EXPECT_EQ(table->GetName(ids[i]), names[i]);
+        EXPECT_EQ(ids[i], ids[0] + static_cast<int32_t>(i));
+    }
+    IXmlDocumentPtr back = MakeXmlDocument();
+    back->LoadBinaryFromString(doc->GetBinaryXml());
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(back->GetNameTable()->GetID(names[i]), ids[i]) << names[i];
+
+    // A stored bucket: twenty names, the first one again, and "zz", which
+    // hashes elsewhere. The first id of a name wins; "zz" is not found there.
+    const uint32_t bucket = BucketOf(names[0]);
+    std::string stored = std::string(XmlBinarySignature) + std::string(4, '\0') + Compact(22);
+    std::string ids32;
+    for (uint32_t id = 0; id < 22; ++id) {
+        std::string name = id < 20 ? names[id] : id == 20 ? names[0] : "zz";
+        stored += Compact(static_cast<uint32_t>(name.size())) + name;
+        ids32 += std::string{static_cast<char>(id), 0, 0, 0};
+    }
+    stored += Compact(XmlNameTableBuckets) + Compact(1) + Compact(bucket) + Compact(22) + ids32;
+    stored += std::string(2, '\0'); // no attributes, no children
+    IXmlDocumentPtr loaded = MakeXmlDocument();
+    loaded->LoadBinaryFromString(stored);
+    IXmlNameTablePtr t = loaded->GetNameTable();
+    EXPECT_EQ(t->GetID(names[0]), 0);
+    EXPECT_EQ(t->GetID(names[19]), 19);
+    EXPECT_EQ(t->GetID("#text"), 22); // not stored: interned after the stored names
+    EXPECT_EQ(t->GetID("zz"), 27);
+    EXPECT_EQ(t->GetID(names[20]), 28);
+}
+
 TEST(XmlNameTable, DocumentsShareTheLibraryTableUnlessGivenOne) {
     IXmlDocumentPtr a = MakeXmlDocument();
     IXmlDocumentPtr b = MakeXmlDocument("root");
@@ -313,6 +383,47 @@ TEST(XmlAttributes, TypedValuesConvertAsThePlatformDoes) {
     EXPECT_EQ(r->NeedAttr("n"), "12");
     EXPECT_EQ(RaisedMessage([&] { r->NeedAttr("absent"); }),
               Msg("Не задан атрибут \"%s\"", {"absent"}));
+}
+
+// Texts in other spellings than the library writes: what the platform's
+// conversions accept, and what they refuse with their conversion error.
+TEST(XmlAttributes, OtherSpellingsFollowThePlatformsConversions) {
+    IXmlDocumentPtr doc = MakeXmlDocument("r");
+    IXmlNodePtr r = doc->GetDocumentElement();
+    auto with = [&](const char* text) {
+        r->SetAttrString("v", text);
+        return r;
+    };
+    struct IntCase {
+        const char* text;
+        int32_t value;
+    } ints[] = {{" 12 ", 12}, {"+7", 7}, {"-0", 0}, {"$1f", 31}, {"0x1F", 31}};
+    for (const IntCase& c : ints)
+        EXPECT_EQ(with(c.text)->GetAttrInt("v", -1), c.value) << c.text;
+    for (const char* text : {"1.5", "12a", "", "2147483648", "1 2"})
+        EXPECT_THROW(with(text)->GetAttrInt("v", -1), rtl::EConvertError) << text;
+    struct BoolCase {
+        const char* text;
+        bool value;
+    } bools[] = {{"True", true}, {"FALSE", false}, {" true ", true}, {"2", true}, {"0.0", false}};
+    for (const BoolCase& c : bools)
+        EXPECT_EQ(with(c.text)->GetAttrBool("v", !c.value), c.value) << c.text;
+    for (const char* text : {"yes", "", "on"})
+        EXPECT_THROW(with(text)->GetAttrBool("v", false), rtl::EConvertError) << text;
+    struct FloatCase {
+        const char* text;
+        double value;
+    } floats[] = {{"1e3", 1000}, {"2,5", 2.5}, {"-0.125", -0.125}, {"7", 7}};
+    for (const FloatCase& c : floats)
+        EXPECT_EQ(with(c.text)->GetAttrFloat("v", -1), c.value) << c.text;
+    for (const char* text : {"1,5,0", "x", ""})
+        EXPECT_THROW(with(text)->GetAttrFloat("v", -1), rtl::EConvertError) << text;
+    // Dates: digits with the library's separators, later parts optional.
+    EXPECT_EQ(with("2020-5-6T7-8")->GetAttrDateTime("v", 0),
+              rtl::EncodeDateTime(2020, 5, 6, 7, 8, 0, 0));
+    EXPECT_EQ(with("2020-05-06 07:08")->GetAttrDateTime("v", 0), rtl::EncodeDate(2020, 5, 6));
+    for (const char* text : {"2020", "06.05.2020", "2020-02-30"})
+        EXPECT_THROW(with(text)->GetAttrDateTime("v", 0), rtl::EConvertError) << text;
 }
 
 TEST(XmlAttributes, TheLibrarysOwnOutputReadsBack) {

@@ -232,12 +232,12 @@ TEST(XmlWriter, EscapesTextAndAttributesSoTheyReadBack) {
     IXmlDocumentPtr doc = MakeXmlDocument("r");
     doc->SetKeepWhitespace(true);
     IXmlNodePtr r = doc->GetDocumentElement();
-    const std::string tricky = "a\"b&c<d>e'f]]>g\tline\r\nnext\x01\x1F\x7F\xE8";
+    const std::string tricky = "a\"b&c<d>e'f]]>g\tline\r\nnext\x7F\xE8";
     r->SetAttrString("v", tricky);
     r->AppendText(tricky);
     std::string xml = r->GetXml();
-    EXPECT_EQ(xml, "<r v=\"a&quot;b&amp;c&lt;d&gt;e'f]]&gt;g\tline\r\nnext&#1;&#31;\x7F\xE8\">"
-                   "a&quot;b&amp;c&lt;d&gt;e'f]]&gt;g\tline\r\nnext&#1;&#31;\x7F\xE8</r>");
+    EXPECT_EQ(xml, "<r v=\"a&quot;b&amp;c&lt;d&gt;e'f]]&gt;g\tline\r\nnext\x7F\xE8\">"
+                   "a&quot;b&amp;c&lt;d&gt;e'f]]&gt;g\tline\r\nnext\x7F\xE8</r>");
     IXmlNodePtr back = Parse(xml, true)->GetDocumentElement();
     EXPECT_EQ(back->GetAttrString("v", ""), tricky);
     EXPECT_EQ(back->GetText(), tricky);
@@ -260,7 +260,10 @@ TEST(XmlWriter, RefusesWhatCouldNotBeReadBack) {
         {[](auto&, auto& r) { r->AppendProcessingInstruction("pi", "\x02"); }, "pi"},
         {[](auto&, auto& r) { r->AppendCDATA(std::string("a\0b", 3)); }, "#cdata-section"},
         {[](auto&, auto& r) { r->AppendText(std::string("a\0b", 3)); }, "#text"},
+        {[](auto&, auto& r) { r->AppendText("a\x01"); }, "#text"},
         {[](auto&, auto& r) { r->SetAttrString("v", std::string(1, '\0')); }, "r"},
+        {[](auto&, auto& r) { r->SetAttrString("v", "\x1F"); }, "r"},
+        {[](auto&, auto& r) { r->SetText("\x0B"); }, "r"},
         {[](auto&, auto& r) { r->AppendElement("a b"); }, "a b"},
         {[](auto&, auto& r) { r->SetAttrString("1x", "v"); }, "r"},
         {[](auto&, auto& r) { r->AppendProcessingInstruction("p i", ""); }, "p i"},
@@ -334,30 +337,37 @@ TEST(XmlDocument, FilesSaveAndLoad) {
 }
 
 // Documents parsed, changed through the interfaces and written back are
-// XML that an independent parser accepts, in both layouts.
+// XML that an independent parser accepts, in both layouts, with every node
+// kind and every byte the writer escapes; their binary form gives the same
+// text back.
 TEST(XmlWriter, OutputIsWellFormedForXmllint) {
-    const char* xmllint = "/usr/bin/xmllint";
-    if (::access(xmllint, X_OK) != 0) GTEST_SKIP() << "xmllint is not installed";
+    if (std::system("command -v xmllint >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xmllint is not installed";
     IXmlDocumentPtr doc =
         Parse("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<!DOCTYPE chat>"
               "<!-- prolog -->\r\n<message from=\"a&amp;b\" to='&quot;c&quot;'>"
               "<body>Hi &lt;there&gt; \xC1\xC2<![CDATA[<b>bold</b> ]] ]>]]></body>"
               "<?render mode=\"fast\"?><empty/></message>");
     IXmlNodePtr root = doc->GetDocumentElement();
-    root->SetAttrString("quote", "say \"hi\" & 'bye' <now>");
+    root->SetAttrString("quote", "say \"hi\" & 'bye' <now> ]]>");
+    root->SetAttrString("layout", "tab\tcr\rlf\n");
     root->SetAttrInt("n", -5);
     root->SetAttrBool("flag", true);
     root->SetAttrFloat("f", 1.25);
     root->SetAttrDateTime("when", rtl::EncodeDateTime(2021, 1, 2, 3, 4, 5, 0));
+    root->SetAttrHex("hex", 255, 4);
     root->SetAttrVar("bytes", TVariant(std::vector<uint8_t>{1, 2, 3}));
+    root->SetAttrVar("wide", TVariant(std::u16string(u"\u0416<\u0161>")));
     root->SetAttrVar("null", TVariant::Null());
     IXmlElementPtr body = root->FindChildElement("body")->AsElement();
     body->ReplaceTextByCDATASection("x]]>y]]]>z");
-    body->AppendText("tail ]]> & <\r\n\tmore");
+    body->AppendText("tail ]]> & <\r\n\tmore \"'\x7F\xFF");
     root->AppendComment("a - comment - with dashes");
     root->AppendProcessingInstruction("target", "a ? > b");
+    root->AppendProcessingInstruction("empty", "");
     root->AppendElement("d")->SetVarValue(TVariant(2.5));
     root->AppendElement("b")->ReplaceTextByBinaryData("binary", 6, 4);
+    root->AppendElement("e")->SetText("own <value> & \"quotes\"");
     IXmlNodePtr moved = root->FindChildElement("empty");
     root->InsertBefore(moved, body);
     doc->AppendComment("epilog");
@@ -366,11 +376,20 @@ TEST(XmlWriter, OutputIsWellFormedForXmllint) {
         doc->SetKeepWhitespace(keep);
         std::string path = dir + "/xmllint-" + std::to_string(::getpid()) + ".xml";
         doc->SaveToFile(path);
-        std::string command = std::string(xmllint) + " --noout " + path + " 2>&1";
+        std::string command = "xmllint --noout " + path + " 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << doc->GetXml();
         std::remove(path.c_str());
         // The compact layout reads back unchanged (the indented one adds
         // its layout to mixed content).
         EXPECT_TRUE(!keep || Parse(doc->GetXml(), keep)->GetXml() == doc->GetXml());
+        for (int32_t options : {0, XmlBinaryUnicodeStrings}) {
+            rtl::TMemoryStream binary;
+            doc->SaveBinaryToStream(binary, options);
+            binary.SetPosition(0);
+            IXmlDocumentPtr back = MakeXmlDocument();
+            back->SetKeepWhitespace(keep);
+            back->LoadFromStream(binary);
+            EXPECT_EQ(back->GetXml(), doc->GetXml()) << options;
+        }
     }
 }
