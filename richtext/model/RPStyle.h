@@ -1083,6 +1083,10 @@ private:
     bool Linking() const;
     void LeaveParent();
     void SetIdFromStream(TRPStyleTemplateId value) { id_ = value; }
+    void SetParentIdFromStream(TRPStyleTemplateId value) {
+        LeaveParent();
+        parentId_ = value;
+    }
     friend struct TRPStyleTemplateProps;
 
     std::string name_;

@@ -139,6 +139,7 @@ std::unique_ptr<gui::TGraphic> RPGraphicFromPropertyData(const std::string& Data
     size_t nameLength = Data.empty() ? 0 : static_cast<uint8_t>(Data[0]);
     if (Data.empty() || Data.size() < 1 + nameLength) rtl::TReader::InvalidValue();
     std::string name = Data.substr(1, nameLength);
+    gui::RegisterGraphicClasses(); // the picture classes the engine stores
     rtl::TPersistentClass graphicClass = rtl::GetClass(name);
     std::unique_ptr<gui::TGraphic> graphic = graphicClass ? RPCreateGraphic(graphicClass) : nullptr;
     if (!graphic) throw rtl::EReadError("Unknown picture class " + name);

@@ -230,10 +230,13 @@ struct TRPStyleTemplateProps {
             As<T>(o).SetIdFromStream(r.ReadInteger());
         };
         t.Add(std::move(id));
+        // Reading stores the parent's id only: the parent may come later in
+        // the stream, and UpdateParents links every template once all are
+        // read (dropping a link that would close a loop).
         t.Add(Accessor<T, TRPStyleTemplateId>(
             "ParentId", [](const T& o) { return o.GetParentId(); },
-            [](T& o, TRPStyleTemplateId v) { o.SetParentId(v); }, IntCodec<TRPStyleTemplateId>{},
-            [](const T& o) { return o.GetParentId() != -1; }));
+            [](T& o, TRPStyleTemplateId v) { o.SetParentIdFromStream(v); },
+            IntCodec<TRPStyleTemplateId>{}, [](const T& o) { return o.GetParentId() != -1; }));
         Nested(t, "TextStyle", &T::TextStyle, TRPSTFontInfo().GetPropertyTable());
         Nested(t, "ParaStyle", &T::ParaStyle, TRPSTParaInfo().GetPropertyTable());
         t.Add(Set("ValidTextProperties", &T::ValidTextProperties, RPFontInfoPropertyNames));
