@@ -265,7 +265,7 @@ TUdbTokenKind TUdbTokenParser::Scan(std::string& tokenText) {
             if (inWord) break;
             MarkStart();
             Advance();
-            tokenText = ":";
+            tokenText = c;
             return ustParameter;
         case '<':
         case '=':

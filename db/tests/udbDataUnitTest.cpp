@@ -221,7 +221,7 @@ TEST(RecordLayout, OversizedFieldsAreRefused) {
     }
     TInternalFields many;
     for (int i = 0; i <= MaxFieldCount; ++i)
-        AddField(many, "f" + std::to_string(i), data::ftInteger);
+        AddField(many, rtl::Format("f%d", {i}), data::ftInteger);
     EXPECT_EQ(ErrorCodeOf([&] { many.BuildFieldMap(); }), 0x2514);
     many.Delete(MaxFieldCount);
     many.BuildFieldMap();

@@ -129,9 +129,12 @@ std::string FloatToStr(double value) {
     std::string out = negative ? "-" : "";
     if (exponent >= 15 || exponent < -5) {
         out += digits[0];
-        if (digits.size() > 1)
-            out += "." + digits.substr(1);
-        out += "E" + std::to_string(exponent);
+        if (digits.size() > 1) {
+            out += '.';
+            out.append(digits, 1);
+        }
+        out += 'E';
+        out += std::to_string(exponent);
     } else if (exponent < 0) {
         out += "0." + std::string(-exponent - 1, '0') + digits;
     } else if (static_cast<int>(digits.size()) <= exponent + 1) {

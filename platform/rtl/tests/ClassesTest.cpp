@@ -19,6 +19,11 @@ public:
     std::string Text;
 };
 
+// Gives a note that the collection made its text.
+void SetNoteText(TCollectionItem& item, std::string text) {
+    static_cast<TNote&>(item).Text = std::move(text);
+}
+
 class TPanel : public TComponent {
 public:
     static TPersistentClass StaticClass() { return DefineClass<TPanel, TComponent>("TPanel"); }
@@ -61,9 +66,9 @@ TEST(Classes, AssignBetweenUnrelatedClassesRaisesTheAssignError) {
 
 TEST(Classes, CollectionOwnsMovesAndAssignsItems) {
     TCollection notes(TNote::StaticClass());
-    static_cast<TNote*>(notes.Add())->Text = "a";
-    static_cast<TNote*>(notes.Add())->Text = "b";
-    static_cast<TNote*>(notes.Insert(0))->Text = "c";
+    SetNoteText(*notes.Add(), "a");
+    SetNoteText(*notes.Add(), "b");
+    SetNoteText(*notes.Insert(0), "c");
     ASSERT_EQ(notes.Count(), 3);
     EXPECT_EQ(notes.GetItem(2)->GetIndex(), 2);
     notes.GetItem(2)->SetIndex(0);

@@ -20,8 +20,9 @@ TEST(SysUtils, IntegerTexts) {
     for (const Case& c : cases) {
         int32_t v = 0;
         EXPECT_EQ(TryStrToInt(c.text, v), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(v, c.value) << c.text;
+        }
     }
     EXPECT_THROW(StrToInt("x"), EConvertError);
     EXPECT_EQ(StrToIntDef("x", 5), 5);
