@@ -78,9 +78,10 @@ std::string RPReplaceOccurrences(std::string_view S, std::string_view Old, std::
 }
 
 std::string RPReplaceRepeatedly(std::string_view S, std::string_view Old, std::string_view New) {
-    // With New containing Old a search from the start would find it forever.
-    if (Old.empty() || New.find(Old) != std::string_view::npos)
-        return RPReplaceOccurrences(S, Old, New);
+    // Repeating ends only while every replacement shortens the text; otherwise
+    // a replacement can rebuild Old ("aab", "ab" -> "bbaa") and never stop, so
+    // a single pass is all that is safe.
+    if (Old.empty() || New.size() >= Old.size()) return RPReplaceOccurrences(S, Old, New);
     std::string result(S);
     for (size_t at; (at = result.find(Old)) != std::string::npos;)
         result.replace(at, Old.size(), New);

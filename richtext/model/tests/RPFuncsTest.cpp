@@ -64,6 +64,7 @@ TEST(RPFuncsText, TagsTabsAndReplacements) {
     EXPECT_EQ(RPReplaceRepeatedly("a    b", "  ", " "), "a b");
     EXPECT_EQ(RPReplaceRepeatedly("aXb", "X", "XX"), "aXXb"); // one pass, no endless loop
     EXPECT_EQ(RPReplaceRepeatedly("abc", "", "z"), "abc");
+    EXPECT_EQ(RPReplaceRepeatedly("aab", "ab", "bbaa"), "abbaa"); // rebuilds Old: one pass
     EXPECT_EQ(RPReplaceOccurrences("aaa", "a", "aa"), "aaaaaa");
     EXPECT_EQ(RPAppendWithSeparator("", "b", ", "), "b");
     EXPECT_EQ(RPAppendWithSeparator("a", "", ", "), "a");
