@@ -417,8 +417,7 @@ void RaiseUdbErrorFmt(int32_t code, const std::string& caller, const std::string
 }
 
 void UdbAssertFailed(const char* message, const char* unit, int line) {
-    throw EAssertionFailed(std::string(message) + " (" + unit + ".pas, line " +
-                           std::to_string(line) + ")");
+    throw EAssertionFailed(rtl::Format("%s (%s, line %d)", {message, unit, line}));
 }
 
 TDBLogger UdbLog;

@@ -78,7 +78,8 @@ enum : int32_t {
     UDBERR_HIGHERDBLEVEL = 0x2F09,      // 12041
 };
 
-// Internal consistency failures: an assertion naming the engine unit.
+// Internal consistency failures: an assertion naming the engine unit and the
+// line, as in "BaseHash is full (udbCommon, line 50)".
 class EAssertionFailed : public rtl::Exception {
     using Exception::Exception;
 };

@@ -104,11 +104,12 @@ TEST(UdbErrors, FormattedDetailAndAssertions) {
     } catch (const EUdbDatabaseError& e) {
         EXPECT_NE(e.Message.find("- Current database disk format is 1.50.04"), std::string::npos);
     }
+    const int assertLine = __LINE__ + 2;
     try {
         UDB_ASSERT(false, "BaseHash is full", "udbCommon");
         FAIL();
     } catch (const EAssertionFailed& e) {
-        EXPECT_EQ(e.Message.rfind("BaseHash is full (udbCommon.pas, line ", 0), 0u);
+        EXPECT_EQ(e.Message, rtl::Format("BaseHash is full (udbCommon, line %d)", {assertLine}));
     }
 }
 
