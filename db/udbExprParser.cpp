@@ -177,6 +177,17 @@ void TUdbExprParser::AssignExpression(const TUdbExprParser& source, bool replace
 
 // ---- Helpers ----
 
+bool TUdbExprParser::Allowed(uint8_t option, const char* message) {
+    if (Options & option) return true;
+    SetError(Token, message);
+    return false;
+}
+
+bool TUdbExprParser::OpenCall() {
+    NextToken();
+    return Expect(stLParen, "Missing Left Parenthesis");
+}
+
 bool TUdbExprParser::Expect(TUdbTokenKind kind, const char* message) {
     if (HasError()) return false;
     if (TokenKind() != kind) {
@@ -515,10 +526,7 @@ TUdbExprNode* TUdbExprParser::ParseAdditive(bool allowConcat) {
     while (!HasError()) {
         const TUdbExprOperator op = CurrentOperator();
         if ((op != coADD && op != coSUB) || (!allowConcat && TokenKind() == ustConcatenate)) break;
-        if (!(Options & poArithmetic)) {
-            SetError(Token, "Arithmetic operators not supported");
-            break;
-        }
+        if (!Allowed(poArithmetic, "Arithmetic operators not supported")) break;
         const TParserToken* token = Token;
         NextToken();
         TUdbExprNode* right = ParseTerm();
@@ -536,10 +544,7 @@ TUdbExprNode* TUdbExprParser::ParseTerm() {
     while (!HasError()) {
         const TUdbExprOperator op = CurrentOperator();
         if (op != coMUL && op != coDIV) break;
-        if (!(Options & poArithmetic)) {
-            SetError(Token, "Arithmetic operators not supported");
-            break;
-        }
+        if (!Allowed(poArithmetic, "Arithmetic operators not supported")) break;
         const TParserToken* token = Token;
         NextToken();
         TUdbExprNode* right = ParsePrimary();
@@ -739,10 +744,7 @@ TUdbExprNode* TUdbExprParser::ParseConstant() {
 
 TUdbExprNode* TUdbExprParser::ParseAggregate() {
     const TParserToken* token = Token;
-    if (!(Options & poArithmetic)) {
-        SetError(token, "This function is not supported");
-        return nullptr;
-    }
+    if (!Allowed(poArithmetic, "This function is not supported")) return nullptr;
     const size_t callStart =
         ConsumedText.size() - std::min(ConsumedText.size(), token->RawText.size());
     NextToken();
@@ -781,10 +783,7 @@ TUdbExprNode* TUdbExprParser::ParseAggregate() {
 
 TUdbExprNode* TUdbExprParser::ParseStringFunction() {
     const TParserToken* token = Token;
-    if (!(Options & poArithmetic)) {
-        SetError(token, "This function is not supported");
-        return nullptr;
-    }
+    if (!Allowed(poArithmetic, "This function is not supported")) return nullptr;
     const int32_t function =
         token->SubCode ? token->SubCode : TStrFuncMapper().Code(token->Text, nullptr);
     NextToken();
@@ -853,8 +852,7 @@ TUdbExprNode* TUdbExprParser::ParseStringFunction() {
 
 TUdbExprNode* TUdbExprParser::ParseCast() {
     const TParserToken* token = Token;
-    NextToken();
-    if (!Expect(stLParen, "Missing Left Parenthesis")) return nullptr;
+    if (!OpenCall()) return nullptr;
     TUdbExprNode* operand = ParseValue();
     if (!Expect(ustAS, "Missing AS operator in Cast expression")) return nullptr;
     TUdbDataTypeParser clause;
@@ -877,8 +875,7 @@ TUdbExprNode* TUdbExprParser::ParseCast() {
 
 TUdbExprNode* TUdbExprParser::ParseExtract() {
     const TParserToken* token = Token;
-    NextToken();
-    if (!Expect(stLParen, "Missing Left Parenthesis")) return nullptr;
+    if (!OpenCall()) return nullptr;
     const TUdbTokenKind part = TokenKind();
     if (part < ustYear || part > ustSecond) {
         SetError(Token, "Invalid extract field in EXTRACT expression");
@@ -904,8 +901,7 @@ TUdbExprNode* TUdbExprParser::ParseExtract() {
 
 TUdbExprNode* TUdbExprParser::ParsePosition() {
     const TParserToken* token = Token;
-    NextToken();
-    if (!Expect(stLParen, "Missing Left Parenthesis")) return nullptr;
+    if (!OpenCall()) return nullptr;
     TUdbExprNode* needle = ParseString();
     if (!Expect(ustIn, "missing IN operator in POSITION function")) return nullptr;
     TUdbExprNode* haystack = ParseString();
@@ -915,8 +911,7 @@ TUdbExprNode* TUdbExprParser::ParsePosition() {
 
 TUdbExprNode* TUdbExprParser::ParseCharLength() {
     const TParserToken* token = Token;
-    NextToken();
-    if (!Expect(stLParen, "Missing Left Parenthesis")) return nullptr;
+    if (!OpenCall()) return nullptr;
     TUdbExprNode* operand = ParseString();
     if (!Expect(stRParen, "Missing Right Parenthesis")) return nullptr;
     return NewFunction(coFUNC2, token->Text, nullptr, operand, token, data::ftInteger);
@@ -924,8 +919,7 @@ TUdbExprNode* TUdbExprParser::ParseCharLength() {
 
 TUdbExprNode* TUdbExprParser::ParseIdentCurrent() {
     const TParserToken* token = Token;
-    NextToken();
-    if (!Expect(stLParen, "Missing Left Parenthesis")) return nullptr;
+    if (!OpenCall()) return nullptr;
     if (TokenKind() == stEnd || TokenKind() == stUnknown || TokenKind() == stRParen) {
         SetError(Token, "Invalid token");
         return nullptr;
@@ -938,10 +932,7 @@ TUdbExprNode* TUdbExprParser::ParseIdentCurrent() {
 
 TUdbExprNode* TUdbExprParser::ParseParameter() {
     const TParserToken* token = Token;
-    if (!(Options & poParameters)) {
-        SetError(token, "Parameters are not supported");
-        return nullptr;
-    }
+    if (!Allowed(poParameters, "Parameters are not supported")) return nullptr;
     NextToken();
     if (TokenKind() != stFieldName) {
         SetError(Token, "Parameter name expected but none found");
@@ -1015,10 +1006,7 @@ TUdbExprNode* TUdbExprParser::ParseCaseCondition(bool simple) {
 
 TUdbExprNode* TUdbExprParser::ParseCase() {
     const TParserToken* token = Token;
-    if (!(Options & poCase)) {
-        SetError(token, "CASE statements are not supported");
-        return nullptr;
-    }
+    if (!Allowed(poCase, "CASE statements are not supported")) return nullptr;
     NextToken();
     TUdbExprNode* node = Target->AddNode(enkCase, ueoCASE, false, nullptr, nullptr, token);
     if (TokenKind() != ustWhen) {
@@ -1071,12 +1059,8 @@ TUdbExprNode* TUdbExprParser::ParseCase() {
 
 TUdbExprNode* TUdbExprParser::ParseNullif() {
     const TParserToken* token = Token;
-    if (!(Options & poCase)) {
-        SetError(token, "This function is not supported");
-        return nullptr;
-    }
-    NextToken();
-    if (!Expect(stLParen, "Missing Left Parenthesis")) return nullptr;
+    if (!Allowed(poCase, "This function is not supported")) return nullptr;
+    if (!OpenCall()) return nullptr;
     TUdbExprNode* a = ParseValue();
     if (!Expect(stComma, "Missing Right Parenthesis or comma")) return nullptr;
     TUdbExprNode* b = ParseValue();
@@ -1090,12 +1074,8 @@ TUdbExprNode* TUdbExprParser::ParseNullif() {
 
 TUdbExprNode* TUdbExprParser::ParseCoalesce() {
     const TParserToken* token = Token;
-    if (!(Options & poCase)) {
-        SetError(token, "This function is not supported");
-        return nullptr;
-    }
-    NextToken();
-    if (!Expect(stLParen, "Missing Left Parenthesis")) return nullptr;
+    if (!Allowed(poCase, "This function is not supported")) return nullptr;
+    if (!OpenCall()) return nullptr;
     TUdbExprNode* node = Target->AddNode(enkFunc, ueoCOALESCE, {}, nullptr, nullptr, token);
     do {
         if (!node->Args.empty()) NextToken();

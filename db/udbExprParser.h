@@ -85,6 +85,11 @@ private:
     TUdbExprNode* ParseNullif();
     TUdbExprNode* ParseCoalesce();
 
+    // A construct of an optional part of the language (option): false, with
+    // the message as the error, unless the options include that part.
+    bool Allowed(uint8_t option, const char* message);
+    // Steps over a function's name and the "(" after it; false after an error.
+    bool OpenCall();
     // Consumes a token of the kind, or records the message and answers false.
     bool Expect(TUdbTokenKind kind, const char* message);
     // An optional "(" of ParseValue and ParseString; false after an error.

@@ -1,8 +1,11 @@
+#include "udbTestSupport.h"
+
 #include "db/udbBaseParser.h"
 
 #include <gtest/gtest.h>
 
 using namespace udb;
+using namespace udbtest;
 
 namespace {
 
@@ -20,12 +23,8 @@ void AddPeopleFields(TInternalFields& fields) {
                 {"Wide", data::ftWideString, 42},
                 {"Raw", data::ftBytes, 6},
                 {"Age", data::ftInteger, -1}};
-    for (const auto& d : defs) {
-        TInternalFieldItem* f = fields.Add();
-        f->FieldName = d.name;
-        f->SetDataType(d.type);
-        if (d.size >= 0) f->FieldSize = d.size;
-    }
+    for (const auto& d : defs)
+        AddField(fields, d.name, d.type, d.size);
 }
 
 } // namespace

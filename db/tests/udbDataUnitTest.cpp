@@ -1,35 +1,15 @@
+#include "udbTestSupport.h"
+
 #include "db/udbDataUnit.h"
 
-#include "db/udbConsts.h"
-
-#include <functional>
-#include <gtest/gtest.h>
 #include <set>
 #include <vector>
 
 using namespace udb;
+using namespace udbtest;
 using data::TFieldType;
 
 namespace {
-
-int32_t ErrorCodeOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EUdbDatabaseError& e) {
-        return e.ErrorCode;
-    }
-    return 0;
-}
-
-TInternalFieldItem* AddField(TInternalFields& fields, const std::string& name, TFieldType type,
-                             int32_t size = -1) {
-    TInternalFieldItem* item = fields.Add();
-    item->FieldName = name;
-    item->FieldIndex = fields.Count() - 1;
-    item->SetDataType(type);
-    if (size >= 0) item->FieldSize = size;
-    return item;
-}
 
 TObjectPrivilege* AddRight(TObjectPrivileges& rights, const std::string& table, uint8_t number) {
     TObjectPrivilege* right = rights.Add();
@@ -140,14 +120,12 @@ TEST(FieldTypes, UnstorableTypesAreRefusedAndTheOldTypeKept) {
     TInternalFields fields;
     TInternalFieldItem* item = AddField(fields, "f", data::ftInteger);
     for (TFieldType bad : {data::ftBCD, data::ftVarBytes, data::ftLargeint, data::ftUnknown}) {
-        EXPECT_EQ(ErrorCodeOf([&] { item->SetDataType(bad); }), 10000) << int(bad);
+        EXPECT_EQ(ErrorCode([&] { item->SetDataType(bad); }), 10000) << int(bad);
         EXPECT_EQ(item->GetDataType(), data::ftInteger);
     }
-    try {
-        item->SetDataType(data::ftLargeint);
-    } catch (const EUdbDatabaseError& e) {
-        EXPECT_NE(e.Message.find("Largeint"), std::string::npos) << e.Message;
-    }
+    std::string message;
+    EXPECT_EQ(ErrorCode([&] { item->SetDataType(data::ftLargeint); }, &message), 10000);
+    EXPECT_NE(message.find("Largeint"), std::string::npos) << message;
 }
 
 TEST(RecordLayout, OffsetsOfIntStringAndDate) {
@@ -215,14 +193,14 @@ TEST(RecordLayout, OversizedFieldsAreRefused) {
     for (TFieldType type : {data::ftString, data::ftWideString, data::ftBytes}) {
         TInternalFields fields;
         AddField(fields, "big", type, MaxFieldDataSize + 1);
-        EXPECT_EQ(ErrorCodeOf([&] { fields.SetDefaultOffsets(); }), 0x2586) << int(type);
+        EXPECT_EQ(ErrorCode([&] { fields.SetDefaultOffsets(); }), 0x2586) << int(type);
         fields.Items(0)->FieldSize = MaxFieldDataSize;
         fields.SetDefaultOffsets();
     }
     TInternalFields many;
     for (int i = 0; i <= MaxFieldCount; ++i)
         AddField(many, rtl::Format("f%d", {i}), data::ftInteger);
-    EXPECT_EQ(ErrorCodeOf([&] { many.BuildFieldMap(); }), 0x2514);
+    EXPECT_EQ(ErrorCode([&] { many.BuildFieldMap(); }), 0x2514);
     many.Delete(MaxFieldCount);
     many.BuildFieldMap();
     EXPECT_EQ(many.GetField(254)->FieldName, "f254");

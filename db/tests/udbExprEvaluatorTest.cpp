@@ -1,3 +1,5 @@
+#include "udbTestSupport.h"
+
 #include "db/udbExprEvaluator.h"
 
 #include "db/udbConsts.h"
@@ -10,6 +12,7 @@
 #include <vector>
 
 using namespace udb;
+using namespace udbtest;
 using rtl::TVariant;
 
 namespace {
@@ -52,12 +55,8 @@ protected:
                     {"Price", data::ftFloat, -1},  {"Bonus", data::ftFloat, -1},
                     {"Born", data::ftDate, -1},    {"Stamp", data::ftDateTime, -1},
                     {"Flag", data::ftBoolean, -1}, {"Memo", data::ftMemo, -1}};
-        for (const auto& d : defs) {
-            TInternalFieldItem* f = Provider.Fields.Add();
-            f->FieldName = d.name;
-            f->SetDataType(d.type);
-            if (d.size >= 0) f->FieldSize = d.size;
-        }
+        for (const auto& d : defs)
+            AddField(Provider.Fields, d.name, d.type, d.size);
         Provider.CompareStrings = CompareAnsiKeys;
         TTableNameItem* table = Tables.Add();
         table->TableName = "People";
@@ -325,16 +324,7 @@ TEST_F(ExprEvaluatorTest, Functions) {
 }
 
 TEST_F(ExprEvaluatorTest, IdentCurrentAsksTheDatabase) {
-    EXPECT_THROW(
-        {
-            try {
-                Value("IDENT_CURRENT(orders) > 1");
-            } catch (const EUdbDatabaseError& e) {
-                EXPECT_EQ(e.ErrorCode, 10125);
-                throw;
-            }
-        },
-        EUdbDatabaseError);
+    EXPECT_EQ(ErrorCode([&] { Value("IDENT_CURRENT(orders) > 1"); }), 10125);
     TAutoInc db;
     Provider.DBInterface = &db;
     EXPECT_EQ(Value("IDENT_CURRENT(orders)"), TVariant(int32_t(42)));
@@ -367,12 +357,7 @@ TEST_F(ExprEvaluatorTest, DeepTreesEvaluate) {
 
 TEST_F(ExprEvaluatorTest, MisuseIsRefused) {
     Provider.CompareStrings = nullptr;
-    try {
-        Filter("Age > 1");
-        ADD_FAILURE() << "no error";
-    } catch (const EUdbDatabaseError& e) {
-        EXPECT_EQ(e.ErrorCode, 10065);
-    }
+    EXPECT_EQ(ErrorCode([&] { Filter("Age > 1"); }), 10065);
     Provider.CompareStrings = CompareAnsiKeys;
 
     // A field the provider does not know is a programming error.

@@ -1,3 +1,5 @@
+#include "udbTestSupport.h"
+
 #include "db/udbExprParser.h"
 
 #include "db/udbConsts.h"
@@ -7,6 +9,7 @@
 #include <string>
 
 using namespace udb;
+using namespace udbtest;
 using data::TFieldType;
 
 namespace {
@@ -93,12 +96,8 @@ protected:
                     {"Stamp", data::ftDateTime, -1}, {"At", data::ftTime, -1},
                     {"Flag", data::ftBoolean, -1},   {"Memo", data::ftMemo, -1},
                     {"Raw", data::ftBytes, 4},       {"Last Name", data::ftString, 11}};
-        for (const auto& d : defs) {
-            TInternalFieldItem* f = fields.Add();
-            f->FieldName = d.name;
-            f->SetDataType(d.type);
-            if (d.size >= 0) f->FieldSize = d.size;
-        }
+        for (const auto& d : defs)
+            AddField(fields, d.name, d.type, d.size);
         TTableNameItem* table = Tables.Add();
         table->TableName = "People";
         table->SetFields(fields);

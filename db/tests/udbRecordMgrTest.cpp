@@ -10,15 +10,6 @@ using data::TFieldType;
 
 namespace {
 
-void AddField(TInternalFields& fields, const std::string& name, TFieldType type,
-              int32_t size = -1) {
-    TInternalFieldItem* item = fields.Add();
-    item->FieldName = name;
-    item->FieldIndex = fields.Count() - 1;
-    item->SetDataType(type);
-    if (size >= 0) item->FieldSize = size;
-}
-
 // Int1, Str1 (40), Memo1, Date1, Blob1: record size 14 + 5 + 4 + 42 + 16 + 8 + 16.
 void SampleLayout(TRecordMgr& records) {
     records.Fields.FormatVersion = 3;

@@ -1,7 +1,8 @@
-// Fixtures of the database tests: a fresh folder per test and databases made
-// by the engine's own creation routine.
+// Fixtures of the database tests: a fresh folder per test, databases made by
+// the engine's own creation routine, engine errors caught and table fields.
 #pragma once
 
+#include "db/udbDataUnit.h"
 #include "db/udbDisk.h"
 
 #include <filesystem>
@@ -50,6 +51,17 @@ inline int32_t ErrorCode(const std::function<void()>& action, std::string* messa
         return e.ErrorCode;
     }
     return 0;
+}
+
+// Appends a field to a table's fields; a size below 0 keeps the type's default.
+inline udb::TInternalFieldItem* AddField(udb::TInternalFields& fields, const std::string& name,
+                                         data::TFieldType type, int32_t size = -1) {
+    udb::TInternalFieldItem* item = fields.Add();
+    item->FieldName = name;
+    item->FieldIndex = fields.Count() - 1;
+    item->SetDataType(type);
+    if (size >= 0) item->FieldSize = size;
+    return item;
 }
 
 inline std::vector<uint8_t> FileBytes(const std::string& fileName, int64_t offset, int32_t size) {
