@@ -72,11 +72,16 @@ void TBTree::CreateRoot() {
     const char* caller = "TBTree.CreateRoot";
     if (!IOInterface || !RootRef || !DepthRef)
         RaiseUdbError(UDBERR_INTERNAL, caller, "The index storage is not assigned", this);
+    // Every path that reads or writes a node uses 4096 bytes.
+    if (NodeSize != IndexNodeSize || IOInterface->BlockSize != IndexNodeSize)
+        RaiseUdbError(UDBERR_INDEXCORRUPT, caller, "The node size is not 4096", this);
     std::vector<uint8_t> leaf(NodeSize, 0);
     StoreBlockInt(leaf.data() + NodeLeafOffset, 1);
     *RootRef = IOInterface->AllocateNewAddress(NodeSize, leaf.data());
     *DepthRef = 1;
-    if (Opened) EndChange(true);
+    // The new root may take the block of a node held here.
+    InvalidateNodes();
+    HasCurrent = false;
 }
 
 void TBTree::InvalidateNodes() {

@@ -49,8 +49,9 @@ void PrepareIndexDef(TInternalIndexDef& def, TKeyFields& tableKeyFields) {
         own.Add()->Assign(field);
         hasHidden = hasHidden || field.Hidden;
     }
+    TKeyFieldItem* id = nullptr;
     if (!def.Unique && !def.Primary && !hasHidden && own.Count() > 0) {
-        TKeyFieldItem* id = tableKeyFields.Add();
+        id = own.Add();
         id->FieldName = RecordIdKeyFieldName;
         id->DataType = data::ftInteger;
         id->FieldSize = 4;
@@ -59,13 +60,16 @@ void PrepareIndexDef(TInternalIndexDef& def, TKeyFields& tableKeyFields) {
         id->PhysicalFieldNo = -1;
         id->IndexName = def.IndexName;
         id->Hidden = true;
-        id->KeyIndex = own.Count();
-        own.Add()->Assign(*id);
+        id->KeyIndex = own.Count() - 1;
     }
+    int32_t keyDataOffset = NullBitmapSizeFor(own.Count());
+    int32_t maximumKeySize = own.KeySize() + keyDataOffset;
+    CheckIndexLayout(def.IndexName, own, maximumKeySize, keyDataOffset, IndexNodeSize);
+    // Only a definition that passed changes anything.
+    if (id) tableKeyFields.Add()->Assign(*id);
     def.IndexPageSize = IndexNodeSize;
-    def.KeyDataOffset = NullBitmapSizeFor(own.Count());
-    def.MaximumKeySize = own.KeySize() + def.KeyDataOffset;
-    CheckIndexLayout(def.IndexName, own, def.MaximumKeySize, def.KeyDataOffset, def.IndexPageSize);
+    def.KeyDataOffset = keyDataOffset;
+    def.MaximumKeySize = maximumKeySize;
 }
 
 void LinkKeyFieldsToFields(TKeyFields& keyFields, const TInternalFields& fields) {
