@@ -3,6 +3,19 @@
 #include <algorithm>
 
 namespace xml {
+namespace {
+
+// Names are short: a loop compares them faster than a call to memcmp
+// (which std::equal and == on strings become).
+bool SameName(const std::string& known, std::string_view name) {
+    if (known.size() != name.size()) return false;
+    const char* k = known.data();
+    for (size_t i = 0; i < name.size(); ++i)
+        if (k[i] != name[i]) return false;
+    return true;
+}
+
+} // namespace
 
 int32_t GrowCapacity(int32_t capacity) {
     if (capacity < 9) return capacity + 4;
@@ -39,12 +52,8 @@ int32_t TXmlNameTable::GetID(std::string_view name) {
     int32_t bucketIndex = BucketOf(name);
     std::vector<int32_t>& bucket = Buckets[bucketIndex];
     if (bucket.size() <= LongBucket) {
-        for (int32_t id : bucket) {
-            const std::string& known = Names[id];
-            // Names are short: comparing in place beats a call to memcmp.
-            if (known.size() == name.size() && std::equal(name.begin(), name.end(), known.data()))
-                return id;
-        }
+        for (int32_t id : bucket)
+            if (SameName(Names[id], name)) return id;
     } else if (auto found = longBucketIDs_.find(name); found != longBucketIDs_.end()) {
         return *found;
     }

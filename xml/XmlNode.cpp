@@ -396,8 +396,9 @@ TVariant TXmlElement::GetVarValue() {
 }
 
 void TXmlElement::SetVarValue(const TVariant& value) {
+    TXmlValue stored(value); // a value that cannot be kept leaves the children
     RemoveAllChildren();
-    Value = TXmlValue(value);
+    Value = std::move(stored);
 }
 
 void TXmlElement::RemoveCharacterData() {

@@ -1,31 +1,124 @@
 #include "xml/XmlValue.h"
 
+#include "platform/rtl/Exception.h"
+
 namespace xml {
 
 using namespace rtl;
 
-TXmlValue::TXmlValue(const TVariant& value) : type_(value.Type()) {
-    switch (type_) {
+namespace {
+
+// A piece of bytes: its length, then the bytes.
+struct TPiece {
+    uint32_t size;
+    char bytes[1];
+};
+
+size_t PieceBytes(uint32_t size) {
+    return offsetof(TPiece, bytes) + size;
+}
+
+static_assert(sizeof(TXmlValue) == 16);
+
+} // namespace
+
+std::string_view TXmlValue::Bytes() const {
+    if (size_ != InPiece) return {text_, size_};
+    const auto* piece = Load<const TPiece*>();
+    return {piece->bytes, piece->size};
+}
+
+void TXmlValue::SetBytes(TVarType type, std::string_view bytes) {
+    type_ = type;
+    if (bytes.size() <= InPlace) {
+        size_ = static_cast<uint8_t>(bytes.size());
+        bytes.copy(text_, bytes.size());
+        return;
+    }
+    auto size = static_cast<uint32_t>(bytes.size());
+    auto* piece = static_cast<TPiece*>(XmlAllocate(PieceBytes(size)));
+    piece->size = size;
+    bytes.copy(piece->bytes, size);
+    size_ = InPiece;
+    Store(piece);
+}
+
+void TXmlValue::FreeBytes() noexcept {
+    if (size_ != InPiece) return;
+    auto* piece = Load<TPiece*>();
+    XmlFree(piece, PieceBytes(piece->size));
+    size_ = 0;
+}
+
+TXmlValue::TXmlValue(const TXmlValue& other) {
+    if (other.size_ == InPiece)
+        SetBytes(other.type_, other.Bytes());
+    else
+        std::memcpy(static_cast<void*>(this), &other, sizeof *this);
+}
+
+TXmlValue::TXmlValue(TXmlValue&& other) noexcept {
+    std::memcpy(static_cast<void*>(this), &other, sizeof *this);
+    other.type_ = varEmpty;
+    other.size_ = 0;
+}
+
+TXmlValue& TXmlValue::operator=(const TXmlValue& other) {
+    if (this != &other) *this = TXmlValue(other);
+    return *this;
+}
+
+TXmlValue& TXmlValue::operator=(TXmlValue&& other) noexcept {
+    if (this != &other) {
+        FreeBytes();
+        std::memcpy(static_cast<void*>(this), &other, sizeof *this);
+        other.type_ = varEmpty;
+        other.size_ = 0;
+    }
+    return *this;
+}
+
+TXmlValue::TXmlValue(const TVariant& value) {
+    switch (value.Type()) {
     case varEmpty:
     case varNull:
+        type_ = value.Type();
         break;
     case varSingle:
     case varDouble:
     case varDate:
-        float_ = value.RawFloat();
+        type_ = value.Type();
+        Store(value.RawFloat());
         break;
     case varString:
-        bytes_ = value.RawString();
+        SetBytes(varString, value.RawString());
         break;
-    case varOleStr:
-        bytes_.assign(reinterpret_cast<const char*>(value.RawOleString().data()),
-                      value.RawOleString().size() * sizeof(char16_t));
+    case varOleStr: {
+        const std::u16string& units = value.RawOleString();
+        SetBytes(varOleStr,
+                 {reinterpret_cast<const char*>(units.data()), units.size() * sizeof(char16_t)});
         break;
-    case varByteArray:
-        bytes_.assign(value.RawBytes().begin(), value.RawBytes().end());
+    }
+    case varByteArray: {
+        const std::vector<uint8_t>& bytes = value.RawBytes();
+        SetBytes(varByteArray, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
         break;
-    default: // the integer types, Boolean and currency
-        int_ = value.RawInt();
+    }
+    case varSmallint:
+    case varInteger:
+    case varCurrency:
+    case varBoolean:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+        type_ = value.Type();
+        Store(value.RawInt());
+        break;
+    default:
+        throw EVariantError("A value of variant type " + std::to_string(value.Type()) +
+                            " cannot be kept in an XML document");
     }
 }
 
@@ -38,18 +131,21 @@ TVariant TXmlValue::ToVariant() const {
     case varSingle:
     case varDouble:
     case varDate:
-        return TVariant::OfFloat(type_, float_);
+        return TVariant::OfFloat(type_, Load<double>());
     case varString:
-        return TVariant(std::string(bytes_.data(), bytes_.size()));
+        return TVariant(std::string(Bytes()));
     case varOleStr: {
-        std::u16string units(bytes_.size() / sizeof(char16_t), u'\0');
-        bytes_.copy(reinterpret_cast<char*>(units.data()), units.size() * sizeof(char16_t));
+        std::string_view bytes = Bytes();
+        std::u16string units(bytes.size() / sizeof(char16_t), u'\0');
+        std::memcpy(units.data(), bytes.data(), units.size() * sizeof(char16_t));
         return TVariant(std::move(units));
     }
-    case varByteArray:
-        return TVariant(std::vector<uint8_t>(bytes_.begin(), bytes_.end()));
+    case varByteArray: {
+        std::string_view bytes = Bytes();
+        return TVariant(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    }
     default:
-        return TVariant::Of(type_, int_);
+        return TVariant::Of(type_, Load<int64_t>());
     }
 }
 

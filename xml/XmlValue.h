@@ -1,7 +1,10 @@
 // The value of an attribute, a text node or an element: a variant of the
-// platform's types kept in 48 bytes (a TVariant takes 112), since a
-// document holds one for every attribute and text. Strings, the UTF-16
-// units of an OLE string and the bytes of a byte array share one buffer.
+// platform's types kept in 16 bytes (a TVariant takes 112), since a
+// document holds one for every attribute, text and element. A number sits
+// in place; so do texts of up to 13 bytes (most attribute values); longer
+// texts, the UTF-16 units of an OLE string and the bytes of a byte array
+// lie in a piece of their own. Variant arrays other than byte arrays are
+// not kept: storing one raises EVariantError.
 #pragma once
 
 #include "xml/XmlMemory.h"
@@ -9,6 +12,7 @@
 #include "platform/rtl/Variant.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -17,24 +21,41 @@ namespace xml {
 class TXmlValue {
 public:
     TXmlValue() = default;
-    explicit TXmlValue(std::string_view text) : type_(rtl::varString), bytes_(text) {}
+    explicit TXmlValue(std::string_view text) { SetBytes(rtl::varString, text); }
     explicit TXmlValue(const std::string& text) : TXmlValue(std::string_view(text)) {}
     explicit TXmlValue(const rtl::TVariant& value);
+    TXmlValue(const TXmlValue& other);
+    TXmlValue(TXmlValue&& other) noexcept;
+    TXmlValue& operator=(const TXmlValue& other);
+    TXmlValue& operator=(TXmlValue&& other) noexcept;
+    ~TXmlValue() { FreeBytes(); }
 
     rtl::TVariant ToVariant() const;
     rtl::TVarType Type() const { return type_; }
     bool IsEmpty() const { return type_ == rtl::varEmpty; }
     bool IsString() const { return type_ == rtl::varString; }
     // The text of an 8-bit string value.
-    std::string_view Text() const { return bytes_; }
+    std::string_view Text() const { return Bytes(); }
 
 private:
+    static constexpr size_t InPlace = 13;
+    static constexpr uint8_t InPiece = 0xFF; // size_ of bytes that lie in a piece
+    static constexpr size_t NumberAt = 5;    // the last 8 bytes of text_
+
+    std::string_view Bytes() const;
+    void SetBytes(rtl::TVarType type, std::string_view bytes);
+    void FreeBytes() noexcept;
+    template <class T> T Load() const {
+        T value;
+        std::memcpy(&value, text_ + NumberAt, sizeof value);
+        return value;
+    }
+    template <class T> void Store(T value) { std::memcpy(text_ + NumberAt, &value, sizeof value); }
+
     rtl::TVarType type_ = rtl::varEmpty;
-    union {
-        int64_t int_ = 0;
-        double float_;
-    };
-    TXmlString bytes_;
+    uint8_t size_ = 0; // bytes in place, or InPiece
+    // Texts of up to 13 bytes; numbers and the piece's address in the last 8.
+    char text_[InPlace] = {};
 };
 
 } // namespace xml

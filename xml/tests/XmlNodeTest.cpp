@@ -385,6 +385,35 @@ TEST(XmlAttributes, TypedValuesConvertAsThePlatformDoes) {
               Msg("Не задан атрибут \"%s\"", {"absent"}));
 }
 
+// Values short enough to sit in place and longer ones survive copies and
+// replacement; a variant array, which a value cannot keep, is refused.
+TEST(XmlAttributes, ValuesOfEveryLengthSurviveCopies) {
+    std::vector<TVariant> values;
+    for (size_t n : {0, 1, 13, 14, 300}) {
+        values.emplace_back(std::string(n, 'x'));
+        values.emplace_back(std::u16string(n / 2, u'\u017E'));
+        values.emplace_back(std::vector<uint8_t>(n, 0xAB));
+    }
+    IXmlDocumentPtr doc = MakeXmlDocument("r");
+    IXmlNodePtr r = doc->GetDocumentElement();
+    for (size_t i = 0; i < values.size(); ++i)
+        r->SetAttrVar("a" + std::to_string(i), values[i]);
+    IXmlNodePtr copy = r->CloneNode(true);
+    for (size_t i = 0; i < values.size(); ++i)
+        r->SetAttrVar("a" + std::to_string(i), values[(i + 1) % values.size()]);
+    for (size_t i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(copy->GetAttrVar("a" + std::to_string(i), TVariant()), values[i]) << i;
+        EXPECT_EQ(r->GetAttrVar("a" + std::to_string(i), TVariant()),
+                  values[(i + 1) % values.size()])
+            << i;
+    }
+    EXPECT_THROW(r->SetAttrVar("array", TVariant::ArrayOf({TVariant(1)})), rtl::EVariantError);
+    EXPECT_FALSE(r->AttrExists("array"));
+    r->AppendText("kept");
+    EXPECT_THROW(r->SetVarValue(TVariant::ArrayOf({})), rtl::EVariantError);
+    EXPECT_EQ(r->GetText(), "kept");
+}
+
 // Texts in other spellings than the library writes: what the platform's
 // conversions accept, and what they refuse with their conversion error.
 TEST(XmlAttributes, OtherSpellingsFollowThePlatformsConversions) {
