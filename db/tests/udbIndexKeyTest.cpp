@@ -17,7 +17,7 @@ std::vector<TFieldSpec> HundredByteKey() {
 }
 
 std::string Name(int i) {
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "k%04d", i);
     return text;
 }
@@ -351,7 +351,7 @@ TEST(IndexKeys, LayoutsTheNodesAndSearchBuffersCannotHoldAreRefused) {
         auto fields = std::make_unique<TKeyFields>();
         for (const TFieldSpec& s : specs) {
             TKeyFieldItem& key = *fields->Add();
-            key.FieldName = "F";
+            key.FieldName = "Field";
             key.DataType = s.Type;
             key.FieldSize = s.TextSize;
             key.SizeMarkerOffset = 20;

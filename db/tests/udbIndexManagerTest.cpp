@@ -111,7 +111,7 @@ protected:
     void CheckCreateIndexes() {
         EXPECT_EQ(AllocatedBlocks(), 3u);
         for (int i = 1; i <= 1500; ++i)
-            Append(Record(uint32_t(i), "n" + std::to_string(i), i % 7, i, i % 10));
+            Append(Record(uint32_t(i), std::to_string(i) + "n", i % 7, i, i % 10));
         manager.WriteRootsToHeader();
         ASSERT_GT(AllocatedBlocks(), 20u);
         manager.CreateIndexes();
@@ -209,9 +209,9 @@ TEST_F(IndexManager, IndexesAreFoundByNameAndByLeadingFields) {
 TEST_F(IndexManager, MoveByStopsAtTheFirstStepThatFails) {
     Build(false);
     for (int i = 1; i <= 5; ++i)
-        Append(Record(uint32_t(i), "n" + std::to_string(i), i, 0, i));
+        Append(Record(uint32_t(i), std::to_string(i) + "n", i, 0, i));
     TIndexItem& byAB = *manager.FindIndex("byAB");
-    byAB.SetKeyFromRecord(Record(4, "n4", 4, 0, 4).data(), fields.RecordSize);
+    byAB.SetKeyFromRecord(Record(4, "4n", 4, 0, 4).data(), fields.RecordSize);
     ASSERT_EQ(byAB.SearchKey(smEqual), 0);
     EXPECT_FALSE(byAB.MoveBy(3)); // from the second-last record: one step
     EXPECT_EQ(byAB.GetRecordAddress(), 5u);

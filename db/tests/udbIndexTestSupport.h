@@ -66,7 +66,7 @@ public:
         for (int32_t i = 0; i < n; ++i) {
             const TFieldSpec& spec = Specs[i];
             udb::TKeyFieldItem& key = *keys.Add();
-            key.FieldName = "F" + std::to_string(i);
+            key.FieldName = std::string("F") + std::to_string(i);
             key.DataType = spec.Type;
             key.NullFlagOffset = udb::RecordHeaderSize + i;
             key.PhysicalFieldNo = i;

@@ -22,7 +22,7 @@ std::vector<TFieldSpec> HundredByteKey() {
 }
 
 std::string Name(int i) {
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "k%04d", i);
     return text;
 }
