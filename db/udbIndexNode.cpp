@@ -189,7 +189,7 @@ uint32_t TNode::EntryAddress(int32_t offset) const {
     return LoadBlockInt(EntryAt(offset) + EntryAddressOffset);
 }
 
-uint32_t TNode::EntryCount32(int32_t offset) const {
+uint32_t TNode::EntrySubtreeCount(int32_t offset) const {
     return LoadBlockInt(EntryAt(offset) + EntryCountOffset);
 }
 
@@ -389,7 +389,7 @@ int64_t TNode::CountKeys(int32_t upTo) const {
     if (IsLeaf()) return n;
     int64_t count = 0;
     for (int32_t i = 0; i < n; ++i)
-        count += EntryCount32(i * MaxKeySize);
+        count += EntrySubtreeCount(i * MaxKeySize);
     return count;
 }
 
@@ -398,7 +398,7 @@ uint32_t TNode::ChildByCount(int64_t count, int64_t& before) const {
     int64_t sum = 0;
     before = 0;
     for (int32_t i = 0; i < n; ++i) {
-        int64_t add = IsLeaf() ? 1 : EntryCount32(i * MaxKeySize);
+        int64_t add = IsLeaf() ? 1 : EntrySubtreeCount(i * MaxKeySize);
         if (sum + add >= count || i == n - 1) {
             before = sum;
             return EntryAddress(i * MaxKeySize);
@@ -413,7 +413,7 @@ int32_t TNode::SmallerNeighbour(int32_t offset) const {
     bool hasBefore = offset >= MaxKeySize;
     bool hasAfter = offset + MaxKeySize < Used();
     if (hasBefore && hasAfter)
-        return EntryCount32(offset - MaxKeySize) < EntryCount32(offset + MaxKeySize)
+        return EntrySubtreeCount(offset - MaxKeySize) < EntrySubtreeCount(offset + MaxKeySize)
                    ? offset - MaxKeySize
                    : offset + MaxKeySize;
     if (hasBefore) return offset - MaxKeySize;

@@ -208,7 +208,7 @@ public:
     uint8_t* EntryAt(int32_t offset);
     const uint8_t* EntryAt(int32_t offset) const;
     uint32_t EntryAddress(int32_t offset) const;
-    uint32_t EntryCount32(int32_t offset) const;
+    uint32_t EntrySubtreeCount(int32_t offset) const;
 
     // Mode 0: the last entry start at or before offset; 1: offset when an
     // entry starts there, else -1; 2: the first entry start at or after it,
