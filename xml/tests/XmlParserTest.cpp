@@ -304,6 +304,11 @@ TEST(XmlParser, StreamsAreReadFromTheirPositionAcrossBlocks) {
                 "'>" + fill + "&#65;" + fill + "<!--" + fill + "-x--><![CDATA[" + fill +
                 "]]]><?pi " + fill + "?></item_" + fill + ">";
     }
+    // Runs of many blocks: a text with a reference inside, an attribute
+    // value, a comment and a CDATA section.
+    const std::string mega(1 << 20, 'm');
+    body += "<long v='" + mega + "&amp;" + mega + "'>" + mega + "&lt;" + mega + "<!--" + mega +
+            "--><![CDATA[" + mega + "]]></long>";
     const std::string text = "<root>" + body + "</root>";
     ASSERT_GT(text.size(), 4u * 65536);
     std::string expected = Parse(text, true)->GetXml();
@@ -313,6 +318,9 @@ TEST(XmlParser, StreamsAreReadFromTheirPositionAcrossBlocks) {
     doc->SetKeepWhitespace(true);
     doc->LoadFromStream(stream);
     EXPECT_EQ(doc->GetXml(), expected);
+    IXmlNodePtr longest = doc->GetDocumentElement()->FindChildElement("long");
+    EXPECT_EQ(longest->GetAttrString("v", ""), mega + "&" + mega);
+    EXPECT_EQ(longest->GetChildNodes()->GetItem(0)->GetText(), mega + "<" + mega);
     // Unterminated constructs at the very end of a stream.
     rtl::TMemoryStream cut(text.substr(0, text.size() - 3));
     EXPECT_NE(RaisedMessage([&] { doc->LoadFromStream(cut); }), "");
