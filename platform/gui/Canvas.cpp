@@ -150,6 +150,21 @@ void TCanvas::Polygon(const std::vector<TPoint>& points) {
 
 void TCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     if (right - left < 1 || bottom - top < 1) return;
+    if (Pen.Style == psInsideFrame && Pen.Width > 1) {
+        // A wide inside-frame pen stays within the rectangle.
+        const int32_t w = std::min({Pen.Width, (right - left + 1) / 2, (bottom - top + 1) / 2});
+        ApplyBrush();
+        QPainter& p = Painter();
+        if (p.brush().style() != Qt::NoBrush)
+            p.fillRect(QRect(left + w, top + w, right - left - 2 * w, bottom - top - 2 * w),
+                       p.brush());
+        const QColor c = ToQColor(Pen.Color);
+        p.fillRect(QRect(left, top, right - left, w), c);
+        p.fillRect(QRect(left, bottom - w, right - left, w), c);
+        p.fillRect(QRect(left, top, w, bottom - top), c);
+        p.fillRect(QRect(right - w, top, w, bottom - top), c);
+        return;
+    }
     ApplyPen();
     ApplyBrush();
     // With a pen the outline covers left..right-1; without one the fill is a

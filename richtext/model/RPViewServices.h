@@ -22,7 +22,6 @@ namespace richtext {
 
 class TCustomRPData;
 class TCustomRPItemInfo;
-class TRPDeleteUnusedStylesData;
 
 // The items one store operation covers: first and last item with their
 // offsets, and the partial selections of items that hold sub-documents
@@ -61,38 +60,18 @@ protected:
     ~IRPFormattedData() = default;
 };
 
-// The flag of the view's own top-level document data.
+// The flag of the view's own top-level document data (its GetFlags).
 constexpr uint16_t rpdfViewRoot = 0x100;
 
-// The view's own document data.
-class IRPViewData {
-public:
-    // Fires the control's OnControlAction when its flags have bit 0x100
-    // and a handler is set.
-    virtual void DoControlAction(TRPControlAction Action, int32_t ItemNo,
-                                 rtl::TComponent* Control) = 0;
-    // The URL of a hyperlink item from the view's OnURLNeeded, else empty.
-    virtual std::string DoURLNeeded(int32_t ItemNo) = 0;
-    // The sub-document that holds an open in-place cell editor, if any.
-    virtual TCustomRPData* GetEditedSubData() const = 0;
-    // A 16-bit flag word kept in the control.
-    virtual uint16_t GetFlags() const = 0;
-    virtual void SetFlags(uint16_t Flags) = 0;
-
-protected:
-    ~IRPViewData() = default;
-};
-
-// The editor's document data.
+// The editor's insertion of what an RPF read brings: the first item of a
+// read is inserted at the insertion point under the editor's rules
+// (ParaNo -1: the item continues the paragraph before it); False makes
+// the read fail. Index and ItemsAdded advance past what was inserted. The
+// view's other services to the model (flags, URLs, control actions, the
+// edited sub-document, style renumbering after unused styles were deleted)
+// are operations of the document data, TCustomRPData.
 class IRPEditorData {
 public:
-    // Renumbers the editor's current text and paragraph style after unused
-    // styles were deleted.
-    virtual void AfterDeleteStyles(const TRPDeleteUnusedStylesData& Data) = 0;
-    // Inserts the first item of an RPF read at the insertion point under
-    // the editor's rules (ParaNo -1: the item continues the paragraph
-    // before it); False makes the read fail. Index and ItemsAdded advance
-    // past what was inserted.
     virtual bool InsertLoadedItem(std::unique_ptr<TCustomRPItemInfo> Item, std::string Text,
                                   int32_t ParaNo, int32_t& Index, int32_t& ItemsAdded) = 0;
 

@@ -53,6 +53,23 @@ TEST_F(Canvas, RectanglesExcludeRightAndBottomEdges) {
     EXPECT_EQ(Pixel(c, 15, 1), White());
 }
 
+TEST_F(Canvas, WideInsideFramePensStayWithinTheRectangle) {
+    ImageCanvas c(20, 20);
+    TCanvas& canvas = *c.canvas;
+    canvas.Pen.Color = clBlack;
+    canvas.Pen.Width = 3;
+    canvas.Pen.Style = psInsideFrame;
+    canvas.Brush.Color = clRed;
+    canvas.Rectangle(2, 2, 12, 12);
+    EXPECT_EQ(Pixel(c, 1, 5), White());
+    EXPECT_EQ(Pixel(c, 2, 5), qRgb(0, 0, 0));
+    EXPECT_EQ(Pixel(c, 4, 5), qRgb(0, 0, 0));
+    EXPECT_EQ(Pixel(c, 5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(Pixel(c, 11, 11), qRgb(0, 0, 0));
+    EXPECT_EQ(Pixel(c, 12, 11), White());
+    EXPECT_EQ(Pixel(c, 11, 12), White());
+}
+
 TEST_F(Canvas, LinesLeaveOutTheirLastPoint) {
     ImageCanvas c(20, 20);
     c.canvas->Pen.Color = clGreen;

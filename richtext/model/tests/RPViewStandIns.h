@@ -1,8 +1,11 @@
-// Stand-ins for the services of the view that the model calls: they answer
-// fixed values and record what they were asked, so that model tests run
-// without a view.
+// Stand-ins for what the view provides to the model: the document data of
+// a view (settings kept in fields, events recorded), a formatted document
+// that records jumps, cursors, hints and style conversions, and a document
+// that knows image lists by their tags. They let model tests run without a
+// view.
 #pragma once
 
+#include "richtext/model/CRPData.h"
 #include "richtext/model/RPViewServices.h"
 
 #include <string>
@@ -10,8 +13,53 @@
 
 namespace richtext::testing {
 
-class TStandInFormattedData : public IRPFormattedData {
+// A view's own top-level document data.
+class TStandInRPData : public TCustomRPData {
 public:
+    explicit TStandInRPData(TRPStyle* Style = nullptr) : Sheet(Style) {}
+    ~TStandInRPData() override { Clear(); }
+
+    TRPStyle* Sheet;
+    uint16_t Flags = rpdfViewRoot;
+    TRPOptions Options;
+    TRPFOptions RPFOptions;
+    TRPFWarnings Warnings;
+    TRPPaletteAction PaletteMode = rppaDoNothing;
+    std::string URL;
+    std::vector<TRPControlAction> ControlActions;
+    std::vector<std::pair<TRPItemAction, std::string>> ItemActions;
+    std::vector<gui::TCustomImageList*> ImageLists;
+
+    TRPStyle* GetRPStyle() const override { return Sheet; }
+    uint16_t GetFlags() const override { return Flags; }
+    void SetFlags(uint16_t Value) override { Flags = Value; }
+    TRPOptions GetOptions() const override { return Options; }
+    void SetOptions(TRPOptions Value) override { Options = Value; }
+    TRPFOptions GetRPFOptions() const override { return RPFOptions; }
+    void SetRPFOptions(TRPFOptions Value) override { RPFOptions = Value; }
+    TRPFWarnings GetRPFWarnings() const override { return Warnings; }
+    void SetRPFWarnings(TRPFWarnings Value) override { Warnings = Value; }
+    TRPPaletteAction GetDoInPaletteMode() const override { return PaletteMode; }
+    std::string DoURLNeeded(int32_t) override { return URL; }
+    void DoControlAction(TRPControlAction Action, int32_t, rtl::TComponent*) override {
+        ControlActions.push_back(Action);
+    }
+    void DoItemAction(TRPItemAction Action, TCustomRPItemInfo*, std::string& Text,
+                      TCustomRPData*) override {
+        ItemActions.emplace_back(Action, Text);
+    }
+    gui::TCustomImageList* DoRPFImageListNeeded(int64_t Tag) override {
+        for (gui::TCustomImageList* list : ImageLists)
+            if (list->Tag == Tag) return list;
+        return nullptr;
+    }
+};
+
+// A document laid out by the view.
+class TStandInFormattedData : public TStandInRPData, public IRPFormattedData {
+public:
+    using TStandInRPData::TStandInRPData;
+
     int32_t Width = 400;
     int32_t FirstJumpNo = 0;
     bool Animations = true;
@@ -30,25 +78,9 @@ public:
     int32_t GetWidth() const override { return Width; }
     void SetControlCursor(TCursor ACursor) override { Cursor = ACursor; }
     void SetControlHint(const std::string& AHint) override { Hint = AHint; }
-    void GetStoreRange(int32_t, TRPStoreRange& Range) override {
-        Range.StartItemNo = 0;
-        Range.EndItemNo = -1;
+    void GetStoreRange(int32_t Scope, TRPStoreRange& Range) override {
+        TCustomRPData::GetStoreRange(Scope, Range);
     }
-};
-
-class TStandInViewData : public IRPViewData {
-public:
-    uint16_t Flags = rpdfViewRoot;
-    std::vector<TRPControlAction> Actions;
-    std::string URL;
-
-    void DoControlAction(TRPControlAction Action, int32_t, rtl::TComponent*) override {
-        Actions.push_back(Action);
-    }
-    std::string DoURLNeeded(int32_t) override { return URL; }
-    TCustomRPData* GetEditedSubData() const override { return nullptr; }
-    uint16_t GetFlags() const override { return Flags; }
-    void SetFlags(uint16_t AFlags) override { Flags = AFlags; }
 };
 
 // A document that knows image lists by their tags.

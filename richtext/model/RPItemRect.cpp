@@ -1,0 +1,206 @@
+// The intermediate item classes: non-text items (delete protection),
+// items that fill a line, and inline rectangles (vertical alignment and
+// shift, the gap around them); and the class references of the picture,
+// control and image-list kinds built on them.
+#include "richtext/model/RPItem.h"
+
+#include "platform/rtl/SysUtils.h"
+#include "richtext/model/RPFMisc.h"
+
+namespace richtext {
+
+// ---- non-text items ----
+
+rtl::TPersistentClass TRPNonTextItemInfo::StaticClass() {
+    return rtl::DefineClass<TRPNonTextItemInfo, TCustomRPItemInfo>("TRPNonTextItemInfo");
+}
+
+void TRPNonTextItemInfo::AssignProperties(const TCustomRPItemInfo& Source) {
+    if (auto* s = dynamic_cast<const TRPNonTextItemInfo*>(&Source))
+        DeleteProtect = s->DeleteProtect;
+    TCustomRPItemInfo::AssignProperties(Source);
+}
+
+int32_t TRPNonTextItemInfo::GetRPFExtraPropertyCount() const {
+    return TCustomRPItemInfo::GetRPFExtraPropertyCount() + (DeleteProtect ? 1 : 0);
+}
+
+void TRPNonTextItemInfo::SaveRPFExtraProperties(rtl::TStream& Stream) const {
+    TCustomRPItemInfo::SaveRPFExtraProperties(Stream);
+    if (DeleteProtect) RPFWriteExtraIntProperty(Stream, rpeipDeleteProtect, 1);
+}
+
+bool TRPNonTextItemInfo::SetExtraIntProperty(TRPExtraItemProperty Code, int32_t Value) {
+    if (Code != rpeipDeleteProtect) return TCustomRPItemInfo::SetExtraIntProperty(Code, Value);
+    DeleteProtect = Value != 0;
+    return true;
+}
+
+bool TRPNonTextItemInfo::GetExtraIntProperty(TRPExtraItemProperty Code, int32_t& Value) const {
+    if (Code != rpeipDeleteProtect) return TCustomRPItemInfo::GetExtraIntProperty(Code, Value);
+    Value = DeleteProtect ? 1 : 0;
+    return true;
+}
+
+// ---- items that fill a line ----
+
+rtl::TPersistentClass TRPFullLineItemInfo::StaticClass() {
+    return rtl::DefineClass<TRPFullLineItemInfo, TRPNonTextItemInfo>("TRPFullLineItemInfo");
+}
+
+bool TRPFullLineItemInfo::GetBoolProperty(TRPItemQuery Query) const {
+    return Query == iqOccupiesLine || TRPNonTextItemInfo::GetBoolProperty(Query);
+}
+
+// ---- inline rectangles ----
+
+rtl::TPersistentClass TRPRectItemInfo::StaticClass() {
+    return rtl::DefineClass<TRPRectItemInfo, TRPNonTextItemInfo>("TRPRectItemInfo");
+}
+
+void TRPRectItemInfo::AssignProperties(const TCustomRPItemInfo& Source) {
+    if (auto* s = dynamic_cast<const TRPRectItemInfo*>(&Source)) {
+        MinHeightOnPage = s->MinHeightOnPage;
+        VAlign = s->VAlign;
+        VShift = s->VShift;
+        VShiftAbs = s->VShiftAbs;
+        Spacing = s->Spacing;
+    }
+    TRPNonTextItemInfo::AssignProperties(Source);
+}
+
+std::string TRPRectItemInfo::SaveRPFHeaderFields(TCustomRPData*) const {
+    return rtl::IntToStr(VAlign);
+}
+
+namespace {
+// An empty header tail: nothing, or a line end the reader left.
+bool EmptyTail(std::string_view rest) {
+    return rest.empty() || rest[0] == '\0' || rest[0] == '\r' || rest[0] == '\n';
+}
+} // namespace
+
+bool TRPRectItemInfo::ReadRPFHeaderFields(std::string_view Rest, TCustomRPData*) {
+    if (EmptyTail(Rest)) {
+        VAlign = rpvaBaseline;
+        return true;
+    }
+    int32_t align;
+    if (!RPFReadInteger(Rest, align)) return false;
+    // Alignments the engine does not know are read as the baseline.
+    VAlign = align >= rpvaBaseline && align <= rpvaAbsMiddle ? static_cast<TRPVAlign>(align)
+                                                             : rpvaBaseline;
+    return true;
+}
+
+int32_t TRPRectItemInfo::GetRPFExtraPropertyCount() const {
+    return TRPNonTextItemInfo::GetRPFExtraPropertyCount() + (VShift != 0 ? 1 : 0) +
+           (VShiftAbs ? 1 : 0) + (Spacing != 1 ? 1 : 0);
+}
+
+void TRPRectItemInfo::SaveRPFExtraProperties(rtl::TStream& Stream) const {
+    TRPNonTextItemInfo::SaveRPFExtraProperties(Stream);
+    if (VShift != 0) RPFWriteExtraIntProperty(Stream, rpeipVShift, VShift);
+    if (VShiftAbs) RPFWriteExtraIntProperty(Stream, rpeipVShiftAbs, 1);
+    if (Spacing != 1) RPFWriteExtraIntProperty(Stream, rpeipSpacing, Spacing);
+}
+
+bool TRPRectItemInfo::SetExtraIntProperty(TRPExtraItemProperty Code, int32_t Value) {
+    switch (Code) {
+    case rpeipVShift:
+        VShift = Value;
+        return true;
+    case rpeipVShiftAbs:
+        VShiftAbs = Value != 0;
+        return true;
+    case rpeipSpacing:
+        Spacing = std::max(Value, 0);
+        return true;
+    default:
+        return TRPNonTextItemInfo::SetExtraIntProperty(Code, Value);
+    }
+}
+
+bool TRPRectItemInfo::GetExtraIntProperty(TRPExtraItemProperty Code, int32_t& Value) const {
+    switch (Code) {
+    case rpeipVShift:
+        Value = VShift;
+        return true;
+    case rpeipVShiftAbs:
+        Value = VShiftAbs ? 1 : 0;
+        return true;
+    case rpeipSpacing:
+        Value = Spacing;
+        return true;
+    default:
+        return TRPNonTextItemInfo::GetExtraIntProperty(Code, Value);
+    }
+}
+
+std::string TRPRectItemInfo::GetVShiftCSS(const TRPStyle& RPStyle) const {
+    const int32_t height = GetImageHeight(RPStyle);
+    if (VShift == 0 || height == 0 || VAlign != rpvaBaseline) return {};
+    const int32_t shift = VShiftAbs ? VShift : rtl::MulDiv(height, VShift, 100);
+    // CSS lengths need their unit.
+    return "vertical-align : " + rtl::IntToStr(shift) + "px";
+}
+
+// ---- kinds completed with their own parts ----
+
+rtl::TPersistentClass TRPGraphicItemInfo::StaticClass() {
+    return rtl::DefineClass<TRPGraphicItemInfo, TRPRectItemInfo>("TRPGraphicItemInfo");
+}
+
+TRPGraphicItemInfo::~TRPGraphicItemInfo() = default;
+
+bool TRPGraphicItemInfo::GetBoolProperty(TRPItemQuery Query) const {
+    switch (Query) {
+    case iqValid:
+        return Image != nullptr;
+    case iqChangesCanvasFont:
+        return true;
+    case iqLiveResize:
+        return Animator != nullptr;
+    default:
+        return TRPRectItemInfo::GetBoolProperty(Query);
+    }
+}
+
+rtl::TPersistentClass TRPHotGraphicItemInfo::StaticClass() {
+    return rtl::DefineClass<TRPHotGraphicItemInfo, TRPGraphicItemInfo>("TRPHotGraphicItemInfo");
+}
+
+rtl::TPersistentClass TRPControlItemInfo::StaticClass() {
+    return rtl::DefineClass<TRPControlItemInfo, TRPRectItemInfo>("TRPControlItemInfo");
+}
+
+TRPControlItemInfo::~TRPControlItemInfo() = default;
+
+bool TRPControlItemInfo::GetBoolProperty(TRPItemQuery Query) const {
+    switch (Query) {
+    case iqValid:
+        return Control != nullptr;
+    case iqHoldsFocus:
+    case iqLiveResize:
+        return true;
+    case iqMouseResizable:
+        return Resizable && PercentWidth == 0;
+    default:
+        return TRPRectItemInfo::GetBoolProperty(Query);
+    }
+}
+
+rtl::TPersistentClass TRPBulletItemInfo::StaticClass() {
+    return rtl::DefineClass<TRPBulletItemInfo, TRPRectItemInfo>("TRPBulletItemInfo");
+}
+
+bool TRPBulletItemInfo::GetBoolProperty(TRPItemQuery Query) const {
+    if (Query == iqValid) return ImageList != nullptr;
+    return TRPRectItemInfo::GetBoolProperty(Query);
+}
+
+rtl::TPersistentClass TRPHotspotItemInfo::StaticClass() {
+    return rtl::DefineClass<TRPHotspotItemInfo, TRPBulletItemInfo>("TRPHotspotItemInfo");
+}
+
+} // namespace richtext

@@ -1,0 +1,240 @@
+// List markers: the marker list, and the numbering of markers level by
+// level with restarts, with the marker texts of bullets and numbers.
+#include "richtext/model/RPMarker.h"
+
+#include "platform/rtl/SysUtils.h"
+#include "richtext/model/RPFuncs.h"
+
+#include <algorithm>
+
+namespace richtext {
+
+// ---- the list ----
+
+int32_t TRPMarkerList::IndexOf(const TRPMarkerItemInfo* Item) const {
+    auto it = std::find(items_.begin(), items_.end(), Item);
+    return it == items_.end() ? -1 : static_cast<int32_t>(it - items_.begin());
+}
+
+void TRPMarkerList::Insert(int32_t Index, TRPMarkerItemInfo* Item) {
+    items_.insert(items_.begin() + std::clamp(Index, 0, Count()), Item);
+}
+
+void TRPMarkerList::Delete(int32_t Index) {
+    items_.erase(items_.begin() + Index);
+}
+
+// ---- the item ----
+
+rtl::TPersistentClass TRPMarkerItemInfo::StaticClass() {
+    return rtl::DefineClass<TRPMarkerItemInfo, TRPRectItemInfo>("TRPMarkerItemInfo");
+}
+
+std::unique_ptr<TRPMarkerItemInfo> TRPMarkerItemInfo::CreateWith(TCustomRPData* RPData,
+                                                                 int32_t ListNo, int32_t Level,
+                                                                 int32_t StartFrom, bool Reset) {
+    auto marker = std::make_unique<TRPMarkerItemInfo>();
+    marker->Created(RPData);
+    marker->ListNo = ListNo;
+    marker->Level = Level;
+    marker->StartFrom = StartFrom;
+    marker->Reset = Reset;
+    return marker;
+}
+
+TRPListLevel* RPGetListLevel(const TRPStyle& RPStyle, int32_t ListNo, int32_t Level) {
+    const TRPListInfos& lists = RPStyle.GetListStyles();
+    if (ListNo < 0 || ListNo >= lists.Count()) return nullptr;
+    const TRPListLevelCollection& levels = lists.GetItem(ListNo)->Levels;
+    if (levels.Count() == 0) return nullptr;
+    return levels.GetItem(std::clamp(Level, 0, levels.Count() - 1));
+}
+
+TRPListLevel* TRPMarkerItemInfo::GetLevelInfo(const TRPStyle& RPStyle) const {
+    return RPGetListLevel(RPStyle, ListNo, Level);
+}
+
+int32_t TRPMarkerItemInfo::GetIndexInList(const TRPMarkerList* List) {
+    if (!List) return -1;
+    if (ListIndex >= 0 && ListIndex < List->Count() && List->GetItem(ListIndex) == this)
+        return ListIndex;
+    ListIndex = List->IndexOf(this);
+    return ListIndex;
+}
+
+void TRPMarkerItemInfo::AssignProperties(const TCustomRPItemInfo& Source) {
+    if (auto* s = dynamic_cast<const TRPMarkerItemInfo*>(&Source)) {
+        ListNo = s->ListNo;
+        Level = s->Level;
+        StartFrom = s->StartFrom;
+        Reset = s->Reset;
+        NoHTMLImageSize = s->NoHTMLImageSize;
+    }
+    TRPRectItemInfo::AssignProperties(Source);
+}
+
+void TRPMarkerItemInfo::FlagUsedStyles(TRPDeleteUnusedStylesData& Data) {
+    TRPRectItemInfo::FlagUsedStyles(Data);
+    TRPDeleteUnusedStylesData::Mark(Data.ListStylesInUse, ListNo);
+}
+
+void TRPMarkerItemInfo::UpdateStyles(const TRPDeleteUnusedStylesData& Data) {
+    TRPRectItemInfo::UpdateStyles(Data);
+    if (Data.PurgeListStyles && ListNo >= 0)
+        ListNo = TRPDeleteUnusedStylesData::Renumbered(Data.ListStylesInUse, ListNo);
+}
+
+// ---- numbering ----
+
+namespace {
+
+constexpr int32_t kLevelTexts = 256;
+
+bool IsLetterOrRoman(TRPListType type) {
+    return type >= rplstLowerAlpha && type <= rplstUpperRoman;
+}
+
+std::string NumberText(int32_t n, TRPListType type) {
+    switch (type) {
+    case rplstDecimal:
+    case rplstImageListCounter:
+        return rtl::IntToStr(n);
+    case rplstLowerAlpha:
+        return rtl::LowerCase(RPIntToAlpha(n));
+    case rplstUpperAlpha:
+        return RPIntToAlpha(n);
+    case rplstLowerRoman:
+        return rtl::LowerCase(RPIntToRoman(n));
+    case rplstUpperRoman:
+        return RPIntToRoman(n);
+    default:
+        return {};
+    }
+}
+
+// The format, or the format itself when it does not fit the texts.
+std::string FormatOrItself(const std::string& format, const std::vector<std::string>& texts) {
+    try {
+        return RPFormatTexts(format, texts);
+    } catch (const rtl::EConvertError&) {
+        return format;
+    }
+}
+
+// Where a marker was found: its list and position.
+struct Found {
+    TRPMarkerList* list = nullptr;
+    int32_t position = -1;
+    TRPMarkerItemInfo* marker() const { return list->GetItem(position); }
+};
+
+// The nearest marker of the list before a place with a lower level, going
+// on through the chain of lists this one continues.
+Found FindParent(TRPMarkerList* list, int32_t position, int32_t listNo, int32_t level) {
+    // Each list of the chain is searched once; a chain longer than this is a
+    // loop.
+    for (int32_t lists = 0; list && lists < 1000; ++lists) {
+        for (int32_t p = std::min(position, list->Count()) - 1; p >= 0; --p) {
+            const TRPMarkerItemInfo& m = *list->GetItem(p);
+            if (m.ListNo == listNo && m.Level < level) return {list, p};
+        }
+        list = list->PrecedingMarkerList;
+        position = list ? list->Count() : 0;
+    }
+    return {};
+}
+
+std::string MultiLevelText(TRPMarkerList& list, int32_t index, const TRPStyle& style) {
+    TRPMarkerItemInfo& m = *list.GetItem(index);
+    const TRPListLevel& level = *m.GetLevelInfo(style);
+    const bool legal = level.Options.Contains(rploLegalStyleNumbering);
+    std::vector<std::string> texts(kLevelTexts);
+    Found cur{&list, index};
+    int32_t curLevel = m.Level;
+    TRPListType curType = level.ListType;
+    while (curLevel >= 0) {
+        TRPListType type = curType;
+        if (curLevel < m.Level && legal && IsLetterOrRoman(curType)) type = rplstDecimal;
+        if (curLevel < kLevelTexts) texts[curLevel] = NumberText(cur.marker()->Counter, type);
+        if (curLevel == 0) break;
+        const Found parent = FindParent(cur.list, cur.position, m.ListNo, curLevel);
+        const int32_t parentLevel = parent.list ? parent.marker()->Level : -1;
+        for (int32_t lv = std::max(parentLevel + 1, 0); lv < curLevel && lv < kLevelTexts; ++lv)
+            if (const TRPListLevel* skipped = RPGetListLevel(style, m.ListNo, lv))
+                texts[lv] = NumberText(skipped->StartFrom, skipped->ListType);
+        if (!parent.list) break;
+        cur = parent;
+        curLevel = parent.marker()->Level;
+        const TRPListLevel* parentInfo = parent.marker()->GetLevelInfo(style);
+        curType = parentInfo ? parentInfo->ListType : rplstDecimal;
+    }
+    return FormatOrItself(level.FormatString, texts);
+}
+
+void UpdateMarkerText(TRPMarkerList& list, int32_t index, const TRPStyle& style) {
+    TRPMarkerItemInfo& m = *list.GetItem(index);
+    const TRPListLevel* level = m.GetLevelInfo(style);
+    if (!level) {
+        m.MarkerText.clear();
+        return;
+    }
+    switch (level->ListType) {
+    case rplstBullet:
+        m.MarkerText = FormatOrItself(level->FormatString, std::vector<std::string>(20));
+        break;
+    case rplstDecimal:
+    case rplstLowerAlpha:
+    case rplstUpperAlpha:
+    case rplstLowerRoman:
+    case rplstUpperRoman:
+        m.MarkerText = MultiLevelText(list, index, style);
+        break;
+    default:
+        m.MarkerText.clear();
+        break;
+    }
+}
+
+} // namespace
+
+void RPRenumberMarkers(TRPMarkerList& List, int32_t Index, const TRPStyle& RPStyle) {
+    if (Index < 0 || Index >= List.Count()) return;
+    const int32_t listNo = List.GetItem(Index)->ListNo;
+    if (listNo < 0) return;
+    for (int32_t k = Index; k < List.Count(); ++k) {
+        TRPMarkerItemInfo& m = *List.GetItem(k);
+        if (m.ListNo != listNo) continue;
+        const TRPListLevel* level = m.GetLevelInfo(RPStyle);
+        const int32_t levelStart = level ? level->StartFrom : 1;
+        if (m.Reset) {
+            m.Counter = m.StartFrom;
+        } else {
+            m.Counter = levelStart;
+            for (int32_t p = k - 1; p >= 0; --p) {
+                const TRPMarkerItemInfo& prev = *List.GetItem(p);
+                if (prev.ListNo != listNo) continue;
+                if (prev.Level == m.Level) {
+                    m.Counter = prev.Counter + 1;
+                    break;
+                }
+                if (prev.Level < m.Level) {
+                    if (level && level->Options.Contains(rploLevelReset)) {
+                        m.Counter = levelStart;
+                        break;
+                    }
+                } else {
+                    m.Counter = levelStart + 1;
+                }
+            }
+        }
+        UpdateMarkerText(List, k, RPStyle);
+    }
+}
+
+void RPInsertMarkerInList(TRPMarkerList& List, TRPMarkerItemInfo& Item, TRPMarkerItemInfo* Prev) {
+    const int32_t index = Prev ? Prev->GetIndexInList(&List) + 1 : 0;
+    List.Insert(index, &Item);
+    Item.ListIndex = List.IndexOf(&Item);
+}
+
+} // namespace richtext

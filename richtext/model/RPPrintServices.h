@@ -1,0 +1,100 @@
+// What the document model asks of interchange and printing: the RTF and
+// HTML writers behind the document's save operations, the RTF font writer
+// of list markers, RTF file reading, and the printing objects the items
+// create or recognise (split draw items with their page parts, footnote
+// draw items and printable footnote documents). The model depends only on
+// these declarations; interchange and printing fill the hooks and derive
+// the classes, and tests provide stand-ins.
+#pragma once
+
+#include "platform/gui/Font.h"
+#include "platform/rtl/Streams.h"
+#include "richtext/model/RPClasses.h"
+#include "richtext/model/RPItem.h"
+#include "richtext/model/RPViewServices.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace richtext {
+
+class TCustomRPData;
+class TRPRTFFontTable;
+class TRPFootnoteItemInfo;
+
+// The arguments of an RTF export of a document; a note writes its note
+// document as an embedded part (Level above 0, no header, clNone colour)
+// with the caller's tables.
+struct TRPRTFSaveArgs {
+    std::string Path;
+    bool SelectionOnly = false;
+    int32_t Level = 0;
+    gui::TColor Color = gui::clNone;
+    TRPBackground* Background = nullptr;
+    TRPColorList* ColorList = nullptr;
+    TRPIntegerList* ListOverrideCount = nullptr;
+    TRPIntegerList* ListOverrideOffsets1 = nullptr;
+    TRPIntegerList* ListOverrideOffsets2 = nullptr;
+    TRPRTFFontTable* FontTable = nullptr;
+    double TwipsPerPixel = 15;
+};
+
+// The arguments of an HTML export of a document.
+struct TRPHTMLSaveArgs {
+    std::string Path;
+    std::string Title;
+    std::string ImagesPrefix;
+    TRPSaveOptions Options;
+    gui::TColor Color = gui::clNone;
+    TRPBackground* Background = nullptr;
+};
+
+// The writers of interchange; a document without one answers False.
+extern std::function<bool(TCustomRPData&, rtl::TStream&, const TRPRTFSaveArgs&)> RPRTFWriter;
+extern std::function<bool(TCustomRPData&, rtl::TStream&, const TRPHTMLSaveArgs&)> RPHTMLWriter;
+extern std::function<bool(TCustomRPData&, rtl::TStream&, const TRPHTMLSaveArgs&)> RPCSSHTMLWriter;
+
+// Writes a font as RTF control words (font number, bold, italic,
+// underline, strike-out, size in half points, language when the character
+// set differs, colour index); list markers write their font with it.
+extern std::function<void(rtl::TStream& Stream, const gui::TFont& Font,
+                          const TRPColorList& ColorList, const TRPStyle& RPStyle,
+                          TRPRTFFontTable& FontTable)>
+    RPWriteRTFFontAttributes;
+
+// How a document reads RTF files: the reader appends the file to the
+// document and answers its result code (9 when an exception occurred).
+// The caller sets BasePath (the file's folder, for linked pictures) for the
+// duration of the call.
+class TRPRTFReaderProperties {
+public:
+    virtual ~TRPRTFReaderProperties() = default;
+    std::string BasePath;
+    virtual int32_t ReadFromFile(const std::string& FileName, TCustomRPData& RPData) = 0;
+};
+
+// The printing draw item of an item that can be split across pages; it
+// owns its page parts.
+class TRPMultiDrawItemInfo : public TRPDrawLineInfo {
+public:
+    TRPList<TRPMultiDrawItemPart> PartsList;
+};
+
+// A printable document of one footnote: it keeps the footnote's number on
+// its page and the footnote item.
+class TRPFootnotePtblRPData {
+public:
+    virtual ~TRPFootnotePtblRPData() = default;
+    virtual int32_t GetFootnoteNumberOnPage() const = 0;
+    virtual TRPFootnoteItemInfo* GetFootnoteItem() const = 0;
+};
+
+// The draw item of a footnote whose numbering restarts on every page; it
+// refers to the footnote's printable document.
+class TRPFootnoteDrawItem : public TRPDrawLineInfo {
+public:
+    TRPFootnotePtblRPData* DocumentRef = nullptr;
+};
+
+} // namespace richtext

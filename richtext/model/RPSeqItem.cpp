@@ -1,0 +1,133 @@
+// Numbered sequences: the sequence list and the counting of every name.
+#include "richtext/model/RPSeqItem.h"
+
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/SysUtils.h"
+#include "richtext/model/RPFuncs.h"
+
+#include <algorithm>
+
+namespace richtext {
+
+// ---- the list ----
+
+int32_t TRPSeqList::IndexOf(const TRPSeqItemInfo* Item) const {
+    auto it = std::find(items_.begin(), items_.end(), Item);
+    return it == items_.end() ? -1 : static_cast<int32_t>(it - items_.begin());
+}
+
+void TRPSeqList::Insert(int32_t Index, TRPSeqItemInfo* Item) {
+    items_.insert(items_.begin() + std::clamp(Index, 0, Count()), Item);
+}
+
+void TRPSeqList::Delete(int32_t Index) {
+    items_.erase(items_.begin() + Index);
+}
+
+// ---- the item ----
+
+rtl::TPersistentClass TRPSeqItemInfo::StaticClass() {
+    return rtl::DefineClass<TRPSeqItemInfo, TRPLabelItemInfo>("TRPSeqItemInfo");
+}
+
+namespace {
+[[maybe_unused]] const bool registered =
+    (RPRegisterItemClass(rpsSequence, TRPSeqItemInfo::StaticClass()), true);
+}
+
+std::unique_ptr<TRPSeqItemInfo>
+TRPSeqItemInfo::CreateWith(TCustomRPData* RPData, const std::string& SeqName, TRPSeqType NumberType,
+                           int32_t TextStyleNo, int32_t StartFrom, bool Reset) {
+    auto item = std::make_unique<TRPSeqItemInfo>();
+    item->Created(RPData);
+    item->SeqName = SeqName.empty() ? "trichpane" : SeqName;
+    item->SetNumberType(NumberType);
+    item->TextStyleNo = TextStyleNo;
+    item->StartFrom = StartFrom;
+    item->Reset = Reset;
+    return item;
+}
+
+std::string TRPSeqItemInfo::GetNumberText(int32_t N) const {
+    std::string text;
+    switch (static_cast<int>(GetNumberType()) & 0x7F) {
+    case rpseqDecimal:
+        text = rtl::IntToStr(N);
+        break;
+    case rpseqLowerAlpha:
+        text = rtl::LowerCase(RPIntToAlpha(N));
+        break;
+    case rpseqUpperAlpha:
+        text = RPIntToAlpha(N);
+        break;
+    case rpseqLowerRoman:
+        text = rtl::LowerCase(RPIntToRoman(N));
+        break;
+    case rpseqUpperRoman:
+        text = RPIntToRoman(N);
+        break;
+    default:
+        return {};
+    }
+    if (FormatString.empty()) return text;
+    try {
+        return RPFormatTexts(FormatString, {text});
+    } catch (const rtl::EConvertError&) {
+        return text; // a format that does not fit shows the number alone
+    }
+}
+
+void TRPSeqItemInfo::UpdateText() {
+    Text = GetNumberText(Counter);
+    Measured = false;
+}
+
+int32_t TRPSeqItemInfo::GetIndexInList(const TRPSeqList* List) {
+    if (!List) return -1;
+    if (ListIndex >= 0 && ListIndex < List->Count() && List->GetItem(ListIndex) == this)
+        return ListIndex;
+    ListIndex = List->IndexOf(this);
+    return ListIndex;
+}
+
+void TRPSeqItemInfo::AssignProperties(const TCustomRPItemInfo& Source) {
+    if (auto* s = dynamic_cast<const TRPSeqItemInfo*>(&Source)) {
+        SetNumberType(s->GetNumberType());
+        StartFrom = s->StartFrom;
+        Reset = s->Reset;
+        SeqName = s->SeqName;
+        FormatString = s->FormatString;
+    }
+    TRPLabelItemInfo::AssignProperties(Source);
+}
+
+// ---- numbering ----
+
+void RPRenumberSequence(TRPSeqList& List, int32_t Index) {
+    if (Index < 0 || Index >= List.Count()) return;
+    const std::string name = rtl::AnsiLowerCase(List.GetItem(Index)->SeqName);
+    auto sameName = [&](int32_t k) { return rtl::AnsiLowerCase(List.GetItem(k)->SeqName) == name; };
+    for (int32_t k = Index; k < List.Count(); ++k) {
+        if (!sameName(k)) continue;
+        TRPSeqItemInfo& item = *List.GetItem(k);
+        if (item.Reset) {
+            item.Counter = item.StartFrom;
+        } else {
+            item.Counter = 1;
+            for (int32_t p = k - 1; p >= 0; --p)
+                if (sameName(p)) {
+                    item.Counter = List.GetItem(p)->Counter + 1;
+                    break;
+                }
+        }
+        item.UpdateText();
+    }
+}
+
+void RPInsertSeqInList(TRPSeqList& List, TRPSeqItemInfo& Item, TRPSeqItemInfo* Prev) {
+    const int32_t index = Prev ? Prev->GetIndexInList(&List) + 1 : 0;
+    List.Insert(index, &Item);
+    Item.ListIndex = List.IndexOf(&Item);
+}
+
+} // namespace richtext
