@@ -1,7 +1,5 @@
 #include "xml/XmlNodes.h"
 
-#include <algorithm>
-
 namespace xml {
 namespace {
 
