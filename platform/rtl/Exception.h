@@ -46,4 +46,11 @@ class EListError : public Exception {
     using Exception::Exception;
 };
 
+// The silent exception: it ends an operation that a handler chose to
+// abandon, and callers pass it on without reporting it.
+class EAbort : public Exception {
+public:
+    EAbort() : Exception("Operation aborted") {}
+};
+
 } // namespace rtl
