@@ -7,7 +7,8 @@
 //    widest data link wants) and fetches them with GetRecord;
 //  - Edit on an empty data set appends; any move, and CheckBrowseMode,
 //    first posts a modified pending edit or insert (or cancels an
-//    unmodified one);
+//    unmodified one); Close drops a pending edit, Delete of a new record
+//    cancels it;
 //  - every Post, Cancel, Delete and Refresh ends in a Resync that re-reads
 //    the buffers around the record the cursor stands on, so a cancelled
 //    insert returns to the record that was current before it;

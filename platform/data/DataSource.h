@@ -37,7 +37,8 @@ public:
     bool AutoEdit = true;
     // Starts editing the data set when AutoEdit allows it.
     void Edit();
-    // Whether this source leads, through masters, to DataSet.
+    // Whether DataSet follows this source, directly or through its masters'
+    // sources; such a data set cannot be this source's own.
     bool IsLinkedTo(const TDataSet* DataSet) const;
 
     // The current record changed or one of its fields was set (the field,
