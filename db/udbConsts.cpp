@@ -398,8 +398,9 @@ std::string UdbResString(int id) {
 
 EUdbDatabaseError::EUdbDatabaseError(int32_t code, const TUdbObject* obj, const std::string& msg,
                                      const std::string& codeText)
-    : rtl::Exception(msg.empty() ? rtl::Format(UdbResString(SUdbErrorShort), {code, codeText})
-                                 : rtl::Format(UdbResString(SUdbErrorLong), {codeText, code, msg})),
+    : data::EDatabaseError(msg.empty()
+                               ? rtl::Format(UdbResString(SUdbErrorShort), {code, codeText})
+                               : rtl::Format(UdbResString(SUdbErrorLong), {codeText, code, msg})),
       ErrorCode(code), CodeText(codeText), ErrorObject(obj) {}
 
 void RaiseUdbError(int32_t code, const std::string& caller, const std::string& msg,

@@ -3,6 +3,7 @@
 // every raise), the engine's resource messages, and the in-memory log.
 #pragma once
 
+#include "platform/data/DataErrors.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -36,7 +37,8 @@ extern const UdbErr UdbErrorTable[UdbErrorTableSize];
 // The row of a code: rows 1 to 316 searched in order, row 0 when none matches.
 const UdbErr& FindUdbError(int code);
 
-class EUdbDatabaseError : public rtl::Exception {
+// A data-set error, so the data sets' error events see the engine's errors.
+class EUdbDatabaseError : public data::EDatabaseError {
 public:
     EUdbDatabaseError(int32_t code, const TUdbObject* obj, const std::string& msg,
                       const std::string& codeText);
