@@ -102,6 +102,10 @@ enum : int {
     SUdbLockFileLock = 65113,
     SUdbTransactionLock = 65114,
     SUdbDiskFormat = 65108,
+    SUdbInvalidKey = 65105,
+    SUdbNotAssigned = 65133,
+    SUdbIndexName = 65134,
+    SUdbNotSetOrOutOfRange = 65135,
 };
 
 // The engine's in-memory log.

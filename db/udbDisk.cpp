@@ -1221,10 +1221,11 @@ void THeaderLockGuard::Release() {
 void CreateDatabaseFile(const std::string& fileName, const TUdbCreateOptions& options) {
     const char* caller = "CreateDatabaseFile";
     int32_t pageSize = options.PageSize;
-    if (pageSize < 2048 || (pageSize & (pageSize - 1)) != 0)
+    if (pageSize < 4096 || (pageSize & (pageSize - 1)) != 0)
         RaiseUdbError(UDBERR_INTERNAL, caller, "Invalid page size");
     if (rtl::FileExists(fileName)) RaiseUdbError(0x2186, caller, fileName);
-    std::vector<uint8_t> pages(2 * pageSize, 0);
+    const int32_t pageCount = FirstMapPageNumber + 1;
+    std::vector<uint8_t> pages(size_t(pageCount) * pageSize, 0);
     uint8_t* page0 = pages.data();
 
     TUdbInfoBlock info;
@@ -1245,9 +1246,10 @@ void CreateDatabaseFile(const std::string& fileName, const TUdbCreateOptions& op
         Store32(security + 16 + 4 * i, digest[i]);
     Store32(security + 36, Crc32(security, SecurityHeaderSize));
 
-    // Global header: one map page, page 1, which has no free entries yet.
+    // Global header: one map page, which has no free entries yet. The
+    // table-identifier maps before it start empty.
     uint8_t* header = page0 + GlobalHeaderOffset;
-    Store32(header + ghiFirstMapPage, static_cast<uint32_t>(pageSize));
+    Store32(header + ghiFirstMapPage, static_cast<uint32_t>(FirstMapPageNumber * pageSize));
     Store32(header + ghiMapPageCount, 1);
 
     uint8_t* collation = page0 + CollationRecordOffset;
@@ -1257,14 +1259,15 @@ void CreateDatabaseFile(const std::string& fileName, const TUdbCreateOptions& op
     Store32(collation + 32, UdbCollationVersion());
     Store32(collation + 36, Crc32(collation, 36));
 
-    // The first map page records itself (page 1) as a map page.
-    uint8_t* map = pages.data() + pageSize;
-    Store16(map + MapHeaderSize + 2, MapPageOwner);
+    // The first map page records itself as a map page.
+    uint8_t* map = pages.data() + size_t(FirstMapPageNumber) * pageSize;
+    Store16(map + MapHeaderSize + 2 * FirstMapPageNumber, MapPageOwner);
 
     rtl::THandle file = rtl::FileCreate(fileName);
     if (file == rtl::INVALID_HANDLE_VALUE)
         RaiseUdbError(0x2186, caller, fileName + ": " + LastSystemErrorText());
-    bool written = rtl::FileWrite(file, pages.data(), 2 * pageSize) == 2 * pageSize;
+    int32_t size = static_cast<int32_t>(pages.size());
+    bool written = rtl::FileWrite(file, pages.data(), size) == size;
     rtl::FileClose(file);
     if (!written) {
         rtl::DeleteFile(fileName);

@@ -34,6 +34,13 @@ constexpr int64_t CollationRecordOffset = 1152;
 constexpr int32_t CollationRecordSize = 40;
 // Page addresses are stored in 32 bits.
 constexpr int64_t MaxFileSize = 0xFFFFFFFFll;
+// The fixed pages after page 0: the table-identifier maps (8192 bytes each)
+// of the system tables at one page size and of the user tables at three
+// page sizes, where a connection looks for them, then the first free-page
+// map. The maps' pages are never recorded in the free-page maps.
+constexpr int32_t SystemTableMapPage = 1;
+constexpr int32_t UserTableMapPage = 3;
+constexpr int32_t FirstMapPageNumber = 5;
 
 // Global header items.
 enum : int32_t {
@@ -380,9 +387,10 @@ struct TUdbCreateOptions {
 };
 
 // Writes a new, empty database file (page 0 with the information block,
-// security header, global header and collation record, and the first map
-// page) that TDiskMgr::Open accepts. An existing file is refused with 8582
-// "The database file could not be created"; tables are a later layer's work.
+// security header, global header and collation record, the two empty
+// table-identifier maps and the first map page) that TDiskMgr::Open
+// accepts. The page size must hold a map in two pages (4096 or more). An existing file is refused
+// with 8582 "The database file could not be created"; tables are a later layer's work.
 void CreateDatabaseFile(const std::string& fileName, const TUdbCreateOptions& options);
 
 } // namespace udb

@@ -58,7 +58,7 @@ TEST_F(Database, CreatedFileOpensChecksItsKeyAndSurvivesReopen) {
         EXPECT_NO_THROW(disk->ReadSecurityHeader(security));
         std::vector<uint8_t> data = Page(0x5A);
         address = disk->AllocatePages(9, pfCached | pfEnciphered, data.data(), 1, 9);
-        EXPECT_EQ(address, 2 * P);
+        EXPECT_EQ(address, (FirstMapPageNumber + 1) * P);
     }
     // The enciphered page on disk is not the plain text; the manager reads it back.
     EXPECT_NE(FileBytes(path, address, P), Page(0x5A));
@@ -144,7 +144,7 @@ TEST_F(Database, HeaderItemsStayInsideTheBlock) {
     EXPECT_NE(message.find("DB Header. Item offset is out of range"), std::string::npos);
     EXPECT_EQ(ErrorCode([&] { header.GlobalInterfaceSetHdrItem(126, 1); }), 8581);
     EXPECT_EQ(header.GlobalInterfaceGetHdrItem(124), 0u);
-    EXPECT_EQ(header.GlobalInterfaceGetHdrItem(ghiFirstMapPage), uint32_t(P));
+    EXPECT_EQ(header.GlobalInterfaceGetHdrItem(ghiFirstMapPage), uint32_t(FirstMapPageNumber * P));
     EXPECT_EQ(ErrorCode([] { TGlobalHdr(0); }), 8581);
 }
 
@@ -180,7 +180,7 @@ TEST_F(Database, DamagedFixedStructuresFailWithCorruptionCodes) {
         int64_t offset;
         int32_t code;
     } cases[] = {
-        {1024 + ghiFirstMapPage + 1, 8961}, // global header: map address
+        {1024 + ghiFirstMapPage + 2, 8961}, // global header: map address
         {1024 + ghiMapPageCount, 8961},     // global header: map count
         {1152 + 9, 8961},                   // collation record
     };
@@ -218,12 +218,13 @@ TEST_F(Database, TruncatedFilesFailWithCorruptionCodes) {
         std::vector<uint8_t> data = Page(3);
         disk->AllocatePages(4, pfCached, data.data(), 1, 9);
     }
-    ASSERT_EQ(truncate(path.c_str(), 2 * P), 0); // the data page is gone
+    const int64_t map = int64_t(FirstMapPageNumber) * P;
+    ASSERT_EQ(truncate(path.c_str(), map + P), 0); // the data page is gone
     auto disk = Open();
     std::vector<uint8_t> back(P);
-    EXPECT_EQ(ErrorCode([&] { disk->ReadPages(2 * P, 1, back.data(), pfCached, 4); }), 8962);
+    EXPECT_EQ(ErrorCode([&] { disk->ReadPages(map + P, 1, back.data(), pfCached, 4); }), 8962);
     disk.reset();
-    ASSERT_EQ(truncate(path.c_str(), P + 100), 0); // the map page is cut
+    ASSERT_EQ(truncate(path.c_str(), map + 100), 0); // the map page is cut
     disk = Open();
     std::vector<uint8_t> data = Page(3);
     EXPECT_EQ(ErrorCode([&] { disk->AllocatePages(4, pfCached, data.data(), 1, 9); }), 8962);

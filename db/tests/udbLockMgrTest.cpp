@@ -326,5 +326,5 @@ TEST_F(TwoProcesses, AllocationsOfBothProcessesNeverCollide) {
         EXPECT_EQ(std::find(seven.begin(), seven.end(), page), seven.end());
         EXPECT_EQ(FileBytes(path, page, 1)[0], 6);
     }
-    EXPECT_EQ(disk->UdbFile->FileSize(), (2 + 80) * DefaultPageSize);
+    EXPECT_EQ(disk->UdbFile->FileSize(), (FirstMapPageNumber + 1 + 80) * DefaultPageSize);
 }

@@ -9,8 +9,11 @@ namespace {
 
 constexpr int32_t P = DefaultPageSize;
 constexpr int32_t E = (P - 20) / 2;
+// The first map page, and the first page after the fixed ones.
+constexpr int64_t M = int64_t(FirstMapPageNumber) * P;
+constexpr int32_t F = FirstMapPageNumber + 1;
 
-// A database whose pages 2 to 10 belong to table 1, one page each.
+// A database whose pages 6 to 14 belong to table 1, one page each.
 class Maps : public ::testing::Test {
 protected:
     TempFolder folder;
@@ -21,11 +24,11 @@ protected:
         CreateDatabaseFile(path, {});
         disk = OpenDatabase(path);
         std::vector<uint8_t> data(P, 1);
-        for (int i = 2; i <= 10; ++i)
+        for (int i = F; i <= F + 8; ++i)
             ASSERT_EQ(disk->AllocatePages(1, pfCached, data.data(), 1, 9), int64_t(i) * P);
     }
     uint16_t Entry(int32_t offset) {
-        std::vector<uint8_t> map = FileBytes(path, P, P);
+        std::vector<uint8_t> map = FileBytes(path, M, P);
         return static_cast<uint16_t>(map[offset] | map[offset + 1] << 8);
     }
     // The free chain of the first map page as page numbers.
@@ -42,7 +45,7 @@ protected:
             disk->FreePages(int64_t(page) * P, 1);
     }
     void SetEntry(int32_t offset, uint16_t value) {
-        PatchFile(path, P + offset,
+        PatchFile(path, M + offset,
                   {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)});
     }
 };
@@ -50,36 +53,37 @@ protected:
 } // namespace
 
 TEST_F(Maps, FreedPagesFormAnAscendingChain) {
-    Free({5, 3, 9});
-    EXPECT_EQ(Chain(), (std::vector<int32_t>{3, 5, 9}));
-    EXPECT_EQ(Entry(20 + 2 * 9), 0x8000);
-    EXPECT_EQ(disk->GlobalHdr->GlobalInterfaceGetHdrItem(ghiFirstFreeMapPage), uint32_t(P));
+    Free({9, 7, 13});
+    EXPECT_EQ(Chain(), (std::vector<int32_t>{7, 9, 13}));
+    EXPECT_EQ(Entry(20 + 2 * 13), 0x8000);
+    EXPECT_EQ(disk->GlobalHdr->GlobalInterfaceGetHdrItem(ghiFirstFreeMapPage), uint32_t(M));
 }
 
 TEST_F(Maps, RunsOfConsecutiveFreePagesAreTakenFromTheChain) {
-    Free({3, 4, 5, 9});
-    EXPECT_EQ(disk->MapPageMgr->FindEmptyPages(3), 3 * P);
-    EXPECT_EQ(Chain(), std::vector<int32_t>{9});
-    Free({6, 8, 10});
+    Free({7, 8, 9, 13});
+    EXPECT_EQ(disk->MapPageMgr->FindEmptyPages(3), 7 * P);
+    EXPECT_EQ(Chain(), std::vector<int32_t>{13});
+    Free({10, 12, 14});
     disk->LockHeaderForWrite();
-    disk->MapPageMgr->SetMapEntries(0x19, 3 * P, 3); // mark what was found
+    disk->MapPageMgr->SetMapEntries(0x19, 7 * P, 3); // mark what was found
     disk->UnlockHeader();
-    EXPECT_EQ(Chain(), (std::vector<int32_t>{6, 8, 9, 10}));
-    EXPECT_EQ(disk->MapPageMgr->FindEmptyPages(2), 8 * P);
-    EXPECT_EQ(Chain(), (std::vector<int32_t>{6, 10}));
+    EXPECT_EQ(Chain(), (std::vector<int32_t>{10, 12, 13, 14}));
+    EXPECT_EQ(disk->MapPageMgr->FindEmptyPages(2), 12 * P);
+    EXPECT_EQ(Chain(), (std::vector<int32_t>{10, 14}));
     EXPECT_EQ(disk->MapPageMgr->FindEmptyPages(4), 0);
 }
 
 TEST_F(Maps, DoubleFreeAndMarkingTakenPagesAreRefused) {
-    Free({4});
+    Free({8});
     std::string message;
-    EXPECT_EQ(ErrorCode([&] { Free({4}); }, &message), 8964);
+    EXPECT_EQ(ErrorCode([&] { Free({8}); }, &message), 8964);
     EXPECT_NE(message.find("Page is not allocated"), std::string::npos);
-    EXPECT_EQ(Chain(), std::vector<int32_t>{4});
-    EXPECT_EQ(ErrorCode([&] { Free({0}); }), 8964); // page 0 is never recorded
+    EXPECT_EQ(Chain(), std::vector<int32_t>{8});
+    EXPECT_EQ(ErrorCode([&] { Free({0}); }), 8964);                // page 0 is never recorded
+    EXPECT_EQ(ErrorCode([&] { Free({UserTableMapPage}); }), 8964); // nor are the table maps
     disk->LockHeaderForWrite();
-    EXPECT_EQ(ErrorCode([&] { disk->MapPageMgr->SetMapEntries(0x19, 5 * P, 1); }), 8964);
-    EXPECT_EQ(ErrorCode([&] { disk->MapPageMgr->SetMapEntries(0x19, 4 * P, 1); }), 8964);
+    EXPECT_EQ(ErrorCode([&] { disk->MapPageMgr->SetMapEntries(0x19, 9 * P, 1); }), 8964);
+    EXPECT_EQ(ErrorCode([&] { disk->MapPageMgr->SetMapEntries(0x19, 8 * P, 1); }), 8964);
     disk->UnlockHeader();
     EXPECT_FALSE(disk->HeaderLocked);
 }
@@ -91,14 +95,14 @@ TEST_F(Maps, FreeingBeyondTheMapsIsCorruption) {
 }
 
 TEST_F(Maps, MarkingThePageAfterTheLastMapCreatesANewMapPage) {
-    std::vector<uint8_t> data(int64_t(E - 11) * P, 2);
-    ASSERT_EQ(disk->AllocatePages(1, pfCached, data.data(), E - 11, 9), 11 * P);
+    std::vector<uint8_t> data(int64_t(E - F - 9) * P, 2);
+    ASSERT_EQ(disk->AllocatePages(1, pfCached, data.data(), E - F - 9, 9), (F + 9) * P);
     EXPECT_EQ(disk->UdbFile->FileSize(), int64_t(E) * P);
     std::vector<uint8_t> one(P, 3);
     EXPECT_EQ(disk->AllocatePages(1, pfCached, one.data(), 1, 9), int64_t(E) * P);
     int64_t newMap = int64_t(E + 1) * P;
     EXPECT_EQ(disk->GlobalHdr->GlobalInterfaceGetHdrItem(ghiMapPageCount), 2u);
-    std::vector<uint8_t> first = FileBytes(path, P, 8), second = FileBytes(path, newMap, 24);
+    std::vector<uint8_t> first = FileBytes(path, M, 8), second = FileBytes(path, newMap, 24);
     uint32_t next, index;
     std::memcpy(&next, first.data() + 4, 4);
     std::memcpy(&index, second.data(), 4);
@@ -110,7 +114,7 @@ TEST_F(Maps, MarkingThePageAfterTheLastMapCreatesANewMapPage) {
     disk = OpenDatabase(path);
     std::vector<int64_t> pages;
     disk->MapPageMgr->ListPagesOfOwner(1, 9, pages, true);
-    EXPECT_EQ(pages.size(), size_t(E - 1));
+    EXPECT_EQ(pages.size(), size_t(E - F + 1));
     EXPECT_EQ(pages.back(), int64_t(E) * P);
 }
 
@@ -119,15 +123,15 @@ TEST_F(Maps, DamagedChainsFailInsteadOfLooping) {
         const char* what;
         std::vector<std::pair<int32_t, uint16_t>> patch;
     } cases[] = {
-        {"cycle", {{8, 26}, {26, 0x8000 | 30}, {30, 0x8000 | 26}}},
+        {"cycle", {{8, 34}, {34, 0x8000 | 38}, {38, 0x8000 | 34}}},
         {"head in the header", {{8, 12}}},
         {"head past the page", {{8, 4096}}},
-        {"odd offset", {{8, 27}}},
-        {"link to an owned page", {{8, 26}, {26, 0x8000 | 28}}},
+        {"odd offset", {{8, 35}}},
+        {"link to an owned page", {{8, 34}, {34, 0x8000 | 36}}},
     };
-    Free({3, 5});
+    Free({7, 9});
     disk.reset();
-    std::vector<uint8_t> saved = FileBytes(path, P, P);
+    std::vector<uint8_t> saved = FileBytes(path, M, P);
     for (const auto& c : cases) {
         for (const auto& [offset, value] : c.patch)
             SetEntry(offset, value);
@@ -137,7 +141,7 @@ TEST_F(Maps, DamagedChainsFailInsteadOfLooping) {
             << c.what;
         EXPECT_FALSE(disk->HeaderLocked);
         disk.reset();
-        PatchFile(path, P, saved);
+        PatchFile(path, M, saved);
     }
 }
 
@@ -146,9 +150,9 @@ TEST_F(Maps, DamagedMapPageChainFails) {
     disk->LockHeaderForWrite();
     disk->GlobalHdr->GlobalInterfaceSetHdrItem(ghiMapPageCount, 3);
     disk->UnlockHeader();
-    PatchFile(path, P + 4, {0x00, 0x10, 0, 0}); // next of map 0 is map 0
+    PatchFile(path, M + 4, {0x00, 0x50, 0, 0}); // next of map 0 is map 0
     std::vector<int64_t> pages;
     EXPECT_EQ(ErrorCode([&] { disk->MapPageMgr->ListPagesOfOwner(1, 9, pages, true); }), 8964);
-    PatchFile(path, P + 4, {0, 0, 0, 0}); // the chain ends before the count says
+    PatchFile(path, M + 4, {0, 0, 0, 0}); // the chain ends before the count says
     EXPECT_EQ(ErrorCode([&] { disk->MapPageMgr->ListPagesOfOwner(1, 9, pages, true); }), 8964);
 }
