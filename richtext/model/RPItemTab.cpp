@@ -201,10 +201,13 @@ void TRPTabItemInfo::SaveRTF(rtl::TStream& Stream, TCustomRPData&, int32_t, int3
 
 void TRPTabItemInfo::SaveToHTML(rtl::TStream& Stream, TCustomRPData& RPData, int32_t,
                                 const std::string&, const std::string&, int32_t&, gui::TColor,
-                                TRPSaveOptions, bool, TRPHTMLBulletInfos&) {
+                                TRPSaveOptions SaveOptions, bool, TRPHTMLBulletInfos&) {
     const TRPStyle* style = RPData.GetRPStyle();
     const int32_t n = style && style->SpacesInTab > 0 ? style->SpacesInTab : 8;
-    const std::string piece = Leader.empty() ? " &nbsp;" : RPEscapeHTML(Leader, false);
+    std::string piece = Leader.empty() ? " &nbsp;" : RPEscapeHTML(Leader, false);
+    // The leader is text of the tab's style, in the page's encoding.
+    if (!Leader.empty() && SaveOptions.Contains(rpsoUTF8) && style)
+        piece = RPAnsiToUTF8(RPData.GetStyleCodePage(GetEffectiveTextStyleNo(*style)), piece);
     const int32_t length = Leader.empty() ? 2 : static_cast<int32_t>(Leader.size());
     std::string html;
     for (int32_t i = (n + length - 1) / length; i > 0; --i)

@@ -1,10 +1,11 @@
-// What the document model asks of the layout, the view and the editor: the
-// interfaces their document data implement (formatted documents, the view's
-// own document, the editor's document), the few objects of theirs the
-// model creates or touches (draw items, backgrounds, undo records, picture
-// animators, word marks), and the hook that places child controls. The
-// model depends only on these declarations; the view provides the real
-// implementations and tests provide stand-ins.
+// What the document model asks of the layout, the view and the editor
+// beyond the operations of the document data itself (TCustomRPData): the
+// interfaces of formatted documents and of the editor's insertion of read
+// items, the few objects of theirs the model creates or touches (draw
+// items, backgrounds, undo records, picture animators, word marks), and
+// the hook that places child controls. The model depends only on these
+// declarations; the view provides the real implementations and tests
+// provide stand-ins.
 #pragma once
 
 #include "platform/gui/Canvas.h"
@@ -35,8 +36,9 @@ struct TRPStoreRange {
     std::unique_ptr<rtl::TPersistent> EndPart;
 };
 
-// A document laid out by the view. Items find out whether their document is
-// one by asking for this interface.
+// A document laid out by the view (a TCustomRPData that also implements
+// this; its GetStoreRange answers the selection for scope 1). Items find
+// out whether their document is one by asking for this interface.
 class IRPFormattedData {
 public:
     // The jump number of the document's item jump index 0.
@@ -53,8 +55,6 @@ public:
     virtual int32_t GetWidth() const = 0;
     virtual void SetControlCursor(TCursor Cursor) = 0;
     virtual void SetControlHint(const std::string& Hint) = 0;
-    // Scope 1: the selection; other scopes: the whole document.
-    virtual void GetStoreRange(int32_t Scope, TRPStoreRange& Range) = 0;
 
 protected:
     ~IRPFormattedData() = default;

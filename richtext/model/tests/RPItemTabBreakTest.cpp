@@ -160,6 +160,8 @@ TEST_F(RPTabBreak, TabTextHTMLRTFAndRPF) {
     EXPECT_EQ(HTML(tab), "ababab");
     tab.Leader = "<";
     EXPECT_EQ(HTML(tab), "&lt;&lt;&lt;&lt;&lt;");
+    tab.Leader = "\x95"; // a bullet in windows-1250
+    EXPECT_EQ(HTML(tab, {rpsoUTF8}), "\u2022\u2022\u2022\u2022\u2022");
     EXPECT_EQ(RTF(tab, 0, {}), "\\tab ");
 
     tab.TextStyleNo = rpsDefStyleNo;
@@ -206,6 +208,16 @@ TEST_F(RPTabBreak, BreaksPaintInTheirColourOrThatOfTextStyle0) {
         EXPECT_EQ(surface.image.pixelColor(50, 5), expected);
         EXPECT_EQ(surface.image.pixelColor(2, 5), QColor(Qt::white));
         EXPECT_EQ(surface.image.pixelColor(97, 5), QColor(Qt::white));
+        ImageCanvas paper(100, 20);
+        line.Print(*paper.canvas, 0, 0, 100, false, TRPScreenDeviceInfo{96, 96, 96, 96, 0, 0},
+                   &data, nullptr, -1, rpcmColor);
+        paper.canvas->ReleasePainter();
+        EXPECT_EQ(paper.image.pixelColor(50, 5), expected);
+        ImageCanvas gray(100, 20);
+        line.Print(*gray.canvas, 0, 0, 100, false, TRPScreenDeviceInfo{96, 96, 96, 96, 0, 0}, &data,
+                   nullptr, -1, rpcmBlackAndWhite);
+        gray.canvas->ReleasePainter();
+        EXPECT_EQ(gray.image.pixelColor(50, 5), QColor(Qt::black));
     }
 }
 
@@ -429,7 +441,10 @@ TEST_F(RPTabBreak, RTFOfTextTabAndBreakItemsReadsBackInLibreOffice) {
     const std::string dir = TempPath("rtf");
     RunCommand("mkdir -p " + dir);
     rtf.SaveToFile(dir + "/in.rtf");
-    RunCommand("soffice --headless --convert-to txt:Text --outdir " + dir + " " + dir + "/in.rtf");
+    // A profile of its own: another LibreOffice running at the same time
+    // would take the conversion over.
+    RunCommand("soffice -env:UserInstallation=file://" + dir +
+               "/profile --headless --convert-to txt:Text --outdir " + dir + " " + dir + "/in.rtf");
     std::ifstream result(dir + "/in.txt");
     std::string got((std::istreambuf_iterator<char>(result)), std::istreambuf_iterator<char>());
     if (got.compare(0, 3, "\xef\xbb\xbf") == 0) got.erase(0, 3);

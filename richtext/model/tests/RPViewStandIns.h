@@ -78,9 +78,6 @@ public:
     int32_t GetWidth() const override { return Width; }
     void SetControlCursor(TCursor ACursor) override { Cursor = ACursor; }
     void SetControlHint(const std::string& AHint) override { Hint = AHint; }
-    void GetStoreRange(int32_t Scope, TRPStoreRange& Range) override {
-        TCustomRPData::GetStoreRange(Scope, Range);
-    }
 };
 
 // A document that knows image lists by their tags.
