@@ -1,0 +1,221 @@
+// Controls and their widgets: the application object, class registration,
+// parents and owned children, bounds, visibility, focus, and the
+// properties each class shows through its widget.
+#include "platform/gui/Controls.h"
+
+#include "platform/gui/Colors.h"
+#include "platform/rtl/CodePage.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <algorithm>
+
+namespace gui {
+
+void EnsureWidgetApplication() {
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        if (!qobject_cast<QApplication*>(app))
+            throw rtl::Exception("Controls need a widget application");
+        return;
+    }
+    static int argc = 1;
+    static char name[] = "qvchat";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+void RegisterControlClasses() {
+    static const bool once = [] {
+        rtl::RegisterClass(TButton::StaticClass());
+        rtl::RegisterClass(TEdit::StaticClass());
+        rtl::RegisterClass(TPanel::StaticClass());
+        return true;
+    }();
+    (void)once;
+}
+
+namespace {
+
+// The widget of a panel: a raised frame in the panel's colour with its
+// caption in the middle.
+class PanelWidget : public QFrame {
+public:
+    PanelWidget() {
+        setFrameStyle(QFrame::Panel | QFrame::Raised);
+        setAutoFillBackground(true);
+    }
+    QString Caption;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QFrame::paintEvent(event);
+        QPainter painter(this);
+        painter.drawText(contentsRect(), Qt::AlignCenter, Caption);
+    }
+};
+
+void SetBackground(QWidget& widget, QPalette::ColorRole role, TColor color) {
+    QPalette palette = widget.palette();
+    palette.setColor(role, ToQColor(color));
+    widget.setPalette(palette);
+}
+
+} // namespace
+
+// ---- windowed controls ----
+
+rtl::TPersistentClass TWinControl::StaticClass() {
+    return rtl::DefineClass<TWinControl, TControl>("TWinControl");
+}
+
+TWinControl::TWinControl(std::unique_ptr<QWidget> Widget, bool TabStop)
+    : widget_((EnsureWidgetApplication(), std::move(Widget))), tabStop_(TabStop) {
+    widget_->setFocusPolicy(TabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    widget_->hide();
+}
+
+TWinControl::~TWinControl() {
+    // Qt deletes the widgets of a deleted widget's children: every child
+    // leaves first, so each widget is deleted once, by its control.
+    owned_.clear();
+    while (!children_.empty())
+        children_.back()->SetParent(nullptr);
+    SetParent(nullptr);
+}
+
+void TWinControl::SetParent(TControl* Parent) {
+    if (Parent == parent_) return;
+    auto* windowed = dynamic_cast<TWinControl*>(Parent);
+    if (Parent && !windowed)
+        throw rtl::Exception("A control can only be placed on a windowed control");
+    for (TControl* p = Parent; p; p = p->GetParent())
+        if (p == this) throw rtl::Exception("A control cannot be placed on itself");
+    if (auto* old = dynamic_cast<TWinControl*>(parent_)) old->RemoveChild(this);
+    parent_ = Parent;
+    widget_->setParent(windowed ? windowed->widget_.get() : nullptr);
+    if (windowed) windowed->children_.push_back(this);
+    widget_->setGeometry(bounds_.Left, bounds_.Top, bounds_.Width(), bounds_.Height());
+    ShowIfPlaced();
+}
+
+void TWinControl::RemoveChild(TControl* Child) {
+    std::erase(children_, Child);
+}
+
+void TWinControl::ShowIfPlaced() {
+    widget_->setVisible(visible_ && parent_ != nullptr);
+}
+
+void TWinControl::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
+    bounds_ = Bounds(Left, Top, std::max(Width, 0), std::max(Height, 0));
+    widget_->setGeometry(bounds_.Left, bounds_.Top, bounds_.Width(), bounds_.Height());
+}
+
+void TWinControl::SetVisible(bool Value) {
+    visible_ = Value;
+    ShowIfPlaced();
+}
+
+void TWinControl::SetEnabled(bool Value) {
+    enabled_ = Value;
+    widget_->setEnabled(Value);
+}
+
+void TWinControl::SetTabStop(bool Value) {
+    tabStop_ = Value;
+    widget_->setFocusPolicy(Value ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool TWinControl::CanFocus() const {
+    for (const TControl* c = this; c; c = c->GetParent())
+        if (!c->GetVisible() || !c->GetEnabled()) return false;
+    return true;
+}
+
+void TWinControl::SetFocus() {
+    widget_->setFocus(Qt::OtherFocusReason);
+}
+
+void TWinControl::InsertControl(std::unique_ptr<TControl> Control) {
+    Control->SetParent(this);
+    owned_.push_back(std::move(Control));
+}
+
+std::u16string TWinControl::ToUnicode(const std::string& Text) {
+    return rtl::AnsiToUnicode(Text);
+}
+
+// ---- buttons ----
+
+rtl::TPersistentClass TButton::StaticClass() {
+    return rtl::DefineClass<TButton, TWinControl>("TButton");
+}
+
+TButton::TButton() : TWinControl(std::make_unique<QPushButton>(), true) {
+    SetBounds(0, 0, 75, 25);
+    Font.OnChange = [this] { Widget()->setFont(Font.GetQFont()); };
+    Widget()->setFont(Font.GetQFont());
+}
+
+void TButton::SetCaption(const std::string& Value) {
+    caption_ = Value;
+    static_cast<QPushButton*>(Widget())->setText(QString::fromStdU16String(ToUnicode(Value)));
+}
+
+// ---- edit boxes ----
+
+rtl::TPersistentClass TEdit::StaticClass() {
+    return rtl::DefineClass<TEdit, TWinControl>("TEdit");
+}
+
+TEdit::TEdit() : TWinControl(std::make_unique<QLineEdit>(), true) {
+    SetBounds(0, 0, 121, 21);
+    Font.OnChange = [this] { Widget()->setFont(Font.GetQFont()); };
+    Widget()->setFont(Font.GetQFont());
+    SetColor(color_);
+}
+
+std::string TEdit::GetText() const {
+    return rtl::UnicodeToAnsi(static_cast<QLineEdit*>(Widget())->text().toStdU16String());
+}
+
+void TEdit::SetText(const std::string& Value) {
+    static_cast<QLineEdit*>(Widget())->setText(QString::fromStdU16String(ToUnicode(Value)));
+}
+
+void TEdit::SetColor(TColor Value) {
+    color_ = Value;
+    SetBackground(*Widget(), QPalette::Base, Value);
+}
+
+void TEdit::SetBorderStyle(TBorderStyle Value) {
+    borderStyle_ = Value;
+    static_cast<QLineEdit*>(Widget())->setFrame(Value == bsSingle);
+}
+
+// ---- panels ----
+
+rtl::TPersistentClass TPanel::StaticClass() {
+    return rtl::DefineClass<TPanel, TWinControl>("TPanel");
+}
+
+TPanel::TPanel() : TWinControl(std::make_unique<PanelWidget>(), false) {
+    SetBounds(0, 0, 185, 41);
+    SetColor(color_);
+}
+
+void TPanel::SetCaption(const std::string& Value) {
+    caption_ = Value;
+    static_cast<PanelWidget*>(Widget())->Caption = QString::fromStdU16String(ToUnicode(Value));
+    Widget()->update();
+}
+
+void TPanel::SetColor(TColor Value) {
+    color_ = Value;
+    SetBackground(*Widget(), QPalette::Window, Value);
+}
+
+} // namespace gui

@@ -1,0 +1,171 @@
+// The widget library: windowed controls that own a Qt widget and keep the
+// properties the engines use (parent, bounds, visibility, enabled state,
+// tab stop, fonts, captions and colours), paint themselves into a picture
+// as the platform's controls do when printed, and store their properties
+// as a component stream. A control owns the children it was given with
+// InsertControl or read from a stream; a parent it was merely given stays
+// its owner's. Children are only ever created from a stream for classes
+// registered as controls (RegisterControlClasses), at most 16 levels deep.
+#pragma once
+
+#include "platform/gui/Control.h"
+#include "platform/gui/Font.h"
+#include "platform/rtl/PropStreams.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace gui {
+
+// Creates the QApplication widgets need when the program has no
+// application object yet; raises rtl::Exception when it has one that
+// cannot show widgets (a QGuiApplication).
+void EnsureWidgetApplication();
+
+// Registers TButton, TEdit and TPanel with the class registry (once).
+void RegisterControlClasses();
+
+class TWinControl : public TControl {
+public:
+    ~TWinControl() override;
+    TWinControl(const TWinControl&) = delete;
+    TWinControl& operator=(const TWinControl&) = delete;
+
+    static rtl::TPersistentClass StaticClass();
+    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+
+    TControl* GetParent() const override { return parent_; }
+    // A control can only be shown inside a windowed control.
+    void SetParent(TControl* Parent) override;
+    TRect GetBoundsRect() const override { return bounds_; }
+    void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
+    bool GetVisible() const override { return visible_; }
+    void SetVisible(bool Value) override;
+    bool GetEnabled() const override { return enabled_; }
+    void SetEnabled(bool Value) override;
+    bool Windowed() const override { return true; }
+    bool GetTabStop() const override { return tabStop_; }
+    void SetTabStop(bool Value);
+    bool CanFocus() const override;
+    void SetFocus() override;
+    // Renders the widget with its children.
+    void PaintTo(TCanvas& Canvas, int32_t X, int32_t Y) const override;
+
+    // Parents the control here and takes it over.
+    void InsertControl(std::unique_ptr<TControl> Control);
+    // The controls shown here, in the order they were parented.
+    const std::vector<TControl*>& Controls() const { return children_; }
+
+    QWidget* Widget() const { return widget_.get(); }
+
+    // Properties, then the owned children; reading skips what it does not
+    // know and raises rtl::EReadError for data it cannot use.
+    void WriteState(rtl::TStream& Stream) const override;
+    void ReadState(rtl::TStream& Stream) override;
+
+protected:
+    explicit TWinControl(std::unique_ptr<QWidget> Widget, bool TabStop);
+
+    virtual void WriteProperties(rtl::TWriter& Writer) const;
+    // False for a name the class does not know.
+    virtual bool ReadProperty(const std::string& Name, rtl::TReader& Reader);
+    // The text of a control as the widget shows it.
+    static std::u16string ToUnicode(const std::string& Text);
+
+private:
+    void RemoveChild(TControl* Child);
+    void ShowIfPlaced();
+    void WriteChildren(rtl::TWriter& Writer) const;
+    void ReadChildren(rtl::TReader& Reader);
+
+    std::unique_ptr<QWidget> widget_;
+    TControl* parent_ = nullptr;
+    std::vector<TControl*> children_;
+    std::vector<std::unique_ptr<TControl>> owned_;
+    TRect bounds_;
+    bool visible_ = true;
+    bool enabled_ = true;
+    bool tabStop_;
+};
+
+// A push button with a caption.
+class TButton : public TWinControl {
+public:
+    TButton();
+    static rtl::TPersistentClass StaticClass();
+    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+
+    TFont Font;
+    const std::string& GetCaption() const { return caption_; }
+    void SetCaption(const std::string& Value);
+
+    // A raised push-button frame with the caption centred on one line.
+    void PaintTo(TCanvas& Canvas, int32_t X, int32_t Y) const override;
+
+protected:
+    void WriteProperties(rtl::TWriter& Writer) const override;
+    bool ReadProperty(const std::string& Name, rtl::TReader& Reader) override;
+
+private:
+    std::string caption_;
+};
+
+enum TBorderStyle { bsNone, bsSingle };
+
+// A one-line edit box.
+class TEdit : public TWinControl {
+public:
+    TEdit();
+    static rtl::TPersistentClass StaticClass();
+    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+
+    TFont Font;
+    std::string GetText() const;
+    void SetText(const std::string& Value);
+    TColor GetColor() const { return color_; }
+    void SetColor(TColor Value);
+    TBorderStyle GetBorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TBorderStyle Value);
+    // A sunken 3-D border instead of a flat one.
+    bool Ctl3D = true;
+
+    // Its colour, its border and its text from the top left.
+    void PaintTo(TCanvas& Canvas, int32_t X, int32_t Y) const override;
+
+protected:
+    void WriteProperties(rtl::TWriter& Writer) const override;
+    bool ReadProperty(const std::string& Name, rtl::TReader& Reader) override;
+
+private:
+    TColor color_ = clWindow;
+    TBorderStyle borderStyle_ = bsSingle;
+};
+
+// A raised panel with a centred caption that holds other controls.
+class TPanel : public TWinControl {
+public:
+    TPanel();
+    static rtl::TPersistentClass StaticClass();
+    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+
+    const std::string& GetCaption() const { return caption_; }
+    void SetCaption(const std::string& Value);
+    TColor GetColor() const { return color_; }
+    void SetColor(TColor Value);
+
+    // The panel itself, then each windowed child at its place.
+    void PaintTo(TCanvas& Canvas, int32_t X, int32_t Y) const override;
+
+protected:
+    void WriteProperties(rtl::TWriter& Writer) const override;
+    bool ReadProperty(const std::string& Name, rtl::TReader& Reader) override;
+
+private:
+    std::string caption_;
+    TColor color_ = clBtnFace;
+};
+
+} // namespace gui

@@ -1,0 +1,289 @@
+// Controls: what a button, an edit box and a panel with children look like
+// when painted into a picture, parents and owned children (each widget
+// deleted once, whoever goes first), and component streams that read back
+// what they wrote and refuse classes that are not registered controls.
+#include "platform/gui/Controls.h"
+
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Screen.h"
+
+#include <QImage>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace gui;
+
+namespace {
+
+class Controls : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureWidgetApplication();
+        SetScreenPixelsPerInch(96);
+        RegisterControlClasses();
+    }
+};
+
+// A picture of a control on a white bitmap a little larger than it.
+QImage Picture(const TControl& control, int margin = 0) {
+    TBitmap bitmap(control.GetWidth() + 2 * margin, control.GetHeight() + 2 * margin);
+    DrawControl(control, bitmap.Canvas(), margin, margin);
+    return bitmap.ToImage();
+}
+
+QColor Sys(TColor color) {
+    return ToQColor(color);
+}
+
+// The bounds of the pixels darker than mid-grey inside a rectangle.
+QRect Ink(const QImage& image, const QRect& area) {
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixelColor(x, y).lightness() < 100) ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// A control drawn by its parent: the painter leaves it out.
+class GraphicControl : public TControl {
+public:
+    TControl* GetParent() const override { return nullptr; }
+    void SetParent(TControl*) override {}
+    TRect GetBoundsRect() const override { return Bounds(0, 0, 10, 10); }
+    void SetBounds(int32_t, int32_t, int32_t, int32_t) override {}
+    bool GetVisible() const override { return true; }
+    void SetVisible(bool) override {}
+    bool GetEnabled() const override { return true; }
+    void SetEnabled(bool) override {}
+    bool Windowed() const override { return false; }
+    bool GetTabStop() const override { return false; }
+    bool CanFocus() const override { return false; }
+    void SetFocus() override {}
+    void PaintTo(TCanvas& canvas, int32_t x, int32_t y) const override {
+        canvas.Brush.Color = clBlack;
+        canvas.FillRect(Bounds(x, y, 10, 10));
+    }
+};
+
+std::string Stream(const TControl& control) {
+    rtl::TMemoryStream s;
+    rtl::WriteComponent(s, control);
+    return s.DataString();
+}
+
+} // namespace
+
+TEST_F(Controls, AButtonPaintsARaisedFrameWithItsCaptionCentred) {
+    TButton button;
+    button.SetBounds(0, 0, 80, 24);
+    button.SetCaption("OK");
+    const QImage image = Picture(button);
+    EXPECT_EQ(image.pixelColor(0, 0), Sys(clBtnHighlight));
+    EXPECT_EQ(image.pixelColor(79, 23), Sys(cl3DDkShadow));
+    EXPECT_EQ(image.pixelColor(1, 1), Sys(cl3DLight));
+    EXPECT_EQ(image.pixelColor(78, 22), Sys(clBtnShadow));
+    EXPECT_EQ(image.pixelColor(5, 5), Sys(clBtnFace));
+    const QRect ink = Ink(image, QRect(2, 2, 76, 20));
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_LE(std::abs(ink.left() + ink.right() - 79), 3) << ink.left() << ".." << ink.right();
+    EXPECT_LE(std::abs(ink.top() + ink.bottom() - 23), 5) << ink.top() << ".." << ink.bottom();
+}
+
+TEST_F(Controls, AnEditBoxPaintsItsColourBorderAndText) {
+    TEdit edit;
+    edit.SetBounds(0, 0, 100, 22);
+    edit.SetText("Hello");
+    edit.SetColor(clYellow);
+    QImage image = Picture(edit);
+    EXPECT_EQ(image.pixelColor(0, 0), Sys(clBtnShadow));
+    EXPECT_EQ(image.pixelColor(99, 21), Sys(clBtnHighlight));
+    EXPECT_EQ(image.pixelColor(1, 1), Sys(cl3DDkShadow));
+    EXPECT_EQ(image.pixelColor(60, 15), QColor(Qt::yellow));
+    QRect ink = Ink(image, QRect(2, 2, 96, 18));
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.left(), 3); // inside the border and one pixel more
+    EXPECT_LT(ink.left(), 8);
+
+    edit.Ctl3D = false;
+    image = Picture(edit);
+    EXPECT_EQ(image.pixelColor(0, 0), Sys(clWindowFrame));
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::yellow));
+
+    edit.SetBorderStyle(bsNone);
+    image = Picture(edit);
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::yellow));
+}
+
+TEST_F(Controls, APanelPaintsItselfAndThenItsWindowedChildren) {
+    TPanel panel;
+    panel.SetBounds(0, 0, 120, 60);
+    panel.SetColor(clLime);
+    auto button = std::make_unique<TButton>();
+    button->SetBounds(10, 20, 40, 20);
+    panel.InsertControl(std::move(button));
+    GraphicControl graphic;
+    QImage image = Picture(panel, 5);
+    EXPECT_EQ(image.pixelColor(5 + 60, 5 + 50), QColor(Qt::green));   // the panel's colour
+    EXPECT_EQ(image.pixelColor(5 + 10, 5 + 20), Sys(clBtnHighlight)); // the child's frame
+    EXPECT_EQ(image.pixelColor(5 + 49, 5 + 39), Sys(cl3DDkShadow));
+    EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::white)); // outside
+
+    // A graphic control is not drawn by the painter.
+    TBitmap bitmap(10, 10);
+    DrawControl(graphic, bitmap.Canvas(), 0, 0);
+    EXPECT_EQ(bitmap.ToImage().pixelColor(5, 5), QColor(Qt::white));
+}
+
+TEST_F(Controls, AnyOtherWindowedControlRendersItsWidget) {
+    class Plain : public TWinControl {
+    public:
+        Plain() : TWinControl(std::make_unique<QWidget>(), false) {
+            QPalette palette;
+            palette.setColor(QPalette::Window, Qt::red);
+            Widget()->setPalette(palette);
+            Widget()->setAutoFillBackground(true);
+            SetBounds(0, 0, 20, 10);
+        }
+    } plain;
+    const QImage image = Picture(plain, 2);
+    EXPECT_EQ(image.pixelColor(10, 6), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));
+}
+
+TEST_F(Controls, ParentsShowChildrenAndEachWidgetIsDeletedOnce) {
+    auto panel = std::make_unique<TPanel>();
+    TButton given;
+    EXPECT_FALSE(given.Widget()->isVisibleTo(panel->Widget())); // no parent yet
+    given.SetParent(panel.get());
+    EXPECT_EQ(given.Widget()->parentWidget(), panel->Widget());
+    EXPECT_TRUE(given.Widget()->isVisibleTo(panel->Widget()));
+    given.SetVisible(false);
+    EXPECT_FALSE(given.Widget()->isVisibleTo(panel->Widget()));
+    EXPECT_THROW(panel->SetParent(&given), rtl::Exception); // a loop
+    GraphicControl graphic;
+    EXPECT_THROW(given.SetParent(&graphic), rtl::Exception); // not windowed
+    auto* owned = new TEdit;
+    panel->InsertControl(std::unique_ptr<TControl>(owned));
+    ASSERT_EQ(panel->Controls().size(), 2u);
+    EXPECT_EQ(panel->Controls()[1], owned);
+    // The panel goes first: the given button stays, parentless; the owned
+    // edit box goes with the panel.
+    panel.reset();
+    EXPECT_EQ(given.GetParent(), nullptr);
+    EXPECT_EQ(given.Widget()->parentWidget(), nullptr);
+    // A child that goes first leaves its parent.
+    TPanel parent;
+    {
+        TButton child;
+        child.SetParent(&parent);
+    }
+    EXPECT_TRUE(parent.Controls().empty());
+}
+
+TEST_F(Controls, FocusNeedsVisibleEnabledControlsUpToTheTop) {
+    TPanel panel;
+    TEdit edit;
+    edit.SetParent(&panel);
+    EXPECT_TRUE(edit.GetTabStop());
+    EXPECT_FALSE(panel.GetTabStop());
+    EXPECT_TRUE(edit.CanFocus());
+    panel.SetEnabled(false);
+    EXPECT_FALSE(edit.CanFocus());
+    panel.SetEnabled(true);
+    panel.SetVisible(false);
+    EXPECT_FALSE(edit.CanFocus());
+}
+
+TEST_F(Controls, ComponentStreamsReadBackWithTheirChildren) {
+    TPanel panel;
+    panel.Name = "Panel1";
+    panel.SetBounds(3, 4, 150, 70);
+    panel.SetCaption("Title");
+    panel.SetColor(clAqua);
+    auto button = std::make_unique<TButton>();
+    button->Name = "Button1";
+    button->SetCaption("Go");
+    button->SetBounds(5, 6, 60, 22);
+    button->Font.SetStyle({fsBold});
+    button->Font.SetSize(12);
+    panel.InsertControl(std::move(button));
+    auto edit = std::make_unique<TEdit>();
+    edit->SetText("text");
+    edit->SetBorderStyle(bsNone);
+    edit->SetEnabled(false);
+    panel.InsertControl(std::move(edit));
+
+    const std::string bytes = Stream(panel);
+    TPanel copy;
+    rtl::TMemoryStream s(bytes);
+    rtl::ReadComponent(s, copy);
+    EXPECT_EQ(copy.Name, "Panel1");
+    EXPECT_EQ(copy.GetBoundsRect(), Bounds(3, 4, 150, 70));
+    EXPECT_EQ(copy.GetCaption(), "Title");
+    EXPECT_EQ(copy.GetColor(), clAqua);
+    ASSERT_EQ(copy.Controls().size(), 2u);
+    auto* b = dynamic_cast<TButton*>(copy.Controls()[0]);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Name, "Button1");
+    EXPECT_EQ(b->GetCaption(), "Go");
+    EXPECT_EQ(b->GetBoundsRect(), Bounds(5, 6, 60, 22));
+    EXPECT_TRUE(b->Font.GetStyle().Contains(fsBold));
+    EXPECT_EQ(b->Font.GetSize(), 12);
+    auto* e = dynamic_cast<TEdit*>(copy.Controls()[1]);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->GetText(), "text");
+    EXPECT_EQ(e->GetBorderStyle(), bsNone);
+    EXPECT_FALSE(e->GetEnabled());
+    EXPECT_EQ(Stream(copy), bytes);
+}
+
+TEST_F(Controls, StreamsOnlyMakeRegisteredControlsOfSensibleSize) {
+    // A child frame naming a class that is registered but is no control.
+    auto frameOf = [](const std::string& className) {
+        rtl::TMemoryStream frame;
+        rtl::WriteComponentFrame(frame, {className, "", std::string(1, '\0')});
+        rtl::TMemoryStream state;
+        rtl::TWriter w(state);
+        w.WritePropName("Controls");
+        w.WriteListBegin();
+        w.WriteBinary(frame.DataString());
+        w.WriteListEnd();
+        w.WriteListEnd();
+        return state.DataString();
+    };
+    TPanel panel;
+    for (const char* name : {"TBitmap", "TNoSuchControl"}) {
+        rtl::TMemoryStream state(frameOf(name));
+        EXPECT_THROW(panel.ReadState(state), rtl::EReadError) << name;
+    }
+    rtl::TMemoryStream good(frameOf("TButton"));
+    panel.ReadState(good);
+    EXPECT_EQ(panel.Controls().size(), 1u);
+
+    // Sizes beyond what a picture may hold are cut to it.
+    rtl::TMemoryStream huge;
+    rtl::TWriter w(huge);
+    w.WritePropName("Width");
+    w.WriteInteger(2000000000);
+    w.WritePropName("Height");
+    w.WriteInteger(-5);
+    w.WriteListEnd();
+    huge.SetPosition(0);
+    TButton button;
+    button.ReadState(huge);
+    EXPECT_EQ(button.GetWidth(), kMaxGraphicSide);
+    EXPECT_EQ(button.GetHeight(), 0);
+}
+
+TEST_F(Controls, DeeplyNestedChildrenAreRefused) {
+    // Panels inside panels, deeper than any form needs.
+    std::unique_ptr<TPanel> outer = std::make_unique<TPanel>();
+    for (int i = 0; i < 40; ++i) {
+        auto next = std::make_unique<TPanel>();
+        next->InsertControl(std::move(outer));
+        outer = std::move(next);
+    }
+    rtl::TMemoryStream s(Stream(*outer));
+    TPanel copy;
+    EXPECT_THROW(rtl::ReadComponent(s, copy), rtl::EReadError);
+}
