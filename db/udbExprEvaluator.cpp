@@ -143,6 +143,19 @@ std::string Text(const TVariant& v) {
     return rtl::VarToStr(v);
 }
 
+// Quantifiers of a subquery, in its SELECT token's code.
+enum : int32_t { sqNone = 0, sqAny = 1, sqAll = 2, sqExists = 3 };
+constexpr const char* MissingProvider = "ExprNodeDataProvider is not assigned";
+
+bool IsSubquery(const TExprEvaluatorNode* node) {
+    return node && node->ExprNode->Kind == enkSubquery;
+}
+
+// The current row's first field; Null for a row without fields.
+TVariant FirstFieldValue(data::TDataSet& rows) {
+    return rows.Fields().Count() > 0 ? rows.Fields()[0]->GetAsVariant() : TVariant::Null();
+}
+
 } // namespace
 
 // ---- Providers ----
@@ -334,22 +347,24 @@ int32_t TExprEvaluator::CompareTexts(const TUdbExprNode& left, const TUdbExprNod
                                      bool ignoreCase, const TVariant& a, const TVariant& b) {
     UDB_ASSERT(CompareStrings, "String Comparison method is not assigned", Unit);
     const std::string s1 = Text(a), s2 = Text(b);
-    int32_t lengthA = left.CompareLength, lengthB = right.CompareLength;
-    const bool partial = lengthA > 0 || lengthB > 0;
-    if (lengthA < 1) lengthA = static_cast<int32_t>(s1.size());
-    if (lengthB < 1) lengthB = static_cast<int32_t>(s2.size());
-    if (partial) {
-        if (left.Kind == enField)
-            lengthA = lengthB;
-        else if (right.Kind == enField)
-            lengthB = lengthA;
-    }
+    const int32_t sizeA = static_cast<int32_t>(s1.size()), sizeB = static_cast<int32_t>(s2.size());
     // Never past the texts themselves.
-    lengthA = std::min(lengthA, static_cast<int32_t>(s1.size()));
-    lengthB = std::min(lengthB, static_cast<int32_t>(s2.size()));
+    int32_t lengthA = left.CompareLength < 1 ? sizeA : std::min(left.CompareLength, sizeA);
+    int32_t lengthB = right.CompareLength < 1 ? sizeB : std::min(right.CompareLength, sizeB);
+    const bool partial = left.CompareLength > 0 || right.CompareLength > 0;
+    if (partial) {
+        // The field compares as many leading characters as the constant.
+        if (left.Kind == enField)
+            lengthA = std::min(lengthB, sizeA);
+        else if (right.Kind == enField)
+            lengthB = std::min(lengthA, sizeB);
+    }
+    // A text shorter than the partial length does not start with the
+    // other's characters: the cut texts then compare whole, so "S" is not
+    // equal to "Sm*".
     return CompareStrings(reinterpret_cast<const uint8_t*>(s1.data()),
-                          reinterpret_cast<const uint8_t*>(s2.data()), lengthA, partial, ignoreCase,
-                          lengthB);
+                          reinterpret_cast<const uint8_t*>(s2.data()), lengthA,
+                          partial && lengthA == lengthB, ignoreCase, lengthB);
 }
 
 bool TExprEvaluator::BothTexts(const TExprEvaluatorNode* left, const TVariant& a,
@@ -367,6 +382,20 @@ void TExprEvaluator::Evaluate(const TExprEvaluatorNode* node, TVariant& result) 
         const bool isNull = node->Left->Provider->IsNull(*node->Left->Field);
         result = e.Operator == coISBLANK ? isNull : !isNull;
         return;
+    }
+    // A subquery operand is read row by row, not as one value.
+    if (e.Kind == enkRelOperator && node->Left && node->Right) {
+        const bool leftQuery = IsSubquery(node->Left), rightQuery = IsSubquery(node->Right);
+        if (leftQuery && rightQuery) {
+            EvaluateDualSubqueries(node, result);
+            return;
+        }
+        if (leftQuery || rightQuery) {
+            TVariant value;
+            Evaluate(leftQuery ? node->Right : node->Left, value);
+            EvaluateSideSubquery(node, leftQuery, value, result);
+            return;
+        }
     }
     TVariant a = TVariant::Null(), b = TVariant::Null();
     if (node->Left) Evaluate(node->Left, a);
@@ -419,7 +448,13 @@ void TExprEvaluator::Evaluate(const TExprEvaluatorNode* node, TVariant& result) 
     case enkCase:
         EvaluateCase(node, a, result);
         break;
-    default: // subqueries: no query provider exists here
+    case enkSubquery:
+        if (e.Token.SubCode == sqExists)
+            result = EvaluateExists(node);
+        else if (e.Token.SubCode == sqNone)
+            EvaluateSubqueryValue(node, result);
+        break;
+    default:
         break;
     }
 }
@@ -446,6 +481,15 @@ void TExprEvaluator::EvaluateLike(const TExprEvaluatorNode* node, const TVariant
 }
 
 bool TExprEvaluator::InList(const TExprEvaluatorNode* node, const TVariant& a) {
+    if (node->Args.size() == 1 && IsSubquery(node->Args.front())) {
+        data::TDataSet* rows = OpenSubqueryRows(node->Args.front(), MissingProvider);
+        for (; rows && !rows->Eof(); rows->Next()) {
+            TVariant equal;
+            CompareValues(coEQ, a, FirstFieldValue(*rows), node->ExprNode->UpperCase, equal);
+            if (equal == TVariant(true)) return true;
+        }
+        return false;
+    }
     for (const TExprEvaluatorNode* item : node->Args) {
         TVariant value;
         Evaluate(item, value);
@@ -672,6 +716,96 @@ void TExprEvaluator::EvaluateExtractExpr(const TUdbExprNode& node, const TVarian
         RaiseUdbError(10000, "TExprEvaluator.EvaluateExtractExpr",
                       "Invalid extract field in EXTRACT expression");
     }
+}
+
+// ---- Subqueries ----
+
+void TExprEvaluator::CompareValues(TUdbExprOperator op, const TVariant& a, const TVariant& b,
+                                   bool ignoreCase, TVariant& result) {
+    if (!a.IsString() || !b.IsString()) {
+        OpEvaluator.Compare(op, a, b, StrictNulls, result);
+        return;
+    }
+    UDB_ASSERT(CompareStrings, "String Comparison method is not assigned", Unit);
+    const std::string s1 = ignoreCase ? rtl::AnsiUpperCase(Text(a)) : Text(a);
+    const std::string s2 = ignoreCase ? rtl::AnsiUpperCase(Text(b)) : Text(b);
+    const int32_t order = CompareStrings(
+        reinterpret_cast<const uint8_t*>(s1.data()), reinterpret_cast<const uint8_t*>(s2.data()),
+        static_cast<int32_t>(s1.size()), false, ignoreCase, static_cast<int32_t>(s2.size()));
+    OpEvaluator.Compare(op, order, int32_t(0), StrictNulls, result);
+}
+
+data::TDataSet* TExprEvaluator::OpenSubqueryRows(const TExprEvaluatorNode* node,
+                                                 const char* missing) {
+    TUdbExprDataProvider* provider = node->ExprNode->DataProvider;
+    if (!provider) UdbAssertFailed(missing, Unit, __LINE__);
+    if (!provider->OpenSubquery()) return nullptr;
+    data::TDataSet* rows = provider->GetResultSet();
+    if (!rows) return nullptr;
+    rows->First();
+    return rows->Eof() ? nullptr : rows;
+}
+
+TVariant TExprEvaluator::SingleSubqueryValue(const TExprEvaluatorNode* node, const char* missing,
+                                             const char* caller, bool checkColumns) {
+    data::TDataSet* rows = OpenSubqueryRows(node, missing);
+    if (!rows) return TVariant::Null(); // no row: no value
+    const TVariant value = FirstFieldValue(*rows);
+    rows->Next();
+    if (!rows->Eof()) RaiseUdbError(9650, caller);
+    if (checkColumns && rows->Fields().Count() > 1) RaiseUdbError(9656, caller);
+    return value;
+}
+
+void TExprEvaluator::EvaluateSubqueryValue(const TExprEvaluatorNode* node, TVariant& result) {
+    result =
+        SingleSubqueryValue(node, MissingProvider, "TExprEvaluator.EvaluateSubqueryValue", true);
+}
+
+bool TExprEvaluator::EvaluateExists(const TExprEvaluatorNode* node) {
+    return OpenSubqueryRows(node, MissingProvider) != nullptr;
+}
+
+void TExprEvaluator::EvaluateSideSubquery(const TExprEvaluatorNode* node, bool subqueryLeft,
+                                          const TVariant& value, TVariant& result) {
+    const TExprEvaluatorNode* query = subqueryLeft ? node->Left : node->Right;
+    const TUdbExprOperator op = node->ExprNode->Operator;
+    const bool ignoreCase = node->ExprNode->UpperCase;
+    // The subquery's value stands on its own side of the operator.
+    auto holds = [&](const TVariant& row) {
+        TVariant outcome;
+        CompareValues(op, subqueryLeft ? row : value, subqueryLeft ? value : row, ignoreCase,
+                      outcome);
+        return outcome == TVariant(true);
+    };
+    const int32_t quantifier = query->ExprNode->Token.SubCode;
+    if (quantifier == sqAny || quantifier == sqAll) {
+        // ANY: some row holds; ALL: no row fails (also when there is none).
+        const bool any = quantifier == sqAny;
+        data::TDataSet* rows = OpenSubqueryRows(query, MissingProvider);
+        for (; rows && !rows->Eof(); rows->Next()) {
+            if (holds(FirstFieldValue(*rows)) == any) {
+                result = any;
+                return;
+            }
+        }
+        result = !any;
+        return;
+    }
+    const TVariant row = SingleSubqueryValue(query, MissingProvider,
+                                             subqueryLeft ? "TExprEvaluator.EvaluateLeftSubquery"
+                                                          : "TExprEvaluator.EvaluateRightSubquery",
+                                             false);
+    CompareValues(op, subqueryLeft ? row : value, subqueryLeft ? value : row, ignoreCase, result);
+}
+
+void TExprEvaluator::EvaluateDualSubqueries(const TExprEvaluatorNode* node, TVariant& result) {
+    const char* caller = "TExprEvaluator.EvaluateDualSubqueries";
+    const TVariant left =
+        SingleSubqueryValue(node->Left, "Left ExprNodeDataProvider is not assigned", caller, false);
+    const TVariant right = SingleSubqueryValue(
+        node->Right, "Right ExprNodeDataProvider is not assigned", caller, false);
+    CompareValues(node->ExprNode->Operator, left, right, node->ExprNode->UpperCase, result);
 }
 
 // ---- TExprResultListGenerator ----

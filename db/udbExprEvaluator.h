@@ -5,6 +5,7 @@
 // than an error that ends the whole filter.
 #pragma once
 
+#include "platform/data/DataSet.h"
 #include "platform/rtl/Variant.h"
 #include "udbBaseParser.h"
 #include "udbCommon.h"
@@ -31,7 +32,8 @@ public:
 };
 
 // The rows an expression is evaluated on: field values of the current row
-// and the list of candidate rows. The base has no rows.
+// and the list of candidate rows. The base has no rows. The provider of a
+// subquery node also runs the subquery and hands over its result rows.
 class TUdbExprDataProvider {
 public:
     TUdbExprDataProvider() = default;
@@ -53,6 +55,10 @@ public:
                                             const std::string& fieldName);
     virtual TUdbExprDataProvider* GetTableProvider(const std::string& tableName);
     virtual bool PassesRecordEvent(intptr_t record);
+    // Runs the subquery; whether it has a result (none here).
+    virtual bool OpenSubquery() { return false; }
+    // The subquery's result rows, read from the first field of each.
+    virtual data::TDataSet* GetResultSet() { return nullptr; }
 
     TInternalFields Fields;
     TUdbCompareStrings CompareStrings = nullptr;
@@ -134,6 +140,31 @@ private:
     void EvaluateLike(const TExprEvaluatorNode* node, const rtl::TVariant& a,
                       const rtl::TVariant& b, rtl::TVariant& result);
     bool InList(const TExprEvaluatorNode* node, const rtl::TVariant& a);
+    // Two values by an operator; texts by the table's string comparison.
+    void CompareValues(TUdbExprOperator op, const rtl::TVariant& a, const rtl::TVariant& b,
+                       bool ignoreCase, rtl::TVariant& result);
+    // The rows of a subquery node's result, on the first row; nullptr when
+    // there is none. missing is the failure when the node has no provider.
+    data::TDataSet* OpenSubqueryRows(const TExprEvaluatorNode* node, const char* missing);
+    // The subquery's one value: Null without rows, 9650 for several rows
+    // (naming caller), 9656 for several columns when columns is set.
+    rtl::TVariant SingleSubqueryValue(const TExprEvaluatorNode* node, const char* missing,
+                                      const char* caller, bool checkColumns);
+    void EvaluateSubqueryValue(const TExprEvaluatorNode* node, rtl::TVariant& result);
+    bool EvaluateExists(const TExprEvaluatorNode* node);
+    // A comparison with a subquery on one side (subqueryLeft) and the plain
+    // value on the other, by the subquery's quantifier (ANY, ALL, none).
+    void EvaluateSideSubquery(const TExprEvaluatorNode* node, bool subqueryLeft,
+                              const rtl::TVariant& value, rtl::TVariant& result);
+    void EvaluateLeftSubquery(const TExprEvaluatorNode* node, const rtl::TVariant& value,
+                              rtl::TVariant& result) {
+        EvaluateSideSubquery(node, true, value, result);
+    }
+    void EvaluateRightSubquery(const TExprEvaluatorNode* node, const rtl::TVariant& value,
+                               rtl::TVariant& result) {
+        EvaluateSideSubquery(node, false, value, result);
+    }
+    void EvaluateDualSubqueries(const TExprEvaluatorNode* node, rtl::TVariant& result);
     void EvaluateCase(const TExprEvaluatorNode* node, const rtl::TVariant& operand,
                       rtl::TVariant& result);
 

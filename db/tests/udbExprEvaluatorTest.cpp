@@ -4,10 +4,13 @@
 
 #include "db/udbConsts.h"
 #include "db/udbExprParser.h"
+#include "platform/data/tests/MemDataSet.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -373,4 +376,175 @@ TEST_F(ExprEvaluatorTest, MisuseIsRefused) {
     noCompare.Prepare(&Provider, root);
     Provider.ReadRow(0);
     EXPECT_THROW(noCompare.EvaluateBoolean(), EAssertionFailed);
+}
+
+TEST_F(ExprEvaluatorTest, InternalFailuresNameTheirCause) {
+    auto failure = [](const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const EAssertionFailed& e) {
+            return e.Message;
+        }
+        return std::string("no assertion");
+    };
+    auto startsWith = [](const std::string& text, const std::string& prefix) {
+        return text.compare(0, prefix.size(), prefix) == 0;
+    };
+    TUdbExpr expr;
+    TUdbExprNode* field = expr.AddNode(enField, coFIELD2, "Missing", nullptr, nullptr, nullptr);
+    EXPECT_PRED2(startsWith, failure([&] { TExprEvaluator().Prepare(&Provider, field); }),
+                 "Field not found in TExprEvaluator (udbExprEvaluator, line");
+    // A qualified field asks the provider for its table's provider; the base
+    // provider knows none.
+    const TUdbExprNode* qualified = ParseText("People.Age = 40", 1);
+    EXPECT_PRED2(startsWith, failure([&] { TExprEvaluator().Prepare(&Provider, qualified); }),
+                 "The Evaluator node data provider could not be found: People (");
+    const TUdbExprNode* texts = ParseText("Name = 'x'", 1);
+    Provider.CompareStrings = nullptr;
+    EXPECT_PRED2(startsWith, failure([&] {
+                     TExprEvaluator evaluator;
+                     evaluator.Prepare(&Provider, texts);
+                     evaluator.EvaluateBoolean();
+                 }),
+                 "String Comparison method is not assigned (");
+}
+
+TEST_F(ExprEvaluatorTest, UnsupportedCastAndExtractFail) {
+    std::string message;
+    EXPECT_EQ(ErrorCode([&] { Filter("CAST(Name AS BLOB) LIKE 'x'"); }, &message), 10000);
+    EXPECT_NE(message.find("Blob"), std::string::npos) << message;
+    // The parser admits only the six fields; a tree built otherwise fails.
+    TUdbExprNode* root = const_cast<TUdbExprNode*>(ParseText("EXTRACT(YEAR FROM Born) = 1", 1));
+    root->Left->Token.SubCode = ustDate;
+    EXPECT_EQ(ErrorCode([&] { Run(root); }, &message), 10000);
+    EXPECT_NE(message.find("Invalid extract field in EXTRACT expression"), std::string::npos)
+        << message;
+}
+
+TEST_F(ExprEvaluatorTest, PartialTextsShorterThanTheConstantDiffer) {
+    Provider.Rows[3]["Name"] = "S";
+    TUdbExprNode* root = const_cast<TUdbExprNode*>(ParseText("Name = 'Sm'", 1));
+    root->Right->CompareLength = 2; // the optimiser's "Sm*"
+    EXPECT_EQ(Run(root), Rows{0});
+    root->Operator = coLT; // "S" sorts before every name starting with Sm
+    EXPECT_EQ(Run(root), (Rows{1, 3}));
+}
+
+namespace {
+
+// A subquery's result: rows of a data set in memory.
+class TQueryProvider : public TUdbExprDataProvider {
+public:
+    explicit TQueryProvider(std::vector<data::test::TColumn> columns,
+                            std::vector<std::vector<std::string>> rows)
+        : ResultSet(std::move(columns)) {
+        for (const auto& row : rows)
+            ResultSet.AddRow(row);
+    }
+    bool OpenSubquery() override {
+        if (!ResultSet.GetActive()) ResultSet.Open();
+        return true;
+    }
+    data::TDataSet* GetResultSet() override { return &ResultSet; }
+
+    data::test::TMemDataSet ResultSet;
+};
+
+class SubqueryTest : public ExprEvaluatorTest {
+protected:
+    SubqueryTest() {
+        // The word after SELECT names the query; an unknown one has no provider.
+        Parser.SetSubqueryHandler([this](TBaseParser& parser, TUdbExprNode& node) {
+            parser.NextToken();
+            auto it = Queries.find(parser.Token->Text);
+            node.DataProvider = it == Queries.end() ? nullptr : it->second.get();
+            while (parser.TokenKind() != stRParen && !parser.AtEnd())
+                parser.NextToken();
+            return true;
+        });
+        const data::test::TColumn age{"Age", data::ftInteger};
+        Add("ages", {age}, {{"20"}, {"40"}});
+        Add("one", {age}, {{"40"}});
+        Add("none", {age}, {});
+        Add("nulls", {age}, {{""}});
+        Add("names", {{"Name", data::ftString, 10}}, {{"Smith"}, {"jones"}});
+        Add("pairs", {age, {"Other", data::ftInteger}}, {{"1", "2"}});
+    }
+    void Add(const std::string& name, std::vector<data::test::TColumn> columns,
+             std::vector<std::vector<std::string>> rows) {
+        Queries[name] = std::make_unique<TQueryProvider>(std::move(columns), std::move(rows));
+    }
+    std::vector<int> Query(const std::string& text) {
+        return Filter(text, false, TBaseParser::poArithmetic | TBaseParser::poSubqueries);
+    }
+    TVariant QueryValue(const std::string& text) {
+        return Value(text, 0, TBaseParser::poArithmetic | TBaseParser::poSubqueries);
+    }
+
+    std::map<std::string, std::unique_ptr<TQueryProvider>> Queries;
+};
+
+} // namespace
+
+TEST_F(SubqueryTest, ExistsAndSingleValues) {
+    EXPECT_EQ(Query("EXISTS (SELECT ages)"), (Rows{0, 1, 2, 3}));
+    EXPECT_EQ(Query("EXISTS (SELECT none) OR Age = 20"), Rows{2});
+    EXPECT_EQ(QueryValue("(SELECT one)"), TVariant(int32_t(40)));
+    EXPECT_EQ(QueryValue("(SELECT none)"), TVariant::Null());
+    EXPECT_EQ(Query("Age = (SELECT one)"), Rows{0});
+    EXPECT_EQ(Query("(SELECT one) > 30"), (Rows{0, 1, 2, 3})); // the subquery on the left
+    // No row is a Null value, which equals a Null field.
+    EXPECT_EQ(Query("Age = (SELECT none)"), Rows{1});
+    EXPECT_EQ(Query("(SELECT one) = (SELECT one)"), (Rows{0, 1, 2, 3}));
+    EXPECT_EQ(Query("(SELECT one) < (SELECT none)"), Rows{});
+}
+
+TEST_F(SubqueryTest, QuantifiedComparisonsAndLists) {
+    EXPECT_EQ(Query("Age > ANY (SELECT ages)"), (Rows{0, 3}));
+    EXPECT_EQ(Query("Age = SOME (SELECT ages)"), (Rows{0, 2}));
+    EXPECT_EQ(Query("Age >= ALL (SELECT ages)"), Rows{0});
+    EXPECT_EQ(Query("Age > ALL (SELECT none)"), (Rows{0, 1, 2, 3})); // no row fails
+    EXPECT_EQ(Query("Age > ANY (SELECT none)"), Rows{});
+    EXPECT_EQ(Query("Age IN (SELECT ages)"), (Rows{0, 2}));
+    EXPECT_EQ(Query("Age NOT IN (SELECT ages)"), (Rows{1, 3}));
+    EXPECT_EQ(Query("Age IN (SELECT nulls)"), Rows{1});
+    EXPECT_EQ(Query("Name IN (SELECT names)"), (Rows{0, 3}));
+    Parser.SetCaseInsensitive(true);
+    EXPECT_EQ(Query("Name = ANY (SELECT names)"), (Rows{0, 3}));
+    EXPECT_EQ(Query("Name IN (SELECT names)"), (Rows{0, 3}));
+}
+
+TEST_F(SubqueryTest, ResultsOfTheWrongShapeFail) {
+    struct {
+        const char* text;
+        int32_t code;
+        const char* caller;
+    } cases[] = {
+        {"(SELECT ages)", 9650, "TExprEvaluator.EvaluateSubqueryValue"},
+        {"(SELECT pairs)", 9656, "TExprEvaluator.EvaluateSubqueryValue"},
+        {"(SELECT ages) = 20", 9650, "TExprEvaluator.EvaluateLeftSubquery"},
+        {"Age = (SELECT ages)", 9650, "TExprEvaluator.EvaluateRightSubquery"},
+        {"(SELECT one) = (SELECT ages)", 9650, "TExprEvaluator.EvaluateDualSubqueries"},
+    };
+    // The raise is logged under the raising method's name.
+    for (const auto& c : cases) {
+        EXPECT_EQ(ErrorCode([&] { Query(c.text); }), c.code) << c.text;
+        const std::vector<std::string> log = UdbLog.GetLines();
+        ASSERT_FALSE(log.empty());
+        EXPECT_NE(log.back().find(c.caller), std::string::npos) << c.text << ": " << log.back();
+    }
+    auto failure = [&](const char* text) {
+        try {
+            Query(text);
+        } catch (const EAssertionFailed& e) {
+            return e.Message.substr(0, e.Message.find(" ("));
+        }
+        return std::string("no assertion");
+    };
+    EXPECT_EQ(failure("EXISTS (SELECT nothing)"), "ExprNodeDataProvider is not assigned");
+    EXPECT_EQ(failure("Age IN (SELECT nothing)"), "ExprNodeDataProvider is not assigned");
+    EXPECT_EQ(failure("(SELECT nothing) = (SELECT one)"),
+              "Left ExprNodeDataProvider is not assigned");
+    EXPECT_EQ(failure("(SELECT one) = (SELECT nothing)"),
+              "Right ExprNodeDataProvider is not assigned");
 }

@@ -5,6 +5,7 @@
 #include "db/udbConsts.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <clocale>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -200,6 +201,8 @@ TEST_F(ExprParserTest, ErrorTexts) {
         {"SUBSTRING Name", "Missing Left Parenthesis"},
         {"UPPER() = 'x'", "Expression is empty"},
         {"UPPER(Age) + 'x' = 'y'", ""},
+        {"UPPER(Age + 1) = 'x'", "Character value expression return type is invalid"},
+        {"POSITION(Born + 1 IN Name) > 0", "Character value expression return type is invalid"},
         {"Name + Age > 'x'", "Expression data types do not match"},
         {"POSITION('a' Name) > 1", "missing IN operator in POSITION function"},
         {"CAST(Age VARCHAR) = 'x'", "Missing AS operator in Cast expression"},
@@ -424,5 +427,34 @@ TEST_F(ExprParserTest, AssignExpressionCopiesAndJoins) {
     Parser.AssignExpression(other, true, coNOTDEFINED);
     EXPECT_EQ(Dump(Parser.Root), "(Name = 'x')");
     EXPECT_NE(Parser.Root, other.Root);
-    EXPECT_THROW(Parser.AssignExpression(other, false, coNOT), EAssertionFailed);
+    try {
+        Parser.AssignExpression(other, false, coNOT);
+        FAIL() << "no assertion";
+    } catch (const EAssertionFailed& e) {
+        EXPECT_EQ(e.Message.substr(0, e.Message.find(" (")), "Unsupported Expr assign operator");
+    }
+}
+
+// Number literals read "." as the decimal separator whatever the process
+// locale says; a locale with a decimal comma is tried when one is installed.
+TEST_F(ExprParserTest, NumbersIgnoreTheProcessLocale) {
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    const char* chosen = nullptr;
+    for (const char* name : {"cs_CZ.UTF-8", "cs_CZ.utf8", "de_DE.UTF-8", "de_DE.utf8",
+                             "fr_FR.UTF-8", "cs_CZ", "de_DE"}) {
+        if (std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point[0] == ',') {
+            chosen = name;
+            break;
+        }
+    }
+    if (!chosen) {
+        std::setlocale(LC_ALL, previous.c_str());
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    }
+    ASSERT_EQ(ErrorOf("Price > 1.5 AND Price < -2.25"), "") << chosen;
+    EXPECT_EQ(Parser.Root->Left->Right->Value, rtl::TVariant(1.5)) << chosen;
+    EXPECT_EQ(Parser.Root->Right->Right->Value, rtl::TVariant(-2.25)) << chosen;
+    // A comma is no decimal separator: it ends the expression.
+    EXPECT_EQ(ErrorOf("Price > 1,5"), "Expression incorrectly terminated") << chosen;
+    std::setlocale(LC_ALL, previous.c_str());
 }

@@ -247,7 +247,13 @@ TEST(PreParser, FilterModeMakesOneWhereSection) {
     EXPECT_EQ(codes[9], TStrFuncMapper::sfUpper);
     EXPECT_EQ(codes[14], 1); // COUNT
     EXPECT_EQ(pre.GetSection(stSelect), nullptr);
-    EXPECT_THROW(pre.GetSection(stAnd), EAssertionFailed);
+    try {
+        pre.GetSection(stAnd);
+        FAIL() << "no assertion";
+    } catch (const EAssertionFailed& e) {
+        EXPECT_EQ(e.Message.substr(0, e.Message.find(" (")),
+                  "Invalid section request in GetSection");
+    }
 }
 
 TEST(PreParser, StatementModeSplitsAtSectionKeywords) {

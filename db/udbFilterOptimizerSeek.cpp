@@ -1,0 +1,161 @@
+// The optimiser's side of the indexes: the table's indexes as the optimiser
+// sees them, and the seeks that turn one condition on an index's first key
+// field into the list of records that satisfy it. Every seek walks from one
+// end of its run of keys toward the other, so equal keys are never missed.
+#include "udbFilterOptimizer.h"
+
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/SysUtils.h"
+#include "udbConsts.h"
+
+namespace udb {
+
+// ---- Index queries ----
+
+rtl::TPersistentClass TIndexQueryItem::StaticClass() {
+    return rtl::DefineClass<TIndexQueryItem, rtl::TCollectionItem>("TIndexQueryItem");
+}
+
+TIndexQueryItem* TIndexQueryMgr::AddIndex(const TKeyFields& keyFields, const std::string& indexName,
+                                          TBTree* tree) {
+    auto* item = static_cast<TIndexQueryItem*>(Add());
+    item->KeyFields = &keyFields;
+    item->IndexName = indexName;
+    item->DataInterface = std::make_unique<TIndexDataInterface>(tree, indexName);
+    return item;
+}
+
+TIndexQueryItem* TIndexQueryMgr::FindIndexForFields(const std::vector<std::string>& names,
+                                                    bool caseInsensitive) const {
+    for (int32_t i = 0; i < Count(); ++i) {
+        TIndexQueryItem* item = Items(i);
+        const TKeyFields& keys = *item->KeyFields;
+        if (keys.Count() < static_cast<int32_t>(names.size())) continue;
+        bool fits = true;
+        for (size_t k = 0; k < names.size() && fits; ++k) {
+            const TKeyFieldItem& key = *keys.Items(static_cast<int32_t>(k));
+            fits = rtl::AnsiSameText(key.FieldName, names[k]) &&
+                   (!key.IsText() || key.CaseInsensitive == caseInsensitive);
+        }
+        if (fits) return item;
+    }
+    return nullptr;
+}
+
+// ---- Seeks ----
+
+bool TIndexDataInterface::Descending() const {
+    return Tree->KeyFields.Count() > 0 && Tree->KeyFields.Items(0)->Descending;
+}
+
+int32_t TIndexDataInterface::MapRelOpToSearchType(TUdbExprOperator op, bool descending) {
+    int32_t mode;
+    switch (op) {
+    case coGT:
+    case coNOTBLANK:
+        mode = smGreater;
+        break;
+    case coLT:
+        mode = smLess;
+        break;
+    case coGE:
+        mode = smGreaterOrEqual;
+        break;
+    case coISBLANK:
+    case coEQ:
+    case coNE:
+    case coLE:
+    case coLIKE:
+    case coIN:
+        mode = smLessOrEqual;
+        break;
+    default:
+        RaiseUdbError(UDBERR_INTERNAL, "TIndexDataInterface.MapRelOpToSearchType",
+                      "Unexpected seek type in Internal Find");
+    }
+    if (!descending || op == coEQ || op == coIN) return mode;
+    switch (mode) {
+    case smLess:
+        return smGreater;
+    case smGreater:
+        return smLess;
+    case smLessOrEqual:
+        return smGreaterOrEqual;
+    default:
+        return smLessOrEqual;
+    }
+}
+
+void TIndexDataInterface::SetSearchKey(int32_t force, const rtl::TVariant& value) {
+    TForceList forces(Tree->KeyFields.Count(), force);
+    if (!forces.empty()) forces[0] = 1;
+    Tree->SetKeyFromVariants({value}, &forces);
+}
+
+std::string TIndexDataInterface::MakeUpperBound(const std::string& prefix) const {
+    const size_t size = static_cast<size_t>(Tree->KeyFields.Items(0)->FieldSize);
+    std::string bound = prefix;
+    if (bound.size() < size) bound.append(size - bound.size(), '\xFF');
+    return bound;
+}
+
+void TIndexDataInterface::CollectBetween(const rtl::TVariant& startKey, const rtl::TVariant& endKey,
+                                         TCompoundList& records) {
+    // The end first: the last entry not above endKey, whatever follows it.
+    SetSearchKey(2, endKey);
+    if (Tree->SearchKey(smLessOrEqual) != 0) return;
+    const uint32_t endAddress = Tree->GetRecordAddress();
+    const uint8_t* current = Tree->GetCurrentKeyBuf();
+    const std::vector<uint8_t> endEntry(current, current + Tree->MaxKeySize);
+    SetSearchKey(0, startKey);
+    if (Tree->SearchKey(smGreaterOrEqual) != 0) return;
+    // A start beyond the end: no key lies between them.
+    if (Tree->CompareCurrentKey(nullptr, endEntry.data()) < 0) return;
+    bool done;
+    Tree->CollectRange(1, done, records, false, smGreaterOrEqual, endAddress);
+}
+
+void TIndexDataInterface::IndexSeek(TUdbExprOperator op, const rtl::TVariant& value,
+                                    TCompoundList& records, bool partial) {
+    const bool descending = Descending();
+    const bool prefix = partial || op == coLIKE;
+    const std::string prefixText = prefix ? rtl::VarToStr(value) : std::string();
+    const rtl::TVariant low = prefix ? rtl::TVariant(prefixText) : value;
+    const rtl::TVariant high = prefix ? rtl::TVariant(MakeUpperBound(prefixText)) : value;
+    switch (op) {
+    case coEQ:
+    case coNE:
+    case coIN:
+    case coLIKE:
+        if (descending)
+            CollectBetween(high, low, records);
+        else
+            CollectBetween(low, high, records);
+        return;
+    default:
+        break;
+    }
+    // One-sided: from the first key past the value to the end of the index
+    // in the direction of the search. A prefix is a superset bound: keys
+    // below its upper bound for < and <=, keys from the prefix on for > and
+    // >=.
+    const bool below = op == coLT || op == coLE;
+    const rtl::TVariant& key = below ? high : low;
+    int32_t force = op == coLT || op == coGE ? 0 : 2;
+    if (descending) force = 2 - force;
+    const int32_t mode = MapRelOpToSearchType(op, descending);
+    SetSearchKey(force, key);
+    if (Tree->SearchKey(mode) != 0) return;
+    bool done;
+    Tree->CollectRange(1, done, records, false, mode, 0);
+}
+
+void TIndexDataInterface::RangeSeek(const rtl::TVariant& low, TCompoundList& records,
+                                    const rtl::TVariant& high) {
+    if (Descending())
+        CollectBetween(high, low, records);
+    else
+        CollectBetween(low, high, records);
+}
+
+} // namespace udb

@@ -1,0 +1,123 @@
+#include "udbFilterUnit.h"
+
+#include "udbConsts.h"
+
+#include <algorithm>
+
+namespace udb {
+
+namespace {
+constexpr const char* Unit = "udbFilterUnit";
+
+std::vector<intptr_t> AddressesOf(const TCompoundList& list) {
+    return list.Keys;
+}
+} // namespace
+
+TUdbBaseFilterEvaluator::TUdbBaseFilterEvaluator()
+    : PreParser(std::make_unique<TUdbPreParser>()), Parser(std::make_unique<TUdbExprParser>()),
+      IndexQueries(std::make_unique<TIndexQueryMgr>()),
+      Optimizer(std::make_unique<TFilterOptimizer>(IndexQueries.get())),
+      Generator(std::make_unique<TExprResultListGenerator>()),
+      Checker(std::make_unique<TUdbExprParser>()) {
+    // A filter names the one table's fields, which must all be known.
+    Parser->SetFieldsMustResolve(true);
+}
+
+void TUdbBaseFilterEvaluator::Reset() {
+    Prepared = false;
+    AllRecords.Clear();
+    SpareList.Clear();
+    Result.clear();
+    Candidates.clear();
+    Matches.Clear();
+    PreParser->ClearSections();
+    PreParser->ClearTokens();
+    Optimizer->Clear();
+}
+
+bool TUdbBaseFilterEvaluator::Parse() {
+    Reset();
+    PreParser->SetFilterMode(true);
+    PreParser->SetText(FilterText);
+    PreParser->Execute();
+    Parser->Reset();
+    Parser->SetCaseInsensitive(FilterOptions.Contains(data::foCaseInsensitive));
+    Parser->SetPartialCompare(!FilterOptions.Contains(data::foNoPartialCompare));
+    Parser->SetTableList(TableList);
+    Parser->Parse(TBaseParser::poArithmetic, PreParser->GetSection(stWhere));
+    if (Parser->HasError()) return false;
+    Checker->AssignExpression(*Parser, true, coNOTDEFINED);
+    return true;
+}
+
+bool TUdbBaseFilterEvaluator::Optimize() {
+    Optimizer->SetExprRoot(Parser->Root);
+    Optimizer->SetStrictNulls(GeneratorOption);
+    Optimizer->Prepare();
+    return true;
+}
+
+bool TUdbBaseFilterEvaluator::Prepare() {
+    Reset();
+    Prepared = Parse() && Optimize();
+    return Prepared;
+}
+
+bool TUdbBaseFilterEvaluator::Run() {
+    UDB_ASSERT(DataProvider, "The Data provider is not assigned", Unit);
+    Reset();
+    DataProvider->Reset();
+    if (!Prepare()) return false;
+    Execute();
+    return true;
+}
+
+int32_t TUdbBaseFilterEvaluator::ProviderValue() const {
+    return DataProvider ? DataProvider->FirstCandidateRecNo : 0;
+}
+
+void TUdbBaseFilterEvaluator::BuildCandidates() {
+    const TOptimizerLevel level = Optimizer->Level();
+    if (!UseIndexResult || KeepRecordOrder || level == olNone || Optimizer->HasNotEqual() ||
+        Optimizer->HasAlwaysTrue())
+        DataProvider->GetCandidates(AllRecords);
+    if (level > olNone) {
+        Optimizer->ComputeLists();
+        if (Optimizer->HasNotEqual()) Optimizer->ApplyNotEqual(AllRecords);
+        if (Optimizer->HasAlwaysTrue()) Optimizer->ApplyAlwaysTrue(AllRecords);
+        Optimizer->Combine();
+    }
+    switch (level) {
+    case olExact:
+        for (intptr_t address : AddressesOf(*Optimizer->Records()))
+            Matches.Add(address);
+        break;
+    case olSuperset:
+        Candidates = AddressesOf(*Optimizer->Records());
+        break;
+    default:
+        Candidates = AddressesOf(AllRecords);
+        break;
+    }
+}
+
+void TUdbBaseFilterEvaluator::Execute() {
+    UDB_ASSERT(DataProvider, "The Data provider is not assigned", Unit);
+    Result.clear();
+    BuildCandidates();
+    if (Optimizer->Level() != olExact) {
+        std::sort(Candidates.begin(), Candidates.end());
+        Generator->CreateResultList(*DataProvider, Parser->Root, GeneratorOption, Matches,
+                                    Candidates);
+    }
+    Matches.Prepare([](intptr_t a, intptr_t b) { return a < b ? -1 : a > b ? 1 : 0; });
+    if (!UseIndexResult || KeepRecordOrder) {
+        for (intptr_t address : AllRecords.Keys)
+            if (Matches.Find(address) >= 0) Result.push_back(address);
+    } else {
+        Result = Matches.Items;
+    }
+}
+
+} // namespace udb
