@@ -107,6 +107,67 @@ private:
     std::vector<TRPRTFFontTableItem> items_;
 };
 
+// The layout that travels with an RPF document: the view's margins, text
+// widths and BiDi mode, and, for a part of a document (a printed page),
+// whether its first and last paragraphs continue beyond it, with the list
+// marker that began the first one. Its stream form is little-endian: in
+// the binary chunk form a total length first, then the block type (0 with
+// margins, 1 the continuation part only), the size of what follows, the
+// 25 bytes of margins (type 0) and the 16 bytes of the continuation part
+// when one of its flags is set. Reading refuses a block that is shorter
+// than it says or than its type needs (ERichPaneError "Invalid RPF
+// format").
+class TRPLayoutInfo {
+public:
+    bool Loaded = false;
+    int32_t LeftMargin = 0;
+    int32_t RightMargin = 0;
+    int32_t TopMargin = 0;
+    int32_t BottomMargin = 0;
+    int32_t MinTextWidth = 0;
+    int32_t MaxTextWidth = 0;
+    uint8_t BiDiMode = rpbdUnspecified;
+    bool LastParaAborted = false;
+    bool FirstParaAborted = false;
+    int32_t FirstMarkerListNo = -1;
+    int32_t FirstMarkerLevel = 0;
+
+    void SaveToStream(rtl::TStream& Stream, bool WithLength, bool ContinuationOnly) const;
+    // The block without its total length as one hexadecimal line.
+    void SaveToHexLine(rtl::TStream& Stream, bool ContinuationOnly) const;
+    void LoadFromStream(rtl::TStream& Stream, bool WithLength);
+    void LoadFromHexLine(std::string_view Line);
+    void LoadFromString(std::string_view Bytes, bool WithLength);
+};
+
+// The maps of an RPF read from the style indexes of the stream to those of
+// the document's style sheet; a missing map takes indexes as they are.
+struct TRPFStyleMaps {
+    std::unique_ptr<TRPIntegerList> TextStyles;
+    std::unique_ptr<TRPIntegerList> ParaStyles;
+    std::unique_ptr<TRPIntegerList> ListStyles;
+};
+
+// How an RPF read inserts: a whole load replaces the style sheet's styles
+// and applies background, layout, document properties and parameters; an
+// editing insert goes through the editor (IRPEditorData), keeps protected
+// text out and leaves paragraph numbers alone; the first item may be
+// given a paragraph (-1: it continues the item before it).
+struct TRPFReadArgs {
+    bool WholeLoad = false;
+    bool EditingInsert = false;
+    TRPBackground* Background = nullptr;
+    TRPLayoutInfo* Layout = nullptr;
+    bool FirstParaOverride = false;
+    int32_t FirstParaNo = -1;
+    bool KeepStyleMaps = false;
+};
+struct TRPFReadResult {
+    gui::TColor Color = gui::clNone;
+    int32_t ItemsAdded = 0;
+    bool Aborted = false;
+};
+
 // The items of a document: each entry a stored text and its item object.
 class TRPItemList {
 public:
@@ -422,6 +483,90 @@ public:
     virtual void DestroyMarkerList();
     virtual void AfterDeleteStyles(const TRPDeleteUnusedStylesData&) {}
 
+    // ---- RPF (RPFWriter.cpp, RPFReader.cpp) ----
+    // Scope 0: the whole document, 1: the selection, 2: a printed page.
+    // False when an exception occurred; what was written stays.
+    bool WriteRPFRange(rtl::TStream& Stream, int32_t Scope, gui::TColor Color,
+                       TRPBackground* Background, TRPLayoutInfo* Layout);
+    bool SaveRPFToStream(rtl::TStream& Stream, bool SelectionOnly, gui::TColor Color,
+                         TRPBackground* Background, TRPLayoutInfo* Layout);
+    bool SaveRPF(const std::string& FileName, bool SelectionOnly, gui::TColor Color,
+                 TRPBackground* Background, TRPLayoutInfo* Layout);
+    // The whole document behind its 4-byte length, without background or
+    // layout: how tables and notes store their sub-documents.
+    virtual void SaveRPFWithSize(rtl::TStream& Stream);
+    static void WriteCheckpointRecord(rtl::TStream& Stream, bool TagsAreTexts, const TRPCPInfo* CP);
+    // Reads RPF at Index (clipped to the items; it advances past what was
+    // inserted). Every count, length and style index of the stream is
+    // checked: bad data ends the read with False and the warning bits,
+    // keeping what was inserted before.
+    bool ReadRPFAtIndex(rtl::TStream& Stream, int32_t& Index, const TRPFReadArgs& Args,
+                        TRPFReadResult& Result);
+    bool InsertRPFFromStream(rtl::TStream& Stream, int32_t Index, bool WholeLoad,
+                             TRPLayoutInfo* Layout, TRPBackground* Background, gui::TColor& Color);
+    // Clear, then a whole load. The style sheet's styles are replaced by
+    // the stream's: a sheet shared by several controls changes for all.
+    bool LoadRPFFromStream(rtl::TStream& Stream, gui::TColor& Color, TRPLayoutInfo* Layout,
+                           TRPBackground* Background);
+    bool LoadRPF(const std::string& FileName, gui::TColor& Color, TRPLayoutInfo* Layout,
+                 TRPBackground* Background);
+    // Reads what SaveRPFWithSize wrote; the position ends after it even
+    // when the document inside cannot be read.
+    bool LoadRPFWithSize(rtl::TStream& Stream);
+    void ApplyLayoutContinuation(const TRPLayoutInfo& Layout);
+    // The style maps of a read, kept by the root; freed after each read
+    // unless the read keeps them.
+    virtual TRPFStyleMaps* GetRPFStyleMaps();
+    virtual void FreeRPFStyleMaps();
+
+    // ---- plain text (RPTextImport.cpp, RPTextExport.cpp) ----
+    // One-byte text split at CR, LF and FF into paragraphs (and at TAB into
+    // tab items when the style sheet keeps tabs).
+    void AppendPlainText(std::string_view Text, int32_t StyleNo, int32_t FirstParaNo,
+                         int32_t ParaNo, const TRPTag& Tag);
+    bool AppendAnsiPlainText(std::string_view Text, int32_t StyleNo, int32_t FirstParaNo,
+                             int32_t ParaNo, bool SingleParagraph, const TRPTag& Tag);
+    bool LoadTextFromStream(rtl::TStream& Stream, int32_t StyleNo, int32_t ParaNo,
+                            bool SingleParagraph);
+    bool LoadText(const std::string& FileName, int32_t StyleNo, int32_t ParaNo,
+                  bool SingleParagraph);
+    // UTF-16 bytes (a byte-order mark is skipped, a swapped one obeyed).
+    void AppendUnicodePlainText(std::string_view Text, int32_t StyleNo, int32_t ParaNo,
+                                bool SingleParagraph, int32_t FirstParaNo);
+    bool LoadUnicodeTextFromStream(rtl::TStream& Stream, int32_t StyleNo, int32_t ParaNo,
+                                   bool SingleParagraph);
+    bool LoadUnicodeText(const std::string& FileName, int32_t StyleNo, int32_t ParaNo,
+                         bool SingleParagraph);
+    bool SaveTextToStream(const std::string& Path, rtl::TStream& Stream, int32_t LineWidth,
+                          bool SelectionOnly, bool TextOnly, bool Unicode, bool WriteBOM);
+    bool SaveText(const std::string& FileName, int32_t LineWidth, bool Unicode);
+
+    // ---- export files (RPExportFiles.cpp) ----
+    // Each creates the file and passes its folder as the pictures' path.
+    bool SaveHTML(const std::string& FileName, TRPHTMLSaveArgs Args);
+    bool SaveCSSHTML(const std::string& FileName, TRPHTMLSaveArgs Args);
+    bool SaveRTF(const std::string& FileName, TRPRTFSaveArgs Args);
+    // The RTF reader's result code; 6 without reader properties.
+    int32_t LoadRTFFromFile(const std::string& FileName);
+    // A picture written for HTML export (Format 1: JPEG, else a bitmap);
+    // the file's path, or what the view's DoSaveImage2 gave.
+    virtual std::string SaveImage(int32_t Format, const std::string& Path,
+                                  const gui::TGraphic& Graphic, gui::TColor BackgroundColor,
+                                  const std::string& ImagesPrefix, int32_t& ImageCounter,
+                                  bool OverrideFiles);
+    std::string WriteImageFile(int32_t Format, const std::string& Path,
+                               const gui::TGraphic& Graphic, gui::TColor BackgroundColor,
+                               const std::string& ImagesPrefix, int32_t& ImageCounter,
+                               bool OverrideFiles);
+    // Prefix (an absolute path is taken as it is, else it goes into Path),
+    // the next counter value and Extension: the first such name that is no
+    // file, or that may be overwritten.
+    virtual std::string MakeUniqueFileName(const std::string& Path, const std::string& Prefix,
+                                           bool OverrideFiles, int32_t& Counter,
+                                           const std::string& Extension);
+    // The colour table and list-override counts of an RTF export.
+    void MakeRTFTables(TRPColorList& ColorList, TRPIntegerList& ListOverrideCount, bool Rebuild);
+
     // ---- writers of interchange (RPPrintServices.h); False without one ----
     virtual bool SaveRTFToStream(rtl::TStream& Stream, const TRPRTFSaveArgs& Args);
     virtual bool SaveHTMLToStream(rtl::TStream& Stream, const TRPHTMLSaveArgs& Args);
@@ -435,6 +580,9 @@ protected:
     void LinkCheckpointAfterLast(TRPCPInfo& CP, TCustomRPItemInfo& Item);
 
 private:
+    // The RPF reader inserts items at any index.
+    friend class TRPFReader;
+
     void AppendItem(std::string Text, std::unique_ptr<TCustomRPItemInfo> Item, bool Unchanged);
     int32_t ParaForLookup(int32_t ParaNo) const;
     void DeleteItemRange(int32_t First, int32_t Count, bool Clearing);
@@ -448,6 +596,16 @@ private:
     TRPItemList* items_;
     std::unique_ptr<TRPSeqList> seqList_;
     std::unique_ptr<TRPMarkerList> markerList_;
+    std::unique_ptr<TRPFStyleMaps> rpfStyleMaps_;
 };
+
+// Whether the HTML writers format text of the style: not for RTF code
+// that is not HTML code as well.
+bool ShouldFormatStyleInHTML(const TCustomRPFontInfo& Style);
+// Replaces every occurrence of Search in one pass from the left; text put
+// in is not searched again.
+void RPReplaceAll(std::string& S, std::string_view Search, std::string_view Replacement);
+// Every NUL character becomes "?".
+void ReplaceNullChars(std::string& S);
 
 } // namespace richtext

@@ -25,6 +25,19 @@ class ERichPaneError : public rtl::Exception {
 
 [[noreturn]] void RPRaiseListIndexError(int32_t index);
 
+// Runs an action when the scope ends, however it ends: what an operation
+// changes for its own duration is put back.
+template <class F> class TRPFinally {
+public:
+    explicit TRPFinally(F action) : action_(std::move(action)) {}
+    ~TRPFinally() { action_(); }
+    TRPFinally(const TRPFinally&) = delete;
+    TRPFinally& operator=(const TRPFinally&) = delete;
+
+private:
+    F action_;
+};
+
 // An item's tag: a number, or, when the document's tags are texts, a text
 // (an empty text is no tag).
 struct TRPTag {

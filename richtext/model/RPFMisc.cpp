@@ -137,37 +137,44 @@ bool RPFLoadGraphicFromHex(std::string_view S, gui::TGraphic& Graphic) {
     return true;
 }
 
+void RPFWriteInt32(rtl::TStream& Stream, int32_t Value) {
+    const auto n = static_cast<uint32_t>(Value);
+    const uint8_t b[4] = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
+                          static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 24)};
+    Stream.WriteBuffer(b, 4);
+}
+
+int32_t RPFReadInt32(rtl::TStream& Stream) {
+    uint8_t b[4];
+    Stream.ReadBuffer(b, 4);
+    return static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) |
+                                (static_cast<uint32_t>(b[3]) << 24));
+}
+
 namespace {
 void WriteLength(rtl::TStream& stream, int64_t length) {
     if (length < 0 || length > std::numeric_limits<int32_t>::max())
         throw rtl::EWriteError("Stream write error");
-    uint32_t n = static_cast<uint32_t>(length);
-    uint8_t b[4] = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
-                    static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 24)};
-    stream.WriteBuffer(b, 4);
-}
-
-// Writes a 4-byte placeholder, the body, then the body's length into it.
-template <class Body> void WriteWithLength(rtl::TStream& stream, Body body) {
-    int64_t start = stream.GetPosition();
-    WriteLength(stream, 0);
-    body();
-    int64_t end = stream.GetPosition();
-    stream.SetPosition(start);
-    WriteLength(stream, end - start - 4);
-    stream.SetPosition(end);
+    RPFWriteInt32(stream, static_cast<int32_t>(length));
 }
 } // namespace
 
+void RPFWriteWithLength(rtl::TStream& Stream, const std::function<void()>& Body) {
+    int64_t start = Stream.GetPosition();
+    WriteLength(Stream, 0);
+    Body();
+    int64_t end = Stream.GetPosition();
+    Stream.SetPosition(start);
+    WriteLength(Stream, end - start - 4);
+    Stream.SetPosition(end);
+}
+
 void RPFWriteGraphicBytes(rtl::TStream& Stream, const gui::TGraphic& Graphic) {
-    WriteWithLength(Stream, [&] { Graphic.SaveToStream(Stream); });
+    RPFWriteWithLength(Stream, [&] { Graphic.SaveToStream(Stream); });
 }
 
 void RPFReadGraphicBytes(rtl::TStream& Stream, gui::TGraphic& Graphic) {
-    uint8_t b[4];
-    Stream.ReadBuffer(b, 4);
-    int64_t length = static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) |
-                                          (static_cast<uint32_t>(b[3]) << 24));
+    const int64_t length = RPFReadInt32(Stream);
     if (length < 0 || length > Stream.GetSize() - Stream.GetPosition())
         throw rtl::EReadError("Stream read error");
     std::string bytes(static_cast<size_t>(length), '\0');
@@ -216,7 +223,7 @@ std::string RPFSaveControlToHex(const rtl::TComponent& Component) {
 }
 
 void RPFWriteControlBytes(rtl::TStream& Stream, const rtl::TComponent& Component) {
-    WriteWithLength(Stream, [&] { rtl::WriteComponent(Stream, Component); });
+    RPFWriteWithLength(Stream, [&] { rtl::WriteComponent(Stream, Component); });
 }
 
 bool RPFReadControlBytes(std::string_view S, std::unique_ptr<rtl::TComponent>& Component,
@@ -260,17 +267,19 @@ namespace {
 void SkipOneBlank(std::string_view& p) {
     if (!p.empty() && p.front() == ' ') p.remove_prefix(1);
 }
+} // namespace
 
-std::string Quote(std::string_view s) {
+// A quoted text stays on its header line: its line breaks are encoded as
+// in property lines and a NUL, which would end the line, becomes "?".
+std::string RPFQuote(std::string_view S) {
     std::string q = "\"";
-    for (char c : s) {
+    for (char c : RPFEncodeLineBreaks(S)) {
         if (c == '"') q.push_back('"');
         q.push_back(c);
     }
     q.push_back('"');
     return q;
 }
-} // namespace
 
 bool RPFReadToken(std::string_view& P, std::string& Token) {
     size_t end = P.find(' ');
@@ -301,6 +310,10 @@ bool RPFReadInteger(std::string_view& P, int32_t& Value) {
     return true;
 }
 
+bool RPFReadIntegerLine(std::string_view Line, int32_t& Value) {
+    return RPFReadInteger(Line, Value) && Line.empty();
+}
+
 bool RPFReadQuoted(std::string_view& P, std::string& Text) {
     if (P.empty() || P.front() != '"') return false;
     std::string text;
@@ -313,7 +326,7 @@ bool RPFReadQuoted(std::string_view& P, std::string& Text) {
         } else {
             P.remove_prefix(i + 1);
             SkipOneBlank(P);
-            Text = std::move(text);
+            Text = RPFDecodeLineBreaks(text);
             return true;
         }
     }
@@ -348,7 +361,7 @@ bool ReadStyleRef(const TCustomRPInfos& styles, std::string_view& p, int32_t& no
 }
 
 std::string StyleRefToText(const TCustomRPInfos& styles, bool useNames, int32_t no) {
-    if (useNames && no >= 0 && no < styles.Count()) return Quote(styles.GetInfo(no)->StyleName);
+    if (useNames && no >= 0 && no < styles.Count()) return RPFQuote(styles.GetInfo(no)->StyleName);
     return rtl::IntToStr(no);
 }
 } // namespace
@@ -363,7 +376,7 @@ bool RPFReadParaStyle(const TRPStyle& Style, std::string_view& P, int32_t& ParaN
 
 std::string RPFTagToText(bool TagsAreTexts, const TRPTag& Tag) {
     if (!TagsAreTexts) return rtl::IntToStr(Tag.Number);
-    return Tag.Text.empty() ? "0" : Quote(Tag.Text);
+    return Tag.Text.empty() ? "0" : RPFQuote(Tag.Text);
 }
 
 std::string RPFTextStyleToText(const TRPStyle& Style, bool UseStyleNames, int32_t StyleNo) {
@@ -381,6 +394,8 @@ std::string RPFEncodeLineBreaks(std::string_view S) {
             c = '\x01';
         else if (c == '\n')
             c = '\x02';
+        else if (c == '\0')
+            c = '?';
     return r;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/rtl/Streams.h"
 #include "richtext/model/RPClasses.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,6 +52,13 @@ void RPFWriteGraphicBytes(rtl::TStream& Stream, const gui::TGraphic& Graphic);
 void RPFReadGraphicBytes(rtl::TStream& Stream, gui::TGraphic& Graphic);
 void RPFWriteStreamWithSize(const TRPMemoryStream& Source, rtl::TStream& Stream);
 
+// ---- binary fields and lengths (32-bit little-endian) ----
+void RPFWriteInt32(rtl::TStream& Stream, int32_t Value);
+int32_t RPFReadInt32(rtl::TStream& Stream); // EReadError at the end of the stream
+// A 4-byte placeholder, what Body writes, then the placeholder patched with
+// the number of bytes Body wrote; the position ends after them.
+void RPFWriteWithLength(rtl::TStream& Stream, const std::function<void()>& Body);
+
 // ---- embedded controls ----
 // Only classes registered here can be created from a document's data.
 void RPRegisterDocumentControlClass(rtl::TPersistentClass ControlClass);
@@ -73,9 +81,14 @@ bool RPFReadToken(std::string_view& P, std::string& Token);
 // An optional "-" and decimal digits in the 32-bit range, ending at a blank
 // (skipped) or at the end; on failure the cursor stays.
 bool RPFReadInteger(std::string_view& P, int32_t& Value);
+// A line that holds one integer and nothing else.
+bool RPFReadIntegerLine(std::string_view Line, int32_t& Value);
 // A text in double quotes with doubled inner quotes, then one blank; False
-// (cursor unchanged) without an opening or a closing quote.
+// (cursor unchanged) without an opening or a closing quote. Quoted texts
+// are written with their line breaks encoded and read decoded.
 bool RPFReadQuoted(std::string_view& P, std::string& Text);
+// The quoted form RPFReadQuoted reads.
+std::string RPFQuote(std::string_view S);
 bool RPFReadTag(std::string_view& P, bool TagsAreTexts, bool QuotesAllowed, TRPTag& Tag);
 // A style number, or a quoted StyleName (the first style of that name, 0
 // when none has it) among the sheet's text or paragraph styles.
@@ -84,7 +97,8 @@ bool RPFReadParaStyle(const TRPStyle& Style, std::string_view& P, int32_t& ParaN
 std::string RPFTagToText(bool TagsAreTexts, const TRPTag& Tag);
 std::string RPFTextStyleToText(const TRPStyle& Style, bool UseStyleNames, int32_t StyleNo);
 std::string RPFParaStyleToText(const TRPStyle& Style, bool UseStyleNames, int32_t ParaNo);
-std::string RPFEncodeLineBreaks(std::string_view S); // CR -> 0x01, LF -> 0x02
+// CR -> 0x01, LF -> 0x02, and NUL (which would end an RPF line) -> "?".
+std::string RPFEncodeLineBreaks(std::string_view S);
 std::string RPFDecodeLineBreaks(std::string_view S);
 
 } // namespace richtext

@@ -1,7 +1,10 @@
-// Label items: their owner, copying, and the text style they keep in use.
+// Label items: their owner, copying, the text style they keep in use, and
+// their RPF record.
 #include "richtext/model/RPLabelItem.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "richtext/model/CRPData.h"
+#include "richtext/model/RPFMisc.h"
 
 namespace richtext {
 
@@ -36,6 +39,70 @@ void TRPLabelItemInfo::AssignProperties(const TCustomRPItemInfo& Source) {
 
 void TRPLabelItemInfo::AfterInsert(TCustomRPData* AData, int32_t) {
     SetOwnerRPData(AData);
+}
+
+// ---- RPF ----
+
+namespace {
+constexpr std::string_view kProtect = "protect";
+constexpr std::string_view kNoProtect = "no-protect";
+constexpr int32_t kLabelLines = 6; // the text, four fields, the name
+} // namespace
+
+void TRPLabelItemInfo::SaveRPFLabelFields(rtl::TStream& Stream) const {
+    RPFWriteLine(Stream, rtl::IntToStr(TextStyleNo));
+    RPFWriteLine(Stream, rtl::IntToStr(MinWidth));
+    RPFWriteLine(Stream, rtl::IntToStr(Alignment));
+    RPFWriteLine(Stream, ProtectTextStyleNo ? kProtect : kNoProtect);
+}
+
+bool TRPLabelItemInfo::ReadRPFLabelField(int32_t Index, std::string_view Line) {
+    int32_t value = 0;
+    switch (Index) {
+    case 0:
+        return RPFReadIntegerLine(Line, TextStyleNo);
+    case 1:
+        return RPFReadIntegerLine(Line, MinWidth);
+    case 2:
+        // Left, right or centred.
+        if (!RPFReadIntegerLine(Line, value) || value < 0 || value > 2) return false;
+        Alignment = static_cast<uint8_t>(value);
+        return true;
+    default:
+        ProtectTextStyleNo = Line == kProtect;
+        return true;
+    }
+}
+
+void TRPLabelItemInfo::SaveRPF(rtl::TStream& Stream, TCustomRPData& RPData, int32_t, int32_t ParaNo,
+                               const std::string& Name, bool ForceSameAsPrev) {
+    WriteRPFHeader(Stream, RPData, GetRPFExtraPropertyCount() + kLabelLines, ParaNo,
+                   ForceSameAsPrev, 0);
+    RPFWriteLine(Stream, RPFEncodeLineBreaks(Text));
+    SaveRPFLabelFields(Stream);
+    RPFWriteLine(Stream, RPFEncodeLineBreaks(Name));
+    SaveRPFExtraProperties(Stream);
+}
+
+bool TRPLabelItemInfo::ReadRPFLine(std::string_view Line, TCustomRPData* AData, int32_t LineNo,
+                                   int32_t, int32_t, std::string& Name, bool&) {
+    switch (LineNo) {
+    case 0:
+        Text = RPFDecodeLineBreaks(Line);
+        return true;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        return ReadRPFLabelField(LineNo - 1, Line);
+    case 5:
+        Name = RPFDecodeLineBreaks(Line);
+        SetOwnerRPData(AData);
+        return true;
+    default:
+        ReadRPFExtraProperty(Line);
+        return true;
+    }
 }
 
 void TRPLabelItemInfo::FlagUsedStyles(TRPDeleteUnusedStylesData& Data) {

@@ -2,7 +2,8 @@
 // editor treats as one indivisible item (a field). Registered as kind -200.
 // Declared here with what the document's structure operations need (its
 // owner, text and text style, which unused-style removal keeps and
-// renumbers); measuring, painting and its RPF form come with its own part.
+// renumbers) and its RPF form; measuring and painting come with its own
+// part.
 #pragma once
 
 #include "richtext/model/RPItem.h"
@@ -37,6 +38,21 @@ public:
     void FlagUsedStyles(TRPDeleteUnusedStylesData& Data) override;
     void UpdateStyles(const TRPDeleteUnusedStylesData& Data) override;
     std::string AsText(int32_t, TCustomRPData*, bool) override { return Text; }
+    void AfterLoading(TRPLoadFormat) override { Measured = false; }
+
+    // RPF: after the header, the text, TextStyleNo, MinWidth, Alignment,
+    // "protect" or "no-protect", the item name and the extra properties.
+    void SaveRPF(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo, int32_t ParaNo,
+                 const std::string& Name, bool ForceSameAsPrev) override;
+    bool ReadRPFLine(std::string_view Line, TCustomRPData* RPData, int32_t LineNo,
+                     int32_t LineCount, int32_t BodyMode, std::string& Name,
+                     bool& BinaryNext) override;
+
+protected:
+    // The four lines of the label's own fields, written and read by
+    // labels and sequences alike; Index counts from the text style line.
+    void SaveRPFLabelFields(rtl::TStream& Stream) const;
+    bool ReadRPFLabelField(int32_t Index, std::string_view Line);
 };
 
 } // namespace richtext

@@ -1,8 +1,10 @@
-// List markers: the marker list, and the numbering of markers level by
-// level with restarts, with the marker texts of bullets and numbers.
+// List markers: the marker list and its stream form, the marker's RPF
+// record, and the numbering of markers level by level with restarts, with
+// the marker texts of bullets and numbers.
 #include "richtext/model/RPMarker.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "richtext/model/RPFMisc.h"
 #include "richtext/model/RPFuncs.h"
 
 #include <algorithm>
@@ -23,6 +25,9 @@ void TRPMarkerList::Insert(int32_t Index, TRPMarkerItemInfo* Item) {
 void TRPMarkerList::Delete(int32_t Index) {
     items_.erase(items_.begin() + Index);
 }
+
+TRPMarkerList::TRPMarkerList() = default;
+TRPMarkerList::~TRPMarkerList() = default;
 
 // ---- the item ----
 
@@ -82,6 +87,99 @@ void TRPMarkerItemInfo::UpdateStyles(const TRPDeleteUnusedStylesData& Data) {
     TRPRectItemInfo::UpdateStyles(Data);
     if (Data.PurgeListStyles && ListNo >= 0)
         ListNo = TRPDeleteUnusedStylesData::Renumbered(Data.ListStylesInUse, ListNo);
+}
+
+// ---- RPF ----
+
+std::string TRPMarkerItemInfo::SaveRPFHeaderFields(TCustomRPData*) const {
+    return rtl::IntToStr(ListNo) + " " + rtl::IntToStr(Level) + " " + rtl::IntToStr(StartFrom) +
+           " " + (Reset ? "1" : "0");
+}
+
+bool TRPMarkerItemInfo::ReadRPFHeaderFields(std::string_view Rest, TCustomRPData*) {
+    int32_t reset;
+    if (!RPFReadInteger(Rest, ListNo) || !RPFReadInteger(Rest, Level) ||
+        !RPFReadInteger(Rest, StartFrom) || !RPFReadInteger(Rest, reset))
+        return false;
+    Reset = reset != 0;
+    return true;
+}
+
+int32_t TRPMarkerItemInfo::GetRPFExtraPropertyCount() const {
+    return TRPRectItemInfo::GetRPFExtraPropertyCount() + (NoHTMLImageSize ? 1 : 0);
+}
+
+void TRPMarkerItemInfo::SaveRPFExtraProperties(rtl::TStream& Stream) const {
+    TRPRectItemInfo::SaveRPFExtraProperties(Stream);
+    if (NoHTMLImageSize) RPFWriteExtraIntProperty(Stream, rpeipNoHTMLImageSize, 1);
+}
+
+void TRPMarkerItemInfo::SaveRPF(rtl::TStream& Stream, TCustomRPData& RPData, int32_t,
+                                int32_t ParaNo, const std::string&, bool) {
+    WriteRPFHeader(Stream, RPData, GetRPFExtraPropertyCount(), ParaNo, false, 0);
+    SaveRPFExtraProperties(Stream);
+}
+
+bool TRPMarkerItemInfo::SetExtraIntProperty(TRPExtraItemProperty Code, int32_t Value) {
+    if (Code != rpeipNoHTMLImageSize) return TRPRectItemInfo::SetExtraIntProperty(Code, Value);
+    NoHTMLImageSize = Value != 0;
+    return true;
+}
+
+bool TRPMarkerItemInfo::GetExtraIntProperty(TRPExtraItemProperty Code, int32_t& Value) const {
+    if (Code != rpeipNoHTMLImageSize) return TRPRectItemInfo::GetExtraIntProperty(Code, Value);
+    Value = NoHTMLImageSize ? 1 : 0;
+    return true;
+}
+
+namespace {
+constexpr int32_t kMarkerRecordSize = 17;
+} // namespace
+
+void RPSaveMarkerList(rtl::TStream& Stream, const TRPMarkerList& List, int32_t Count,
+                      bool WithLength) {
+    Count = std::clamp(Count, 0, List.Count());
+    if (WithLength) RPFWriteInt32(Stream, Count * kMarkerRecordSize + 8);
+    RPFWriteInt32(Stream, 0);
+    RPFWriteInt32(Stream, Count);
+    for (int32_t i = 0; i < Count; ++i) {
+        const TRPMarkerItemInfo& m = *List.GetItem(i);
+        RPFWriteInt32(Stream, m.ListNo);
+        RPFWriteInt32(Stream, m.Level);
+        const uint8_t reset = m.Reset ? 1 : 0;
+        Stream.WriteBuffer(&reset, 1);
+        RPFWriteInt32(Stream, m.StartFrom);
+        RPFWriteInt32(Stream, m.Counter);
+    }
+}
+
+void RPLoadMarkerList(std::string_view Data, bool WithLength, TRPMarkerList& List,
+                      TCustomRPData* RPData) {
+    rtl::TMemoryStream stream{std::string(Data)};
+    const int64_t header = WithLength ? 12 : 8;
+    if (stream.GetSize() < header) throw ERichPaneError("Invalid RPF format");
+    if (WithLength) RPFReadInt32(stream);
+    RPFReadInt32(stream);
+    const int32_t count = RPFReadInt32(stream);
+    if (count < 0 || count > (stream.GetSize() - header) / kMarkerRecordSize)
+        throw ERichPaneError("Invalid RPF format");
+    std::vector<std::unique_ptr<TRPMarkerItemInfo>> markers;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t listNo = RPFReadInt32(stream);
+        const int32_t level = RPFReadInt32(stream);
+        uint8_t reset;
+        stream.ReadBuffer(&reset, 1);
+        const int32_t startFrom = RPFReadInt32(stream);
+        markers.push_back(
+            TRPMarkerItemInfo::CreateWith(RPData, listNo, level, startFrom, reset != 0));
+        markers.back()->Counter = RPFReadInt32(stream);
+    }
+    List.items_.clear();
+    List.owned_ = std::move(markers);
+    for (const auto& marker : List.owned_) {
+        marker->ListIndex = List.Count();
+        List.items_.push_back(marker.get());
+    }
 }
 
 // ---- numbering ----

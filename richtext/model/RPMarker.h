@@ -2,12 +2,15 @@
 // list, naming a list style and a level, and the marker list that keeps
 // the markers of a document tree in document order, with the numbering of
 // the markers (counters and marker texts, level by level, with restarts).
-// Declared here with what the document's list operations need; measuring,
-// painting and the RPF, RTF and HTML forms come with its own part.
+// Declared here with what the document's list operations need and the
+// marker's RPF forms; measuring, painting and the RTF and HTML forms come
+// with its own part.
 #pragma once
 
 #include "richtext/model/RPItem.h"
 
+#include <memory>
+#include <string_view>
 #include <vector>
 
 namespace richtext {
@@ -15,9 +18,15 @@ namespace richtext {
 class TRPMarkerItemInfo;
 
 // The markers of a root document in document order (not owned), and the
-// list whose numbering this one continues.
+// list whose numbering this one continues. A list read from a stream owns
+// the markers it made (RPLoadMarkerList).
 class TRPMarkerList {
 public:
+    TRPMarkerList();
+    ~TRPMarkerList();
+    TRPMarkerList(const TRPMarkerList&) = delete;
+    TRPMarkerList& operator=(const TRPMarkerList&) = delete;
+
     int32_t Count() const { return static_cast<int32_t>(items_.size()); }
     TRPMarkerItemInfo* GetItem(int32_t Index) const {
         return items_.at(static_cast<size_t>(Index));
@@ -29,7 +38,10 @@ public:
     TRPMarkerList* PrecedingMarkerList = nullptr;
 
 private:
+    friend void RPLoadMarkerList(std::string_view Data, bool WithLength, TRPMarkerList& List,
+                                 TCustomRPData* RPData);
     std::vector<TRPMarkerItemInfo*> items_;
+    std::vector<std::unique_ptr<TRPMarkerItemInfo>> owned_;
 };
 
 class TRPMarkerItemInfo : public TRPRectItemInfo {
@@ -60,7 +72,29 @@ public:
     void AssignProperties(const TCustomRPItemInfo& Source) override;
     void FlagUsedStyles(TRPDeleteUnusedStylesData& Data) override;
     void UpdateStyles(const TRPDeleteUnusedStylesData& Data) override;
+
+    // RPF: the header tail "ListNo Level StartFrom Reset" and the extra
+    // property lines (the rectangle's and "nohtmlsize").
+    std::string SaveRPFHeaderFields(TCustomRPData* RPData) const override;
+    bool ReadRPFHeaderFields(std::string_view Rest, TCustomRPData* RPData) override;
+    int32_t GetRPFExtraPropertyCount() const override;
+    void SaveRPFExtraProperties(rtl::TStream& Stream) const override;
+    void SaveRPF(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo, int32_t ParaNo,
+                 const std::string& Name, bool ForceSameAsPrev) override;
+    bool SetExtraIntProperty(TRPExtraItemProperty Code, int32_t Value) override;
+    bool GetExtraIntProperty(TRPExtraItemProperty Code, int32_t& Value) const override;
 };
+
+// The stream form of the first Count markers of a list: with WithLength a
+// 32-bit total length (Count * 17 + 8), then 0, Count and per marker
+// ListNo, Level, Reset (a byte), StartFrom and Counter, little-endian.
+void RPSaveMarkerList(rtl::TStream& Stream, const TRPMarkerList& List, int32_t Count,
+                      bool WithLength);
+// Replaces the list's markers by new ones it owns, made for RPData from
+// the stream form; raises ERichPaneError "Invalid RPF format" for data
+// whose count does not fit its length.
+void RPLoadMarkerList(std::string_view Data, bool WithLength, TRPMarkerList& List,
+                      TCustomRPData* RPData);
 
 TRPListLevel* RPGetListLevel(const TRPStyle& RPStyle, int32_t ListNo, int32_t Level);
 // Renumbers the markers of item Index's list from there to the end.

@@ -1,8 +1,10 @@
-// Numbered sequences: the sequence list and the counting of every name.
+// Numbered sequences: the sequence list, the counting of every name, and
+// the item's RPF record.
 #include "richtext/model/RPSeqItem.h"
 
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
+#include "richtext/model/RPFMisc.h"
 #include "richtext/model/RPFuncs.h"
 
 #include <algorithm>
@@ -128,6 +130,64 @@ void RPInsertSeqInList(TRPSeqList& List, TRPSeqItemInfo& Item, TRPSeqItemInfo* P
     const int32_t index = Prev ? Prev->GetIndexInList(&List) + 1 : 0;
     List.Insert(index, &Item);
     Item.ListIndex = List.IndexOf(&Item);
+}
+
+// ---- RPF ----
+
+namespace {
+constexpr int32_t kSeqLines = 10; // four of the sequence, four of the label,
+                                  // the name and the format
+constexpr int32_t kNumberTypeBits = 0x7F;
+} // namespace
+
+void TRPSeqItemInfo::SaveRPF(rtl::TStream& Stream, TCustomRPData& RPData, int32_t, int32_t ParaNo,
+                             const std::string& Name, bool ForceSameAsPrev) {
+    WriteRPFHeader(Stream, RPData, GetRPFExtraPropertyCount() + kSeqLines, ParaNo, ForceSameAsPrev,
+                   0);
+    RPFWriteLine(Stream, RPFEncodeLineBreaks(SeqName));
+    RPFWriteLine(Stream, rtl::IntToStr(GetNumberType() & kNumberTypeBits));
+    RPFWriteLine(Stream, Reset ? "1" : "0");
+    RPFWriteLine(Stream, rtl::IntToStr(StartFrom));
+    SaveRPFLabelFields(Stream);
+    RPFWriteLine(Stream, RPFEncodeLineBreaks(Name));
+    RPFWriteLine(Stream, RPFEncodeLineBreaks(FormatString));
+    SaveRPFExtraProperties(Stream);
+}
+
+bool TRPSeqItemInfo::ReadRPFLine(std::string_view Line, TCustomRPData* AData, int32_t LineNo,
+                                 int32_t, int32_t, std::string& Name, bool&) {
+    int32_t value = 0;
+    switch (LineNo) {
+    case 0:
+        SeqName = RPFDecodeLineBreaks(Line);
+        return true;
+    case 1:
+        if (!RPFReadIntegerLine(Line, value)) return false;
+        value &= kNumberTypeBits;
+        if (value > rpseqUpperRoman) return false;
+        SetNumberType(static_cast<TRPSeqType>(value));
+        return true;
+    case 2:
+        Reset = Line != "0";
+        return true;
+    case 3:
+        return RPFReadIntegerLine(Line, StartFrom);
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+        return ReadRPFLabelField(LineNo - 4, Line);
+    case 8:
+        Name = RPFDecodeLineBreaks(Line);
+        SetOwnerRPData(AData);
+        return true;
+    case 9:
+        FormatString = RPFDecodeLineBreaks(Line);
+        return true;
+    default:
+        ReadRPFExtraProperty(Line);
+        return true;
+    }
 }
 
 } // namespace richtext

@@ -2,7 +2,8 @@
 // sequence items of the same name (case-insensitive) in a document tree,
 // and the tree's sequence list that keeps them in document order.
 // Registered as kind -202. Declared here with the numbering the document's
-// list operations run; the RTF and RPF forms come with its own part.
+// list operations run and its RPF form; the RTF form comes with its own
+// part.
 #pragma once
 
 #include "richtext/model/RPLabelItem.h"
@@ -54,6 +55,15 @@ public:
     // searched (and cached); -1 without a list.
     int32_t GetIndexInList(const TRPSeqList* List);
     void AssignProperties(const TCustomRPItemInfo& Source) override;
+
+    // RPF: SeqName, NumberType, Reset, StartFrom, the label's fields, the
+    // item name, FormatString and the extra properties; the text is not
+    // stored (numbering makes it).
+    void SaveRPF(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo, int32_t ParaNo,
+                 const std::string& Name, bool ForceSameAsPrev) override;
+    bool ReadRPFLine(std::string_view Line, TCustomRPData* RPData, int32_t LineNo,
+                     int32_t LineCount, int32_t BodyMode, std::string& Name,
+                     bool& BinaryNext) override;
 
 private:
     TRPSeqType numberType_ = rpseqDecimal;
