@@ -10,15 +10,17 @@
 namespace rtl {
 namespace {
 
-bool IsLeapYear(int y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
+constexpr bool IsLeapYear(int y) {
+    return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+}
 
-int DaysInMonth(int y, int m) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+constexpr int DaysInMonth(int y, int m) {
+    constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && IsLeapYear(y) ? 29 : days[m - 1];
 }
 
 // Days from 0001-01-01 to the date, 0001-01-01 itself being day 1.
-int64_t DayNumber(int y, int m, int d) {
+constexpr int64_t DayNumber(int y, int m, int d) {
     int64_t n = d;
     for (int i = 1; i < m; ++i)
         n += DaysInMonth(y, i);
@@ -26,7 +28,8 @@ int64_t DayNumber(int y, int m, int d) {
     return n + py * 365 + py / 4 - py / 100 + py / 400;
 }
 
-const int64_t kDelta = DayNumber(1899, 12, 30); // day 0 of TDateTime
+// Computed at compile time, so dates work during other files' static initialisation.
+constexpr int64_t kDelta = DayNumber(1899, 12, 30); // day 0 of TDateTime
 
 } // namespace
 
@@ -36,8 +39,7 @@ bool IsValidDate(int year, int month, int day) {
 }
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& value) {
-    if (!IsValidDate(year, month, day))
-        return false;
+    if (!IsValidDate(year, month, day)) return false;
     value = static_cast<double>(DayNumber(year, month, day) - kDelta);
     return true;
 }
@@ -52,8 +54,7 @@ bool TryEncodeTime(int hour, int minute, int second, int msec, TDateTime& value)
 
 TDateTime EncodeDate(int year, int month, int day) {
     TDateTime v;
-    if (!TryEncodeDate(year, month, day, v))
-        throw EConvertError("Invalid argument to date encode");
+    if (!TryEncodeDate(year, month, day, v)) throw EConvertError("Invalid argument to date encode");
     return v;
 }
 
@@ -64,8 +65,7 @@ TDateTime EncodeTime(int hour, int minute, int second, int msec) {
     return v;
 }
 
-TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second,
-                         int msec) {
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec) {
     TDateTime d = EncodeDate(year, month, day);
     TDateTime t = EncodeTime(hour, minute, second, msec);
     // Before day 0 the time counts away from zero, as the platform stores it.
@@ -124,17 +124,14 @@ TDateTime StrToDateTime(const std::string& text) {
         if (rest.empty())
             ok = true;
         else if (std::sscanf(rest.c_str(), "%d:%d%n", &h, &mi, &used) == 2) {
-            if (std::sscanf(rest.c_str(), "%d:%d:%d%n", &h, &mi, &s, &used) != 3)
-                s = 0;
+            if (std::sscanf(rest.c_str(), "%d:%d:%d%n", &h, &mi, &s, &used) != 3) s = 0;
             ok = TryEncodeTime(h, mi, s, 0, time) && Trim(rest.substr(used)).empty();
         }
     } else if (std::sscanf(t.c_str(), "%d:%d%n", &h, &mi, &used) == 2) {
-        if (std::sscanf(t.c_str(), "%d:%d:%d%n", &h, &mi, &s, &used) != 3)
-            s = 0;
+        if (std::sscanf(t.c_str(), "%d:%d:%d%n", &h, &mi, &s, &used) != 3) s = 0;
         ok = TryEncodeTime(h, mi, s, 0, time) && Trim(t.substr(used)).empty();
     }
-    if (!ok)
-        throw EConvertError("'" + text + "' is not a valid date and time");
+    if (!ok) throw EConvertError("'" + text + "' is not a valid date and time");
     return date >= 0 ? date + time : date - time;
 }
 
