@@ -1,6 +1,7 @@
 // Table descriptions: the text form and the table definitions built from
 // it. Creating database files from them is udbCreateDatabase.cpp.
 #include "udbCreate.h"
+#include "udbDatabase.h"
 
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"
@@ -15,7 +16,6 @@ namespace {
 
 enum : int32_t {
     UDBERR_INVALIDPARAM = 0x2702, // 9986 "Generic invalid parameter"
-    UDBERR_NOSUCHFIELD = 0x2784,  // 10116 "No such field"
 };
 
 struct TTypeName {

@@ -62,4 +62,17 @@ std::vector<TUdbTableDescription> ParseTableDescriptions(const std::string& text
 void BuildTableDef(const TUdbTableDescription& table, TTableDef& def, TSortOrder sortOrder,
                    int32_t protectionLevel);
 
+// Creates a database file with its system tables and the described tables,
+// protected by the options' master key when their protection level is 1.
+// An existing file is refused (8582); a file that cannot be completed is
+// removed again. Users and passwords (level 2) are not available.
+void CreateUdbDatabase(const std::string& fileName, const TUdbCreateOptions& options,
+                       const std::vector<TUdbTableDescription>& tables);
+
+// The chat client's local database "data.udb": its tables configuration,
+// message and users, protected with the chat's master key.
+extern const char* const ChatDatabaseDescription;
+extern const char* const ChatMasterKey;
+void CreateChatDatabase(const std::string& fileName);
+
 } // namespace udb

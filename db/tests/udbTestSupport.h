@@ -5,11 +5,15 @@
 #include "db/udbDataUnit.h"
 #include "db/udbDisk.h"
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace udbtest {
@@ -86,5 +90,48 @@ inline void FlipByte(const std::string& fileName, int64_t offset) {
     b[0] ^= 0x10;
     PatchFile(fileName, offset, b);
 }
+
+// Runs child in a forked process; parent and child hand each other single
+// bytes over a socket pair, and the child's result is its exit code. Sends
+// never raise SIGPIPE: a child that has already ended is not an error.
+class ChildProcess {
+public:
+    explicit ChildProcess(const std::function<int(ChildProcess&)>& child) {
+        if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends_.data()) != 0) std::abort();
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ends_[0]);
+            _exit(child(*this));
+        }
+        close(ends_[1]);
+    }
+    ~ChildProcess() {
+        if (!waited_) Wait();
+    }
+    // Child side.
+    void Signal() { Send(ends_[1]); }
+    void AwaitParent() { Receive(ends_[1]); }
+    // Parent side.
+    bool AwaitChild() { return Receive(ends_[0]); }
+    void Release() { Send(ends_[0]); }
+    int Wait() {
+        Release();
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        waited_ = true;
+        close(ends_[0]);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    static void Send(int end) { (void)!send(end, "x", 1, MSG_NOSIGNAL); }
+    static bool Receive(int end) {
+        char c;
+        return recv(end, &c, 1, 0) == 1;
+    }
+    std::array<int, 2> ends_{}; // parent's end, child's end
+    pid_t pid_ = 0;
+    bool waited_ = false;
+};
 
 } // namespace udbtest

@@ -1,0 +1,423 @@
+#include "udbTableTestSupport.h"
+
+#include "platform/data/DataSource.h"
+#include "platform/rtl/DateTime.h"
+
+using namespace udb;
+using namespace udbtest;
+
+namespace {
+
+double Day(int day) {
+    return rtl::EncodeDate(2024, 5, day);
+}
+
+// Record blocks whose allocation, writing or release can be made to fail.
+class TFailingRecords : public TBaseIOInterface {
+public:
+    explicit TFailingRecords(TBaseIOInterface& inner) : inner_(inner) {
+        BlockSize = inner.BlockSize;
+    }
+
+    bool FailAllocate = false, FailWrite = false, FailRelease = false;
+
+    uint32_t AllocateNewAddress(int32_t Size, const uint8_t* Data) override {
+        Fail(FailAllocate);
+        return inner_.AllocateNewAddress(Size, Data);
+    }
+    void ReleaseBlock(uint32_t Address, int32_t Size) override {
+        Fail(FailRelease);
+        inner_.ReleaseBlock(Address, Size);
+    }
+    void WriteBlock(uint32_t Address, int32_t Size, const uint8_t* Data) override {
+        Fail(FailWrite);
+        inner_.WriteBlock(Address, Size, Data);
+    }
+    void ReadBlock(uint32_t Address, int32_t Size, uint8_t* Dest) override {
+        inner_.ReadBlock(Address, Size, Dest);
+    }
+
+private:
+    static void Fail(bool fail) {
+        if (fail) RaiseUdbError(UDBERR_SYSTEMIO, "TFailingRecords", "injected failure");
+    }
+    TBaseIOInterface& inner_;
+};
+
+class Tables : public ChatDatabase {
+protected:
+    std::unique_ptr<TUdbDataBase> db;
+
+    void SetUp() override {
+        ChatDatabase::SetUp();
+        db = ChatConnection(path);
+    }
+    std::unique_ptr<TUdbTable> Users() {
+        auto users = OpenTable(*db, "users", "nickName");
+        for (const char* nick : {"amy", "bob", "cid", "dan", "eve", "fay"}) {
+            users->Append();
+            users->FieldByName("nickName")->SetAsString(nick);
+            users->Post();
+        }
+        return users;
+    }
+    // The nick name of the record in the engine's current record buffer.
+    static std::string CurrentNick(TUdbTable& users) {
+        char nick[64] = {};
+        bool isNull;
+        users.DataSetGetFieldDataFromRecBuf(0, isNull, nick, users.RecBuf.data());
+        return nick;
+    }
+    static void Goto(TUdbTable& table, const std::string& field, const std::string& value) {
+        for (table.First(); !table.Eof(); table.Next())
+            if (table.FieldByName(field)->GetAsString() == value) return;
+        FAIL() << value << " not found";
+    }
+};
+
+} // namespace
+
+TEST_F(Tables, AutoIncrementNumbersGoOnAfterEmptyingAndTheIndexesStartAfresh) {
+    auto messages = OpenTable(*db, "message", "index1");
+    for (int i = 1; i <= 3; ++i)
+        AddMessage(*messages, std::string("K").append(std::to_string(i)), "n", Day(i), "text");
+    EXPECT_EQ(Column(*messages, "id"), (std::vector<std::string>{"1", "2", "3"}));
+    messages->EmptyTable();
+    EXPECT_TRUE(messages->IsEmpty());
+    EXPECT_EQ(messages->GetRecordCount(), 0);
+    // Enough rows to reuse every page the emptying freed.
+    for (int i = 0; i < 60; ++i)
+        AddMessage(*messages, std::string("M").append(std::to_string(100 + i)), "nick", Day(1) + i,
+                   std::string(300, char('a' + i % 26)));
+    messages->First();
+    EXPECT_EQ(messages->FieldByName("id")->GetAsInteger(), 4);
+    data::TBookmark first = messages->GetBookmark();
+    EXPECT_EQ(LoadBlockInt(first.data() + 4), 1u); // record identifiers start again
+    db->Close();
+
+    db = ChatConnection(path);
+    messages = OpenTable(*db, "message", "index2");
+    std::vector<std::string> newestFirst = Column(*messages, "messageKey");
+    ASSERT_EQ(newestFirst.size(), 60u);
+    EXPECT_EQ(newestFirst.front(), "M159");
+    EXPECT_EQ(newestFirst.back(), "M100");
+    messages->SetIndexName("index1");
+    EXPECT_EQ(Column(*messages, "messageKey").front(), "M100");
+    EXPECT_EQ(messages->GetRecordCount(), 60);
+    messages->Last();
+    EXPECT_EQ(messages->FieldByName("content")->GetAsString(), std::string(300, 'a' + 59 % 26));
+}
+
+TEST_F(Tables, DuplicateKeysAreRefusedBeforeAnythingChanges) {
+    auto users = Users();
+    users->Append();
+    users->FieldByName("nickName")->SetAsString("bob");
+    std::string message;
+    EXPECT_EQ(ErrorCode([&] { users->Post(); }, &message), 9729);
+    EXPECT_NE(message.find("Index nickName"), std::string::npos);
+    users->Cancel();
+    EXPECT_EQ(users->GetRecordCount(), 6);
+    EXPECT_EQ(Column(*users, "nickName"),
+              (std::vector<std::string>{"amy", "bob", "cid", "dan", "eve", "fay"}));
+    // An index that is not unique takes equal keys.
+    auto messages = OpenTable(*db, "message", "index1");
+    AddMessage(*messages, "SAME", "a", Day(1), "x");
+    AddMessage(*messages, "SAME", "b", Day(2), "y");
+    EXPECT_EQ(messages->GetRecordCount(), 2);
+}
+
+TEST_F(Tables, TextsUpToTheirSizeKeepTheirTerminatorAndLongerOnesAreRefused) {
+    auto users = Users();
+    std::string full(50, 'n');
+    users->Append();
+    users->FieldByName("nickName")->SetAsString("x");
+    std::string message;
+    EXPECT_EQ(ErrorCode([&] { users->FieldByName("nickName")->SetAsString(full + "n"); }, &message),
+              8581);
+    EXPECT_NE(message.find("Field data length is out of range"), std::string::npos);
+    EXPECT_EQ(users->FieldByName("nickName")->GetAsString(), "x");
+    users->FieldByName("nickName")->SetAsString(full);
+    users->Post();
+    db->Close();
+    db = ChatConnection(path);
+    users = OpenTable(*db, "users", "nickName");
+    users->Last();
+    EXPECT_EQ(users->FieldByName("nickName")->GetAsString(), full);
+
+    // Both engine writers take the same limit.
+    int32_t nick = users->TableDef.InternalFields.FindField("nickName")->FieldIndex;
+    EXPECT_EQ(ErrorCode([&] { users->DataSetSetFieldData(nick, 51, (full + "n").data(), false); }),
+              8581);
+    std::vector<uint8_t> buffer(users->RecBufSize, 0);
+    EXPECT_EQ(ErrorCode([&] {
+                  users->DataSetSetFieldDataToRecBuf(nick, 51, buffer.data(), (full + "n").data(),
+                                                     false);
+              }),
+              8581);
+    EXPECT_NO_THROW(users->DataSetSetFieldDataToRecBuf(nick, 3, buffer.data(), "abc", false));
+    char read[51];
+    bool isNull;
+    users->DataSetGetFieldDataFromRecBuf(nick, isNull, read, buffer.data());
+    EXPECT_FALSE(isNull);
+    EXPECT_EQ(std::string(read, 51), std::string("abc") + std::string(48, '\0'));
+    users->DataSetSetFieldDataToRecBuf(nick, 0, buffer.data(), nullptr, true);
+    EXPECT_TRUE(users->IsNullInBuffer(buffer.data(), nick));
+}
+
+TEST_F(Tables, FieldValuesByTypeAndTheirComparison) {
+    auto messages = OpenTable(*db, "message", "index1");
+    AddMessage(*messages, "K1", "amy", Day(1), "x");
+    const uint8_t* record = messages->RecBuf.data();
+    auto field = [&](const char* name) {
+        return messages->TableDef.InternalFields.FindField(name)->FieldIndex;
+    };
+    rtl::TVariant value;
+    messages->DataSetGetFieldDataFromRecBufAsVariant(record, field("deliver"), value);
+    EXPECT_EQ(value.Type(), rtl::varDate);
+    messages->DataSetGetFieldDataFromRecBufAsVariant(record, field("messageKey"), value);
+    EXPECT_EQ(rtl::VarToStr(value), "K1");
+    bool isNull;
+    std::string message;
+    EXPECT_EQ(ErrorCode(
+                  [&] {
+                      messages->DataSetGetFieldDataFromRecBuf(field("content"), isNull, nullptr,
+                                                              record);
+                  },
+                  &message),
+              8581);
+    EXPECT_NE(message.find("Unable to use this method to access blob fields"), std::string::npos);
+    rtl::TMemoryStream stream;
+    EXPECT_EQ(
+        ErrorCode([&] { messages->GetFieldStream(record, field("id"), stream, isNull); }, &message),
+        8581);
+    EXPECT_NE(message.find("non-blob fields"), std::string::npos);
+
+    TSearchFields search;
+    search.Add()->Assign(*messages->TableDef.InternalFields.FindField("nickName"));
+    std::vector<uint8_t> other(record, record + messages->RecBufSize);
+    messages->DataSetSetFieldDataToRecBuf(field("nickName"), 0, other.data(), nullptr, true);
+    int32_t position;
+    EXPECT_GT(
+        messages->InternalCompareRecords(record, other.data(), position, false, false, search),
+        0); // null sorts first
+    EXPECT_EQ(position, 0);
+    messages->DataSetSetFieldDataToRecBuf(field("nickName"), 3, other.data(), "AMY", false);
+    EXPECT_EQ(messages->InternalCompareRecords(record, other.data(), position, true, false, search),
+              0);
+    EXPECT_EQ(position, -1);
+}
+
+TEST_F(Tables, BlobValuesArePendingUntilPostedAndEmptyOnesAreNull) {
+    auto users = Users();
+    TUdbTable& u = *users;
+    Goto(u, "nickName", "bob");
+    u.Edit();
+    u.FieldByName("note")->SetAsString("pending");
+    EXPECT_EQ(u.FieldByName("note")->GetAsString(), "pending");
+    u.Cancel();
+    EXPECT_TRUE(u.FieldByName("note")->IsNull());
+    // Replacing a value many times releases each replaced chain.
+    auto blobPages = [&] {
+        std::vector<int64_t> pages;
+        db->GetDiskMgr()->MapPageMgr->ListPagesOfOwner(u.TableDef.TableID, BlockUsageBlobs, pages,
+                                                       true);
+        return pages.size();
+    };
+    size_t most = 0;
+    for (int i = 0; i < 8; ++i) {
+        u.Edit();
+        u.FieldByName("note")->SetAsString(std::string(20000, char('a' + i)));
+        u.Post();
+        most = std::max(most, blobPages());
+    }
+    EXPECT_LE(most, 12u);
+    EXPECT_EQ(u.FieldByName("note")->GetAsString(), std::string(20000, 'h'));
+    u.Edit();
+    u.FieldByName("note")->SetAsString("");
+    u.Post();
+    EXPECT_TRUE(u.FieldByName("note")->IsNull());
+    // Set and emptied again before posting: nothing is written.
+    u.Append();
+    u.FieldByName("nickName")->SetAsString("zed");
+    u.FieldByName("note")->SetAsString("gone");
+    u.FieldByName("note")->SetAsString("");
+    u.Post();
+    EXPECT_TRUE(u.FieldByName("note")->IsNull());
+    try {
+        u.FieldByName("note")->SetAsString("browse");
+        ADD_FAILURE() << "a blob was written while browsing";
+    } catch (const data::EDatabaseError& e) {
+        EXPECT_NE(e.Message.find("Dataset not in edit or insert mode"), std::string::npos);
+    }
+}
+
+// ---- changes by another connection (its own locks, as another process) ----
+
+TEST_F(Tables, AnEditSeesTheRecordAsItIsAndRefusesAnotherRow) {
+    auto a = Users();
+    auto other = ChatConnection(path);
+    auto b = OpenTable(*other, "users", "nickName");
+    Goto(*a, "nickName", "cid");
+    Goto(*b, "nickName", "cid");
+    b->Edit();
+    b->FieldByName("icon")->SetAsInteger(7);
+    b->Post();
+    a->Edit(); // reads the row again: B's version
+    EXPECT_EQ(a->FieldByName("icon")->GetAsInteger(), 7);
+    a->Cancel();
+
+    // B deletes the row and a new row takes its block: A's edit must not
+    // reach that other row.
+    b->Delete();
+    b->Append();
+    b->FieldByName("nickName")->SetAsString("new");
+    b->Post();
+    EXPECT_EQ(ErrorCode([&] { a->Edit(); }), 8708);
+    EXPECT_EQ(a->State(), data::dsBrowse);
+    // Nor may a delete of the row A shows report success.
+    EXPECT_EQ(ErrorCode([&] { a->Delete(); }), 8708);
+    b->First();
+    EXPECT_EQ(Column(*b, "nickName"),
+              (std::vector<std::string>{"amy", "bob", "dan", "eve", "fay", "new"}));
+}
+
+TEST_F(Tables, APostOfARecordDeletedMeanwhileFails) {
+    auto a = Users();
+    auto other = ChatConnection(path);
+    auto b = OpenTable(*other, "users", "nickName");
+    Goto(*a, "nickName", "dan");
+    Goto(*b, "nickName", "dan");
+    a->Edit();
+    a->FieldByName("icon")->SetAsInteger(1);
+    b->Delete(); // a delete takes no record lock
+    std::string message;
+    EXPECT_EQ(ErrorCode([&] { a->Post(); }, &message), 8708);
+    EXPECT_NE(message.find("Record Deleted/Key Modified"), std::string::npos);
+    a->Cancel();
+}
+
+TEST_F(Tables, CancelReleasesTheRecordLock) {
+    auto a = Users();
+    auto other = ChatConnection(path);
+    auto b = OpenTable(*other, "users", "nickName");
+    Goto(*a, "nickName", "eve");
+    Goto(*b, "nickName", "eve");
+    a->Edit();
+    std::string message;
+    EXPECT_EQ(ErrorCode([&] { b->Edit(); }, &message), 10249);
+    EXPECT_NE(message.find("A lock could not be obtained on the record"), std::string::npos);
+    a->Cancel();
+    EXPECT_NO_THROW(b->Edit());
+    b->Cancel();
+}
+
+TEST_F(Tables, BookmarksOfDeletedRecordsAreNotValid) {
+    auto a = Users();
+    auto other = ChatConnection(path);
+    auto b = OpenTable(*other, "users", "nickName");
+    Goto(*a, "nickName", "fay");
+    data::TBookmark fay = a->GetBookmark();
+    EXPECT_TRUE(a->BookmarkValid(fay));
+    Goto(*b, "nickName", "fay");
+    b->Delete();
+    EXPECT_FALSE(a->BookmarkValid(fay));
+    // A bookmark whose identifier bytes are what the freed block holds
+    // there now (its free-chain link).
+    std::vector<uint8_t> block(a->RecBufSize);
+    a->ReadRecordAt(LoadBlockInt(fay.data()), block.data());
+    data::TBookmark freed = fay;
+    StoreBlockInt(freed.data() + 4, ReadRecordInt(block.data(), RecordIdOffset));
+    EXPECT_FALSE(a->BookmarkValid(freed));
+    b->Append();
+    b->FieldByName("nickName")->SetAsString("gus"); // takes the freed block
+    b->Post();
+    EXPECT_FALSE(a->BookmarkValid(fay));
+    EXPECT_EQ(ErrorCode([&] { a->GotoBookmark(fay); }), 10021);
+}
+
+TEST_F(Tables, MovesSeeWhatAnotherConnectionChanged) {
+    auto a = Users();
+    a->ReadAheadCount = 10;
+    a->First(); // reads the rows ahead of the cursor
+    ASSERT_GT(a->ReadAhead.Count(), 2);
+    auto other = ChatConnection(path);
+    auto b = OpenTable(*other, "users", "nickName");
+    Goto(*b, "nickName", "cid");
+    b->Edit();
+    b->FieldByName("icon")->SetAsInteger(9);
+    b->Post();
+    a->Next();
+    a->Next();
+    EXPECT_EQ(a->FieldByName("nickName")->GetAsString(), "cid");
+    EXPECT_EQ(a->FieldByName("icon")->GetAsInteger(), 9);
+
+    // Stepping by record numbers after B removed a row before the cursor
+    // would skip one: the move searches instead.
+    a->ReadAheadEnabled = false;
+    Goto(*b, "nickName", "amy");
+    b->Delete();
+    a->ScanState = 2;
+    ASSERT_TRUE(a->MoveNext());
+    EXPECT_EQ(CurrentNick(*a), "dan");
+}
+
+// ---- a failure part-way leaves the table as it was ----
+
+TEST_F(Tables, AFailedAddLeavesNoRecordNoKeyAndNoBlob) {
+    auto messages = OpenTable(*db, "message", "index1");
+    AddMessage(*messages, "K1", "amy", Day(1), "one");
+    TFailingRecords failing(*messages->TableDef.RecordInterface);
+    messages->RecordMgr.IOInterface = &failing;
+    failing.FailAllocate = true;
+    EXPECT_EQ(ErrorCode([&] { AddMessage(*messages, "K2", "bob", Day(2), "two"); }), 8450);
+    messages->Cancel();
+    failing.FailAllocate = false;
+    EXPECT_EQ(messages->GetRecordCount(), 1);
+    EXPECT_EQ(Column(*messages, "messageKey"), std::vector<std::string>{"K1"});
+    AddMessage(*messages, "K2", "bob", Day(2), "two");
+    messages->SetIndexName("index2");
+    EXPECT_EQ(Column(*messages, "content"), (std::vector<std::string>{"two", "one"}));
+}
+
+TEST_F(Tables, AFailedUpdateMovesItsKeysBack) {
+    auto messages = OpenTable(*db, "message", "index1");
+    AddMessage(*messages, "K1", "amy", Day(1), "one");
+    AddMessage(*messages, "K2", "bob", Day(2), "two");
+    TFailingRecords failing(*messages->TableDef.RecordInterface);
+    messages->RecordMgr.IOInterface = &failing;
+    messages->First();
+    messages->Edit();
+    messages->FieldByName("messageKey")->SetAsString("K9");
+    messages->FieldByName("deliver")->SetAsDateTime(Day(9));
+    messages->FieldByName("content")->SetAsString("changed");
+    failing.FailWrite = true;
+    EXPECT_EQ(ErrorCode([&] { messages->Post(); }), 8450);
+    messages->Cancel();
+    failing.FailWrite = false;
+    EXPECT_EQ(Column(*messages, "messageKey"), (std::vector<std::string>{"K1", "K2"}));
+    messages->SetIndexName("index2");
+    EXPECT_EQ(Column(*messages, "messageKey"), (std::vector<std::string>{"K2", "K1"}));
+    EXPECT_EQ(Column(*messages, "content"), (std::vector<std::string>{"two", "one"}));
+    messages->Last();
+    messages->Edit();
+    messages->FieldByName("messageKey")->SetAsString("K9");
+    messages->Post();
+    messages->SetIndexName("index1");
+    EXPECT_EQ(Column(*messages, "messageKey"), (std::vector<std::string>{"K2", "K9"}));
+}
+
+TEST_F(Tables, AFailedDeleteKeepsTheRowAndItsKeys) {
+    auto users = Users();
+    TFailingRecords failing(*users->TableDef.RecordInterface);
+    users->RecordMgr.IOInterface = &failing;
+    Goto(*users, "nickName", "bob");
+    failing.FailRelease = true;
+    EXPECT_EQ(ErrorCode([&] { users->Delete(); }), 8450);
+    failing.FailRelease = false;
+    EXPECT_EQ(users->GetRecordCount(), 6);
+    EXPECT_EQ(Column(*users, "nickName"),
+              (std::vector<std::string>{"amy", "bob", "cid", "dan", "eve", "fay"}));
+    Goto(*users, "nickName", "bob");
+    users->Delete();
+    EXPECT_EQ(users->GetRecordCount(), 5);
+}

@@ -1,0 +1,598 @@
+// The platform framework's record-buffer protocol on engine tables:
+// TUdbBaseTable fetches records into the framework's buffers, converts
+// field values between the record image and the fields' native forms,
+// edits with the record locked (an edit verifies that its record is still
+// the one shown; a cancel releases the lock), and posts and deletes through
+// the engine; TUdbTable adds the table's name and index; TBlobStream
+// carries blob values.
+#include "udbDatabase.h"
+
+#include "platform/data/BlobFields.h"
+#include "platform/data/TypedFields.h"
+
+#include <cstring>
+
+namespace udb {
+
+namespace {
+const char* const Unit = "UdbDatabase";
+// A browsing table keeps at most this many blob values it has read.
+constexpr int32_t BlobCacheLimit = 64;
+} // namespace
+
+rtl::TPersistentClass TUdbBaseTable::StaticClass() {
+    return rtl::DefineClass<TUdbBaseTable, TUdbDataSet>("TUdbBaseTable");
+}
+
+TUdbBaseTable::TUdbBaseTable() {
+    Version = UdbFormatVersion;
+    BlobCacheEnabled = true;
+}
+
+TUdbBaseTable::~TUdbBaseTable() {
+    try {
+        Close();
+    } catch (...) {
+    }
+    if (DataBase && Registered) DataBase->UnRegisterClient(this);
+}
+
+void TUdbBaseTable::SetDataBase(TUdbDataBase* Value) {
+    TDataSet::CheckInactive();
+    if (Value == DataBase) return;
+    if (DataBase && Registered) DataBase->UnRegisterClient(this);
+    Registered = false;
+    DataBase = Value;
+    if (DataBase) {
+        if (!TableDef.InternalTable) {
+            DataBase->RegisterClient(this);
+            Registered = true;
+        }
+        SortOrder = DataBase->GetDefaultSortOrder();
+    }
+    DataEvent(data::dePropertyChange);
+}
+
+void TUdbBaseTable::SetReadOnly(bool Value) {
+    TDataSet::CheckInactive();
+    ReadOnly = Value;
+}
+
+void TUdbBaseTable::Notification(rtl::TComponent& AComponent, data::TOperation Operation) {
+    if (Operation != data::opRemove || &AComponent != DataBase) return;
+    try {
+        Close();
+    } catch (...) {
+    }
+    DataBase = nullptr;
+    Registered = false;
+}
+
+// ---- opening and closing ----
+
+void TUdbBaseTable::InternalOpen() {
+    if (!DataBase) RaiseUdbError(UDBERR_NOENGINE, "TUdbBaseTable.InternalOpen");
+    if (!DataBase->GetConnected()) DataBase->Open();
+    canModifyOpen_ = true;
+    DataSetOpen();
+    cursorOpen_ = true;
+    PendingMove = 2;
+    InternalInitFieldDefs();
+    if (Fields().Count() == 0) CreateFields();
+    BindFields(true);
+    for (const auto& field : Fields()) {
+        if (field->FieldKind != data::fkData) continue;
+        uint32_t rights = FieldAt(PhysicalField(*field), "TUdbBaseTable.InternalOpen").Privileges;
+        if (!TableDef.InternalTable && (rights & privReadData) == 0) field->Visible = false;
+        if (!TableDef.InternalTable && (rights & privUpdateData) == 0) field->ReadOnly = true;
+    }
+    BookmarkSize = BookmarkBytes;
+    calcFieldsOffset_ = RecBufSize + 1;
+    trailerOffset_ = calcFieldsOffset_ + CalcFieldsSize();
+    bufferSize_ = trailerOffset_ + 16;
+    filterBuffer_.assign(static_cast<size_t>(bufferSize_), 0);
+    FirstFetchPending = true;
+    UpdateIndexDefs();
+}
+
+void TUdbBaseTable::InternalClose() {
+    BindFields(false);
+    if (DefaultFields()) DestroyFields();
+    if (lockedRecord_ != 0 && DataBase) {
+        try {
+            DataBase->UnlockRecord(TableDef, lockedRecord_);
+        } catch (...) {
+        }
+    }
+    lockedRecord_ = 0;
+    DataSetClose();
+    cursorOpen_ = false;
+    filterBuffer_.clear();
+}
+
+void TUdbBaseTable::InternalInitFieldDefs() {
+    if (!DataBase) return;
+    bool opened = false, connected = false;
+    bool readOnly = ReadOnly;
+    if (!IsOpen) {
+        if (!DataBase->GetConnected()) {
+            DataBase->Open();
+            connected = true;
+        }
+        ReadOnly = true;
+        DataSetOpen();
+        opened = true;
+    }
+    FieldDefs().Clear();
+    physicalFields_.clear();
+    for (int32_t i = 0; i < TableDef.InternalFields.Count(); ++i) {
+        const TInternalFieldItem& field = *TableDef.InternalFields.Items(i);
+        if (field.Hidden) continue;
+        data::TFieldDef def;
+        GetFieldDefFromInternal(field, def);
+        FieldDefs().Add(def.Name, def.DataType, def.Size, def.Required);
+        physicalFields_.push_back(field.FieldIndex);
+    }
+    if (opened) {
+        DataSetClose();
+        ReadOnly = readOnly;
+        if (connected) DataBase->Close();
+    }
+}
+
+void TUdbBaseTable::UpdateIndexDefs() {
+    indexDefs_.Clear();
+    for (int32_t i = 0; i < IndexManager.Count(); ++i) {
+        const TIndexItem& index = *IndexManager.Items(i);
+        if (index.Hidden) continue;
+        data::TIndexDef def;
+        GetIndexDefFromInternal(index, def);
+        indexDefs_.Add(def.Name, def.Fields, def.Options)->Assign(def);
+    }
+}
+
+int32_t TUdbBaseTable::PhysicalField(const data::TField& Field) const {
+    size_t i = static_cast<size_t>(Field.FieldNo - 1);
+    UDB_ASSERT(Field.FieldNo >= 1 && i < physicalFields_.size(), "Field is not a table field",
+               Unit);
+    return physicalFields_[i];
+}
+
+// ---- buffers ----
+
+data::TRecordBuffer TUdbBaseTable::AllocRecordBuffer() {
+    return new uint8_t[static_cast<size_t>(std::max(bufferSize_, 1))]();
+}
+
+void TUdbBaseTable::FreeRecordBuffer(data::TRecordBuffer& Buffer) {
+    delete[] Buffer;
+    Buffer = nullptr;
+}
+
+void TUdbBaseTable::GetBookmarkData(data::TRecordBuffer Buffer, uint8_t* Data) {
+    StoreBlockInt(Data, TrailerValue(Buffer, TrailerAddress));
+    StoreBlockInt(Data + 4, ReadRecordInt(Buffer, RecordIdOffset));
+}
+
+void TUdbBaseTable::SetBookmarkData(data::TRecordBuffer Buffer, const uint8_t* Data) {
+    StoreBlockInt(Trailer(Buffer) + TrailerAddress, LoadBlockInt(Data));
+    WriteRecordInt(Buffer, RecordIdOffset, LoadBlockInt(Data + 4));
+}
+
+data::TBookmarkFlag TUdbBaseTable::GetBookmarkFlag(data::TRecordBuffer Buffer) {
+    return static_cast<data::TBookmarkFlag>(Buffer[trailerOffset_ + 5]);
+}
+
+void TUdbBaseTable::SetBookmarkFlag(data::TRecordBuffer Buffer, data::TBookmarkFlag Value) {
+    Buffer[trailerOffset_ + 5] = static_cast<uint8_t>(Value);
+}
+
+void TUdbBaseTable::ClearCalcFields(data::TRecordBuffer Buffer) {
+    std::memset(Buffer + calcFieldsOffset_, 0, static_cast<size_t>(CalcFieldsSize()));
+}
+
+uint8_t* TUdbBaseTable::GetActiveRecBuf() {
+    switch (State()) {
+    case data::dsBrowse:
+    case data::dsBlockRead:
+        return IsEmpty() ? nullptr : ActiveBuffer();
+    case data::dsEdit:
+    case data::dsInsert:
+    case data::dsNewValue:
+        return ActiveBuffer();
+    case data::dsCalcFields:
+        return CalcBuffer();
+    case data::dsFilter:
+        return filterBuffer_.data();
+    default:
+        return nullptr;
+    }
+}
+
+// ---- fetching ----
+
+data::TGetResult TUdbBaseTable::GetRecord(data::TRecordBuffer Buffer, data::TGetMode GetMode,
+                                          bool) {
+    FirstFetchPending = false;
+    bool found = false;
+    data::TGetResult failure = data::grError;
+    switch (GetMode) {
+    case data::gmCurrent:
+        found = PendingMove == 1   ? true
+                : PendingMove == 2 ? MoveFirst()
+                : PendingMove == 3 ? MoveLast()
+                                   : Search(fmEqual, CurrentIndexName);
+        break;
+    case data::gmNext:
+        failure = data::grEOF;
+        found = PendingMove == 2 ? MoveFirst() : MoveNext();
+        break;
+    case data::gmPrior:
+        failure = data::grBOF;
+        found = PendingMove == 3 ? MoveLast() : MovePrior();
+        break;
+    }
+    PendingMove = 0;
+    if (!found) return failure;
+    std::memcpy(Buffer, RecBuf.data(), static_cast<size_t>(RecBufSize));
+    GetCalcFields(Buffer);
+    EditState(Buffer) = 0;
+    SetBookmarkFlag(Buffer, data::bfCurrent);
+    return data::grOK;
+}
+
+void TUdbBaseTable::InternalGotoBookmark(const uint8_t* Bookmark) {
+    if (!GotoBookmark(Bookmark))
+        RaiseUdbError(UDBERR_INVALIDBOOKMARK, "TUdbBaseTable.InternalGotoBookmark", TableName);
+}
+
+void TUdbBaseTable::InternalSetToRecord(data::TRecordBuffer Buffer) {
+    uint32_t address = TrailerValue(Buffer, TrailerAddress);
+    bool editing = State() == data::dsEdit || State() == data::dsInsert;
+    if (address == 0) {
+        if (editing) MoveFirst();
+        return;
+    }
+    SetToRecord(address, Buffer, !editing, false);
+}
+
+bool TUdbBaseTable::BookmarkValid(const data::TBookmark& Bookmark) {
+    CheckActive();
+    return TUdbDataSet::BookmarkValid(Bookmark);
+}
+
+int32_t TUdbBaseTable::CompareBookmarks(const data::TBookmark& A, const data::TBookmark& B) {
+    if (A.empty() && B.empty()) return 0;
+    if (A.empty() || B.empty()) return 1;
+    for (size_t i = 0; i < size_t(BookmarkBytes) && i < A.size() && i < B.size(); ++i)
+        if (A[i] != B[i]) return int32_t(A[i]) - int32_t(B[i]);
+    return 0;
+}
+
+bool TUdbBaseTable::GetCurrentRecord(data::TRecordBuffer Buffer) {
+    if (IsEmpty()) return false;
+    std::memcpy(Buffer, ActiveBuffer(), static_cast<size_t>(bufferSize_));
+    return true;
+}
+
+int32_t TUdbBaseTable::GetRecordCount() {
+    CheckActive();
+    return TUdbDataSet::GetRecordCount();
+}
+
+int32_t TUdbBaseTable::GetRecNo() {
+    CheckActive();
+    if (IsEmpty() || State() == data::dsInsert) return -1;
+    return GetRecNoOf(ActiveBuffer());
+}
+
+void TUdbBaseTable::SetRecNo(int32_t Value) {
+    CheckActive();
+    CheckBrowseMode();
+    if (SetRecNoTo(Value) <= 0) return;
+    DoBeforeScroll();
+    PendingMove = 1;
+    Resync({data::rmCenter});
+    DoAfterScroll();
+}
+
+// ---- field values ----
+
+bool TUdbBaseTable::GetFieldData(data::TField* Field, void* Buffer) {
+    const uint8_t* record = GetActiveRecBuf();
+    if (!record) return false;
+    if (Field->FieldNo < 1) {
+        const uint8_t* slot = record + calcFieldsOffset_ + Field->Offset;
+        if (slot[0] == 0) return false;
+        if (Buffer) std::memcpy(Buffer, slot + 1, static_cast<size_t>(Field->GetDataSize()));
+        return true;
+    }
+    int32_t physical = PhysicalField(*Field);
+    const TInternalFieldItem& field = FieldAt(physical, "TUdbBaseTable.GetFieldData");
+    bool present = record[field.NullFlagOffset] == nfValue;
+    if (!Buffer || !present || IsBlobFieldType(field.GetDataType())) return present;
+    bool isNull;
+    switch (field.GetDataType()) {
+    case data::ftDate:
+    case data::ftTime:
+    case data::ftDateTime: {
+        double value;
+        DataSetGetFieldDataFromRecBuf(physical, isNull, &value, record);
+        data::DateTimeToNative(field.GetDataType(), value, Buffer);
+        break;
+    }
+    default:
+        std::memset(Buffer, 0, static_cast<size_t>(Field->GetDataSize()));
+        DataSetGetFieldDataFromRecBuf(physical, isNull, Buffer, record);
+    }
+    return true;
+}
+
+void TUdbBaseTable::SetFieldData(data::TField* Field, const void* Buffer) {
+    data::TDataSetState state = State();
+    if (!data::IsWriteMode(state) ||
+        (Field->FieldKind == data::fkData && state == data::dsCalcFields))
+        data::DatabaseError(data::SNotEditing, this);
+    uint8_t* record = GetActiveRecBuf();
+    if (!record) data::DatabaseError(data::SNotEditing, this);
+    if (Field->FieldNo < 1) {
+        uint8_t* slot = record + calcFieldsOffset_ + Field->Offset;
+        size_t size = static_cast<size_t>(Field->GetDataSize());
+        slot[0] = Buffer != nullptr;
+        std::memset(slot + 1, 0, size);
+        if (Buffer) std::memcpy(slot + 1, Buffer, size);
+    } else {
+        Field->Validate(Buffer);
+        int32_t physical = PhysicalField(*Field);
+        const TInternalFieldItem& field = FieldAt(physical, "TUdbBaseTable.SetFieldData");
+        if (!Buffer) {
+            DataSetSetFieldDataToRecBuf(physical, 0, record, nullptr, true);
+        } else {
+            switch (field.GetDataType()) {
+            case data::ftDate:
+            case data::ftTime:
+            case data::ftDateTime: {
+                double value = 0;
+                try {
+                    value = data::NativeToDateTime(field.GetDataType(), Buffer);
+                } catch (const rtl::EConvertError&) {
+                    value = 0; // an invalid value becomes 0
+                }
+                DataSetSetFieldDataToRecBuf(physical, 8, record, &value, false);
+                break;
+            }
+            case data::ftString:
+                DataSetSetFieldDataToRecBuf(
+                    physical, static_cast<int32_t>(std::strlen(static_cast<const char*>(Buffer))),
+                    record, Buffer, false);
+                break;
+            case data::ftWideString:
+                DataSetSetFieldDataToRecBuf(
+                    physical,
+                    static_cast<int32_t>(2 * std::char_traits<char16_t>::length(
+                                                 static_cast<const char16_t*>(Buffer))),
+                    record, Buffer, false);
+                break;
+            default:
+                DataSetSetFieldDataToRecBuf(physical, field.FieldSize, record, Buffer, false);
+            }
+        }
+    }
+    if (state != data::dsCalcFields) DataEvent(data::deFieldChange, Field);
+}
+
+std::unique_ptr<data::TFieldBlobStream>
+TUdbBaseTable::CreateBlobStream(data::TField* Field, data::TBlobStreamMode Mode) {
+    return std::make_unique<TBlobStream>(*Field, Mode);
+}
+
+// ---- editing ----
+
+void TUdbBaseTable::InternalInitRecord(data::TRecordBuffer Buffer) {
+    data::TDataSetState old = SetTempState(data::dsFilter);
+    struct Restore {
+        TUdbBaseTable& table;
+        data::TDataSetState state;
+        ~Restore() { table.RestoreState(state); }
+    } restore{*this, old};
+    ClearRecord(filterBuffer_.data());
+    if (Buffer != filterBuffer_.data())
+        for (const auto& field : Fields())
+            if (field->FieldKind == data::fkData && !field->ReadOnly &&
+                !field->DefaultExpression.empty())
+                field->SetAsString(field->DefaultExpression);
+    std::memcpy(Buffer, filterBuffer_.data(), static_cast<size_t>(RecBufSize));
+    // A new record has no blob values yet.
+    RecordMgr.Blobs.MarkAllStale();
+}
+
+void TUdbBaseTable::InternalInsert() {
+    if (lockedRecord_ != 0) {
+        DataBase->UnlockRecord(TableDef, lockedRecord_);
+        lockedRecord_ = 0;
+    }
+    EditState(ActiveBuffer()) = 0;
+}
+
+void TUdbBaseTable::InternalEdit() {
+    uint8_t* buffer = ActiveBuffer();
+    if (EditState(buffer) != 0)
+        RaiseUdbError(UDBERR_INTERNAL, "TUdbBaseTable.GetActiveRecBuf",
+                      "Internal State error - RecBuf not available for editing");
+    uint32_t address = TrailerValue(buffer, TrailerAddress);
+    // Locked first, then read: nobody changes the record between the two.
+    DataBase->LockRecord(TableDef, address);
+    try {
+        // The record shown must still be there, and be the same row.
+        SetToRecord(address, buffer, true, true);
+    } catch (...) {
+        DataBase->UnlockRecord(TableDef, address);
+        throw;
+    }
+    lockedRecord_ = address;
+    std::memcpy(buffer, RecBuf.data(), static_cast<size_t>(RecBufSize));
+    EditState(buffer) = 1;
+}
+
+void TUdbBaseTable::InternalPost() {
+    TDataSet::InternalPost();
+    uint8_t* buffer = ActiveBuffer();
+    std::memcpy(RecBuf.data(), buffer, static_cast<size_t>(RecBufSize));
+    RecBufState = 2;
+    TTableLock lock(*this, true);
+    if (State() == data::dsEdit) {
+        UpdateRecord();
+        lockedRecord_ = 0;
+    } else {
+        AddRecord(true);
+    }
+    EditState(buffer) = 0;
+    // The framework's resynchronisation reads the cursor under this lock
+    // and then releases it.
+    lock.Keep();
+}
+
+void TUdbBaseTable::InternalAddRecord(data::TRecordBuffer Buffer, bool) {
+    std::memcpy(RecBuf.data(), Buffer, static_cast<size_t>(RecBufSize));
+    RecBufState = 2;
+    AddRecord(true);
+}
+
+void TUdbBaseTable::InternalCancel() {
+    EditState(ActiveBuffer()) = 2;
+    CursorPosChanged();
+    RecordMgr.Blobs.MarkAllStale();
+    // The record is no longer being edited: others may edit it now.
+    if (lockedRecord_ != 0) {
+        DataBase->UnlockRecord(TableDef, lockedRecord_);
+        lockedRecord_ = 0;
+    }
+}
+
+void TUdbBaseTable::InternalDelete() {
+    TTableLock lock(*this, true);
+    // A record that is gone or is another row now is not reported deleted.
+    if (DeleteRecord(ActiveBuffer()) < 0)
+        RaiseUdbError(UDBERR_RECORDDELETED, "TUdbBaseTable.InternalDelete", TableName);
+    EditState(ActiveBuffer()) = 3;
+    lock.Keep();
+}
+
+void TUdbBaseTable::InternalRefresh() {
+    TTableLock lock(*this, false);
+    ResetScan();
+    ReadAhead.Reset();
+    ReadAhead.RecordCountValid = false;
+    PositionNear(fmNearest);
+    PendingMove = 1;
+}
+
+bool TUdbBaseTable::GetCanModify() {
+    const uint32_t changes = privInsertData | privDeleteData | privUpdateData;
+    return cursorOpen_ && canModifyOpen_ && !ReadOnly &&
+           (TableDef.InternalTable || (TableDef.Privileges & changes) != 0);
+}
+
+void TUdbBaseTable::EmptyTable() {
+    CheckBrowseMode();
+    if (!Memory && DataBase && DataBase->InTransaction())
+        RaiseUdbError(UDBERR_TRANSACTIONACTIVE, "TUdbTable.EmptyTable");
+    EmptyData();
+    First();
+}
+
+// ---- TUdbTable ----
+
+rtl::TPersistentClass TUdbTable::StaticClass() {
+    return rtl::DefineClass<TUdbTable, TUdbBaseTable>("TUdbTable");
+}
+
+TUdbTable::~TUdbTable() = default;
+
+void TUdbTable::SetTableName(const std::string& Value) {
+    TDataSet::CheckInactive();
+    if (Value == TableName) return;
+    TableName = Value;
+    DataEvent(data::dePropertyChange);
+}
+
+void TUdbTable::SetMemory(bool Value) {
+    TDataSet::CheckInactive();
+    Memory = Value;
+}
+
+std::string TUdbTable::GetIndexName() const {
+    return CurrentIndexName == "_LogicalRecNo" ? std::string() : CurrentIndexName;
+}
+
+void TUdbTable::SetIndexName(const std::string& Value) {
+    if (Value == CurrentIndexName) return;
+    if (!IsOpen) {
+        CurrentIndexName = Value;
+        return;
+    }
+    if (!Value.empty()) CheckIndexesPresent();
+    int32_t i = IndexDefs().IndexOf(Value);
+    if (i < 0)
+        RaiseUdbErrorFmt(UDBERR_NOSUCHINDEX, "TUdbTable.SetIndexName", UdbResString(SUdbIndexName),
+                         nullptr, {Value});
+    CheckBrowseMode();
+    CurrentIndexName = IndexDefs().Items(i)->Name;
+    IndexManager.SetCurrentIndexName(CurrentIndexName);
+    ReadAhead.Setup(RecBufSize, CurrentIndex("TUdbTable.SetIndexName").MaximumKeySize, 10000);
+    ApplyRange(false);
+    First();
+}
+
+// ---- blob streams ----
+
+TBlobStream::TBlobStream(data::TField& Field, data::TBlobStreamMode Mode)
+    : field_(Field), table_([&Field]() -> TUdbBaseTable& {
+          auto* table = dynamic_cast<TUdbBaseTable*>(Field.DataSet());
+          UDB_ASSERT(table != nullptr, "Mismatch in calling dataset type", Unit);
+          return *table;
+      }()),
+      mode_(Mode) {
+    buffer_ = table_.GetActiveRecBuf();
+    if (!buffer_) return;
+    auto& blobField = static_cast<data::TBlobField&>(Field);
+    data::TDataSetState state = table_.State();
+    bool editing = state == data::dsEdit || state == data::dsInsert;
+    if (!blobField.Modified && Mode != data::bmRead) {
+        if (Field.ReadOnly) data::DatabaseErrorFmt(data::SFieldReadOnly, {Field.DisplayName()});
+        if (!editing) data::DatabaseError(data::SNotEditing, &table_);
+    }
+    int32_t physical = table_.PhysicalField(Field);
+    if (Mode == data::bmRead || blobField.Modified) {
+        uint32_t address = LoadBlockInt(buffer_ + table_.RecBufSize - TrailerSize);
+        bool cacheable = Mode == data::bmRead && !blobField.Modified && table_.BlobCacheEnabled &&
+                         state == data::dsBrowse && address != 0;
+        TBlob* cached = cacheable ? table_.BlobCache.FindBlob(address, physical) : nullptr;
+        if (cached) {
+            WriteBuffer(cached->Data.Memory(), cached->Data.GetSize());
+        } else {
+            bool isNull;
+            table_.GetFieldStream(buffer_, physical, *this, isNull);
+            if (cacheable) {
+                if (table_.BlobCache.Count() >= BlobCacheLimit) table_.BlobCache.Clear();
+                TBlob& entry = *table_.BlobCache.Add();
+                entry.BufferTag = address;
+                entry.FieldIndex = physical;
+                entry.Data.LoadFromStream(*this);
+            }
+        }
+    }
+    if (Mode == data::bmWrite) Clear();
+    SetPosition(0);
+}
+
+void TBlobStream::Commit() {
+    if (mode_ != data::bmWrite || !buffer_) return;
+    static_cast<data::TBlobField&>(field_).Modified = true;
+    SetPosition(0);
+    table_.DataSetSetFieldStreamFromRecBuf(buffer_, table_.PhysicalField(field_), *this,
+                                           GetSize() == 0);
+    table_.DataEvent(data::deFieldChange, &field_);
+}
+
+} // namespace udb

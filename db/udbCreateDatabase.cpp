@@ -1,0 +1,172 @@
+// Creating a database file: the empty file, then its system tables (the
+// two master tables, whose definitions are built in code, and the object
+// and generator tables stored in the system master table), then each
+// described table with its row in the user master table. A file that
+// cannot be completed is removed again.
+#include "udbCreate.h"
+#include "udbDatabase.h"
+
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/ComponentText.h"
+#include "platform/rtl/FileLocks.h"
+
+namespace udb {
+
+const char* const ChatMasterKey = "kpwqt84LMZRHV19ab";
+
+const char* const ChatDatabaseDescription = R"(# The chat client's local database.
+table configuration
+  id autoinc
+  host string 50
+  port integer
+  nickName string 150
+  domainName string 100
+  domainPassword string 100
+  roomName string 100
+  roomPassword string 100
+  isClearMessage boolean
+  isClearAllMessage boolean
+  isPanelRight boolean
+  comPassword string 150
+  appName string 100
+  appPassword string 100
+
+table message
+  id autoinc
+  messageKey string 100
+  nickName string 250
+  deliver datetime
+  content blob
+  index index1 messageKey
+  index index2 deliver descending deliver
+
+table users
+  nickName string 50
+  icon integer
+  note memo
+  sound string 255
+  index nickName nickName unique
+)";
+
+namespace {
+
+const char* const SystemTablesDescription = R"(
+table $SYSTBL_OBJECTIDREF
+  ObjectID integer
+  ObjectName string 40
+  index ixObjectName ObjectName unique
+  index ixObjectID ObjectID unique
+table $SYSTBL_INTGENERATOR
+  GeneratorName string 40
+  GeneratorValue integer
+  index ixGeneratorName GeneratorName unique
+)";
+
+} // namespace
+
+// The steps of creation that reach into the connection: creating tables
+// in its managers and adding their master-table rows.
+class TUdbDatabaseCreator {
+public:
+    TUdbDatabaseCreator(const std::string& fileName, const TUdbCreateOptions& options)
+        : options_(options) {
+        db_.SetDataBaseName(fileName);
+        db_.MasterKey = options.MasterKey;
+        db_.BeforeLogin = [key = options.MasterKey](TUdbDataBase&, std::string&, std::string&,
+                                                    std::string& masterKey) { masterKey = key; };
+    }
+
+    // The file's own tables, made while the connection is only half open.
+    void CreateSystemTables() {
+        db_.FMemoryTableMgr->Initialize();
+        db_.InternalCreateDiskInterfaces();
+        db_.ConnectedFlag = true;
+        try {
+            db_.InternalOpenDiskConnections();
+            db_.ReadInfoBlock();
+            db_.Login();
+            std::string version = rtl::UnicodeToAnsi(db_.InfoBlock.Version);
+            for (const char* name : {"$MSTRTBLUSER", "$MSTRTBLSYSTEM"}) {
+                TTableDef def;
+                SetMasterTableDef(def, version, options_.ProtectionLevel);
+                def.TableName = name;
+                def.InternalTable = true;
+                db_.FSystemTableMgr->CreateTableDef(name, def);
+            }
+            db_.OpenMasterTables();
+            for (const TUdbTableDescription& table :
+                 ParseTableDescriptions(SystemTablesDescription))
+                CreateTable(table, *db_.FSystemTableMgr, *db_.SystemMasterTable, true);
+        } catch (...) {
+            db_.DoDisconnect();
+            throw;
+        }
+        db_.DoDisconnect();
+    }
+
+    void CreateUserTables(const std::vector<TUdbTableDescription>& tables) {
+        db_.Open();
+        for (const TUdbTableDescription& table : tables) {
+            std::vector<std::string> names;
+            db_.GetTableNames(names, false);
+            for (const std::string& name : names)
+                if (rtl::AnsiSameText(name, table.Name))
+                    RaiseUdbError(UDBERR_OBJECTEXISTS, "CreateUdbDatabase", table.Name);
+            CreateTable(table, *db_.FUserTableMgr, *db_.UserMasterTable, false);
+        }
+        db_.Close();
+    }
+
+private:
+    void CreateTable(const TUdbTableDescription& table, TDiskTableDefMgr& mgr, TUdbDataSet& master,
+                     bool internal) {
+        TTableDef def;
+        BuildTableDef(table, def, options_.SortOrder, options_.ProtectionLevel);
+        def.InternalTable = internal;
+        mgr.CreateTableDef(def.TableName, def);
+        def.OwnerFlag = static_cast<uint32_t>(def.TableID) * 16;
+        AddMasterRow(master, def);
+    }
+
+    // The definition's component text form in the row of its name.
+    static void AddMasterRow(TUdbDataSet& master, const TTableDef& def) {
+        rtl::TMemoryStream binary, text;
+        rtl::WriteComponent(binary, def);
+        binary.SetPosition(0);
+        rtl::ObjectBinaryToText(binary, text);
+        TTableLock lock(master, true);
+        master.ClearRecord(master.RecBuf.data());
+        master.DataSetSetFieldData(1, static_cast<int32_t>(def.TableName.size()),
+                                   def.TableName.data(), false);
+        master.DataSetSetFieldStreamFromRecBuf(master.RecBuf.data(), 2, text, false);
+        master.AddRecord(true);
+        lock.Release();
+    }
+
+    const TUdbCreateOptions& options_;
+    TUdbDataBase db_;
+};
+
+void CreateUdbDatabase(const std::string& fileName, const TUdbCreateOptions& options,
+                       const std::vector<TUdbTableDescription>& tables) {
+    CreateDatabaseFile(fileName, options);
+    try {
+        TUdbDatabaseCreator creator(fileName, options);
+        creator.CreateSystemTables();
+        creator.CreateUserTables(tables);
+    } catch (...) {
+        rtl::DeleteFile(fileName);
+        throw;
+    }
+}
+
+void CreateChatDatabase(const std::string& fileName) {
+    TUdbCreateOptions options;
+    options.DatabaseName = "data";
+    options.MasterKey = ChatMasterKey;
+    options.ProtectionLevel = 1;
+    options.SortOrder = soANSI;
+    CreateUdbDatabase(fileName, options, ParseTableDescriptions(ChatDatabaseDescription));
+}
+
+} // namespace udb

@@ -1,0 +1,476 @@
+// TUdbDataSet's life: guards, opening and closing a table, the table locks
+// with their header refresh, the definitions it reports to the framework,
+// and the framework's fetches in a scan bracket. Searching and moving is
+// udbDataSetSearch.cpp.
+#include "udbDatabase.h"
+
+#include "platform/rtl/CodePage.h"
+
+#include <cstring>
+
+namespace udb {
+
+namespace {
+const char* const Unit = "UdbDatabase";
+} // namespace
+
+rtl::TPersistentClass TUdbDataSet::StaticClass() {
+    return rtl::DefineClass<TUdbDataSet, data::TDataSet>("TUdbDataSet");
+}
+
+TUdbDataSet::TUdbDataSet() = default;
+
+TUdbDataSet::~TUdbDataSet() {
+    try {
+        DataSetClose();
+    } catch (...) {
+    }
+}
+
+// ---- guards ----
+
+void TUdbDataSet::CheckActive() const {
+    if (!IsOpen) data::DatabaseError(data::SDataSetClosed, this);
+}
+
+void TUdbDataSet::CheckInactive() const {
+    if (IsOpen) data::DatabaseError(data::SDataSetOpen, this);
+}
+
+void TUdbDataSet::CheckConnected() const {
+    if (!DataBase) RaiseUdbError(UDBERR_NOENGINE, "TUdbDataSet.CheckConnected");
+}
+
+void TUdbDataSet::CheckPrivilegePresent(uint32_t Rights, uint32_t Required) const {
+    if (TableDef.InternalTable || (Rights & Required) != 0) return;
+    RaiseUdbError(UDBERR_NOPRIVILEGE, "TUdbDataSet.CheckPrivilegePresent");
+}
+
+void TUdbDataSet::CheckIndexesPresent() const {
+    if (IndexManager.Count() == 0)
+        RaiseUdbError(UDBERR_NOSUCHINDEX, "TUdbDataSet.CheckIndexesPresent");
+}
+
+const TInternalFieldItem& TUdbDataSet::FieldAt(int32_t Field, const char* caller) const {
+    const TInternalFields& fields = RecordMgr.Fields;
+    if (Field < 0 || Field >= fields.Count())
+        RaiseUdbError(UDBERR_OUTOFRANGE, caller, rtl::IntToStr(Field));
+    return *fields.GetField(Field);
+}
+
+TIndexItem& TUdbDataSet::IndexNamed(const std::string& Name, const char* caller) const {
+    TIndexItem* index = IndexManager.FindIndex(Name);
+    if (!index)
+        RaiseUdbErrorFmt(UDBERR_NOSUCHINDEX, caller, UdbResString(SUdbIndexName), nullptr, {Name});
+    return *index;
+}
+
+TIndexItem& TUdbDataSet::CurrentIndex(const char* caller) const {
+    return IndexNamed(CurrentIndexName, caller);
+}
+
+uint32_t TUdbDataSet::TrailerValue(const uint8_t* Buffer, int32_t Item) const {
+    return LoadBlockInt(Trailer(Buffer) + Item);
+}
+
+void TUdbDataSet::SetTrailer(uint8_t* Buffer, uint32_t Address, int32_t RecNo,
+                             uint32_t KeyMode) const {
+    uint8_t* trailer = Trailer(Buffer);
+    StoreBlockInt(trailer + TrailerAddress, Address);
+    StoreBlockInt(trailer + TrailerRecNo, static_cast<uint32_t>(RecNo));
+    StoreBlockInt(trailer + TrailerKeyMode, KeyMode);
+}
+
+void TUdbDataSet::ClearRecord(uint8_t* Buffer) const {
+    std::memset(Buffer, 0, static_cast<size_t>(RecBufSize));
+}
+
+// ---- opening and closing ----
+
+void TUdbDataSet::DataSetOpen() {
+    CheckConnected();
+    if (TableName.empty()) RaiseUdbError(UDBERR_NOSUCHTABLE, "TUdbDataSet.DataSetOpen");
+    bool internal = TableDef.InternalTable;
+    TableDef.Clear();
+    TableDef.Memory = Memory;
+    TableDef.InternalTable = internal;
+    DataBase->GetTableDef(TableName, TableDef);
+    try {
+        // The alternate name proves the table was made under this key. It is
+        // the stored name's: the name asked for may differ in case.
+        if (TableDef.Encrypted && ScrambledTableName(TableDef.AltName) != TableDef.TableName)
+            RaiseUdbError(UDBERR_CORRUPTHEADER, "TUdbDataSet.DataSetOpen",
+                          UdbResString(SUdbInvalidKey));
+        OpenWithTableDef();
+    } catch (...) {
+        if (!IsOpen) DataBase->ReleaseTableDef(TableDef);
+        throw;
+    }
+}
+
+void TUdbDataSet::OpenWithTableDef() {
+    ReadOnly = ReadOnly || (DataBase->GetReadOnly() && !Memory);
+    InternalOpenDataSet();
+    ReadAhead.Setup(RecBufSize, CurrentIndex("TUdbDataSet.DataSetOpen").MaximumKeySize, 10000);
+    ReadAheadEnabled = !Memory;
+    LastMove = 3;
+}
+
+void TUdbDataSet::InternalOpenDataSet() {
+    const char* caller = "TUdbDataSet.InternalOpenDataSet";
+    if (IsOpen) RaiseUdbError(UDBERR_TABLEOPEN, caller, TableName);
+    EncryptionLevel = TableDef.EncryptionLevel;
+    HeaderCounter = 0;
+    PreviousHeaderCounter = 1;
+    TTableLock lock(*this, false);
+    try {
+        if (TableDef.RecordSize == 0)
+            RaiseUdbErrorFmt(UDBERR_INTERNAL, caller, UdbResString(SUdbNotSetOrOutOfRange), nullptr,
+                             {"RecordSize"});
+        RecordMgr.Fields.Assign(TableDef.InternalFields);
+        RecordMgr.SetRecordSize(TableDef.RecordSize);
+        RecordMgr.Open(TableDef.RecordInterface);
+
+        RecBufSize = TableDef.RecordSize + TrailerSize;
+        RecBuf.assign(RecBufSize, 0);
+        FilterRecBuf.assign(RecBufSize, 0);
+        for (int32_t end = 0; end < 2; ++end) {
+            RangeBuf[end].assign(RecBufSize, 0);
+            RangeKey[end].assign(MaxKeyBufferSize, 0);
+            RangeModes[end].clear();
+            RangeKnown[end] = false;
+        }
+        OwnerId = RecordOwnerValue(static_cast<uint16_t>(TableDef.TableID));
+        ApplyRange(false);
+
+        SortOrder = TableDef.SortOrder;
+        CompareStrings = CompareStringFor(SortOrder);
+        LinkKeyFieldsToFields(TableDef.KeyFields, TableDef.InternalFields);
+        IndexManager.SetCompareString(CompareStrings);
+        IndexManager.Assign(TableDef.InternalIndexDefs);
+        IndexManager.AssignKeyFields(TableDef.KeyFields);
+        IndexManager.SetIOInterface(TableDef.IndexInterface);
+        IndexManager.SetTableHeader(TableDef.TableHeader);
+        IndexManager.Open();
+
+        if (RecordMgr.Fields.HasBlobs && (!TableDef.UsesBlobs || TableDef.DefaultBlobSize == 0))
+            RaiseUdbErrorFmt(UDBERR_INTERNAL, caller, UdbResString(SUdbNotSetOrOutOfRange), nullptr,
+                             {"DefaultBlobSize"});
+        DefaultBlobSize = TableDef.DefaultBlobSize;
+        BlobCompression = TableDef.BlobCompression;
+        BlobInterface.IOInterface = TableDef.BlobInterface;
+        if (TableDef.UsesBlobs) {
+            BlobInterface.BlockSize = DefaultBlobSize;
+            // Compression information needs the 16-byte blob reference.
+            BlobInterface.Compress = BlobCompression && RecordMgr.Fields.FormatVersion > 2;
+            BlobInterface.OnCompressData = OnCompressData;
+            BlobInterface.OnDecompressData = OnDecompressData;
+            BlobInterface.Open();
+        }
+
+        UDB_ASSERT(IndexManager.Count() > 0, "No indexes exist", Unit);
+        TIndexItem* current = nullptr;
+        if (IndexManager.Count() == 1 && IndexManager.Items(0)->IndexName == "_LogicalRecNo")
+            current = IndexManager.Items(0);
+        else
+            current = IndexManager.FindIndex(CurrentIndexName);
+        for (int32_t i = 0; !current && i < IndexManager.Count(); ++i)
+            if (!IndexManager.Items(i)->Hidden) current = IndexManager.Items(i);
+        if (!current) current = IndexManager.Items(0);
+        CurrentIndexName = current->IndexName;
+        IndexManager.SetCurrentIndexName(CurrentIndexName);
+        Version = TableDef.Version;
+        IsOpen = true;
+    } catch (...) {
+        CloseParts();
+        throw;
+    }
+}
+
+void TUdbDataSet::CloseParts() {
+    if (ReadLocked || WriteLocked) {
+        try {
+            Unlock();
+        } catch (...) {
+        }
+    }
+    IndexManager.Close();
+    BlobInterface.Close();
+    RecordMgr.Close();
+    RecBuf.clear();
+    FilterRecBuf.clear();
+    for (int32_t end = 0; end < 2; ++end) {
+        RangeBuf[end].clear();
+        RangeKey[end].clear();
+        RangeModes[end].clear();
+        RangeKnown[end] = false;
+    }
+    RangeActive = RangeNotEmpty = false;
+    BlobCache.Clear();
+}
+
+void TUdbDataSet::DataSetClose() {
+    if (!IsOpen) return;
+    CloseParts();
+    IsOpen = false;
+    ReadAhead.Reset();
+    ReadAheadEnabled = false;
+    RecBufState = 0;
+    DataBase->ReleaseTableDef(TableDef);
+}
+
+bool TUdbDataSet::TableExists() {
+    CheckConnected();
+    std::vector<std::string> names;
+    DataBase->GetTableNames(names, Memory);
+    for (const std::string& name : names)
+        if (rtl::AnsiSameText(name, TableName)) return true;
+    return false;
+}
+
+// ---- locks ----
+
+TTableLock::TTableLock(TUdbDataSet& DataSet, bool Write) : dataSet_(DataSet) {
+    if (Write ? DataSet.WriteLocked : DataSet.ReadLocked) return;
+    // A write inside a read-locked operation would end the outer lock.
+    UDB_ASSERT(!DataSet.ReadLocked, "Write lock requested under a read lock", Unit);
+    if (Write)
+        DataSet.WriteLock();
+    else
+        DataSet.ReadLock();
+    taken_ = true;
+}
+
+void TTableLock::Release() {
+    if (!taken_) return;
+    taken_ = false;
+    dataSet_.Unlock();
+}
+
+TTableLock::~TTableLock() {
+    if (!taken_) return;
+    try {
+        dataSet_.Unlock();
+    } catch (...) {
+        // The operation's own error is the one reported.
+    }
+}
+
+void TUdbDataSet::ReadLock() {
+    DataBase->LockTable(TableDef, 1);
+    ReadLocked = true;
+    try {
+        RefreshHeader();
+    } catch (...) {
+        Unlock();
+        throw;
+    }
+}
+
+void TUdbDataSet::WriteLock() {
+    DataBase->LockTable(TableDef, 4);
+    WriteLocked = ReadLocked = true;
+    try {
+        RefreshHeader();
+    } catch (...) {
+        Unlock();
+        throw;
+    }
+}
+
+void TUdbDataSet::Unlock() {
+    struct Release {
+        TUdbDataSet& ds;
+        ~Release() {
+            ds.ReadLocked = ds.WriteLocked = false;
+            for (TBaseIOInterface* io : {ds.TableDef.RecordInterface, ds.TableDef.BlobInterface})
+                if (io) io->FirstEmptyValid = false;
+        }
+    } release{*this};
+    try {
+        if (WriteLocked) FlushHeader();
+    } catch (...) {
+        DataBase->UnlockTable(TableDef);
+        throw;
+    }
+    DataBase->UnlockTable(TableDef);
+}
+
+void TUdbDataSet::RefreshHeader() {
+    TTableHeader& header = *TableDef.TableHeader;
+    header.ReadHeader();
+    uint32_t counter = header.GetChangeCount();
+    bool changed = counter != HeaderCounter;
+    if (changed) RangeKnown = {false, false};
+    PreviousHeaderCounter = HeaderCounter;
+    HeaderCounter = counter;
+    IndexManager.ReadRootsFromHeader(changed);
+    TBaseIOInterface& records = *TableDef.RecordInterface;
+    records.FirstEmpty = header.GetRecordFirstEmpty();
+    records.FirstEmptyValid = true;
+    if (TableDef.UsesBlobs) {
+        TableDef.BlobInterface->FirstEmpty = header.GetBlobFirstEmpty();
+        TableDef.BlobInterface->FirstEmptyValid = true;
+    }
+    if (changed) {
+        ResetReadAhead();
+        BlobCache.Clear();
+    }
+}
+
+void TUdbDataSet::FlushHeader() {
+    if (!IsOpen || ReadOnly) return;
+    TTableHeader& header = *TableDef.TableHeader;
+    TBaseIOInterface& records = *TableDef.RecordInterface;
+    if (records.FirstEmptyValid) header.SetRecordFirstEmpty(records.FirstEmpty);
+    if (TableDef.UsesBlobs && TableDef.BlobInterface->FirstEmptyValid)
+        header.SetBlobFirstEmpty(TableDef.BlobInterface->FirstEmpty);
+    IndexManager.WriteRootsToHeader();
+    if (!header.Dirty) return;
+    header.WriteHeader();
+    // Our own change: nothing cached here is older than it.
+    PreviousHeaderCounter = HeaderCounter = header.GetChangeCount();
+    ResetReadAhead();
+    BlobCache.Clear();
+}
+
+// ---- definitions ----
+
+void TUdbDataSet::GetFieldDefFromInternal(const TInternalFieldItem& Field,
+                                          data::TFieldDef& FieldDef) const {
+    FieldDef.DataType = Field.GetDataType();
+    FieldDef.Name = Field.FieldName;
+    FieldDef.Required = Field.Required;
+    if (IsTextFieldType(Field.GetDataType()))
+        FieldDef.Size = Field.DisplaySize();
+    else if (Field.GetDataType() == data::ftBytes)
+        FieldDef.Size = Field.FieldSize;
+    else
+        FieldDef.Size = 0;
+}
+
+void TUdbDataSet::GetIndexDefFromInternal(const TIndexItem& Index,
+                                          data::TIndexDef& IndexDef) const {
+    UDB_ASSERT(!Index.Hidden, "Attempting to access a hidden index", Unit);
+    IndexDef.Name = Index.IndexName;
+    std::string fields, caseIns, desc;
+    auto append = [](std::string& list, const std::string& name) {
+        list += (list.empty() ? "" : ";") + name;
+    };
+    data::TIndexOptions options;
+    for (int32_t i = 0; i < Index.KeyFields.Count(); ++i) {
+        const TKeyFieldItem& key = *Index.KeyFields.Items(i);
+        if (key.LinkedFieldIndex < 0) continue;
+        append(fields, key.FieldName);
+        if (key.CaseInsensitive) {
+            append(caseIns, key.FieldName);
+            options.Include(data::ixCaseInsensitive);
+        }
+        if (key.Descending) {
+            append(desc, key.FieldName);
+            options.Include(data::ixDescending);
+        }
+    }
+    if (Index.Primary) options.Include(data::ixPrimary);
+    if (Index.Unique) options.Include(data::ixUnique);
+    IndexDef.Fields = fields;
+    IndexDef.CaseInsFields = caseIns;
+    IndexDef.DescFields = desc;
+    IndexDef.Options = options;
+}
+
+std::string TUdbDataSet::FindIndexForFields(const std::string& FieldNames) const {
+    std::vector<std::string> names;
+    SplitSemicolonList(FieldNames, names);
+    TIndexItem* index = IndexManager.FindIndexForFields(names, false);
+    if (!index) RaiseUdbError(UDBERR_NOSUCHINDEX, "TUdbDataSet.FindIndexForFields", FieldNames);
+    return index->IndexName;
+}
+
+int32_t TUdbDataSet::VisibleIndexCount() const {
+    int32_t count = 0;
+    for (int32_t i = 0; i < IndexManager.Count(); ++i)
+        if (!IndexManager.Items(i)->Hidden) ++count;
+    return count;
+}
+
+// ---- the framework's protocol: only tables implement it ----
+
+data::TGetResult TUdbDataSet::GetRecord(data::TRecordBuffer, data::TGetMode, bool) {
+    RaiseUdbError(UDBERR_INVALIDOBJECT, "TUdbDataSet.GetRecord");
+}
+void TUdbDataSet::InternalOpen() {
+    RaiseUdbError(UDBERR_INVALIDOBJECT, "TUdbDataSet.GetRecord");
+}
+void TUdbDataSet::InternalClose() {
+    RaiseUdbError(UDBERR_INVALIDOBJECT, "TUdbDataSet.GetRecord");
+}
+void TUdbDataSet::InternalInitFieldDefs() {
+    RaiseUdbError(UDBERR_INVALIDOBJECT, "TUdbDataSet.GetRecord");
+}
+void TUdbDataSet::InternalHandleException() {
+    RaiseUdbError(UDBERR_INVALIDOBJECT, "TUdbDataSet.InternalHandleException");
+}
+bool TUdbDataSet::IsCursorOpen() const {
+    RaiseUdbError(UDBERR_INVALIDOBJECT, "TUdbDataSet.GetRecord");
+}
+
+// ---- fetches in a scan bracket ----
+
+void TUdbDataSet::BeginScan(uint8_t State) {
+    if (ScanDepth == 0) ScanState = State;
+    ++ScanDepth;
+}
+
+void TUdbDataSet::EndScan() {
+    if (--ScanDepth <= 0) {
+        ScanDepth = 0;
+        ScanState = 0;
+    }
+}
+
+void TUdbDataSet::ResetScan() {
+    ScanDepth = 0;
+    ScanState = 0;
+}
+
+bool TUdbDataSet::GetNextRecord() {
+    return InScan([this] { return TDataSet::GetNextRecord(); });
+}
+
+bool TUdbDataSet::GetPriorRecord() {
+    return InScan([this] { return TDataSet::GetPriorRecord(); });
+}
+
+int32_t TUdbDataSet::GetNextRecords() {
+    return InScan([this] { return TDataSet::GetNextRecords(); });
+}
+
+int32_t TUdbDataSet::GetPriorRecords() {
+    return InScan([this] { return TDataSet::GetPriorRecords(); });
+}
+
+void TUdbDataSet::Resync(data::TResyncMode Mode) {
+    ReadAheadEnabled = !Memory;
+    ReadAheadCount = std::max(BufferCount(), 1);
+    BeginScan(1);
+    try {
+        if (!ReadLocked) ReadLock();
+        TDataSet::Resync(Mode);
+    } catch (...) {
+        ResetScan();
+        if (ReadLocked || WriteLocked) {
+            try {
+                Unlock();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    ResetScan();
+    // Also ends the write lock a post kept for this resynchronisation; a
+    // failure to write the table header is reported.
+    Unlock();
+}
+
+} // namespace udb

@@ -1,0 +1,456 @@
+// TUdbDataSet's positioning: index searches with RecBuf as the key, moves
+// limited by a range, positioning on a record address, bookmarks, the
+// read-ahead window and record counts. Every move first takes the table's
+// read lock, whose header refresh empties the read-ahead window when
+// another process changed the table, so no move is served from rows older
+// than the last change.
+#include "udbDatabase.h"
+
+#include "platform/rtl/SystemInfo.h"
+
+#include <cstring>
+
+namespace udb {
+
+namespace {
+const char* const Unit = "UdbDatabase";
+
+// Status, owner value and record identifier: the same stored record.
+bool SameRecord(const uint8_t* a, const uint8_t* b) {
+    return a[RecordStatusOffset] == b[RecordStatusOffset] &&
+           ReadRecordInt(a, RecordOwnerOffset) == ReadRecordInt(b, RecordOwnerOffset) &&
+           ReadRecordInt(a, RecordIdOffset) == ReadRecordInt(b, RecordIdOffset);
+}
+} // namespace
+
+void TUdbDataSet::SetSearchKey(TIndexItem& Index, const uint8_t* Buffer) {
+    uint32_t keyMode = TrailerValue(Buffer, TrailerKeyMode);
+    if (keyMode == 0) {
+        Index.SetKeyFromRecord(Buffer, TableDef.RecordSize);
+        return;
+    }
+    TForceList force(static_cast<size_t>(Index.KeyFields.Count()));
+    for (int32_t i = 0; i < Index.KeyFields.Count(); ++i) {
+        const TKeyFieldItem& key = *Index.KeyFields.Items(i);
+        uint32_t flag = key.LinkedFieldIndex >= 0 && key.NullFlagOffset != 0
+                            ? Buffer[key.NullFlagOffset]
+                            : keyMode;
+        force[static_cast<size_t>(i)] = flag == nfLowest ? 0 : flag == nfHighest ? 2 : 1;
+    }
+    Index.SetKeyFromRecord(Buffer, TableDef.RecordSize, &force);
+}
+
+bool TUdbDataSet::Stepping() const {
+    // Record numbers tell where to step only while nobody else changed the
+    // table since the last look.
+    return ScanState == 2 && HeaderCounter == PreviousHeaderCounter;
+}
+
+void TUdbDataSet::ReadCurrent(TIndexItem& Index, uint32_t Address) {
+    RecordMgr.ReadRecord(Address, RecBuf.data(), true);
+    if (!IsTableRecord(RecBuf.data(), static_cast<uint16_t>(TableDef.TableID)))
+        RaiseUdbError(UDBERR_INDEXCORRUPT, "TUdbDataSet.InternalFind",
+                      "Index " + Index.IndexName + " names a block that is not a record of " +
+                          TableName);
+    TIndexItem& current = CurrentIndex("TUdbDataSet.InternalFind");
+    if (&Index != &current) {
+        current.SetKeyFromRecord(RecBuf.data(), TableDef.RecordSize);
+        UDB_ASSERT(current.SearchKey(smEqual) == 0, "Key found but not in current index", Unit);
+    }
+    SetTrailer(RecBuf.data(), Address, current.GetRecNo(), 0);
+    RecBufState = 1;
+    if (!ReadAhead.RecordCountValid) {
+        ReadAhead.RecordCount = current.RecordCount();
+        ReadAhead.RecordCountValid = true;
+    }
+    if (ReadAheadEnabled && !ReadAhead.FindByAddress(Address))
+        FillReadAhead(ReadAheadCount, LastMove);
+    LastMove = 3;
+}
+
+bool TUdbDataSet::InternalFind(int32_t Mode, const std::string& IndexName,
+                               const TSearchModifier* Modifier) {
+    const char* caller = "TUdbDataSet.InternalFind";
+    CheckActive();
+    TTableLock lock(*this, false);
+    TIndexItem& index = IndexNamed(IndexName, caller);
+    int32_t cursorRecNo = Stepping() && &index == &CurrentIndex(caller) ? index.GetRecNo() : 0;
+    bool found;
+    if (cursorRecNo > 0) {
+        // Within one batch of fetches: step from the current record.
+        int32_t recNo = static_cast<int32_t>(TrailerValue(RecBuf.data(), TrailerRecNo));
+        found = index.MoveBy(recNo - cursorRecNo);
+        if (Mode == fmLess)
+            found = found && index.Prior();
+        else if (Mode == fmGreater)
+            found = found && index.Next();
+        else
+            UDB_ASSERT(Mode == fmEqual, "Unexpected seek type in Internal Find", Unit);
+    } else {
+        SetSearchKey(index, RecBuf.data());
+        if (Mode == fmNearest)
+            found = index.SearchKey(smGreaterOrEqual, Modifier) == 0 ||
+                    index.SearchKey(smLessOrEqual, Modifier) == 0;
+        else
+            found = index.SearchKey(Mode, Modifier) == 0;
+    }
+    if (!found) return false;
+    uint32_t address = index.GetRecordAddress();
+    if (address == 0) return false;
+    ReadCurrent(index, address);
+    return true;
+}
+
+bool TUdbDataSet::Search(int32_t Mode, const std::string& IndexName,
+                         const TSearchModifier* Modifier) {
+    if (!InternalFind(Mode, IndexName, Modifier)) return false;
+    if (!RangeActive) return true;
+    if (!RangeNotEmpty) return false;
+    if (!WithinRangeEnd(1))
+        return (Mode == fmLess || Mode == fmLessOrEqual || Mode == fmNearest) && MoveToRangeEnd(1);
+    if (!WithinRangeEnd(0))
+        return (Mode == fmGreaterOrEqual || Mode == fmGreater || Mode == fmNearest) &&
+               MoveToRangeEnd(0);
+    return true;
+}
+
+bool TUdbDataSet::SearchKey(const uint8_t* KeyBuffer, int32_t Mode, bool Restore,
+                            const TSearchModifier* Modifier, const std::string& IndexName) {
+    std::memcpy(RecBuf.data(), KeyBuffer, static_cast<size_t>(RecBufSize));
+    RecBufState = 2;
+    bool found = Search(Mode, IndexName, Modifier);
+    if (!found && Restore) PositionNear(fmNearest);
+    return found;
+}
+
+void TUdbDataSet::PositionNear(int32_t) {
+    TTableLock lock(*this, false);
+    TIndexItem& index = CurrentIndex("TUdbDataSet.PositionNear");
+    RecordMgr.CopyCurrentRecord(FilterRecBuf.data());
+    index.SetKeyFromRecord(FilterRecBuf.data(), TableDef.RecordSize);
+    if (index.SearchKey(smGreaterOrEqual) != 0 && index.SearchKey(smLessOrEqual) != 0) return;
+    uint32_t address = index.GetRecordAddress();
+    if (address == 0) return;
+    ReadCurrent(index, address);
+    RangeKnown = {false, false};
+    TestRange();
+}
+
+// ---- moves ----
+
+namespace {
+// Every null flag of a record buffer.
+void SetNullFlags(uint8_t* buffer, int32_t fieldCount, uint8_t flag) {
+    std::memset(buffer + RecordHeaderSize, flag, static_cast<size_t>(fieldCount));
+}
+} // namespace
+
+bool TUdbDataSet::MoveFirst() {
+    CheckActive();
+    TTableLock lock(*this, false);
+    bool found;
+    if (!RangeActive) {
+        SetNullFlags(RecBuf.data(), RecordMgr.Fields.Count(), nfLowest);
+        SetTrailer(RecBuf.data(), 0, 0, nfLowest);
+        RecBufState = 2;
+        found = Search(fmGreaterOrEqual, CurrentIndexName);
+    } else {
+        found = RangeNotEmpty && MoveToRangeEnd(0) && WithinRangeEnd(1);
+    }
+    if (ScanState == 2) ScanState = 1;
+    return found;
+}
+
+bool TUdbDataSet::MoveLast() {
+    CheckActive();
+    TTableLock lock(*this, false);
+    bool found;
+    if (!RangeActive) {
+        SetNullFlags(RecBuf.data(), RecordMgr.Fields.Count(), nfHighest);
+        SetTrailer(RecBuf.data(), 0, 0, nfHighest);
+        RecBufState = 2;
+        found = Search(fmLessOrEqual, CurrentIndexName);
+    } else {
+        found = RangeNotEmpty && MoveToRangeEnd(1) && WithinRangeEnd(0);
+    }
+    if (ScanState == 2) ScanState = 1;
+    return found;
+}
+
+bool TUdbDataSet::MoveNext() {
+    CheckActive();
+    TTableLock lock(*this, false);
+    bool found = UseReadAhead(2);
+    if (!found) {
+        LastMove = 2;
+        found = InternalFind(fmGreater, CurrentIndexName) && (!RangeActive || InsideRange());
+    }
+    if (found && ScanState == 1) ScanState = 2;
+    return found;
+}
+
+bool TUdbDataSet::MovePrior() {
+    CheckActive();
+    TTableLock lock(*this, false);
+    bool found = UseReadAhead(1);
+    if (!found) {
+        LastMove = 1;
+        found = InternalFind(fmLess, CurrentIndexName) && (!RangeActive || InsideRange());
+    }
+    if (found && ScanState == 1) ScanState = 2;
+    return found;
+}
+
+bool TUdbDataSet::SetToRecord(uint32_t Address, const uint8_t* Data, bool UpdatePosition,
+                              bool Verify) {
+    const char* caller = "TUdbDataSet.SetToRecord";
+    CheckActive();
+    UDB_ASSERT(Address != 0, "Invalid address of 0 for SetToRecord", Unit);
+    TTableLock lock(*this, false);
+    RecordMgr.ReadRecord(Address, RecBuf.data(), false);
+    bool live = IsTableRecord(RecBuf.data(), static_cast<uint16_t>(TableDef.TableID));
+    if (live) {
+        if (UpdatePosition) RecordMgr.ReadRecord(Address, RecBuf.data(), true);
+        if (Verify && Data && !SameRecord(RecBuf.data(), Data))
+            RaiseUdbError(UDBERR_RECORDDELETED, caller, TableName);
+    } else {
+        // A record verified against Data must still be there: its block may
+        // hold another row or nothing now.
+        if (Verify) RaiseUdbError(UDBERR_RECORDDELETED, caller, TableName);
+        if (Data)
+            std::memcpy(RecBuf.data(), Data, static_cast<size_t>(TableDef.RecordSize));
+        else
+            RecordMgr.CopyCurrentRecord(RecBuf.data());
+    }
+    SetTrailer(RecBuf.data(), live ? Address : 0, 0, 0);
+    if (!UpdatePosition) return true;
+    TIndexItem& index = CurrentIndex(caller);
+    index.SetKeyFromRecord(RecBuf.data(), TableDef.RecordSize);
+    bool found =
+        live ? index.SearchKey(smEqual) == 0
+             : index.SearchKey(smGreaterOrEqual) == 0 || index.SearchKey(smLessOrEqual) == 0;
+    if (!found) {
+        if (index.RecordCount() > 0) RaiseUdbError(UDBERR_RECORDDELETED, caller, TableName);
+        return false;
+    }
+    uint32_t address = live ? Address : index.GetRecordAddress();
+    UDB_ASSERT(address != 0, "The record cannot be found - the address is invalid", Unit);
+    if (!live) RecordMgr.ReadRecord(address, RecBuf.data(), true);
+    RecBufState = 1;
+    SetTrailer(RecBuf.data(), address, index.GetRecNo(), 0);
+    return true;
+}
+
+// ---- bookmarks: the record address and the record identifier ----
+
+bool TUdbDataSet::BookmarkValid(const data::TBookmark& Bookmark) {
+    if (!IsOpen || Bookmark.size() < size_t(BookmarkBytes)) return false;
+    uint32_t address = LoadBlockInt(Bookmark.data());
+    if (address == 0) return false;
+    try {
+        std::vector<uint8_t> record(static_cast<size_t>(TableDef.RecordSize));
+        TTableLock lock(*this, false);
+        RecordMgr.ReadRecord(address, record.data(), false);
+        // A freed block's chain link may hold the same four bytes: the
+        // block must also still be a live record of this table.
+        return IsTableRecord(record.data(), static_cast<uint16_t>(TableDef.TableID)) &&
+               ReadRecordInt(record.data(), RecordIdOffset) == LoadBlockInt(Bookmark.data() + 4);
+    } catch (const rtl::Exception&) {
+        return false;
+    }
+}
+
+bool TUdbDataSet::GotoBookmark(const uint8_t* Bookmark) {
+    data::TBookmark bookmark(Bookmark, Bookmark + BookmarkBytes);
+    if (!BookmarkValid(bookmark)) return false;
+    try {
+        return SetToRecord(LoadBlockInt(Bookmark), nullptr, true, false);
+    } catch (const rtl::Exception&) {
+        return false;
+    }
+}
+
+// ---- read-ahead ----
+
+void TUdbDataSet::ResetReadAhead() {
+    ReadAhead.Reset();
+    ReadAhead.RecordCountValid = false;
+}
+
+void TUdbDataSet::FillReadAhead(int32_t Count, int32_t Direction) {
+    if (LastMove == 0 || Count <= 1) return;
+    TIndexItem* index = IndexManager.FindIndex(CurrentIndexName);
+    UDB_ASSERT(index != nullptr, "Current Index item is not assigned", Unit);
+    ReadAhead.Reset();
+    index->FillReadAhead(Direction, Count, ReadAhead);
+    ReadAhead.FillTime = rtl::GetTickCount64();
+    if (RangeActive && ReadAhead.Count() > 0) {
+        auto inside = [&](const uint8_t* key) {
+            return index->CompareKeys(RangeKey[0].data(), key, nullptr, &RangeModes[0]) <= 0 &&
+                   index->CompareKeys(RangeKey[1].data(), key, nullptr, &RangeModes[1]) >= 0;
+        };
+        if (!inside(ReadAhead.Items(0)->KeyBuffer) || !inside(ReadAhead.LastItem()->KeyBuffer)) {
+            for (int32_t i = ReadAhead.Count() - 1; i >= 0; --i)
+                if (!inside(ReadAhead.Items(i)->KeyBuffer)) ReadAhead.Delete(i);
+            for (int32_t i = 1; i < ReadAhead.Count(); ++i)
+                UDB_ASSERT(ReadAhead.Items(i)->RecNo == ReadAhead.Items(i - 1)->RecNo + 1,
+                           "Read ahead buffer recno's are out of sync", Unit);
+        }
+    }
+    for (int32_t i = 0; i < ReadAhead.Count(); ++i) {
+        TReadAheadBufferItem& item = *ReadAhead.Items(i);
+        RecordMgr.ReadRecord(item.RecordAddress, item.RecordBuffer, false);
+        SetTrailer(item.RecordBuffer, item.RecordAddress, item.RecNo, 0);
+    }
+}
+
+bool TUdbDataSet::UseReadAhead(int32_t Which) {
+    if (!ReadAheadEnabled || !ReadAhead.InRange(rtl::GetTickCount64())) return false;
+    uint32_t address = TrailerValue(RecBuf.data(), TrailerAddress);
+    TReadAheadBufferItem* item = Which == 1   ? ReadAhead.PriorBefore(address)
+                                 : Which == 2 ? ReadAhead.NextAfter(address)
+                                              : ReadAhead.FindByAddress(address);
+    if (!item) return false;
+    std::memcpy(RecBuf.data(), item->RecordBuffer, static_cast<size_t>(RecBufSize));
+    // The record is current now, as if read from its block.
+    std::memcpy(RecordMgr.RecordBuffer.data(), item->RecordBuffer,
+                static_cast<size_t>(TableDef.RecordSize));
+    RecordMgr.Blobs.MarkAllStale();
+    RecBufState = 1;
+    return true;
+}
+
+// ---- ranges ----
+
+bool TUdbDataSet::WithinRangeEnd(int32_t End) {
+    TIndexItem& index = CurrentIndex("TUdbDataSet.TestRange");
+    int sign = index.CompareKeys(RangeKey[End].data(), index.GetCurrentKeyBuf(), nullptr,
+                                 &RangeModes[End]);
+    return End == 0 ? sign <= 0 : sign >= 0;
+}
+
+bool TUdbDataSet::InsideRange() {
+    return RangeNotEmpty && WithinRangeEnd(0) && WithinRangeEnd(1);
+}
+
+void TUdbDataSet::ApplyRange(bool On) {
+    if (On) {
+        TIndexItem& index = CurrentIndex("TUdbDataSet.ApplyRange");
+        for (int32_t end = 0; end < 2; ++end) {
+            TForceList& modes = RangeModes[end];
+            modes.assign(static_cast<size_t>(index.KeyFields.Count()), 0);
+            for (int32_t i = 0; i < index.KeyFields.Count(); ++i) {
+                const TKeyFieldItem& key = *index.KeyFields.Items(i);
+                int32_t mode = end == 0 ? 0 : 2;
+                if (key.LinkedFieldIndex >= 0 && key.NullFlagOffset != 0) {
+                    uint8_t flag = RangeBuf[end][key.NullFlagOffset];
+                    mode = flag == nfLowest ? 0 : flag == nfHighest ? 2 : 1;
+                }
+                modes[static_cast<size_t>(i)] = mode;
+            }
+            index.BuildEntryFromRecord(RangeKey[end].data(), RangeBuf[end].data(),
+                                       TableDef.RecordSize);
+        }
+        RangeNotEmpty = index.CompareKeys(RangeKey[0].data(), RangeKey[1].data(), &RangeModes[1],
+                                          &RangeModes[0]) <= 0;
+        RangeActive = true;
+    } else {
+        RangeActive = RangeNotEmpty = false;
+        SetNullFlags(RangeBuf[0].data(), RecordMgr.Fields.Count(), nfLowest);
+        SetNullFlags(RangeBuf[1].data(), RecordMgr.Fields.Count(), nfHighest);
+    }
+    RangeKnown = {false, false};
+    ResetReadAhead();
+}
+
+bool TUdbDataSet::MoveToRangeEnd(int32_t End) {
+    TIndexItem& index = CurrentIndex("TUdbDataSet.MoveToRangeEnd");
+    TTableLock lock(*this, false);
+    index.SetKeyFromEntry(RangeKey[End].data(), &RangeModes[End]);
+    if (index.SearchKey(End == 0 ? smGreaterOrEqual : smLessOrEqual) != 0) return false;
+    uint32_t address = index.GetRecordAddress();
+    if (address == 0) return false;
+    ReadCurrent(index, address);
+    SetTrailer(RangeBuf[End].data(), address, index.GetRecNo(),
+               TrailerValue(RangeBuf[End].data(), TrailerKeyMode));
+    RangeKnown[End] = true;
+    return true;
+}
+
+bool TUdbDataSet::TestRange() {
+    if (!RangeActive || !RangeNotEmpty) return true;
+    for (int32_t end = 0; end < 2; ++end)
+        if (!WithinRangeEnd(end)) {
+            MoveToRangeEnd(end);
+            return false;
+        }
+    return true;
+}
+
+int32_t TUdbDataSet::GetRangeEndRecNo(int32_t End) {
+    if (!RangeActive || !RangeNotEmpty) return 0;
+    if (RangeKnown[End])
+        return static_cast<int32_t>(TrailerValue(RangeBuf[End].data(), TrailerRecNo));
+    TIndexItem& index = CurrentIndex("TUdbDataSet.GetRangeEndRecNo");
+    TTableLock lock(*this, false);
+    index.SetKeyFromEntry(RangeKey[End].data(), &RangeModes[End]);
+    if (index.SearchKey(End == 0 ? smGreaterOrEqual : smLessOrEqual) != 0) return 0;
+    int32_t recNo = index.GetRecNo();
+    SetTrailer(RangeBuf[End].data(), index.GetRecordAddress(), recNo,
+               TrailerValue(RangeBuf[End].data(), TrailerKeyMode));
+    RangeKnown[End] = true;
+    // Back to the record the cursor stood on.
+    if (RecBufState == 1) InternalFind(fmEqual, CurrentIndexName);
+    return recNo;
+}
+
+// ---- counting ----
+
+int32_t TUdbDataSet::GetRecordCount() {
+    if (!IsOpen) return 0;
+    TTableLock lock(*this, false);
+    int32_t count;
+    if (!RangeActive) {
+        if (!ReadAhead.RecordCountValid) {
+            ReadAhead.RecordCount = CurrentIndex("TUdbDataSet.GetRecordCount").RecordCount();
+            ReadAhead.RecordCountValid = true;
+        }
+        count = ReadAhead.RecordCount;
+    } else if (!RangeNotEmpty) {
+        count = 0;
+    } else {
+        int32_t first = GetRangeEndRecNo(0), last = GetRangeEndRecNo(1);
+        count = first > 0 && last > 0 ? std::max(last - first + 1, 0) : 0;
+    }
+    if (count > 0 && TrailerValue(RecBuf.data(), TrailerRecNo) == 0)
+        UdbLog.Log(TableName, "Invalid recno/count. Resetting to range start");
+    return count;
+}
+
+int32_t TUdbDataSet::GetRecNoOf(const uint8_t* Buffer) {
+    int32_t recNo = static_cast<int32_t>(TrailerValue(Buffer, TrailerRecNo));
+    if (RangeActive) {
+        int32_t first = GetRangeEndRecNo(0);
+        if (first > 0) recNo = recNo - first + 1;
+    }
+    return recNo;
+}
+
+int32_t TUdbDataSet::SetRecNoTo(int32_t N) {
+    if (N <= 0) return -1;
+    TTableLock lock(*this, false);
+    int32_t limit;
+    if (RangeActive) {
+        N += GetRangeEndRecNo(0) - 1;
+        limit = GetRangeEndRecNo(1);
+    } else {
+        limit = GetRecordCount();
+    }
+    if (N > limit) return -1;
+    uint32_t address = CurrentIndex("TUdbDataSet.SetRecNo").GetAddressOfRecNo(N);
+    if (address == 0) return -1;
+    SetToRecord(address, nullptr, true, false);
+    return N;
+}
+
+} // namespace udb

@@ -1,0 +1,558 @@
+// The engine's data-set components: TUdbDataBase, the connection to one
+// database file (or the process's in-memory database "MEMORY"), which
+// checks the file's information block and master key, opens the system
+// tables and hands out table definitions and locks; TUdbDataSet, the cursor
+// over one table (table locks with a header refresh, searches and moves
+// through indexes, read-ahead, ranges, counts, bookmarks), with record
+// editing that keeps every index in step and field values in record
+// buffers; and TUdbBaseTable with TUdbTable, which give the platform
+// framework's record-buffer protocol on top, so that fields, data sources
+// and the framework's editing work on engine tables.
+//
+// Changes to a table are ordered so that a failure part-way leaves it as it
+// was: a new record's keys go in after the record and are taken out again
+// when one fails; an update moves its keys before the record is rewritten
+// and moves them back when the rewrite fails; a delete takes the keys out
+// before the record is released. Replaced blob values are released only
+// after the record no longer refers to them.
+#pragma once
+
+#include "platform/data/CustomConnection.h"
+#include "platform/data/DataSet.h"
+#include "udbDataUnit.h"
+#include "udbDisk.h"
+#include "udbIndexUnit.h"
+#include "udbTableMgrUnit.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace udb {
+
+// Codes of the data-set layer.
+enum : int32_t {
+    UDBERR_RECORDDELETED = 0x2204,     // 8708 "Record Deleted/Key Modified"
+    UDBERR_NOCURRENTRECORD = 0x2206,   // 8710 "Record was not found"
+    UDBERR_INVALIDPASSWORD = 0x271F,   // 10015 "Invalid password/username given"
+    UDBERR_INVALIDBOOKMARK = 0x2725,   // 10021
+    UDBERR_NOSUCHTABLE = 0x2728,       // 10024 "No such table"
+    UDBERR_TABLEOPEN = 0x272F,         // 10031 "Table is open"
+    UDBERR_NOENGINE = 0x2780,          // 10112 "There is no connection to a database engine"
+    UDBERR_NOTCONNECTED = 0x2781,      // 10113
+    UDBERR_NOSUCHFIELD = 0x2784,       // 10116 "No such field"
+    UDBERR_INVALIDDBNAME = 0x2786,     // 10118 "Database name is invalid"
+    UDBERR_CONNECTED = 0x2788,         // 10120
+    UDBERR_TRANSACTIONACTIVE = 0x278A, // 10122
+    UDBERR_NOPRIVILEGE = 0x2980,       // 10624
+    UDBERR_NOTABLOB = 0x2A01,          // 10753 "Field is not a blob"
+    UDBERR_MEMORYDATABASE = 0x2A80,    // 10880
+};
+
+// Privilege bits of a table and its fields.
+enum : uint32_t {
+    privReadData = 2048,
+    privInsertData = 256,
+    privDeleteData = 1024,
+    privUpdateData = 4096,
+};
+
+// Search modes of InternalFind and Search (those of the index, Part of
+// udbIndexUnit, and nearest).
+enum : int32_t { fmLess = 0, fmLessOrEqual, fmEqual, fmGreaterOrEqual, fmGreater, fmNearest };
+
+// Record buffer trailer: record address, record number, key mode.
+enum : int32_t {
+    TrailerSize = 12,
+    TrailerAddress = 0,
+    TrailerRecNo = 4,
+    TrailerKeyMode = 8,
+};
+// Null flags and key modes of a search-key buffer.
+enum : uint8_t { nfNull = 0, nfValue = 1, nfLowest = 2, nfHighest = 4 };
+// Blob entries of the record manager: a pending value to write at the next
+// post is kept with NeedsReload clear.
+constexpr int32_t BookmarkBytes = 8;
+
+class TUdbDataSet;
+class TUdbTable;
+
+using TBeforeLoginEvent = std::function<void(class TUdbDataBase& Sender, std::string& Username,
+                                             std::string& Password, std::string& MasterKey)>;
+using TUpdateProgressProc = std::function<void(int32_t PercentDone, bool& Cancel)>;
+
+// The login dialog (database password, user name, user password), shown
+// when no BeforeLogin handler gives the master key. Flags bit 0 enables the
+// master key, bit 1 the user name and password. Answers false when
+// cancelled; there is no dialog until the application installs one.
+using TLoginDialog =
+    std::function<bool(const std::string& DatabaseName, int32_t Flags, std::string& MasterKey,
+                       std::string& Password, std::string& UserName)>;
+extern TLoginDialog ShowLoginDialog;
+
+// ---- the connection ----
+
+class TUdbDataBase : public data::TCustomConnection {
+public:
+    TUdbDataBase();
+    ~TUdbDataBase() override;
+
+    static rtl::TPersistentClass StaticClass();
+    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+
+    bool GetConnected() const override { return ConnectedFlag; }
+
+    // ---- published ----
+    bool GetExclusive() const { return Exclusive; }
+    void SetExclusive(bool Value);
+    bool GetReadOnly() const { return ReadOnly; }
+    void SetReadOnly(bool Value);
+    const std::string& GetDirectory() const { return Directory; }
+    // A non-empty directory ends in a path delimiter.
+    void SetDirectory(const std::string& Value);
+    const std::string& GetDataBaseName() const { return DataBaseName; }
+    // The file name part; "memory" in any case is "MEMORY"; a directory part
+    // goes to Directory.
+    void SetDataBaseName(const std::string& Value);
+    TSortOrder GetDefaultSortOrder() const { return DefaultSortOrder; }
+    void SetDefaultSortOrder(TSortOrder Value);
+    std::string GetVersion() const { return UdbFormatVersion; }
+    void SetVersion(const std::string&) {} // kept by form files, ignored
+    int32_t GetLockRetryMaximum() const { return LockRetryMaximum; }
+    void SetLockRetryMaximum(int32_t Value);
+    int32_t GetLockRetryInterval() const { return LockRetryInterval; }
+    void SetLockRetryInterval(int32_t Value);
+    TBeforeLoginEvent BeforeLogin;
+    TUpdateProgressProc OnUpdateProgress;
+
+    // ---- services of the data sets ----
+    void CheckConnected(bool AllowMemory) const;
+    void CheckNotConnected() const;
+    void GetTableNames(std::vector<std::string>& List, bool Memory);
+    void GetTableDef(const std::string& Name, TTableDef& Def);
+    void OpenTableDefOnly(const std::string& Name, bool Memory, TTableDef& Def);
+    void ReleaseTableDef(TTableDef& Def);
+    TUdbDataSet* MasterTableFor(const TTableDef& Def) const;
+    // Each answers false and does nothing for an in-memory table.
+    bool LockTable(const TTableDef& Def, int32_t Mode);
+    bool UnlockTable(const TTableDef& Def);
+    bool LockRecord(const TTableDef& Def, uint32_t RecordAddress);
+    bool UnlockRecord(const TTableDef& Def, uint32_t RecordAddress);
+    void SetHeaderBatch(bool Value);
+    bool GetHeaderBatch() const { return HeaderBatch; }
+    bool InTransaction() const;
+    bool SecurityActive() const { return InfoBlock.ProtectionLevel >= 2; }
+    bool IsMemory() const { return DataBaseName == "MEMORY"; }
+    const TUdbInfoBlock& GetInfoBlock() const { return InfoBlock; }
+    TDiskMgr* GetDiskMgr() const { return DiskMgr.get(); }
+
+protected:
+    void DoConnect() override;
+    void DoDisconnect() override;
+
+private:
+    friend class TUdbDatabaseCreator;
+
+    void BuildInfoBlock();
+    void InternalCreateDiskInterfaces();
+    void InternalOpenDiskConnections();
+    void ReadInfoBlock();
+    void Login();
+    void OpenMasterTables();
+    void OpenSystemTables();
+    void CloseSystemTables();
+    std::unique_ptr<TUdbDataSet> OpenMasterTable(const std::string& Name, int32_t TableId);
+    std::unique_ptr<TUdbTable> OpenSystemTable(const std::string& Name);
+    void InternalGetTableDef(const std::string& Name, TTableDef& Def);
+    TBaseTableDefMgr& ManagerFor(const TTableDef& Def) const;
+
+    TUdbInfoBlock InfoBlock;
+    std::unique_ptr<TMemoryTableDefMgr> FMemoryTableMgr;
+    std::unique_ptr<TDiskTableDefMgr> FSystemTableMgr;
+    std::unique_ptr<TDiskTableDefMgr> FUserTableMgr;
+    std::unique_ptr<TDiskMgr> DiskMgr;
+    std::unique_ptr<TDiskIOInterface> FSystemHdrDiskInterface;
+    std::unique_ptr<TDiskIOInterface> FTableHdrDiskInterface;
+    std::unique_ptr<TUdbDataSet> UserMasterTable;
+    std::unique_ptr<TUdbDataSet> SystemMasterTable;
+    std::unique_ptr<TUdbTable> ObjectIdTable;
+    std::unique_ptr<TUdbTable> IntGeneratorTable;
+    TPrivileges Privileges;
+    std::array<uint8_t, SecurityHeaderSize> SecurityHeader{};
+
+    std::string DataBaseName;
+    std::string Directory;
+    bool Exclusive = false;
+    bool ConnectedFlag = false;
+    TSortOrder DefaultSortOrder = soANSI;
+    bool ReadOnly = false;
+    bool HeaderBatch = false;
+    int32_t LockRetryInterval = 200;
+    int32_t LockRetryMaximum = 10;
+    std::string MasterKey;
+    bool MasterKeyRequired = false;
+    int32_t VersionMajor = 0, VersionMinor = 0, VersionRelease = 0;
+};
+
+// The master table's definition: AutoID, Name (40 bytes) and the TableDef
+// blob, one primary index on Name without regard to case.
+void SetMasterTableDef(TTableDef& Def, const std::string& VersionText, int32_t ProtectionLevel);
+
+// ---- the cursor ----
+
+class TUdbDataSet : public data::TDataSet {
+public:
+    TUdbDataSet();
+    ~TUdbDataSet() override;
+
+    static rtl::TPersistentClass StaticClass();
+    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+
+    // ---- guards ----
+    void CheckActive() const;
+    void CheckInactive() const;
+    void CheckConnected() const;
+    void CheckPrivilegePresent(uint32_t Rights, uint32_t Required) const;
+    void CheckIndexesPresent() const;
+
+    // ---- life ----
+    void DataSetOpen();
+    // Opens the cursor on TableDef as the connection filled it: the master
+    // tables open this way, with definitions built in code.
+    void OpenWithTableDef();
+    void InternalOpenDataSet();
+    void DataSetClose();
+    bool TableExists();
+
+    // ---- locks: each taken only when none is held, released only by its taker ----
+    void ReadLock();
+    void WriteLock();
+    void Unlock();
+    void RefreshHeader();
+    void FlushHeader();
+
+    // ---- positioning, with RecBuf as the search key ----
+    bool InternalFind(int32_t Mode, const std::string& IndexName,
+                      const TSearchModifier* Modifier = nullptr);
+    bool Search(int32_t Mode, const std::string& IndexName,
+                const TSearchModifier* Modifier = nullptr);
+    bool SearchKey(const uint8_t* KeyBuffer, int32_t Mode, bool Restore,
+                   const TSearchModifier* Modifier, const std::string& IndexName);
+    bool MoveFirst();
+    bool MoveLast();
+    bool MoveNext();
+    bool MovePrior();
+    bool SetToRecord(uint32_t Address, const uint8_t* Data, bool UpdatePosition, bool Verify);
+    bool GotoBookmark(const uint8_t* Bookmark);
+    using data::TDataSet::GotoBookmark;
+    bool BookmarkValid(const data::TBookmark& Bookmark) override;
+    void PositionNear(int32_t Mode);
+
+    // ---- ranges ----
+    void ApplyRange(bool On);
+    bool MoveToRangeEnd(int32_t End);
+    bool TestRange();
+    int32_t GetRangeEndRecNo(int32_t End);
+
+    // ---- counting ----
+    int32_t GetRecordCount() override;
+    int32_t GetRecNoOf(const uint8_t* Buffer);
+    int32_t SetRecNoTo(int32_t N);
+
+    // ---- definitions ----
+    void GetFieldDefFromInternal(const TInternalFieldItem& Field, data::TFieldDef& FieldDef) const;
+    void GetIndexDefFromInternal(const TIndexItem& Index, data::TIndexDef& IndexDef) const;
+    std::string FindIndexForFields(const std::string& FieldNames) const;
+    int32_t VisibleIndexCount() const;
+
+    // ---- editing (udbRecordEditing.cpp) ----
+    void AddRecord(bool AssignAutoInc);
+    void UpdateRecord();
+    // -1 when Buffer no longer matches the stored record (nothing changed).
+    int32_t DeleteRecord(const uint8_t* Buffer);
+    // A blob field's reference before and after writing its pending value.
+    struct TBlobChange {
+        int32_t Field;
+        TBlobReference Old;
+        TBlobReference New;
+    };
+    // Writes each pending blob value of RecBuf as a new chain (with Clear,
+    // every value becomes empty) and points RecBuf at it; the chains it
+    // replaces stay until FinishBlobChanges, so a failed change can go back.
+    std::vector<TBlobChange> WriteBlobsToInterface(bool Clear);
+    void RefreshDataSetIndex(uint32_t Address);
+    void EmptyData();
+
+    // ---- field values in record buffers (udbFieldValues.cpp); field
+    // numbers are physical field numbers ----
+    void DataSetGetFieldDataFromRecBuf(int32_t Field, bool& IsNull, void* Dest,
+                                       const uint8_t* Buffer) const;
+    void DataSetGetFieldDataFromRecBufAsVariant(const uint8_t* Buffer, int32_t Field,
+                                                rtl::TVariant& Value) const;
+    int32_t InternalGetFieldLength(int32_t Field, const uint8_t* Buffer) const;
+    void GetFieldStream(const uint8_t* Buffer, int32_t Field, rtl::TStream& Stream, bool& IsNull);
+    void DataSetSetFieldData(int32_t Field, int32_t Length, const void* Source, bool SetNull);
+    void DataSetSetFieldDataToRecBuf(int32_t Field, int32_t Length, uint8_t* Buffer,
+                                     const void* Source, bool SetNull);
+    void DataSetSetFieldStreamFromRecBuf(const uint8_t* Buffer, int32_t Field, rtl::TStream& Stream,
+                                         bool IsEmpty);
+    int InternalCompareRecords(const uint8_t* A, const uint8_t* B, int32_t& FieldPos,
+                               bool CaseInsensitive, bool Partial,
+                               const TSearchFields& SearchFields) const;
+    bool IsNullInBuffer(const uint8_t* Buffer, int32_t Field) const;
+    void ReadRecordAt(uint32_t Address, uint8_t* Buffer = nullptr);
+    // An empty record: all zero, trailer too.
+    void ClearRecord(uint8_t* Buffer) const;
+
+    // ---- the framework's fetches, in a scan bracket ----
+    void Resync(data::TResyncMode Mode) override;
+    bool IsSequenced() override { return true; }
+
+    // ---- state ----
+    TTableDef TableDef;
+    TRecordMgr RecordMgr;
+    TIndexManager IndexManager;
+    TBlobInterface BlobInterface;
+    std::vector<uint8_t> RecBuf;
+    int32_t RecBufSize = 0;
+    std::vector<uint8_t> FilterRecBuf;
+    std::array<std::vector<uint8_t>, 2> RangeBuf;
+    std::array<std::vector<uint8_t>, 2> RangeKey;
+    std::array<bool, 2> RangeKnown{};
+    std::array<TForceList, 2> RangeModes;
+    bool RangeActive = false;
+    uint8_t ScanState = 0; // 0 none, 1 scanning, 2 stepping
+    int32_t ScanDepth = 0;
+    bool RangeNotEmpty = false;
+    uint32_t OwnerId = 0;
+    TSearchModifier SearchModifier;
+    bool ReadOnly = false;
+    bool Memory = false;
+    bool IsOpen = false;
+    TUdbDataBase* DataBase = nullptr;
+    bool Registered = false;
+    std::string TableName;
+    bool ReadLocked = false;
+    bool WriteLocked = false;
+    uint8_t RecBufState = 0; // 0 nothing, 1 a record read, 2 filled by the caller
+    std::string CurrentIndexName;
+    uint32_t HeaderCounter = 0;
+    uint32_t PreviousHeaderCounter = 0;
+    TCompareKeysFunc CompareStrings = nullptr;
+    TSortOrder SortOrder = soANSI;
+    int32_t DefaultBlobSize = 512;
+    bool BlobCompression = false;
+    TUpdateProgressProc OnUpdateProgress;
+    std::string Version;
+    TEncryptionLevel EncryptionLevel = encNone;
+    TReadAheadBuffer ReadAhead;
+    uint8_t LastMove = 0; // 0 none, 1 backwards, 2 forwards, 3 other
+    bool ReadAheadEnabled = false;
+    int32_t ReadAheadCount = 10;
+    bool BlobCacheEnabled = false;
+    TBlobMgr BlobCache;
+    TBlobInterface::TCompressDataEvent OnCompressData;
+    TBlobInterface::TDecompressDataEvent OnDecompressData;
+
+protected:
+    // The six operations the framework leaves abstract: only tables have them.
+    data::TGetResult GetRecord(data::TRecordBuffer Buffer, data::TGetMode GetMode,
+                               bool DoCheck) override;
+    void InternalOpen() override;
+    void InternalClose() override;
+    void InternalInitFieldDefs() override;
+    void InternalHandleException() override;
+    bool IsCursorOpen() const override;
+
+    bool GetNextRecord() override;
+    bool GetPriorRecord() override;
+    int32_t GetNextRecords() override;
+    int32_t GetPriorRecords() override;
+
+    void BeginScan(uint8_t State);
+    void EndScan();
+    void ResetScan();
+    // Runs one batch of the framework's fetches in a scan bracket.
+    template <class F> auto InScan(F work) {
+        BeginScan(1);
+        struct End {
+            TUdbDataSet& ds;
+            ~End() { ds.EndScan(); }
+        } end{*this};
+        return work();
+    }
+
+    // The trailer of a record buffer.
+    uint8_t* Trailer(uint8_t* Buffer) const { return Buffer + RecBufSize - TrailerSize; }
+    const uint8_t* Trailer(const uint8_t* Buffer) const {
+        return Buffer + RecBufSize - TrailerSize;
+    }
+    uint32_t TrailerValue(const uint8_t* Buffer, int32_t Item) const;
+    void SetTrailer(uint8_t* Buffer, uint32_t Address, int32_t RecNo, uint32_t KeyMode) const;
+    const TInternalFieldItem& FieldAt(int32_t Field, const char* caller) const;
+    TIndexItem& IndexNamed(const std::string& Name, const char* caller) const;
+    TIndexItem& CurrentIndex(const char* caller) const;
+
+private:
+    friend class TTableLock;
+    friend class TUdbDatabaseCreator;
+
+    void CloseParts();
+    // The search key of RecBuf in index: plain for a record, with the
+    // comparison mode of each key field for a search-key buffer.
+    void SetSearchKey(TIndexItem& Index, const uint8_t* Buffer);
+    void ReadCurrent(TIndexItem& Index, uint32_t Address);
+    bool Stepping() const;
+    // Whether the entry under the current index's cursor lies after the
+    // range's start (End 0) or before its end (End 1).
+    bool WithinRangeEnd(int32_t End);
+    bool InsideRange();
+    void FillReadAhead(int32_t Count, int32_t Direction);
+    bool UseReadAhead(int32_t Which);
+    void ResetReadAhead();
+};
+
+// Holds a table lock of a data set for one operation: taken only when the
+// data set holds none of that kind, released at the end only by its taker.
+class TTableLock {
+public:
+    TTableLock(TUdbDataSet& DataSet, bool Write);
+    ~TTableLock();
+    TTableLock(const TTableLock&) = delete;
+    TTableLock& operator=(const TTableLock&) = delete;
+    // Keeps the lock after the operation (a post keeps its write lock
+    // until the framework's resynchronisation).
+    void Keep() { taken_ = false; }
+    // Releases it now, reporting a failure to write the table header (the
+    // destructor, on the way out of a failure, reports nothing).
+    void Release();
+
+private:
+    TUdbDataSet& dataSet_;
+    bool taken_ = false;
+};
+
+// ---- the table components ----
+
+class TUdbBaseTable : public TUdbDataSet {
+public:
+    TUdbBaseTable();
+    ~TUdbBaseTable() override;
+
+    static rtl::TPersistentClass StaticClass();
+    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+
+    TUdbDataBase* GetDataBase() const { return DataBase; }
+    // Only while closed; a user table registers with its connection.
+    void SetDataBase(TUdbDataBase* Value);
+    bool GetReadOnly() const { return ReadOnly; }
+    void SetReadOnly(bool Value);
+    data::TIndexDefs& IndexDefs() { return indexDefs_; }
+    void Notification(rtl::TComponent& AComponent, data::TOperation Operation) override;
+
+    bool GetFieldData(data::TField* Field, void* Buffer) override;
+    void SetFieldData(data::TField* Field, const void* Buffer) override;
+    std::unique_ptr<data::TFieldBlobStream> CreateBlobStream(data::TField* Field,
+                                                             data::TBlobStreamMode Mode) override;
+    bool BookmarkValid(const data::TBookmark& Bookmark) override;
+    int32_t CompareBookmarks(const data::TBookmark& A, const data::TBookmark& B) override;
+    bool GetCurrentRecord(data::TRecordBuffer Buffer) override;
+    int32_t GetRecordCount() override;
+    int32_t GetRecNo() override;
+    void SetRecNo(int32_t Value) override;
+    // Deletes every record.
+    void EmptyTable();
+
+    // The engine buffer of the framework's current state; nullptr when none.
+    uint8_t* GetActiveRecBuf();
+    // The physical field number of a data field.
+    int32_t PhysicalField(const data::TField& Field) const;
+
+protected:
+    data::TGetResult GetRecord(data::TRecordBuffer Buffer, data::TGetMode GetMode,
+                               bool DoCheck) override;
+    void InternalOpen() override;
+    void InternalClose() override;
+    void InternalInitFieldDefs() override;
+    void InternalHandleException() override {}
+    bool IsCursorOpen() const override { return cursorOpen_; }
+    int32_t GetRecordSize() override { return RecBufSize; }
+    data::TRecordBuffer AllocRecordBuffer() override;
+    void FreeRecordBuffer(data::TRecordBuffer& Buffer) override;
+    void GetBookmarkData(data::TRecordBuffer Buffer, uint8_t* Data) override;
+    void SetBookmarkData(data::TRecordBuffer Buffer, const uint8_t* Data) override;
+    data::TBookmarkFlag GetBookmarkFlag(data::TRecordBuffer Buffer) override;
+    void SetBookmarkFlag(data::TRecordBuffer Buffer, data::TBookmarkFlag Value) override;
+    void InternalFirst() override { PendingMove = 2; }
+    void InternalLast() override { PendingMove = 3; }
+    void InternalGotoBookmark(const uint8_t* Bookmark) override;
+    void InternalSetToRecord(data::TRecordBuffer Buffer) override;
+    void InternalInitRecord(data::TRecordBuffer Buffer) override;
+    void InternalInsert() override;
+    void InternalEdit() override;
+    void InternalPost() override;
+    void InternalCancel() override;
+    void InternalDelete() override;
+    void InternalRefresh() override;
+    void InternalAddRecord(data::TRecordBuffer Buffer, bool Append) override;
+    bool GetCanModify() override;
+    void ClearCalcFields(data::TRecordBuffer Buffer) override;
+    void UpdateIndexDefs() override;
+
+    // Platform buffer: engine buffer, 1 byte, calculated fields, 4 bytes,
+    // edit-state byte, bookmark flag, 10 bytes.
+    uint8_t& EditState(data::TRecordBuffer Buffer) const { return Buffer[trailerOffset_ + 4]; }
+    uint8_t PendingMove = 0; // 0 none, 1 stay on RecBuf, 2 first, 3 last
+    bool FirstFetchPending = false;
+
+private:
+    friend class TBlobStream;
+
+    data::TIndexDefs indexDefs_{this};
+    int32_t calcFieldsOffset_ = 0;
+    bool cursorOpen_ = false;
+    int32_t bufferSize_ = 0;
+    int32_t trailerOffset_ = 0;
+    bool canModifyOpen_ = false;
+    std::vector<uint8_t> filterBuffer_;
+    std::vector<int32_t> physicalFields_; // by framework field number - 1
+    uint32_t lockedRecord_ = 0;           // the record an edit holds locked
+};
+
+class TUdbTable : public TUdbBaseTable {
+public:
+    ~TUdbTable() override;
+    static rtl::TPersistentClass StaticClass();
+    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+
+    const std::string& GetTableName() const { return TableName; }
+    // Only while closed.
+    void SetTableName(const std::string& Value);
+    bool GetMemory() const { return Memory; }
+    void SetMemory(bool Value);
+    // "_LogicalRecNo" reads as empty.
+    std::string GetIndexName() const;
+    // On a closed table the name is kept for the next open; on an open one
+    // it must name a visible index, which becomes current (9997 otherwise).
+    void SetIndexName(const std::string& Value);
+};
+
+// The stream the framework reads and writes a blob field's value through.
+// A value written is handed to the record buffer by Commit and reaches the
+// table at the next post.
+class TBlobStream : public data::TFieldBlobStream {
+public:
+    TBlobStream(data::TField& Field, data::TBlobStreamMode Mode);
+    void Commit() override;
+
+private:
+    data::TField& field_;
+    TUdbBaseTable& table_;
+    data::TBlobStreamMode mode_;
+    uint8_t* buffer_ = nullptr;
+};
+
+} // namespace udb
