@@ -72,7 +72,7 @@ rtl::TPersistentClass TWinControl::StaticClass() {
 }
 
 TWinControl::TWinControl(std::unique_ptr<QWidget> Widget, bool TabStop)
-    : widget_((EnsureWidgetApplication(), std::move(Widget))), tabStop_(TabStop) {
+    : widget_(std::move(Widget)), tabStop_(TabStop) {
     widget_->setFocusPolicy(TabStop ? Qt::StrongFocus : Qt::ClickFocus);
     widget_->hide();
 }
@@ -154,7 +154,7 @@ rtl::TPersistentClass TButton::StaticClass() {
     return rtl::DefineClass<TButton, TWinControl>("TButton");
 }
 
-TButton::TButton() : TWinControl(std::make_unique<QPushButton>(), true) {
+TButton::TButton() : TWinControl(NewWidget<QPushButton>(), true) {
     SetBounds(0, 0, 75, 25);
     Font.OnChange = [this] { Widget()->setFont(Font.GetQFont()); };
     Widget()->setFont(Font.GetQFont());
@@ -171,7 +171,7 @@ rtl::TPersistentClass TEdit::StaticClass() {
     return rtl::DefineClass<TEdit, TWinControl>("TEdit");
 }
 
-TEdit::TEdit() : TWinControl(std::make_unique<QLineEdit>(), true) {
+TEdit::TEdit() : TWinControl(NewWidget<QLineEdit>(), true) {
     SetBounds(0, 0, 121, 21);
     Font.OnChange = [this] { Widget()->setFont(Font.GetQFont()); };
     Widget()->setFont(Font.GetQFont());
@@ -202,7 +202,7 @@ rtl::TPersistentClass TPanel::StaticClass() {
     return rtl::DefineClass<TPanel, TWinControl>("TPanel");
 }
 
-TPanel::TPanel() : TWinControl(std::make_unique<PanelWidget>(), false) {
+TPanel::TPanel() : TWinControl(NewWidget<PanelWidget>(), false) {
     SetBounds(0, 0, 185, 41);
     SetColor(color_);
 }

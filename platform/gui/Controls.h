@@ -67,7 +67,12 @@ public:
     void ReadState(rtl::TStream& Stream) override;
 
 protected:
+    // Widget is made with NewWidget, so that the application exists first.
     explicit TWinControl(std::unique_ptr<QWidget> Widget, bool TabStop);
+    template <class W> static std::unique_ptr<W> NewWidget() {
+        EnsureWidgetApplication();
+        return std::make_unique<W>();
+    }
 
     virtual void WriteProperties(rtl::TWriter& Writer) const;
     // False for a name the class does not know.

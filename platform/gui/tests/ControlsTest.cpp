@@ -7,6 +7,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Screen.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -73,6 +74,12 @@ std::string Stream(const TControl& control) {
 
 } // namespace
 
+// A control made before anything else brings the application it needs.
+TEST(ControlsAlone, MakeTheirApplication) {
+    TButton button;
+    EXPECT_NE(qobject_cast<QApplication*>(QCoreApplication::instance()), nullptr);
+}
+
 TEST_F(Controls, AButtonPaintsARaisedFrameWithItsCaptionCentred) {
     TButton button;
     button.SetBounds(0, 0, 80, 24);
@@ -137,7 +144,7 @@ TEST_F(Controls, APanelPaintsItselfAndThenItsWindowedChildren) {
 TEST_F(Controls, AnyOtherWindowedControlRendersItsWidget) {
     class Plain : public TWinControl {
     public:
-        Plain() : TWinControl(std::make_unique<QWidget>(), false) {
+        Plain() : TWinControl(NewWidget<QWidget>(), false) {
             QPalette palette;
             palette.setColor(QPalette::Window, Qt::red);
             Widget()->setPalette(palette);
