@@ -145,7 +145,7 @@ int32_t TCustomRPData::SetItemListInfo(int32_t ItemNo, int32_t ListNo, bool Rese
         if (GetItem(position)->GetBoolProperty(iqOccupiesLine)) return -1;
         if (auto* marker = dynamic_cast<TRPMarkerItemInfo*>(GetItem(position))) {
             marker->ListNo = ListNo;
-            marker->Level = Level;
+            marker->Level = TRPMarkerItemInfo::ClampLevel(Level);
             marker->StartFrom = StartFrom;
             marker->Reset = Reset;
             // Its place in the list may hold markers of another list now.

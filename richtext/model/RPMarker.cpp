@@ -4,8 +4,10 @@
 #include "richtext/model/RPMarker.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "richtext/model/CRPData.h"
 #include "richtext/model/RPFMisc.h"
 #include "richtext/model/RPFuncs.h"
+#include "richtext/model/RPSeqItem.h"
 
 #include <algorithm>
 
@@ -41,10 +43,14 @@ std::unique_ptr<TRPMarkerItemInfo> TRPMarkerItemInfo::CreateWith(TCustomRPData* 
     auto marker = std::make_unique<TRPMarkerItemInfo>();
     marker->Created(RPData);
     marker->ListNo = ListNo;
-    marker->Level = Level;
+    marker->Level = ClampLevel(Level);
     marker->StartFrom = StartFrom;
     marker->Reset = Reset;
     return marker;
+}
+
+int32_t TRPMarkerItemInfo::ClampLevel(int32_t ALevel) {
+    return std::clamp(ALevel, 0, RPMaxMarkerLevel);
 }
 
 TRPListLevel* RPGetListLevel(const TRPStyle& RPStyle, int32_t ListNo, int32_t Level) {
@@ -78,6 +84,16 @@ void TRPMarkerItemInfo::AssignProperties(const TCustomRPItemInfo& Source) {
     TRPRectItemInfo::AssignProperties(Source);
 }
 
+void TRPMarkerItemInfo::ReattachToDocument(int32_t ItemNo, TCustomRPData& RPData) {
+    RPData.AddMarkerToList(ItemNo);
+}
+
+void TRPMarkerItemInfo::DetachFromDocument(int32_t ItemNo, TCustomRPData& RPData,
+                                           TRPUndoInfo* UndoInfo) {
+    TRPRectItemInfo::DetachFromDocument(ItemNo, RPData, UndoInfo);
+    RPData.RemoveMarkerFromList(*this, false);
+}
+
 void TRPMarkerItemInfo::FlagUsedStyles(TRPDeleteUnusedStylesData& Data) {
     TRPRectItemInfo::FlagUsedStyles(Data);
     TRPDeleteUnusedStylesData::Mark(Data.ListStylesInUse, ListNo);
@@ -102,6 +118,7 @@ bool TRPMarkerItemInfo::ReadRPFHeaderFields(std::string_view Rest, TCustomRPData
         !RPFReadInteger(Rest, StartFrom) || !RPFReadInteger(Rest, reset))
         return false;
     Reset = reset != 0;
+    Level = ClampLevel(Level);
     return true;
 }
 
@@ -186,36 +203,28 @@ void RPLoadMarkerList(std::string_view Data, bool WithLength, TRPMarkerList& Lis
 
 namespace {
 
-constexpr int32_t kLevelTexts = 256;
+constexpr int32_t kLevelTexts = RPMaxMarkerLevel + 1;
 
 bool IsLetterOrRoman(TRPListType type) {
     return type >= rplstLowerAlpha && type <= rplstUpperRoman;
 }
 
+// The number text of a counting list type, as sequences write numbers.
 std::string NumberText(int32_t n, TRPListType type) {
     switch (type) {
     case rplstDecimal:
     case rplstImageListCounter:
-        return rtl::IntToStr(n);
+        return RPNumberText(n, rpseqDecimal);
     case rplstLowerAlpha:
-        return rtl::LowerCase(RPIntToAlpha(n));
+        return RPNumberText(n, rpseqLowerAlpha);
     case rplstUpperAlpha:
-        return RPIntToAlpha(n);
+        return RPNumberText(n, rpseqUpperAlpha);
     case rplstLowerRoman:
-        return rtl::LowerCase(RPIntToRoman(n));
+        return RPNumberText(n, rpseqLowerRoman);
     case rplstUpperRoman:
-        return RPIntToRoman(n);
+        return RPNumberText(n, rpseqUpperRoman);
     default:
         return {};
-    }
-}
-
-// The format, or the format itself when it does not fit the texts.
-std::string FormatOrItself(const std::string& format, const std::vector<std::string>& texts) {
-    try {
-        return RPFormatTexts(format, texts);
-    } catch (const rtl::EConvertError&) {
-        return format;
     }
 }
 
@@ -266,7 +275,12 @@ std::string MultiLevelText(TRPMarkerList& list, int32_t index, const TRPStyle& s
         const TRPListLevel* parentInfo = parent.marker()->GetLevelInfo(style);
         curType = parentInfo ? parentInfo->ListType : rplstDecimal;
     }
-    return FormatOrItself(level.FormatString, texts);
+    try {
+        return RPFormatTexts(level.FormatString, texts);
+    } catch (const rtl::EConvertError&) {
+        // A format that does not fit shows the marker's own number.
+        return texts[std::clamp(m.Level, 0, kLevelTexts - 1)];
+    }
 }
 
 void UpdateMarkerText(TRPMarkerList& list, int32_t index, const TRPStyle& style) {
@@ -278,7 +292,12 @@ void UpdateMarkerText(TRPMarkerList& list, int32_t index, const TRPStyle& style)
     }
     switch (level->ListType) {
     case rplstBullet:
-        m.MarkerText = FormatOrItself(level->FormatString, std::vector<std::string>(20));
+        try {
+            m.MarkerText = RPFormatTexts(level->FormatString, std::vector<std::string>(20));
+        } catch (const rtl::EConvertError&) {
+            // A bullet whose format does not fit shows the format itself.
+            m.MarkerText = level->FormatString;
+        }
         break;
     case rplstDecimal:
     case rplstLowerAlpha:
@@ -312,7 +331,7 @@ void RPRenumberMarkers(TRPMarkerList& List, int32_t Index, const TRPStyle& RPSty
                 const TRPMarkerItemInfo& prev = *List.GetItem(p);
                 if (prev.ListNo != listNo) continue;
                 if (prev.Level == m.Level) {
-                    m.Counter = prev.Counter + 1;
+                    m.Counter = RPAddToCounter(prev.Counter, 1);
                     break;
                 }
                 if (prev.Level < m.Level) {
@@ -321,7 +340,7 @@ void RPRenumberMarkers(TRPMarkerList& List, int32_t Index, const TRPStyle& RPSty
                         break;
                     }
                 } else {
-                    m.Counter = levelStart + 1;
+                    m.Counter = RPAddToCounter(levelStart, 1);
                 }
             }
         }

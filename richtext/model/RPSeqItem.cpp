@@ -1,9 +1,10 @@
-// Numbered sequences: the sequence list, the counting of every name, and
-// the item's RPF record.
+// Numbered sequences: the sequence list, the counting of every name, the
+// number texts shared with list markers, and the RTF and RPF forms.
 #include "richtext/model/RPSeqItem.h"
 
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
+#include "richtext/model/CRPData.h"
 #include "richtext/model/RPFMisc.h"
 #include "richtext/model/RPFuncs.h"
 
@@ -50,27 +51,28 @@ TRPSeqItemInfo::CreateWith(TCustomRPData* RPData, const std::string& SeqName, TR
     return item;
 }
 
-std::string TRPSeqItemInfo::GetNumberText(int32_t N) const {
-    std::string text;
-    switch (static_cast<int>(GetNumberType()) & 0x7F) {
+std::string RPNumberText(int32_t N, TRPSeqType SeqType) {
+    switch (SeqType) {
     case rpseqDecimal:
-        text = rtl::IntToStr(N);
-        break;
+        return rtl::IntToStr(N);
     case rpseqLowerAlpha:
-        text = rtl::LowerCase(RPIntToAlpha(N));
-        break;
+        return rtl::LowerCase(RPIntToAlpha(N));
     case rpseqUpperAlpha:
-        text = RPIntToAlpha(N);
-        break;
+        return RPIntToAlpha(N);
     case rpseqLowerRoman:
-        text = rtl::LowerCase(RPIntToRoman(N));
-        break;
+        return N > 3999 ? rtl::IntToStr(N) : rtl::LowerCase(RPIntToRoman(N));
     case rpseqUpperRoman:
-        text = RPIntToRoman(N);
-        break;
-    default:
-        return {};
+        return N > 3999 ? rtl::IntToStr(N) : RPIntToRoman(N);
     }
+    return {};
+}
+
+int32_t RPAddToCounter(int32_t Counter, int32_t Add) {
+    return static_cast<int32_t>(static_cast<uint32_t>(Counter) + static_cast<uint32_t>(Add));
+}
+
+std::string TRPSeqItemInfo::GetNumberText(int32_t N) const {
+    const std::string text = RPNumberText(N, GetNumberType());
     if (FormatString.empty()) return text;
     try {
         return RPFormatTexts(FormatString, {text});
@@ -103,6 +105,89 @@ void TRPSeqItemInfo::AssignProperties(const TCustomRPItemInfo& Source) {
     TRPLabelItemInfo::AssignProperties(Source);
 }
 
+void TRPSeqItemInfo::ReattachToDocument(int32_t ItemNo, TCustomRPData& AData) {
+    TRPLabelItemInfo::ReattachToDocument(ItemNo, AData);
+    AData.AddSeqToList(ItemNo);
+}
+
+void TRPSeqItemInfo::DetachFromDocument(int32_t ItemNo, TCustomRPData& AData,
+                                        TRPUndoInfo* UndoInfo) {
+    TRPLabelItemInfo::DetachFromDocument(ItemNo, AData, UndoInfo);
+    AData.RemoveSeqFromList(*this, false);
+}
+
+// ---- RTF ----
+
+std::string RPSeqFieldName(std::string_view SeqName) {
+    if (!SeqName.empty() && SeqName.find_first_of(" \t\"\\") == std::string_view::npos)
+        return RPEscapeRTF(SeqName, false, false);
+    // In a field instruction a quoted argument escapes its quotes and
+    // backslashes with a backslash; then the whole is escaped for RTF.
+    return RPEscapeRTF("\"" + RPPrefixCharsInSet(SeqName, '\\', "\\\"") + "\"", false, false);
+}
+
+void TRPSeqItemInfo::SaveRTF(rtl::TStream& Stream, TCustomRPData&, int32_t, int32_t,
+                             const TRPColorList&, TRPRTFFontTable&, TRPIntegerList&,
+                             TRPIntegerList&, double) {
+    static const char* const kTypeSwitches[] = {"", " \\\\* alphabetic", " \\\\* ALPHABETIC",
+                                                " \\\\* roman", " \\\\* ROMAN"};
+    const int type = GetNumberType();
+    const std::string typeSwitch = type >= 0 && type <= rpseqUpperRoman ? kTypeSwitches[type] : "";
+    const std::string resetSwitch = Reset ? " \\\\r " + rtl::IntToStr(StartFrom) : "";
+    RPStreamWrite(Stream, "{\\field{\\*\\fldinst {SEQ " + RPSeqFieldName(SeqName) + typeSwitch +
+                              resetSwitch + " \\\\* MERGEFORMAT }}{\\fldrslt {" +
+                              RPEscapeRTF(Text, false, false) + "}}}");
+}
+
+// ---- RPF ----
+
+void TRPSeqItemInfo::SaveRPF(rtl::TStream& Stream, TCustomRPData& AData, int32_t, int32_t ParaNo,
+                             const std::string& Name, bool ForceSameAsPrev) {
+    WriteRPFHeader(Stream, AData, GetRPFExtraPropertyCount() + 10, ParaNo, ForceSameAsPrev, 0);
+    RPFWriteLine(Stream, RPFEncodeLineBreaks(SeqName));
+    RPFWriteLine(Stream, rtl::IntToStr(GetNumberType()));
+    RPFWriteLine(Stream, Reset ? "1" : "0");
+    RPFWriteLine(Stream, rtl::IntToStr(StartFrom));
+    SaveRPFLabelLines(Stream);
+    RPFWriteLine(Stream, RPFEncodeLineBreaks(Name));
+    RPFWriteLine(Stream, RPFEncodeLineBreaks(FormatString));
+    SaveRPFExtraProperties(Stream);
+}
+
+bool TRPSeqItemInfo::ReadRPFLine(std::string_view Line, TCustomRPData* AData, int32_t LineNo,
+                                 int32_t, int32_t, std::string& Name, bool&) {
+    int32_t value = 0;
+    switch (LineNo) {
+    case 0:
+        SeqName = RPFDecodeLineBreaks(Line);
+        return true;
+    case 1:
+        // Only the low 7 bits count; there are five number types.
+        if (!RPFReadIntegerLine(Line, value) || (value & 0x7F) > rpseqUpperRoman) return false;
+        SetNumberType(static_cast<TRPSeqType>(value & 0x7F));
+        return true;
+    case 2:
+        Reset = Line != "0";
+        return true;
+    case 3:
+        return RPFReadIntegerLine(Line, StartFrom);
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+        return ReadRPFLabelLine(Line, LineNo - 4);
+    case 8:
+        ReadRPFNameLine(Line, AData, Name);
+        return true;
+    case 9:
+        FormatString = RPFDecodeLineBreaks(Line);
+        return true;
+    default:
+        ReadRPFExtraProperty(Line);
+        return true;
+    }
+}
+
 // ---- numbering ----
 
 void RPRenumberSequence(TRPSeqList& List, int32_t Index) {
@@ -118,7 +203,7 @@ void RPRenumberSequence(TRPSeqList& List, int32_t Index) {
             item.Counter = 1;
             for (int32_t p = k - 1; p >= 0; --p)
                 if (sameName(p)) {
-                    item.Counter = List.GetItem(p)->Counter + 1;
+                    item.Counter = RPAddToCounter(List.GetItem(p)->Counter, 1);
                     break;
                 }
         }
@@ -130,64 +215,6 @@ void RPInsertSeqInList(TRPSeqList& List, TRPSeqItemInfo& Item, TRPSeqItemInfo* P
     const int32_t index = Prev ? Prev->GetIndexInList(&List) + 1 : 0;
     List.Insert(index, &Item);
     Item.ListIndex = List.IndexOf(&Item);
-}
-
-// ---- RPF ----
-
-namespace {
-constexpr int32_t kSeqLines = 10; // four of the sequence, four of the label,
-                                  // the name and the format
-constexpr int32_t kNumberTypeBits = 0x7F;
-} // namespace
-
-void TRPSeqItemInfo::SaveRPF(rtl::TStream& Stream, TCustomRPData& RPData, int32_t, int32_t ParaNo,
-                             const std::string& Name, bool ForceSameAsPrev) {
-    WriteRPFHeader(Stream, RPData, GetRPFExtraPropertyCount() + kSeqLines, ParaNo, ForceSameAsPrev,
-                   0);
-    RPFWriteLine(Stream, RPFEncodeLineBreaks(SeqName));
-    RPFWriteLine(Stream, rtl::IntToStr(GetNumberType() & kNumberTypeBits));
-    RPFWriteLine(Stream, Reset ? "1" : "0");
-    RPFWriteLine(Stream, rtl::IntToStr(StartFrom));
-    SaveRPFLabelFields(Stream);
-    RPFWriteLine(Stream, RPFEncodeLineBreaks(Name));
-    RPFWriteLine(Stream, RPFEncodeLineBreaks(FormatString));
-    SaveRPFExtraProperties(Stream);
-}
-
-bool TRPSeqItemInfo::ReadRPFLine(std::string_view Line, TCustomRPData* AData, int32_t LineNo,
-                                 int32_t, int32_t, std::string& Name, bool&) {
-    int32_t value = 0;
-    switch (LineNo) {
-    case 0:
-        SeqName = RPFDecodeLineBreaks(Line);
-        return true;
-    case 1:
-        if (!RPFReadIntegerLine(Line, value)) return false;
-        value &= kNumberTypeBits;
-        if (value > rpseqUpperRoman) return false;
-        SetNumberType(static_cast<TRPSeqType>(value));
-        return true;
-    case 2:
-        Reset = Line != "0";
-        return true;
-    case 3:
-        return RPFReadIntegerLine(Line, StartFrom);
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-        return ReadRPFLabelField(LineNo - 4, Line);
-    case 8:
-        Name = RPFDecodeLineBreaks(Line);
-        SetOwnerRPData(AData);
-        return true;
-    case 9:
-        FormatString = RPFDecodeLineBreaks(Line);
-        return true;
-    default:
-        ReadRPFExtraProperty(Line);
-        return true;
-    }
 }
 
 } // namespace richtext
