@@ -421,3 +421,38 @@ TEST_F(Tables, AFailedDeleteKeepsTheRowAndItsKeys) {
     users->Delete();
     EXPECT_EQ(users->GetRecordCount(), 5);
 }
+
+TEST_F(Tables, RangesLimitMovesCountsAndRecordNumbers) {
+    auto users = Users();
+    TUdbTable& u = *users;
+    int32_t nick = u.TableDef.InternalFields.FindField("nickName")->FieldIndex;
+    auto range = [&](const std::string& start, const std::string& end) {
+        for (int32_t side = 0; side < 2; ++side) {
+            const std::string& value = side == 0 ? start : end;
+            u.DataSetSetFieldDataToRecBuf(nick, static_cast<int32_t>(value.size()),
+                                          u.RangeBuf[side].data(), value.data(), false);
+        }
+        u.ApplyRange(true);
+    };
+    range("bob", "dan");
+    std::vector<std::string> inside;
+    for (bool more = u.MoveFirst(); more; more = u.MoveNext())
+        inside.push_back(CurrentNick(u));
+    EXPECT_EQ(inside, (std::vector<std::string>{"bob", "cid", "dan"}));
+    EXPECT_EQ(u.GetRecordCount(), 3);
+    ASSERT_TRUE(u.MoveLast());
+    EXPECT_EQ(CurrentNick(u), "dan");
+    EXPECT_EQ(u.GetRecNoOf(u.RecBuf.data()), 3);
+    range("dan", "bob"); // start above the end: empty
+    EXPECT_FALSE(u.MoveFirst());
+    EXPECT_EQ(u.GetRecordCount(), 0);
+    u.ApplyRange(false);
+    EXPECT_EQ(u.GetRecordCount(), 6);
+
+    // Record numbers of the framework, without a range.
+    u.SetRecNo(4);
+    EXPECT_EQ(u.FieldByName("nickName")->GetAsString(), "dan");
+    EXPECT_EQ(u.GetRecNo(), 4);
+    u.SetRecNo(99); // no such record: the cursor stays
+    EXPECT_EQ(u.GetRecNo(), 4);
+}

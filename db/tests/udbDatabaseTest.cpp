@@ -2,6 +2,8 @@
 
 #include "platform/rtl/CodePage.h"
 
+#include <cstring>
+
 using namespace udb;
 using namespace udbtest;
 
@@ -123,4 +125,28 @@ TEST_F(ChatDatabase, TablesOpenOnTheirIndexAndTheConnectionClosesThem) {
     db->Close();
     EXPECT_FALSE(configuration->GetActive());
     EXPECT_FALSE(messages->GetActive());
+}
+
+// A definition damaged in the file is refused when a table opens, before
+// anything reads records with its offsets.
+TEST(StoredDefinitions, ADamagedDefinitionInTheFileIsRefused) {
+    TempFolder folder;
+    std::string path = folder.Path + "plain.udb";
+    CreateUdbDatabase(path, {}, ParseTableDescriptions("table t\n  a integer\n  b string 30\n"));
+    // An unprotected file keeps the definition's text readable in its blob.
+    std::vector<uint8_t> bytes = FileBytes(path, 0, 1 << 20);
+    std::string text(bytes.begin(), bytes.end());
+    size_t at = text.find("RecordSize = ", text.find("TableName = 't'"));
+    ASSERT_NE(at, std::string::npos);
+    at += std::strlen("RecordSize = ");
+    PatchFile(path, static_cast<int64_t>(at), {'9'}); // records larger than their fields
+    TUdbDataBase db;
+    db.SetDataBaseName(path);
+    TUdbTable table;
+    table.SetDataBase(&db);
+    table.SetTableName("t");
+    std::string message;
+    EXPECT_EQ(ErrorCode([&] { table.Open(); }, &message), 8962);
+    EXPECT_NE(message.find("Table t: the record size does not fit"), std::string::npos);
+    EXPECT_FALSE(table.GetActive());
 }

@@ -118,14 +118,14 @@ int Dump(const TArguments& a, std::ostream& out) {
     table.SetTableName(a.Words[2]);
     table.Open();
     if (a.Words.size() > 3) table.SetIndexName(a.Words[3]);
-    std::string separator;
+    const char* separator = "";
     for (const auto& field : table.Fields()) {
         out << separator << Printable(field->FieldName);
         separator = "\t";
     }
     out << "\n";
     for (table.First(); !table.Eof(); table.Next()) {
-        separator.clear();
+        separator = "";
         for (const auto& field : table.Fields()) {
             out << separator << Printable(field->GetAsString());
             separator = "\t";
@@ -158,9 +158,10 @@ int RunUdbTool(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (command == "list") return List(a, out);
         return Dump(a, out);
     } catch (const rtl::Exception& e) {
-        std::string message = e.Message;
-        for (size_t at; (at = message.find("\r\n")) != std::string::npos;)
-            message.replace(at, 2, " ");
+        // One line: the engine's line breaks become spaces.
+        std::string message;
+        for (char c : e.Message)
+            if (c != '\r') message += c == '\n' ? ' ' : c;
         err << "udbtool: " << Printable(message) << "\n";
         return 1;
     }

@@ -59,7 +59,8 @@ TEST_F(UdbTool, MakesTheChatDatabaseListsAndDumpsIt) {
         messages.Open();
         for (int day : {2, 1, 3}) {
             messages.Append();
-            messages.FieldByName("messageKey")->SetAsString("K" + std::to_string(day));
+            messages.FieldByName("messageKey")
+                ->SetAsString(std::string("K").append(std::to_string(day)));
             messages.FieldByName("nickName")->SetAsString("n");
             messages.FieldByName("deliver")->SetAsDateTime(rtl::EncodeDate(2024, 5, day));
             messages.FieldByName("content")->SetAsString("line\tone\nline two");
