@@ -60,8 +60,8 @@ enum : uint32_t {
     privUpdateData = 4096,
 };
 
-// Search modes of InternalFind and Search (those of the index, Part of
-// udbIndexUnit, and nearest).
+// Search modes of InternalFind and Search: the index's five, and nearest
+// (greater or equal, else less or equal).
 enum : int32_t { fmLess = 0, fmLessOrEqual, fmEqual, fmGreaterOrEqual, fmGreater, fmNearest };
 
 // Record buffer trailer: record address, record number, key mode.
@@ -73,8 +73,7 @@ enum : int32_t {
 };
 // Null flags and key modes of a search-key buffer.
 enum : uint8_t { nfNull = 0, nfValue = 1, nfLowest = 2, nfHighest = 4 };
-// Blob entries of the record manager: a pending value to write at the next
-// post is kept with NeedsReload clear.
+// A bookmark: the record address and the record identifier.
 constexpr int32_t BookmarkBytes = 8;
 
 class TUdbDataSet;
@@ -313,6 +312,8 @@ public:
 
     // ---- state ----
     TTableDef TableDef;
+    // Its blob entries with NeedsReload clear hold values staged for the
+    // next post; those with it set stand for the stored values.
     TRecordMgr RecordMgr;
     TIndexManager IndexManager;
     TBlobInterface BlobInterface;
@@ -328,7 +329,6 @@ public:
     int32_t ScanDepth = 0;
     bool RangeNotEmpty = false;
     uint32_t OwnerId = 0;
-    TSearchModifier SearchModifier;
     bool ReadOnly = false;
     bool Memory = false;
     bool IsOpen = false;

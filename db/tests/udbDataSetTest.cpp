@@ -456,3 +456,26 @@ TEST_F(Tables, RangesLimitMovesCountsAndRecordNumbers) {
     u.SetRecNo(99); // no such record: the cursor stays
     EXPECT_EQ(u.GetRecNo(), 4);
 }
+
+TEST_F(Tables, InsertingAndDeletingMoveTheCursorAsTheIndexOrders) {
+    auto users = Users();
+    TUdbTable& u = *users;
+    Goto(u, "nickName", "dan");
+    u.Insert(); // the place comes from the index, not the cursor
+    u.FieldByName("nickName")->SetAsString("abe");
+    u.Post();
+    EXPECT_EQ(u.FieldByName("nickName")->GetAsString(), "abe");
+    u.Next();
+    EXPECT_EQ(u.FieldByName("nickName")->GetAsString(), "amy");
+    u.Last();
+    u.Delete(); // the last row: the cursor goes to the one before
+    EXPECT_EQ(u.FieldByName("nickName")->GetAsString(), "eve");
+    while (!u.IsEmpty())
+        u.Delete();
+    EXPECT_EQ(u.GetRecordCount(), 0);
+    EXPECT_TRUE(u.Eof() && u.Bof());
+    u.Append();
+    u.FieldByName("nickName")->SetAsString("new");
+    u.Post();
+    EXPECT_EQ(Column(u, "nickName"), std::vector<std::string>{"new"});
+}
