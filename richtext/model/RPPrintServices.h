@@ -32,7 +32,7 @@ struct TRPRTFSaveArgs {
     int32_t Level = 0;
     gui::TColor Color = gui::clNone;
     TRPBackground* Background = nullptr;
-    TRPColorList* ColorList = nullptr;
+    const TRPColorList* ColorList = nullptr;
     TRPIntegerList* ListOverrideCount = nullptr;
     TRPIntegerList* ListOverrideOffsets1 = nullptr;
     TRPIntegerList* ListOverrideOffsets2 = nullptr;
