@@ -515,6 +515,18 @@ bool TRPFReader::InsertReadItem(std::unique_ptr<TCustomRPItemInfo> item, std::st
             item->ParaNo = 0;
         }
     }
+    // Options read as the setters would leave them: continuing a line
+    // excludes the breaks before it, a page break a line break, and an
+    // item that fills its line neither continues nor breaks a line.
+    // Nothing continues an item that fills its line.
+    uint8_t& options = item->ItemOptions;
+    if (options & rpioSameAsPrev)
+        options &= ~(rpioPageBreakBefore | rpioBR);
+    else if (options & rpioPageBreakBefore)
+        options &= ~rpioBR;
+    if (item->GetBoolProperty(iqOccupiesLine)) options &= ~(rpioSameAsPrev | rpioBR);
+    if (index_ > 0 && data_.GetItem(index_ - 1)->GetBoolProperty(iqOccupiesLine))
+        options &= ~rpioSameAsPrev;
     item->UpdatePaletteInfo(data_.GetDoInPaletteMode(), false, data_.GetPaletteHandle(),
                             data_.GetLogicalPalette());
     if (isText && !ConvertText(*item, text)) return false;
@@ -619,6 +631,9 @@ bool TRPFReader::ReadStyleBlock(std::string_view line) {
     const TRPFReaderStyleMode mode = subtype == kBlockTextStyles ? data_.GetRPFTextStylesReadMode()
                                                                  : data_.GetRPFParaStylesReadMode();
     if (mode == rpf_sIgnore) return true;
+    // Styles come before the items that use them: a block after items
+    // would change the styles those were read and checked with.
+    if (lastInserted_) return false;
     std::string bytes;
     if (!ReadBlockBytes(line, bytes)) return false;
     rtl::TMemoryStream stream(std::move(bytes));

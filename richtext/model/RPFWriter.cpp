@@ -99,7 +99,7 @@ private:
     void WriteCutText(int32_t itemNo, int32_t from, int32_t to, bool forceContinuation);
     void WriteStandIn(const TCustomRPItemInfo& item, int32_t paraNo, bool continuation);
     void WriteNonText(int32_t itemNo, bool first, bool forceContinuation);
-    int32_t WrittenParaNo(const TCustomRPItemInfo& item, bool first) const;
+    int32_t WrittenParaNo(int32_t itemNo, bool first) const;
     bool EndsLine(int32_t itemNo) const;
     bool FollowsTextStyle(const TCustomRPItemInfo& item) const;
 
@@ -322,8 +322,12 @@ void TRPFWriter::WriteStandIn(const TCustomRPItemInfo& item, int32_t paraNo, boo
     WriteTextRecord(record);
 }
 
-int32_t TRPFWriter::WrittenParaNo(const TCustomRPItemInfo& item, bool first) const {
-    if (first && scope_ == kScopePage) return item.ParaNo;
+// -1 for an item that continues the item before it. A page's first item
+// keeps its paragraph, and so does a document's first item, which can
+// continue nothing of its own document.
+int32_t TRPFWriter::WrittenParaNo(int32_t itemNo, bool first) const {
+    const TCustomRPItemInfo& item = *data_.GetItem(itemNo);
+    if ((first && scope_ == kScopePage) || itemNo == 0) return item.ParaNo;
     return item.GetContinuesPrevItem() ? -1 : item.ParaNo;
 }
 
@@ -351,7 +355,7 @@ void TRPFWriter::WriteNonText(int32_t itemNo, bool first, bool forceContinuation
         marker->StartFrom = marker->Counter;
         marker->Reset = true;
     }
-    item.SaveRPF(stream_, data_, itemNo, WrittenParaNo(item, first), data_.GetRawItemText(itemNo),
+    item.SaveRPF(stream_, data_, itemNo, WrittenParaNo(itemNo, first), data_.GetRawItemText(itemNo),
                  forceContinuation);
 }
 
@@ -406,7 +410,7 @@ void TRPFWriter::WriteItems(const TRPStoreRange& range) {
                 group_.Texts.push_back(data_.GetRawItemText(i));
             } else {
                 FlushGroup();
-                StartGroup(i, WrittenParaNo(item, isFirst));
+                StartGroup(i, WrittenParaNo(i, isFirst));
             }
             continue;
         }

@@ -520,6 +520,8 @@ TEST_F(RPFReader, MalformedStreamsFailCleanlyOrWarn) {
         {"checkpoint without flags", v + "-2 1 0 0 0 0\r\nc\r\n0 1 0 0 0 0\r\na\r\n", true, none,
          1},
         {"version without numbers", "-8\r\n", false, none},
+        {"styles after the items using them",
+         v + "0 1 0 0 0 0\r\na\r\n-9 2 0 0 0 0 1\r\n\r\n0E0000\r\n", false, none, 1},
     };
     for (const MalformedCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -535,6 +537,18 @@ TEST_F(RPFReader, MalformedStreamsFailCleanlyOrWarn) {
             EXPECT_EQ(doc.GetItemCount(), c.Items);
         }
     }
+}
+
+TEST_F(RPFReader, OptionBitsAreReadAsTheSettersLeaveThem) {
+    // Continuing excludes the breaks; a page break excludes a line break;
+    // nothing continues a line of its own.
+    ASSERT_TRUE(Load(v + "0 1 0 0 0 0\r\na\r\n0 1 0 7 0 0\r\nb\r\n0 1 0 6 0 0\r\nc\r\n"
+                         "-1 0 0 4 0 0\r\n0 1 0 1 0 0\r\nd\r\n"));
+    ASSERT_EQ(data.GetItemCount(), 5);
+    EXPECT_EQ(data.GetItemOptions(1), rpioSameAsPrev);
+    EXPECT_EQ(data.GetItemOptions(2), rpioPageBreakBefore);
+    EXPECT_EQ(data.GetItemOptions(3), 0);
+    EXPECT_EQ(data.GetItemOptions(4), 0);
 }
 
 TEST_F(RPFReader, AReadStopsAtBadDataAndKeepsWhatCameBefore) {

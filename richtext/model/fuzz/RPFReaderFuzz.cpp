@@ -1,0 +1,67 @@
+// Feeds arbitrary bytes to the RPF reader, as a whole load and as an
+// insertion that merges styles. The reader must end in success or a clean
+// failure; whatever loads must save to a form that loads and saves to the
+// same bytes again, in text and in binary mode.
+#include "richtext/model/tests/RPFTestSupport.h"
+
+#include "platform/gui/Screen.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+using namespace richtext;
+using namespace richtext::testing;
+
+namespace {
+
+const TRPFOptions kLoadEverything = {
+    rpfoLoadBack,       rpfoLoadLayout, rpfoLoadDocProperties, rpfoSaveTextStyles,
+    rpfoSaveParaStyles, rpfoSaveLayout, rpfoSaveBack,          rpfoSaveDocProperties};
+
+// Loads bytes into a fresh document and saves it again.
+struct Loaded {
+    explicit Loaded(const std::string& bytes, bool binary) : data(&sheet) {
+        FillTestSheet(sheet);
+        data.RPFOptions = kLoadEverything;
+        if (binary) data.RPFOptions.Include(rpfoSaveBinary);
+        data.PrevMarkers = std::make_unique<TRPMarkerList>();
+        ok = LoadFromString(data, bytes, &background, &layout);
+    }
+    std::string Save() { return SaveToString(data, 0, &background, &layout); }
+
+    TRPStyle sheet;
+    TRPFTestData data;
+    TRPBackground background{true};
+    TRPLayoutInfo layout;
+    bool ok = false;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    static const bool gui = (gui::EnsureGuiApplication(), true);
+    (void)gui;
+    const std::string input(reinterpret_cast<const char*>(bytes), size);
+
+    for (bool binary : {false, true}) {
+        Loaded first(input, binary);
+        if (!first.ok) continue;
+        const std::string saved = first.Save();
+        if (saved == "<write failed>") std::abort();
+        Loaded second(saved, binary);
+        if (!second.ok || second.Save() != saved) std::abort();
+    }
+
+    // Inserted into a document of its own, with style maps.
+    TRPStyle sheet;
+    FillTestSheet(sheet);
+    TRPFTestData target(&sheet);
+    target.TextReadMode = rpf_sInsertMerge;
+    target.ParaReadMode = rpf_sInsertMap;
+    target.AddText("before", 0, 0);
+    target.AddText("after", 1, -1);
+    InsertFromString(target, input, 1);
+    SaveToString(target);
+    return 0;
+}
