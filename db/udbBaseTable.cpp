@@ -3,8 +3,7 @@
 // field values between the record image and the fields' native forms,
 // edits with the record locked (an edit verifies that its record is still
 // the one shown; a cancel releases the lock), and posts and deletes through
-// the engine; TUdbTable adds the table's name and index; TBlobStream
-// carries blob values.
+// the engine.
 #include "udbDatabase.h"
 
 #include "platform/data/BlobFields.h"
@@ -16,8 +15,6 @@ namespace udb {
 
 namespace {
 const char* const Unit = "UdbDatabase";
-// A browsing table keeps at most this many blob values it has read.
-constexpr int32_t BlobCacheLimit = 64;
 } // namespace
 
 rtl::TPersistentClass TUdbBaseTable::StaticClass() {
@@ -90,7 +87,8 @@ void TUdbBaseTable::InternalOpen() {
     calcFieldsOffset_ = RecBufSize + 1;
     trailerOffset_ = calcFieldsOffset_ + CalcFieldsSize();
     bufferSize_ = trailerOffset_ + 16;
-    filterBuffer_.assign(static_cast<size_t>(bufferSize_), 0);
+    for (auto* buffer : {&FilterBuffer, &KeyBuffer, &ScratchBuffer})
+        buffer->assign(static_cast<size_t>(bufferSize_), 0);
     FirstFetchPending = true;
     UpdateIndexDefs();
 }
@@ -107,48 +105,84 @@ void TUdbBaseTable::InternalClose() {
     lockedRecord_ = 0;
     DataSetClose();
     cursorOpen_ = false;
-    filterBuffer_.clear();
+    for (auto* buffer : {&FilterBuffer, &KeyBuffer, &ScratchBuffer})
+        buffer->clear();
 }
 
 void TUdbBaseTable::InternalInitFieldDefs() {
     if (!DataBase) return;
     bool opened = false, connected = false;
     bool readOnly = ReadOnly;
-    if (!IsOpen) {
-        if (!DataBase->GetConnected()) {
-            DataBase->Open();
-            connected = true;
+    // What this step opened it closes again, also after a failure.
+    auto restore = [&] {
+        RefillingDefs = false;
+        if (opened) {
+            CloseDataSet();
+            ReadOnly = readOnly;
         }
-        ReadOnly = true;
-        DataSetOpen();
-        opened = true;
-    }
-    FieldDefs().Clear();
-    physicalFields_.clear();
-    for (int32_t i = 0; i < TableDef.InternalFields.Count(); ++i) {
-        const TInternalFieldItem& field = *TableDef.InternalFields.Items(i);
-        if (field.Hidden) continue;
-        data::TFieldDef def;
-        GetFieldDefFromInternal(field, def);
-        FieldDefs().Add(def.Name, def.DataType, def.Size, def.Required);
-        physicalFields_.push_back(field.FieldIndex);
-    }
-    if (opened) {
-        DataSetClose();
-        ReadOnly = readOnly;
         if (connected) DataBase->Close();
+    };
+    try {
+        if (!IsOpen) {
+            if (!DataBase->GetConnected()) {
+                DataBase->Open();
+                connected = true;
+            }
+            ReadOnly = true;
+            OpenDataSet();
+            opened = true;
+        }
+        RefillingDefs = true;
+        FieldDefs().Clear();
+        physicalFields_.clear();
+        for (int32_t i = 0; i < TableDef.InternalFields.Count(); ++i) {
+            const TInternalFieldItem& field = *TableDef.InternalFields.Items(i);
+            if (field.Hidden) continue;
+            data::TFieldDef def;
+            GetFieldDefFromInternal(field, def);
+            FieldDefs().Add(def.Name, def.DataType, def.Size, def.Required);
+            physicalFields_.push_back(field.FieldIndex);
+        }
+    } catch (...) {
+        try {
+            restore();
+        } catch (...) {
+            // the first failure is the one to report
+        }
+        throw;
     }
+    restore();
+}
+
+void TUdbBaseTable::ReadTableFields(TInternalFields& Fields) {
+    if (!DataBase) RaiseUdbError(UDBERR_NOENGINE, "TUdbTable.CreateTable");
+    DataBase->CheckConnected(Memory);
+    TTableDef def;
+    DataBase->OpenTableDefOnly(TableName, Memory, def);
+    Fields.Assign(def.InternalFields);
+    Fields.SetDefaultOffsets();
+}
+
+void TUdbBaseTable::SetIndexDefs(const data::TIndexDefs& Value) {
+    indexDefs_.Assign(Value);
 }
 
 void TUdbBaseTable::UpdateIndexDefs() {
-    indexDefs_.Clear();
-    for (int32_t i = 0; i < IndexManager.Count(); ++i) {
-        const TIndexItem& index = *IndexManager.Items(i);
-        if (index.Hidden) continue;
-        data::TIndexDef def;
-        GetIndexDefFromInternal(index, def);
-        indexDefs_.Add(def.Name, def.Fields, def.Options)->Assign(def);
+    RefillingDefs = true;
+    try {
+        indexDefs_.Clear();
+        for (int32_t i = 0; i < IndexManager.Count(); ++i) {
+            const TIndexItem& index = *IndexManager.Items(i);
+            if (index.Hidden) continue;
+            data::TIndexDef def;
+            GetIndexDefFromInternal(index, def);
+            indexDefs_.Add(def.Name, def.Fields, def.Options)->Assign(def);
+        }
+    } catch (...) {
+        RefillingDefs = false;
+        throw;
     }
+    RefillingDefs = false;
 }
 
 int32_t TUdbBaseTable::PhysicalField(const data::TField& Field) const {
@@ -200,10 +234,15 @@ uint8_t* TUdbBaseTable::GetActiveRecBuf() {
     case data::dsInsert:
     case data::dsNewValue:
         return ActiveBuffer();
+    case data::dsSetKey:
+        if (KeyMode == 1) return KeyBuffer.data();
+        if (KeyMode == 2) return RangeBuf[KeyIndex].data();
+        UDB_ASSERT(false, "State error - no KeyMode set for SetKey state", Unit);
+        return nullptr;
     case data::dsCalcFields:
         return CalcBuffer();
     case data::dsFilter:
-        return filterBuffer_.data();
+        return FilterBuffer.data();
     default:
         return nullptr;
     }
@@ -213,7 +252,10 @@ uint8_t* TUdbBaseTable::GetActiveRecBuf() {
 
 data::TGetResult TUdbBaseTable::GetRecord(data::TRecordBuffer Buffer, data::TGetMode GetMode,
                                           bool) {
-    FirstFetchPending = false;
+    if (FirstFetchPending) {
+        ApplyMasterRange();
+        FirstFetchPending = false;
+    }
     bool found = false;
     data::TGetResult failure = data::grError;
     switch (GetMode) {
@@ -352,12 +394,8 @@ void TUdbBaseTable::SetFieldData(data::TField* Field, const void* Buffer) {
             case data::ftDate:
             case data::ftTime:
             case data::ftDateTime: {
-                double value = 0;
-                try {
-                    value = data::NativeToDateTime(field.GetDataType(), Buffer);
-                } catch (const rtl::EConvertError&) {
-                    value = 0; // an invalid value becomes 0
-                }
+                // An invalid value is refused, not stored as day 0.
+                double value = data::NativeToDateTime(field.GetDataType(), Buffer);
                 DataSetSetFieldDataToRecBuf(physical, 8, record, &value, false);
                 break;
             }
@@ -395,13 +433,13 @@ void TUdbBaseTable::InternalInitRecord(data::TRecordBuffer Buffer) {
         data::TDataSetState state;
         ~Restore() { table.RestoreState(state); }
     } restore{*this, old};
-    ClearRecord(filterBuffer_.data());
-    if (Buffer != filterBuffer_.data())
+    ClearRecord(FilterBuffer.data());
+    if (Buffer != FilterBuffer.data())
         for (const auto& field : Fields())
             if (field->FieldKind == data::fkData && !field->ReadOnly &&
                 !field->DefaultExpression.empty())
                 field->SetAsString(field->DefaultExpression);
-    std::memcpy(Buffer, filterBuffer_.data(), static_cast<size_t>(RecBufSize));
+    std::memcpy(Buffer, FilterBuffer.data(), static_cast<size_t>(RecBufSize));
     // A new record has no blob values yet.
     RecordMgr.Blobs.MarkAllStale();
 }
@@ -499,100 +537,6 @@ void TUdbBaseTable::EmptyTable() {
         RaiseUdbError(UDBERR_TRANSACTIONACTIVE, "TUdbTable.EmptyTable");
     EmptyData();
     First();
-}
-
-// ---- TUdbTable ----
-
-rtl::TPersistentClass TUdbTable::StaticClass() {
-    return rtl::DefineClass<TUdbTable, TUdbBaseTable>("TUdbTable");
-}
-
-TUdbTable::~TUdbTable() = default;
-
-void TUdbTable::SetTableName(const std::string& Value) {
-    TDataSet::CheckInactive();
-    if (Value == TableName) return;
-    TableName = Value;
-    DataEvent(data::dePropertyChange);
-}
-
-void TUdbTable::SetMemory(bool Value) {
-    TDataSet::CheckInactive();
-    Memory = Value;
-}
-
-std::string TUdbTable::GetIndexName() const {
-    return CurrentIndexName == "_LogicalRecNo" ? std::string() : CurrentIndexName;
-}
-
-void TUdbTable::SetIndexName(const std::string& Value) {
-    if (Value == CurrentIndexName) return;
-    if (!IsOpen) {
-        CurrentIndexName = Value;
-        return;
-    }
-    if (!Value.empty()) CheckIndexesPresent();
-    int32_t i = IndexDefs().IndexOf(Value);
-    if (i < 0)
-        RaiseUdbErrorFmt(UDBERR_NOSUCHINDEX, "TUdbTable.SetIndexName", UdbResString(SUdbIndexName),
-                         nullptr, {Value});
-    CheckBrowseMode();
-    CurrentIndexName = IndexDefs().Items(i)->Name;
-    IndexManager.SetCurrentIndexName(CurrentIndexName);
-    ReadAhead.Setup(RecBufSize, CurrentIndex("TUdbTable.SetIndexName").MaximumKeySize, 10000);
-    ApplyRange(false);
-    First();
-}
-
-// ---- blob streams ----
-
-TBlobStream::TBlobStream(data::TField& Field, data::TBlobStreamMode Mode)
-    : field_(Field), table_([&Field]() -> TUdbBaseTable& {
-          auto* table = dynamic_cast<TUdbBaseTable*>(Field.DataSet());
-          UDB_ASSERT(table != nullptr, "Mismatch in calling dataset type", Unit);
-          return *table;
-      }()),
-      mode_(Mode) {
-    buffer_ = table_.GetActiveRecBuf();
-    if (!buffer_) return;
-    auto& blobField = static_cast<data::TBlobField&>(Field);
-    data::TDataSetState state = table_.State();
-    bool editing = state == data::dsEdit || state == data::dsInsert;
-    if (!blobField.Modified && Mode != data::bmRead) {
-        if (Field.ReadOnly) data::DatabaseErrorFmt(data::SFieldReadOnly, {Field.DisplayName()});
-        if (!editing) data::DatabaseError(data::SNotEditing, &table_);
-    }
-    int32_t physical = table_.PhysicalField(Field);
-    if (Mode == data::bmRead || blobField.Modified) {
-        uint32_t address = LoadBlockInt(buffer_ + table_.RecBufSize - TrailerSize);
-        bool cacheable = Mode == data::bmRead && !blobField.Modified && table_.BlobCacheEnabled &&
-                         state == data::dsBrowse && address != 0;
-        TBlob* cached = cacheable ? table_.BlobCache.FindBlob(address, physical) : nullptr;
-        if (cached) {
-            WriteBuffer(cached->Data.Memory(), cached->Data.GetSize());
-        } else {
-            bool isNull;
-            table_.GetFieldStream(buffer_, physical, *this, isNull);
-            if (cacheable) {
-                if (table_.BlobCache.Count() >= BlobCacheLimit) table_.BlobCache.Clear();
-                TBlob& entry = *table_.BlobCache.Add();
-                entry.BufferTag = address;
-                entry.FieldIndex = physical;
-                entry.Data.LoadFromStream(*this);
-            }
-        }
-    }
-    if (Mode == data::bmWrite) Clear();
-    SetPosition(0);
-}
-
-void TBlobStream::Commit() {
-    if (mode_ != data::bmWrite || !buffer_) return;
-    static_cast<data::TBlobField&>(field_).Modified = true;
-    SetPosition(0);
-    table_.DataSetSetFieldStreamFromRecBuf(buffer_, table_.PhysicalField(field_), *this,
-                                           GetSize() == 0);
-    table_.DataEvent(data::deFieldChange, &field_);
 }
 
 } // namespace udb

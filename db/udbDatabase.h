@@ -18,6 +18,7 @@
 #pragma once
 
 #include "platform/data/CustomConnection.h"
+#include "platform/data/DataLinks.h"
 #include "platform/data/DataSet.h"
 #include "udbDataUnit.h"
 #include "udbDisk.h"
@@ -450,7 +451,10 @@ public:
     void SetDataBase(TUdbDataBase* Value);
     bool GetReadOnly() const { return ReadOnly; }
     void SetReadOnly(bool Value);
+    // Filled from the table's visible indexes at open; assigning copies the
+    // items.
     data::TIndexDefs& IndexDefs() { return indexDefs_; }
+    void SetIndexDefs(const data::TIndexDefs& Value);
     void Notification(rtl::TComponent& AComponent, data::TOperation Operation) override;
 
     bool GetFieldData(data::TField* Field, void* Buffer) override;
@@ -472,6 +476,14 @@ public:
     int32_t PhysicalField(const data::TField& Field) const;
 
 protected:
+    // ---- the table's own virtual operations ----
+    // Restricts the table to the master's record (TUdbTable's master link).
+    virtual void ApplyMasterRange() {}
+    virtual void OpenDataSet() { DataSetOpen(); }
+    virtual void CloseDataSet() { DataSetClose(); }
+    // The stored field list of the table, read without opening it.
+    virtual void ReadTableFields(TInternalFields& Fields);
+
     data::TGetResult GetRecord(data::TRecordBuffer Buffer, data::TGetMode GetMode,
                                bool DoCheck) override;
     void InternalOpen() override;
@@ -502,11 +514,41 @@ protected:
     void ClearCalcFields(data::TRecordBuffer Buffer) override;
     void UpdateIndexDefs() override;
 
+    // ---- searching by values (udbTableSearch.cpp) ----
+    // Puts Values into the fields of Fields in the buffer of the current
+    // state; false when a text is longer than its field can hold, so no
+    // record can have it.
+    bool AssignKeyValues(const std::vector<data::TField*>& Fields,
+                         const std::vector<rtl::TVariant>& Values);
+    // The framework fields of the current index's key, in key order.
+    std::vector<data::TField*> CurrentIndexFields();
+    // Enters the set-key state for KeyMode (1 key search, 2 range); the
+    // guard leaves it.
+    class TSetKeyScope {
+    public:
+        TSetKeyScope(TUdbBaseTable& Table, uint8_t Mode);
+        ~TSetKeyScope();
+        TSetKeyScope(const TSetKeyScope&) = delete;
+        TSetKeyScope& operator=(const TSetKeyScope&) = delete;
+
+    private:
+        TUdbBaseTable& table_;
+        data::TDataSetState state_;
+    };
+
     // Platform buffer: engine buffer, 1 byte, calculated fields, 4 bytes,
     // edit-state byte, bookmark flag, 10 bytes.
     uint8_t& EditState(data::TRecordBuffer Buffer) const { return Buffer[trailerOffset_ + 4]; }
     uint8_t PendingMove = 0; // 0 none, 1 stay on RecBuf, 2 first, 3 last
     bool FirstFetchPending = false;
+    // The table fills its own field and index definitions from the stored
+    // ones (not a change made from outside).
+    bool RefillingDefs = false;
+    uint8_t KeyMode = 0;  // 0 none, 1 key search, 2 range
+    uint8_t KeyIndex = 0; // 0 range start, 1 range end
+    std::vector<uint8_t> KeyBuffer;
+    std::vector<uint8_t> FilterBuffer;
+    std::vector<uint8_t> ScratchBuffer;
 
 private:
     friend class TBlobStream;
@@ -517,13 +559,13 @@ private:
     int32_t bufferSize_ = 0;
     int32_t trailerOffset_ = 0;
     bool canModifyOpen_ = false;
-    std::vector<uint8_t> filterBuffer_;
     std::vector<int32_t> physicalFields_; // by framework field number - 1
     uint32_t lockedRecord_ = 0;           // the record an edit holds locked
 };
 
 class TUdbTable : public TUdbBaseTable {
 public:
+    TUdbTable();
     ~TUdbTable() override;
     static rtl::TPersistentClass StaticClass();
     rtl::TPersistentClass ClassType() const override { return StaticClass(); }
@@ -533,19 +575,89 @@ public:
     void SetTableName(const std::string& Value);
     bool GetMemory() const { return Memory; }
     void SetMemory(bool Value);
+    // Whether a form keeps the field and index definitions; any change of
+    // them made from outside sets it.
+    bool GetStoreDefs() const { return storeDefs_; }
+    void SetStoreDefs(bool Value) { storeDefs_ = Value; }
+
+    // ---- the current index ----
     // "_LogicalRecNo" reads as empty.
     std::string GetIndexName() const;
     // On a closed table the name is kept for the next open; on an open one
     // it must name a visible index, which becomes current (9997 otherwise).
     void SetIndexName(const std::string& Value);
+    // The key fields of the current index, ";"-separated (the kept value
+    // while closed).
+    std::string GetIndexFieldNames() const;
+    // Selects the index on these fields (9997 when there is none); empty
+    // selects the table's default order.
+    void SetIndexFieldNames(const std::string& Value);
+    // The field of the current index's key at position Index.
+    data::TField* GetIndexField(int32_t Index);
+
+    // ---- searching ----
+    // Exact search on the leading fields of the current index: true and
+    // the record current when one has these values (extra values are
+    // ignored); false, without moving or scroll events, otherwise.
+    bool SeekKey(const std::vector<rtl::TVariant>& KeyValues);
+    // Limits the table to the keys from StartValues to EndValues on the
+    // leading fields of the current index; a field without a value is open
+    // at that end.
+    void SetRange(const std::vector<rtl::TVariant>& StartValues,
+                  const std::vector<rtl::TVariant>& EndValues);
+    void CancelRange();
+
+    // ---- master/detail ----
+    const std::string& GetMasterFields() const { return masterLink_.GetFieldNames(); }
+    void SetMasterFields(const std::string& Value);
+    data::TDataSource* GetMasterSource() const { return masterLink_.GetDataSource(); }
+    // "Circular datalinks are not allowed" for a source that follows this
+    // table.
+    void SetMasterSource(data::TDataSource* Value);
+    data::TDataSource* GetDataSource() const override { return GetMasterSource(); }
+    // The master's link fields and this table's current index fields.
+    void GetDetailLinkFields(std::vector<data::TField*>& MasterList,
+                             std::vector<data::TField*>& DetailList);
+
+    void Loaded() override;
+
+protected:
+    void InternalOpen() override;
+    void DefChanged(rtl::TPersistent* Sender) override;
+    void DoOnNewRecord() override;
+    void ApplyMasterRange() override;
+
+private:
+    // Makes Name the current index of the open cursor.
+    void SwitchToIndex(const std::string& Name);
+    // Switches an open table to another index: the range goes, the table
+    // moves to its first record and the master's range applies again.
+    void ChangeIndex(const std::string& Name);
+    // Fills both ends of the range from the values and applies it.
+    void SetRangeValues(const std::vector<rtl::TVariant>& StartValues,
+                        const std::vector<rtl::TVariant>& EndValues);
+    // The index an open without an index name chooses.
+    std::string DefaultIndexName() const;
+    void MasterChanged();
+    void MasterDisabled();
+    bool MasterLinkApplies() const;
+
+    std::string indexFieldNames_; // kept while closed
+    bool storeDefs_ = false;
+    data::TMasterDataLink masterLink_{this};
 };
 
 // The stream the framework reads and writes a blob field's value through.
-// A value written is handed to the record buffer by Commit and reaches the
-// table at the next post.
+// A read or read-write stream starts with the field's value, a write stream
+// empty. What is written is handed to the record buffer only by Commit (a
+// stream dropped without it changes nothing); the value reaches the table
+// at the next post.
 class TBlobStream : public data::TFieldBlobStream {
 public:
     TBlobStream(data::TField& Field, data::TBlobStreamMode Mode);
+    // Writing or sizing a stream opened for writing marks it modified.
+    int32_t Write(const void* Buffer, int32_t Count) override;
+    void SetSize(int64_t Size) override;
     void Commit() override;
 
 private:
@@ -553,6 +665,9 @@ private:
     TUdbBaseTable& table_;
     data::TBlobStreamMode mode_;
     uint8_t* buffer_ = nullptr;
+    bool opened_ = false;
+    bool modified_ = false;
+    bool cached_ = false;
 };
 
 } // namespace udb
