@@ -516,9 +516,9 @@ bool TRPFReader::InsertReadItem(std::unique_ptr<TCustomRPItemInfo> item, std::st
         }
     }
     // Options read as the setters would leave them: continuing a line
-    // excludes the breaks before it, a page break a line break, and an
-    // item that fills its line neither continues nor breaks a line.
-    // Nothing continues an item that fills its line.
+    // excludes the breaks before it, a page break a line break; an item
+    // that fills its line neither continues nor breaks a line, and nothing
+    // continues it.
     uint8_t& options = item->ItemOptions;
     if (options & rpioSameAsPrev)
         options &= ~(rpioPageBreakBefore | rpioBR);
@@ -542,8 +542,8 @@ bool TRPFReader::InsertReadItem(std::unique_ptr<TCustomRPItemInfo> item, std::st
     if (marker && marker->ListNo != mappedListNo && maps_.ListStyles && streamListNo >= 0 &&
         streamListNo < maps_.ListStyles->Count())
         maps_.ListStyles->SetItem(streamListNo, marker->ListNo);
-    const int32_t itemNo = data_.GetItemNo(inserted);
-    data_.ControlAction(rpcaAfterRPFLoad, itemNo, *inserted);
+    // Both insertions leave the index right after the item.
+    data_.ControlAction(rpcaAfterRPFLoad, index_ - 1, *inserted);
     if (!(data_.State & rpstLoadingRPFWithSize)) inserted->AfterLoading(rplfRPF);
     return true;
 }
