@@ -157,7 +157,8 @@ TRPFReader::TRPFReader(TCustomRPData& data, int32_t& index, const TRPFReadArgs& 
     } else {
         linkAfter_ = data_.FindCheckpointBefore(index_);
     }
-    data_.SetRPFWarnings({});
+    // The warnings of sub-documents read inside this read add to its own.
+    if (readNesting == 1) data_.SetRPFWarnings({});
     if (args_.WholeLoad)
         if (rtl::TStringList* properties = data_.GetDocProperties()) properties->Clear();
 }
@@ -781,7 +782,7 @@ void TRPFReader::Finish(bool succeeded) {
             pending_.reset();
         }
     }
-    data_.SetRPFWarnings(warnings_);
+    data_.SetRPFWarnings(data_.GetRPFWarnings() + warnings_);
 }
 
 // ---- the document's operations ----

@@ -33,8 +33,24 @@ protected:
     TRPFTestData data{&sheet};
 };
 
-// An item that holds a document of its own, read from a binary chunk
-// through LoadRPFWithSize, as tables and notes hold theirs.
+// A sub-document: its style sheet, settings and warnings are its root's.
+class TChildData : public TCustomRPData {
+public:
+    explicit TChildData(TCustomRPData& AParent) : Parent(AParent) {}
+    ~TChildData() override { Clear(); }
+    TCustomRPData& Parent;
+    TCustomRPData* GetParentData() const override { return &Parent; }
+    TCustomRPData* GetRootData() const override { return Parent.GetRootData(); }
+    TCustomRPData* GetRealParentData() const override { return &Parent; }
+    TCustomRPData* GetRealRootData() const override { return Parent.GetRealRootData(); }
+    uint16_t GetFlags() const override { return 0; }
+    void SetFlags(uint16_t) override {}
+    std::string DoURLNeeded(int32_t) override { return {}; }
+    void DoControlAction(TRPControlAction, int32_t, rtl::TComponent*) override {}
+};
+
+// An item that holds a sub-document, read from a binary chunk through
+// LoadRPFWithSize, as tables and notes hold theirs.
 class TNestedItem : public TRPRectItemInfo {
 public:
     TNestedItem() { StyleNo = kStyleNo; }
@@ -44,19 +60,20 @@ public:
     }
     rtl::TPersistentClass ClassType() const override { return StaticClass(); }
     void Created(TCustomRPData* RPData) override {
-        Inner = std::make_unique<TRPFTestData>(RPData ? RPData->GetRPStyle() : nullptr);
+        if (RPData) Inner = std::make_unique<TChildData>(*RPData);
     }
     bool ReadRPFLine(std::string_view Line, TCustomRPData*, int32_t, int32_t, int32_t, std::string&,
                      bool&) override {
         rtl::TMemoryStream stream{std::string(Line)};
-        return Inner->LoadRPFWithSize(stream);
+        return Inner && Inner->LoadRPFWithSize(stream);
     }
-    std::unique_ptr<TRPFTestData> Inner;
+    std::unique_ptr<TChildData> Inner;
 };
 
-// Level 0 is a document with one text; level n holds level n - 1.
-std::string Nested(int depth) {
-    std::string rpf = "-8 1 3\r\n0 1 0 0 0 0\r\nx\r\n";
+// Level 0 is a document with one text of the given style; level n holds
+// level n - 1.
+std::string Nested(int depth, const std::string& style = "0") {
+    std::string rpf = "-8 1 3\r\n" + style + " 1 0 0 0 0\r\nx\r\n";
     for (int level = 1; level <= depth; ++level)
         rpf = "-8 1 3\r\n-300 1 0 0 2 0 0\r\n" + Chunk(Chunk(rpf));
     return rpf;
@@ -367,6 +384,10 @@ TEST_F(RPFReader, SubDocumentsNestOnlySoDeep) {
     EXPECT_EQ(level1->Inner->GetItemCount(), 1);
     EXPECT_TRUE(Load(Nested(20)));
     EXPECT_FALSE(Load(Nested(40)));
+    // What a sub-document's read warns of is the whole read's warning.
+    data.RPFOptions = {rpfoConvUnknownStylesToZero};
+    ASSERT_TRUE(Load(Nested(2, "7")));
+    EXPECT_EQ(data.Warnings, TRPFWarnings{rpfwConvUnknownStyles});
 }
 
 TEST_F(RPFReader, LengthsSayNoMoreThanTheBytesThereAre) {

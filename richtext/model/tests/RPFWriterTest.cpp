@@ -164,6 +164,35 @@ TEST_F(RPFWriter, ASelectionCutsTextAndTakesTheMarkerOfItsParagraph) {
                                                     "1 1 -1 1 0 0", "cond", "1 1 -1 1 0 0", "th"}));
 }
 
+TEST_F(RPFWriter, ASelectionAtTheEdgeOfATabKeepsItsTextStyle) {
+    data.AddText("a", 0, 0);
+    auto tab = std::make_unique<TRPTabItemInfo>();
+    tab->TextStyleNo = 1;
+    tab->ParaNo = -1;
+    data.AddItem({}, std::move(tab));
+    data.Select(1, 1, 1, 1); // right after the tab that ends its line
+    EXPECT_EQ(Written(1), (std::vector<std::string>{"-8 1 3", "1 1 -1 1 0 0", ""}));
+}
+
+// A document whose selection lies in a cell being edited in place.
+class TEditingData : public TRPFTestData {
+public:
+    using TRPFTestData::TRPFTestData;
+    TCustomRPData* Edited = nullptr;
+    TCustomRPData* GetEditedSubData() const override { return Edited; }
+};
+
+TEST_F(RPFWriter, ASelectionInACellBeingEditedIsTheCellsOwn) {
+    TEditingData editing(&sheet);
+    editing.AddText("outside", 0, 0);
+    TRPFTestData cell(&sheet);
+    cell.AddText("in the cell", 1, 0);
+    cell.Select(0, 4, 0, 7);
+    editing.Edited = &cell;
+    EXPECT_EQ(Lines(SaveToString(editing, 1)),
+              (std::vector<std::string>{"-8 1 3", "-8 1 3", "1 1 -1 0 0 0", "the"}));
+}
+
 TEST_F(RPFWriter, APageKeepsItsParagraphAndTellsWhereItContinues) {
     data.AddText("before", 0, 0);
     data.SetItemListInfo(1, 1, false, 0, 1, 0);
