@@ -120,8 +120,9 @@ std::string FloatToStr(double value) {
     bool negative = s[0] == '-';
     size_t epos = s.find('E');
     std::string digits;
+    // The decimal separator is the C library's locale's; only digits count.
     for (size_t i = negative ? 1 : 0; i < epos; ++i)
-        if (s[i] != '.')
+        if (s[i] >= '0' && s[i] <= '9')
             digits.push_back(s[i]);
     int exponent = std::stoi(s.substr(epos + 1));
     while (digits.size() > 1 && digits.back() == '0')
