@@ -5,7 +5,7 @@
 #include "richtext/model/RPSeqItem.h"
 
 #include "richtext/model/CRPData.h"
-#include "richtext/model/tests/RPViewStandIns.h"
+#include "richtext/model/tests/RPFTestSupport.h"
 
 #include <climits>
 #include <gtest/gtest.h>
@@ -116,6 +116,22 @@ TEST_F(RPSeq, RenumbersAsItemsLeaveAndComeBack) {
     EXPECT_EQ(Texts(), (std::vector<std::string>{"A", "B", "J", "K"}));
     data.DeleteItems(data.GetItemNo(figures[0]), 1);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"A", "J", "K"}));
+}
+
+TEST_F(RPSeq, RenumbersAfterItemsAreInsertedFromRPF) {
+    for (int i = 0; i < 3; ++i) {
+        data.AddText("text", 0, 0);
+        Add("Figure");
+    }
+    // One figure, read into the document before the others and between
+    // them.
+    TStandInRPData one(&sheet);
+    one.AddItem({}, TRPSeqItemInfo::CreateWith(&one, "FIGURE", rpseqDecimal, 0, 1, false));
+    const std::string rpf = richtext::testing::SaveToString(one);
+    ASSERT_TRUE(richtext::testing::InsertFromString(data, rpf, 0));
+    ASSERT_TRUE(richtext::testing::InsertFromString(data, rpf, 4));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(data.GetSeqList(false)->Count(), 5);
 }
 
 TEST_F(RPSeq, CountersWrapAtTheEndOfTheRange) {
