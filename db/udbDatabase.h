@@ -299,6 +299,9 @@ public:
                                      const void* Source, bool SetNull);
     void DataSetSetFieldStreamFromRecBuf(const uint8_t* Buffer, int32_t Field, rtl::TStream& Stream,
                                          bool IsEmpty);
+    // The sign of A - B over the search fields; FieldPos is the first that
+    // differs (-1 when none). Partial: a text of A matches when it begins
+    // with B's.
     int InternalCompareRecords(const uint8_t* A, const uint8_t* B, int32_t& FieldPos,
                                bool CaseInsensitive, bool Partial,
                                const TSearchFields& SearchFields) const;
@@ -470,6 +473,15 @@ public:
     // Deletes every record.
     void EmptyTable();
 
+    // Searching by field values (one value, or an array of values for
+    // several ";"-separated fields): Locate makes the first matching record
+    // current and answers whether there was one; Lookup answers the result
+    // fields' values of that record (null when none) without moving.
+    bool Locate(const std::string& KeyFields, const rtl::TVariant& KeyValues,
+                data::TLocateOptions Options) override;
+    rtl::TVariant Lookup(const std::string& KeyFields, const rtl::TVariant& KeyValues,
+                         const std::string& ResultFields) override;
+
     // The engine buffer of the framework's current state; nullptr when none.
     uint8_t* GetActiveRecBuf();
     // The physical field number of a data field.
@@ -513,8 +525,19 @@ protected:
     bool GetCanModify() override;
     void ClearCalcFields(data::TRecordBuffer Buffer) override;
     void UpdateIndexDefs() override;
+    // Searches with the framework's filter applied (FindFirst, FindNext ...).
+    bool FindRecord(bool Restart, bool GoForward) override;
 
     // ---- searching by values (udbTableSearch.cpp) ----
+    bool LocateRecord(const std::string& KeyFields, const rtl::TVariant& KeyValues, bool MoveTo,
+                      data::TLocateOptions Options);
+    // Searches IndexName from the key in SearchBuffer and scans forward
+    // for the record whose LookupFields (physical numbers) equal those of
+    // SearchBuffer. The record found is left in ResultBuffer; with MoveTo
+    // it becomes current, else the cursor stays.
+    bool DoLocate(const std::string& IndexName, const uint8_t* SearchBuffer, bool MoveTo,
+                  data::TLocateOptions Options, const std::vector<int32_t>& LookupFields,
+                  uint8_t* ResultBuffer);
     // Puts Values into the fields of Fields in the buffer of the current
     // state; false when a text is longer than its field can hold, so no
     // record can have it.

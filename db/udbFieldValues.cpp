@@ -243,6 +243,9 @@ int TUdbDataSet::InternalCompareRecords(const uint8_t* A, const uint8_t* B, int3
                 result = field.GetDataType() == data::ftString
                              ? CompareStrings(a, b, la, Partial, CaseInsensitive, lb)
                              : CompareWideKeys(a, b, la, Partial, CaseInsensitive, lb);
+                // A partial match is a value that begins with B's: a
+                // shorter value is not one, it sorts before.
+                if (Partial && result == 0 && la < lb) result = -1;
                 break;
             }
             case data::ftSmallint:

@@ -4,6 +4,7 @@
 #include "udbTableTestSupport.h"
 
 #include "platform/data/DataSource.h"
+#include "platform/data/TypedFields.h"
 #include "platform/rtl/DateTime.h"
 
 using namespace udb;
@@ -324,4 +325,134 @@ TEST_F(Shop, ADetailFollowsItsMasterAndNewRowsTakeTheMasterKey) {
     // The link ends: every order shows again.
     orders->SetMasterSource(nullptr);
     EXPECT_EQ(orders->GetRecordCount(), 6);
+}
+
+// ---- Locate, Lookup and the framework's searches ----
+
+TEST_F(Shop, LocateFindsTheFirstMatchInTheOrderOfTheIndexItSearches) {
+    auto customers = Customers("byId");
+    ScrollCounter scrolls(*customers);
+    // byCity leads with city: the first Praha row by name.
+    EXPECT_TRUE(customers->Locate("city", "Praha", {}));
+    EXPECT_EQ(Value(*customers, "name"), "bob");
+    EXPECT_EQ(customers->GetIndexName(), "byId"); // the order stays
+    customers->Next();                            // on in the table's own order
+    EXPECT_EQ(Value(*customers, "custId"), "3");
+    EXPECT_TRUE(customers->Locate("city;name", rtl::VarArrayOf({"Praha", "Cid"}), {}));
+    EXPECT_EQ(Value(*customers, "custId"), "3");
+    EXPECT_EQ(scrolls.after, 3);
+
+    // Not found: the cursor stays, no AfterScroll.
+    EXPECT_FALSE(customers->Locate("city", "Plzen", {}));
+    EXPECT_FALSE(customers->Locate("city;name", rtl::VarArrayOf({"Praha", "Dan"}), {}));
+    EXPECT_EQ(Value(*customers, "custId"), "3");
+    EXPECT_EQ(scrolls.after, 3);
+
+    // Options: case and partial values.
+    EXPECT_FALSE(customers->Locate("name", "AMY", {}));
+    EXPECT_TRUE(customers->Locate("name", "AMY", {data::loCaseInsensitive}));
+    EXPECT_EQ(Value(*customers, "custId"), "1");
+    EXPECT_TRUE(customers->Locate("city", "Ost", {data::loPartialKey}));
+    EXPECT_EQ(Value(*customers, "name"), "dan");
+    EXPECT_TRUE(customers->Locate("name;city", rtl::VarArrayOf({"B", "P"}),
+                                  {data::loPartialKey, data::loCaseInsensitive}));
+    EXPECT_EQ(Value(*customers, "custId"), "2");
+    // A field that no index leads with: the whole table is scanned.
+    auto orders = Orders();
+    EXPECT_TRUE(orders->Locate("orderId", 4, {}));
+    EXPECT_EQ(Value(*orders, "item"), "map");
+}
+
+// A partial value matches the values that begin with it, not the shorter
+// ones it begins with.
+TEST_F(Shop, APartialValueDoesNotMatchAShorterOne) {
+    auto customers = Customers("byId");
+    customers->Append();
+    customers->FieldByName("custId")->SetAsInteger(5);
+    customers->FieldByName("name")->SetAsString("Amyas");
+    customers->Post();
+    EXPECT_TRUE(customers->Locate("name", "Amya", {data::loPartialKey}));
+    EXPECT_EQ(Value(*customers, "custId"), "5");
+    customers->SetIndexName("byCity"); // now scanned, not searched by name
+    EXPECT_TRUE(customers->Locate("name", "Amya", {data::loPartialKey}));
+    EXPECT_EQ(Value(*customers, "custId"), "5");
+}
+
+// An index that ignores case keeps "Bob" and "bob" side by side in the order
+// they were added: a case-sensitive search must look at both.
+TEST_F(Shop, ACaseSensitiveLocateFindsEveryCaseOfAnIndexThatIgnoresCase) {
+    auto customers = OpenTable(*db, "customers", "byName");
+    int id = 0;
+    for (const char* name : {"BOB", "Bob", "bob"}) {
+        customers->Append();
+        customers->FieldByName("custId")->SetAsInteger(++id);
+        customers->FieldByName("name")->SetAsString(name);
+        customers->Post();
+    }
+    for (auto [name, expected] :
+         {std::pair{"bob", "3"}, std::pair{"Bob", "2"}, std::pair{"BOB", "1"}}) {
+        EXPECT_TRUE(customers->Locate("name", name, {})) << name;
+        EXPECT_EQ(Value(*customers, "custId"), expected) << name;
+    }
+    EXPECT_FALSE(customers->Locate("name", "boB", {}));
+}
+
+TEST_F(Shop, LocateAndLookupStayWithinTheRange) {
+    auto customers = Customers("byCity");
+    customers->SetRange({"Praha"}, {"Praha"});
+    EXPECT_FALSE(customers->Locate("custId", 1, {})); // Brno: outside
+    EXPECT_TRUE(customers->Locate("custId", 3, {}));
+    EXPECT_TRUE(customers->Locate("name", "bob", {}));
+    EXPECT_TRUE(customers->Lookup("custId", 4, "name").IsNull());
+    EXPECT_EQ(rtl::VarToStr(customers->Lookup("custId", 2, "name")), "bob");
+}
+
+TEST_F(Shop, LookupAnswersValuesWithoutMoving) {
+    auto customers = Customers("byId");
+    customers->Last();
+    ScrollCounter scrolls(*customers);
+    rtl::TVariant found = customers->Lookup("name", "Cid", "custId;city");
+    ASSERT_TRUE(found.IsArray());
+    EXPECT_EQ(rtl::VarToInt(rtl::VarArrayGet(found, 0)), 3);
+    EXPECT_EQ(rtl::VarToStr(rtl::VarArrayGet(found, 1)), "Praha");
+    EXPECT_EQ(rtl::VarToStr(customers->Lookup("custId", 1, "name")), "Amy");
+    EXPECT_TRUE(customers->Lookup("custId", 9, "name").IsNull());
+    EXPECT_EQ(Value(*customers, "custId"), "4");
+    EXPECT_EQ(scrolls.before + scrolls.after, 0);
+    customers->Prior(); // the cursor really stayed
+    EXPECT_EQ(Value(*customers, "custId"), "3");
+
+    // Calculated fields are computed for the row found.
+    customers->Close();
+    auto calc = std::make_unique<data::TStringField>();
+    calc->FieldName = "label";
+    calc->FieldKind = data::fkCalculated;
+    calc->SetSize(30);
+    for (int32_t i = 0; i < customers->FieldDefs().Count(); ++i)
+        customers->Fields().Add(customers->FieldDefs().Items(i)->CreateField());
+    customers->Fields().Add(std::move(calc));
+    customers->OnCalcFields = [](data::TDataSet& set) {
+        set.FieldByName("label")->SetAsString(set.FieldByName("name")->GetAsString() + "@" +
+                                              set.FieldByName("city")->GetAsString());
+    };
+    customers->Open();
+    EXPECT_EQ(rtl::VarToStr(customers->Lookup("custId", 4, "label")), "dan@Ostrava");
+    EXPECT_EQ(ErrorCode([&] { customers->Locate("label", "x", {}); }), 10000);
+}
+
+TEST_F(Shop, FindFirstAndFindNextMoveAndSetFound) {
+    auto customers = Customers("byId");
+    customers->Last();
+    EXPECT_TRUE(customers->FindFirst());
+    EXPECT_TRUE(customers->Found());
+    EXPECT_EQ(Value(*customers, "custId"), "1");
+    EXPECT_TRUE(customers->FindNext());
+    EXPECT_EQ(Value(*customers, "custId"), "2");
+    EXPECT_TRUE(customers->FindLast());
+    EXPECT_EQ(Value(*customers, "custId"), "4");
+    EXPECT_FALSE(customers->FindNext());
+    EXPECT_FALSE(customers->Found());
+    EXPECT_EQ(Value(*customers, "custId"), "4");
+    EXPECT_TRUE(customers->FindPrior());
+    EXPECT_EQ(Value(*customers, "custId"), "3");
 }
