@@ -1,16 +1,18 @@
 // The items of a document: the base class every item kind derives from,
 // with its paragraph flags, queries, word marks and extra properties; the
 // item-type registry that makes an item for a style number; the text, tab
-// and break items; the rectangular items that pictures, controls and
-// image-list items build on (declared here, completed with their kinds);
-// and the small objects kept around items: checkpoints, positions of
-// sub-documents, unused-style removal and the page parts of split items.
+// and break items; pictures, embedded controls and image-list items on the
+// rectangular item, with the engine's RTF picture writer and the image
+// files of HTML export; and the small objects kept around items:
+// checkpoints, positions of sub-documents, unused-style removal and the
+// page parts of split items.
 // Items are owned by the document that holds them; a checkpoint belongs to
 // its document's chain (an item carries a copy of its own only until it is
 // added to a document).
 #pragma once
 
 #include "platform/gui/Canvas.h"
+#include "platform/gui/Control.h"
 #include "platform/gui/Graphic.h"
 #include "platform/gui/ImageList.h"
 #include "platform/rtl/BitSet.h"
@@ -21,6 +23,7 @@
 #include "richtext/model/RPViewServices.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -634,19 +637,34 @@ private:
     gui::TColor LineColor(const TRPStyle& RPStyle) const;
 };
 
-// ---- kinds completed with their own parts (declared here) ----
+// ---- pictures ----
 
+class TRPGraphicItemInfo;
+
+// Creates or updates the animator of a picture in a formatted document that
+// allows animations; the view's animation unit sets it (empty: pictures do
+// not animate).
+extern std::function<void(TRPGraphicItemInfo& Item, TCustomRPData& RPData)> RPMakeAnimator;
+
+// A picture inline in a paragraph, at its own or an explicit size,
+// optionally animated; a hot picture is a hyperlink too.
 class TRPGraphicItemInfo : public TRPRectItemInfo {
 public:
     TRPGraphicItemInfo() { StyleNo = rpsPicture; }
     ~TRPGraphicItemInfo() override;
     static rtl::TPersistentClass StaticClass();
     rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    // A picture item showing Graphic, which it takes over.
+    static std::unique_ptr<TRPGraphicItemInfo>
+    CreateWith(TCustomRPData* RPData, std::unique_ptr<gui::TGraphic> Graphic, TRPVAlign VAlign);
 
     std::unique_ptr<TRPAnimator> Animator;
     bool Resizable = true;
     std::unique_ptr<gui::TGraphic> Image;
+    // A copy for drawing under the view's palette.
     std::unique_ptr<gui::TGraphic> PaletteImage;
+    // Explicit size in screen pixels; 0 or less: the picture's own. Sizes
+    // read from documents are kept within what a picture may hold.
     int32_t ImageWidth = 0;
     int32_t ImageHeight = 0;
     int32_t Interval = 0;
@@ -654,8 +672,69 @@ public:
     std::string Alt;
     std::string ImageFileName;
 
+    int32_t GetMinWidth(const TRPScreenDeviceInfo* Sad, gui::TCanvas* Canvas,
+                        TCustomRPData* RPData) override;
     gui::TGraphic* GetImage() const override { return Image.get(); }
+    int32_t GetImageWidth(const TRPStyle&) const override { return PictureWidth(); }
+    int32_t GetImageHeight(const TRPStyle&) const override { return PictureHeight(); }
+    int32_t GetWidth() const override { return PictureWidth() + 2 * Spacing; }
+    int32_t GetHeight() const override { return PictureHeight() + 2 * Spacing; }
     bool GetBoolProperty(TRPItemQuery Query) const override;
+    bool GetStyleBoolProperty(TRPItemStyleQuery Query, TRPStyle& RPStyle) const override;
+    void Paint(int32_t X, int32_t Y, gui::TCanvas& Canvas, TRPItemDrawStates State,
+               TRPStyle& RPStyle, TRPDrawLineInfo* DrawItem) override;
+    bool PrintToBitmap(gui::TBitmap& Bitmap, bool Preview, TCustomRPData* RPData,
+                       TRPDrawLineInfo* DrawItem, int32_t Part, TRPColorMode ColorMode) override;
+    // Metafiles: stretched into their box, clipped to it.
+    void Print(gui::TCanvas& Canvas, int32_t X, int32_t Y, int32_t X2, bool Preview,
+               const TRPScreenDeviceInfo& Sad, TCustomRPData* RPData, TRPDrawLineInfo* DrawItem,
+               int32_t Part, TRPColorMode ColorMode) override;
+    // A draw item that splits across pages when MinHeightOnPage allows it
+    // and the picture is not stretched vertically.
+    std::unique_ptr<TRPDrawLineInfo>
+    CreatePrintingDrawItem(TCustomRPData* RPData, const TRPScreenDeviceInfo& Sad) override;
+    void AssignProperties(const TCustomRPItemInfo& Source) override;
+    void TransferAnimator(TCustomRPItemInfo& Source, TCustomRPData* RPData) override;
+    void UpdateAnimator(TCustomRPData* RPData) override;
+    void UpdatePaletteInfo(TRPPaletteAction Action, bool ForceRecreateCopy, intptr_t PaletteHandle,
+                           const gui::TLogPalette* LogPalette) override;
+    void DetachFromDocument(int32_t ItemNo, TCustomRPData& RPData, TRPUndoInfo* UndoInfo) override;
+    bool SetExtraIntProperty(TRPExtraItemProperty Code, int32_t Value) override;
+    bool GetExtraIntProperty(TRPExtraItemProperty Code, int32_t& Value) const override;
+    bool SetExtraStrProperty(TRPExtraItemStrProperty Code, const std::string& Value) override;
+    bool GetExtraStrProperty(TRPExtraItemStrProperty Code, std::string& Value) const override;
+    int32_t GetRPFExtraPropertyCount() const override;
+    void SaveRPFExtraProperties(rtl::TStream& Stream) const override;
+    // The header, the name, and with rpfoSavePicturesBody the class name,
+    // the extra properties and the picture (a picture that cannot be
+    // written is replaced by the style sheet's InvalidPicture).
+    void SaveRPF(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo, int32_t ParaNo,
+                 const std::string& Name, bool ForceSameAsPrev) override;
+    // Without a body the picture is only asked of the document
+    // (DoRPFPictureNeeded), never read from a file the document names.
+    bool ReadRPFLine(std::string_view Line, TCustomRPData* RPData, int32_t LineNo,
+                     int32_t LineCount, int32_t BodyMode, std::string& Name,
+                     bool& BinaryNext) override;
+    // <img> with escaped attribute values and a percent-encoded source.
+    void SaveToHTML(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo,
+                    const std::string& Path, const std::string& ImagesPrefix, int32_t& ImageCounter,
+                    gui::TColor CurrentFileColor, TRPSaveOptions SaveOptions, bool UseCSS,
+                    TRPHTMLBulletInfos& Bullets) override;
+    void SaveRTF(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo, int32_t Level,
+                 const TRPColorList& ColorList, TRPRTFFontTable& FontTable,
+                 TRPIntegerList& ListOverrideOffsets1, TRPIntegerList& ListOverrideOffsets2,
+                 double TwipsPerPixel) override;
+
+protected:
+    template <class Item>
+    static std::unique_ptr<Item> MakeWith(TCustomRPData* RPData,
+                                          std::unique_ptr<gui::TGraphic> Graphic, TRPVAlign VAlign);
+
+private:
+    int32_t PictureWidth() const;
+    int32_t PictureHeight() const;
+    bool HasExplicitSize() const { return ImageWidth > 0 || ImageHeight > 0; }
+    bool ReadPictureBody(std::string_view Body, TCustomRPData* RPData, bool Binary);
 };
 
 class TRPHotGraphicItemInfo : public TRPGraphicItemInfo {
@@ -663,8 +742,31 @@ public:
     TRPHotGraphicItemInfo() { StyleNo = rpsHotPicture; }
     static rtl::TPersistentClass StaticClass();
     rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    static std::unique_ptr<TRPHotGraphicItemInfo>
+    CreateWith(TCustomRPData* RPData, std::unique_ptr<gui::TGraphic> Graphic, TRPVAlign VAlign);
+
+    bool GetStyleBoolProperty(TRPItemStyleQuery Query, TRPStyle& RPStyle) const override;
+    void ActivateJump(TCustomRPData& RPData) override;
 };
 
+// The graphic class written as PNG in RTF (\pngblip); none unless the
+// application sets one.
+extern rtl::TPersistentClass RPPngGraphicClass;
+
+// Writes a picture as an RTF \pict group: scaled to an explicit size (W, H
+// above 0, unless the animator says export ignores scaling), as a PNG,
+// device-independent bitmap, JPEG, enhanced or Windows metafile by its
+// class and the options, in hexadecimal or with rprtfSavePicturesBinary as
+// \bin data. T is the twips per pixel of the device. Nothing for nil.
+void RPWriteRTFPicture(rtl::TStream& Stream, const gui::TGraphic* Graphic, int32_t W,
+                       TRPAnimator* Animator, TRPRTFOptions Options, int32_t H, double T);
+
+// ---- embedded controls ----
+
+// A control of the GUI layer (a gui::TControl; another component is kept
+// but neither placed, drawn nor focused) in a paragraph, at its own width
+// or at a percentage of the document's; it paints itself on screen and
+// prints as its picture.
 class TRPControlItemInfo : public TRPRectItemInfo {
 public:
     TRPControlItemInfo() { StyleNo = rpsComponent; }
@@ -675,14 +777,74 @@ public:
     bool Resizable = false;
     bool Visible = true;
     std::unique_ptr<rtl::TComponent> Control;
+    // 1 to 100: the control takes that share of the document's width.
     int32_t PercentWidth = 0;
 
+    int32_t GetWidth() const override { return ControlWidth() + 2 * Spacing; }
+    int32_t GetHeight() const override { return ControlHeight() + 2 * Spacing; }
+    int32_t GetImageWidth(const TRPStyle&) const override { return ControlWidth(); }
+    int32_t GetImageHeight(const TRPStyle&) const override { return ControlHeight(); }
+    int32_t GetMinWidth(const TRPScreenDeviceInfo* Sad, gui::TCanvas* Canvas,
+                        TCustomRPData* RPData) override;
     bool GetBoolProperty(TRPItemQuery Query) const override;
+    bool GetStyleBoolProperty(TRPItemStyleQuery Query, TRPStyle& RPStyle) const override;
+    void PlaceAt(int32_t X, int32_t Y, bool Show) override;
+    // With a percent width the control's width follows the document's
+    // (never below 0); while printing only the draw item does.
+    void AdjustToDocWidth(int32_t Width, TRPDrawLineInfo& DrawItem, int32_t& Descent,
+                          int32_t& HShift, const TRPScreenDeviceInfo* Sad, TCustomRPData* RPData,
+                          gui::TCanvas* Canvas, bool Printing) override;
+    void Paint(int32_t X, int32_t Y, gui::TCanvas& Canvas, TRPItemDrawStates State,
+               TRPStyle& RPStyle, TRPDrawLineInfo* DrawItem) override;
+    bool PrintToBitmap(gui::TBitmap& Bitmap, bool Preview, TCustomRPData* RPData,
+                       TRPDrawLineInfo* DrawItem, int32_t Part, TRPColorMode ColorMode) override;
+    std::unique_ptr<TRPDrawLineInfo>
+    CreatePrintingDrawItem(TCustomRPData* RPData, const TRPScreenDeviceInfo& Sad) override;
     bool OwnsControl(const rtl::TComponent* AControl) const override {
         return AControl && AControl == Control.get();
     }
+    void Focus() override;
+    void BeforeInsert(TCustomRPData* RPData, std::string& Text, bool KeepDetached) override;
+    void DetachFromDocument(int32_t ItemNo, TCustomRPData& RPData, TRPUndoInfo* UndoInfo) override;
+    void ReattachToDocument(int32_t ItemNo, TCustomRPData& RPData) override;
+    void AssignProperties(const TCustomRPItemInfo& Source) override;
+    bool SetExtraIntProperty(TRPExtraItemProperty Code, int32_t Value) override;
+    bool GetExtraIntProperty(TRPExtraItemProperty Code, int32_t& Value) const override;
+    int32_t GetRPFExtraPropertyCount() const override;
+    void SaveRPFExtraProperties(rtl::TStream& Stream) const override;
+    // With rpfoSaveControlsBody the control's class name and component
+    // stream follow the extra properties.
+    void SaveRPF(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo, int32_t ParaNo,
+                 const std::string& Name, bool ForceSameAsPrev) override;
+    // Only classes registered as document controls are made from data.
+    bool ReadRPFLine(std::string_view Line, TCustomRPData* RPData, int32_t LineNo,
+                     int32_t LineCount, int32_t BodyMode, std::string& Name,
+                     bool& BinaryNext) override;
+    // HTML, RTF and text come from the view (DoSaveComponentToFile).
+    void SaveToHTML(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo,
+                    const std::string& Path, const std::string& ImagesPrefix, int32_t& ImageCounter,
+                    gui::TColor CurrentFileColor, TRPSaveOptions SaveOptions, bool UseCSS,
+                    TRPHTMLBulletInfos& Bullets) override;
+    std::string AsText(int32_t LineWidth, TCustomRPData* RPData, bool Unicode) override;
+    void SaveRTF(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo, int32_t Level,
+                 const TRPColorList& ColorList, TRPRTFFontTable& FontTable,
+                 TRPIntegerList& ListOverrideOffsets1, TRPIntegerList& ListOverrideOffsets2,
+                 double TwipsPerPixel) override;
+
+private:
+    // The control as a control of the GUI layer, or nil.
+    gui::TControl* GetControl() const;
+    int32_t ControlWidth() const;
+    int32_t ControlHeight() const;
+    bool HasPercentWidth() const { return PercentWidth >= 1 && PercentWidth <= 100; }
+    // Hidden, and shown in Parent (or nowhere).
+    void TakeControl(std::unique_ptr<rtl::TComponent> AControl, rtl::TComponent* Parent);
 };
 
+// ---- image-list items ----
+
+// One image of an image list (owned by the application) in a paragraph;
+// a hotspot is a hyperlink that may show another image under the mouse.
 class TRPBulletItemInfo : public TRPRectItemInfo {
 public:
     TRPBulletItemInfo() { StyleNo = rpsBullet; }
@@ -694,8 +856,58 @@ public:
     bool NoHTMLImageSize = false;
     std::string Alt;
 
+    // The image shown, under the mouse (Hot) or not.
     virtual int32_t GetImageIndex(bool /*Hot*/) const { return ImageIndex; }
+    int32_t GetImageWidth(const TRPStyle&) const override { return ListWidth(); }
+    int32_t GetImageHeight(const TRPStyle&) const override { return ListHeight(); }
+    int32_t GetWidth() const override { return ListWidth() + 2 * Spacing; }
+    int32_t GetHeight() const override { return ListHeight() + 2 * Spacing; }
+    int32_t GetMinWidth(const TRPScreenDeviceInfo* Sad, gui::TCanvas* Canvas,
+                        TCustomRPData* RPData) override;
     bool GetBoolProperty(TRPItemQuery Query) const override;
+    bool GetStyleBoolProperty(TRPItemStyleQuery Query, TRPStyle& RPStyle) const override;
+    void Paint(int32_t X, int32_t Y, gui::TCanvas& Canvas, TRPItemDrawStates State,
+               TRPStyle& RPStyle, TRPDrawLineInfo* DrawItem) override;
+    bool PrintToBitmap(gui::TBitmap& Bitmap, bool Preview, TCustomRPData* RPData,
+                       TRPDrawLineInfo* DrawItem, int32_t Part, TRPColorMode ColorMode) override;
+    void AssignProperties(const TCustomRPItemInfo& Source) override;
+    bool SetExtraIntProperty(TRPExtraItemProperty Code, int32_t Value) override;
+    bool GetExtraIntProperty(TRPExtraItemProperty Code, int32_t& Value) const override;
+    bool SetExtraStrProperty(TRPExtraItemStrProperty Code, const std::string& Value) override;
+    bool GetExtraStrProperty(TRPExtraItemStrProperty Code, std::string& Value) const override;
+    // The image list's Tag and the image index.
+    std::string SaveRPFHeaderFields(TCustomRPData* RPData) const override;
+    // The list comes from the document (DoRPFImageListNeeded); an index
+    // outside the list, or negative, sets the warning for a large image
+    // index and fails unless rpfoConvLargeImageIdxToZero makes it 0.
+    bool ReadRPFHeaderFields(std::string_view Rest, TCustomRPData* RPData) override;
+    bool ReadRPFLine(std::string_view Line, TCustomRPData* RPData, int32_t LineNo,
+                     int32_t LineCount, int32_t BodyMode, std::string& Name,
+                     bool& BinaryNext) override;
+    void SaveRPF(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo, int32_t ParaNo,
+                 const std::string& Name, bool ForceSameAsPrev) override;
+    int32_t GetRPFExtraPropertyCount() const override;
+    void SaveRPFExtraProperties(rtl::TStream& Stream) const override;
+    void SaveRTF(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo, int32_t Level,
+                 const TRPColorList& ColorList, TRPRTFFontTable& FontTable,
+                 TRPIntegerList& ListOverrideOffsets1, TRPIntegerList& ListOverrideOffsets2,
+                 double TwipsPerPixel) override;
+    // <img> of the image's file, written once per export and background.
+    void SaveToHTML(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo,
+                    const std::string& Path, const std::string& ImagesPrefix, int32_t& ImageCounter,
+                    gui::TColor CurrentFileColor, TRPSaveOptions SaveOptions, bool UseCSS,
+                    TRPHTMLBulletInfos& Bullets) override;
+
+protected:
+    // An image index read from a document, checked against the list.
+    static bool CheckReadImageIndex(int32_t& Index, const gui::TCustomImageList* List,
+                                    TCustomRPData* RPData);
+    // The list's number and the image index; the cursor moves past them.
+    bool ReadListAndIndex(std::string_view& Rest, TCustomRPData* RPData);
+
+private:
+    int32_t ListWidth() const { return ImageList ? ImageList->GetWidth() : 0; }
+    int32_t ListHeight() const { return ImageList ? ImageList->GetHeight() : 0; }
 };
 
 class TRPHotspotItemInfo : public TRPBulletItemInfo {
@@ -705,7 +917,31 @@ public:
     rtl::TPersistentClass ClassType() const override { return StaticClass(); }
 
     int32_t HotImageIndex = 0;
+
     int32_t GetImageIndex(bool Hot) const override { return Hot ? HotImageIndex : ImageIndex; }
+    bool GetStyleBoolProperty(TRPItemStyleQuery Query, TRPStyle& RPStyle) const override;
+    void ActivateJump(TCustomRPData& RPData) override;
+    void AssignProperties(const TCustomRPItemInfo& Source) override;
+    // The bullet's fields and the hot image index (the normal one when
+    // missing).
+    std::string SaveRPFHeaderFields(TCustomRPData* RPData) const override;
+    bool ReadRPFHeaderFields(std::string_view Rest, TCustomRPData* RPData) override;
 };
+
+// Writes image Index of the list as an RTF \pict group: a bitmap
+// (rprtfSaveBitmapDefault) or a Windows metafile showing it; T is the
+// twips per pixel of the device. Nothing for a missing list or an index
+// outside it.
+void RPWriteRTFImageListImage(rtl::TStream& Stream, const gui::TCustomImageList* ImageList,
+                              int32_t Index, TRPRTFOptions Options, double T);
+
+// The file of an image-list image or a small picture in an HTML export,
+// on the background colour: written once per export (Bullets remembers
+// it), named by the document's SaveImage and converted for HTML.
+std::string RPSaveBulletImageForHTML(const gui::TCustomImageList* ImageList, int32_t ImageIndex,
+                                     const gui::TGraphic* Graphic, TRPHTMLBulletInfos& Bullets,
+                                     TRPSaveOptions SaveOptions, gui::TColor BackColor,
+                                     const std::string& ImagesPrefix, int32_t& ImageCounter,
+                                     const std::string& Path, TCustomRPData& RPData);
 
 } // namespace richtext

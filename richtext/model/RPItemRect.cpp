@@ -1,7 +1,6 @@
 // The intermediate item classes: non-text items (delete protection),
 // items that fill a line, and inline rectangles (vertical alignment and
-// shift, the gap around them); and the class references of the picture,
-// control and image-list kinds built on them.
+// shift, the gap around them).
 #include "richtext/model/RPItem.h"
 
 #include "platform/rtl/SysUtils.h"
@@ -143,64 +142,6 @@ std::string TRPRectItemInfo::GetVShiftCSS(const TRPStyle& RPStyle) const {
     const int32_t shift = VShiftAbs ? VShift : rtl::MulDiv(height, VShift, 100);
     // CSS lengths need their unit.
     return "vertical-align : " + rtl::IntToStr(shift) + "px";
-}
-
-// ---- kinds completed with their own parts ----
-
-rtl::TPersistentClass TRPGraphicItemInfo::StaticClass() {
-    return rtl::DefineClass<TRPGraphicItemInfo, TRPRectItemInfo>("TRPGraphicItemInfo");
-}
-
-TRPGraphicItemInfo::~TRPGraphicItemInfo() = default;
-
-bool TRPGraphicItemInfo::GetBoolProperty(TRPItemQuery Query) const {
-    switch (Query) {
-    case iqValid:
-        return Image != nullptr;
-    case iqChangesCanvasFont:
-        return true;
-    case iqLiveResize:
-        return Animator != nullptr;
-    default:
-        return TRPRectItemInfo::GetBoolProperty(Query);
-    }
-}
-
-rtl::TPersistentClass TRPHotGraphicItemInfo::StaticClass() {
-    return rtl::DefineClass<TRPHotGraphicItemInfo, TRPGraphicItemInfo>("TRPHotGraphicItemInfo");
-}
-
-rtl::TPersistentClass TRPControlItemInfo::StaticClass() {
-    return rtl::DefineClass<TRPControlItemInfo, TRPRectItemInfo>("TRPControlItemInfo");
-}
-
-TRPControlItemInfo::~TRPControlItemInfo() = default;
-
-bool TRPControlItemInfo::GetBoolProperty(TRPItemQuery Query) const {
-    switch (Query) {
-    case iqValid:
-        return Control != nullptr;
-    case iqHoldsFocus:
-    case iqLiveResize:
-        return true;
-    case iqMouseResizable:
-        return Resizable && PercentWidth == 0;
-    default:
-        return TRPRectItemInfo::GetBoolProperty(Query);
-    }
-}
-
-rtl::TPersistentClass TRPBulletItemInfo::StaticClass() {
-    return rtl::DefineClass<TRPBulletItemInfo, TRPRectItemInfo>("TRPBulletItemInfo");
-}
-
-bool TRPBulletItemInfo::GetBoolProperty(TRPItemQuery Query) const {
-    if (Query == iqValid) return ImageList != nullptr;
-    return TRPRectItemInfo::GetBoolProperty(Query);
-}
-
-rtl::TPersistentClass TRPHotspotItemInfo::StaticClass() {
-    return rtl::DefineClass<TRPHotspotItemInfo, TRPBulletItemInfo>("TRPHotspotItemInfo");
 }
 
 } // namespace richtext

@@ -1,0 +1,290 @@
+// Pictures in RTF: a \pict group per picture, with its scaling, in the form
+// its class and the options choose (PNG, device-independent bitmap, JPEG,
+// enhanced or Windows metafile), the data in hexadecimal or as \bin bytes.
+// Pictures that RTF cannot hold as they are (icons, animated frames, image
+// list images) are drawn into a bitmap, or into a metafile made of that
+// bitmap. A picture is written whole or not at all.
+#include "richtext/model/RPItem.h"
+
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Jpeg.h"
+#include "platform/gui/Metafile.h"
+#include "platform/gui/Screen.h"
+#include "platform/rtl/SysUtils.h"
+#include "richtext/model/RPFMisc.h"
+
+namespace richtext {
+
+rtl::TPersistentClass RPPngGraphicClass = nullptr;
+
+namespace {
+
+constexpr size_t kBitmapFileHeader = 14;
+constexpr size_t kPlaceableHeader = 22;
+constexpr int32_t kHundredthMMPerInch = 2540;
+
+std::string Int(int64_t n) {
+    return rtl::IntToStr(n);
+}
+
+// ---- picture data ----
+
+// The data after its skipped header: "{\bin N " and the bytes, or
+// hexadecimal digits.
+void WriteData(rtl::TStream& s, std::string_view data, size_t skip, bool binary) {
+    data.remove_prefix(std::min(skip, data.size()));
+    if (binary && !data.empty()) {
+        RPStreamWrite(s, "{\\bin" + Int(static_cast<int64_t>(data.size())) + " ");
+        s.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
+        RPStreamWrite(s, "}");
+    } else {
+        RPStreamWrite(s, RPFStringToHex(data));
+    }
+}
+
+void WriteDIB(rtl::TStream& s, const gui::TBitmap& bitmap, double twipsPerPixel, bool binary) {
+    const int32_t w = bitmap.GetWidth(), h = bitmap.GetHeight();
+    const int32_t rowBytes = h < 2 ? w : bitmap.ScanLineBytes();
+    RPStreamWrite(s, "\\dibitmap0\\wbmwidthbytes" + Int(rowBytes) + "\\picw" + Int(w) + "\\pich" +
+                         Int(h) + "\\picwgoal" + Int(rtl::Round(w * twipsPerPixel)) + "\\pichgoal" +
+                         Int(rtl::Round(h * twipsPerPixel)) + " ");
+    WriteData(s, RPFGraphicToString(bitmap), kBitmapFileHeader, binary);
+}
+
+void WriteBlip(rtl::TStream& s, std::string_view kind, int32_t w, int32_t h,
+               const gui::TGraphic& graphic, bool binary) {
+    RPStreamWrite(s, "\\" + std::string(kind) + "\\picw" + Int(w) + "\\pich" + Int(h) + " ");
+    WriteData(s, RPFGraphicToString(graphic), 0, binary);
+}
+
+// A bitmap as PNG when asked and a PNG class is known, else as a DIB.
+void WriteBitmap(rtl::TStream& s, const gui::TBitmap& bitmap, TRPRTFOptions options,
+                 double twipsPerPixel) {
+    const bool binary = options.Contains(rprtfSavePicturesBinary);
+    if (options.Contains(rprtfPNGInsteadOfBitmap) && RPPngGraphicClass) {
+        if (std::unique_ptr<gui::TGraphic> png = RPCreateGraphic(RPPngGraphicClass)) {
+            png->Assign(bitmap);
+            WriteBlip(s, "pngblip", png->GetWidth(), png->GetHeight(), *png, binary);
+            return;
+        }
+    }
+    WriteDIB(s, bitmap, twipsPerPixel, binary);
+}
+
+// ---- metafiles made of a picture ----
+
+void Put16(std::string& b, int32_t v) {
+    b.push_back(static_cast<char>(v & 0xFF));
+    b.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+void Put32(std::string& b, int64_t v) {
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// The pixels as a device-independent bitmap: its info header and its rows.
+struct DIB {
+    std::string Info;
+    std::string Bits;
+};
+DIB MakeDIB(const gui::TBitmap& bitmap) {
+    const std::string file = RPFGraphicToString(bitmap);
+    size_t offBits = file.size();
+    if (file.size() >= kBitmapFileHeader) {
+        offBits = 0;
+        for (int i = 3; i >= 0; --i)
+            offBits = (offBits << 8) | static_cast<uint8_t>(file[10 + i]);
+    }
+    const size_t bitsAt = std::clamp(offBits, kBitmapFileHeader, file.size());
+    return {file.substr(kBitmapFileHeader, bitsAt - kBitmapFileHeader), file.substr(bitsAt)};
+}
+
+// A Windows metafile (without its placeable header) in MM_TEXT units: the
+// window, then the bitmap stretched over it.
+std::string MakeWMF(const gui::TBitmap& bitmap) {
+    const int32_t w = bitmap.GetWidth(), h = bitmap.GetHeight();
+    const DIB dib = MakeDIB(bitmap);
+    std::string records;
+    auto record = [&](int32_t function, std::initializer_list<int32_t> words) {
+        Put32(records, 3 + static_cast<int64_t>(words.size()));
+        Put16(records, function);
+        for (int32_t word : words)
+            Put16(records, word);
+    };
+    record(0x020B, {0, 0}); // SETWINDOWORG (y, x)
+    record(0x020C, {h, w}); // SETWINDOWEXT (y, x)
+    const size_t dibBytes = dib.Info.size() + dib.Bits.size();
+    Put32(records, static_cast<int64_t>((28 + dibBytes + 1) / 2));
+    Put16(records, 0x0F43);                       // STRETCHDIB
+    Put32(records, 0x00CC0020);                   // SRCCOPY
+    for (int32_t v : {0, h, w, 0, 0, h, w, 0, 0}) // usage, source, destination
+        Put16(records, v);
+    records += dib.Info + dib.Bits;
+    if (records.size() % 2) records.push_back('\0');
+    record(0x0000, {}); // EOF
+    std::string header;
+    Put16(header, 1);      // in memory
+    Put16(header, 9);      // header words
+    Put16(header, 0x0300); // version
+    Put32(header, static_cast<int64_t>((18 + records.size()) / 2));
+    Put16(header, 0);                                             // objects
+    Put32(header, static_cast<int64_t>((28 + dibBytes + 1) / 2)); // largest record
+    Put16(header, 0);
+    return header + records;
+}
+
+// An enhanced metafile of 96 pixels per inch with the bitmap stretched
+// over its frame.
+std::string MakeEMF(const gui::TBitmap& bitmap) {
+    const int32_t w = bitmap.GetWidth(), h = bitmap.GetHeight();
+    const DIB dib = MakeDIB(bitmap);
+    const int64_t stretchSize = 80 + static_cast<int64_t>(dib.Info.size() + dib.Bits.size());
+    const int64_t total = 88 + stretchSize + 20;
+    std::string b;
+    Put32(b, 1); // EMR_HEADER
+    Put32(b, 88);
+    for (int32_t v : {0, 0, w - 1, h - 1}) // bounds
+        Put32(b, v);
+    for (int32_t v : {0, 0, rtl::MulDiv(w, kHundredthMMPerInch, 96),
+                      rtl::MulDiv(h, kHundredthMMPerInch, 96)}) // frame
+        Put32(b, v);
+    Put32(b, 0x464D4520); // " EMF"
+    Put32(b, 0x10000);
+    Put32(b, total);
+    Put32(b, 3); // records
+    Put16(b, 1); // handles
+    Put16(b, 0);
+    for (int32_t v : {0, 0, 0, 9600, 9600, 2540, 2540}) // description, palette, device, mm
+        Put32(b, v);
+    Put32(b, 81); // EMR_STRETCHDIBITS
+    Put32(b, stretchSize);
+    for (int32_t v : {0, 0, w - 1, h - 1, 0, 0, 0, 0, w, h}) // bounds, dest, source
+        Put32(b, v);
+    Put32(b, 80);
+    Put32(b, static_cast<int64_t>(dib.Info.size()));
+    Put32(b, 80 + static_cast<int64_t>(dib.Info.size()));
+    Put32(b, static_cast<int64_t>(dib.Bits.size()));
+    Put32(b, 0);          // DIB_RGB_COLORS
+    Put32(b, 0x00CC0020); // SRCCOPY
+    Put32(b, w);
+    Put32(b, h);
+    b += dib.Info + dib.Bits;
+    for (int32_t v : {14, 20, 0, 16, 20}) // EMR_EOF
+        Put32(b, v);
+    return b;
+}
+
+void WriteMetafileOf(rtl::TStream& s, const gui::TBitmap& bitmap, bool enhanced, bool binary) {
+    const int32_t w = bitmap.GetWidth(), h = bitmap.GetHeight();
+    if (enhanced) {
+        RPStreamWrite(s, "\\emfblip\\picw" + Int(rtl::MulDiv(w, kHundredthMMPerInch, 96)) +
+                             "\\pich" + Int(rtl::MulDiv(h, kHundredthMMPerInch, 96)) + " ");
+        WriteData(s, MakeEMF(bitmap), 0, binary);
+    } else {
+        RPStreamWrite(s, "\\wmetafile1\\picw" + Int(w) + "\\pich" + Int(h) + " ");
+        WriteData(s, MakeWMF(bitmap), 0, binary);
+    }
+}
+
+// ---- the body by class ----
+
+// The picture drawn into a bitmap: the animator's current frame, or the
+// picture on white.
+std::unique_ptr<gui::TBitmap> Render(const gui::TGraphic& graphic, TRPAnimator* animator) {
+    auto bitmap = std::make_unique<gui::TBitmap>();
+    if (animator) {
+        const gui::TSize size = animator->GetExportImageSize();
+        bitmap->SetSize(size.cx, size.cy);
+        animator->DrawForExport(bitmap->Canvas());
+        bitmap->Canvas().ReleasePainter();
+    } else {
+        bitmap->Assign(graphic);
+    }
+    return bitmap;
+}
+
+// The width a metafile's scaling is measured against: its frame in pixels
+// of the device.
+int32_t ScaleBase(const gui::TGraphic& graphic, bool width, TRPRTFOptions options, double t) {
+    if (const auto* mf = dynamic_cast<const gui::TMetafile*>(&graphic)) {
+        const int32_t mm = width ? mf->GetMMWidth() : mf->GetMMHeight();
+        if (mm > 0 && (!mf->Enhanced() || options.Contains(rprtfSaveEMFAsWMF)) && t > 0)
+            return static_cast<int32_t>(rtl::Round(mm * 72 / (t * 127)));
+    }
+    return width ? graphic.GetWidth() : graphic.GetHeight();
+}
+
+void WriteScaling(rtl::TStream& s, const gui::TGraphic& graphic, int32_t w, int32_t h,
+                  TRPRTFOptions options, double t) {
+    if (w > 0 && graphic.GetWidth() > 0)
+        if (int32_t base = ScaleBase(graphic, true, options, t); base > 0)
+            RPStreamWrite(s, "\\picscalex" + Int(rtl::Round(w * 100.0 / base)));
+    if (h > 0 && graphic.GetHeight() > 0)
+        if (int32_t base = ScaleBase(graphic, false, options, t); base > 0)
+            RPStreamWrite(s, "\\picscaley" + Int(rtl::Round(h * 100.0 / base)));
+}
+
+void WriteBody(rtl::TStream& s, const gui::TGraphic& graphic, TRPAnimator* animator,
+               TRPRTFOptions options, double t) {
+    const bool binary = options.Contains(rprtfSavePicturesBinary);
+    const auto* bitmap = dynamic_cast<const gui::TBitmap*>(&graphic);
+    if (!animator) {
+        if (bitmap) return WriteBitmap(s, *bitmap, options, t);
+        if (const auto* mf = dynamic_cast<const gui::TMetafile*>(&graphic)) {
+            // An enhanced metafile stays one: there is no converter here.
+            if (mf->Enhanced())
+                WriteBlip(s, "emfblip", mf->GetMMWidth(), mf->GetMMHeight(), *mf, binary);
+            else {
+                RPStreamWrite(s, "\\wmetafile8\\picw" + Int(mf->GetMMWidth()) + "\\pich" +
+                                     Int(mf->GetMMHeight()) + " ");
+                WriteData(s, RPFGraphicToString(*mf), kPlaceableHeader, binary);
+            }
+            return;
+        }
+        if (dynamic_cast<const gui::TJPEGImage*>(&graphic) && options.Contains(rprtfSaveJpegAsJpeg))
+            return WriteBlip(s, "jpegblip", graphic.GetWidth(), graphic.GetHeight(), graphic,
+                             binary);
+        if (RPPngGraphicClass && graphic.InheritsFrom(RPPngGraphicClass))
+            return WriteBlip(s, "pngblip", graphic.GetWidth(), graphic.GetHeight(), graphic,
+                             binary);
+    }
+    const std::unique_ptr<gui::TBitmap> rendered = Render(graphic, animator);
+    if (options.Contains(rprtfSaveBitmapDefault) || bitmap)
+        WriteBitmap(s, *rendered, options, t);
+    else
+        WriteMetafileOf(s, *rendered, options.Contains(rprtfSaveEMFDefault), binary);
+}
+
+} // namespace
+
+void RPWriteRTFPicture(rtl::TStream& Stream, const gui::TGraphic* Graphic, int32_t W,
+                       TRPAnimator* Animator, TRPRTFOptions Options, int32_t H, double T) {
+    if (!Graphic) return;
+    rtl::TMemoryStream pict;
+    try {
+        RPStreamWrite(pict, "{\\pict");
+        if (!(Animator && Animator->ExportIgnoresScale()))
+            WriteScaling(pict, *Graphic, W, H, Options, T);
+        WriteBody(pict, *Graphic, Animator, Options, T);
+        RPStreamWrite(pict, "}");
+    } catch (const std::exception&) {
+        return; // a picture that cannot be drawn or encoded is left out
+    }
+    pict.SetPosition(0);
+    Stream.CopyFrom(pict, pict.GetSize());
+}
+
+void RPWriteRTFImageListImage(rtl::TStream& Stream, const gui::TCustomImageList* ImageList,
+                              int32_t Index, TRPRTFOptions Options, double T) {
+    if (!ImageList || Index < 0 || Index >= ImageList->Count()) return;
+    gui::TBitmap bitmap;
+    if (!ImageList->GetBitmap(Index, bitmap)) return;
+    RPStreamWrite(Stream, "{\\pict");
+    if (Options.Contains(rprtfSaveBitmapDefault))
+        WriteDIB(Stream, bitmap, T, false);
+    else
+        WriteMetafileOf(Stream, bitmap, false, false);
+    RPStreamWrite(Stream, "}");
+}
+
+} // namespace richtext
