@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libicu-dev zlib1g-dev libjpeg-dev libcurl4-openssl-dev
-    libxml2-dev libxml2-utils libpugixml-dev libssl-dev openssl libsqlite3-dev
+    libxml2-dev libxml2-utils libpugixml-dev libssl-dev openssl libsqlite3-dev sqlite3
     fonts-liberation2 fonts-dejavu-core
 )
 
