@@ -10,7 +10,9 @@
 namespace rtl {
 namespace {
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
 
 std::string_view TrimView(std::string_view t) {
     while (!t.empty() && IsBlank(t.front()))
@@ -24,9 +26,20 @@ std::string_view TrimView(std::string_view t) {
     throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
 }
 
+// printf's %.*f, %.*e or %.*g as in the C locale: the GUI library switches the
+// process locale to the user's, whose decimal comma must never reach a text.
+std::string FormatFloatC(double value, std::chars_format form, int precision) {
+    char buf[400]; // a longer text (a huge precision) is refused, never cut
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, form, precision);
+    if (ec != std::errc()) throw EConvertError("Format: number too long");
+    return std::string(buf, end);
+}
+
 } // namespace
 
-std::string IntToStr(int64_t value) { return std::to_string(value); }
+std::string IntToStr(int64_t value) {
+    return std::to_string(value);
+}
 
 bool TryStrToInt64(std::string_view text, int64_t& value) {
     std::string_view t = TrimView(text);
@@ -43,28 +56,24 @@ bool TryStrToInt64(std::string_view text, int64_t& value) {
         base = 16;
         t.remove_prefix(2);
     }
-    if (t.empty())
-        return false;
+    if (t.empty()) return false;
     uint64_t magnitude = 0;
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), magnitude, base);
-    if (ec != std::errc() || end != t.data() + t.size())
-        return false;
+    if (ec != std::errc() || end != t.data() + t.size()) return false;
     if (base == 16 && !negative) {
         // Hexadecimal texts are bit patterns: "$FFFFFFFFFFFFFFFF" is -1.
         value = static_cast<int64_t>(magnitude);
         return true;
     }
     const uint64_t limit = negative ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1;
-    if (magnitude > limit)
-        return false;
+    if (magnitude > limit) return false;
     value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
     return true;
 }
 
 bool TryStrToInt(std::string_view text, int32_t& value) {
     int64_t v;
-    if (!TryStrToInt64(text, v))
-        return false;
+    if (!TryStrToInt64(text, v)) return false;
     std::string_view t = TrimView(text);
     bool hex = t.find_first_of("$xX") != std::string_view::npos;
     if (hex && v >= 0 && v <= 0xFFFFFFFFLL) {
@@ -79,15 +88,13 @@ bool TryStrToInt(std::string_view text, int32_t& value) {
 
 int32_t StrToInt(std::string_view text) {
     int32_t v;
-    if (!TryStrToInt(text, v))
-        RaiseNotInteger(text);
+    if (!TryStrToInt(text, v)) RaiseNotInteger(text);
     return v;
 }
 
 int64_t StrToInt64(std::string_view text) {
     int64_t v;
-    if (!TryStrToInt64(text, v))
-        RaiseNotInteger(text);
+    if (!TryStrToInt64(text, v)) RaiseNotInteger(text);
     return v;
 }
 
@@ -98,8 +105,7 @@ int32_t StrToIntDef(std::string_view text, int32_t def) {
 
 std::string IntToHex(int64_t value, int digits) {
     uint64_t bits = static_cast<uint64_t>(value);
-    if (value >= std::numeric_limits<int32_t>::min() && value < 0)
-        bits &= 0xFFFFFFFFu;
+    if (value >= std::numeric_limits<int32_t>::min() && value < 0) bits &= 0xFFFFFFFFu;
     char buf[32];
     int n = std::snprintf(buf, sizeof buf, "%0*llX", digits < 0 ? 0 : std::min(digits, 16),
                           static_cast<unsigned long long>(bits));
@@ -107,23 +113,16 @@ std::string IntToHex(int64_t value, int digits) {
 }
 
 std::string FloatToStr(double value) {
-    if (std::isnan(value))
-        return "NAN";
-    if (std::isinf(value))
-        return value > 0 ? "INF" : "-INF";
-    if (value == 0)
-        return "0";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14E", value);
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+    if (value == 0) return "0";
     // Mantissa digits and decimal exponent of the value rounded to 15 digits.
-    std::string s(buf);
+    std::string s = FormatFloatC(value, std::chars_format::scientific, 14);
     bool negative = s[0] == '-';
-    size_t epos = s.find('E');
+    size_t epos = s.find('e');
     std::string digits;
-    // The decimal separator is the C library's locale's; only digits count.
     for (size_t i = negative ? 1 : 0; i < epos; ++i)
-        if (s[i] >= '0' && s[i] <= '9')
-            digits.push_back(s[i]);
+        if (s[i] >= '0' && s[i] <= '9') digits.push_back(s[i]);
     int exponent = std::stoi(s.substr(epos + 1));
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
@@ -148,10 +147,8 @@ std::string FloatToStr(double value) {
 
 bool TryStrToFloat(std::string_view text, double& value) {
     std::string_view t = TrimView(text);
-    if (!t.empty() && t[0] == '+')
-        t.remove_prefix(1);
-    if (t.empty())
-        return false;
+    if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+    if (t.empty()) return false;
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
     return ec == std::errc() && end == t.data() + t.size();
 }
@@ -163,11 +160,12 @@ double StrToFloat(std::string_view text) {
     return v;
 }
 
-int64_t Round(double value) { return static_cast<int64_t>(std::nearbyint(value)); }
+int64_t Round(double value) {
+    return static_cast<int64_t>(std::nearbyint(value));
+}
 
 int32_t MulDiv(int32_t value, int32_t numerator, int32_t denominator) {
-    if (denominator == 0)
-        return -1;
+    if (denominator == 0) return -1;
     int64_t product = int64_t(value) * numerator;
     int64_t half = std::abs(int64_t(denominator)) / 2;
     bool negative = (product < 0) != (denominator < 0);
@@ -175,7 +173,9 @@ int32_t MulDiv(int32_t value, int32_t numerator, int32_t denominator) {
     return static_cast<int32_t>(negative ? -q : q);
 }
 
-std::string Trim(std::string_view text) { return std::string(TrimView(text)); }
+std::string Trim(std::string_view text) {
+    return std::string(TrimView(text));
+}
 
 std::string TrimLeft(std::string_view text) {
     while (!text.empty() && IsBlank(text.front()))
@@ -192,16 +192,14 @@ std::string TrimRight(std::string_view text) {
 std::string UpperCase(std::string_view text) {
     std::string s(text);
     for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     return s;
 }
 
 std::string LowerCase(std::string_view text) {
     std::string s(text);
     for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
     return s;
 }
 
@@ -209,12 +207,9 @@ int CompareText(std::string_view a, std::string_view b) {
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
         unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
-        if (ca >= 'a' && ca <= 'z')
-            ca -= 32;
-        if (cb >= 'a' && cb <= 'z')
-            cb -= 32;
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
+        if (ca >= 'a' && ca <= 'z') ca -= 32;
+        if (cb >= 'a' && cb <= 'z') cb -= 32;
+        if (ca != cb) return ca < cb ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
@@ -229,25 +224,20 @@ std::string ThousandsGrouped(const std::string& number) {
     for (size_t i = start; i < intEnd; ++i) {
         out += number[i];
         size_t left = intEnd - i - 1;
-        if (left > 0 && left % 3 == 0)
-            out += ',';
+        if (left > 0 && left % 3 == 0) out += ',';
     }
     return out + number.substr(intEnd);
 }
 
 int64_t AsInteger(const TFormatArg& a) {
-    if (auto p = std::get_if<int64_t>(&a))
-        return *p;
-    if (auto p = std::get_if<char>(&a))
-        return static_cast<unsigned char>(*p);
+    if (auto p = std::get_if<int64_t>(&a)) return *p;
+    if (auto p = std::get_if<char>(&a)) return static_cast<unsigned char>(*p);
     throw EConvertError("Format: argument is not an integer");
 }
 
 double AsDouble(const TFormatArg& a) {
-    if (auto p = std::get_if<double>(&a))
-        return *p;
-    if (auto p = std::get_if<int64_t>(&a))
-        return static_cast<double>(*p);
+    if (auto p = std::get_if<double>(&a)) return *p;
+    if (auto p = std::get_if<int64_t>(&a)) return static_cast<double>(*p);
     throw EConvertError("Format: argument is not a number");
 }
 
@@ -262,8 +252,7 @@ std::string Format(std::string_view format, std::initializer_list<TFormatArg> ar
             out += c;
             continue;
         }
-        if (++i >= format.size())
-            throw EConvertError("Format: incomplete directive");
+        if (++i >= format.size()) throw EConvertError("Format: incomplete directive");
         if (format[i] == '%') {
             out += '%';
             continue;
@@ -282,13 +271,10 @@ std::string Format(std::string_view format, std::initializer_list<TFormatArg> ar
             while (i < format.size() && format[i] >= '0' && format[i] <= '9')
                 precision = precision * 10 + (format[i++] - '0');
         }
-        if (i >= format.size())
-            throw EConvertError("Format: incomplete directive");
-        if (next == args.end())
-            throw EConvertError("Format: missing argument");
+        if (i >= format.size()) throw EConvertError("Format: incomplete directive");
+        if (next == args.end()) throw EConvertError("Format: missing argument");
         const TFormatArg& arg = *next++;
         std::string piece;
-        char buf[512];
         switch (format[i]) {
         case 's':
             if (auto p = std::get_if<std::string_view>(&arg))
@@ -315,22 +301,21 @@ std::string Format(std::string_view format, std::initializer_list<TFormatArg> ar
         case 'x':
         case 'X':
             piece = IntToHex(AsInteger(arg), precision < 0 ? 0 : precision);
-            if (format[i] == 'x')
-                piece = LowerCase(piece);
+            if (format[i] == 'x') piece = LowerCase(piece);
             break;
         case 'f':
         case 'e':
         case 'g': {
-            char spec[] = {'%', '.', '*', format[i], '\0'};
-            std::snprintf(buf, sizeof buf, spec, precision < 0 ? 2 : precision, AsDouble(arg));
-            piece = buf;
-            if (format[i] == 'e')
-                piece = UpperCase(piece);
+            auto form = format[i] == 'f'   ? std::chars_format::fixed
+                        : format[i] == 'e' ? std::chars_format::scientific
+                                           : std::chars_format::general;
+            piece = FormatFloatC(AsDouble(arg), form, precision < 0 ? 2 : precision);
+            if (format[i] == 'e') piece = UpperCase(piece);
             break;
         }
         case 'n':
-            std::snprintf(buf, sizeof buf, "%.*f", precision < 0 ? 2 : precision, AsDouble(arg));
-            piece = ThousandsGrouped(buf);
+            piece = ThousandsGrouped(FormatFloatC(AsDouble(arg), std::chars_format::fixed,
+                                                  precision < 0 ? 2 : precision));
             break;
         default:
             throw EConvertError("Format: unknown directive");
