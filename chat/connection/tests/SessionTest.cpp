@@ -193,6 +193,10 @@ TEST_F(SessionTest, LinesOfSevenBytesAreIgnoredAndLongerOnesCleanedAndChecked) {
     server->SendRaw("alice",
                     "\r\n<protocol>\r\n<response action=\"login\" errorCode=\"5\"/></protocol>\0"s);
     ASSERT_TRUE(PumpUntilEvent("login 5"));
+    // The reader wakes the GUI thread after queuing a call, so the last
+    // wake-up may follow the call it announced.
+    EXPECT_TRUE(PumpUntil([&] { return handOvers.load() >= 4; }));
+    PumpFor(50);
     EXPECT_EQ(handOvers.load(), 4); // all but the seven bytes
     EXPECT_EQ(Texts, Lines{R"(<protocol><response action="login" errorCode="5"/></protocol>)"});
     EXPECT_EQ(Events, Lines{"login 5"});
