@@ -252,6 +252,8 @@ uint8_t* TUdbBaseTable::GetActiveRecBuf() {
 
 data::TGetResult TUdbBaseTable::GetRecord(data::TRecordBuffer Buffer, data::TGetMode GetMode,
                                           bool) {
+    // The first fetch after opening builds the filter of a filtered table.
+    if (FirstFetchPending && GetFiltered()) InternalSetFilter();
     if (FirstFetchPending) {
         ApplyMasterRange();
         FirstFetchPending = false;
@@ -484,6 +486,9 @@ void TUdbBaseTable::InternalPost() {
     } else {
         AddRecord(true);
     }
+    // A record that no longer passes the filter stays current until the
+    // next move.
+    if (FilterMgr.Active) PendingMove = 1;
     EditState(buffer) = 0;
     // The framework's resynchronisation reads the cursor under this lock
     // and then releases it.

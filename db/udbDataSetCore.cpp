@@ -216,6 +216,7 @@ void TUdbDataSet::DataSetClose() {
     ReadAhead.Reset();
     ReadAheadEnabled = false;
     RecBufState = 0;
+    FilterMgr.Clear();
     DataBase->ReleaseTableDef(TableDef);
 }
 
@@ -315,6 +316,8 @@ void TUdbDataSet::RefreshHeader() {
     if (changed) {
         ResetReadAhead();
         BlobCache.Clear();
+        // Another process changed the rows a browsing filter shows.
+        if (IsOpen && State() == data::dsBrowse && FilterMgr.Active) FilterMgr.Rerun();
     }
 }
 

@@ -104,14 +104,19 @@ bool TUdbDataSet::InternalFind(int32_t Mode, const std::string& IndexName,
 bool TUdbDataSet::Search(int32_t Mode, const std::string& IndexName,
                          const TSearchModifier* Modifier) {
     if (!InternalFind(Mode, IndexName, Modifier)) return false;
-    if (!RangeActive) return true;
-    if (!RangeNotEmpty) return false;
-    if (!WithinRangeEnd(1))
-        return (Mode == fmLess || Mode == fmLessOrEqual || Mode == fmNearest) && MoveToRangeEnd(1);
-    if (!WithinRangeEnd(0))
-        return (Mode == fmGreaterOrEqual || Mode == fmGreater || Mode == fmNearest) &&
-               MoveToRangeEnd(0);
-    return true;
+    if (RangeActive) {
+        if (!RangeNotEmpty) return false;
+        if (!WithinRangeEnd(1)) {
+            if (!(Mode == fmLess || Mode == fmLessOrEqual || Mode == fmNearest) ||
+                !MoveToRangeEnd(1))
+                return false;
+        } else if (!WithinRangeEnd(0)) {
+            if (!(Mode == fmGreaterOrEqual || Mode == fmGreater || Mode == fmNearest) ||
+                !MoveToRangeEnd(0))
+                return false;
+        }
+    }
+    return !FilterMgr.Active || MapToAccepted(Mode);
 }
 
 bool TUdbDataSet::SearchKey(const uint8_t* KeyBuffer, int32_t Mode, bool Restore,
@@ -147,6 +152,7 @@ void SetNullFlags(uint8_t* buffer, int32_t fieldCount, uint8_t flag) {
 
 bool TUdbDataSet::MoveFirst() {
     CheckActive();
+    if (FilterMgr.Active) return MoveFiltered(fmvFirst);
     TTableLock lock(*this, false);
     bool found;
     if (!RangeActive) {
@@ -163,6 +169,7 @@ bool TUdbDataSet::MoveFirst() {
 
 bool TUdbDataSet::MoveLast() {
     CheckActive();
+    if (FilterMgr.Active) return MoveFiltered(fmvLast);
     TTableLock lock(*this, false);
     bool found;
     if (!RangeActive) {
@@ -179,6 +186,7 @@ bool TUdbDataSet::MoveLast() {
 
 bool TUdbDataSet::MoveNext() {
     CheckActive();
+    if (FilterMgr.Active) return MoveFiltered(fmvNext);
     TTableLock lock(*this, false);
     bool found = UseReadAhead(2);
     if (!found) {
@@ -191,6 +199,7 @@ bool TUdbDataSet::MoveNext() {
 
 bool TUdbDataSet::MovePrior() {
     CheckActive();
+    if (FilterMgr.Active) return MoveFiltered(fmvPrior);
     TTableLock lock(*this, false);
     bool found = UseReadAhead(1);
     if (!found) {
@@ -238,7 +247,7 @@ bool TUdbDataSet::SetToRecord(uint32_t Address, const uint8_t* Data, bool Update
     if (!live) RecordMgr.ReadRecord(address, RecBuf.data(), true);
     RecBufState = 1;
     SetTrailer(RecBuf.data(), address, index.GetRecNo(), 0);
-    return true;
+    return !FilterMgr.Active || FilterMgr.IsAccepted(address);
 }
 
 // ---- bookmarks: the record address and the record identifier ----
@@ -361,6 +370,7 @@ void TUdbDataSet::ApplyRange(bool On) {
     }
     RangeKnown = {false, false};
     ResetReadAhead();
+    RerunFilter();
 }
 
 bool TUdbDataSet::MoveToRangeEnd(int32_t End) {
@@ -409,6 +419,7 @@ int32_t TUdbDataSet::GetRangeEndRecNo(int32_t End) {
 int32_t TUdbDataSet::GetRecordCount() {
     if (!IsOpen) return 0;
     TTableLock lock(*this, false);
+    if (FilterMgr.Active) return FilterMgr.AcceptedCount();
     int32_t count;
     if (!RangeActive) {
         if (!ReadAhead.RecordCountValid) {
@@ -430,7 +441,7 @@ int32_t TUdbDataSet::GetRecordCount() {
 int32_t TUdbDataSet::GetRecNoOf(const uint8_t* Buffer) {
     int32_t recNo = static_cast<int32_t>(TrailerValue(Buffer, TrailerRecNo));
     if (RangeActive) {
-        int32_t first = GetRangeEndRecNo(0);
+        int32_t first = FilterMgr.Active ? FilterMgr.FirstCandidateRecNo() : GetRangeEndRecNo(0);
         if (first > 0) recNo = recNo - first + 1;
     }
     return recNo;
@@ -444,11 +455,15 @@ int32_t TUdbDataSet::SetRecNoTo(int32_t N) {
         N += GetRangeEndRecNo(0) - 1;
         limit = GetRangeEndRecNo(1);
     } else {
-        limit = GetRecordCount();
+        // Under a filter record numbers stay index positions.
+        limit = FilterMgr.Active ? CurrentIndex("TUdbDataSet.SetRecNo").RecordCount()
+                                 : GetRecordCount();
     }
     if (N > limit) return -1;
     uint32_t address = CurrentIndex("TUdbDataSet.SetRecNo").GetAddressOfRecNo(N);
     if (address == 0) return -1;
+    // A record the filter rejects has no number to go to.
+    if (FilterMgr.Active && !FilterMgr.IsAccepted(address)) return -1;
     SetToRecord(address, nullptr, true, false);
     return N;
 }

@@ -22,6 +22,7 @@
 #include "platform/data/DataSet.h"
 #include "udbDataUnit.h"
 #include "udbDisk.h"
+#include "udbFilterUnit.h"
 #include "udbIndexUnit.h"
 #include "udbTableMgrUnit.h"
 
@@ -286,6 +287,18 @@ public:
     void RefreshDataSetIndex(uint32_t Address);
     void EmptyData();
 
+    // ---- filters (udbDatabaseFilter.cpp) ----
+    // Builds the filter from Filter, FilterOptions and OnFilterRecord, or
+    // keeps the one in force when they are unchanged; a text that does not
+    // parse raises 10051 with the parser's message.
+    void InternalSetFilter();
+    void DropFilter();
+    // The current index's entries from the start to the end of an active
+    // range, with the record number of the first: the rows a filter reads.
+    void GetFilterCandidates(TCompoundList& List, int32_t& FirstRecNo);
+    // Whether the record at Address passes OnFilterRecord (true without one).
+    bool FilterRecordPasses(uint32_t Address);
+
     // ---- field values in record buffers (udbFieldValues.cpp); field
     // numbers are physical field numbers ----
     void DataSetGetFieldDataFromRecBuf(int32_t Field, bool& IsNull, void* Dest,
@@ -312,7 +325,9 @@ public:
 
     // ---- the framework's fetches, in a scan bracket ----
     void Resync(data::TResyncMode Mode) override;
-    bool IsSequenced() override { return true; }
+    // Record numbers under a filter are index positions, not positions
+    // among the accepted records.
+    bool IsSequenced() override { return !FilterMgr.Active; }
 
     // ---- state ----
     TTableDef TableDef;
@@ -360,6 +375,7 @@ public:
     TBlobMgr BlobCache;
     TBlobInterface::TCompressDataEvent OnCompressData;
     TBlobInterface::TDecompressDataEvent OnDecompressData;
+    TFilterMgr FilterMgr;
 
 protected:
     // The six operations the framework leaves abstract: only tables have them.
@@ -379,6 +395,20 @@ protected:
     void BeginScan(uint8_t State);
     void EndScan();
     void ResetScan();
+
+    // Whether a record image passes OnFilterRecord; tables ask the event.
+    virtual bool AcceptsFilterRecord(const uint8_t* /*Record*/) { return true; }
+    enum TFilteredMove { fmvFirst, fmvLast, fmvNext, fmvPrior };
+    bool MoveFiltered(TFilteredMove Move);
+    // The last step of a search under a filter: the record found gives way
+    // to the accepted one nearest to it in Mode.
+    bool MapToAccepted(int32_t Mode);
+    // An active filter runs again on the rows as they are now.
+    void RerunFilter();
+    // The same after a change of the rows (Rebuild: after emptying, whose
+    // new index trees need a new evaluator); the change is done, so a
+    // failure is logged and lets no row pass.
+    void RerunFilterAfterChange(bool Rebuild = false);
     // Runs one batch of the framework's fetches in a scan bracket.
     template <class F> auto InScan(F work) {
         BeginScan(1);
@@ -472,6 +502,12 @@ public:
     void SetRecNo(int32_t Value) override;
     // Deletes every record.
     void EmptyTable();
+    // The framework's filter properties: on an open table each builds or
+    // drops the filter and moves to the first accepted record.
+    void SetFiltered(bool Value) override;
+    void SetFilterText(const std::string& Value) override;
+    void SetFilterOptions(data::TFilterOptions Value) override;
+    void SetOnFilterRecord(const data::TFilterRecordEvent& Value) override;
 
     // Searching by field values (one value, or an array of values for
     // several ";"-separated fields): Locate makes the first matching record
@@ -525,6 +561,8 @@ protected:
     bool GetCanModify() override;
     void ClearCalcFields(data::TRecordBuffer Buffer) override;
     void UpdateIndexDefs() override;
+    // OnFilterRecord on a copy of the record in the filter state's buffer.
+    bool AcceptsFilterRecord(const uint8_t* Record) override;
     // Searches with the framework's filter applied (FindFirst, FindNext ...).
     bool FindRecord(bool Restart, bool GoForward) override;
 

@@ -1,10 +1,15 @@
-// The filter evaluator base: turns a table's filter text into the list of
-// record addresses that pass it. It parses the text, lets the optimiser
-// answer what the table's indexes can answer, evaluates the filter on the
-// remaining candidates and delivers the result in the order the data set
-// needs. The table-bound evaluator derives from it and supplies the data
-// provider and the table's indexes. A text that does not parse makes Run
-// answer false with the parser's message; nothing is raised for it.
+// Table filters. The filter evaluator base turns a table's filter text into
+// the list of record addresses that pass it: it parses the text, lets the
+// optimiser answer what the table's indexes can answer, evaluates the
+// filter on the remaining candidates and delivers the result in the order
+// the data set needs. A text that does not parse makes Run answer false
+// with the parser's message; nothing is raised for it.
+//
+// On top of it, the table's side: the data provider that reads a data
+// set's rows for evaluation (TUdbExprDBDataProvider), the table-bound
+// evaluator that offers the table's indexes (TUdbFilterEvaluator), and the
+// filter manager a data set owns (TFilterMgr), which keeps the passing rows
+// and answers the filtered moves, counts and record numbers from them.
 #pragma once
 
 #include "platform/data/DataTypes.h"
@@ -18,9 +23,17 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace udb {
+
+class TUdbDataBase;
+class TUdbDataSet;
+
+enum : int32_t {
+    UDBERR_INVALIDFILTER = 0x2743, // 10051 "Invalid filter/filter expression"
+};
 
 class TUdbBaseFilterEvaluator {
 public:
@@ -85,6 +98,120 @@ protected:
     TTableList* TableList = nullptr; // not owned
     bool KeepRecordOrder = false;
     bool UseIndexResult = false;
+};
+
+// ---- the table's side ----
+
+// What evaluation asks of the database: the auto-increment value of a table
+// (IDENT_CURRENT).
+class TUdbDataProviderDBInterface : public TUdbDataProviderBaseDBInterface {
+public:
+    explicit TUdbDataProviderDBInterface(TUdbDataBase* dataBase) : DataBase(dataBase) {}
+    // 0 with flag set or when the table cannot be opened; otherwise the
+    // last auto-increment value in the table's header.
+    int32_t LastAutoIncValue(const std::string& tableName, bool flag) override;
+
+    TUdbDataBase* DataBase; // not owned
+};
+
+// A data set's rows as evaluation reads them: its candidate rows in the
+// current index's order (within an active range), each read into a row
+// buffer of its own, so the data set's current record stays as it is.
+class TUdbExprDBDataProvider : public TUdbExprDataProvider {
+public:
+    // The table's field layout, string comparison, row buffer and record
+    // event.
+    void SetSourceTable(TUdbDataSet* table);
+    // As SetSourceTable, except the field layout.
+    void Refresh() override;
+    void Reset() override { Refresh(); }
+
+    void GetValue(const TInternalFieldItem& field, rtl::TVariant& value) override;
+    bool IsNull(const TInternalFieldItem& field) override;
+    // Also remembers the record number of the first candidate.
+    void GetCandidates(TCompoundList& list) override;
+    bool ReadRow(intptr_t record) override;
+    // This provider for its own table's name, so qualified names resolve.
+    TUdbExprDataProvider* GetTableProvider(const std::string& tableName) override;
+    bool PassesRecordEvent(intptr_t record) override;
+
+    TUdbDataSet* SourceTable = nullptr; // not owned
+    std::vector<uint8_t> RowBuffer;
+};
+
+// The evaluator of one data set's filter: the base evaluator with the data
+// set's rows, its one-table list and its indexes.
+class TUdbFilterEvaluator : public TUdbBaseFilterEvaluator {
+public:
+    explicit TUdbFilterEvaluator(TUdbDataSet& table);
+
+    std::unique_ptr<TUdbDataProviderDBInterface> DBInterface;
+    std::unique_ptr<TUdbExprDBDataProvider> Provider;
+    // The one table that names resolve against.
+    std::unique_ptr<TTableList> Tables;
+
+private:
+    // Whether the data set has a field of a name (a calculated one, say)
+    // that its stored layout lacks.
+    class TFieldsOfDataSet : public TExprTableDataSet {
+    public:
+        explicit TFieldsOfDataSet(TUdbDataSet& table) : Table(table) {}
+        bool HasField(const std::string& fieldName) const override;
+        TUdbDataSet& Table;
+    };
+    TFieldsOfDataSet DataSetFields;
+};
+
+// The filter of one data set: the result of its evaluator and the moves
+// over it. Addresses are record addresses; 0 is none.
+class TFilterMgr {
+public:
+    // A new evaluator for the table on FilterText and FilterOptions, run;
+    // false with ErrorText when the text does not parse.
+    bool Prepare(TUdbDataSet& table);
+    // The result is dropped; Active goes off.
+    void Deactivate();
+    // Deactivate and free the evaluator (the table closes).
+    void Clear();
+    // Runs the evaluator again on the rows as they are now.
+    void Rerun();
+    // Keeps the filter in force with no row passing (it could not be
+    // evaluated on the rows as they are now).
+    void PassNothing();
+    // The table's string comparison and record event again.
+    void RefreshProvider();
+
+    // In the result and accepted by the record event.
+    bool IsAccepted(uint32_t address);
+    // The accepted record nearest to a candidate in a search mode (less,
+    // less or equal, equal, greater or equal, greater, nearest).
+    uint32_t FindAccepted(uint32_t address, int32_t mode);
+    // The accepted record count entries away from an accepted one.
+    uint32_t MoveInResult(uint32_t address, int32_t count);
+    uint32_t FirstOrLast(bool first);
+    // The record number (index position) of a candidate, 0 when none.
+    int32_t RecNoOf(uint32_t address) const;
+    int32_t AcceptedCount();
+    int32_t FirstCandidateRecNo() const;
+
+    bool Active = false;
+    std::string FilterText;
+    data::TFilterOptions FilterOptions;
+    std::string ErrorText;
+    std::unique_ptr<TUdbFilterEvaluator> Evaluator;
+
+private:
+    // Where each candidate and each passing record stands, after a run.
+    void IndexResult();
+    bool HasRecordEvent() const { return Evaluator->Provider->HasRecordEvent; }
+    bool Passes(intptr_t address) { return Evaluator->Provider->PassesRecordEvent(address); }
+    // The first passing entry of the result from position r on, stepping
+    // by step (+1 or -1); -1 when none.
+    int32_t PassingFrom(int32_t r, int32_t step);
+
+    std::unordered_map<intptr_t, int32_t> candidatePos_; // in AllRecords
+    std::unordered_map<intptr_t, int32_t> resultPos_;    // in Result
+    std::vector<int32_t> resultCandidate_;               // each result entry's place in AllRecords
 };
 
 } // namespace udb

@@ -200,6 +200,7 @@ void TUdbDataSet::AddRecord(bool AssignAutoInc) {
     TestRange();
     ResetReadAhead();
     header.Dirty = true;
+    RerunFilterAfterChange();
     lock.Release();
 }
 
@@ -285,6 +286,7 @@ void TUdbDataSet::UpdateRecord() {
     ResetReadAhead();
     BlobCache.Clear();
     header.Dirty = true;
+    RerunFilterAfterChange();
     lock.Release();
     DataBase->UnlockRecord(TableDef, address);
 }
@@ -342,6 +344,7 @@ int32_t TUdbDataSet::DeleteRecord(const uint8_t* Buffer) {
         InternalFind(fmLessOrEqual, CurrentIndexName))
         TestRange();
     TableDef.TableHeader->Dirty = true;
+    RerunFilterAfterChange();
     lock.Release();
     return 0;
 }
@@ -402,6 +405,7 @@ void TUdbDataSet::EmptyData() {
     RecordMgr.Blobs.MarkAllStale();
     ResetReadAhead();
     BlobCache.Clear();
+    RerunFilterAfterChange(true);
     lock.Release();
 }
 

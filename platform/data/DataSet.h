@@ -254,6 +254,12 @@ protected:
     TDataSetState SetTempState(TDataSetState Value);
     void RestoreState(TDataSetState Value);
     void SetModified(bool Value) { modified_ = Value; }
+    // For data sets that apply the filter properties themselves: store a
+    // property without the base's moves.
+    void StoreFilterText(const std::string& Value) { filterText_ = Value; }
+    void StoreFiltered(bool Value) { filtered_ = Value; }
+    void StoreFilterOptions(TFilterOptions Value) { filterOptions_ = Value; }
+    void StoreOnFilterRecord(const TFilterRecordEvent& Value) { onFilterRecord_ = Value; }
     void SetFound(bool Value) { found_ = Value; }
     // For moves a data set makes on its own (searches by key or value).
     void DoBeforeScroll() { DoEvent(BeforeScroll); }

@@ -1,0 +1,222 @@
+// Filters on data sets: the filter built from the framework's Filter,
+// FilterOptions and OnFilterRecord, the moves and searches under it, and
+// the filter kept in step with the rows: it runs again after every change
+// made here, after a range is set or cancelled, and when another process
+// changed the table. Moves under a filter are lookups in its result, so a
+// filtered table shows only accepted rows, each with its record number in
+// the current index.
+#include "udbDatabase.h"
+
+#include <cstring>
+
+namespace udb {
+
+// ---- building and dropping ----
+
+void TUdbDataSet::InternalSetFilter() {
+    const bool hasText = !GetFilter().empty();
+    const bool hasEvent = static_cast<bool>(GetOnFilterRecord());
+    if (FilterMgr.Active &&
+        (GetFilter() != FilterMgr.FilterText || !(GetFilterOptions() == FilterMgr.FilterOptions) ||
+         (!hasText && !hasEvent)))
+        FilterMgr.Deactivate();
+    if (!hasText && !hasEvent) return;
+    if (FilterMgr.Active) {
+        // The same filter: only the comparison and the event may differ.
+        FilterMgr.RefreshProvider();
+        return;
+    }
+    FilterMgr.FilterText = GetFilter();
+    FilterMgr.FilterOptions = GetFilterOptions();
+    TTableLock lock(*this, false);
+    if (!FilterMgr.Prepare(*this))
+        RaiseUdbError(UDBERR_INVALIDFILTER, "TUdbDataSet.InternalSetFilter", FilterMgr.ErrorText);
+}
+
+void TUdbDataSet::DropFilter() {
+    FilterMgr.Deactivate();
+}
+
+void TUdbDataSet::RerunFilter() {
+    if (!FilterMgr.Active) return;
+    TTableLock lock(*this, false);
+    FilterMgr.Rerun();
+}
+
+void TUdbDataSet::RerunFilterAfterChange(bool Rebuild) {
+    if (!FilterMgr.Active) return;
+    try {
+        // Emptying gives the indexes new trees: the evaluator is made anew.
+        if (Rebuild)
+            FilterMgr.Prepare(*this);
+        else
+            FilterMgr.Rerun();
+    } catch (const rtl::Exception& e) {
+        // The change itself is done and must not be reported as failed (a
+        // second post would store it twice); a filter that cannot be
+        // evaluated on the rows as they are now lets no row pass.
+        UdbLog.Log(TableName, "Filter not evaluated after a change: " + e.Message);
+        FilterMgr.PassNothing();
+    }
+}
+
+// ---- what the filter reads ----
+
+void TUdbDataSet::GetFilterCandidates(TCompoundList& List, int32_t& FirstRecNo) {
+    TTableLock lock(*this, false);
+    TIndexItem& index = CurrentIndex("TUdbDataSet.GetFilterCandidates");
+    FirstRecNo = 1;
+    uint32_t last = 0; // to the end of the index
+    if (RangeActive) {
+        if (!RangeNotEmpty) return;
+        index.SetKeyFromEntry(RangeKey[1].data(), &RangeModes[1]);
+        if (index.SearchKey(smLessOrEqual) != 0) return;
+        last = index.GetRecordAddress();
+        index.SetKeyFromEntry(RangeKey[0].data(), &RangeModes[0]);
+        if (index.SearchKey(smGreaterOrEqual) != 0 || !WithinRangeEnd(1)) return;
+        FirstRecNo = index.GetRecNo();
+    } else {
+        std::vector<uint8_t> lowest(static_cast<size_t>(RecBufSize), 0);
+        std::memset(lowest.data() + RecordHeaderSize, nfLowest,
+                    static_cast<size_t>(RecordMgr.Fields.Count()));
+        SetTrailer(lowest.data(), 0, 0, nfLowest);
+        SetSearchKey(index, lowest.data());
+        if (index.SearchKey(smGreaterOrEqual) != 0) return;
+    }
+    bool done;
+    index.CollectRange(1, done, List, false, smGreaterOrEqual, last);
+}
+
+bool TUdbDataSet::FilterRecordPasses(uint32_t Address) {
+    ReadRecordAt(Address, FilterRecBuf.data());
+    SetTrailer(FilterRecBuf.data(), Address, FilterMgr.RecNoOf(Address), 0);
+    return AcceptsFilterRecord(FilterRecBuf.data());
+}
+
+// ---- moving and searching under a filter ----
+
+bool TUdbDataSet::MoveFiltered(TFilteredMove Move) {
+    CheckActive();
+    TTableLock lock(*this, false);
+    const uint32_t current = TrailerValue(RecBuf.data(), TrailerAddress);
+    uint32_t address = 0;
+    switch (Move) {
+    case fmvFirst:
+    case fmvLast:
+        address = FilterMgr.FirstOrLast(Move == fmvFirst);
+        break;
+    case fmvNext:
+    case fmvPrior: {
+        const bool next = Move == fmvNext;
+        // A current record that no longer passes still has a place among
+        // the candidates: the move goes on from there.
+        address = FilterMgr.IsAccepted(current)
+                      ? FilterMgr.MoveInResult(current, next ? 1 : -1)
+                      : FilterMgr.FindAccepted(current, next ? fmGreaterOrEqual : fmLessOrEqual);
+        break;
+    }
+    }
+    if (address == 0) return false;
+    RecordMgr.ReadRecord(address, RecBuf.data(), true);
+    SetTrailer(RecBuf.data(), address, FilterMgr.RecNoOf(address), 0);
+    RecBufState = 1;
+    return true;
+}
+
+bool TUdbDataSet::MapToAccepted(int32_t Mode) {
+    TTableLock lock(*this, false);
+    const uint32_t found = TrailerValue(RecBuf.data(), TrailerAddress);
+    const uint32_t accepted = FilterMgr.FindAccepted(found, Mode);
+    if (accepted == 0) return false;
+    return accepted == found || SetToRecord(accepted, nullptr, true, true);
+}
+
+// ---- the framework's filter properties on tables ----
+
+void TUdbBaseTable::SetFiltered(bool Value) {
+    if (!GetActive()) {
+        StoreFiltered(Value);
+        return;
+    }
+    CheckBrowseMode();
+    if (Value != GetFiltered()) {
+        if (Value)
+            InternalSetFilter();
+        else
+            DropFilter();
+        StoreFiltered(Value);
+    } else if (!Value) {
+        DropFilter();
+    }
+    First();
+}
+
+void TUdbBaseTable::SetFilterText(const std::string& Value) {
+    if (!GetActive() || !GetFiltered()) {
+        StoreFilterText(Value);
+        return;
+    }
+    CheckBrowseMode();
+    if (Value == GetFilter()) return;
+    const std::string previous = GetFilter();
+    StoreFilterText(Value);
+    try {
+        InternalSetFilter();
+    } catch (...) {
+        // The filter in force before stays in force.
+        StoreFilterText(previous);
+        InternalSetFilter();
+        throw;
+    }
+    First();
+}
+
+void TUdbBaseTable::SetFilterOptions(data::TFilterOptions Value) {
+    if (!GetActive() || !GetFiltered()) {
+        StoreFilterOptions(Value);
+        return;
+    }
+    CheckBrowseMode();
+    if (Value == GetFilterOptions()) return;
+    StoreFilterOptions(Value);
+    InternalSetFilter();
+    First();
+}
+
+void TUdbBaseTable::SetOnFilterRecord(const data::TFilterRecordEvent& Value) {
+    if (!GetActive()) {
+        StoreOnFilterRecord(Value);
+        return;
+    }
+    CheckBrowseMode();
+    StoreOnFilterRecord(Value);
+    if (!GetFiltered()) return;
+    InternalSetFilter();
+    First();
+}
+
+bool TUdbBaseTable::AcceptsFilterRecord(const uint8_t* Record) {
+    const data::TFilterRecordEvent& event = GetOnFilterRecord();
+    if (!event) return true;
+    data::TDataSetState old = SetTempState(data::dsFilter);
+    struct Restore {
+        TUdbBaseTable& table;
+        data::TDataSetState state;
+        ~Restore() { table.RestoreState(state); }
+    } restore{*this, old};
+    // The fields read the filter state's buffer.
+    uint8_t* buffer = GetActiveRecBuf();
+    std::memcpy(buffer, Record, static_cast<size_t>(RecBufSize));
+    GetCalcFields(buffer);
+    bool accept = true;
+    try {
+        event(*this, accept);
+    } catch (const std::exception&) {
+        // The handler's failure is the application's to report; the record
+        // is decided as the handler left it.
+        InternalHandleException();
+    }
+    return accept;
+}
+
+} // namespace udb

@@ -1,0 +1,175 @@
+// The filter manager of a data set: runs the data set's evaluator and
+// answers the filtered moves from its result. The result holds the passing
+// records in the current index's order; a record also has to pass the
+// OnFilterRecord event when the data set has one, which is asked at the
+// moment of each move, so the event decides on the row as it is then.
+#include "udbFilterUnit.h"
+
+#include <algorithm>
+
+namespace udb {
+
+namespace {
+const char* const Unit = "udbFilterUnit";
+} // namespace
+
+bool TFilterMgr::Prepare(TUdbDataSet& table) {
+    Deactivate();
+    Evaluator.reset();
+    Evaluator = std::make_unique<TUdbFilterEvaluator>(table);
+    Evaluator->SetFilterText(FilterText);
+    Evaluator->SetFilterOptions(FilterOptions);
+    if (!Evaluator->Run()) {
+        ErrorText = Evaluator->ErrorText();
+        return false;
+    }
+    ErrorText.clear();
+    IndexResult();
+    Active = true;
+    return true;
+}
+
+void TFilterMgr::Deactivate() {
+    Active = false;
+    if (Evaluator) Evaluator->Reset();
+    candidatePos_.clear();
+    resultPos_.clear();
+    resultCandidate_.clear();
+}
+
+void TFilterMgr::Clear() {
+    Deactivate();
+    Evaluator.reset();
+}
+
+void TFilterMgr::Rerun() {
+    UDB_ASSERT(Evaluator, "Filter allocation error. Current Filter has not been assigned", Unit);
+    Active = false;
+    // The text parsed before, so it parses again.
+    const bool parsed = Evaluator->Run();
+    UDB_ASSERT(parsed, "ExprFilter is not assigned", Unit);
+    IndexResult();
+    Active = true;
+}
+
+void TFilterMgr::PassNothing() {
+    UDB_ASSERT(Evaluator, "Filter allocation error. Current Filter has not been assigned", Unit);
+    Evaluator->Reset();
+    IndexResult();
+    Active = true;
+}
+
+void TFilterMgr::RefreshProvider() {
+    if (Evaluator) Evaluator->Provider->Refresh();
+}
+
+void TFilterMgr::IndexResult() {
+    const TCompoundList& all = Evaluator->AllRecords;
+    candidatePos_.clear();
+    candidatePos_.reserve(all.Keys.size());
+    for (size_t i = 0; i < all.Keys.size(); ++i)
+        candidatePos_.emplace(all.Keys[i], static_cast<int32_t>(i));
+    const std::vector<intptr_t>& result = Evaluator->Result;
+    resultPos_.clear();
+    resultPos_.reserve(result.size());
+    resultCandidate_.clear();
+    resultCandidate_.reserve(result.size());
+    for (size_t r = 0; r < result.size(); ++r) {
+        resultPos_.emplace(result[r], static_cast<int32_t>(r));
+        resultCandidate_.push_back(candidatePos_.at(result[r]));
+    }
+}
+
+int32_t TFilterMgr::PassingFrom(int32_t r, int32_t step) {
+    const std::vector<intptr_t>& result = Evaluator->Result;
+    for (; r >= 0 && r < static_cast<int32_t>(result.size()); r += step)
+        if (!HasRecordEvent() || Passes(result[static_cast<size_t>(r)])) return r;
+    return -1;
+}
+
+bool TFilterMgr::IsAccepted(uint32_t address) {
+    return Active && resultPos_.count(address) != 0 && Passes(address);
+}
+
+uint32_t TFilterMgr::FindAccepted(uint32_t address, int32_t mode) {
+    if (!Active || Evaluator->Result.empty()) return 0;
+    auto candidate = candidatePos_.find(address);
+    if (candidate == candidatePos_.end()) return 0;
+    // The first result entry at or after the candidate, and whether it is
+    // the candidate itself.
+    const int32_t at = static_cast<int32_t>(
+        std::lower_bound(resultCandidate_.begin(), resultCandidate_.end(), candidate->second) -
+        resultCandidate_.begin());
+    const bool self = at < static_cast<int32_t>(resultCandidate_.size()) &&
+                      resultCandidate_[static_cast<size_t>(at)] == candidate->second;
+    int32_t r = -1;
+    switch (mode) {
+    case 0: // less
+        r = PassingFrom(at - 1, -1);
+        break;
+    case 1: // less or equal
+        r = PassingFrom(self ? at : at - 1, -1);
+        break;
+    case 2: // equal
+        r = self && (!HasRecordEvent() || Passes(address)) ? at : -1;
+        break;
+    case 3: // greater or equal
+        r = PassingFrom(at, 1);
+        break;
+    case 4: // greater
+        r = PassingFrom(self ? at + 1 : at, 1);
+        break;
+    case 5: // nearest
+        r = PassingFrom(at, 1);
+        if (r < 0) r = PassingFrom(at - 1, -1);
+        break;
+    default:
+        break;
+    }
+    return r < 0 ? 0 : static_cast<uint32_t>(Evaluator->Result[static_cast<size_t>(r)]);
+}
+
+uint32_t TFilterMgr::MoveInResult(uint32_t address, int32_t count) {
+    if (!Active) return 0;
+    auto entry = resultPos_.find(address);
+    if (entry == resultPos_.end()) return 0;
+    const std::vector<intptr_t>& result = Evaluator->Result;
+    int32_t r = entry->second;
+    if (!HasRecordEvent()) {
+        r += count;
+    } else {
+        const int32_t step = count < 0 ? -1 : 1;
+        for (int32_t left = count < 0 ? -count : count; left > 0 && r >= 0; --left)
+            r = PassingFrom(r + step, step);
+    }
+    if (r < 0 || r >= static_cast<int32_t>(result.size())) return 0;
+    return static_cast<uint32_t>(result[static_cast<size_t>(r)]);
+}
+
+uint32_t TFilterMgr::FirstOrLast(bool first) {
+    if (!Active) return 0;
+    const int32_t size = static_cast<int32_t>(Evaluator->Result.size());
+    const int32_t r = first ? PassingFrom(0, 1) : PassingFrom(size - 1, -1);
+    return r < 0 ? 0 : static_cast<uint32_t>(Evaluator->Result[static_cast<size_t>(r)]);
+}
+
+int32_t TFilterMgr::RecNoOf(uint32_t address) const {
+    auto candidate = candidatePos_.find(address);
+    if (candidate == candidatePos_.end()) return 0;
+    return static_cast<int32_t>(
+        Evaluator->AllRecords.Values[static_cast<size_t>(candidate->second)]);
+}
+
+int32_t TFilterMgr::AcceptedCount() {
+    if (!Active) return 0;
+    const std::vector<intptr_t>& result = Evaluator->Result;
+    if (!HasRecordEvent()) return static_cast<int32_t>(result.size());
+    return static_cast<int32_t>(
+        std::count_if(result.begin(), result.end(), [this](intptr_t a) { return Passes(a); }));
+}
+
+int32_t TFilterMgr::FirstCandidateRecNo() const {
+    return Evaluator ? Evaluator->ProviderValue() : 0;
+}
+
+} // namespace udb
