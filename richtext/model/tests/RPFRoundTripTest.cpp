@@ -7,6 +7,7 @@
 #include "richtext/model/tests/RPFTestSupport.h"
 
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/ImageList.h"
 #include "platform/gui/Jpeg.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 
@@ -37,10 +38,24 @@ std::vector<SaveOptions> AllSaveOptions() {
     return all;
 }
 
-// A document of the test sheet with everything a whole save and load keep.
+// The image list of bullets and hot spots, known to every document.
+gui::TImageList& Images() {
+    static gui::TImageList* images = [] {
+        auto* list = new gui::TImageList;
+        list->Tag = 7;
+        list->Add(gui::TBitmap(16 * 3, 16));
+        return list;
+    }();
+    return *images;
+}
+
+// A document of the test sheet with everything a whole save and load keep;
+// pictures saved without their bodies come back from the application.
 class TDocument {
 public:
     explicit TDocument(const SaveOptions& o) : data(&sheet) {
+        data.SuppliesPictures = true;
+        data.ImageLists.push_back(&Images());
         data.RPFOptions = {rpfoSaveTextStyles,    rpfoSaveParaStyles,   rpfoSaveLayout,
                            rpfoLoadLayout,        rpfoSaveBack,         rpfoLoadBack,
                            rpfoSaveDocProperties, rpfoLoadDocProperties};
@@ -95,7 +110,8 @@ TEST_F(RPFRoundTrip, RandomDocumentsSaveLoadSaveGiveTheSameBytesInEveryOption) {
             SCOPED_TRACE(Describe(options) + " seed " + std::to_string(seed));
             TDocument original(options);
             FillTestSheet(original.sheet);
-            TRandomDocumentBuilder(seed).Build(original.data, 40 + static_cast<int32_t>(seed) * 5);
+            TRandomDocumentBuilder(seed).Build(original.data, 40 + static_cast<int32_t>(seed) * 5,
+                                               &Images());
             FillExtras(original, seed);
             const std::string first = original.Save();
             ASSERT_NE(first, "<write failed>");
@@ -113,7 +129,7 @@ TEST_F(RPFRoundTrip, RandomDocumentsSaveLoadSaveGiveTheSameBytesInEveryOption) {
 TEST_F(RPFRoundTrip, ItemsComeBackWithTheirPropertiesAndTexts) {
     TDocument original({false, false, false, true});
     FillTestSheet(original.sheet);
-    TRandomDocumentBuilder(7).Build(original.data, 80);
+    TRandomDocumentBuilder(7).Build(original.data, 80, &Images());
     TDocument copy({false, false, false, true});
     ASSERT_TRUE(copy.Load(original.Save()));
     ASSERT_EQ(copy.data.GetItemCount(), original.data.GetItemCount());
@@ -141,26 +157,36 @@ TEST_F(RPFRoundTrip, ItemsComeBackWithTheirPropertiesAndTexts) {
 
 TEST_F(RPFRoundTrip, SelectionsAndPagesLoadAndSaveAgainUnchanged) {
     for (int32_t scope : {1, 2})
-        for (bool binary : {false, true}) {
-            SCOPED_TRACE(std::to_string(scope) + (binary ? " binary" : " text"));
-            TDocument original({binary, false, false, false});
-            FillTestSheet(original.sheet);
-            TRandomDocumentBuilder(scope * 10 + binary).Build(original.data, 60);
-            // From inside the tenth item to inside the fortieth.
-            auto inside = [&](int32_t i) {
-                return original.data.GetItem(i)->StyleNo >= 0
-                           ? std::min(2, original.data.GetItemEndOffset(i))
-                           : 0;
-            };
-            original.data.Select(10, inside(10), 40, inside(40));
-            // Without the layout, whose continuation flags describe where the
-            // part lay in its document.
-            const std::string part = SaveToString(original.data, scope);
+        for (uint32_t seed = 1; seed <= 6; ++seed)
+            for (bool binary : {false, true}) {
+                SCOPED_TRACE(std::to_string(scope) + (binary ? " binary" : " text") + " seed " +
+                             std::to_string(seed));
+                TDocument original({binary, false, false, false});
+                FillTestSheet(original.sheet);
+                TRandomDocumentBuilder(seed).Build(original.data, 60, &Images());
+                const TRPFTestData& data = original.data;
+                auto inside = [&](int32_t i) {
+                    return data.GetItem(i)->StyleNo >= 0 ? std::min(2, data.GetItemEndOffset(i))
+                                                         : 0;
+                };
+                // A page starts inside an item and keeps its first paragraph;
+                // a pasted selection starts a paragraph of the document it
+                // goes to, so it is taken from the start of one here.
+                int32_t first = 10;
+                if (scope == 1)
+                    while (!data.IsParaStart(first))
+                        ++first;
+                const int32_t startOffs =
+                    scope == 1 ? data.GetItemStartOffset(first) : inside(first);
+                original.data.Select(first, startOffs, 45, inside(45));
+                // Without the layout, whose continuation flags describe where
+                // the part lay in its document.
+                const std::string part = SaveToString(original.data, scope);
 
-            TDocument copy({binary, false, false, false});
-            ASSERT_TRUE(copy.Load(part));
-            EXPECT_EQ(SaveToString(copy.data, scope), part);
-        }
+                TDocument copy({binary, false, false, false});
+                ASSERT_TRUE(copy.Load(part));
+                EXPECT_EQ(SaveToString(copy.data, scope), part);
+            }
 }
 
 // Small documents written here start the fuzz target's corpus.
@@ -171,7 +197,7 @@ TEST_F(RPFRoundTrip, WritesTheSeedCorpusOfTheReaderFuzzTarget) {
     for (const SaveOptions& options : AllSaveOptions()) {
         TDocument doc(options);
         FillTestSheet(doc.sheet);
-        TRandomDocumentBuilder(static_cast<uint32_t>(n)).Build(doc.data, 12);
+        TRandomDocumentBuilder(static_cast<uint32_t>(n)).Build(doc.data, 12, &Images());
         FillExtras(doc, static_cast<uint32_t>(n));
         std::ofstream(folder / ("seed" + std::to_string(n++) + ".rpf"), std::ios::binary)
             << doc.Save();

@@ -5,6 +5,7 @@
 // item kind the model has.
 #pragma once
 
+#include "platform/gui/Bitmap.h"
 #include "richtext/model/CRPData.h"
 #include "richtext/model/RPLabelItem.h"
 #include "richtext/model/RPMarker.h"
@@ -41,6 +42,11 @@ public:
         return Parameters.get();
     }
     TRPMarkerList* GetPrevMarkerList() override { return PrevMarkers.get(); }
+    // Pictures kept outside the document, given for records without body.
+    bool SuppliesPictures = false;
+    std::unique_ptr<gui::TGraphic> DoRPFPictureNeeded(const std::string&, const TRPTag&) override {
+        return SuppliesPictures ? std::make_unique<gui::TBitmap>(3, 2) : nullptr;
+    }
     void GetStoreRange(int32_t Scope, TRPStoreRange& Range) override {
         if (Scope == 0 || Selection.StartItemNo < 0)
             return TCustomRPData::GetStoreRange(Scope, Range);
@@ -128,20 +134,51 @@ inline std::vector<std::string> Lines(const std::string& rpf) {
     return lines;
 }
 
-// Builds random documents from a seed with every item kind of the model,
-// styles of the test sheet, checkpoints, tags, hints and line breaks.
+// Builds random documents from a seed with every item kind of the model
+// (image-list items when a list is given; embedded controls, which need
+// the widget library, have their own tests), styles of the test sheet,
+// checkpoints, tags, hints and line breaks.
 class TRandomDocumentBuilder {
 public:
     explicit TRandomDocumentBuilder(uint32_t Seed) : random_(Seed) {}
 
-    void Build(TCustomRPData& data, int32_t Items) {
+    void Build(TCustomRPData& data, int32_t Items, gui::TCustomImageList* Images = nullptr) {
         const bool textTags = data.TagsArePChars();
         for (int32_t i = 0; i < Items; ++i) {
             data.SetAppendParaMode(Chance(4) != 0);
             if (Chance(8) == 0)
                 data.AddNamedCheckpoint(Text(6, true), Chance(2) == 0, Tag(textTags));
             const int32_t para = Chance(3) == 0 ? -1 : Pick(3);
-            switch (Pick(9)) {
+            switch (Pick(11)) {
+            case 9: {
+                auto picture = Chance(2)
+                                   ? TRPGraphicItemInfo::CreateWith(
+                                         &data, std::make_unique<gui::TBitmap>(2 + Pick(4), 2),
+                                         static_cast<TRPVAlign>(Pick(5)))
+                                   : TRPHotGraphicItemInfo::CreateWith(
+                                         &data, std::make_unique<gui::TBitmap>(4, 3), rpvaMiddle);
+                picture->Alt = Text(6, true);
+                picture->ParaNo = para;
+                picture->Tag = Tag(textTags);
+                data.AddItem(Text(5, false), std::move(picture));
+                break;
+            }
+            case 10: {
+                if (!Images) break;
+                std::unique_ptr<TRPBulletItemInfo> bullet;
+                if (Chance(2)) {
+                    bullet = std::make_unique<TRPBulletItemInfo>();
+                } else {
+                    auto hotspot = std::make_unique<TRPHotspotItemInfo>();
+                    hotspot->HotImageIndex = Pick(Images->Count());
+                    bullet = std::move(hotspot);
+                }
+                bullet->ImageList = Images;
+                bullet->ImageIndex = Pick(Images->Count());
+                bullet->ParaNo = para;
+                data.AddItem(Text(4, false), std::move(bullet));
+                break;
+            }
             case 0:
                 data.AddItem({},
                              TRPBreakItemInfo::CreateWith(&data, static_cast<uint8_t>(1 + Pick(4)),
