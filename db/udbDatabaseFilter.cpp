@@ -204,8 +204,15 @@ bool TUdbBaseTable::AcceptsFilterRecord(const uint8_t* Record) {
         data::TDataSetState state;
         ~Restore() { table.RestoreState(state); }
     } restore{*this, old};
-    // The fields read the filter state's buffer.
+    // The fields read the filter state's buffer. A search by values may be
+    // holding its values there: they are put back afterwards.
     uint8_t* buffer = GetActiveRecBuf();
+    const std::vector<uint8_t> held(buffer, buffer + FilterBuffer.size());
+    struct PutBack {
+        uint8_t* buffer;
+        const std::vector<uint8_t>& held;
+        ~PutBack() { std::memcpy(buffer, held.data(), held.size()); }
+    } putBack{buffer, held};
     std::memcpy(buffer, Record, static_cast<size_t>(RecBufSize));
     GetCalcFields(buffer);
     bool accept = true;

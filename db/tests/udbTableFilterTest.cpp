@@ -283,6 +283,23 @@ TEST_F(FilteredTables, SearchesLandOnAcceptedRows) {
     EXPECT_EQ(ErrorCode([&] { people->GotoBookmark(bob); }), UDBERR_INVALIDBOOKMARK);
 }
 
+TEST_F(FilteredTables, LocateAndLookupFindOnlyAcceptedRows) {
+    Add(*people, "bob", 60); // a second bob, old enough, whom the event rejects
+    Add(*people, "boz", 65);
+    Filter(*people, "age > 28");
+    people->SetOnFilterRecord([](data::TDataSet& table, bool& accept) {
+        accept = table.FieldByName("age")->GetAsInteger() != 60;
+    });
+    EXPECT_FALSE(people->Locate("name", "bob", {}));
+    // The event read rows while Locate held its values: they are still "bo".
+    EXPECT_TRUE(people->Locate("name", "bo", {data::loPartialKey}));
+    EXPECT_EQ(Current(*people), "boz");
+    EXPECT_FALSE(people->Locate("name", "fay", {}));
+    EXPECT_EQ(Current(*people), "boz");
+    EXPECT_TRUE(people->Lookup("name", "fay", "age").IsNull());
+    EXPECT_EQ(rtl::VarToStr(people->Lookup("name", "cid", "age")), "41");
+}
+
 TEST_F(FilteredTables, MemosAndTheTablesCounterInFilters) {
     Goto(*people, "eve");
     people->Edit();
