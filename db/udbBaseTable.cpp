@@ -486,9 +486,11 @@ void TUdbBaseTable::InternalPost() {
     } else {
         AddRecord(true);
     }
-    // A record that no longer passes the filter stays current until the
-    // next move.
-    if (FilterMgr.Active) PendingMove = 1;
+    // The post leaves the cursor on the record it stored, whatever move the
+    // framework's cursor update had left pending (an appended record stands
+    // after the last one until it is posted). A record that no longer
+    // passes the filter stays current until the next move.
+    PendingMove = FilterMgr.Active ? 1 : 0;
     EditState(buffer) = 0;
     // The framework's resynchronisation reads the cursor under this lock
     // and then releases it.

@@ -259,8 +259,18 @@ bool TUdbBaseTable::FindRecord(bool Restart, bool GoForward) {
     SetFound(false);
     UpdateCursorPos();
     CursorPosChanged();
-    bool found =
-        Restart ? (GoForward ? MoveFirst() : MoveLast()) : (GoForward ? MoveNext() : MovePrior());
+    // The search goes by the filter also when the table is not filtered.
+    const bool temporary = !GetFiltered();
+    if (temporary) InternalSetFilter();
+    bool found;
+    try {
+        found = Restart ? (GoForward ? MoveFirst() : MoveLast())
+                        : (GoForward ? MoveNext() : MovePrior());
+    } catch (...) {
+        if (temporary) DropFilter();
+        throw;
+    }
+    if (temporary) DropFilter();
     if (!found) return false;
     SetFound(true);
     PendingMove = 1;

@@ -456,3 +456,39 @@ TEST_F(Shop, FindFirstAndFindNextMoveAndSetFound) {
     EXPECT_TRUE(customers->FindPrior());
     EXPECT_EQ(Value(*customers, "custId"), "3");
 }
+
+// An appended row that sorts before the last one is the current row once
+// posted, so an edit that follows changes it, not the last row.
+TEST_F(Shop, APostedAppendIsTheCurrentRow) {
+    auto customers = Customers("byId");
+    customers->Append();
+    customers->FieldByName("custId")->SetAsInteger(0);
+    customers->FieldByName("name")->SetAsString("Abe");
+    customers->Post();
+    EXPECT_EQ(Value(*customers, "name"), "Abe");
+    customers->Edit();
+    customers->FieldByName("city")->SetAsString("Jihlava");
+    customers->Post();
+    EXPECT_EQ(Column(*customers, "city"),
+              (std::vector<std::string>{"Jihlava", "Brno", "Praha", "Praha", "Ostrava"}));
+}
+
+// The framework's searches go by the filter event even on a table that is
+// not filtered, and leave it unfiltered.
+TEST_F(Shop, FindFirstAndFindNextFollowTheFilterOfAnUnfilteredTable) {
+    auto customers = Customers("byId");
+    customers->SetOnFilterRecord([](data::TDataSet& set, bool& accept) {
+        accept = set.FieldByName("city")->GetAsString() == "Praha";
+    });
+    EXPECT_TRUE(customers->FindFirst());
+    EXPECT_EQ(Value(*customers, "custId"), "2");
+    EXPECT_TRUE(customers->FindNext());
+    EXPECT_EQ(Value(*customers, "custId"), "3");
+    EXPECT_FALSE(customers->FindNext());
+    EXPECT_TRUE(customers->FindLast());
+    EXPECT_EQ(Value(*customers, "custId"), "3");
+    EXPECT_FALSE(customers->GetFiltered());
+    EXPECT_EQ(customers->GetRecordCount(), 4);
+    customers->Next();
+    EXPECT_EQ(Value(*customers, "custId"), "4");
+}
