@@ -15,9 +15,11 @@ using namespace richtext::testing;
 
 namespace {
 
+// Everything is loaded, and saved with the bodies of pictures and controls.
 const TRPFOptions kLoadEverything = {
-    rpfoLoadBack,       rpfoLoadLayout, rpfoLoadDocProperties, rpfoSaveTextStyles,
-    rpfoSaveParaStyles, rpfoSaveLayout, rpfoSaveBack,          rpfoSaveDocProperties};
+    rpfoLoadBack,         rpfoLoadLayout,      rpfoLoadDocProperties, rpfoSaveTextStyles,
+    rpfoSaveParaStyles,   rpfoSaveLayout,      rpfoSaveBack,          rpfoSaveDocProperties,
+    rpfoSavePicturesBody, rpfoSaveControlsBody};
 
 // Loads bytes into a fresh document and saves it again.
 struct Loaded {
