@@ -106,12 +106,16 @@ protected:
 // (IDENT_CURRENT).
 class TUdbDataProviderDBInterface : public TUdbDataProviderBaseDBInterface {
 public:
-    explicit TUdbDataProviderDBInterface(TUdbDataBase* dataBase) : DataBase(dataBase) {}
+    TUdbDataProviderDBInterface(TUdbDataBase* dataBase, TUdbDataSet* ownTable)
+        : DataBase(dataBase), OwnTable(ownTable) {}
     // 0 with flag set or when the table cannot be opened; otherwise the
-    // last auto-increment value in the table's header.
+    // last auto-increment value in the table's header. The filtered table
+    // answers from its own header, which a change in progress has already
+    // counted up while the file's copy has not.
     int32_t LastAutoIncValue(const std::string& tableName, bool flag) override;
 
     TUdbDataBase* DataBase; // not owned
+    TUdbDataSet* OwnTable;  // not owned
 };
 
 // A data set's rows as evaluation reads them: its candidate rows in the

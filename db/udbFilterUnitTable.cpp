@@ -18,6 +18,8 @@ const char* const Unit = "udbFilterUnit";
 
 int32_t TUdbDataProviderDBInterface::LastAutoIncValue(const std::string& tableName, bool flag) {
     if (flag || !DataBase) return 0;
+    if (OwnTable && rtl::AnsiSameText(tableName, OwnTable->TableName))
+        return static_cast<int32_t>(OwnTable->TableDef.TableHeader->GetLastAutoInc());
     auto lastAutoInc = [&](bool memory) -> int32_t {
         TUdbTable table;
         table.SetDataBase(DataBase);
@@ -104,7 +106,7 @@ bool TUdbFilterEvaluator::TFieldsOfDataSet::HasField(const std::string& fieldNam
 }
 
 TUdbFilterEvaluator::TUdbFilterEvaluator(TUdbDataSet& table)
-    : DBInterface(std::make_unique<TUdbDataProviderDBInterface>(table.DataBase)),
+    : DBInterface(std::make_unique<TUdbDataProviderDBInterface>(table.DataBase, &table)),
       Provider(std::make_unique<TUdbExprDBDataProvider>()), Tables(std::make_unique<TTableList>()),
       DataSetFields(table) {
     Provider->DBInterface = DBInterface.get();

@@ -309,6 +309,8 @@ TEST_F(FilteredTables, MemosAndTheTablesCounterInFilters) {
     EXPECT_EQ(Shown(*people), (Names{"eve", "gus"}));
     people->SetFilterText("id = IDENT_CURRENT(people)");
     EXPECT_EQ(Shown(*people), Names{"dan"});
+    Add(*people, "kim", 33); // the filter runs again while the post holds its lock
+    EXPECT_EQ(Shown(*people), Names{"kim"});
     people->SetFilterText("IDENT_CURRENT(nosuch) = 0 AND age = 22");
     EXPECT_EQ(Shown(*people), Names{"fay"});
 }
@@ -318,8 +320,8 @@ TEST_F(FilteredTables, EmptyingKeepsTheFilterOnTheNewIndexes) {
     people->EmptyTable();
     EXPECT_EQ(people->GetRecordCount(), 0);
     for (int age : {40, 10, 50})
-        Add(*people, "p" + std::to_string(age), age);
-    EXPECT_EQ(Shown(*people), (Names{"p40", "p50"}));
+        Add(*people, std::to_string(age).append("p"), age);
+    EXPECT_EQ(Shown(*people), (Names{"40p", "50p"}));
 }
 
 TEST_F(FilteredTables, APostIsNotReportedFailedWhenTheFilterCannotReadTheNewRow) {
