@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -469,9 +470,12 @@ std::unique_ptr<TCustomRPItemInfo> RPCreateItemCopy(const TCustomRPItemInfo& Sou
 
 // Formats texts as list markers and sequences do: "%s" takes the next
 // text, "%N:s" text N (and the next ones after it), "%%" a percent sign,
-// with an optional "-" and width. Raises rtl::EConvertError for other
-// directives, missing texts and widths beyond 1024.
-std::string RPFormatTexts(std::string_view Format, const std::vector<std::string>& Texts);
+// with an optional "-" and width. Format strings come from documents, so
+// nothing else is substituted and nothing raises: any other directive, a
+// missing text or a width beyond 1024 answers none, and the caller shows
+// its fallback.
+std::optional<std::string> RPFormatTexts(std::string_view Format,
+                                         const std::vector<std::string>& Texts);
 
 // ---- intermediate classes ----
 

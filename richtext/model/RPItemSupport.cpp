@@ -110,9 +110,17 @@ void RPCompactStyleCollection(TCustomRPInfos& Styles, TRPIntegerList& InUse) {
 
 namespace richtext {
 
-std::string RPFormatTexts(std::string_view Format, const std::vector<std::string>& Texts) {
+std::optional<std::string> RPFormatTexts(std::string_view Format,
+                                         const std::vector<std::string>& Texts) {
     std::string out;
     size_t next = 0;
+    // A decimal number, stopping once it is too large to matter.
+    auto number = [&](size_t& at) {
+        size_t value = 0;
+        while (at < Format.size() && Format[at] >= '0' && Format[at] <= '9' && value <= 100000)
+            value = value * 10 + static_cast<size_t>(Format[at++] - '0');
+        return value;
+    };
     for (size_t i = 0; i < Format.size(); ++i) {
         if (Format[i] != '%') {
             out += Format[i];
@@ -122,14 +130,8 @@ std::string RPFormatTexts(std::string_view Format, const std::vector<std::string
             out += '%';
             continue;
         }
-        auto number = [&](size_t& at) {
-            size_t value = 0;
-            while (at < Format.size() && Format[at] >= '0' && Format[at] <= '9' && value <= 100000)
-                value = value * 10 + static_cast<size_t>(Format[at++] - '0');
-            return value;
-        };
-        size_t start = i;
-        size_t index = number(i);
+        const size_t start = i;
+        const size_t index = number(i);
         if (i < Format.size() && Format[i] == ':' && i > start) {
             next = index;
             ++i;
@@ -140,7 +142,7 @@ std::string RPFormatTexts(std::string_view Format, const std::vector<std::string
         if (left) ++i;
         const size_t width = number(i);
         if (i >= Format.size() || Format[i] != 's' || width > 1024 || next >= Texts.size())
-            throw rtl::EConvertError("Invalid format of a list or sequence text");
+            return std::nullopt;
         const std::string& text = Texts[next++];
         const std::string pad(width > text.size() ? width - text.size() : 0, ' ');
         out += left ? text + pad : pad + text;

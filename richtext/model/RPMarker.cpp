@@ -275,12 +275,9 @@ std::string MultiLevelText(TRPMarkerList& list, int32_t index, const TRPStyle& s
         const TRPListLevel* parentInfo = parent.marker()->GetLevelInfo(style);
         curType = parentInfo ? parentInfo->ListType : rplstDecimal;
     }
-    try {
-        return RPFormatTexts(level.FormatString, texts);
-    } catch (const rtl::EConvertError&) {
-        // A format that does not fit shows the marker's own number.
-        return texts[std::clamp(m.Level, 0, kLevelTexts - 1)];
-    }
+    // A format that does not fit shows the marker's own number.
+    const std::string own = texts[std::clamp(m.Level, 0, kLevelTexts - 1)];
+    return RPFormatTexts(level.FormatString, texts).value_or(own);
 }
 
 void UpdateMarkerText(TRPMarkerList& list, int32_t index, const TRPStyle& style) {
@@ -292,12 +289,9 @@ void UpdateMarkerText(TRPMarkerList& list, int32_t index, const TRPStyle& style)
     }
     switch (level->ListType) {
     case rplstBullet:
-        try {
-            m.MarkerText = RPFormatTexts(level->FormatString, std::vector<std::string>(20));
-        } catch (const rtl::EConvertError&) {
-            // A bullet whose format does not fit shows the format itself.
-            m.MarkerText = level->FormatString;
-        }
+        // A bullet whose format does not fit shows the format itself.
+        m.MarkerText = RPFormatTexts(level->FormatString, std::vector<std::string>(20))
+                           .value_or(level->FormatString);
         break;
     case rplstDecimal:
     case rplstLowerAlpha:

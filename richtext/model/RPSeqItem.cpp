@@ -74,11 +74,8 @@ int32_t RPAddToCounter(int32_t Counter, int32_t Add) {
 std::string TRPSeqItemInfo::GetNumberText(int32_t N) const {
     const std::string text = RPNumberText(N, GetNumberType());
     if (FormatString.empty()) return text;
-    try {
-        return RPFormatTexts(FormatString, {text});
-    } catch (const rtl::EConvertError&) {
-        return text; // a format that does not fit shows the number alone
-    }
+    // A format that does not fit shows the number alone.
+    return RPFormatTexts(FormatString, {text}).value_or(text);
 }
 
 void TRPSeqItemInfo::UpdateText() {

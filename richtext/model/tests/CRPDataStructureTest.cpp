@@ -507,7 +507,7 @@ TEST(RPItemSupport, CheckpointCopiesOwnTheirTexts) {
     EXPECT_EQ(split.PartsList.GetItem(0)->GetPartStart(), -1);
     EXPECT_FALSE(split.InitSplit());
     EXPECT_EQ(RPFormatTexts("%1:s-%s|%-3s|%%", {"a", "b", "c", "d"}), "b-c|d  |%");
-    EXPECT_THROW(RPFormatTexts("%5:s", {"a"}), rtl::EConvertError);
+    EXPECT_EQ(RPFormatTexts("%5:s", {"a"}), std::nullopt);
 }
 
 TEST(RPPrintServices, WritersAreThoseInterchangeGives) {

@@ -91,6 +91,8 @@ TEST(RPNumberText, FormatStringsFromDocumentsNeverRaise) {
         item.FormatString = c.format;
         EXPECT_EQ(item.GetNumberText(3), c.text) << c.format;
     }
+    EXPECT_EQ(RPFormatTexts("%1:s-%s|%-3s|%%", {"a", "b", "c", "d"}), "b-c|d  |%");
+    EXPECT_EQ(RPFormatTexts("%s %s", {"a"}), std::nullopt);
 }
 
 TEST_F(RPSeq, RenumbersAsItemsLeaveAndComeBack) {
