@@ -108,11 +108,18 @@ bool TUdbDataSet::MoveFiltered(TFilteredMove Move) {
     case fmvNext:
     case fmvPrior: {
         const bool next = Move == fmvNext;
-        // A current record that no longer passes still has a place among
-        // the candidates: the move goes on from there.
-        address = FilterMgr.IsAccepted(current)
-                      ? FilterMgr.MoveInResult(current, next ? 1 : -1)
-                      : FilterMgr.FindAccepted(current, next ? fmGreaterOrEqual : fmLessOrEqual);
+        const int32_t mode = next ? fmGreaterOrEqual : fmLessOrEqual;
+        if (FilterMgr.IsAccepted(current)) {
+            address = FilterMgr.MoveInResult(current, next ? 1 : -1);
+        } else if (FilterMgr.RecNoOf(current) > 0) {
+            // A current record that no longer passes still has a place
+            // among the candidates: the move goes on from there.
+            address = FilterMgr.FindAccepted(current, mode);
+        } else if (InternalFind(next ? fmGreater : fmLess, CurrentIndexName)) {
+            // One that is gone (another connection deleted it) still has
+            // its key: the move goes on from its neighbour in the index.
+            address = FilterMgr.FindAccepted(TrailerValue(RecBuf.data(), TrailerAddress), mode);
+        }
         break;
     }
     }

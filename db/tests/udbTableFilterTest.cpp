@@ -103,6 +103,12 @@ TEST_F(FilteredTables, OnlyAcceptedRowsShowWithTheirIndexPositions) {
     people->SetRecNo(8);
     EXPECT_EQ(Current(*people), "eve");
 
+    // Another index: its order and its positions.
+    people->SetIndexName("byAge");
+    EXPECT_EQ(Shown(*people), (Names{"ann", "eve", "cid", "gus"}));
+    people->First();
+    EXPECT_EQ(people->GetRecNo(), 4);
+
     people->SetFiltered(false);
     EXPECT_EQ(Shown(*people).size(), 7u);
     EXPECT_EQ(people->GetRecordCount(), 7);
@@ -120,6 +126,10 @@ TEST_F(FilteredTables, AFilterSetWhileClosedAppliesAtOpen) {
     std::string message;
     EXPECT_EQ(ErrorCode([&] { people->Open(); }, &message), 10051);
     EXPECT_NE(message.find("Expression incorrectly terminated"), std::string::npos) << message;
+    EXPECT_FALSE(people->GetActive());
+    people->SetFilterText("age > 49");
+    people->Open();
+    EXPECT_EQ(Shown(*people), Names{"gus"});
 }
 
 TEST_F(FilteredTables, AFilterThatDoesNotParseKeepsTheOneInForce) {
@@ -221,6 +231,15 @@ TEST_F(FilteredTables, AnotherConnectionsChangesShowAtTheNextLook) {
 
     EXPECT_EQ(people->GetRecordCount(), 4);
     EXPECT_EQ(Shown(*people), (Names{"abe", "ann", "cid", "gus"}));
+
+    // The current row goes: the next move goes on from where it was.
+    Goto(*people, "cid");
+    Goto(*theirs, "cid");
+    theirs->Delete();
+    people->Next();
+    EXPECT_EQ(Current(*people), "gus");
+    people->Prior();
+    EXPECT_EQ(Current(*people), "ann");
 }
 
 TEST_F(FilteredTables, ARangeLimitsTheCandidates) {
