@@ -149,6 +149,19 @@ TEST_F(FilteredTables, AFilterThatDoesNotParseKeepsTheOneInForce) {
     }
 }
 
+TEST_F(FilteredTables, PrefixesUnderTheCzechOrder) {
+    // "ch" is a letter of its own that sorts after "h": no range of the
+    // name index from "c" holds every name that begins with "c".
+    Add(*people, "chad", 33);
+    Add(*people, "hana", 34);
+    Filter(*people, "name LIKE 'c%'");
+    EXPECT_EQ(Shown(*people), (Names{"cid", "chad"}));
+    people->SetFilterText("name = 'c*'");
+    EXPECT_EQ(Shown(*people), (Names{"cid", "chad"}));
+    people->SetFilterText("name >= 'c' AND name < 'd'");
+    EXPECT_EQ(Shown(*people), Names{"cid"});
+}
+
 TEST_F(FilteredTables, NamesQualifiedByTheTableAndTheFilterOptions) {
     Filter(*people, "people.age > 40 AND PEOPLE.name <> 'x'");
     EXPECT_EQ(Shown(*people), (Names{"cid", "gus"}));
