@@ -223,12 +223,31 @@ TDBUserMonitor::~TDBUserMonitor() {
 }
 
 void TDBUserMonitor::InternalSetParentLock() {
-    if (!LockWithAttempts(ParentHandle, ParentLockOffset, 1))
+    rtl::THandle handle = ParentHandle;
+    // An exclusive lock needs a handle open for writing: a connection that
+    // only reads the file takes it through a writable handle of its own,
+    // and so excludes the others exactly as a writer does.
+    if (!rtl::FileHandleWritable(ParentHandle)) {
+        handle = rtl::FileReopenForWriting(ParentHandle);
+        if (handle == rtl::INVALID_HANDLE_VALUE)
+            RaiseUdbError(UDBERR_LOCKTIMEOUT, "TDBUserMonitor.InternalSetParentLock",
+                          LockFileMessage, this);
+        ParentLockHandle = handle;
+    }
+    if (!LockWithAttempts(handle, ParentLockOffset, 1)) {
+        ReleaseParentLock();
         RaiseUdbError(UDBERR_LOCKTIMEOUT, "TDBUserMonitor.InternalSetParentLock", LockFileMessage,
                       this);
+    }
 }
 
 void TDBUserMonitor::ReleaseParentLock() {
+    if (ParentLockHandle > 0) {
+        // Closing the handle ends its lock.
+        rtl::FileClose(ParentLockHandle);
+        ParentLockHandle = 0;
+        return;
+    }
     rtl::UnlockFile(ParentHandle, ParentLockOffset, 1);
 }
 

@@ -121,6 +121,9 @@ private:
     int64_t PresenceByte = 0;
     std::vector<uint8_t> SlotBuffer;
     rtl::THandle ParentHandle;
+    // A writable handle of the database file that holds the parent lock of
+    // a connection that opened the file only for reading (0 otherwise).
+    rtl::THandle ParentLockHandle = 0;
     std::string LockFileMessage;
 };
 

@@ -135,3 +135,45 @@ TEST_F(ChatDatabase, TwoProcessesShareTheFileThroughTheirLocks) {
     users->Post();
     EXPECT_EQ(child.Wait(), 0);
 }
+
+// A read-only connection opens a file that has no lock file yet (it creates
+// the lock file under the same parent lock as a writer would), shares it
+// with a writer, and the last one to close deletes the lock file.
+TEST_F(ChatDatabase, AReadOnlyConnectionOpensAFileWithoutALockFile) {
+    std::string lockFile = LockFileNameFor(path);
+    ASSERT_FALSE(rtl::FileExists(lockFile));
+    auto readOnly = [&] {
+        auto db = std::make_unique<TUdbDataBase>();
+        db->SetDataBaseName(path);
+        db->SetReadOnly(true);
+        db->SetLockRetryMaximum(2);
+        db->SetLockRetryInterval(10);
+        db->BeforeLogin = [](TUdbDataBase&, std::string&, std::string&, std::string& key) {
+            key = ChatMasterKey;
+        };
+        db->Open();
+        return db;
+    };
+    auto reader = readOnly();
+    EXPECT_TRUE(rtl::FileExists(lockFile));
+    auto secondReader = readOnly();
+    auto users = OpenTable(*reader, "users", "nickName");
+    EXPECT_TRUE(users->IsEmpty());
+    EXPECT_FALSE(users->CanModify());
+
+    auto writer = ChatConnection(path);
+    auto written = OpenTable(*writer, "users", "nickName");
+    written->Append();
+    written->FieldByName("nickName")->SetAsString("bob");
+    written->Post();
+    users->Refresh(); // the reader's table lock sees the writer's change
+    EXPECT_EQ(users->FieldByName("nickName")->GetAsString(), "bob");
+
+    written.reset();
+    writer.reset();
+    users.reset();
+    secondReader.reset();
+    EXPECT_TRUE(rtl::FileExists(lockFile));
+    reader.reset();
+    EXPECT_FALSE(rtl::FileExists(lockFile));
+}

@@ -136,6 +136,18 @@ bool FileHandleMatchesName(THandle handle, const std::string& fileName) {
     return open.st_nlink > 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
+bool FileHandleWritable(THandle handle) {
+    int flags = ::fcntl(handle, F_GETFL);
+    return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
+}
+
+THandle FileReopenForWriting(THandle handle) {
+    // The handle's own entry names the open file even after a rename.
+    std::string self = "/proc/self/fd/" + std::to_string(handle);
+    THandle fd = AboveStandardStreams(::open(self.c_str(), O_RDWR | O_CLOEXEC));
+    return fd < 0 ? INVALID_HANDLE_VALUE : fd;
+}
+
 bool LockFile(THandle handle, int64_t offset, int64_t size) {
     return size > 0 && SetRangeLock(handle, F_WRLCK, offset, size);
 }

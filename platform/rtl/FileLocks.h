@@ -43,8 +43,17 @@ bool FileSetReadOnly(const std::string& fileName, bool readOnly);
 // or replaced since the handle was opened).
 bool FileHandleMatchesName(THandle handle, const std::string& fileName);
 
+// Whether the handle was opened with write access.
+bool FileHandleWritable(THandle handle);
+// A second handle on the file open on handle, for reading and writing and
+// shared without restriction, or INVALID_HANDLE_VALUE when the file may not
+// be written. Exclusive byte-range locks need a handle open for writing: a
+// reader that must take one takes it through such a handle.
+THandle FileReopenForWriting(THandle handle);
+
 // Exclusive lock of size bytes at offset; false at once when any other
-// handle (of this or another process) holds an overlapping lock.
+// handle (of this or another process) holds an overlapping lock, and for a
+// handle not open for writing.
 bool LockFile(THandle handle, int64_t offset, int64_t size);
 bool UnlockFile(THandle handle, int64_t offset, int64_t size);
 

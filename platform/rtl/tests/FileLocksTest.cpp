@@ -101,3 +101,22 @@ TEST_F(FileLocks, ReadOnlyAttributeAndReplacedFiles) {
     EXPECT_FALSE(FileHandleMatchesName(h, path));
     FileClose(h);
 }
+
+// A handle open only for reading takes no exclusive lock; a writable handle
+// reopened from it does, and conflicts like any other.
+TEST_F(FileLocks, AReaderLocksThroughAWritableHandleOfTheSameFile) {
+    THandle reader = Open(fmOpenRead | fmShareDenyNone), writer = Open();
+    EXPECT_FALSE(FileHandleWritable(reader));
+    EXPECT_TRUE(FileHandleWritable(writer));
+    EXPECT_FALSE(LockFile(reader, 3, 1));
+    THandle reopened = FileReopenForWriting(reader);
+    ASSERT_NE(reopened, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(FileHandleWritable(reopened));
+    EXPECT_TRUE(LockFile(reopened, 3, 1));
+    EXPECT_FALSE(LockFile(writer, 3, 1));
+    EXPECT_TRUE(UnlockFile(reopened, 3, 1));
+    EXPECT_TRUE(LockFile(writer, 3, 1));
+    FileClose(reopened);
+    FileClose(writer);
+    FileClose(reader);
+}
