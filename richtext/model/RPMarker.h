@@ -153,6 +153,12 @@ private:
                      const TRPStyle& RPStyle, const TRPDrawLineInfo* DrawItem) const;
     // The image of image-list levels, with the counter's offset.
     int32_t GetListImageIndex(const TRPListLevel& ListLevel) const;
+    // The file of the level's picture or image in an HTML export (the
+    // view may name it), written once per export; empty without one.
+    std::string SaveHTMLImage(TCustomRPData& RPData, int32_t ItemNo, const TRPListLevel& ListLevel,
+                              const std::string& Path, const std::string& ImagesPrefix,
+                              int32_t& ImageCounter, gui::TColor BackColor,
+                              TRPSaveOptions SaveOptions, TRPHTMLBulletInfos& Bullets) const;
 };
 
 // The stream form of the first Count markers of a list: with WithLength a

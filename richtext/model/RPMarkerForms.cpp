@@ -230,14 +230,19 @@ void TRPMarkerItemInfo::FillRTFTables(TRPColorList&, TRPIntegerList& ListOverrid
 void TRPMarkerItemInfo::SaveRTF(rtl::TStream& Stream, TCustomRPData& RPData, int32_t, int32_t,
                                 const TRPColorList& ColorList, TRPRTFFontTable& FontTable,
                                 TRPIntegerList& ListOverrideOffsets1,
-                                TRPIntegerList& ListOverrideOffsets2, double) {
+                                TRPIntegerList& ListOverrideOffsets2, double TwipsPerPixel) {
     const TRPStyle* style = SheetOf(&RPData);
     const TRPListLevel* level = style ? GetLevelInfo(*style) : nullptr;
     if (!level) return;
     switch (level->ListType) {
     case rplstPicture:
+        RPWriteRTFPicture(Stream, level->GetPicture(), 0, nullptr, RPData.GetRTFOptions(), 0,
+                          TwipsPerPixel);
+        return;
     case rplstImageList:
     case rplstImageListCounter:
+        RPWriteRTFImageListImage(Stream, level->ImageList, GetListImageIndex(*level),
+                                 RPData.GetRTFOptions(), TwipsPerPixel);
         return;
     default:
         break;
@@ -269,9 +274,32 @@ void TRPMarkerItemInfo::SaveRTF(rtl::TStream& Stream, TCustomRPData& RPData, int
 
 // ---- HTML ----
 
-void TRPMarkerItemInfo::SaveToHTML(rtl::TStream& Stream, TCustomRPData& RPData, int32_t,
-                                   const std::string&, const std::string&, int32_t&, gui::TColor,
-                                   TRPSaveOptions SaveOptions, bool UseCSS, TRPHTMLBulletInfos&) {
+std::string TRPMarkerItemInfo::SaveHTMLImage(TCustomRPData& RPData, int32_t ItemNo,
+                                             const TRPListLevel& ListLevel, const std::string& Path,
+                                             const std::string& ImagesPrefix, int32_t& ImageCounter,
+                                             gui::TColor BackColor, TRPSaveOptions SaveOptions,
+                                             TRPHTMLBulletInfos& Bullets) const {
+    std::string file;
+    bool doDefault = true;
+    RPData.DoHTMLSaveImage(RPData, ItemNo, Path, BackColor, file, doDefault);
+    // A name the view gives is made safe for an attribute like the engine's.
+    if (!doDefault) return RPPathToHTML(file, SaveOptions, RPData.GetDefaultCodePage());
+    if (ListLevel.ListType == rplstPicture)
+        return ListLevel.GetPicture()
+                   ? RPSaveBulletImageForHTML(nullptr, 0, ListLevel.GetPicture(), Bullets,
+                                              SaveOptions, BackColor, ImagesPrefix, ImageCounter,
+                                              Path, RPData)
+                   : std::string();
+    return RPSaveBulletImageForHTML(ListLevel.ImageList, GetListImageIndex(ListLevel), nullptr,
+                                    Bullets, SaveOptions, BackColor, ImagesPrefix, ImageCounter,
+                                    Path, RPData);
+}
+
+void TRPMarkerItemInfo::SaveToHTML(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo,
+                                   const std::string& Path, const std::string& ImagesPrefix,
+                                   int32_t& ImageCounter, gui::TColor CurrentFileColor,
+                                   TRPSaveOptions SaveOptions, bool UseCSS,
+                                   TRPHTMLBulletInfos& Bullets) {
     if (!SaveOptions.Contains(rpsoMarkersAsText)) return;
     const TRPStyle* style = SheetOf(&RPData);
     const TRPListLevel* level = style ? GetLevelInfo(*style) : nullptr;
@@ -279,8 +307,25 @@ void TRPMarkerItemInfo::SaveToHTML(rtl::TStream& Stream, TCustomRPData& RPData, 
     switch (level->ListType) {
     case rplstPicture:
     case rplstImageList:
-    case rplstImageListCounter:
+    case rplstImageListCounter: {
+        const std::string file =
+            SaveHTMLImage(RPData, ItemNo, *level, Path, ImagesPrefix, ImageCounter,
+                          CurrentFileColor, SaveOptions, Bullets);
+        if (file.empty()) return;
+        std::string size = SaveOptions.Contains(rpsoNoHypertextImageBorders)
+                               ? " border=" + RPHTMLIntAttrValue(0, SaveOptions) + " "
+                               : " ";
+        if (SaveOptions.Contains(rpsoImageSizes) && !NoHTMLImageSize)
+            size += "width=" + RPHTMLIntAttrValue(GetImageWidth(*style), SaveOptions) +
+                    " height=" + RPHTMLIntAttrValue(GetImageHeight(*style), SaveOptions) + " ";
+        std::string html = "<img" + size + "src=\"" + file + "\"" + RPHTMLTagEnd(SaveOptions) + ">";
+        if (level->ListType != rplstPicture && UseCSS && level->MarkerIndent >= level->LeftIndent)
+            html = "<span style=\"width:" +
+                   rtl::IntToStr(level->LeftIndent + level->FirstIndent - level->MarkerIndent) +
+                   "px\">" + html + "</span>";
+        RPStreamWriteLn(Stream, html);
         return;
+    }
     case rplstBullet:
     case rplstDecimal:
     case rplstLowerAlpha:
@@ -350,15 +395,24 @@ void TRPMarkerItemInfo::SaveHTMLListSwitch(rtl::TStream& Stream, const TRPMarker
     SaveHTMLLevelChange(Stream, -1, UseCSS, RPStyle, Level);
 }
 
-std::string TRPMarkerItemInfo::GetHTMLListItemCSS(TCustomRPData& RPData, int32_t,
-                                                  TRPHTMLBulletInfos&, TRPSaveOptions,
-                                                  const std::string&, const std::string&, int32_t&,
-                                                  gui::TColor) {
+std::string
+TRPMarkerItemInfo::GetHTMLListItemCSS(TCustomRPData& RPData, int32_t ItemNo,
+                                      TRPHTMLBulletInfos& Bullets, TRPSaveOptions SaveOptions,
+                                      const std::string& Path, const std::string& ImagesPrefix,
+                                      int32_t& ImageCounter, gui::TColor BackgroundColor) {
     const TRPStyle* style = SheetOf(&RPData);
     const TRPListLevel* level = style ? GetLevelInfo(*style) : nullptr;
     if (!level) return {};
     std::string css;
     auto add = [&css](const std::string& part) { css += (css.empty() ? "" : "; ") + part; };
+    if (level->ListType == rplstPicture || level->ListType == rplstImageList ||
+        level->ListType == rplstImageListCounter) {
+        // The name is made safe for the attribute and the quotes around it
+        // when the image is saved.
+        const std::string file = SaveHTMLImage(RPData, ItemNo, *level, Path, ImagesPrefix,
+                                               ImageCounter, BackgroundColor, SaveOptions, Bullets);
+        if (!file.empty()) add("list-style-image: url('" + file + "')");
+    }
     const TParaInfo& para = *style->GetParaStyles().GetItem(ParaNo);
     if (para.LeftIndent != 0) add("margin-left: 0");
     const int32_t indent = level->MarkerIndent < level->LeftIndent

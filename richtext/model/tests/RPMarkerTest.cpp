@@ -12,7 +12,7 @@
 #include "richtext/model/RPFuncs.h"
 #include "richtext/model/RPPrintServices.h"
 #include "richtext/model/RPUni.h"
-#include "richtext/model/tests/RPViewStandIns.h"
+#include "richtext/model/tests/RPItemTestSupport.h"
 
 #include <climits>
 #include <cstdio>
@@ -425,6 +425,61 @@ TEST_F(RPMarker, MarkersAsHTMLText) {
         marker.SaveToHTML(asList, data, 0, {}, {}, counter, gui::clNone, {}, c.css, bullets);
         EXPECT_EQ(asList.DataString(), ""); // the writer makes a list item of it
     }
+}
+
+TEST_F(RPMarker, PictureAndImageMarkersInRTFAndHTML) {
+    richtext::testing::TItemDocument doc(&sheet);
+    gui::TImageList images;
+    FillImages(images, {Qt::red, Qt::green});
+    const int32_t pictures = AddList({{rplstPicture, ""}});
+    sheet.GetListStyles().GetItem(pictures)->Levels.GetItem(0)->SetPicture(
+        richtext::testing::SolidBitmap(12, 8, gui::clBlue).get());
+    const int32_t counters = AddList({{rplstImageListCounter, ""}});
+    sheet.GetListStyles().GetItem(counters)->Levels.GetItem(0)->ImageList = &images;
+    std::vector<TRPMarkerItemInfo*> markers;
+    for (int32_t list : {pictures, counters, counters}) {
+        doc.AddItem({}, TRPMarkerItemInfo::CreateWith(&doc, list, 0, 1, false));
+        doc.AddMarkerToList(doc.GetItemCount() - 1);
+        markers.push_back(static_cast<TRPMarkerItemInfo*>(doc.GetItem(doc.GetItemCount() - 1)));
+        doc.AddText("item", 0, -1);
+    }
+    for (TRPMarkerItemInfo* marker : {markers[0], markers[2]}) {
+        rtl::TMemoryStream s;
+        TRPColorList colors;
+        TRPRTFFontTable fonts;
+        TRPIntegerList offsets1, offsets2;
+        marker->SaveRTF(s, doc, 0, 0, colors, fonts, offsets1, offsets2, 15);
+        EXPECT_EQ(s.DataString().rfind("{\\pict", 0), 0u) << s.DataString();
+    }
+
+    // Each image is written once, and an image marker keeps its width.
+    const std::string dir = ::testing::TempDir() + "rpmarker_images_" + std::to_string(getpid());
+    RunCommand("mkdir -p " + dir);
+    TRPHTMLBulletInfos bullets;
+    int32_t counter = 0;
+    auto html = [&](TRPMarkerItemInfo& marker, bool css) {
+        rtl::TMemoryStream s;
+        marker.SaveToHTML(s, doc, doc.GetItemNo(&marker), dir, "img", counter, gui::clNone,
+                          {rpsoMarkersAsText, rpsoImageSizes}, css, bullets);
+        return s.DataString();
+    };
+    EXPECT_EQ(html(*markers[0], false), "<img width=12 height=8 src=\"" + dir + "/img1.jpg\">\r\n");
+    EXPECT_EQ(html(*markers[2], true), "<span style=\"width:10px\"><img width=10 height=10 src=\"" +
+                                           dir + "/img2.jpg\"></span>\r\n");
+    EXPECT_EQ(html(*markers[2], false),
+              "<img width=10 height=10 src=\"" + dir + "/img2.jpg\">\r\n");
+    EXPECT_EQ(bullets.Count(), 2);
+
+    // A list item shows its picture; a name the view gives is made safe
+    // for the attribute and the quotes around it.
+    auto css = [&](TRPMarkerItemInfo& marker) {
+        return marker.GetHTMLListItemCSS(doc, doc.GetItemNo(&marker), bullets, {}, dir, "img",
+                                         counter, gui::clNone);
+    };
+    EXPECT_EQ(css(*markers[0]), " style=\"list-style-image: url('" + dir + "/img1.jpg')\"");
+    doc.HTMLImageName = "a'b\")<x>.png";
+    EXPECT_EQ(css(*markers[1]), " style=\"list-style-image: url('a%27b%22)%3Cx%3E.png')\"");
+    RunCommand("rm -rf " + dir);
 }
 
 TEST_F(RPMarker, ListItemStyles) {

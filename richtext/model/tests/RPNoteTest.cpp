@@ -12,6 +12,7 @@
 #include "richtext/model/RPMarker.h"
 #include "richtext/model/RPPrintServices.h"
 #include "richtext/model/tests/RPFTestSupport.h"
+#include "richtext/model/tests/RPItemTestSupport.h"
 
 #include <cctype>
 #include <cstdio>
@@ -351,17 +352,25 @@ TEST_F(RPNote, RPFEmbedsTheNotesDocument) {
 }
 
 TEST_F(RPNote, ACopyKeepsTheWholeNoteText) {
-    data.RPFOptions = {}; // pictures' bodies are not saved to files
+    gui::RegisterGraphicClasses(); // as the application does at start
+    data.RPFOptions = {};          // pictures' bodies are not saved to files
     TRPFootnoteItemInfo& note = AddNote<TRPFootnoteItemInfo>(data, "text");
     AddReference(note);
     AddNote<TRPFootnoteItemInfo>(*note.NoteData, "nested");
+    note.NoteData->AddItem({}, TRPGraphicItemInfo::CreateWith(
+                                   note.NoteData.get(),
+                                   richtext::testing::SolidBitmap(5, 4, gui::clRed), rpvaBaseline));
     std::unique_ptr<TCustomRPItemInfo> copy = RPCreateItemCopy(note, &data, false);
     auto& notes = dynamic_cast<TRPFootnoteItemInfo&>(*copy);
-    ASSERT_EQ(notes.NoteData->GetItemCount(), 3);
+    ASSERT_EQ(notes.NoteData->GetItemCount(), 4);
     EXPECT_EQ(notes.NoteData->GetRawItemText(0), "text");
     EXPECT_NE(dynamic_cast<TRPNoteReferenceItemInfo*>(notes.NoteData->GetItem(1)), nullptr);
     auto& nested = dynamic_cast<TRPFootnoteItemInfo&>(*notes.NoteData->GetItem(2));
     EXPECT_EQ(nested.NoteData->GetRawItemText(0), "nested");
+    const gui::TGraphic* picture = notes.NoteData->GetItem(3)->GetImage();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetWidth(), 5);
+    EXPECT_EQ(picture->GetHeight(), 4);
     EXPECT_EQ(data.RPFOptions, TRPFOptions{}); // the document's options are left alone
 }
 
