@@ -146,7 +146,9 @@ void TCustomRPNoteItemInfo::SaveRPF(rtl::TStream& Stream, TCustomRPData& AData, 
     RPFWriteLine(Stream, RPFEncodeLineBreaks(Name));
     SaveRPFExtraProperties(Stream);
     TRPMemoryStream body;
-    NoteData->SaveNoteRPF(body, false);
+    // A note inside a note being copied is part of the copy.
+    const auto* writer = dynamic_cast<const TRPSubData*>(&AData);
+    NoteData->SaveNoteRPF(body, writer && writer->IsSavingCopy());
     if (binary)
         RPFWriteStreamWithSize(body, Stream);
     else

@@ -49,6 +49,8 @@ public:
     // options say, so that a copied note loses nothing.
     bool SaveNoteRPF(rtl::TStream& Stream, bool ForCopy = false);
     bool LoadNoteRPF(rtl::TStream& Stream);
+    // While a copy is saved; the notes inside save their texts as copies.
+    bool IsSavingCopy() const { return savingCopy_; }
     TRPFOptions GetRPFOptions() const override;
 
 private:

@@ -356,10 +356,12 @@ TEST_F(RPNote, ACopyKeepsTheWholeNoteText) {
     data.RPFOptions = {};          // pictures' bodies are not saved to files
     TRPFootnoteItemInfo& note = AddNote<TRPFootnoteItemInfo>(data, "text");
     AddReference(note);
-    AddNote<TRPFootnoteItemInfo>(*note.NoteData, "nested");
-    note.NoteData->AddItem({}, TRPGraphicItemInfo::CreateWith(
-                                   note.NoteData.get(),
-                                   richtext::testing::SolidBitmap(5, 4, gui::clRed), rpvaBaseline));
+    TRPFootnoteItemInfo& inner = AddNote<TRPFootnoteItemInfo>(*note.NoteData, "nested");
+    for (TCustomRPData* text : {static_cast<TCustomRPData*>(note.NoteData.get()),
+                                static_cast<TCustomRPData*>(inner.NoteData.get())})
+        text->AddItem({},
+                      TRPGraphicItemInfo::CreateWith(
+                          text, richtext::testing::SolidBitmap(5, 4, gui::clRed), rpvaBaseline));
     std::unique_ptr<TCustomRPItemInfo> copy = RPCreateItemCopy(note, &data, false);
     auto& notes = dynamic_cast<TRPFootnoteItemInfo&>(*copy);
     ASSERT_EQ(notes.NoteData->GetItemCount(), 4);
@@ -367,10 +369,15 @@ TEST_F(RPNote, ACopyKeepsTheWholeNoteText) {
     EXPECT_NE(dynamic_cast<TRPNoteReferenceItemInfo*>(notes.NoteData->GetItem(1)), nullptr);
     auto& nested = dynamic_cast<TRPFootnoteItemInfo&>(*notes.NoteData->GetItem(2));
     EXPECT_EQ(nested.NoteData->GetRawItemText(0), "nested");
-    const gui::TGraphic* picture = notes.NoteData->GetItem(3)->GetImage();
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->GetWidth(), 5);
-    EXPECT_EQ(picture->GetHeight(), 4);
+    // The pictures of the note and of the note inside it.
+    for (TCustomRPData* text : {static_cast<TCustomRPData*>(notes.NoteData.get()),
+                                static_cast<TCustomRPData*>(nested.NoteData.get())}) {
+        ASSERT_EQ(text->GetItemCount(), text == notes.NoteData.get() ? 4 : 2);
+        const gui::TGraphic* picture = text->GetItem(text->GetItemCount() - 1)->GetImage();
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->GetWidth(), 5);
+        EXPECT_EQ(picture->GetHeight(), 4);
+    }
     EXPECT_EQ(data.RPFOptions, TRPFOptions{}); // the document's options are left alone
 }
 
