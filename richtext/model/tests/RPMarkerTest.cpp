@@ -259,6 +259,11 @@ TEST_F(RPMarker, ImageMarkersPaintTheirImageAndTheCounterChoosesIt) {
     EXPECT_EQ(surface.image.pixelColor(14, 5), QColor(Qt::white));
     EXPECT_TRUE(second.GetStyleBoolProperty(isqPrintAsBitmap, sheet));
     EXPECT_EQ(second.GetImageWidth(sheet), 10);
+    // Printed through a bitmap of its size.
+    gui::TBitmap bitmap(10, 10);
+    EXPECT_TRUE(second.PrintToBitmap(bitmap, false, &data, nullptr, -1, rpcmColor));
+    bitmap.Canvas().ReleasePainter();
+    EXPECT_EQ(bitmap.ToImage().pixelColor(5, 5), QColor(Qt::green));
 
     // A counter beyond the list draws nothing.
     AddMarker(list, 0);
