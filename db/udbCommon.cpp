@@ -480,6 +480,44 @@ void SplitSemicolonList(const std::string& text, std::vector<std::string>& list)
     }
 }
 
+std::vector<std::string> SplitCommaText(const std::string& text) {
+    std::vector<std::string> items;
+    size_t i = 0, n = text.size();
+    auto skipBlanks = [&] {
+        while (i < n && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
+    };
+    skipBlanks();
+    while (i < n) {
+        std::string item;
+        if (text[i] == '"') {
+            for (++i; i < n; ++i) {
+                if (text[i] != '"') {
+                    item += text[i];
+                } else if (i + 1 < n && text[i + 1] == '"') {
+                    item += '"';
+                    ++i;
+                } else {
+                    ++i;
+                    break;
+                }
+            }
+            skipBlanks();
+        } else {
+            while (i < n && text[i] != ',')
+                item += text[i++];
+            item = rtl::Trim(item);
+        }
+        items.push_back(std::move(item));
+        if (i < n && text[i] == ',') {
+            ++i;
+            skipBlanks();
+            if (i == n) items.emplace_back();
+        }
+    }
+    return items;
+}
+
 void ToWideBuffer(const std::string& text, char16_t* buffer, int32_t size) {
     if (size <= 0) return;
     std::u16string wide = rtl::AnsiToUnicode(text);

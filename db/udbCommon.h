@@ -194,6 +194,10 @@ uint32_t TickCount();
 
 int32_t TrailingDigitsValue(const std::string& text);
 void SplitSemicolonList(const std::string& text, std::vector<std::string>& list);
+// The items of a comma text (CommaText): separated by commas, blanks around
+// them dropped, an item in double quotes taken as it stands with doubled
+// quotes made single.
+std::vector<std::string> SplitCommaText(const std::string& text);
 // At most size - 1 characters of an ANSI text as UTF-16, zero-terminated.
 void ToWideBuffer(const std::string& text, char16_t* buffer, int32_t size);
 

@@ -106,6 +106,8 @@ enum : int {
     SUdbNotAssigned = 65133,
     SUdbIndexName = 65134,
     SUdbNotSetOrOutOfRange = 65135,
+    SUdbNameLength = 65104,
+    SUdbPasswordExpired = 65109,
 };
 
 // The engine's in-memory log.

@@ -63,9 +63,10 @@ void BuildTableDef(const TUdbTableDescription& table, TTableDef& def, TSortOrder
                    int32_t protectionLevel);
 
 // Creates a database file with its system tables and the described tables,
-// protected by the options' master key when their protection level is 1.
-// An existing file is refused (8582); a file that cannot be completed is
-// removed again. Users and passwords (level 2) are not available.
+// protected by the options' master key when their protection level is 1 or
+// more; level 2 adds users, groups and privileges, whose first logon as
+// "administrator" creates that account. An existing file is refused
+// (8582); a file that cannot be completed is removed again.
 void CreateUdbDatabase(const std::string& fileName, const TUdbCreateOptions& options,
                        const std::vector<TUdbTableDescription>& tables);
 

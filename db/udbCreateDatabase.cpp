@@ -1,8 +1,9 @@
 // Creating a database file: the empty file, then its system tables (the
-// two master tables, whose definitions are built in code, and the object
-// and generator tables stored in the system master table), then each
-// described table with its row in the user master table. A file that
-// cannot be completed is removed again.
+// two master tables, whose definitions are built in code, the object and
+// generator tables and, for protection level 2, the security tables, stored
+// in the system master table), then each described table with its row in
+// the user master table (and, for level 2, its object identifier). A file
+// that cannot be completed is removed again.
 #include "udbCreate.h"
 #include "udbDatabase.h"
 
@@ -62,6 +63,44 @@ table $SYSTBL_INTGENERATOR
   index ixGeneratorName GeneratorName unique
 )";
 
+// The tables of users, groups and privileges, made for protection level 2.
+// Names are compared without regard to case; privilege rows are read in
+// ranges on their group.
+const char* const SecurityTablesDescription = R"(
+table $SYSTBL_SECGROUPS
+  GroupID autoinc
+  GroupName string 30
+  index ixGroupName GroupName unique caseinsensitive GroupName
+  index ixGroupID GroupID unique
+table $SYSTBL_SECUSERS
+  UserName string 30
+  GroupID integer
+  Pwd0 integer
+  Pwd1 integer
+  Pwd2 integer
+  Pwd3 integer
+  Pwd4 integer
+  DateCreated datetime
+  DateLastModified datetime
+  DateLastPWordChange datetime
+  index ixUserName UserName unique caseinsensitive UserName
+table $SYSTBL_SECOBJPRIV
+  GroupID integer
+  ObjectType integer
+  ObjectID integer
+  PrivilegeID integer
+  GrantOption boolean
+  ALL boolean
+  FieldsShort string 250
+  FieldsLong memo
+  index ixGroupObject GroupID;ObjectType;ObjectID
+table $SYSTBL_SECSYSPRIV
+  GroupID integer
+  PrivilegeID integer
+  GrantOption boolean
+  index ixGroup GroupID
+)";
+
 } // namespace
 
 // The steps of creation that reach into the connection: creating tables
@@ -76,8 +115,9 @@ public:
                                                     std::string& masterKey) { masterKey = key; };
     }
 
-    // The file's own tables, made while the connection is only half open.
-    void CreateSystemTables() {
+    // Every table of the file, made while the connection is only half open
+    // (no logon: the first one creates the administrator's account).
+    void CreateTables(const std::vector<TUdbTableDescription>& tables) {
         db_.FMemoryTableMgr->Initialize();
         db_.InternalCreateDiskInterfaces();
         db_.ConnectedFlag = true;
@@ -94,9 +134,23 @@ public:
                 db_.FSystemTableMgr->CreateTableDef(name, def);
             }
             db_.OpenMasterTables();
-            for (const TUdbTableDescription& table :
-                 ParseTableDescriptions(SystemTablesDescription))
+            std::vector<TUdbTableDescription> system =
+                ParseTableDescriptions(SystemTablesDescription);
+            if (options_.ProtectionLevel >= 2)
+                for (TUdbTableDescription& table :
+                     ParseTableDescriptions(SecurityTablesDescription))
+                    system.push_back(std::move(table));
+            for (const TUdbTableDescription& table : system)
                 CreateTable(table, *db_.FSystemTableMgr, *db_.SystemMasterTable, true);
+            std::vector<std::string> names;
+            for (const TUdbTableDescription& table : tables) {
+                for (const std::string& name : names)
+                    if (rtl::AnsiSameText(name, table.Name))
+                        RaiseUdbError(UDBERR_OBJECTEXISTS, "CreateUdbDatabase", table.Name);
+                names.push_back(table.Name);
+                int32_t id = CreateTable(table, *db_.FUserTableMgr, *db_.UserMasterTable, false);
+                if (options_.ProtectionLevel >= 2) RegisterObject(table.Name, id);
+            }
         } catch (...) {
             db_.DoDisconnect();
             throw;
@@ -104,28 +158,31 @@ public:
         db_.DoDisconnect();
     }
 
-    void CreateUserTables(const std::vector<TUdbTableDescription>& tables) {
-        db_.Open();
-        for (const TUdbTableDescription& table : tables) {
-            std::vector<std::string> names;
-            db_.GetTableNames(names, false);
-            for (const std::string& name : names)
-                if (rtl::AnsiSameText(name, table.Name))
-                    RaiseUdbError(UDBERR_OBJECTEXISTS, "CreateUdbDatabase", table.Name);
-            CreateTable(table, *db_.FUserTableMgr, *db_.UserMasterTable, false);
-        }
-        db_.Close();
-    }
-
 private:
-    void CreateTable(const TUdbTableDescription& table, TDiskTableDefMgr& mgr, TUdbDataSet& master,
-                     bool internal) {
+    // Answers the new table's identifier.
+    int32_t CreateTable(const TUdbTableDescription& table, TDiskTableDefMgr& mgr,
+                        TUdbDataSet& master, bool internal) {
         TTableDef def;
         BuildTableDef(table, def, options_.SortOrder, options_.ProtectionLevel);
         def.InternalTable = internal;
         mgr.CreateTableDef(def.TableName, def);
         def.OwnerFlag = static_cast<uint32_t>(def.TableID) * 16;
         AddMasterRow(master, def);
+        return def.TableID;
+    }
+
+    // A user table's object name and identifier, by which privileges name
+    // it; its table identifier serves as the object identifier.
+    void RegisterObject(const std::string& name, int32_t id) {
+        TUdbTable objects;
+        objects.TableDef.InternalTable = true;
+        objects.SetDataBase(&db_);
+        objects.SetTableName("$SYSTBL_OBJECTIDREF");
+        objects.Open();
+        objects.Append();
+        objects.FieldByName("ObjectID")->SetAsInteger(id);
+        objects.FieldByName("ObjectName")->SetAsString(name);
+        objects.Post();
     }
 
     // The definition's component text form in the row of its name.
@@ -152,8 +209,7 @@ void CreateUdbDatabase(const std::string& fileName, const TUdbCreateOptions& opt
     CreateDatabaseFile(fileName, options);
     try {
         TUdbDatabaseCreator creator(fileName, options);
-        creator.CreateSystemTables();
-        creator.CreateUserTables(tables);
+        creator.CreateTables(tables);
     } catch (...) {
         rtl::DeleteFile(fileName);
         throw;

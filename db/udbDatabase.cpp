@@ -14,6 +14,7 @@
 namespace udb {
 
 TLoginDialog ShowLoginDialog;
+TLoginErrorBox ShowLoginError;
 
 namespace {
 
@@ -22,6 +23,12 @@ const char* const UserMasterName = "$MSTRTBLUSER";
 const char* const SystemMasterName = "$MSTRTBLSYSTEM";
 const char* const ObjectIdName = "$SYSTBL_OBJECTIDREF";
 const char* const IntGeneratorName = "$SYSTBL_INTGENERATOR";
+const char* const GroupsName = "$SYSTBL_SECGROUPS";
+const char* const UsersName = "$SYSTBL_SECUSERS";
+const char* const ObjectPrivilegesName = "$SYSTBL_SECOBJPRIV";
+const char* const SystemPrivilegesName = "$SYSTBL_SECSYSPRIV";
+// Object privilege 3: opening a table.
+constexpr uint8_t OpenObjectPrivilege = 3;
 constexpr int32_t UserMasterId = 1024;
 constexpr int32_t SystemMasterId = 1025;
 // The master table's fields.
@@ -52,7 +59,9 @@ rtl::TPersistentClass TUdbDataBase::StaticClass() {
     return rtl::DefineClass<TUdbDataBase, data::TCustomConnection>("TUdbDataBase");
 }
 
-TUdbDataBase::TUdbDataBase() : FMemoryTableMgr(std::make_unique<TMemoryTableDefMgr>()) {
+TUdbDataBase::TUdbDataBase()
+    : FMemoryTableMgr(std::make_unique<TMemoryTableDefMgr>()),
+      SecurityManager(std::make_unique<TSecurityManager>()) {
     BuildInfoBlock();
 }
 
@@ -141,8 +150,9 @@ void TUdbDataBase::DoConnect() {
         InternalOpenDiskConnections();
         ConnectedFlag = true;
         ReadInfoBlock();
-        Login();
+        TLoginNames names = Login();
         OpenSystemTables();
+        if (SecurityActive()) LogonUser(std::move(names));
     } catch (...) {
         // A failed connect leaves no file open and no lock held.
         ConnectedFlag = true;
@@ -213,9 +223,10 @@ void TUdbDataBase::ReadInfoBlock() {
                          UdbResString(SUdbDiskFormat), nullptr, {version});
 }
 
-void TUdbDataBase::Login() {
+TUdbDataBase::TLoginNames TUdbDataBase::Login() {
     const char* caller = "TUdbDataBase.DoConnect";
-    std::string key = MasterKey, userName, password;
+    std::string key = MasterKey;
+    TLoginNames names;
     int32_t level = InfoBlock.ProtectionLevel;
     int32_t flags = 0;
     if (level >= 2)
@@ -224,9 +235,9 @@ void TUdbDataBase::Login() {
         flags = 1;
     if (flags != 0) {
         if (BeforeLogin) {
-            BeforeLogin(*this, userName, password, key);
+            BeforeLogin(*this, names.UserName, names.Password, key);
         } else if (!ShowLoginDialog ||
-                   !ShowLoginDialog(DataBaseName, flags, key, password, userName)) {
+                   !ShowLoginDialog(DataBaseName, flags, key, names.Password, names.UserName)) {
             RaiseUdbError(UDBERR_INVALIDPASSWORD, caller);
         }
         if (flags != 2) MasterKey = key;
@@ -240,10 +251,27 @@ void TUdbDataBase::Login() {
             throw;
         }
     }
-    // Users, groups and passwords need the security manager, which this
-    // engine does not have: such a file is refused rather than opened
-    // without its logon.
-    if (level >= 2) RaiseUdbError(UDBERR_INVALIDPASSWORD, caller, "User logon is not available");
+    return names;
+}
+
+void TUdbDataBase::LogonUser(TLoginNames Names) {
+    for (;;) {
+        try {
+            SecurityManager->Logon(Names.UserName, Names.Password, DataBaseName);
+            break;
+        } catch (const rtl::Exception& e) {
+            // Names from the event are not asked for again.
+            if (BeforeLogin) throw;
+            if (ShowLoginError) ShowLoginError(e.Message);
+            std::string key = MasterKey;
+            if (!ShowLoginDialog ||
+                !ShowLoginDialog(DataBaseName, 2, key, Names.Password, Names.UserName))
+                RaiseUdbError(UDBERR_INVALIDPASSWORD, "TUdbDataBase.DoConnect");
+        }
+    }
+    Privileges.Clear();
+    Privileges.GroupName = SecurityManager->GroupName;
+    SecurityManager->GetPrivileges({}, Privileges);
 }
 
 void TUdbDataBase::DoDisconnect() {
@@ -363,12 +391,24 @@ void TUdbDataBase::OpenSystemTables() {
         ObjectIdTable = OpenSystemTable(ObjectIdName);
         IntGeneratorTable = OpenSystemTable(IntGeneratorName);
     }
+    if (SecurityActive()) {
+        if (!ObjectIdTable)
+            RaiseUdbError(UDBERR_NOSUCHTABLE, "TUdbDataBase.DoConnect", ObjectIdName);
+        GroupsTable = OpenSystemTable(GroupsName);
+        UsersTable = OpenSystemTable(UsersName);
+        ObjectPrivilegesTable = OpenSystemTable(ObjectPrivilegesName);
+        SystemPrivilegesTable = OpenSystemTable(SystemPrivilegesName);
+        SecurityManager->Bind(*this, *GroupsTable, *UsersTable, *ObjectPrivilegesTable,
+                              *SystemPrivilegesTable, *ObjectIdTable);
+    }
 }
 
 void TUdbDataBase::CloseSystemTables() {
     if (!UserMasterTable) return;
-    ObjectIdTable.reset();
-    IntGeneratorTable.reset();
+    SecurityManager->Close();
+    for (auto* table : {&GroupsTable, &UsersTable, &ObjectPrivilegesTable, &SystemPrivilegesTable,
+                        &ObjectIdTable, &IntGeneratorTable})
+        table->reset();
     for (auto* master : {&SystemMasterTable, &UserMasterTable}) {
         if (!*master) continue;
         try {
@@ -452,15 +492,61 @@ void TUdbDataBase::InternalGetTableDef(const std::string& Name, TTableDef& Def) 
 
 void TUdbDataBase::GetTableDef(const std::string& Name, TTableDef& Def) {
     CheckConnected(Def.Memory);
+    bool guarded = false;
     if (Def.Memory) {
         FMemoryTableMgr->OpenTableDefConnection(Name, Def);
     } else {
         InternalGetTableDef(Name, Def);
+        guarded = SecurityActive() && !Def.InternalTable;
+        if (guarded) InternalCheckCanOpenDataObject(Name);
         ManagerFor(Def).OpenTableDefConnection(Name, Def);
+    }
+    if (guarded) {
+        try {
+            InternalSetTablePrivileges(Def);
+        } catch (...) {
+            ReleaseTableDef(Def);
+            throw;
+        }
+        return;
     }
     Def.Privileges = AllPrivileges;
     for (int32_t i = 0; i < Def.InternalFields.Count(); ++i)
         Def.InternalFields.Items(i)->Privileges = AllPrivileges;
+}
+
+void TUdbDataBase::InternalCheckCanOpenDataObject(const std::string& Name) {
+    const char* caller = "TUdbDataBase.InternalCheckCanOpenDataObject";
+    if (!SecurityActive()) return;
+    if (SecurityManager->GetObjectIdOf(Name) == 0)
+        RaiseUdbError(UDBERR_OBJECTNOTFOUND, caller, Name);
+    if (!Privileges.ObjectPrivileges.FindTableRight(Name, OpenObjectPrivilege))
+        RaiseUdbError(UDBERR_NOPRIVILEGE, caller, Name);
+}
+
+void TUdbDataBase::InternalSetTablePrivileges(TTableDef& Def) {
+    const char* caller = "TUdbDataBase.InternalSetTablePrivileges";
+    if (SecurityManager->GetObjectIdOf(Def.TableName) == 0)
+        RaiseUdbError(UDBERR_OBJECTNOTFOUND, caller, Def.TableName);
+    Def.Privileges = 0;
+    for (int32_t i = 0; i < Def.InternalFields.Count(); ++i)
+        Def.InternalFields.Items(i)->Privileges = 0;
+    for (uint8_t number = 1; number <= 8; ++number) {
+        const TObjectPrivilege* right =
+            Privileges.ObjectPrivileges.FindTableRight(Def.TableName, number);
+        if (!right) continue;
+        uint32_t value = ObjectPrivilegeValue(number);
+        Def.Privileges |= value;
+        bool everyField = right->FieldNamesText == AllObjectsName;
+        std::vector<std::string> names = SplitCommaText(right->FieldNamesText);
+        for (int32_t i = 0; i < Def.InternalFields.Count(); ++i) {
+            TInternalFieldItem& field = *Def.InternalFields.Items(i);
+            bool listed = everyField;
+            for (size_t k = 0; !listed && k < names.size(); ++k)
+                listed = rtl::AnsiSameText(names[k], field.FieldName);
+            if (listed) field.Privileges |= value;
+        }
+    }
 }
 
 void TUdbDataBase::OpenTableDefOnly(const std::string& Name, bool Memory, TTableDef& Def) {

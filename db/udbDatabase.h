@@ -43,6 +43,8 @@ enum : int32_t {
     UDBERR_INVALIDBOOKMARK = 0x2725,   // 10021
     UDBERR_NOSUCHTABLE = 0x2728,       // 10024 "No such table"
     UDBERR_TABLEOPEN = 0x272F,         // 10031 "Table is open"
+    UDBERR_BADUSERNAME = 0x2734,       // 10036 "Bad user name or password"
+    UDBERR_OBJECTNAMERANGE = 0x2585,   // 9605 "The object name is out of range"
     UDBERR_NOENGINE = 0x2780,          // 10112 "There is no connection to a database engine"
     UDBERR_NOTCONNECTED = 0x2781,      // 10113
     UDBERR_NOSUCHFIELD = 0x2784,       // 10116 "No such field"
@@ -93,6 +95,13 @@ using TLoginDialog =
     std::function<bool(const std::string& DatabaseName, int32_t Flags, std::string& MasterKey,
                        std::string& Password, std::string& UserName)>;
 extern TLoginDialog ShowLoginDialog;
+// Shows why a logon failed (an error message box with an OK button) before
+// the login dialog asks again; nothing is shown until the application
+// installs it.
+using TLoginErrorBox = std::function<void(const std::string& Message)>;
+extern TLoginErrorBox ShowLoginError;
+
+class TSecurityManager;
 
 // ---- the connection ----
 
@@ -149,6 +158,11 @@ public:
     bool IsMemory() const { return DataBaseName == "MEMORY"; }
     const TUdbInfoBlock& GetInfoBlock() const { return InfoBlock; }
     TDiskMgr* GetDiskMgr() const { return DiskMgr.get(); }
+    // Users, groups and privileges; bound while a database of protection
+    // level 2 is connected.
+    TSecurityManager& GetSecurityManager() const { return *SecurityManager; }
+    // The logged-on group's effective rights.
+    const TPrivileges& GetPrivileges() const { return Privileges; }
 
 protected:
     void DoConnect() override;
@@ -161,7 +175,19 @@ private:
     void InternalCreateDiskInterfaces();
     void InternalOpenDiskConnections();
     void ReadInfoBlock();
-    void Login();
+    // The user name and password a logon needs, from BeforeLogin or the
+    // login dialog.
+    struct TLoginNames {
+        std::string UserName;
+        std::string Password;
+    };
+    TLoginNames Login();
+    // Logs the user on through the security manager, asking again through
+    // the login dialog after a failure unless BeforeLogin gave the names,
+    // and loads the group's rights.
+    void LogonUser(TLoginNames Names);
+    void InternalCheckCanOpenDataObject(const std::string& Name);
+    void InternalSetTablePrivileges(TTableDef& Def);
     void OpenMasterTables();
     void OpenSystemTables();
     void CloseSystemTables();
@@ -181,6 +207,11 @@ private:
     std::unique_ptr<TUdbDataSet> SystemMasterTable;
     std::unique_ptr<TUdbTable> ObjectIdTable;
     std::unique_ptr<TUdbTable> IntGeneratorTable;
+    std::unique_ptr<TUdbTable> GroupsTable;
+    std::unique_ptr<TUdbTable> UsersTable;
+    std::unique_ptr<TUdbTable> ObjectPrivilegesTable;
+    std::unique_ptr<TUdbTable> SystemPrivilegesTable;
+    std::unique_ptr<TSecurityManager> SecurityManager;
     TPrivileges Privileges;
     std::array<uint8_t, SecurityHeaderSize> SecurityHeader{};
 
@@ -729,6 +760,78 @@ private:
     bool opened_ = false;
     bool modified_ = false;
     bool cached_ = false;
+};
+
+// ---- the security manager (udbSecurityManager.cpp) ----
+
+// The gateway of a connection to the users, groups and privileges of a
+// database of protection level 2: logs a user on (passwords are kept as
+// SHA-1 digests, never as text), adds groups and users, and reads a group's
+// privilege rows and effective rights from the security tables. The first
+// logon as "administrator" of a database without users creates the group
+// "administrators" and that user with the password it was given.
+class TSecurityManager {
+public:
+    TSecurityManager() = default;
+    TSecurityManager(const TSecurityManager&) = delete;
+    TSecurityManager& operator=(const TSecurityManager&) = delete;
+
+    void Bind(TUdbDataBase& DataBase, TUdbTable& Groups, TUdbTable& Users,
+              TUdbTable& ObjectPrivileges, TUdbTable& SystemPrivileges, TUdbTable& ObjectIds);
+    void Close();
+    // 10036 for an unknown user, a wrong or expired password.
+    bool Logon(const std::string& Name, const std::string& Password, const std::string& Database);
+    // The new group's identifier; 8580 when it exists, 10624 without the
+    // right to edit groups.
+    int32_t AddGroup(const std::string& Name);
+    // 8580 when the user exists, 8579 when the group does not, 10624
+    // without the right to edit users.
+    void AddUser(const std::string& Name, const std::string& Password, const std::string& Group);
+    // The password of the current row of the users table (being edited).
+    void SetPassword(const std::string& Password);
+    bool CheckPassword(const std::string& Password);
+    // The logged-on group's privilege rows (none for "administrators").
+    void LoadPrivileges();
+    // The effective rights of the group named in Privileges on one object,
+    // or on every object for an empty name or "*".
+    void GetPrivileges(const std::string& ObjectName, TPrivileges& Privileges);
+    int32_t GetGroupIDFromName(const std::string& Name);
+    std::string GetGroupNameFromID(int32_t ID);
+    // 0 for "ALL" and for names that are no object.
+    int32_t GetObjectIdOf(const std::string& Name);
+    // "ALL" for 0, empty for an unknown identifier.
+    std::string GetObjectName(int32_t ID);
+    // The table's fields (upper-case names with their field numbers) and
+    // its object identifier.
+    int32_t GetFieldListOf(const std::string& TableName,
+                           std::vector<std::pair<std::string, int32_t>>& List);
+    // 9605 unless 2 to 30 characters long.
+    void ValidateGroupName(const std::string& Name) const;
+    void ValidateUserName(const std::string& Name) const;
+    void CheckIsOpen() const;
+
+    bool IsOpen = false;
+    TUdbDataBase* Connection = nullptr;
+    TUdbTable* GroupsTable = nullptr;
+    TUdbTable* UsersTable = nullptr;
+    TUdbTable* ObjectPrivilegesTable = nullptr;
+    TUdbTable* SystemPrivilegesTable = nullptr;
+    TUdbTable* ObjectIdTable = nullptr;
+    int32_t PasswordLifetime = 0; // days; 0: passwords never expire
+    std::string UserName;
+    int32_t GroupID = 0;
+    std::string GroupName;
+    std::string DatabaseName;
+    bool LoggedOn = false;
+    TInternalPrivileges InternalPrivileges;
+    int32_t MinGroupNameLength = 2;
+    int32_t MinUserNameLength = 2;
+
+private:
+    void ClearLogon();
+    // Whether the logged-on group holds a system privilege (a stored value).
+    bool HoldsSystemPrivilege(uint32_t Value) const;
+    void ValidateName(const std::string& Name, int32_t MinLength, const char* Caller) const;
 };
 
 } // namespace udb

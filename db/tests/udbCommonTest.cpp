@@ -1,4 +1,5 @@
 #include "db/udbCommon.h"
+#include "db/udbLockMgrUnit.h"
 
 #include "platform/rtl/CodePage.h"
 
@@ -272,4 +273,12 @@ TEST(Texts, SmallHelpers) {
     EXPECT_FALSE(SystemUserName().empty());
     errno = 0;
     EXPECT_EQ(LastSystemErrorText(), "The error type could not be determined");
+}
+
+TEST(CommaText, SplitsWhatCommaTextJoins) {
+    const std::vector<std::vector<std::string>> lists{
+        {}, {"a"}, {"a", "b c", ""}, {"say \"hi\"", "x,y"}, {"", ""}};
+    for (const auto& items : lists)
+        EXPECT_EQ(udb::SplitCommaText(udb::CommaText(items)), items) << udb::CommaText(items);
+    EXPECT_EQ(udb::SplitCommaText(" 1 , 2,3 "), (std::vector<std::string>{"1", "2", "3"}));
 }
