@@ -210,12 +210,7 @@ std::unique_ptr<TRPFootnoteItemInfo> TRPFootnoteItemInfo::CreateWith(TCustomRPDa
                                                                      int32_t ATextStyleNo,
                                                                      int32_t AStartFrom,
                                                                      bool AReset) {
-    auto note = std::make_unique<TRPFootnoteItemInfo>();
-    note->Created(AData);
-    note->TextStyleNo = ATextStyleNo;
-    note->StartFrom = AStartFrom;
-    note->Reset = AReset;
-    return note;
+    return CreateNote<TRPFootnoteItemInfo>(AData, ATextStyleNo, AStartFrom, AReset);
 }
 
 TRPSeqType TRPFootnoteItemInfo::GetNumberType() const {
@@ -260,12 +255,7 @@ std::unique_ptr<TRPEndnoteItemInfo> TRPEndnoteItemInfo::CreateWith(TCustomRPData
                                                                    int32_t ATextStyleNo,
                                                                    int32_t AStartFrom,
                                                                    bool AReset) {
-    auto note = std::make_unique<TRPEndnoteItemInfo>();
-    note->Created(AData);
-    note->TextStyleNo = ATextStyleNo;
-    note->StartFrom = AStartFrom;
-    note->Reset = AReset;
-    return note;
+    return CreateNote<TRPEndnoteItemInfo>(AData, ATextStyleNo, AStartFrom, AReset);
 }
 
 TRPSeqType TRPEndnoteItemInfo::GetNumberType() const {

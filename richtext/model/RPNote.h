@@ -65,6 +65,18 @@ public:
 protected:
     // The number of the note in the root's sequence list; -1 outside one.
     int32_t GetPositionInSeqList();
+    // What the note classes' CreateWith do alike: a new note of the class,
+    // created in the document, with its text style and numbering start.
+    template <class Note>
+    static std::unique_ptr<Note> CreateNote(TCustomRPData* AData, int32_t ATextStyleNo,
+                                            int32_t AStartFrom, bool AReset) {
+        auto note = std::make_unique<Note>();
+        note->Created(AData);
+        note->TextStyleNo = ATextStyleNo;
+        note->StartFrom = AStartFrom;
+        note->Reset = AReset;
+        return note;
+    }
 };
 
 class TRPFootnoteItemInfo : public TCustomRPNoteItemInfo {
