@@ -791,6 +791,15 @@ void RPDrawGraphic(gui::TCanvas& Canvas, int32_t X, int32_t Y, bool Stretch,
         Canvas.DrawImage(rect, bitmap->ToImage());
 }
 
+void RPFrameRect(gui::TCanvas& Canvas, gui::TColor Color, const gui::TRect& Rect) {
+    if (Color == gui::clNone) return;
+    Canvas.Pen.Color = Color;
+    Canvas.Pen.Style = gui::psSolid;
+    Canvas.Pen.Width = 1;
+    Canvas.Brush.Style = gui::bsClear;
+    Canvas.Rectangle(Rect);
+}
+
 void RPDrawStyledLine(gui::TCanvas& Canvas, gui::TColor Color, int32_t Kind, int32_t Period,
                       int32_t Y, int32_t Right, int32_t Left, int32_t Width) {
     Width = std::max(Width, 1);

@@ -141,6 +141,8 @@ void RPSetGraphicPalette(gui::TGraphic& Graphic, const gui::TLogPalette* LogPale
 void RPDrawGraphic(gui::TCanvas& Canvas, int32_t X, int32_t Y, bool Stretch,
                    const gui::TGraphic& Graphic, const TRPScreenDeviceInfo* Info, int32_t Width,
                    int32_t Height);
+// A one-pixel solid frame of Rect in Color; nothing for clNone.
+void RPFrameRect(gui::TCanvas& Canvas, gui::TColor Color, const gui::TRect& Rect);
 // Kinds: 0 solid, 1 round dots, 2 dots, 3 dashes, 4 dash-dot, 5 dash-dot-dot.
 void RPDrawStyledLine(gui::TCanvas& Canvas, gui::TColor Color, int32_t Kind, int32_t Period,
                       int32_t Y, int32_t Right, int32_t Left, int32_t Width);

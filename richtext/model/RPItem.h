@@ -533,6 +533,17 @@ public:
     // "vertical-align : Npx" for a shifted item on the baseline; empty
     // otherwise.
     std::string GetVShiftCSS(const TRPStyle& RPStyle) const;
+
+protected:
+    // The frames around an item's Box (its gap included): the selection's
+    // colour on it when selected, the current item's a pixel outside it.
+    static void PaintStateFrames(gui::TCanvas& Canvas, TRPItemDrawStates State,
+                                 const TRPStyle& RPStyle, const gui::TRect& Box);
+    // An item printed through a bitmap with a minimum height on a page is
+    // split across pages, when Splittable; any other gets one draw item.
+    std::unique_ptr<TRPDrawLineInfo> CreatePagedPrintingDrawItem(TCustomRPData* RPData,
+                                                                 const TRPScreenDeviceInfo& Sad,
+                                                                 bool Splittable);
 };
 
 // ---- text, tab and break items ----

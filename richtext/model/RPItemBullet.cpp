@@ -68,13 +68,8 @@ void TRPBulletItemInfo::Paint(int32_t X, int32_t Y, gui::TCanvas& Canvas, TRPIte
         ImageList->Draw(Canvas, X + Spacing, Y + Spacing, index);
     else
         ImageList->DrawBlended(Canvas, X + Spacing, Y + Spacing, index, blend);
-    if (State.Contains(rpidsCurrent) && RPStyle.CurrentItemColor != gui::clNone) {
-        Canvas.Pen.Color = RPStyle.CurrentItemColor;
-        Canvas.Pen.Style = gui::psSolid;
-        Canvas.Pen.Width = 1;
-        Canvas.Brush.Style = gui::bsClear;
-        Canvas.Rectangle(X, Y, X + GetWidth(), Y + GetHeight());
-    }
+    if (State.Contains(rpidsCurrent))
+        RPFrameRect(Canvas, RPStyle.CurrentItemColor, gui::Bounds(X, Y, GetWidth(), GetHeight()));
 }
 
 bool TRPBulletItemInfo::PrintToBitmap(gui::TBitmap& Bitmap, bool, TCustomRPData*, TRPDrawLineInfo*,

@@ -110,21 +110,7 @@ void TRPControlItemInfo::AdjustToDocWidth(int32_t Width, TRPDrawLineInfo& DrawIt
 void TRPControlItemInfo::Paint(int32_t X, int32_t Y, gui::TCanvas& Canvas, TRPItemDrawStates State,
                                TRPStyle& RPStyle, TRPDrawLineInfo*) {
     if (!Visible) return;
-    const int32_t right = X + ControlWidth() + 2 * Spacing;
-    const int32_t bottom = Y + ControlHeight() + 2 * Spacing;
-    auto frame = [&](gui::TColor color, const gui::TRect& box) {
-        if (color == gui::clNone) return;
-        Canvas.Pen.Color = color;
-        Canvas.Pen.Style = gui::psSolid;
-        Canvas.Pen.Width = 1;
-        Canvas.Brush.Style = gui::bsClear;
-        Canvas.Rectangle(box);
-    };
-    if (State.Contains(rpidsCurrent))
-        frame(RPStyle.CurrentItemColor, {X - 1, Y - 1, right + 1, bottom + 1});
-    if (State.Contains(rpidsSelected))
-        frame(State.Contains(rpidsControlFocused) ? RPStyle.SelColor : RPStyle.InactiveSelColor,
-              {X, Y, right, bottom});
+    PaintStateFrames(Canvas, State, RPStyle, gui::Bounds(X, Y, GetWidth(), GetHeight()));
     // The control paints itself in its own window.
 }
 
@@ -152,10 +138,7 @@ bool TRPControlItemInfo::PrintToBitmap(gui::TBitmap& Bitmap, bool, TCustomRPData
 
 std::unique_ptr<TRPDrawLineInfo>
 TRPControlItemInfo::CreatePrintingDrawItem(TCustomRPData* RPData, const TRPScreenDeviceInfo& Sad) {
-    TRPStyle* style = RPData ? RPData->GetRPStyle() : nullptr;
-    if (!style || !GetStyleBoolProperty(isqPrintAsBitmap, *style) || MinHeightOnPage == 0)
-        return TRPRectItemInfo::CreatePrintingDrawItem(RPData, Sad);
-    return std::make_unique<TRPMultiImagePrintInfo>(*this, *style, Sad);
+    return CreatePagedPrintingDrawItem(RPData, Sad, true);
 }
 
 // ---- life in a document ----

@@ -110,18 +110,6 @@ void TRPHotGraphicItemInfo::ActivateJump(TCustomRPData& RPData) {
 
 // ---- painting ----
 
-namespace {
-// A one-pixel frame in a colour, nothing for clNone.
-void FrameBox(gui::TCanvas& canvas, gui::TColor color, const gui::TRect& box) {
-    if (color == gui::clNone) return;
-    canvas.Pen.Color = color;
-    canvas.Pen.Style = gui::psSolid;
-    canvas.Pen.Width = 1;
-    canvas.Brush.Style = gui::bsClear;
-    canvas.Rectangle(box);
-}
-} // namespace
-
 void TRPGraphicItemInfo::Paint(int32_t X, int32_t Y, gui::TCanvas& Canvas, TRPItemDrawStates State,
                                TRPStyle& RPStyle, TRPDrawLineInfo*) {
     const int32_t x = X + Spacing, y = Y + Spacing;
@@ -150,13 +138,7 @@ void TRPGraphicItemInfo::Paint(int32_t X, int32_t Y, gui::TCanvas& Canvas, TRPIt
             if (metafile) Canvas.RestoreDC(level);
         }
     }
-    if (State.Contains(rpidsSelected))
-        FrameBox(Canvas,
-                 State.Contains(rpidsControlFocused) ? RPStyle.SelColor : RPStyle.InactiveSelColor,
-                 {x - Spacing, y - Spacing, x + w + Spacing, y + h + Spacing});
-    if (State.Contains(rpidsCurrent))
-        FrameBox(Canvas, RPStyle.CurrentItemColor,
-                 {x - Spacing - 1, y - Spacing - 1, x + w + Spacing + 1, y + h + Spacing + 1});
+    PaintStateFrames(Canvas, State, RPStyle, gui::Bounds(X, Y, w + 2 * Spacing, h + 2 * Spacing));
 }
 
 // ---- printing ----
@@ -212,13 +194,9 @@ void TRPGraphicItemInfo::Print(gui::TCanvas& Canvas, int32_t X, int32_t Y, int32
 
 std::unique_ptr<TRPDrawLineInfo>
 TRPGraphicItemInfo::CreatePrintingDrawItem(TCustomRPData* RPData, const TRPScreenDeviceInfo& Sad) {
-    TRPStyle* style = RPData ? RPData->GetRPStyle() : nullptr;
     // An explicitly stretched picture is never split.
     const bool stretched = Image && ImageHeight > 0 && ImageHeight != Image->GetHeight();
-    if (!style || !GetStyleBoolProperty(isqPrintAsBitmap, *style) || MinHeightOnPage == 0 ||
-        stretched)
-        return TRPRectItemInfo::CreatePrintingDrawItem(RPData, Sad);
-    return std::make_unique<TRPMultiImagePrintInfo>(*this, *style, Sad);
+    return CreatePagedPrintingDrawItem(RPData, Sad, !stretched);
 }
 
 // ---- life in a document ----

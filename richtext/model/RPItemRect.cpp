@@ -1,10 +1,11 @@
 // The intermediate item classes: non-text items (delete protection),
 // items that fill a line, and inline rectangles (vertical alignment and
 // shift, the gap around them).
-#include "richtext/model/RPItem.h"
+#include "richtext/model/CRPData.h"
 
 #include "platform/rtl/SysUtils.h"
 #include "richtext/model/RPFMisc.h"
+#include "richtext/model/RPItemPrint.h"
 
 namespace richtext {
 
@@ -142,6 +143,27 @@ std::string TRPRectItemInfo::GetVShiftCSS(const TRPStyle& RPStyle) const {
     const int32_t shift = VShiftAbs ? VShift : rtl::MulDiv(height, VShift, 100);
     // CSS lengths need their unit.
     return "vertical-align : " + rtl::IntToStr(shift) + "px";
+}
+
+void TRPRectItemInfo::PaintStateFrames(gui::TCanvas& Canvas, TRPItemDrawStates State,
+                                       const TRPStyle& RPStyle, const gui::TRect& Box) {
+    if (State.Contains(rpidsSelected))
+        RPFrameRect(
+            Canvas,
+            State.Contains(rpidsControlFocused) ? RPStyle.SelColor : RPStyle.InactiveSelColor, Box);
+    if (State.Contains(rpidsCurrent))
+        RPFrameRect(Canvas, RPStyle.CurrentItemColor,
+                    {Box.Left - 1, Box.Top - 1, Box.Right + 1, Box.Bottom + 1});
+}
+
+std::unique_ptr<TRPDrawLineInfo>
+TRPRectItemInfo::CreatePagedPrintingDrawItem(TCustomRPData* RPData, const TRPScreenDeviceInfo& Sad,
+                                             bool Splittable) {
+    TRPStyle* style = RPData ? RPData->GetRPStyle() : nullptr;
+    if (!Splittable || !style || !GetStyleBoolProperty(isqPrintAsBitmap, *style) ||
+        MinHeightOnPage == 0)
+        return TRPNonTextItemInfo::CreatePrintingDrawItem(RPData, Sad);
+    return std::make_unique<TRPMultiImagePrintInfo>(*this, *style, Sad);
 }
 
 } // namespace richtext
