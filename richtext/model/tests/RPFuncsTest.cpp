@@ -4,6 +4,7 @@
 #include "platform/gui/Metafile.h"
 #include "platform/rtl/CodePage.h"
 #include "richtext/model/RPUni.h"
+#include "richtext/model/tests/RPToolTestSupport.h"
 
 #include "platform/gui/tests/GuiTestSupport.h"
 
@@ -13,6 +14,9 @@
 #include <unistd.h>
 
 using namespace richtext;
+using richtext::testing::HasProgram;
+using richtext::testing::RunCommand;
+using richtext::testing::TempPath;
 
 namespace {
 std::string Raw(std::u16string_view w) {
@@ -25,25 +29,6 @@ std::string RtfOf(std::u16string_view text, int32_t codePage, bool isCode, bool 
     return s.DataString();
 }
 
-// Runs a shell command and answers its output (stdout and stderr).
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[256];
-        while (size_t n = std::fread(buffer, 1, sizeof buffer, p))
-            out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
-}
-
-bool HasProgram(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string TempPath(const std::string& name) {
-    return ::testing::TempDir() + "rpfuncs_" + std::to_string(getpid()) + "_" + name;
-}
 } // namespace
 
 TEST(RPFuncsText, TagsTabsAndReplacements) {
@@ -249,7 +234,7 @@ TEST(RPFuncsHTML, FragmentsPassXmllint) {
                        "</p>\n<p>" + RPSymbolTextToHTML("abg&<>\xa5\xe1\xf1\xc0") +
                        "</p>\n<p><img src=\"" + RPPathToHTML("dir\\a \"b\"<c>&d#e?.png", {}, 1250) +
                        "\" alt=\"\"></p>\n" + "</body></html>\n";
-    std::string path = TempPath("page.html");
+    std::string path = TempPath("rpfuncs", "page.html");
     std::ofstream(path) << page;
     std::string output = RunCommand("xmllint --html --noout " + path);
     EXPECT_EQ(output, "") << page;
@@ -286,7 +271,7 @@ TEST(RPFuncsRTF, ReadsBackInLibreOffice) {
                           u"\u4e2d\u2014end";
     std::string rtf = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 " +
                       RtfOf(text, 1250, false, true) + "\\par}";
-    std::string dir = TempPath("rtf");
+    std::string dir = TempPath("rpfuncs", "rtf");
     std::string path = dir + "/in.rtf";
     RunCommand("mkdir -p " + dir);
     std::ofstream(path) << rtf;

@@ -50,12 +50,7 @@ protected:
         return s.DataString();
     }
     std::string RTF(TCustomRPItemInfo& item, double twipsPerPixel = 15) {
-        rtl::TMemoryStream s;
-        TRPColorList colors;
-        TRPIntegerList offsets1, offsets2;
-        TRPRTFFontTable fonts;
-        item.SaveRTF(s, data, 0, 0, colors, fonts, offsets1, offsets2, twipsPerPixel);
-        return s.DataString();
+        return ItemRTF(item, data, twipsPerPixel);
     }
     int32_t counter = 0;
 };

@@ -7,6 +7,7 @@
 #include "platform/rtl/CodePage.h"
 #include "richtext/model/RPFuncs.h"
 #include "richtext/model/RPUni.h"
+#include "richtext/model/tests/RPToolTestSupport.h"
 #include "richtext/model/tests/RPViewStandIns.h"
 
 #include <cstdio>
@@ -15,28 +16,12 @@
 #include <unistd.h>
 
 using namespace richtext;
+using richtext::testing::HasProgram;
+using richtext::testing::RunCommand;
+using richtext::testing::TempPath;
 using richtext::testing::TStandInRPData;
 
 namespace {
-
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[256];
-        while (size_t n = std::fread(buffer, 1, sizeof buffer, p))
-            out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
-}
-
-bool HasProgram(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string TempPath(const std::string& name) {
-    return ::testing::TempDir() + "rpitems_" + std::to_string(getpid()) + "_" + name;
-}
 
 class RPTabBreak : public GuiTest {
 protected:
@@ -383,7 +368,7 @@ TEST_F(RPTabBreak, HTMLOfTextTabAndBreakItemsValidates) {
                              "charset=utf-8\"><title>items</title><style type=\"text/css\">\r\n" +
                              css.DataString() + "</style></head><body>\r\n" + body.DataString() +
                              "\r\n</body></html>\r\n";
-    const std::string path = TempPath("items.html");
+    const std::string path = TempPath("rpitems", "items.html");
     std::ofstream(path, std::ios::binary) << page;
     EXPECT_EQ(RunCommand("xmllint --html --noout " + path), "") << page;
     std::remove(path.c_str());
@@ -438,7 +423,7 @@ TEST_F(RPTabBreak, RTFOfTextTabAndBreakItemsReadsBackInLibreOffice) {
             RPStreamWrite(rtf, RPEscapeRTF(raw, false, false));
     }
     RPStreamWrite(rtf, "\\par}");
-    const std::string dir = TempPath("rtf");
+    const std::string dir = TempPath("rpitems", "rtf");
     RunCommand("mkdir -p " + dir);
     rtf.SaveToFile(dir + "/in.rtf");
     // A profile of its own: another LibreOffice running at the same time

@@ -137,6 +137,17 @@ inline std::string WriteRecord(TCustomRPItemInfo& Item, TCustomRPData& Data,
     return s.DataString();
 }
 
+// One item's RTF, written with tables of its own.
+inline std::string ItemRTF(TCustomRPItemInfo& Item, TCustomRPData& Data,
+                           double TwipsPerPixel = 15) {
+    rtl::TMemoryStream s;
+    TRPColorList colors;
+    TRPIntegerList offsets1, offsets2;
+    TRPRTFFontTable fonts;
+    Item.SaveRTF(s, Data, 0, 0, colors, fonts, offsets1, offsets2, TwipsPerPixel);
+    return s.DataString();
+}
+
 // Reads one item record the way the RPF reader does: the header's fields
 // (numeric tags), the item's own header fields, then every data line,
 // the last one a binary chunk in body mode 2. Nil when the header or a

@@ -13,6 +13,7 @@
 #include "richtext/model/RPPrintServices.h"
 #include "richtext/model/RPUni.h"
 #include "richtext/model/tests/RPItemTestSupport.h"
+#include "richtext/model/tests/RPToolTestSupport.h"
 
 #include <climits>
 #include <cstdio>
@@ -21,6 +22,9 @@
 #include <unistd.h>
 
 using namespace richtext;
+using richtext::testing::HasProgram;
+using richtext::testing::RunCommand;
+using richtext::testing::TempPath;
 using richtext::testing::TStandInRPData;
 
 namespace {
@@ -67,21 +71,6 @@ protected:
         }
     }
 };
-
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[256];
-        while (size_t n = std::fread(buffer, 1, sizeof buffer, p))
-            out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
-}
-
-bool HasProgram(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 } // namespace
 
@@ -458,7 +447,7 @@ TEST_F(RPMarker, PictureAndImageMarkersInRTFAndHTML) {
     }
 
     // Each image is written once, and an image marker keeps its width.
-    const std::string dir = ::testing::TempDir() + "rpmarker_images_" + std::to_string(getpid());
+    const std::string dir = TempPath("rpmarker", "images");
     RunCommand("mkdir -p " + dir);
     TRPHTMLBulletInfos bullets;
     int32_t counter = 0;
@@ -552,8 +541,7 @@ TEST_F(RPMarker, HTMLListsValidate) {
     const std::string page = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n"
                              "<html><head><title>lists</title></head><body>\r\n" +
                              html + "</body></html>\r\n";
-    const std::string path =
-        ::testing::TempDir() + "rpmarker_" + std::to_string(getpid()) + "_lists.html";
+    const std::string path = TempPath("rpmarker", "lists.html");
     std::ofstream(path, std::ios::binary) << page;
     EXPECT_EQ(RunCommand("xmllint --html --noout " + path), "") << page;
     std::remove(path.c_str());

@@ -13,6 +13,7 @@
 #include "richtext/model/RPPrintServices.h"
 #include "richtext/model/tests/RPFTestSupport.h"
 #include "richtext/model/tests/RPItemTestSupport.h"
+#include "richtext/model/tests/RPToolTestSupport.h"
 
 #include <cctype>
 #include <cstdio>
@@ -21,6 +22,10 @@
 #include <unistd.h>
 
 using namespace richtext;
+using richtext::testing::HasProgram;
+using richtext::testing::ItemRTF;
+using richtext::testing::RunCommand;
+using richtext::testing::TempPath;
 using richtext::testing::TRPFTestData;
 
 namespace {
@@ -100,21 +105,6 @@ struct RTFWriterInstalled {
     RTFWriterInstalled() { RPRTFWriter = WriteRTFBody; }
     ~RTFWriterInstalled() { RPRTFWriter = nullptr; }
 };
-
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[256];
-        while (size_t n = std::fread(buffer, 1, sizeof buffer, p))
-            out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
-}
-
-bool HasProgram(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 } // namespace
 
@@ -279,16 +269,8 @@ TEST_F(RPNote, RTFWritesTheNotesTextAsAFootnoteGroup) {
     TRPFootnoteItemInfo& footnote = AddNote<TRPFootnoteItemInfo>(data, "note {text}");
     AddReference(footnote);
     TRPEndnoteItemInfo& endnote = AddNote<TRPEndnoteItemInfo>(data, "end");
-    auto rtf = [&](TCustomRPItemInfo& item) {
-        rtl::TMemoryStream s;
-        TRPColorList colors;
-        TRPRTFFontTable fonts;
-        TRPIntegerList offsets1, offsets2;
-        item.SaveRTF(s, data, 0, 0, colors, fonts, offsets1, offsets2, 15);
-        return s.DataString();
-    };
-    EXPECT_EQ(rtf(footnote), "\\chftn{\\footnote \\pard\\plain note \\{text\\}\\chftn }");
-    EXPECT_EQ(rtf(endnote), "\\chftn{\\footnote\\ftnalt \\pard\\plain end}");
+    EXPECT_EQ(ItemRTF(footnote, data), "\\chftn{\\footnote \\pard\\plain note \\{text\\}\\chftn }");
+    EXPECT_EQ(ItemRTF(endnote, data), "\\chftn{\\footnote\\ftnalt \\pard\\plain end}");
 
     // The items of the note's text add their colours to the tables.
     footnote.NoteData->AddItem(
@@ -502,7 +484,7 @@ TEST_F(RPNote, RTFOfListsSequencesAndFootnotesReadsBackInLibreOffice) {
     WriteRTFBody(data, rtf, args);
     RPStreamWrite(rtf, "\\par}\r\n");
 
-    const std::string dir = ::testing::TempDir() + "rpnote_lo_" + std::to_string(getpid());
+    const std::string dir = TempPath("rpnote", "lo");
     RunCommand("mkdir -p " + dir);
     rtf.SaveToFile(dir + "/in.rtf");
     // A profile of its own: another LibreOffice at work would take the

@@ -1,0 +1,37 @@
+// What the tests that check documents with outside programs (xmllint,
+// LibreOffice) share: running a shell command for its output, asking
+// whether a program is installed, and a per-process temporary path.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace richtext::testing {
+
+// Runs a shell command and answers its output (stdout and stderr).
+inline std::string RunCommand(const std::string& Command) {
+    std::string out;
+    if (FILE* p = popen((Command + " 2>&1").c_str(), "r")) {
+        char buffer[256];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, p))
+            out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+
+inline bool HasProgram(const char* Name) {
+    return std::system((std::string("command -v ") + Name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A path in the test temporary folder that parallel test processes do
+// not share: Prefix, the process id, Name.
+inline std::string TempPath(const std::string& Prefix, const std::string& Name) {
+    return ::testing::TempDir() + Prefix + "_" + std::to_string(getpid()) + "_" + Name;
+}
+
+} // namespace richtext::testing
