@@ -1,8 +1,8 @@
 // What the RPF and plain-text tests share: a view's document that keeps
 // read modes, document properties, page parameters and a selection; a
 // style sheet with one-byte, Unicode and named styles and two lists; save
-// and load helpers; and a seeded builder of random documents with every
-// item kind the model has.
+// and load helpers; the texts of a document's items of one class; and a
+// seeded builder of random documents with every item kind the model has.
 #pragma once
 
 #include "platform/gui/Bitmap.h"
@@ -16,6 +16,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace richtext::testing {
 
@@ -132,6 +133,15 @@ inline std::vector<std::string> Lines(const std::string& rpf) {
         lines.push_back(rpf.substr(start, end - start));
     if (start < rpf.size()) lines.push_back(rpf.substr(start));
     return lines;
+}
+
+// The texts of a document's items of class Item (or derived from it), in
+// order.
+template <class Item> std::vector<std::string> ItemTexts(const TCustomRPData& data) {
+    std::vector<std::string> texts;
+    for (int32_t i = 0; i < data.GetItemCount(); ++i)
+        if (auto* item = dynamic_cast<const Item*>(data.GetItem(i))) texts.push_back(item->Text);
+    return texts;
 }
 
 // Builds random documents from a seed with every item kind of the model

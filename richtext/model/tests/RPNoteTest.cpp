@@ -24,6 +24,7 @@
 using namespace richtext;
 using richtext::testing::HasProgram;
 using richtext::testing::ItemRTF;
+using richtext::testing::ItemTexts;
 using richtext::testing::RunCommand;
 using richtext::testing::TempPath;
 using richtext::testing::TRPFTestData;
@@ -59,13 +60,7 @@ protected:
         return static_cast<TRPNoteReferenceItemInfo&>(
             *note.NoteData->GetItem(note.NoteData->GetItemCount() - 1));
     }
-    std::vector<std::string> NoteTexts() const {
-        std::vector<std::string> texts;
-        for (int32_t i = 0; i < data.GetItemCount(); ++i)
-            if (auto* note = dynamic_cast<TCustomRPNoteItemInfo*>(data.GetItem(i)))
-                texts.push_back(note->Text);
-        return texts;
-    }
+    std::vector<std::string> NoteTexts() const { return ItemTexts<TCustomRPNoteItemInfo>(data); }
 };
 
 // A printed page that numbers its footnotes itself.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace richtext;
+using richtext::testing::ItemTexts;
 using richtext::testing::TStandInRPData;
 
 namespace {
@@ -26,13 +27,7 @@ protected:
         data.AddSeqToList(data.GetItemCount() - 1);
         return static_cast<TRPSeqItemInfo&>(*data.GetItem(data.GetItemCount() - 1));
     }
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> texts;
-        for (int32_t i = 0; i < data.GetItemCount(); ++i)
-            if (auto* seq = dynamic_cast<TRPSeqItemInfo*>(data.GetItem(i)))
-                texts.push_back(seq->Text);
-        return texts;
-    }
+    std::vector<std::string> Texts() const { return ItemTexts<TRPSeqItemInfo>(data); }
     std::string RTF(TRPSeqItemInfo& item) {
         rtl::TMemoryStream s;
         TRPIntegerList offsets1, offsets2;
