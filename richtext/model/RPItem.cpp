@@ -55,6 +55,16 @@ TCustomRPItemInfo::~TCustomRPItemInfo() {
     if (Checkpoint && Checkpoint->ItemInfo != this) delete Checkpoint;
 }
 
+void TCustomRPItemInfo::JumpFrom(TCustomRPData& RPData) const {
+    if (auto* formatted = dynamic_cast<IRPFormattedData*>(&RPData))
+        formatted->DoJump(formatted->GetFirstJumpNo() + JumpIndex);
+}
+
+void TCustomRPItemInfo::JumpFromStyledItem(TCustomRPData& RPData) const {
+    TRPStyle* style = RPData.GetRPStyle();
+    if (style && GetStyleBoolProperty(isqJump, *style)) JumpFrom(RPData);
+}
+
 void TCustomRPItemInfo::SetContinuesPrevItem(bool Value) {
     if (Value)
         ItemOptions = (ItemOptions & ~(rpioPageBreakBefore | rpioBR)) | rpioSameAsPrev;

@@ -441,6 +441,12 @@ protected:
     // format); the tail comes from SaveRPFHeaderFields.
     void WriteRPFHeader(rtl::TStream& Stream, TCustomRPData& RPData, int32_t LineCount,
                         int32_t ParaNo, bool ForceSameAsPrev, int32_t BodyMode) const;
+    // Has a formatted document follow this item's hyperlink (JumpIndex);
+    // a document without a view has no hyperlinks to follow.
+    void JumpFrom(TCustomRPData& RPData) const;
+    // The same for an item whose text style, in the document's style
+    // sheet, makes it a hyperlink.
+    void JumpFromStyledItem(TCustomRPData& RPData) const;
 
 private:
     // Drops the marks for which Drop answers True; frees an empty list.

@@ -51,8 +51,7 @@ bool TRPHotspotItemInfo::GetStyleBoolProperty(TRPItemStyleQuery Query, TRPStyle&
 }
 
 void TRPHotspotItemInfo::ActivateJump(TCustomRPData& RPData) {
-    if (auto* formatted = dynamic_cast<IRPFormattedData*>(&RPData))
-        formatted->DoJump(formatted->GetFirstJumpNo() + JumpIndex);
+    JumpFrom(RPData);
 }
 
 // ---- painting and printing ----

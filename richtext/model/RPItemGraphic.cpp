@@ -104,8 +104,7 @@ bool TRPHotGraphicItemInfo::GetStyleBoolProperty(TRPItemStyleQuery Query, TRPSty
 }
 
 void TRPHotGraphicItemInfo::ActivateJump(TCustomRPData& RPData) {
-    if (auto* formatted = dynamic_cast<IRPFormattedData*>(&RPData))
-        formatted->DoJump(formatted->GetFirstJumpNo() + JumpIndex);
+    JumpFrom(RPData);
 }
 
 // ---- painting ----

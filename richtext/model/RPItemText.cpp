@@ -33,10 +33,7 @@ bool TRPTextItemInfo::ReadRPFHeaderFields(std::string_view Rest, TCustomRPData*)
 }
 
 void TRPTextItemInfo::ActivateJump(TCustomRPData& RPData) {
-    auto* formatted = dynamic_cast<IRPFormattedData*>(&RPData);
-    TRPStyle* style = RPData.GetRPStyle();
-    if (formatted && style && GetStyleBoolProperty(isqJump, *style))
-        formatted->DoJump(formatted->GetFirstJumpNo() + JumpIndex);
+    JumpFromStyledItem(RPData);
 }
 
 void TRPTextItemInfo::FlagUsedStyles(TRPDeleteUnusedStylesData& Data) {

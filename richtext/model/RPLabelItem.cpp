@@ -261,10 +261,7 @@ void TRPLabelItemInfo::ConvertTextStyles(TCustomRPData& AData, int32_t UserData)
 }
 
 void TRPLabelItemInfo::ActivateJump(TCustomRPData& AData) {
-    auto* formatted = dynamic_cast<IRPFormattedData*>(&AData);
-    TRPStyle* style = AData.GetRPStyle();
-    if (formatted && style && GetStyleBoolProperty(isqJump, *style))
-        formatted->DoJump(formatted->GetFirstJumpNo() + JumpIndex);
+    JumpFromStyledItem(AData);
 }
 
 void TRPLabelItemInfo::FlagUsedStyles(TRPDeleteUnusedStylesData& Data) {
