@@ -486,11 +486,12 @@ void TUdbBaseTable::InternalPost() {
     } else {
         AddRecord(true);
     }
-    // The post leaves the cursor on the record it stored, whatever move the
-    // framework's cursor update had left pending (an appended record stands
-    // after the last one until it is posted). A record that no longer
-    // passes the filter stays current until the next move.
-    PendingMove = FilterMgr.Active ? 1 : 0;
+    // The post leaves the cursor on the record it stored, in RecBuf, and
+    // the resynchronisation stays there, whatever move the framework's
+    // cursor update had left pending (an appended record stands after the
+    // last one until it is posted). A record that no longer passes the
+    // filter stays current until the next move.
+    PendingMove = 1;
     EditState(buffer) = 0;
     // The framework's resynchronisation reads the cursor under this lock
     // and then releases it.

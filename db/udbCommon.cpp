@@ -346,12 +346,18 @@ int CompareAnsiKeys(const uint8_t* a, const uint8_t* b, int32_t lengthA, bool pa
                     bool ignoreCase, int32_t lengthB) {
     int32_t n = std::min(lengthA, lengthB) + (partial ? 0 : 1);
     int32_t la = KeyTextLength(a, lengthA, n), lb = KeyTextLength(b, lengthB, n);
-    char16_t ua[255], ub[255];
-    for (int32_t i = 0; i < la; ++i)
-        ua[i] = Collators().Unicode(a[i]);
-    for (int32_t i = 0; i < lb; ++i)
-        ub[i] = Collators().Unicode(b[i]);
-    int result = Collate(ua, la, ub, lb, ignoreCase);
+    int result = 0;
+    // Identical texts collate equal: the search for an existing key ends in
+    // such a comparison.
+    if (la != lb || std::memcmp(a, b, static_cast<size_t>(la)) != 0) {
+        const TUdbCollators& collators = Collators();
+        char16_t ua[255], ub[255];
+        for (int32_t i = 0; i < la; ++i)
+            ua[i] = collators.Unicode(a[i]);
+        for (int32_t i = 0; i < lb; ++i)
+            ub[i] = collators.Unicode(b[i]);
+        result = Collate(ua, la, ub, lb, ignoreCase);
+    }
     if (result == 0 && !partial) result = Sign(lengthA - lengthB);
     return result;
 }

@@ -12,6 +12,8 @@ namespace udb {
 
 namespace {
 const char* const Unit = "UdbDatabase";
+// The fewest records one index walk reads ahead while browsing.
+constexpr int32_t MinReadAheadCount = 10;
 } // namespace
 
 rtl::TPersistentClass TUdbDataSet::StaticClass() {
@@ -455,7 +457,10 @@ int32_t TUdbDataSet::GetPriorRecords() {
 
 void TUdbDataSet::Resync(data::TResyncMode Mode) {
     ReadAheadEnabled = !Memory;
-    ReadAheadCount = std::max(BufferCount(), 1);
+    // A single-record view (a form's edit controls) still reads ahead:
+    // browsing it row by row then walks the index once per window, not
+    // from the root for every row.
+    ReadAheadCount = std::max(BufferCount(), MinReadAheadCount);
     BeginScan(1);
     try {
         if (!ReadLocked) ReadLock();

@@ -469,9 +469,8 @@ void TUdbFile::WritePageDirect(int64_t address, const uint8_t* buffer) {
     PageCache.InvalidatePage(address, 0);
 }
 
-void TUdbFile::SeekTo(int64_t address, const char* caller, const char* message) {
-    if (address < 0 || rtl::FileSeek(Handle, address, 0) != address)
-        RaiseUdbError(UDBERR_SYSTEMIO, caller, message, this);
+void TUdbFile::CheckAddress(int64_t address, const char* caller, const char* message) {
+    if (address < 0) RaiseUdbError(UDBERR_SYSTEMIO, caller, message, this);
 }
 
 namespace {
@@ -486,14 +485,14 @@ namespace {
 } // namespace
 
 void TUdbFile::InternalRead(uint8_t* buffer, int32_t size, int64_t address) {
-    SeekTo(address, "TUdbFile.InternalRead", "Unable to seek for file read operation");
-    int32_t got = rtl::FileRead(Handle, buffer, size);
+    CheckAddress(address, "TUdbFile.InternalRead", "Unable to seek for file read operation");
+    int32_t got = rtl::FileReadAt(Handle, buffer, size, address);
     if (got != size) RaiseShortRead(got, "TUdbFile.InternalRead", this);
 }
 
 void TUdbFile::InternalWrite(const uint8_t* buffer, int32_t size, int64_t address) {
-    SeekTo(address, "TUdbFile.InternalWrite", "Unable to seek for file write operation");
-    if (rtl::FileWrite(Handle, buffer, size) != size)
+    CheckAddress(address, "TUdbFile.InternalWrite", "Unable to seek for file write operation");
+    if (rtl::FileWriteAt(Handle, buffer, size, address) != size)
         RaiseUdbError(UDBERR_READFAILURE, "TUdbFile.InternalWrite",
                       "Unable to complete file write operation", this);
 }
@@ -516,8 +515,8 @@ void TUdbFile::CipherPage(uint8_t* page, int32_t seed, int32_t flags, bool encip
 }
 
 void TUdbFile::InternalReadPage(uint8_t* buffer, int32_t seed, int64_t address, int32_t flags) {
-    SeekTo(address, "TUdbFile.InternalReadPage", "Unable to seek for file read operation");
-    int32_t got = rtl::FileRead(Handle, buffer, PageSize);
+    CheckAddress(address, "TUdbFile.InternalReadPage", "Unable to seek for file read operation");
+    int32_t got = rtl::FileReadAt(Handle, buffer, PageSize, address);
     if (got != PageSize) RaiseShortRead(got, "TUdbFile.InternalReadPage", this);
     CipherPage(buffer, seed, flags, false);
 }
@@ -527,8 +526,8 @@ void TUdbFile::InternalWritePage(const uint8_t* buffer, int32_t seed, int64_t ad
     // The caller's page (a cache buffer) stays plain; the scratch page goes out.
     std::memcpy(PageBuffer.data(), buffer, PageSize);
     CipherPage(PageBuffer.data(), seed, flags, true);
-    SeekTo(address, "TUdbFile.InternalWritePage", "Unable to seek for file write operation");
-    if (rtl::FileWrite(Handle, PageBuffer.data(), PageSize) != PageSize)
+    CheckAddress(address, "TUdbFile.InternalWritePage", "Unable to seek for file write operation");
+    if (rtl::FileWriteAt(Handle, PageBuffer.data(), PageSize, address) != PageSize)
         RaiseUdbError(UDBERR_READFAILURE, "TUdbFile.InternalWritePage",
                       "Unable to complete file write operation", this);
 }

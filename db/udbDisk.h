@@ -217,7 +217,8 @@ public:
 private:
     void CheckTableId(int32_t tableId) const;
     void CipherPage(uint8_t* page, int32_t seed, int32_t flags, bool encipher);
-    void SeekTo(int64_t address, const char* caller, const char* message);
+    // Transfers take their position with them; a negative one is refused.
+    void CheckAddress(int64_t address, const char* caller, const char* message);
 };
 
 // ---- Free-page maps ----

@@ -169,6 +169,9 @@ bool TUdbTable::SeekKey(const std::vector<rtl::TVariant>& KeyValues) {
         TSearchModifier modifier;
         modifier.Active = true;
         modifier.KeyFieldCount = static_cast<int32_t>(count);
+        // A key search is no move: the rows around the one it finds are
+        // not read ahead.
+        LastMove = 0;
         // A text longer than its field is in no record: nothing to search.
         found = AssignKeyValues(fields, values) &&
                 SearchKey(KeyBuffer.data(), fmEqual, true, &modifier, CurrentIndexName);

@@ -103,6 +103,30 @@ int32_t FileWrite(THandle handle, const void* buffer, int32_t count) {
     return done;
 }
 
+int32_t FileReadAt(THandle handle, void* buffer, int32_t count, int64_t offset) {
+    int32_t done = 0;
+    while (done < count) {
+        ssize_t n = ::pread(handle, static_cast<char*>(buffer) + done, count - done, offset + done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return done > 0 ? done : -1;
+        if (n == 0) break;
+        done += static_cast<int32_t>(n);
+    }
+    return done;
+}
+
+int32_t FileWriteAt(THandle handle, const void* buffer, int32_t count, int64_t offset) {
+    int32_t done = 0;
+    while (done < count) {
+        ssize_t n =
+            ::pwrite(handle, static_cast<const char*>(buffer) + done, count - done, offset + done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return done > 0 ? done : -1;
+        done += static_cast<int32_t>(n);
+    }
+    return done;
+}
+
 int64_t FileGetSize(THandle handle) {
     struct stat st;
     return ::fstat(handle, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;

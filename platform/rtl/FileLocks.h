@@ -31,6 +31,10 @@ int64_t FileSeek(THandle handle, int64_t offset, int origin);
 // answer the count moved, -1 on an error before any byte moved.
 int32_t FileRead(THandle handle, void* buffer, int32_t count);
 int32_t FileWrite(THandle handle, const void* buffer, int32_t count);
+// The same at offset, without using or moving the file position (one
+// system call instead of a seek and a transfer).
+int32_t FileReadAt(THandle handle, void* buffer, int32_t count, int64_t offset);
+int32_t FileWriteAt(THandle handle, const void* buffer, int32_t count, int64_t offset);
 // The size in bytes, -1 on failure.
 int64_t FileGetSize(THandle handle);
 

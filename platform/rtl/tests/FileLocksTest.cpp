@@ -120,3 +120,20 @@ TEST_F(FileLocks, AReaderLocksThroughAWritableHandleOfTheSameFile) {
     FileClose(writer);
     FileClose(reader);
 }
+
+TEST_F(FileLocks, PositionedTransfersLeaveThePositionAlone) {
+    THandle h = Open();
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(FileSeek(h, 1, 0), 1);
+    char buf[4] = {};
+    EXPECT_EQ(FileReadAt(h, buf, 4, 6), 4);
+    EXPECT_EQ(std::string(buf, 4), "6789");
+    EXPECT_EQ(FileReadAt(h, buf, 4, 8), 2);    // short only at the end
+    EXPECT_EQ(FileWriteAt(h, "xy", 2, 12), 2); // beyond the end: a gap of zeros
+    EXPECT_EQ(FileGetSize(h), 14);
+    EXPECT_EQ(FileRead(h, buf, 1), 1);
+    EXPECT_EQ(buf[0], '1'); // still at 1
+    EXPECT_EQ(FileReadAt(h, buf, 1, 10), 1);
+    EXPECT_EQ(buf[0], '\0');
+    FileClose(h);
+}

@@ -1,0 +1,295 @@
+// Table speed on the chat's message table: 100,000 rows appended one by
+// one (each its own change), each looked up by its key, and all read in
+// key order, through the engine's table component and through SQLite
+// (WAL journal, synchronous off, one transaction per row), both with their
+// files in the same folder. The table has the chat's shape: an
+// auto-increment id, the 36-character message key (index1), the sender,
+// the delivery time (index2, descending) and a body of about 300 bytes.
+// The per_row counter is the time per row; run the benchmarks in their
+// order (append first), later ones read what the appends wrote.
+#include "db/udbCreate.h"
+#include "db/udbDatabase.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <random>
+#include <sqlite3.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int RowCount = 100000;
+
+const char* const MessageDescription = R"(
+table message
+  id autoinc
+  messageKey string 100
+  nickName string 250
+  deliver datetime
+  content blob
+  index index1 messageKey
+  index index2 deliver descending deliver
+)";
+
+struct TRow {
+    std::string Key, Nick, Content;
+    double Deliver;
+};
+
+const std::vector<TRow>& Rows() {
+    static const std::vector<TRow> rows = [] {
+        std::mt19937 rng(12105);
+        std::vector<TRow> r(RowCount);
+        for (int i = 0; i < RowCount; ++i) {
+            std::string key;
+            for (int group : {8, 4, 4, 4, 12}) {
+                if (!key.empty()) key += '-';
+                for (int k = 0; k < group; ++k)
+                    key += "0123456789ABCDEF"[rng() % 16];
+            }
+            r[i].Key = key;
+            r[i].Nick = "user" + std::to_string(rng() % 500);
+            r[i].Deliver = 45000.0 + i / 86400.0;
+            r[i].Content = "<?xml version=\"1.0\" encoding=\"windows-1250\"?><book><p>" +
+                           std::string(240, char('a' + i % 26)) + "</p></book>";
+        }
+        return r;
+    }();
+    return rows;
+}
+
+// The keys in a random order, for the lookups.
+const std::vector<std::string>& ShuffledKeys() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> k;
+        for (const TRow& row : Rows())
+            k.push_back(row.Key);
+        std::shuffle(k.begin(), k.end(), std::mt19937(7));
+        return k;
+    }();
+    return keys;
+}
+
+// The folder of both databases, removed when the program ends (after the
+// databases, which are made later and closed first).
+struct TFolder {
+    std::string Path;
+    TFolder() {
+        auto path =
+            std::filesystem::temp_directory_path() / ("qv_table_bench_" + std::to_string(getpid()));
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+        Path = path.string() + "/";
+    }
+    ~TFolder() { std::filesystem::remove_all(Path); }
+};
+
+const std::string& Folder() {
+    static const TFolder folder;
+    return folder.Path;
+}
+
+// ---- the engine ----
+
+struct TUdbSide {
+    std::unique_ptr<udb::TUdbDataBase> db;
+    std::unique_ptr<udb::TUdbTable> table;
+    bool filled = false;
+
+    TUdbSide() {
+        std::string path = Folder() + "message.udb";
+        udb::CreateUdbDatabase(path, {}, udb::ParseTableDescriptions(MessageDescription));
+        db = std::make_unique<udb::TUdbDataBase>();
+        db->SetDataBaseName(path);
+        db->Open();
+        table = std::make_unique<udb::TUdbTable>();
+        table->SetDataBase(db.get());
+        table->SetTableName("message");
+        table->SetIndexName("index1");
+        table->Open();
+    }
+    void Fill() {
+        data::TField* key = table->FieldByName("messageKey");
+        data::TField* nick = table->FieldByName("nickName");
+        data::TField* deliver = table->FieldByName("deliver");
+        data::TField* content = table->FieldByName("content");
+        for (const TRow& row : Rows()) {
+            table->Append();
+            key->SetAsString(row.Key);
+            nick->SetAsString(row.Nick);
+            deliver->SetAsDateTime(row.Deliver);
+            content->SetAsString(row.Content);
+            table->Post();
+        }
+        filled = true;
+    }
+};
+
+TUdbSide& Udb() {
+    static TUdbSide side;
+    return side;
+}
+
+// ---- SQLite ----
+
+struct TSqliteSide {
+    sqlite3* db = nullptr;
+    bool filled = false;
+
+    TSqliteSide() {
+        sqlite3_open((Folder() + "message.sqlite").c_str(), &db);
+        Exec("PRAGMA journal_mode=WAL");
+        Exec("PRAGMA synchronous=OFF");
+        Exec("CREATE TABLE message(id INTEGER PRIMARY KEY AUTOINCREMENT, messageKey TEXT, "
+             "nickName TEXT, deliver REAL, content BLOB)");
+        Exec("CREATE INDEX index1 ON message(messageKey)");
+        Exec("CREATE INDEX index2 ON message(deliver DESC)");
+    }
+    ~TSqliteSide() { sqlite3_close(db); }
+    void Exec(const char* sql) {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
+    }
+    sqlite3_stmt* Prepare(const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) std::abort();
+        return statement;
+    }
+    void Fill() {
+        sqlite3_stmt* insert = Prepare(
+            "INSERT INTO message(messageKey, nickName, deliver, content) VALUES(?, ?, ?, ?)");
+        for (const TRow& row : Rows()) {
+            Exec("BEGIN");
+            sqlite3_bind_text(insert, 1, row.Key.data(), int(row.Key.size()), SQLITE_STATIC);
+            sqlite3_bind_text(insert, 2, row.Nick.data(), int(row.Nick.size()), SQLITE_STATIC);
+            sqlite3_bind_double(insert, 3, row.Deliver);
+            sqlite3_bind_blob(insert, 4, row.Content.data(), int(row.Content.size()),
+                              SQLITE_STATIC);
+            if (sqlite3_step(insert) != SQLITE_DONE) std::abort();
+            sqlite3_reset(insert);
+            Exec("COMMIT");
+        }
+        sqlite3_finalize(insert);
+        filled = true;
+    }
+};
+
+TSqliteSide& Sqlite() {
+    static TSqliteSide side;
+    return side;
+}
+
+void PerRow(benchmark::State& state) {
+    state.counters["per_row"] = benchmark::Counter(
+        RowCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// ---- appending ----
+
+void BM_Append_Udb(benchmark::State& state) {
+    Rows();
+    for (auto _ : state)
+        Udb().Fill();
+    PerRow(state);
+}
+
+void BM_Append_Sqlite(benchmark::State& state) {
+    Rows();
+    for (auto _ : state)
+        Sqlite().Fill();
+    PerRow(state);
+}
+
+// ---- looking each row up by its key ----
+
+void BM_LookupByKey_Udb(benchmark::State& state) {
+    TUdbSide& side = Udb();
+    if (!side.filled) side.Fill();
+    data::TField* nick = side.table->FieldByName("nickName");
+    size_t found = 0;
+    for (auto _ : state)
+        for (const std::string& key : ShuffledKeys())
+            if (side.table->SeekKey({key})) found += nick->GetAsString().size() > 0;
+    if (found != ShuffledKeys().size()) state.SkipWithError("a key was not found");
+    PerRow(state);
+}
+
+void BM_LookupByKey_Sqlite(benchmark::State& state) {
+    TSqliteSide& side = Sqlite();
+    if (!side.filled) side.Fill();
+    sqlite3_stmt* select = side.Prepare("SELECT nickName FROM message WHERE messageKey = ?");
+    size_t found = 0;
+    for (auto _ : state)
+        for (const std::string& key : ShuffledKeys()) {
+            sqlite3_bind_text(select, 1, key.data(), int(key.size()), SQLITE_STATIC);
+            if (sqlite3_step(select) == SQLITE_ROW)
+                found += std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)))
+                             .size() > 0;
+            sqlite3_reset(select);
+        }
+    sqlite3_finalize(select);
+    if (found != ShuffledKeys().size()) state.SkipWithError("a key was not found");
+    PerRow(state);
+}
+
+// ---- reading every row in key order ----
+
+void BM_ReadInKeyOrder_Udb(benchmark::State& state) {
+    TUdbSide& side = Udb();
+    if (!side.filled) side.Fill();
+    udb::TUdbTable& table = *side.table;
+    data::TField* key = table.FieldByName("messageKey");
+    data::TField* nick = table.FieldByName("nickName");
+    data::TField* deliver = table.FieldByName("deliver");
+    data::TField* content = table.FieldByName("content");
+    size_t bytes = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        for (table.First(); !table.Eof(); table.Next(), ++rows)
+            bytes += key->GetAsString().size() + nick->GetAsString().size() +
+                     content->GetAsString().size() + (deliver->GetAsDateTime() > 0);
+    }
+    benchmark::DoNotOptimize(bytes);
+    if (rows != RowCount) state.SkipWithError("rows are missing");
+    PerRow(state);
+}
+
+void BM_ReadInKeyOrder_Sqlite(benchmark::State& state) {
+    TSqliteSide& side = Sqlite();
+    if (!side.filled) side.Fill();
+    sqlite3_stmt* select = side.Prepare(
+        "SELECT messageKey, nickName, deliver, content FROM message ORDER BY messageKey");
+    size_t bytes = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            ++rows;
+            bytes +=
+                std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, 0))).size() +
+                std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, 1))).size() +
+                std::string(static_cast<const char*>(sqlite3_column_blob(select, 3)),
+                            size_t(sqlite3_column_bytes(select, 3)))
+                    .size() +
+                (sqlite3_column_double(select, 2) > 0);
+        }
+        sqlite3_reset(select);
+    }
+    sqlite3_finalize(select);
+    benchmark::DoNotOptimize(bytes);
+    if (rows != RowCount) state.SkipWithError("rows are missing");
+    PerRow(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_Append_Udb)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Append_Sqlite)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupByKey_Udb)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupByKey_Sqlite)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadInKeyOrder_Udb)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadInKeyOrder_Sqlite)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
