@@ -14,21 +14,26 @@ using namespace udbtest;
 
 namespace {
 
-// The data module: the connection and its three tables, set up in the
-// order the module's properties are read.
+// The data module: the connection and its three tables, loaded as a form
+// loads them: properties in the order the module lists them, Connected and
+// Active only remembered until everything is read, then Loaded.
 struct ChatModule {
     std::unique_ptr<TUdbDataBase> db = std::make_unique<TUdbDataBase>();
     TUdbTable configuration, message, users;
 
     explicit ChatModule(const std::string& path) {
+        TUdbTable* tables[] = {&configuration, &message, &users};
+        db->BeginLoading();
+        for (TUdbTable* table : tables)
+            table->BeginLoading();
         db->SetDataBaseName(path);
         db->SetLockRetryMaximum(10);
         db->SetLockRetryInterval(200);
+        db->SetConnected(true);
         db->BeforeLogin = [](TUdbDataBase&, std::string&, std::string&, std::string& key) {
             key = ChatMasterKey;
         };
-        db->Open();
-        for (TUdbTable* table : {&configuration, &message, &users})
+        for (TUdbTable* table : tables)
             table->SetDataBase(db.get());
         configuration.SetTableName("configuration");
         message.SetTableName("message");
@@ -37,10 +42,13 @@ struct ChatModule {
         users.SetTableName("users");
         users.SetIndexName("nickName");
         users.SetIndexFieldNames("nickName");
-        for (TUdbTable* table : {&configuration, &message, &users}) {
+        for (TUdbTable* table : tables) {
             table->SetStoreDefs(true);
-            table->Open();
+            table->SetActive(true);
         }
+        db->Loaded();
+        for (TUdbTable* table : tables)
+            table->Loaded();
     }
 };
 

@@ -492,3 +492,12 @@ TEST_F(Shop, FindFirstAndFindNextFollowTheFilterOfAnUnfilteredTable) {
     customers->Next();
     EXPECT_EQ(Value(*customers, "custId"), "4");
 }
+
+// A connection that goes away closes its tables and leaves them without one.
+TEST_F(Shop, TablesOutliveTheirConnectionClosed) {
+    auto customers = Customers();
+    db.reset();
+    EXPECT_FALSE(customers->GetActive());
+    EXPECT_EQ(customers->GetDataBase(), nullptr);
+    EXPECT_EQ(ErrorCode([&] { customers->Open(); }), 10112);
+}
