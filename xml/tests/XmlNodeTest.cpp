@@ -504,17 +504,17 @@ TEST(XmlAttributes, DateTextsWithMissingPartsAndImpossibleDates) {
 }
 
 TEST(XmlAttributes, EnumerationsMatchCaseInsensitively) {
-    IXmlDocumentPtr doc = Parse("<r align='CENTER' bad='middle' cz='\xC8"
-                                "ERVEN\xC1'/>");
+    IXmlDocumentPtr doc = Parse("<r align='CENTER' bad='middle' cz='\x8E"
+                                "lut\xC1'/>");
     IXmlNodePtr r = doc->GetDocumentElement();
     std::vector<std::string> aligns = {"left", "center", "right"};
     EXPECT_EQ(r->GetAttrEnum("align", aligns, -1), 1);
     EXPECT_EQ(r->GetAttrEnum("absent", aligns, -1), -1);
     EXPECT_EQ(r->NeedAttrEnum("align", aligns), 1);
-    // Czech letters compare in the ANSI code page: "ČERVENÁ" is "červená".
+    // Czech letters compare in the ANSI code page: "ŽlutÁ" is "žlutá".
     EXPECT_EQ(r->GetAttrEnum("cz",
-                             {"modr\xE1", "\xE8"
-                                          "erven\xE1"},
+                             {"modr\xE1", "\x9E"
+                                          "lut\xE1"},
                              -1),
               1);
     EXPECT_EQ(RaisedMessage([&] { r->GetAttrEnum("bad", aligns, 0); }),
