@@ -44,8 +44,13 @@ std::string TrimRight(std::string_view text);
 // ASCII-only case mapping and comparison.
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
+// Text safe in markup content and in a double-quoted attribute: & < > " as
+// their entities, every other byte as it is.
+std::string EscapeMarkup(std::string_view text);
 int CompareText(std::string_view a, std::string_view b);
-inline bool SameText(std::string_view a, std::string_view b) { return CompareText(a, b) == 0; }
+inline bool SameText(std::string_view a, std::string_view b) {
+    return CompareText(a, b) == 0;
+}
 
 // One argument of Format.
 using TFormatArg = std::variant<int64_t, double, std::string_view, char>;

@@ -281,26 +281,7 @@ std::string RPHTMLStrAttrValue(std::string_view S, TRPSaveOptions SaveOptions) {
 }
 
 std::string RPEscapeHTMLAttr(std::string_view S) {
-    std::string out;
-    for (char c : S) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out.push_back(c);
-        }
-    }
-    return out;
+    return rtl::EscapeMarkup(S);
 }
 
 std::string RPMakeHintAttr(int32_t Kind, std::string_view Hint) {

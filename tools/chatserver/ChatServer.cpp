@@ -1,5 +1,7 @@
 #include "tools/chatserver/ChatServer.h"
 
+#include "platform/rtl/SysUtils.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <ctime>
@@ -21,7 +23,7 @@ constexpr size_t MaxPendingRequest = 16 * 1024 * 1024;
 constexpr int SendTimeoutSeconds = 5;
 
 std::string Attribute(const std::string& name, const std::string& value) {
-    return " " + name + "=\"" + XmlEscape(value) + "\"";
+    return " " + name + "=\"" + rtl::EscapeMarkup(value) + "\"";
 }
 
 // "<protocol><{kind} action=... {attributes}/>" or with content.
@@ -301,7 +303,7 @@ void TChatServer::DoUserList(TClient& client, const TChatRequest& request) {
     }
     std::string data = "<data" + Attribute("userCount", std::to_string(users.size())) + ">";
     for (const std::string& nick : users)
-        data += "<nickName>" + XmlEscape(nick) + "</nickName>";
+        data += "<nickName>" + rtl::EscapeMarkup(nick) + "</nickName>";
     data += "</data>";
     Send(client, Response("userList", request.Attr("sid"), ErrorNone, data));
 }

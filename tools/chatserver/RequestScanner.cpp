@@ -200,29 +200,6 @@ std::optional<TChatRequest> ScanRequest(std::string_view text) {
     return request;
 }
 
-std::string XmlEscape(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 std::string XmlCData(std::string_view text) {
     std::string out = "<![CDATA[";
     size_t from = 0, found;
