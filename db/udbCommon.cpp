@@ -388,18 +388,6 @@ int CompareWideKeys(const uint8_t* a, const uint8_t* b, int32_t lengthA, bool pa
 
 // ---- Field types and sizes ----
 
-std::string FieldTypeName(data::TFieldType fieldType) {
-    static const char* const names[] = {
-        "Unknown",    "String",     "SmallInt", "Integer",     "Word",      "Boolean",
-        "Float",      "Currency",   "BCD",      "Date",        "Time",      "DateTime",
-        "Bytes",      "VarBytes",   "AutoInc",  "Blob",        "Memo",      "Graphic",
-        "FmtMemo",    "ParadoxOle", "DBaseOle", "TypedBinary", "Cursor",    "FixedChar",
-        "WideString", "Largeint",   "ADT",      "Array",       "Reference", "DataSet",
-        "OraBlob",    "OraClob",    "Variant",  "Interface",   "IDispatch", "Guid",
-        "TimeStamp",  "FMTBcd"};
-    return fieldType < std::size(names) ? names[fieldType] : "Unknown";
-}
-
 int32_t CoreDataSize(data::TFieldType fieldType) {
     switch (fieldType) {
     case data::ftString:

@@ -178,8 +178,6 @@ int CompareAsciiKeys(const uint8_t* a, const uint8_t* b, int32_t lengthA, bool p
 int CompareWideKeys(const uint8_t* a, const uint8_t* b, int32_t lengthA, bool partial,
                     bool ignoreCase, int32_t lengthB);
 
-// The display name of a field type ("Blob", "WideString", ...).
-std::string FieldTypeName(data::TFieldType fieldType);
 // The stored size of a key field's value; rtl::Exception for other types.
 int32_t CoreDataSize(data::TFieldType fieldType);
 // 48 + 6 x entryCount rounded up to 256; anything but 256 raises.

@@ -12,23 +12,6 @@
 
 namespace data {
 
-namespace {
-
-// The types' display names, as the framework's messages show them.
-std::string TypeName(TFieldType type) {
-    static const char* const names[] = {
-        "Unknown",    "String",     "SmallInt", "Integer",     "Word",      "Boolean",
-        "Float",      "Currency",   "BCD",      "Date",        "Time",      "DateTime",
-        "Bytes",      "VarBytes",   "AutoInc",  "Blob",        "Memo",      "Graphic",
-        "FmtMemo",    "ParadoxOle", "DBaseOle", "TypedBinary", "Cursor",    "FixedChar",
-        "WideString", "Largeint",   "ADT",      "Array",       "Reference", "DataSet",
-        "OraBlob",    "OraClob",    "Variant",  "Interface",   "IDispatch", "Guid",
-        "TimeStamp",  "FMTBcd"};
-    return type < std::size(names) ? names[type] : "Unknown";
-}
-
-} // namespace
-
 TDataSet::TDataSet() = default;
 
 TDataSet::~TDataSet() {
@@ -226,10 +209,10 @@ void TDataSet::BindFields(bool Binding) {
             bool sameType = def->DataType == field->DataType() ||
                             (def->DataType == ftAutoInc && field->DataType() == ftInteger);
             if (!sameType)
-                DatabaseErrorFmt(
-                    SFieldTypeMismatch,
-                    {field->DisplayName(), TypeName(field->DataType()), TypeName(def->DataType)},
-                    this);
+                DatabaseErrorFmt(SFieldTypeMismatch,
+                                 {field->DisplayName(), FieldTypeName(field->DataType()),
+                                  FieldTypeName(def->DataType)},
+                                 this);
             field->FieldNo = def->FieldNo;
         }
     }

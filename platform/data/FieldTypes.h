@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace data {
 
@@ -46,5 +47,9 @@ enum TFieldType : uint8_t {
     ftTimeStamp = 36,
     ftFMTBcd = 37,
 };
+
+// The display name of a field type ("Blob", "WideString", ...), as messages
+// show it; "Unknown" for numbers outside the list.
+std::string FieldTypeName(TFieldType type);
 
 } // namespace data
