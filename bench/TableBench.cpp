@@ -22,16 +22,13 @@ namespace {
 
 constexpr int RowCount = 100000;
 
-const char* const MessageDescription = R"(
-table message
-  id autoinc
-  messageKey string 100
-  nickName string 250
-  deliver datetime
-  content blob
-  index index1 messageKey
-  index index2 deliver descending deliver
-)";
+// The chat's own "message" table, without the other tables of its database.
+std::vector<udb::TUdbTableDescription> MessageTable() {
+    std::vector<udb::TUdbTableDescription> tables =
+        udb::ParseTableDescriptions(udb::ChatDatabaseDescription);
+    std::erase_if(tables, [](const udb::TUdbTableDescription& t) { return t.Name != "message"; });
+    return tables;
+}
 
 struct TRow {
     std::string Key, Nick, Content;
@@ -100,7 +97,7 @@ struct TUdbSide {
 
     TUdbSide() {
         std::string path = Folder() + "message.udb";
-        udb::CreateUdbDatabase(path, {}, udb::ParseTableDescriptions(MessageDescription));
+        udb::CreateUdbDatabase(path, {}, MessageTable());
         db = std::make_unique<udb::TUdbDataBase>();
         db->SetDataBaseName(path);
         db->Open();
