@@ -429,12 +429,7 @@ TUdbBaseTable::CreateBlobStream(data::TField* Field, data::TBlobStreamMode Mode)
 // ---- editing ----
 
 void TUdbBaseTable::InternalInitRecord(data::TRecordBuffer Buffer) {
-    data::TDataSetState old = SetTempState(data::dsFilter);
-    struct Restore {
-        TUdbBaseTable& table;
-        data::TDataSetState state;
-        ~Restore() { table.RestoreState(state); }
-    } restore{*this, old};
+    TTempStateScope filterState(*this, data::dsFilter);
     ClearRecord(FilterBuffer.data());
     if (Buffer != FilterBuffer.data())
         for (const auto& field : Fields())

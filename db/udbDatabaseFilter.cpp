@@ -205,12 +205,7 @@ void TUdbBaseTable::SetOnFilterRecord(const data::TFilterRecordEvent& Value) {
 bool TUdbBaseTable::AcceptsFilterRecord(const uint8_t* Record) {
     const data::TFilterRecordEvent& event = GetOnFilterRecord();
     if (!event) return true;
-    data::TDataSetState old = SetTempState(data::dsFilter);
-    struct Restore {
-        TUdbBaseTable& table;
-        data::TDataSetState state;
-        ~Restore() { table.RestoreState(state); }
-    } restore{*this, old};
+    TTempStateScope filterState(*this, data::dsFilter);
     // The fields read the filter state's buffer. A search by values may be
     // holding its values there: they are put back afterwards.
     uint8_t* buffer = GetActiveRecBuf();

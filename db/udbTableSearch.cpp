@@ -102,12 +102,7 @@ bool TUdbBaseTable::LocateRecord(const std::string& KeyFields, const rtl::TVaria
     // converts them.
     bool fits;
     {
-        data::TDataSetState state = SetTempState(data::dsFilter);
-        struct Restore {
-            TUdbBaseTable& table;
-            data::TDataSetState state;
-            ~Restore() { table.RestoreState(state); }
-        } restore{*this, state};
+        TTempStateScope filterState(*this, data::dsFilter);
         ClearRecord(FilterBuffer.data());
         fits = AssignKeyValues(fields, values);
     }
@@ -242,12 +237,7 @@ rtl::TVariant TUdbBaseTable::Lookup(const std::string& KeyFields, const rtl::TVa
     // its calculated fields.
     std::memcpy(FilterBuffer.data(), ScratchBuffer.data(), static_cast<size_t>(RecBufSize));
     CalculateFields(FilterBuffer.data());
-    data::TDataSetState state = SetTempState(data::dsFilter);
-    struct Restore {
-        TUdbBaseTable& table;
-        data::TDataSetState state;
-        ~Restore() { table.RestoreState(state); }
-    } restore{*this, state};
+    TTempStateScope filterState(*this, data::dsFilter);
     return GetFieldValues(ResultFields);
 }
 

@@ -253,6 +253,20 @@ protected:
     // A state for one internal step, hidden from the data sources.
     TDataSetState SetTempState(TDataSetState Value);
     void RestoreState(TDataSetState Value);
+    // Holds a temporary state for one scope and restores the previous one
+    // however the scope ends.
+    class TTempStateScope {
+    public:
+        TTempStateScope(TDataSet& DataSet, TDataSetState State)
+            : dataSet_(DataSet), previous_(DataSet.SetTempState(State)) {}
+        ~TTempStateScope() { dataSet_.RestoreState(previous_); }
+        TTempStateScope(const TTempStateScope&) = delete;
+        TTempStateScope& operator=(const TTempStateScope&) = delete;
+
+    private:
+        TDataSet& dataSet_;
+        TDataSetState previous_;
+    };
     void SetModified(bool Value) { modified_ = Value; }
     // For data sets that apply the filter properties themselves: store a
     // property without the base's moves.
