@@ -67,8 +67,7 @@ const SingleByteTable* TableFor(int codePage) {
     static std::map<int, std::unique_ptr<SingleByteTable>> tables;
     std::lock_guard guard(lock);
     auto it = tables.find(codePage);
-    if (it != tables.end())
-        return it->second.get();
+    if (it != tables.end()) return it->second.get();
     std::unique_ptr<SingleByteTable> table;
     iconv_t cd = iconv_open("UTF-16LE", IconvName(codePage).c_str());
     if (cd != reinterpret_cast<iconv_t>(-1)) {
@@ -83,8 +82,7 @@ const SingleByteTable* TableFor(int codePage) {
             size_t r = iconv(cd, &inp, &inLeft, &outp, &outLeft);
             // Decoders that combine a letter with a following accent (1255,
             // 1258) hold the letter back until they are flushed.
-            if (r != static_cast<size_t>(-1))
-                r = iconv(cd, nullptr, nullptr, &outp, &outLeft);
+            if (r != static_cast<size_t>(-1)) r = iconv(cd, nullptr, nullptr, &outp, &outLeft);
             char16_t u = static_cast<char16_t>(b); // undefined bytes map to themselves
             if (r != static_cast<size_t>(-1) && outLeft == sizeof out - 2)
                 u = static_cast<char16_t>(static_cast<unsigned char>(out[0]) |
@@ -103,8 +101,7 @@ const SingleByteTable* TableFor(int codePage) {
 std::u16string IconvToUtf16(std::string_view text, const std::string& from) {
     std::u16string result;
     iconv_t cd = iconv_open("UTF-16LE", from.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return result;
+    if (cd == reinterpret_cast<iconv_t>(-1)) return result;
     char* inp = const_cast<char*>(text.data());
     size_t inLeft = text.size();
     std::string out(text.size() * 4 + 8, '\0');
@@ -131,8 +128,7 @@ std::u16string IconvToUtf16(std::string_view text, const std::string& from) {
 std::string IconvFromUtf16(std::u16string_view text, const std::string& to) {
     std::string result;
     iconv_t cd = iconv_open(to.c_str(), "UTF-16LE");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return result;
+    if (cd == reinterpret_cast<iconv_t>(-1)) return result;
     std::string in;
     in.reserve(text.size() * 2);
     for (char16_t c : text) {
@@ -153,8 +149,7 @@ std::string IconvFromUtf16(std::u16string_view text, const std::string& to) {
             size_t skip = 2;
             char16_t c = static_cast<char16_t>(static_cast<unsigned char>(inp[0]) |
                                                (static_cast<unsigned char>(inp[1]) << 8));
-            if (c >= 0xD800 && c <= 0xDBFF && inLeft >= 4)
-                skip = 4;
+            if (c >= 0xD800 && c <= 0xDBFF && inLeft >= 4) skip = 4;
             inp += skip;
             inLeft -= std::min(skip, inLeft);
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -169,8 +164,7 @@ std::string IconvFromUtf16(std::u16string_view text, const std::string& to) {
 bool IsCodePageSupported(int codePage) {
     if (IsMultiByte(codePage)) {
         iconv_t cd = iconv_open("UTF-16LE", IconvName(codePage).c_str());
-        if (cd == reinterpret_cast<iconv_t>(-1))
-            return false;
+        if (cd == reinterpret_cast<iconv_t>(-1)) return false;
         iconv_close(cd);
         return true;
     }
@@ -178,11 +172,9 @@ bool IsCodePageSupported(int codePage) {
 }
 
 std::u16string AnsiToUnicode(std::string_view text, int codePage) {
-    if (IsMultiByte(codePage))
-        return IconvToUtf16(text, IconvName(codePage));
+    if (IsMultiByte(codePage)) return IconvToUtf16(text, IconvName(codePage));
     const SingleByteTable* table = TableFor(codePage);
-    if (!table)
-        table = TableFor(CP_ANSI);
+    if (!table) table = TableFor(CP_ANSI);
     std::u16string result(text.size(), u'\0');
     for (size_t i = 0; i < text.size(); ++i)
         result[i] = table->toUnicode[static_cast<unsigned char>(text[i])];
@@ -190,11 +182,9 @@ std::u16string AnsiToUnicode(std::string_view text, int codePage) {
 }
 
 std::string UnicodeToAnsi(std::u16string_view text, int codePage) {
-    if (IsMultiByte(codePage))
-        return IconvFromUtf16(text, IconvName(codePage));
+    if (IsMultiByte(codePage)) return IconvFromUtf16(text, IconvName(codePage));
     const SingleByteTable* table = TableFor(codePage);
-    if (!table)
-        table = TableFor(CP_ANSI);
+    if (!table) table = TableFor(CP_ANSI);
     std::string result;
     result.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -213,14 +203,48 @@ std::string UnicodeToAnsi(std::u16string_view text, int codePage) {
     return result;
 }
 
-std::string Utf16ToUtf8(std::u16string_view text) { return IconvFromUtf16(text, "UTF-8"); }
-std::u16string Utf8ToUtf16(std::string_view text) { return IconvToUtf16(text, "UTF-8"); }
+std::string Utf16ToUtf8(std::u16string_view text) {
+    return IconvFromUtf16(text, "UTF-8");
+}
+std::u16string Utf8ToUtf16(std::string_view text) {
+    return IconvToUtf16(text, "UTF-8");
+}
 
 std::string AnsiToUtf8(std::string_view text, int codePage) {
     return Utf16ToUtf8(AnsiToUnicode(text, codePage));
 }
 std::string Utf8ToAnsi(std::string_view text, int codePage) {
     return UnicodeToAnsi(Utf8ToUtf16(text), codePage);
+}
+
+std::string_view AnsiTruncate(std::string_view text, size_t maxBytes, int codePage) {
+    if (text.size() <= maxBytes || !IsMultiByte(codePage)) return text.substr(0, maxBytes);
+    iconv_t cd = iconv_open("UTF-16LE", IconvName(codePage).c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return text.substr(0, maxBytes);
+    // Walk whole characters: the shortest run of bytes from pos that decodes
+    // completely is one character.
+    size_t pos = 0;
+    for (;;) {
+        size_t length = 1;
+        for (size_t n = 1; n <= 4 && pos + n <= text.size(); ++n) {
+            char* inp = const_cast<char*>(text.data() + pos);
+            size_t inLeft = n;
+            char out[8];
+            char* outp = out;
+            size_t outLeft = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &inp, &inLeft, &outp, &outLeft) != static_cast<size_t>(-1)) {
+                length = n;
+                break;
+            }
+            if (errno != EINVAL) // invalid, not merely incomplete
+                break;
+        }
+        if (pos + length > maxBytes) break;
+        pos += length;
+    }
+    iconv_close(cd);
+    return text.substr(0, pos);
 }
 
 const TCharClassTable& CharClasses(int codePage) {
@@ -251,11 +275,9 @@ std::string MapCase(std::string_view text, int codePage, bool upper) {
         c = static_cast<char16_t>(upper ? u_toupper(c) : u_tolower(c));
     std::string result = UnicodeToAnsi(u, codePage);
     // A case partner outside the code page keeps the original byte.
-    if (result.size() != text.size())
-        return std::string(text);
+    if (result.size() != text.size()) return std::string(text);
     for (size_t i = 0; i < result.size(); ++i)
-        if (result[i] == '?' && text[i] != '?')
-            result[i] = text[i];
+        if (result[i] == '?' && text[i] != '?') result[i] = text[i];
     return result;
 }
 } // namespace
@@ -273,8 +295,7 @@ int AnsiCompareText(std::string_view a, std::string_view b, int codePage) {
     for (size_t i = 0; i < n; ++i) {
         UChar32 ca = u_foldCase(ua[i], U_FOLD_CASE_DEFAULT);
         UChar32 cb = u_foldCase(ub[i], U_FOLD_CASE_DEFAULT);
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
+        if (ca != cb) return ca < cb ? -1 : 1;
     }
     return ua.size() == ub.size() ? 0 : (ua.size() < ub.size() ? -1 : 1);
 }

@@ -27,6 +27,12 @@ std::u16string Utf8ToUtf16(std::string_view text);
 std::string AnsiToUtf8(std::string_view text, int codePage = CP_ANSI);
 std::string Utf8ToAnsi(std::string_view text, int codePage = CP_ANSI);
 
+// The longest start of text that is at most maxBytes long and does not end
+// inside a character: single-byte code pages cut anywhere, double-byte and
+// UTF-8 texts only between whole characters (a byte that starts no valid
+// character counts as one character of its own).
+std::string_view AnsiTruncate(std::string_view text, size_t maxBytes, int codePage = CP_ANSI);
+
 // Character classes of every byte as the code page sees them; the table is
 // made once per code page and lives until exit, so hot loops may keep it.
 struct TCharClassTable {

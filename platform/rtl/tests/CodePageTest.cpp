@@ -7,15 +7,18 @@ using namespace rtl;
 TEST(CodePage, CzechTextRoundTripsThroughWindows1250) {
     const std::string utf8 = "Šifrovat zprávy: příliš žluťoučký kůň";
     std::string ansi = Utf8ToAnsi(utf8);
-    EXPECT_EQ(ansi.size(), AnsiToUnicode(ansi).size()); // one byte per character
+    EXPECT_EQ(ansi.size(), AnsiToUnicode(ansi).size());   // one byte per character
     EXPECT_EQ(static_cast<unsigned char>(ansi[0]), 0x8A); // Š in windows-1250
     EXPECT_EQ(AnsiToUtf8(ansi), utf8);
 }
 
 TEST(CodePage, UnmappableCharactersBecomeQuestionMarks) {
-    EXPECT_EQ(Utf8ToAnsi("a€b"), "a\x80" "b");
-    EXPECT_EQ(Utf8ToAnsi("aЖb"), "a?b");             // Cyrillic is not in 1250
-    EXPECT_EQ(Utf8ToAnsi("a\xF0\x9F\x98\x80" "b"), "a?b"); // a surrogate pair is one "?"
+    EXPECT_EQ(Utf8ToAnsi("a€b"), "a\x80"
+                                 "b");
+    EXPECT_EQ(Utf8ToAnsi("aЖb"), "a?b"); // Cyrillic is not in 1250
+    EXPECT_EQ(Utf8ToAnsi("a\xF0\x9F\x98\x80"
+                         "b"),
+              "a?b"); // a surrogate pair is one "?"
     EXPECT_EQ(Utf8ToAnsi("Жук", 1251), "\xC6\xF3\xEA");
 }
 
@@ -64,4 +67,18 @@ TEST(CodePage, StatefulDoubleByteAndMacintoshCodePages) {
     EXPECT_EQ(UnicodeToAnsi(u"\uac00", 1361), "\x88\x61");
     EXPECT_EQ(AnsiToUnicode("\x80", 10029), u"\u00c4");
     EXPECT_TRUE(IsCodePageSupported(10029));
+}
+
+// A cut never leaves half of a double-byte or UTF-8 character behind.
+TEST(CodePage, TruncateCutsBetweenWholeCharacters) {
+    const std::string gbk = Utf8ToAnsi("a中文", 936); // 1 + 2 + 2 bytes
+    ASSERT_EQ(gbk.size(), 5u);
+    EXPECT_EQ(AnsiTruncate(gbk, 2, 936), "a");
+    EXPECT_EQ(AnsiTruncate(gbk, 3, 936), gbk.substr(0, 3));
+    EXPECT_EQ(AnsiTruncate(gbk, 4, 936), gbk.substr(0, 3));
+    EXPECT_EQ(AnsiTruncate(gbk, 9, 936), gbk);
+    EXPECT_EQ(AnsiTruncate(Utf8ToAnsi("中文", 950), 3, 950).size(), 2u);
+    EXPECT_EQ(AnsiTruncate("aé", 2, CP_UTF8), "a");
+    EXPECT_EQ(AnsiTruncate("\xFF\xFFx", 2, CP_UTF8), "\xFF\xFF"); // invalid bytes count alone
+    EXPECT_EQ(AnsiTruncate(Utf8ToAnsi("žluťoučký"), 3), Utf8ToAnsi("žlu")); // single-byte
 }
