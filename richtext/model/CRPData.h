@@ -78,6 +78,9 @@ using TRPFWarnings = rtl::TSet<TRPFWarning, 8>;
 
 // State bits of a document (the others belong to formatting and editing).
 constexpr uint32_t rpstClearing = 0x80;
+// Set by a table that wrote its rows as RTF: the row end closed the
+// paragraph, so the RTF writer writes no paragraph end after the table.
+constexpr uint32_t rpstRTFTableRowEnded = 0x10000;
 constexpr uint32_t rpstLoadingRPFWithSize = 0x20000;
 constexpr uint32_t rpstFirstParaAborted = 0x200000;
 constexpr uint32_t rpstLastParaAborted = 0x400000;
@@ -549,7 +552,8 @@ public:
     // The RTF reader's result code; 6 without reader properties.
     int32_t LoadRTFFromFile(const std::string& FileName);
     // A picture written for HTML export (Format 1: JPEG, else a bitmap);
-    // the file's path, or what the view's DoSaveImage2 gave.
+    // its location as the page names it (relative to Path unless the
+    // prefix is absolute), or what the view's DoSaveImage2 gave.
     virtual std::string SaveImage(int32_t Format, const std::string& Path,
                                   const gui::TGraphic& Graphic, gui::TColor BackgroundColor,
                                   const std::string& ImagesPrefix, int32_t& ImageCounter,

@@ -95,9 +95,15 @@ std::string TCustomRPData::WriteImageFile(int32_t Format, const std::string& Pat
                                           bool OverrideFiles) {
     const std::string name = MakeUniqueFileName(Path, ImagesPrefix, OverrideFiles, ImageCounter,
                                                 Format == kFormatJPEG ? ".jpg" : ".bmp");
+    // The page names the file from its own folder, so that the page and
+    // its pictures can move together and no local folder shows in it.
+    const std::string location =
+        std::filesystem::path(ImagesPrefix).is_absolute()
+            ? name
+            : std::filesystem::path(name).lexically_relative(Path).generic_string();
     if (Format == kFormatJPEG && dynamic_cast<const gui::TJPEGImage*>(&Graphic)) {
         Graphic.SaveToFile(name);
-        return name;
+        return location;
     }
     gui::TBitmap bitmap;
     if (dynamic_cast<const gui::TBitmap*>(&Graphic)) {
@@ -120,7 +126,7 @@ std::string TCustomRPData::WriteImageFile(int32_t Format, const std::string& Pat
     } else {
         bitmap.SaveToFile(name);
     }
-    return name;
+    return location;
 }
 
 std::string TCustomRPData::MakeUniqueFileName(const std::string& Path, const std::string& Prefix,

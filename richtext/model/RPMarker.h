@@ -117,6 +117,9 @@ public:
     // ---- plain text, RTF and HTML (RPMarkerForms.cpp) ----
     // One-byte text, or UTF-16 bytes with Unicode.
     std::string AsText(int32_t LineWidth, TCustomRPData* RPData, bool Unicode) override;
+    // Whether the marker restarts a counting level and so has an RTF list
+    // override of its own (the others use their list's).
+    bool HasOwnRTFOverride(const TRPStyle& RPStyle) const;
     void FillRTFTables(TRPColorList& ColorList, TRPIntegerList& ListOverrideCount,
                        TCustomRPData& RPData) override;
     void SaveRTF(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo, int32_t NestingLevel,

@@ -211,19 +211,20 @@ std::string TRPMarkerItemInfo::AsText(int32_t, TCustomRPData* RPData, bool Unico
 // ---- RTF ----
 
 namespace {
-bool CountsOwnOverride(const TRPMarkerItemInfo& marker, const TRPListLevel& level) {
-    return marker.Reset && level.HasNumbering() && level.ListType != rplstImageListCounter;
-}
 bool InList(const TRPIntegerList& list, int32_t index) {
     return index >= 0 && index < list.Count();
 }
 } // namespace
 
+bool TRPMarkerItemInfo::HasOwnRTFOverride(const TRPStyle& RPStyle) const {
+    const TRPListLevel* level = GetLevelInfo(RPStyle);
+    return Reset && level && level->HasNumbering() && level->ListType != rplstImageListCounter;
+}
+
 void TRPMarkerItemInfo::FillRTFTables(TRPColorList&, TRPIntegerList& ListOverrideCount,
                                       TCustomRPData& RPData) {
     const TRPStyle* style = SheetOf(&RPData);
-    const TRPListLevel* level = style ? GetLevelInfo(*style) : nullptr;
-    if (level && CountsOwnOverride(*this, *level) && InList(ListOverrideCount, ListNo))
+    if (style && HasOwnRTFOverride(*style) && InList(ListOverrideCount, ListNo))
         ListOverrideCount.SetItem(ListNo, ListOverrideCount.GetItem(ListNo) + 1);
 }
 
@@ -259,7 +260,7 @@ void TRPMarkerItemInfo::SaveRTF(rtl::TStream& Stream, TCustomRPData& RPData, int
     // A restarting marker has an override of its own, the others share
     // their list's; a list the writer did not prepare takes its base.
     int32_t overrideNo = ListNo + 1;
-    if (CountsOwnOverride(*this, *level) && InList(ListOverrideOffsets2, ListNo)) {
+    if (HasOwnRTFOverride(*style) && InList(ListOverrideOffsets2, ListNo)) {
         ListOverrideOffsets2.SetItem(ListNo, ListOverrideOffsets2.GetItem(ListNo) + 1);
         overrideNo = ListOverrideOffsets2.GetItem(ListNo);
     } else if (InList(ListOverrideOffsets1, ListNo)) {

@@ -104,15 +104,15 @@ void TCustomRPNoteItemInfo::FillRTFTables(TRPColorList& ColorList,
     NoteData->MakeRTFTables(ColorList, ListOverrideCount, false);
 }
 
-void TCustomRPNoteItemInfo::SaveRTF(rtl::TStream& Stream, TCustomRPData&, int32_t, int32_t Level,
+void TCustomRPNoteItemInfo::SaveRTF(rtl::TStream& Stream, TCustomRPData&, int32_t, int32_t,
                                     const TRPColorList& ColorList, TRPRTFFontTable& FontTable,
                                     TRPIntegerList& ListOverrideOffsets1,
                                     TRPIntegerList& ListOverrideOffsets2, double TwipsPerPixel) {
     RPStreamWrite(Stream, "\\chftn{\\footnote" + GetRTFNoteTypeText());
     // The note's text as an embedded part: no header, no background, the
-    // caller's tables.
+    // caller's tables; its paragraphs are not those of a table cell.
     TRPRTFSaveArgs args;
-    args.Level = Level + 1;
+    args.CompleteDocument = false;
     args.ColorList = &ColorList;
     args.FontTable = &FontTable;
     args.ListOverrideOffsets1 = &ListOverrideOffsets1;

@@ -23,13 +23,16 @@ class TCustomRPData;
 class TRPRTFFontTable;
 class TRPFootnoteItemInfo;
 
-// The arguments of an RTF export of a document; a note writes its note
-// document as an embedded part (Level above 0, no header, clNone colour)
-// with the caller's tables.
+// The arguments of an RTF export of a document. The outer call (Level 0
+// with CompleteDocument) makes the tables and writes the whole file; a
+// table cell's document is written with CompleteDocument and Level its
+// nesting depth, a note's text with Level 0 and CompleteDocument False,
+// no background and clNone colour, both with the caller's tables.
 struct TRPRTFSaveArgs {
     std::string Path;
     bool SelectionOnly = false;
     int32_t Level = 0;
+    bool CompleteDocument = true;
     gui::TColor Color = gui::clNone;
     TRPBackground* Background = nullptr;
     const TRPColorList* ColorList = nullptr;
@@ -40,7 +43,10 @@ struct TRPRTFSaveArgs {
     double TwipsPerPixel = 15;
 };
 
-// The arguments of an HTML export of a document.
+// The arguments of an HTML export of a document. The picture counter,
+// the colour behind the current paragraph and the list of image files
+// already written are shared with the nested documents (table cells,
+// notes) through the pointers; a writer given none uses its own.
 struct TRPHTMLSaveArgs {
     std::string Path;
     std::string Title;
@@ -48,6 +54,19 @@ struct TRPHTMLSaveArgs {
     TRPSaveOptions Options;
     gui::TColor Color = gui::clNone;
     TRPBackground* Background = nullptr;
+    int32_t LeftMargin = 0;
+    int32_t TopMargin = 0;
+    int32_t RightMargin = 0;
+    int32_t BottomMargin = 0;
+    // The CSS writer only: CSS added to the style element, a style-sheet
+    // file linked in its place, the prefix of unnamed checkpoint anchors
+    // (empty: "RichPaneCheckpoint").
+    std::string ExtraStyles;
+    std::string ExternalCSS;
+    std::string CPPrefix;
+    int32_t* ImageCounter = nullptr;
+    gui::TColor* CurrentFileColor = nullptr;
+    TRPHTMLBulletInfos* Bullets = nullptr;
 };
 
 // The writers of interchange; a document without one answers False.

@@ -101,36 +101,42 @@ TEST_F(RPExportFiles, UniqueNamesStepOverFilesThatExist) {
 TEST_F(RPExportFiles, PicturesAreWrittenAsBitmapsOrJPEG) {
     gui::TBitmap bitmap(6, 4);
     int32_t counter = 0;
+    // Locations are what the page names: relative to its folder.
     const std::string bmp =
         data.SaveImage(0, folder.string(), bitmap, gui::clNone, "pic", counter, false);
-    EXPECT_EQ(bmp, (folder / "pic1.bmp").string());
+    EXPECT_EQ(bmp, "pic1.bmp");
     gui::TBitmap loaded;
-    loaded.LoadFromFile(bmp);
+    loaded.LoadFromFile((folder / bmp).string());
     EXPECT_EQ(loaded.GetWidth(), 6);
 
+    fs::create_directories(folder / "page.files");
     const std::string jpg =
-        data.SaveImage(1, folder.string(), bitmap, gui::clNone, "pic", counter, false);
-    EXPECT_EQ(jpg, (folder / "pic2.jpg").string());
+        data.SaveImage(1, folder.string(), bitmap, gui::clNone, "page.files/pic", counter, false);
+    EXPECT_EQ(jpg, "page.files/pic2.jpg");
     gui::TJPEGImage jpeg;
-    jpeg.LoadFromFile(jpg);
+    jpeg.LoadFromFile((folder / jpg).string());
     EXPECT_EQ(jpeg.GetHeight(), 4);
     // A JPEG picture goes out as it is; as a bitmap it is drawn on the
     // background colour.
     const std::string same =
         data.SaveImage(1, folder.string(), jpeg, gui::clNone, "pic", counter, false);
     gui::TJPEGImage copy;
-    copy.LoadFromFile(same);
+    copy.LoadFromFile((folder / same).string());
     EXPECT_EQ(copy.Bytes(), jpeg.Bytes());
     const std::string drawn =
         data.SaveImage(0, folder.string(), jpeg, gui::clRed, "pic", counter, false);
-    loaded.LoadFromFile(drawn);
+    loaded.LoadFromFile((folder / drawn).string());
     EXPECT_EQ(loaded.GetWidth(), 6);
+    // A prefix from the root names the file where it is.
+    const std::string absolute = (folder / "abs").string();
+    EXPECT_EQ(data.SaveImage(0, "/elsewhere", bitmap, gui::clNone, absolute, counter, false),
+              absolute + "5.bmp");
 
     // The view may save the picture itself.
     data.SavedLocation = "elsewhere.png";
     EXPECT_EQ(data.SaveImage(1, folder.string(), bitmap, gui::clNone, "pic", counter, false),
               "elsewhere.png");
-    EXPECT_EQ(counter, 4);
+    EXPECT_EQ(counter, 5);
 }
 
 TEST_F(RPExportFiles, WrappersPassTheFilesFolderAndFailWithoutAWriter) {

@@ -225,7 +225,9 @@ TEST_F(RPBullets, OneImageFileForEachImageAndBackground) {
     auto second = Make<TRPHotspotItemInfo>(1);
     first->Spacing = second->Spacing = 0;
     const std::string html = HTML(*first, bullets, dir);
-    EXPECT_EQ(html, "<img src=\"" + dir + "bullet1.jpg\">");
+    // The page names the file from its own folder.
+    EXPECT_EQ(html, "<img src=\"bullet1.jpg\">");
+    EXPECT_TRUE(std::filesystem::exists(dir + "bullet1.jpg"));
     EXPECT_EQ(HTML(*second, bullets, dir), html);
     EXPECT_EQ(bullets.Count(), 1);
     // Another background, another file.

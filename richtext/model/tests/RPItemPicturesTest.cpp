@@ -700,7 +700,7 @@ TEST_F(RPPictures, HTMLPicturesSavedByTheDocument) {
     auto item = Picture(SolidBitmap(4, 4, gui::clRed));
     item->Spacing = 0;
     const std::string html = HTML(*item, {}, false, dir);
-    EXPECT_EQ(html, "<img src=\"" + dir + "img1.jpg\">");
+    EXPECT_EQ(html, "<img src=\"img1.jpg\">");
     EXPECT_TRUE(std::filesystem::exists(dir + "img1.jpg"));
     std::filesystem::remove_all(dir);
     // Nothing at all without a file.

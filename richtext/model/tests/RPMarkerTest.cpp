@@ -457,11 +457,10 @@ TEST_F(RPMarker, PictureAndImageMarkersInRTFAndHTML) {
                           {rpsoMarkersAsText, rpsoImageSizes}, css, bullets);
         return s.DataString();
     };
-    EXPECT_EQ(html(*markers[0], false), "<img width=12 height=8 src=\"" + dir + "/img1.jpg\">\r\n");
-    EXPECT_EQ(html(*markers[2], true), "<span style=\"width:10px\"><img width=10 height=10 src=\"" +
-                                           dir + "/img2.jpg\"></span>\r\n");
-    EXPECT_EQ(html(*markers[2], false),
-              "<img width=10 height=10 src=\"" + dir + "/img2.jpg\">\r\n");
+    EXPECT_EQ(html(*markers[0], false), "<img width=12 height=8 src=\"img1.jpg\">\r\n");
+    EXPECT_EQ(html(*markers[2], true), "<span style=\"width:10px\"><img width=10 height=10 "
+                                       "src=\"img2.jpg\"></span>\r\n");
+    EXPECT_EQ(html(*markers[2], false), "<img width=10 height=10 src=\"img2.jpg\">\r\n");
     EXPECT_EQ(bullets.Count(), 2);
 
     // A list item shows its picture; a name the view gives is made safe
@@ -470,7 +469,7 @@ TEST_F(RPMarker, PictureAndImageMarkersInRTFAndHTML) {
         return marker.GetHTMLListItemCSS(doc, doc.GetItemNo(&marker), bullets, {}, dir, "img",
                                          counter, gui::clNone);
     };
-    EXPECT_EQ(css(*markers[0]), " style=\"list-style-image: url('" + dir + "/img1.jpg')\"");
+    EXPECT_EQ(css(*markers[0]), " style=\"list-style-image: url('img1.jpg')\"");
     doc.HTMLImageName = "a'b\")<x>.png";
     EXPECT_EQ(css(*markers[1]), " style=\"list-style-image: url('a%27b%22)%3Cx%3E.png')\"");
     RunCommand("rm -rf " + dir);
