@@ -1,0 +1,205 @@
+// Every writer over a set of rich documents, checked by programs outside
+// the project: LibreOffice reads the RTF back (its text and list numbers),
+// xmllint parses the HTML as HTML and the XHTML as XML, and a headless
+// Chromium, where installed, takes a picture of one page for a person to
+// look at. Each program runs once for all the files.
+#include "richtext/interchange/tests/RPWriterTestSupport.h"
+
+#include <filesystem>
+#include <fstream>
+
+using namespace richtext;
+using namespace richtext::testing;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A document of the set and the texts its RTF must show in LibreOffice.
+struct TTestDocument {
+    std::string Name;
+    std::unique_ptr<TWriterDocument> Data;
+    std::vector<std::string> Shows;
+};
+
+class RPWritersOutside : public WriterTest {
+protected:
+    void SetUp() override {
+        WriterTest::SetUp();
+        folder = TempPath("rpwriters", "out");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        sheet.GetTextStyles().Add()->Unicode = true;
+        TFontInfo& odd = *sheet.GetTextStyles().Add();
+        odd.FontName = "Odd}Font;\\";
+        odd.StyleName = "Odd <&> {style}";
+        odd.BackColor = gui::clAqua;
+        TParaInfo& boxed = *sheet.GetParaStyles().Add();
+        boxed.Border.Style = rpbDouble;
+        boxed.Background.Color = gui::clSilver;
+        boxed.LineSpacing = 150;
+        Build();
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    TWriterDocument& Add(const std::string& name, std::vector<std::string> shows) {
+        documents.push_back({name, std::make_unique<TWriterDocument>(&sheet), std::move(shows)});
+        TWriterDocument& d = *documents.back().Data;
+        d.RTFOptions = doc.RTFOptions;
+        return d;
+    }
+
+    void Build() {
+        const int32_t unicode = sheet.GetTextStyles().Count() - 2;
+        const int32_t odd = unicode + 1;
+        TWriterDocument& text = Add("text", {"Příliš žluťoučký kůň", "Ελληνικά", "centred",
+                                             "a {brace} and \\ backslash", "after the line"});
+        text.AddText(Ansi("Příliš žluťoučký kůň"), 0, 0);
+        text.AddText(" heading", 1, -1);
+        text.AppendRawText(RPWideStringToRaw(u" Ελληνικά \u2713"), unicode, -1, {});
+        text.AddText("centred", 2, 1);
+        text.AddText("a {brace} and \\ backslash", odd, 2);
+        text.AddText("two  blanks <b>not bold</b> & more", 3, 0);
+        text.AddItem({}, TRPBreakItemInfo::CreateWith(&text, 2, blsSolid, gui::clRed));
+        text.AddText("after the line", 0, 0);
+        text.SetPageBreakBefore(text.GetItemCount() - 1, true);
+        text.SetAppendParaMode(false);
+        text.AddText("next line", 0, 0);
+        text.SetAppendParaMode(true);
+        text.AddText("", 0, 0);
+
+        const int32_t numbers = AddList({{rplstDecimal, "%0:s."}, {rplstLowerAlpha, "%1:s)"}});
+        const int32_t bullets = AddList({{rplstBullet, "\xB7"}});
+        // LibreOffice (7.4) takes the start number of a list override only
+        // for a document's last paragraph, so the number of the restarted
+        // paragraph is not among what it must show.
+        TWriterDocument& lists = Add("lists", {"1. first", "2. second", "a) nested",
+                                               "b) nested too", "restarted", "bulleted"});
+        for (auto [level, start, reset, label] :
+             {std::tuple{0, 1, false, "first"}, std::tuple{0, 1, false, "second"},
+              std::tuple{1, 1, false, "nested"}, std::tuple{1, 1, false, "nested too"},
+              std::tuple{0, 5, true, "restarted"}}) {
+            AddMarker(lists, numbers, level, start, reset);
+            lists.AddText(label, 0, -1);
+        }
+        AddMarker(lists, bullets, 0);
+        lists.AddText("bulleted", 0, -1);
+        lists.AddText("plain after the lists", 0, 0);
+
+        // Its text form leaves the notes' texts out and shows their numbers.
+        TWriterDocument& notes = Add("notes", {"main text1 more texti"});
+        notes.AddText("main text", 0, 0);
+        AddNote<TRPFootnoteItemInfo>(notes, "the footnote");
+        notes.AddText(" more text", 0, -1);
+        AddNote<TRPEndnoteItemInfo>(notes, "the endnote");
+
+        TWriterDocument& links = Add("links", {"go there", "mark here", "unsafe"});
+        links.AddNamedCheckpoint("mark here", false, {});
+        links.AddText("mark here", 0, 0);
+        links.AddText("go there", 4, 0);
+        links.AddText("unsafe", 5, 0);
+        links.GetItem(2)->JumpIndex = 1;
+        links.Links[0] = {"http://example.com/?a=1&b=\"2\"", ""};
+        links.Links[1] = {"javascript:alert(1)", ""};
+        links.AddNamedCheckpoint("", false, {});
+
+        TWriterDocument& pictures = Add("pictures", {"before the picture", "after"});
+        pictures.AddText("before the picture", 0, 0);
+        auto picture = TRPGraphicItemInfo::CreateWith(&pictures, SolidBitmap(20, 10, gui::clBlue),
+                                                      rpvaBaseline);
+        picture->ParaNo = -1;
+        pictures.AddItem({}, std::move(picture));
+        pictures.AddText("after", 0, -1);
+
+        Add("empty", {});
+    }
+
+    fs::path WriteRTF(const TTestDocument& d) {
+        const fs::path file = fs::path(folder) / (d.Name + ".rtf");
+        rtl::TFileStream out(file.string(), rtl::fmCreate);
+        EXPECT_TRUE(d.Data->SaveRTFToStream(out, {}));
+        return file;
+    }
+    fs::path WriteHTML(const TTestDocument& d, const std::string& kind, TRPSaveOptions options,
+                       bool css) {
+        const fs::path file = fs::path(folder) / (d.Name + kind);
+        TRPHTMLSaveArgs args;
+        args.Title = "<" + d.Name + " & co>";
+        args.Options = options;
+        args.ImagesPrefix = d.Name + "_img";
+        args.Color = gui::clWhite;
+        EXPECT_TRUE(css ? d.Data->SaveCSSHTML(file.string(), args)
+                        : d.Data->SaveHTML(file.string(), args));
+        return file;
+    }
+
+    std::vector<TTestDocument> documents;
+    std::string folder;
+};
+
+TEST_F(RPWritersOutside, LibreOfficeReadsTheRTFBack) {
+    if (!HasProgram("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+    std::string files;
+    for (const TTestDocument& d : documents)
+        files += " '" + WriteRTF(d).string() + "'";
+    // A profile of its own: another LibreOffice at work would take the
+    // conversion over.
+    RunCommand("soffice -env:UserInstallation=file://" + folder +
+               "/profile --headless --convert-to 'txt:Text (encoded):UTF8' --outdir '" + folder +
+               "'" + files);
+    for (const TTestDocument& d : documents) {
+        const fs::path text = fs::path(folder) / (d.Name + ".txt");
+        ASSERT_TRUE(fs::exists(text)) << d.Name;
+        const std::string shown = ReadFile(text);
+        for (const std::string& expected : d.Shows)
+            EXPECT_NE(shown.find(expected), std::string::npos)
+                << d.Name << " lacks " << expected << " in:\n"
+                << shown;
+    }
+    // Nothing unsafe becomes a link.
+    EXPECT_EQ(ReadFile(fs::path(folder) / "links.rtf").find("javascript"), std::string::npos);
+}
+
+TEST_F(RPWritersOutside, HTMLParsesAsHTMLAndXHTMLAsXML) {
+    if (!HasProgram("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+    std::string html, xhtml;
+    for (const TTestDocument& d : documents) {
+        html += " '" + WriteHTML(d, ".html", {}, false).string() + "'";
+        html += " '" + WriteHTML(d, ".css.html", {}, true).string() + "'";
+        html += " '" + WriteHTML(d, ".inline.html", {rpsoInlineCSS, rpsoUTF8}, true).string() + "'";
+        xhtml += " '" + WriteHTML(d, ".xhtml", {rpsoXHTML}, true).string() + "'";
+        xhtml +=
+            " '" +
+            WriteHTML(d, ".utf8.xhtml", {rpsoXHTML, rpsoUTF8, rpsoNoDefCSSStyle}, true).string() +
+            "'";
+    }
+    EXPECT_EQ(RunCommand("xmllint --html --noout" + html), "");
+    EXPECT_EQ(RunCommand("xmllint --noout --nonet" + xhtml), "");
+    // The picture went into a file beside the page, named from there.
+    const std::string page = ReadFile(fs::path(folder) / "pictures.html");
+    EXPECT_NE(page.find("src=\"pictures_img1.jpg\""), std::string::npos) << page;
+    EXPECT_TRUE(fs::exists(fs::path(folder) / "pictures_img1.jpg"));
+    EXPECT_EQ(ReadFile(fs::path(folder) / "links.css.html").find("javascript"), std::string::npos);
+}
+
+TEST_F(RPWritersOutside, ChromiumShowsARichPage) {
+    std::string chromium;
+    for (const char* name : {"chromium", "chromium-browser", "chromium-headless-shell"})
+        if (HasProgram(name)) chromium = name;
+    if (chromium.empty()) GTEST_SKIP() << "Chromium is not installed";
+    fs::create_directories(RP_ARTIFACTS_DIR);
+    const fs::path page = WriteHTML(documents[0], ".css.html", {rpsoUTF8}, true);
+    const std::string shot = std::string(RP_ARTIFACTS_DIR) + "/rich_text_page.png";
+    fs::remove(shot);
+    RunCommand(chromium + " --headless --no-sandbox --disable-gpu --user-data-dir='" + folder +
+               "/chromium' --window-size=800,600 --screenshot='" + shot + "' 'file://" +
+               page.string() + "'");
+    EXPECT_GT(fs::exists(shot) ? fs::file_size(shot) : 0, 1000u);
+}
+
+} // namespace
