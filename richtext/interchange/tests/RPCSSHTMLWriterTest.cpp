@@ -103,6 +103,11 @@ TEST_F(RPCSSHTMLWriter, ListsBlocksAndMarkersWithoutStyles) {
     EXPECT_NE(body.find("<li value=1"), std::string::npos);
     EXPECT_NE(body.find("</ol></ul>\r\n<p>no list</p>"), std::string::npos) << body;
     EXPECT_NE(body.find("<hr"), std::string::npos);
+    // A list item's declarations join its paragraph's in one attribute.
+    doc.SetPageBreakBefore(0, true);
+    EXPECT_NE(Body({}).find("<li style=\"page-break-before: always; text-indent: 10px\">"),
+              std::string::npos)
+        << Body({});
     const std::string asText = Body({rpsoMarkersAsText});
     EXPECT_EQ(asText.find("<li"), std::string::npos);
     EXPECT_NE(asText.find("<p style=\""), std::string::npos) << asText;

@@ -89,6 +89,9 @@ TEST_F(RPRTFWriter, TheHeaderFollowsTheDocument) {
         std::string::npos);
     doc.DocParameters = std::make_unique<TRPDocParameters>();
     EXPECT_NE(RTF().find("\\paperw11906"), std::string::npos);
+    // Code page 0, the system's, is written as the number a reader needs.
+    sheet.DefCodePage = 0;
+    EXPECT_EQ(RTF().rfind("{\\rtf1\\ansi\\ansicpg1250\\", 0), 0u);
 }
 
 TEST_F(RPRTFWriter, FontNamesAndCharsetsInTheFontTable) {

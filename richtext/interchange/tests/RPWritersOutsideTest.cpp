@@ -57,6 +57,8 @@ protected:
     void Build() {
         const int32_t unicode = sheet.GetTextStyles().Count() - 2;
         const int32_t odd = unicode + 1;
+        const int32_t numbers = AddList({{rplstDecimal, "%0:s."}, {rplstLowerAlpha, "%1:s)"}});
+        const int32_t bullets = AddList({{rplstBullet, "\xB7"}});
         TWriterDocument& text = Add("text", {"Příliš žluťoučký kůň", "Ελληνικά", "centred",
                                              "a {brace} and \\ backslash", "after the line"});
         text.AddText(Ansi("Příliš žluťoučký kůň"), 0, 0);
@@ -72,9 +74,15 @@ protected:
         text.AddText("next line", 0, 0);
         text.SetAppendParaMode(true);
         text.AddText("", 0, 0);
-
-        const int32_t numbers = AddList({{rplstDecimal, "%0:s."}, {rplstLowerAlpha, "%1:s)"}});
-        const int32_t bullets = AddList({{rplstBullet, "\xB7"}});
+        // A list and a picture for the page's picture.
+        AddMarker(text, numbers, 0);
+        text.AddText("listed", 0, -1);
+        AddMarker(text, numbers, 1);
+        text.AddText("nested with a picture ", 0, -1);
+        auto picture =
+            TRPGraphicItemInfo::CreateWith(&text, SolidBitmap(40, 16, gui::clGreen), rpvaBaseline);
+        picture->ParaNo = -1;
+        text.AddItem({}, std::move(picture));
         // LibreOffice (7.4) takes the start number of a list override only
         // for a document's last paragraph, so the number of the restarted
         // paragraph is not among what it must show.
@@ -110,10 +118,10 @@ protected:
 
         TWriterDocument& pictures = Add("pictures", {"before the picture", "after"});
         pictures.AddText("before the picture", 0, 0);
-        auto picture = TRPGraphicItemInfo::CreateWith(&pictures, SolidBitmap(20, 10, gui::clBlue),
-                                                      rpvaBaseline);
-        picture->ParaNo = -1;
-        pictures.AddItem({}, std::move(picture));
+        auto blue = TRPGraphicItemInfo::CreateWith(&pictures, SolidBitmap(20, 10, gui::clBlue),
+                                                   rpvaBaseline);
+        blue->ParaNo = -1;
+        pictures.AddItem({}, std::move(blue));
         pictures.AddText("after", 0, -1);
 
         Add("empty", {});
