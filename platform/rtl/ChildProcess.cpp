@@ -90,13 +90,17 @@ TChildProcessResult RunChildProcess(const std::string& Program,
     }
 }
 
-std::string MakeTempFolder(const std::string& Prefix) {
+TTempFolder::TTempFolder(const std::string& Prefix) {
     std::error_code error;
     std::filesystem::path base = std::filesystem::temp_directory_path(error);
     if (error) base = "/tmp";
-    std::string pattern = (base / (Prefix + "XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) throw EFCreateError("Cannot create folder " + pattern);
-    return pattern;
+    path_ = (base / (Prefix + "XXXXXX")).string();
+    if (!mkdtemp(path_.data())) throw EFCreateError("Cannot create folder " + path_);
+}
+
+TTempFolder::~TTempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
 }
 
 } // namespace rtl

@@ -25,7 +25,19 @@ TChildProcessResult RunChildProcess(const std::string& Program,
                                     const std::vector<std::string>& Arguments, int32_t TimeoutMs);
 
 // A new folder only this user can enter, under the system's temporary
-// folder; raises EFCreateError when it cannot be made.
-std::string MakeTempFolder(const std::string& Prefix);
+// folder, removed with all it holds when the object goes; the constructor
+// raises EFCreateError when it cannot be made.
+class TTempFolder {
+public:
+    explicit TTempFolder(const std::string& Prefix);
+    ~TTempFolder();
+    TTempFolder(const TTempFolder&) = delete;
+    TTempFolder& operator=(const TTempFolder&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 } // namespace rtl

@@ -1,7 +1,6 @@
 #include "richtext/interchange/RPCSSHTMLWriter.h"
 
 #include "richtext/interchange/RPHTMLExport.h"
-#include "richtext/interchange/RPXMLCharRefs.h"
 #include "richtext/model/RPMarker.h"
 #include "richtext/model/RPUni.h"
 
@@ -377,15 +376,8 @@ void TRPCSSHTMLWriter::WriteBody() {
 } // namespace
 
 bool RPWriteCSSHTML(TCustomRPData& RPData, rtl::TStream& Stream, const TRPHTMLSaveArgs& Args) {
-    if (!RPData.GetRPStyle()) return false;
-    try {
-        TRPXMLCharRefFilter filter(Stream, Args.Options.Contains(rpsoXHTML));
-        TRPCSSHTMLWriter(RPData, filter, Args).Write();
-        filter.Flush();
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return RPWriteHTMLPage(RPData, Stream, Args,
+                           [&](rtl::TStream& out) { TRPCSSHTMLWriter(RPData, out, Args).Write(); });
 }
 
 } // namespace richtext

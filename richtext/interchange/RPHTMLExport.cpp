@@ -1,6 +1,7 @@
 #include "richtext/interchange/RPHTMLExport.h"
 
 #include "richtext/interchange/RPLinkTargets.h"
+#include "richtext/interchange/RPXMLCharRefs.h"
 
 #include "platform/rtl/CodePage.h"
 #include "richtext/model/RPNote.h"
@@ -13,6 +14,19 @@ namespace {
 constexpr std::string_view kNoteSeparatorColor = "#c0c0c0";
 
 } // namespace
+
+bool RPWriteHTMLPage(TCustomRPData& RPData, rtl::TStream& Stream, const TRPHTMLSaveArgs& Args,
+                     const std::function<void(rtl::TStream& Out)>& Write) {
+    if (!RPData.GetRPStyle()) return false;
+    try {
+        TRPXMLCharRefFilter filter(Stream, Args.Options.Contains(rpsoXHTML));
+        Write(filter);
+        filter.Flush();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
 
 std::string RPCodePageToHTMLName(int32_t CodePage) {
     if (CodePage == rtl::CP_UTF8) return "UTF-8";

@@ -10,6 +10,7 @@
 #include "richtext/model/CRPData.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -86,6 +87,12 @@ private:
     TRPHTMLBulletInfos* bullets_;
     int32_t checkpointCount_ = 0;
 };
+
+// What both writers do around their work: refuse a document without a
+// style sheet, turn character references numeric under rpsoXHTML, and
+// answer False for an error (what was written stays).
+bool RPWriteHTMLPage(TCustomRPData& RPData, rtl::TStream& Stream, const TRPHTMLSaveArgs& Args,
+                     const std::function<void(rtl::TStream& Out)>& Write);
 
 // The HTML charset name of a code page; empty when it has none.
 std::string RPCodePageToHTMLName(int32_t CodePage);

@@ -1,7 +1,6 @@
 #include "richtext/interchange/RPHTMLWriter.h"
 
 #include "richtext/interchange/RPHTMLExport.h"
-#include "richtext/interchange/RPXMLCharRefs.h"
 #include "richtext/model/RPMarker.h"
 #include "richtext/model/RPUni.h"
 
@@ -195,15 +194,9 @@ void TRPClassicHTMLWriter::WriteBody() {
 } // namespace
 
 bool RPWriteHTML(TCustomRPData& RPData, rtl::TStream& Stream, const TRPHTMLSaveArgs& Args) {
-    if (!RPData.GetRPStyle()) return false;
-    try {
-        TRPXMLCharRefFilter filter(Stream, Args.Options.Contains(rpsoXHTML));
-        TRPClassicHTMLWriter(RPData, filter, Args).Write();
-        filter.Flush();
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return RPWriteHTMLPage(RPData, Stream, Args, [&](rtl::TStream& out) {
+        TRPClassicHTMLWriter(RPData, out, Args).Write();
+    });
 }
 
 } // namespace richtext

@@ -62,25 +62,10 @@ std::string FileURL(const std::string& folder) {
     return url;
 }
 
-// Removes the folder when the conversion ends, however it ends.
-struct FolderGuard {
-    std::string Path;
-    ~FolderGuard() {
-        std::error_code ignored;
-        fs::remove_all(Path, ignored);
-    }
-};
-
 } // namespace
 
 TRPLibreOfficeBackend::TRPLibreOfficeBackend(std::string Program)
     : program_(Program.empty() ? rtl::FindProgram("soffice") : rtl::FindProgram(Program)) {}
-
-TRPLibreOfficeBackend::~TRPLibreOfficeBackend() {
-    if (profile_.empty()) return;
-    std::error_code ignored;
-    fs::remove_all(profile_, ignored);
-}
 
 void TRPLibreOfficeBackend::ListConverters(TRPConverterDirection Direction,
                                            TRPOfficeCnvList& List) {
@@ -106,25 +91,25 @@ uint16_t TRPLibreOfficeBackend::Convert(TRPConverterDirection Direction,
                                         const TRPOfficeConverterInfo& Converter,
                                         const std::string& Source, const std::string& Target) {
     if (program_.empty()) return rpcnvCannotStart;
-    if (profile_.empty()) profile_ = rtl::MakeTempFolder("qvsoffice-profile");
-    const FolderGuard work{rtl::MakeTempFolder("qvsoffice")};
+    if (!profile_) profile_ = std::make_unique<rtl::TTempFolder>("qvsoffice-profile");
+    const rtl::TTempFolder work("qvsoffice");
     // Files of its own names: soffice names its output after its input.
     const bool import = Direction == rpcdImport;
     std::string inputExtension = rtl::LowerCase(fs::path(Source).extension().string());
     if (!import) inputExtension = ".rtf";
-    const fs::path input = fs::path(work.Path) / ("document" + inputExtension);
+    const fs::path input = fs::path(work.Path()) / ("document" + inputExtension);
     const std::string outputFormat = import ? "rtf" : Converter.Format;
     const fs::path output =
-        fs::path(work.Path) / ("document." + outputFormat.substr(0, outputFormat.find(':')));
+        fs::path(work.Path()) / ("document." + outputFormat.substr(0, outputFormat.find(':')));
     std::error_code error;
     fs::copy_file(Source, input, error);
     if (error) return rpcnvFileError;
-    std::vector<std::string> arguments = {"-env:UserInstallation=" + FileURL(profile_),
+    std::vector<std::string> arguments = {"-env:UserInstallation=" + FileURL(profile_->Path()),
                                           "--headless", "--norestore"};
     // HTML opens in the word processor, not in the web editor.
     if (import && Converter.IsHTML) arguments.push_back("--infilter=HTML (StarWriter)");
     arguments.insert(arguments.end(),
-                     {"--convert-to", outputFormat, "--outdir", work.Path, input.string()});
+                     {"--convert-to", outputFormat, "--outdir", work.Path(), input.string()});
     const rtl::TChildProcessResult run = rtl::RunChildProcess(program_, arguments, TimeoutMs);
     if (!run.Started) return rpcnvCannotStart;
     if (!fs::is_regular_file(output, error)) return rpcnvFailed;

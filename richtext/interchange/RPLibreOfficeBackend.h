@@ -6,7 +6,10 @@
 // PDF. Without the program both lists are empty.
 #pragma once
 
+#include "platform/rtl/ChildProcess.h"
 #include "richtext/interchange/RPOfficeConverter.h"
+
+#include <memory>
 
 namespace richtext {
 
@@ -14,7 +17,6 @@ class TRPLibreOfficeBackend : public TRPOfficeConverterBackend {
 public:
     // Program: the soffice to run; by default the one found in PATH.
     explicit TRPLibreOfficeBackend(std::string Program = {});
-    ~TRPLibreOfficeBackend() override;
 
     // How long one conversion may take before it is given up.
     int32_t TimeoutMs = 180000;
@@ -25,7 +27,7 @@ public:
 
 private:
     std::string program_;
-    std::string profile_; // made on first use, removed with the back-end
+    std::unique_ptr<rtl::TTempFolder> profile_; // made on first use
 };
 
 } // namespace richtext

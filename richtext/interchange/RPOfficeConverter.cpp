@@ -4,7 +4,6 @@
 #include "richtext/interchange/RPLibreOfficeBackend.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
 namespace richtext {
@@ -13,14 +12,6 @@ namespace {
 
 // The piece of RTF moved between a converter and the stream at a time.
 constexpr int32_t kBufferSize = 4096;
-
-struct FolderGuard {
-    std::string Path;
-    ~FolderGuard() {
-        std::error_code ignored;
-        std::filesystem::remove_all(Path, ignored);
-    }
-};
 
 } // namespace
 
@@ -133,8 +124,8 @@ bool TRPOfficeConverter::ImportFile(const std::string& FileName, int32_t Index) 
     try {
         const TRPOfficeConverterInfo* converter = Converter(rpcdImport, Index);
         if (!converter) return false;
-        const FolderGuard work{rtl::MakeTempFolder("qvimport")};
-        const std::string rtf = work.Path + "/document.rtf";
+        const rtl::TTempFolder work("qvimport");
+        const std::string rtf = work.Path() + "/document.rtf";
         ErrorCode = backend_->Convert(rpcdImport, *converter, FileName, rtf);
         if (ErrorCode != 0) return false;
         ReadResult(rtf);
@@ -159,8 +150,8 @@ bool TRPOfficeConverter::ExportFile(const std::string& FileName, int32_t Index) 
         const TRPOfficeConverterInfo* converter = Converter(rpcdExport, Index);
         if (!converter) return false;
         Progress(0);
-        const FolderGuard work{rtl::MakeTempFolder("qvexport")};
-        const std::string rtf = work.Path + "/document.rtf";
+        const rtl::TTempFolder work("qvexport");
+        const std::string rtf = work.Path() + "/document.rtf";
         if (!WriteSource(rtf, length)) {
             ErrorCode = rpcnvFileError;
             return false;

@@ -33,15 +33,19 @@ TEST(ChildProcess, AProgramPastItsTimeIsEndedWithWhatItStarted) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
-TEST(ChildProcess, TemporaryFoldersAreNewAndPrivate) {
+TEST(ChildProcess, TemporaryFoldersAreNewPrivateAndRemoved) {
     namespace fs = std::filesystem;
-    const std::string a = rtl::MakeTempFolder("qvtest");
-    const std::string b = rtl::MakeTempFolder("qvtest");
-    EXPECT_NE(a, b);
-    EXPECT_TRUE(fs::is_directory(a));
-    EXPECT_EQ(fs::status(a).permissions() & fs::perms::all, fs::perms::owner_all);
-    fs::remove_all(a);
-    fs::remove_all(b);
+    std::string kept;
+    {
+        const rtl::TTempFolder a("qvtest");
+        const rtl::TTempFolder b("qvtest");
+        EXPECT_NE(a.Path(), b.Path());
+        EXPECT_TRUE(fs::is_directory(a.Path()));
+        EXPECT_EQ(fs::status(a.Path()).permissions() & fs::perms::all, fs::perms::owner_all);
+        fs::create_directories(a.Path() + "/inner");
+        kept = a.Path();
+    }
+    EXPECT_FALSE(fs::exists(kept));
 }
 
 } // namespace

@@ -7,11 +7,6 @@ namespace {
 
 class RPCSSHTMLWriter : public WriterTest {
 protected:
-    TRPHTMLSaveArgs With(TRPSaveOptions Options) {
-        TRPHTMLSaveArgs args;
-        args.Options = Options;
-        return args;
-    }
     std::string Body(TRPSaveOptions Options) {
         Options.Include(rpsoMiddleOnly);
         return CSSHTML(With(Options));

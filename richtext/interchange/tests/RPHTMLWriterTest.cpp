@@ -7,14 +7,7 @@ using namespace richtext::testing;
 
 namespace {
 
-class RPHTMLWriter : public WriterTest {
-protected:
-    TRPHTMLSaveArgs With(TRPSaveOptions Options) {
-        TRPHTMLSaveArgs args;
-        args.Options = Options;
-        return args;
-    }
-};
+class RPHTMLWriter : public WriterTest {};
 
 TEST_F(RPHTMLWriter, HeadBodyAndEndAreWrittenAsAsked) {
     doc.AddText("zebra", 0, 0);

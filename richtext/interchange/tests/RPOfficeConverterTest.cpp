@@ -3,7 +3,6 @@
 #include "richtext/interchange/tests/RPWriterTestSupport.h"
 
 #include <filesystem>
-#include <fstream>
 
 using namespace richtext;
 using namespace richtext::testing;
@@ -11,11 +10,6 @@ using namespace richtext::testing;
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // Converters that copy files and record what they were given.
 class TFakeBackend : public TRPOfficeConverterBackend {

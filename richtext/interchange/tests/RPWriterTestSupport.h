@@ -14,6 +14,7 @@
 #include "richtext/model/tests/RPItemTestSupport.h"
 #include "richtext/model/tests/RPToolTestSupport.h"
 
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -111,6 +112,11 @@ protected:
     // A text of one-byte characters given as UTF-8.
     static std::string Ansi(std::string_view Utf8) { return rtl::Utf8ToAnsi(Utf8, 1250); }
 
+    static TRPHTMLSaveArgs With(TRPSaveOptions Options) {
+        TRPHTMLSaveArgs args;
+        args.Options = Options;
+        return args;
+    }
     std::string RTF(TRPRTFSaveArgs Args = {}) {
         rtl::TMemoryStream s;
         EXPECT_TRUE(doc.SaveRTFToStream(s, Args));
@@ -138,6 +144,11 @@ inline std::string Between(const std::string& S, const std::string& Begin, const
     const size_t end = S.find(End, start + Begin.size());
     return end == std::string::npos ? std::string()
                                     : S.substr(start + Begin.size(), end - start - Begin.size());
+}
+
+inline std::string ReadFile(const std::string& Path) {
+    std::ifstream in(Path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 inline int32_t CountOf(const std::string& S, const std::string& Part) {

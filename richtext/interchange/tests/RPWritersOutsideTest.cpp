@@ -6,7 +6,6 @@
 #include "richtext/interchange/tests/RPWriterTestSupport.h"
 
 #include <filesystem>
-#include <fstream>
 
 using namespace richtext;
 using namespace richtext::testing;
@@ -14,11 +13,6 @@ using namespace richtext::testing;
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // A document of the set and the texts its RTF must show in LibreOffice.
 struct TTestDocument {
