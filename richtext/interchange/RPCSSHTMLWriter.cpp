@@ -69,7 +69,6 @@ private:
     void WriteStyleElement();
     void WriteBody();
     void CloseParagraph(int32_t itemNo);
-    void CloseLists();
     void StartParagraph(int32_t itemNo);
     void WriteText(int32_t itemNo, int32_t styleNo);
     bool InlineCSS() const { return options_.Contains(rpsoInlineCSS); }
@@ -99,7 +98,6 @@ private:
     bool listItemOpen_ = false;
     // 0 none, 1 the block's div, 2 with the alignment div inside it.
     int32_t divs_ = 0;
-    TRPMarkerItemInfo* marker_ = nullptr;
     int32_t openSpan_ = -1;
 };
 
@@ -232,12 +230,6 @@ void TRPCSSHTMLWriter::CloseParagraph(int32_t itemNo) {
     divs_ = 0;
 }
 
-void TRPCSSHTMLWriter::CloseLists() {
-    if (!marker_) return;
-    marker_->SaveHTMLLevelChange(out_.Stream, marker_->Level, true, style_, -1);
-    marker_ = nullptr;
-}
-
 void TRPCSSHTMLWriter::StartParagraph(int32_t itemNo) {
     TCustomRPItemInfo& item = *data_.GetItem(itemNo);
     const TParaInfo& para = *style_.GetParaStyles().GetItem(item.ParaNo);
@@ -255,9 +247,9 @@ void TRPCSSHTMLWriter::StartParagraph(int32_t itemNo) {
         return;
     }
     if (level) {
-        marker->SaveHTMLListSwitch(out_.Stream, marker_, true, style_);
+        marker->SaveHTMLListSwitch(out_.Stream, out_.ListMarker, true, style_);
         out_.WriteParaExtra(itemNo, true);
-        marker_ = marker;
+        out_.ListMarker = marker;
         std::string tag = level->HasNumbering()
                               ? "<li value=" + RPHTMLIntAttrValue(marker->Counter, options_)
                               : std::string("<li");
@@ -273,7 +265,7 @@ void TRPCSSHTMLWriter::StartParagraph(int32_t itemNo) {
         return;
     }
     if (item.StyleNo == rpsBreak) return;
-    CloseLists();
+    out_.CloseLists();
     out_.WriteParaExtra(itemNo, true);
     std::string classAttr = Joined(ParaAttributes(itemNo), {});
     if (marker) {
@@ -368,7 +360,7 @@ void TRPCSSHTMLWriter::WriteBody() {
         if (!link.empty()) out_.Write("</a>");
     }
     CloseParagraph(count);
-    CloseLists();
+    out_.CloseLists();
     out_.WriteCheckpointAnchor(data_.NotAddedCP, cpPrefix_, false);
     out_.WriteNotes();
 }

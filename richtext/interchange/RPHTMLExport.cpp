@@ -111,6 +111,12 @@ void TRPHTMLExport::WriteCheckpointAnchor(const TRPCPInfo* Checkpoint, const std
     ++checkpointCount_;
 }
 
+void TRPHTMLExport::CloseLists() {
+    if (!ListMarker) return;
+    ListMarker->SaveHTMLLevelChange(Stream, ListMarker->Level, UseCSS, Style, -1);
+    ListMarker = nullptr;
+}
+
 bool TRPHTMLExport::IsHyperlink(int32_t ItemNo) const {
     return Data.GetItem(ItemNo)->GetStyleBoolProperty(isqJump, const_cast<TRPStyle&>(Style));
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "richtext/model/CRPData.h"
+#include "richtext/model/RPMarker.h"
 
 #include <cstdint>
 #include <functional>
@@ -56,6 +57,11 @@ public:
 
     int32_t& ImageCounter() { return *imageCounter_; }
     TRPHTMLBulletInfos& Bullets() { return *bullets_; }
+
+    // The marker of the last list item, while its lists are open; closing
+    // them forgets it.
+    TRPMarkerItemInfo* ListMarker = nullptr;
+    void CloseLists();
 
     // The anchor of a checkpoint (nothing without one), after a line end
     // when asked.

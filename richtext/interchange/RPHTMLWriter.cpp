@@ -27,7 +27,6 @@ private:
     void WriteBody();
     void StartParagraph(int32_t itemNo);
     void CloseParagraph(int32_t itemNo);
-    void CloseLists();
     std::string ParagraphStartTag(int32_t itemNo) const;
     std::string PageBreakAttr(int32_t itemNo) const;
     void WriteContent(int32_t itemNo);
@@ -39,8 +38,6 @@ private:
     const TRPStyle& style_;
     bool paragraphOpen_ = false;
     bool listItemOpen_ = false;
-    // The marker of the last list item, while its lists are open.
-    TRPMarkerItemInfo* marker_ = nullptr;
 };
 
 void TRPClassicHTMLWriter::WriteHead() {
@@ -105,26 +102,20 @@ void TRPClassicHTMLWriter::CloseParagraph(int32_t itemNo) {
     }
 }
 
-void TRPClassicHTMLWriter::CloseLists() {
-    if (!marker_) return;
-    marker_->SaveHTMLLevelChange(out_.Stream, marker_->Level, false, style_, -1);
-    marker_ = nullptr;
-}
-
 void TRPClassicHTMLWriter::StartParagraph(int32_t itemNo) {
     TCustomRPItemInfo& item = *data_.GetItem(itemNo);
     if (auto* marker = dynamic_cast<TRPMarkerItemInfo*>(&item)) {
         const TRPListLevel* level = marker->GetLevelInfo(style_);
         if (out_.Options.Contains(rpsoMarkersAsText) || !level) {
-            CloseLists();
+            out_.CloseLists();
             out_.WriteParaExtra(itemNo, true);
             out_.Write(ParagraphStartTag(itemNo));
             paragraphOpen_ = true;
             return;
         }
-        marker->SaveHTMLListSwitch(out_.Stream, marker_, false, style_);
+        marker->SaveHTMLListSwitch(out_.Stream, out_.ListMarker, false, style_);
         out_.WriteParaExtra(itemNo, true);
-        marker_ = marker;
+        out_.ListMarker = marker;
         listItemOpen_ = true;
         out_.Write(level->HasNumbering()
                        ? "<li value=" + RPHTMLIntAttrValue(marker->Counter, out_.Options) +
@@ -133,7 +124,7 @@ void TRPClassicHTMLWriter::StartParagraph(int32_t itemNo) {
         return;
     }
     if (item.StyleNo == rpsBreak) return;
-    CloseLists();
+    out_.CloseLists();
     out_.WriteParaExtra(itemNo, true);
     out_.Write(ParagraphStartTag(itemNo));
     paragraphOpen_ = true;
@@ -185,7 +176,7 @@ void TRPClassicHTMLWriter::WriteBody() {
         if (!link.empty()) out_.Write("</a>");
     }
     CloseParagraph(count);
-    CloseLists();
+    out_.CloseLists();
     if (wrapStyle0) out_.WriteLine(Style0Tags(false));
     out_.WriteCheckpointAnchor(data_.NotAddedCP, "RichPaneCheckpoint", false);
     out_.WriteNotes();
