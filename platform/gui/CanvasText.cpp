@@ -1,15 +1,18 @@
 // Text output and measuring of TCanvas. A text is cut into directional runs
 // (Unicode bidirectional algorithm, paragraph direction from TA_RTLREADING)
-// in visual order; each run is shaped by Qt on its own, and every character
-// gets a whole-pixel advance (the first unit of a cluster carries the
-// cluster's width), plus the character extra.
+// in visual order; each run is shaped by Qt on its own (simple text is
+// measured from the font's glyph advances alone, to the same result), and
+// every character gets a whole-pixel advance (the first unit of a cluster
+// carries the cluster's width), plus the character extra.
 #include "Canvas.h"
+#include "SimpleTextAdvances.h"
 
 #include <QFontMetrics>
 #include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <unicode/ubidi.h>
 
 namespace gui {
@@ -36,10 +39,31 @@ struct BidiRun {
     bool rtl;
 };
 
+// Whether a text may hold a right-to-left character or a directional
+// control: what needs the bidirectional algorithm in a left-to-right
+// paragraph.
+bool MayNeedReordering(std::u16string_view text) {
+    for (char16_t c : text)
+        if ((c >= 0x0590 && c < 0x0900) || (c >= 0xD800 && c < 0xE000) || c >= 0xFB1D ||
+            c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+            (c >= 0x2066 && c <= 0x2069))
+            return true;
+    return false;
+}
+
 std::vector<BidiRun> BidiRuns(std::u16string_view text, bool rtlParagraph,
                               std::vector<int32_t>* visualIndex) {
     std::vector<BidiRun> runs;
     int32_t n = static_cast<int32_t>(text.size());
+    auto oneRun = [&] {
+        runs.push_back({0, n, false});
+        if (visualIndex) {
+            visualIndex->resize(n);
+            std::iota(visualIndex->begin(), visualIndex->end(), 0);
+        }
+        return runs;
+    };
+    if (!rtlParagraph && !MayNeedReordering(text)) return oneRun();
     UErrorCode status = U_ZERO_ERROR;
     UBiDi* bidi = ubidi_openSized(n, 0, &status);
     if (U_SUCCESS(status))
@@ -47,12 +71,7 @@ std::vector<BidiRun> BidiRuns(std::u16string_view text, bool rtlParagraph,
                       nullptr, &status);
     int32_t count = U_SUCCESS(status) ? ubidi_countRuns(bidi, &status) : 0;
     if (U_FAILURE(status) || count <= 0) {
-        runs.push_back({0, n, false});
-        if (visualIndex) {
-            visualIndex->resize(n);
-            for (int32_t i = 0; i < n; ++i)
-                (*visualIndex)[i] = i;
-        }
+        oneRun();
     } else {
         for (int32_t v = 0; v < count; ++v) {
             int32_t start = 0, length = 0;
@@ -87,7 +106,8 @@ std::vector<TCanvas::Run> TCanvas::LayOut(std::u16string_view text,
                 size_t logical = static_cast<size_t>(b.start + i);
                 run.Advances[i] = logical < dx->size() ? (*dx)[logical] : 0;
             }
-        } else {
+        } else if (b.rtl ||
+                   !SimpleTextAdvances(font, text.substr(b.start, b.length), run.Advances)) {
             QTextLayout layout(ToQString(text.substr(b.start, b.length)), font, device_);
             QTextOption option;
             option.setTextDirection(b.rtl ? Qt::RightToLeft : Qt::LeftToRight);
@@ -102,10 +122,13 @@ std::vector<TCanvas::Run> TCanvas::LayOut(std::u16string_view text,
                 if (p < b.length && !layout.isValidCursorPosition(p)) continue;
                 auto x0 = static_cast<int32_t>(std::lround(line.cursorToX(clusterStart)));
                 auto x1 = static_cast<int32_t>(std::lround(line.cursorToX(p)));
-                run.Advances[clusterStart] = std::abs(x1 - x0) + charExtra_;
+                run.Advances[clusterStart] = std::abs(x1 - x0);
                 clusterStart = p;
             }
         }
+        if (!dx)
+            for (int32_t& a : run.Advances)
+                a += charExtra_;
         for (int32_t a : run.Advances)
             run.Width += a;
         result.push_back(std::move(run));

@@ -46,6 +46,20 @@ TEST_F(TextMeasure, ExtentIsTheSumOfCharacterExtents) {
     }
 }
 
+TEST_F(TextMeasure, SimpleTextMeasuresAsLaidOutText) {
+    // A zero-width joiner at the end makes the text one that is shaped;
+    // the characters before it must measure the same either way.
+    for (const char* face : {"Liberation Sans", "DejaVu Sans", "Liberation Serif"})
+        for (std::u16string text : {u"Příliš žluťoučký kůň úpěl ďábelské ódy",
+                                    u"fine fluffy office waffle", u"Ωμέγα Кириллица 1,5 – “q”"}) {
+            canvas().Font.SetName(face);
+            std::vector<int32_t> simple = canvas().CharacterAdvances(text);
+            std::vector<int32_t> shaped = canvas().CharacterAdvances(text + u"\u200D");
+            shaped.pop_back();
+            EXPECT_EQ(simple, shaped) << face;
+        }
+}
+
 TEST_F(TextMeasure, FitCountIsTheLongestPrefixThatFits) {
     std::u16string text = u"The quick brown fox";
     std::vector<int32_t> extents;
