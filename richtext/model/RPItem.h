@@ -381,7 +381,11 @@ public:
     virtual TCursor GetHypertextCursor(const TRPStyle& RPStyle) const { return RPStyle.JumpCursor; }
     virtual void BuildJumps(int32_t /*Left*/, int32_t /*Top*/, int32_t& /*StartJumpNo*/) {}
     virtual void Focus() {}
-    virtual bool MoveFocus(bool /*GoForward*/) { return false; }
+    // Finds the next part inside the item that takes the focus (a table's
+    // cells): the document that holds it and its item there.
+    virtual bool MoveFocus(bool /*GoForward*/, TCustomRPData*& /*RPData*/, int32_t& /*ItemNo*/) {
+        return false;
+    }
     virtual void ClearFocus() {}
     virtual void ActivateJump(TCustomRPData&) {}
     virtual bool FocusPartWithControl(rtl::TComponent*) { return false; }

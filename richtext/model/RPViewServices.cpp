@@ -6,12 +6,21 @@ namespace richtext {
 
 std::function<void(rtl::TComponent& Control)> RPUpdateControlTop;
 
-void TRPDrawLineInfo::SetPosition(int32_t ALeft, int32_t ATop, int32_t AItemNo,
-                                  uint8_t AFromNewLine) {
+std::unique_ptr<TRPDrawLineInfo> TRPDrawLineInfo::CreateEx(int32_t ALeft, int32_t ATop,
+                                                           int32_t AWidth, int32_t AHeight,
+                                                           int32_t AItemNo, uint8_t ALineStart) {
+    auto drawItem = std::make_unique<TRPDrawLineInfo>();
+    drawItem->SetPlacement(ALeft, ATop, AItemNo, ALineStart);
+    drawItem->SetSize(AWidth, AHeight);
+    return drawItem;
+}
+
+void TRPDrawLineInfo::SetPlacement(int32_t ALeft, int32_t ATop, int32_t AItemNo,
+                                   uint8_t ALineStart) {
     Left = ALeft;
     Top = ATop;
     ItemNo = AItemNo;
-    FromNewLine = AFromNewLine != 0;
+    LineStart = ALineStart;
 }
 
 void TRPDrawLineInfo::SetSize(int32_t AWidth, int32_t AHeight) {

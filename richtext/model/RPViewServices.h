@@ -84,21 +84,40 @@ protected:
 // view sets it.
 extern std::function<void(rtl::TComponent& Control)> RPUpdateControlTop;
 
-// One formatted draw item of a document.
+// One piece of one item placed on one line of a laid-out document: a
+// whole non-text item, or a run of characters of a text item. Positions
+// are device pixels of the formatting canvas in document coordinates
+// (margins included, scrolling not applied).
 class TRPDrawLineInfo {
 public:
+    TRPDrawLineInfo() = default;
     virtual ~TRPDrawLineInfo() = default;
+    // A plain draw item placed and sized by the two setters.
+    static std::unique_ptr<TRPDrawLineInfo> CreateEx(int32_t ALeft, int32_t ATop, int32_t AWidth,
+                                                     int32_t AHeight, int32_t AItemNo,
+                                                     uint8_t ALineStart);
 
+    // The extra width justification gave the draw item (part of Width).
+    int32_t JustifyExtra = 0;
     int32_t Left = 0;
     int32_t Top = 0;
     int32_t Width = 0;
     int32_t Height = 0;
-    int32_t ItemNo = -1;
-    bool FromNewLine = false;
+    int32_t ItemNo = 0;
+    // Text: the 1-based character of the item's text shown first (1 for
+    // an empty text) and the number of characters shown; 0 and 0 for
+    // other items.
+    int32_t TextOffset = 0;
+    int32_t CharCount = 0;
+    // The extra height percent line spacing adds below the line; the same
+    // in every draw item of the line.
+    int32_t ExtraSpaceBelow = 0;
+    // Non-zero when the draw item begins a line (formatting stores 255).
+    uint8_t LineStart = 0;
     // The horizontal draw offset a list marker sets and adds to x.
     int32_t OffsX = 0;
 
-    virtual void SetPosition(int32_t ALeft, int32_t ATop, int32_t AItemNo, uint8_t AFromNewLine);
+    virtual void SetPlacement(int32_t ALeft, int32_t ATop, int32_t AItemNo, uint8_t ALineStart);
     virtual void SetSize(int32_t AWidth, int32_t AHeight);
     // Page splitting: an item that cannot be split answers False to all.
     virtual bool InitSplit() { return false; }

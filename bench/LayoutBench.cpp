@@ -1,0 +1,119 @@
+// Layout speed: a document of 10,000 paragraphs, about 1 MB of
+// windows-1250 (Czech) text, laid out at a client width of 600 pixels with
+// Liberation Sans 10 at 96 pixels per inch; beside it QTextDocument laying
+// out the same text with the same font at the same text width (590 pixels
+// between margins of 5). Each iteration lays the whole document out anew;
+// the bytes/second counter is the text size over the time.
+#include "platform/gui/Font.h"
+#include "platform/gui/Screen.h"
+#include "platform/rtl/CodePage.h"
+#include "richtext/view/RPLayoutRPData.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QString>
+#include <QTextDocument>
+#include <benchmark/benchmark.h>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace richtext;
+
+namespace {
+
+constexpr int32_t kParagraphs = 10000;
+constexpr size_t kTargetBytes = 1u << 20;
+constexpr int32_t kClientWidth = 600;
+constexpr int32_t kMargin = 5;
+
+// The paragraphs, in windows-1250: Czech words in sentences of varied
+// length, about kTargetBytes in all.
+const std::vector<std::string>& Paragraphs() {
+    static const std::vector<std::string> paragraphs = [] {
+        static const char* const words[] = {
+            "příliš", "žluťoučký", "kůň",     "úpěl",      "ďábelské", "ódy",    "na",
+            "kraji",  "lesa",      "stála",   "chaloupka", "a",        "v",      "ní",
+            "žila",   "stará",     "babička", "se",        "svým",     "vnukem", "který",
+            "rád",    "četl",      "knihy",   "o",         "dalekých", "zemích", "moře",
+            "hory",   "řeky",      "čas",     "běží",      "dál"};
+        std::mt19937 random(5);
+        std::vector<std::string> result;
+        const size_t perParagraph = kTargetBytes / kParagraphs;
+        for (int32_t p = 0; p < kParagraphs; ++p) {
+            // Between half and one and a half of the average length.
+            const size_t length = perParagraph / 2 + random() % perParagraph;
+            std::string utf8;
+            while (utf8.size() < length) {
+                if (!utf8.empty()) utf8 += random() % 9 == 0 ? ", " : " ";
+                utf8 += words[random() % (sizeof words / sizeof *words)];
+            }
+            result.push_back(rtl::Utf8ToAnsi(utf8 + ".", 1250));
+        }
+        return result;
+    }();
+    return paragraphs;
+}
+
+size_t TotalBytes() {
+    size_t total = 0;
+    for (const std::string& p : Paragraphs())
+        total += p.size();
+    return total;
+}
+
+void Setup() {
+    gui::EnsureGuiApplication();
+    gui::SetScreenPixelsPerInch(96);
+}
+
+void BM_RichTextLayout(benchmark::State& state) {
+    Setup();
+    TRPStyle sheet;
+    TFontInfo& style = *sheet.GetTextStyles().GetItem(0);
+    style.FontName = "Liberation Sans";
+    style.Size = 10;
+    style.Charset = gui::EASTEUROPE_CHARSET;
+    TRPLayoutRPData data(&sheet);
+    data.LeftMargin = data.RightMargin = kMargin;
+    for (const std::string& p : Paragraphs())
+        data.AddText(p, 0, 0);
+    for (auto _ : state) {
+        data.FormatAt(kClientWidth);
+        benchmark::DoNotOptimize(data.LayoutHeight);
+    }
+    state.counters["lines"] = static_cast<double>(data.DrawLines.Count());
+    state.counters["height"] = data.LayoutHeight;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes()));
+}
+
+void BM_QTextDocumentLayout(benchmark::State& state) {
+    Setup();
+    // The font our text style makes: the same face, size and hinting.
+    gui::TFont font;
+    font.SetName("Liberation Sans");
+    font.SetSize(10);
+    font.SetCharset(gui::EASTEUROPE_CHARSET);
+    std::u16string text;
+    for (const std::string& p : Paragraphs()) {
+        if (!text.empty()) text += u'\n';
+        text += rtl::AnsiToUnicode(p, 1250);
+    }
+    QTextDocument document;
+    document.setDefaultFont(font.GetQFont());
+    document.setDocumentMargin(kMargin);
+    document.setPlainText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+    document.setTextWidth(kClientWidth);
+    for (auto _ : state) {
+        document.markContentsDirty(0, document.characterCount());
+        benchmark::DoNotOptimize(document.documentLayout()->documentSize());
+    }
+    state.counters["height"] = document.documentLayout()->documentSize().height();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes()));
+}
+
+BENCHMARK(BM_RichTextLayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QTextDocumentLayout)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

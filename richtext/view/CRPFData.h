@@ -1,0 +1,327 @@
+// A document laid out for a width: the document model's items with their
+// draw items (lines of placed pieces), the laid-out width and height, the
+// selection held in draw-item positions, the hyperlink areas, and the hover,
+// focus and checkpoint bookkeeping. It is abstract: the geometry it lays
+// out into (client size, margins, scrolling, canvas) comes from what shows
+// it (a view's document, a table cell, a printable document). Line
+// formatting (RPFormat*.cpp, RPLineFinish.cpp), the services of the
+// document (CRPFDataServices.cpp) and hit testing (CRPFDataHitTest.cpp)
+// are members of this class too.
+#pragma once
+
+#include "richtext/model/CRPData.h"
+#include "richtext/model/RPViewServices.h"
+#include "richtext/view/DLines.h"
+#include "richtext/view/RPFontInfoCache.h"
+#include "richtext/view/RPJumpInfo.h"
+#include "richtext/view/RPLineFormatState.h"
+#include "richtext/view/RPSelectingInfo.h"
+#include "richtext/view/RPSoftPageBreaks.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace richtext {
+
+// State bits of a formatted document (TCustomRPData::State); the model's
+// rpstFirstParaAborted means the first paragraph continues a list of an
+// earlier part, rpstLastParaAborted that the last one continues after.
+constexpr uint32_t rpstMouseSelecting = 0x1;
+constexpr uint32_t rpstLineSelecting = 0x2;
+constexpr uint32_t rpstHoverActive = 0x4;
+constexpr uint32_t rpstFormatLocked = 0x8;
+constexpr uint32_t rpstAllSelected = 0x40;
+constexpr uint32_t rpstControlsLocked = 0x100;
+constexpr uint32_t rpstActiveSubDataCleared = 0x200;
+constexpr uint32_t rpstDeselecting = 0x1000;
+constexpr uint32_t rpstKeepSoftPageBreaks = 0x800000;
+
+// The view's flags (GetFlags) that layout reads; rpdfViewRoot is 0x100.
+constexpr uint16_t rpdfBuildJumps = 0x1;
+constexpr uint16_t rpdfTrimSpaces = 0x2;
+constexpr uint16_t rpdfNoControlPlacement = 0x4;
+constexpr uint16_t rpdfUseExternalLeading = 0x8;
+constexpr uint16_t rpdfFreeMouseSelection = 0x10;
+constexpr uint16_t rpdfPrintLayout = 0x20;
+constexpr uint16_t rpdfPrintMeasure = 0x40;
+constexpr uint16_t rpdfUseStylePPI = 0x400;
+
+// When a view reports checkpoints becoming visible.
+enum TCPEventKind { cpeNone, cpeAsSectionStart, cpeWhenVisible };
+
+// Modes of FindDrawItemAtY.
+constexpr int32_t rpfdLineMode = 1;
+constexpr int32_t rpfdLastMode = 3;
+
+using TRPOverlayDrawer =
+    std::function<void(TCustomRPFormattedData& Sender, int32_t Flag, int32_t X, int32_t Y)>;
+using TRPInvalidateNotifier =
+    std::function<void(rtl::TComponent* Control, int32_t Flag, const gui::TRect& Rect)>;
+
+class TCustomRPFormattedData : public TCustomRPData, public IRPFormattedData {
+public:
+    TCustomRPFormattedData();
+    ~TCustomRPFormattedData() override;
+
+    // ---- fields ----
+    TRPCPInfo* LastVisibleCheckpoint = nullptr;
+    TRPOverlayDrawer OverlayDrawer;
+    TCustomRPItemInfo* MouseCaptureItem = nullptr;
+    std::unique_ptr<TRPSelectingInfo> SelectingInfo;
+    bool OverlayDrawn = false;
+    int32_t OverlayX = 0;
+    int32_t OverlayY = 0;
+    TRPList<TRPJumpInfo> Jumps;
+    int32_t JumpCounter = 0;
+    int32_t LastFormattedItemNo = -1;
+    int32_t HoverJumpNo = -1;
+    int32_t DrawItemUnderMouse = -1;
+    TCustomRPFormattedData* HoverSubData = nullptr;
+    int32_t JumpUnderMouse = -1;
+    TCustomRPItemInfo* PartiallySelectedItem = nullptr;
+    bool SkipNextFormat = false;
+    std::unique_ptr<TRPSoftPageBreakList> SoftPageBreaks;
+    int32_t PressedDrawItemNo = -1;
+    TRPInvalidateNotifier InvalidateNotifier;
+    TCustomRPItemInfo* CurrentItem = nullptr;
+    int32_t LayoutWidth = -1;
+    int32_t LayoutHeight = 0;
+    int32_t WrapWidth = -1;
+    int32_t FocusedItemIndex = -1;
+    TRPDrawLines DrawLines;
+    int32_t SelStartDrawItem = -1;
+    int32_t SelEndDrawItem = -1;
+    int32_t SelStartDrawOffset = 0;
+    int32_t SelEndDrawOffset = 0;
+
+    // ---- geometry supplied by what shows the document ----
+    virtual TRPSoftPageBreakList* GetSoftPageBreaks() { return SoftPageBreaks.get(); }
+    // Called at the end of painting with the shifts from document to
+    // canvas coordinates and the draw items painted.
+    virtual void PaintHook(gui::TCanvas& /*Canvas*/, int32_t /*XShift*/, int32_t /*YShift*/,
+                           int32_t /*FirstDrawItem*/, int32_t /*LastDrawItem*/) {}
+    virtual void SetPartiallySelectedItem(TCustomRPItemInfo* Item) { PartiallySelectedItem = Item; }
+    // Screen and device pixels per inch of the canvas.
+    virtual void GetResolutionInfo(gui::TCanvas& Canvas, TRPScreenDeviceInfo& Resolution);
+    // A printable document that continues a list answers its list and level.
+    virtual bool GetListStartInfo(int32_t& ListNo, int32_t& Level);
+    virtual int32_t GetVAlignOffset() { return 0; }
+    virtual void ClearFormatting();
+    virtual void GetOrigin(int32_t& X, int32_t& Y);
+    virtual int32_t GetHScrollRange() const = 0;
+    virtual int32_t GetVScrollRange() const = 0;
+    virtual int32_t GetLeftMargin() const = 0;
+    virtual int32_t GetRightMargin() const = 0;
+    virtual int32_t GetTopMargin() const = 0;
+    virtual int32_t GetBottomMargin() const = 0;
+    virtual int32_t GetMinTextWidth() const = 0;
+    virtual int32_t GetMaxTextWidth() const = 0;
+    // The client width the document is laid out into.
+    int32_t GetWidth() const override = 0;
+    virtual int32_t GetHeight() const = 0;
+    virtual void AdjustScrollRange(int32_t Width, int32_t Height, bool Redraw) = 0;
+    virtual void AdjustVScrollUnits() = 0;
+    virtual int32_t GetHScrollOffset() const { return 0; }
+    virtual int32_t GetVScrollOffset() const { return 0; }
+    virtual void VScrollTo(int32_t Y, bool Redraw) = 0;
+    virtual void HScrollTo(int32_t X) = 0;
+    virtual int32_t GetVScrollStep() const = 0;
+    virtual TRPBackground* GetBackground() = 0;
+    // The formatting canvas, asked of the root document.
+    virtual gui::TCanvas* GetCanvas();
+    // Calls the overlay drawer when one is set and flips OverlayDrawn.
+    virtual void ToggleOverlay();
+    // Lays the document out (RPFormat.cpp).
+    virtual void DoFormat(bool KeepPosition, bool Force, bool NoScrollRestore, int32_t Depth,
+                          gui::TCanvas* Canvas, bool OnlyAppended, bool ForceItemLayout,
+                          bool ItemLayoutFlag);
+
+    // ---- overrides of the document ----
+    void FreeItem(std::unique_ptr<TCustomRPItemInfo> Item, bool Clearing) override;
+    void DeleteItems(int32_t First, int32_t Count) override;
+    void Clear() override;
+    void GetStoreRange(int32_t Scope, TRPStoreRange& Range) override;
+
+    // ---- hooks: neutral here, filled by the view, the editor and cells ----
+    virtual rtl::TComponent* GetInplaceEditor() { return nullptr; }
+    virtual void CloseInplaceEditor() {}
+    virtual rtl::TComponent* GetOwnInplaceEditor() { return nullptr; }
+    virtual void ResetPartialSelection(TCustomRPItemInfo* NewPartial);
+    virtual void DoAfterFormat(int32_t /*FirstItemNo*/, int32_t /*LastItemNo*/, bool /*Partial*/) {}
+    virtual void AfterFormatDone() {}
+    virtual void BeforeSelectionChange() {}
+    virtual void AfterSelectionChange(bool /*Moved*/) {}
+    virtual void DoSelect() {}
+    virtual void ResetFontInfoCache(gui::TCanvas* /*Canvas*/) {}
+    // Frees the cache when this document made it; Cache becomes nil.
+    virtual void FreeFontInfoCache(TRPFontInfoCache*& Cache);
+    // Asked of the root document for this one; a root without a cache of
+    // its own makes one for the asking document, which frees it.
+    virtual TRPFontInfoCache* GetFontInfoCache(gui::TCanvas* Canvas, TCustomRPFormattedData* Owner);
+    virtual void SetFocusedItem(int32_t ItemNo) { FocusedItemIndex = ItemNo; }
+    virtual void GetContentOrigin(int32_t& X, int32_t& Y);
+    virtual void BeforeInvalidate() {}
+    virtual void PlaceSmartPopup(TCustomRPFormattedData& /*RPData*/) {}
+    virtual void SetActiveSubData() {}
+    virtual void SetActiveSubDataOfView() {}
+    virtual void ClearActiveSubData() { State |= rpstActiveSubDataCleared; }
+    virtual void AdjustMouseUpSelection() {}
+    virtual void AfterPaintBackground() {}
+    virtual void BeforePaintDocument() {}
+    virtual void AfterPaintDocument() {}
+    // Invalidate the control that shows the document, or the areas of one
+    // hyperlink in it (the view's document does it).
+    virtual void InvalidateControl() {}
+    virtual void InvalidateJump(int32_t /*JumpId*/) {}
+    // The pointer moved onto hyperlink JumpNo, or off every one (-1).
+    virtual void DoRPMouseMove(int32_t JumpNo) = 0;
+    virtual bool IsAssignedOnCheckpointVisible() const = 0;
+    virtual void DoCheckpointVisible(TRPCPInfo* Checkpoint) = 0;
+    virtual TCPEventKind GetCPEventKind() const { return cpeNone; }
+    // The coordinate hook the mouse code passes document coordinates
+    // through; unchanged here.
+    virtual void AdjustMouseCoord(int32_t& /*Value*/) const {}
+    virtual void Deselect(TCustomRPItemInfo* NewPartial, bool RaiseSelect);
+
+    // ---- IRPFormattedData ----
+    int32_t GetFirstJumpNo() const override { return FirstJumpNo; }
+    // Forwarded to the root unless this is the root, which answers False.
+    bool AllowAnimations() const override;
+    // Forwarded to the real root unless this is the view's own document.
+    void DoStyleConversion(int32_t& StyleNo, int32_t ParaNo, bool Flag, int32_t UserData) override;
+    void SetControlCursor(TCursor /*Cursor*/) override {}
+    // Forwarded to the real root document.
+    void SetControlHint(const std::string& Hint) override;
+
+    // ---- draw items, selection and positions (CRPFData.cpp) ----
+    void ResetHover();
+    void SelectAll();
+    int32_t GetDrawItemStartOffset(int32_t DrawItemNo) const;
+    int32_t GetDrawItemEndOffset(int32_t DrawItemNo) const;
+    bool IsTextDrawItem(int32_t DrawItemNo) const;
+    virtual void GetDrawSelectionBounds(int32_t& StartNo, int32_t& EndNo, int32_t& StartOffset,
+                                        int32_t& EndOffset, bool Normalize) const;
+    void DrawItemToItem(int32_t DrawItemNo, int32_t DrawOffset, int32_t& ItemNo,
+                        int32_t& ItemOffset) const;
+    void ItemToDrawItem(int32_t ItemNo, int32_t ItemOffset, int32_t& DrawItemNo,
+                        int32_t& DrawOffset) const;
+    void ItemToFirstDrawItem(int32_t ItemNo, int32_t& DrawItemNo) const;
+    void ItemStartToDrawItem(int32_t ItemNo, int32_t& DrawItemNo) const;
+    int32_t FindFirstDrawItemOf(int32_t ItemNo) const;
+    void SetSelectionFromItems(int32_t StartItemNo, int32_t EndItemNo, int32_t StartOffset,
+                               int32_t EndOffset);
+    void GetSelectionAsItems(int32_t& StartItemNo, int32_t& EndItemNo, int32_t& StartOffset,
+                             int32_t& EndOffset, bool Normalize) const;
+    void GetLineDrawItems(int32_t DrawItemNo, int32_t& First, int32_t& Last) const;
+    void Format(bool ForceItemLayout);
+    // Mode 1 (rpfdLineMode): where painting of an area starting at Y
+    // begins; mode 3 (rpfdLastMode): the first draw item at or below Y.
+    int32_t FindDrawItemAtY(int32_t Y, int32_t Mode) const;
+    int32_t FindLineStartBefore(int32_t Y) const { return FindDrawItemAtY(Y, rpfdLineMode); }
+    virtual int32_t GetFirstVisibleItem() const;
+    virtual int32_t GetLastVisibleItem() const;
+    TCustomRPFormattedData* GetFormattedRoot() const;
+    TCustomRPFormattedData* GetFormattedRealRoot() const;
+
+    // ---- services (CRPFDataServices.cpp) ----
+    virtual void MakeRectVisible(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
+    bool GetItemCoords(int32_t ItemNo, int32_t& Left, int32_t& Top) const;
+    bool GetItemClientCoords(int32_t ItemNo, int32_t& Left, int32_t& Top) const;
+    int32_t GetDocHScrollOffset() const;
+    int32_t GetDocVScrollOffset() const;
+    // Tab-order search; -1 when nothing takes the focus in that direction.
+    int32_t FindFocusableItem(int32_t ItemNo, bool Forward, TCustomRPData*& RPData,
+                              int32_t& FoundItemNo);
+    void ClearItemFocusMark();
+    void NotifyCheckpointVisibility();
+    void AssignSoftPageBreaks(IRPPrintedPages& Print);
+    void AddSoftPageBreak(IRPPrintedPages& PrintData, int32_t PageNo);
+    bool ClearSoftPageBreaks();
+    void LockFormatting() { State |= rpstFormatLocked; }
+    void UnlockFormatting() { State &= ~rpstFormatLocked; }
+    bool ItemHasProtection(int32_t ItemNo, TRPProtectOption Option) const;
+    bool ParaHasOption(int32_t ParaNo, TRPParaOption Option) const;
+    bool IsItemParaReadOnly(int32_t ItemNo) const;
+    bool IsStickingBetween(int32_t ItemNo, bool Silent) const;
+    bool CanInsertAt(int32_t ItemNo, int32_t Offs) const;
+    bool IsDrawItemParaStart(int32_t DrawItemNo) const;
+    bool IsFirstDrawItemOfItem(int32_t DrawItemNo) const;
+    bool IsDrawItemItemLineStart(int32_t DrawItemNo) const;
+    bool IsDrawItemParaEnd(int32_t DrawItemNo) const;
+    bool IsDrawItemAtLineStart(int32_t DrawItemNo) const;
+    bool IsDrawItemWrapEnd(int32_t DrawItemNo) const;
+    int32_t GetDrawItemStyle(int32_t DrawItemNo) const;
+    bool HasHiddenTextAfter(int32_t DrawItemNo) const;
+
+    // ---- hit testing (CRPFDataHitTest.cpp) ----
+    int32_t GetDrawItemAtPoint(int32_t X, int32_t Y) const;
+    void FindDrawItemAt(int32_t X, int32_t Y, int32_t& DrawItemNo, int32_t& Offset, bool Strict);
+    void UpdateDrawItemUnderMouse(int32_t X, int32_t Y, int32_t HScroll, int32_t VScroll);
+
+    // ---- minimal widths (RPFormatMinWidth.cpp) ----
+    int32_t GetMinDocWidth(int32_t First, const TRPScreenDeviceInfo* Resolution,
+                           gui::TCanvas* Canvas);
+    int32_t GetItemMinWidth(int32_t ItemNo);
+    int32_t GetRangeMinWidth(int32_t FirstItemNo, int32_t LastItemNo);
+
+    // After layout: changes one draw item's width and re-aligns its line
+    // (printing).
+    void ChangeDrawItemWidth(int32_t DrawItemNo, int32_t NewWidth);
+
+protected:
+    // ---- the placement routines of one pass (RPFormat*.cpp), shared with
+    // the partial reformat of the editor ----
+    // Fills the state for a pass that inserts draw items at DrawItemIndex
+    // from BaselineY on; gets the font cache.
+    void BeginFormatPass(TRPLineFormatState& S, gui::TCanvas& Canvas, int32_t BaselineY,
+                         int32_t DrawItemIndex, bool ForceItemLayout, bool ItemLayoutFlag);
+    // Places items First..Last one after another.
+    void FormatItems(TRPLineFormatState& S, int32_t First, int32_t Last);
+    // Finishes the pending tab and the last line; the extra height below it.
+    int32_t FinishFormatPass(TRPLineFormatState& S, bool LastOfParagraph);
+    void FormatItemPart(TRPLineFormatState& S, std::string_view DisplayText, std::string_view Text,
+                        int32_t StartOffset, int32_t Count, int32_t ItemNo);
+    // Starts a new line for item ItemNo; the extra height of the line it
+    // finished.
+    int32_t StartNewLine(TRPLineFormatState& S, int32_t ItemNo, bool TrimTrailing);
+    // ---- line finishing (RPLineFinish.cpp) ----
+    void GetLineIndents(TRPLineFormatState& S, int32_t ItemNo, int32_t& LineIndent,
+                        int32_t& RightIndent, int32_t& HangingIndent);
+    void FinishPendingTab(TRPLineFormatState& S);
+    int32_t FinishLine(TRPLineFormatState& S, int32_t EndIndex, bool LastOfParagraph);
+
+private:
+    // Layout pieces (RPFormat*.cpp, RPLineFinish.cpp).
+    void PlaceFullLineItem(TRPLineFormatState& S, int32_t ItemNo);
+    void PlaceRectItem(TRPLineFormatState& S, int32_t ItemNo);
+    void PlaceEmptyText(TRPLineFormatState& S, int32_t StartOffset, int32_t ItemNo);
+    void BreakText(TRPLineFormatState& S, std::string_view DisplayText, std::string_view Text,
+                   int32_t StartOffset, int32_t Count, int32_t ItemNo);
+    void SelectTextStyle(TRPLineFormatState& S, int32_t ItemNo);
+    void RaiseAscent(TRPLineFormatState& S, int32_t A);
+    void InsertDrawItem(TRPLineFormatState& S, std::unique_ptr<TRPDrawLineInfo> DrawItem,
+                        int32_t ItemNo, bool RecordFirst);
+    void AddJump(int32_t DrawItemNo, int32_t JumpId, TCursor Cursor);
+    int32_t LineStartBefore(int32_t EndIndex) const;
+    int32_t ApplyAbsVAlign(int32_t First, int32_t Last);
+    void ReorderLine(const TRPLineFormatState& S, int32_t First, int32_t Last, TRPBiDiMode Dir);
+    void PlaceControls();
+    bool IsListMarkerItem(int32_t ItemNo) const;
+    const TRPListLevel* GetParaListLevel(int32_t ParaStartItem, bool ForContinuation);
+    int32_t LineIndentWidth(int32_t LineStartItem, int32_t ParaStartItem,
+                            const TRPScreenDeviceInfo* Resolution);
+    int32_t ItemMinWidth(int32_t ItemNo, const TRPScreenDeviceInfo* Resolution,
+                         gui::TCanvas& Canvas);
+    int32_t LineMinWidth(int32_t ItemNo, int32_t& ParaStartItem,
+                         const TRPScreenDeviceInfo* Resolution, gui::TCanvas& Canvas);
+    int32_t TextWidthOf(int32_t ItemNo, gui::TCanvas& Canvas);
+    bool ParagraphWraps(int32_t ParaNo) const;
+    int32_t DevX(const TRPLineFormatState& S, int32_t Value) const;
+    int32_t DevY(const TRPLineFormatState& S, int32_t Value) const;
+
+    std::unique_ptr<TRPFontInfoCache> passCache_;
+};
+
+} // namespace richtext

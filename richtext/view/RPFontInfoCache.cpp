@@ -1,0 +1,85 @@
+#include "richtext/view/RPFontInfoCache.h"
+
+#include "platform/gui/Bitmap.h"
+#include "platform/rtl/SysUtils.h"
+#include "richtext/model/RPFuncs.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace richtext {
+
+TRPFontInfoCacheItem::TRPFontInfoCacheItem() = default;
+TRPFontInfoCacheItem::~TRPFontInfoCacheItem() = default;
+
+TRPFontInfoCache::TRPFontInfoCache(TCustomRPData* AOwner, bool ACanUseCustomPPI,
+                                   gui::TCanvas* ACanvas, TRPStyle* ARPStyle)
+    : Canvas(ACanvas), RPStyle(ARPStyle), CanUseCustomPPI(ACanUseCustomPPI), Owner(AOwner) {
+    slots_.resize(static_cast<size_t>(ARPStyle->GetTextStyles().Count()) + 1);
+}
+
+TRPFontInfoCache::~TRPFontInfoCache() = default;
+
+void TRPFontInfoCache::Clear() {
+    for (auto& slot : slots_)
+        slot.reset();
+}
+
+std::unique_ptr<TRPFontInfoCacheItem>& TRPFontInfoCache::Slot(int32_t StyleNo) {
+    const int32_t count = static_cast<int32_t>(slots_.size()) - 1;
+    return slots_[StyleNo >= 0 && StyleNo < count ? StyleNo : count];
+}
+
+bool TRPFontInfoCache::ComputeSubSuperMetrics(TRPFontInfoCacheItem& Item) {
+    const TRPSubSuperScriptType type = Item.FontInfo->SubSuperScriptType;
+    Item.SubSuperOffset = 0;
+    if (type == rpsssNormal) return false;
+    gui::TCanvas& canvas = *Item.Canvas;
+    if (std::optional<gui::TOutlineTextMetric> otm = RPGetOutlineTextMetrics(canvas)) {
+        if (type == rpsssSubscript) {
+            Item.SubSuperHeight = otm->otmptSubscriptSize.Y;
+            Item.SubSuperOffset = -otm->otmptSubscriptOffset.Y;
+        } else {
+            Item.SubSuperHeight = otm->otmptSuperscriptSize.Y;
+            Item.SubSuperOffset = otm->otmTextMetrics.tmAscent - otm->otmptSuperscriptOffset.Y;
+        }
+        return true;
+    }
+    const int32_t h = canvas.Font.GetHeight();
+    auto rounded = [](double v) { return static_cast<int32_t>(std::llabs(rtl::Round(v))); };
+    Item.SubSuperHeight = rounded(h * 2.0 / 3.0);
+    Item.SubSuperOffset = type == rpsssSubscript ? -rounded(h * 0.25) : rounded(h * 0.45);
+    return true;
+}
+
+void TRPFontInfoCache::ReadMetrics(TRPFontInfoCacheItem& Item) {
+    gui::TCanvas& canvas = *Item.Canvas;
+    Item.TextMetric = canvas.GetTextMetrics();
+    Item.SubSuperOffset += rtl::MulDiv(Item.TextMetric.tmHeight, Item.FontInfo->VShift, 100);
+    const gui::TSize hyphen = canvas.TextExtent(u"-");
+    Item.HyphenHeight = hyphen.cy;
+    Item.HyphenWidth = hyphen.cx;
+}
+
+TRPFontInfoCacheItem& TRPFontInfoCacheFast::GetItems(int32_t StyleNo) {
+    std::unique_ptr<TRPFontInfoCacheItem>& slot = Slot(StyleNo);
+    if (!slot) {
+        auto item = std::make_unique<TRPFontInfoCacheItem>();
+        item->OwnSurface = std::make_unique<gui::TBitmap>(1, 1);
+        item->Canvas = &item->OwnSurface->Canvas();
+        item->Canvas->SetPixelsPerInch(Canvas->PixelsPerInchX(), Canvas->PixelsPerInchY());
+        item->FontInfo = RPStyle->GetTextStyles().GetItem(StyleNo);
+        RPStyle->ApplyTextStyle(*item->Canvas, StyleNo, true, 0, CanUseCustomPPI, BiDiMode);
+        item->BiDiMode = BiDiMode;
+        if (ComputeSubSuperMetrics(*item))
+            RPStyle->ApplyTextStyle(*item->Canvas, StyleNo, false, 0, CanUseCustomPPI, BiDiMode);
+        ReadMetrics(*item);
+        slot = std::move(item);
+    } else if (slot->BiDiMode != BiDiMode) {
+        slot->FontInfo->ApplyBiDiMode(*slot->Canvas, BiDiMode);
+        slot->BiDiMode = BiDiMode;
+    }
+    return *slot;
+}
+
+} // namespace richtext

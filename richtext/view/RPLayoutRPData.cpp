@@ -1,0 +1,43 @@
+#include "richtext/view/RPLayoutRPData.h"
+
+#include "platform/gui/Bitmap.h"
+
+#include <algorithm>
+
+namespace richtext {
+
+TRPLayoutRPData::TRPLayoutRPData(TRPStyle* Style)
+    : Sheet(Style), surface_(std::make_unique<gui::TBitmap>(1, 1)) {}
+
+TRPLayoutRPData::~TRPLayoutRPData() {
+    Clear();
+}
+
+gui::TCanvas* TRPLayoutRPData::GetCanvas() {
+    return &surface_->Canvas();
+}
+
+bool TRPLayoutRPData::LoadRPF(rtl::TStream& Stream) {
+    gui::TColor color = gui::clNone;
+    return LoadRPFFromStream(Stream, color, nullptr, nullptr);
+}
+
+void TRPLayoutRPData::FormatAt(int32_t Width) {
+    ClientWidth = Width;
+    Format(false);
+}
+
+void TRPLayoutRPData::AdjustScrollRange(int32_t Width, int32_t Height, bool) {
+    HScrollRange = Width;
+    VScrollRange = Height;
+}
+
+void TRPLayoutRPData::VScrollTo(int32_t Y, bool) {
+    VScrollOffset = std::clamp(Y, 0, std::max(VScrollRange - ClientHeight, 0));
+}
+
+void TRPLayoutRPData::HScrollTo(int32_t X) {
+    HScrollOffset = std::clamp(X, 0, std::max(HScrollRange - ClientWidth, 0));
+}
+
+} // namespace richtext
