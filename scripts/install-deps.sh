@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev libicu-dev zlib1g-dev libjpeg-dev libcurl4-openssl-dev
     libxml2-dev libxml2-utils libpugixml-dev libssl-dev openssl libsqlite3-dev sqlite3
     fonts-liberation2 fonts-dejavu-core
+    unrtf # a benchmark peer: the RTF reader's speed is measured beside it
 )
 
 missing=()

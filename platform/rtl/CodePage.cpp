@@ -40,6 +40,8 @@ std::string IconvName(int codePage) {
         return "CP874";
     case 1361:
         return "JOHAB";
+    case 10000:
+        return "MACINTOSH";
     case 10029:
         return "MAC-CENTRALEUROPE";
     default:

@@ -3,7 +3,9 @@
 #include "Streams.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,6 +137,17 @@ int64_t FileGetSize(THandle handle) {
 bool FileExists(const std::string& fileName) {
     struct stat st;
     return ::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FileIsInsideFolder(const std::string& fileName, const std::string& folder) {
+    auto resolve = [](const std::string& path) {
+        std::unique_ptr<char, decltype(&::free)> real(::realpath(path.c_str(), nullptr), &::free);
+        return real ? std::string(real.get()) : std::string();
+    };
+    const std::string file = resolve(fileName), base = resolve(folder);
+    if (file.empty() || base.empty() || !FileExists(file)) return false;
+    const std::string prefix = base.ends_with('/') ? base : base + '/';
+    return file.size() > prefix.size() && file.starts_with(prefix);
 }
 
 bool DeleteFile(const std::string& fileName) {

@@ -39,6 +39,10 @@ int32_t FileWriteAt(THandle handle, const void* buffer, int32_t count, int64_t o
 int64_t FileGetSize(THandle handle);
 
 bool FileExists(const std::string& fileName);
+// Whether fileName is a regular file somewhere under folder once both are
+// resolved (symbolic links, "." and ".."): what a document may name
+// relative to its own folder.
+bool FileIsInsideFolder(const std::string& fileName, const std::string& folder);
 bool DeleteFile(const std::string& fileName);
 // The read-only attribute: no write permission bit is set.
 bool FileIsReadOnly(const std::string& fileName);

@@ -57,8 +57,8 @@ TEST(CodePage, CaseMappingKeepsLengthsAndComparesByCharacter) {
 }
 
 // Hebrew and Vietnamese decoders hold a letter back for a following accent;
-// Johab is a double-byte code page; the Macintosh Central European one has a
-// name of its own.
+// Johab is a double-byte code page; the Macintosh Roman and Central European
+// ones have names of their own.
 TEST(CodePage, StatefulDoubleByteAndMacintoshCodePages) {
     EXPECT_EQ(AnsiToUnicode("\xe0", 1255), u"\u05d0");
     EXPECT_EQ(AnsiToUnicode("\xc3", 1258), u"\u0102");
@@ -67,6 +67,8 @@ TEST(CodePage, StatefulDoubleByteAndMacintoshCodePages) {
     EXPECT_EQ(UnicodeToAnsi(u"\uac00", 1361), "\x88\x61");
     EXPECT_EQ(AnsiToUnicode("\x80", 10029), u"\u00c4");
     EXPECT_TRUE(IsCodePageSupported(10029));
+    EXPECT_EQ(AnsiToUnicode("\x8e", 10000), u"\u00e9");
+    EXPECT_TRUE(IsCodePageSupported(10000));
 }
 
 // A cut never leaves half of a double-byte or UTF-8 character behind.

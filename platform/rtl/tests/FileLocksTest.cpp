@@ -2,6 +2,7 @@
 #include "platform/rtl/Streams.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,4 +137,32 @@ TEST_F(FileLocks, PositionedTransfersLeaveThePositionAlone) {
     EXPECT_EQ(FileReadAt(h, buf, 1, 10), 1);
     EXPECT_EQ(buf[0], '\0');
     FileClose(h);
+}
+
+// Names are resolved before they are compared: ".." and symbolic links
+// cannot lead out of the folder, and only regular files count.
+TEST(FileIsInsideFolder, ResolvesNamesBeforeComparing) {
+    const std::string base = ::testing::TempDir() + "rtl_inside_" + std::to_string(getpid());
+    const std::string folder = base + "/docs", outside = base + "/secret";
+    ASSERT_EQ(::mkdir(base.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((folder + "/pics").c_str(), 0700), 0);
+    for (const std::string& file : {folder + "/a.png", folder + "/pics/b.png", outside})
+        FileClose(FileCreate(file));
+    ASSERT_EQ(::symlink(outside.c_str(), (folder + "/link.png").c_str()), 0);
+
+    EXPECT_TRUE(FileIsInsideFolder(folder + "/a.png", folder));
+    EXPECT_TRUE(FileIsInsideFolder(folder + "/pics/../pics/b.png", folder + "/"));
+    EXPECT_FALSE(FileIsInsideFolder(folder + "/../secret", folder));
+    EXPECT_FALSE(FileIsInsideFolder(folder + "/link.png", folder));
+    EXPECT_FALSE(FileIsInsideFolder(folder + "/pics", folder));
+    EXPECT_FALSE(FileIsInsideFolder(folder + "/missing.png", folder));
+    EXPECT_FALSE(FileIsInsideFolder(folder + "/a.png", base + "/do"));
+
+    ::unlink((folder + "/link.png").c_str());
+    for (const std::string& file : {folder + "/a.png", folder + "/pics/b.png", outside})
+        DeleteFile(file);
+    ::rmdir((folder + "/pics").c_str());
+    ::rmdir(folder.c_str());
+    ::rmdir(base.c_str());
 }

@@ -1,0 +1,163 @@
+// Fields in RTF: the argument of an instruction, SEQ and SYMBOL fields, and
+// INCLUDEPICTURE fields, which may read only picture files under the
+// document's own folder and never for RTF from the clipboard.
+#include "richtext/interchange/tests/RTFRecorder.h"
+
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/PngImage.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace richtext;
+using namespace richtext::testing;
+
+namespace {
+
+TEST(RTFFieldArgument, StartsAfterABlankAndEndsAtTheNextOrAtAQuote) {
+    const struct {
+        const char* instruction;
+        bool backslashAllowed;
+        const char* argument; // nullptr: none
+        int32_t start, length;
+    } cases[] = {
+        {"SEQ Figure \\* ARABIC", true, "Figure", 4, 6},
+        {"HYPERLINK \"http://a b/\" \\o \"tip\"", false, "http://a b/", 10, 13},
+        {"HYPERLINK \\l \"anchor\"", false, nullptr, 0, 0},
+        {"HYPERLINK \\l \"anchor\"", true, "anchor", 13, 8},
+        {"INCLUDEPICTURE \"a\\\\b.png\"", true, "a\\\\b.png", 15, 10},
+        {"X \"open", true, "ope", 2, 5},
+        {"X", true, nullptr, 0, 0},
+        {"SEQ   ", true, nullptr, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const auto argument = RPRTFGetFieldArgument(c.instruction, c.backslashAllowed);
+        ASSERT_EQ(argument.has_value(), c.argument != nullptr) << c.instruction;
+        if (!argument) continue;
+        EXPECT_EQ(argument->Text, c.argument) << c.instruction;
+        EXPECT_EQ(argument->Start, c.start) << c.instruction;
+        EXPECT_EQ(argument->Length, c.length) << c.instruction;
+    }
+}
+
+TEST(RTFFields, SequencesAndSymbols) {
+    const auto roman = RPRTFParseSeqField("SEQ Figure \\* ROMAN \\r 3");
+    ASSERT_TRUE(roman);
+    EXPECT_EQ(roman->Name, "Figure");
+    EXPECT_EQ(roman->NumberingType, rtf_seqUpperRoman);
+    EXPECT_TRUE(roman->Reset);
+    EXPECT_EQ(roman->StartFrom, 3);
+    EXPECT_EQ(RPRTFParseSeqField("SEQ Figure \\* Roman")->NumberingType, rtf_seqDecimal);
+    EXPECT_EQ(RPRTFParseSeqField("seq T \\* alphabetic")->NumberingType, rtf_seqLowerAlpha);
+    EXPECT_FALSE(RPRTFParseSeqField("SEQ T \\r x")->Reset);
+    EXPECT_FALSE(RPRTFParseSeqField("PAGE"));
+
+    const auto symbol = RPRTFParseSymbolField("SYMBOL 183 \\f \"Symbol\" \\s 10");
+    ASSERT_TRUE(symbol);
+    EXPECT_EQ(symbol->Code, 183);
+    EXPECT_EQ(symbol->FontName, "Symbol");
+    EXPECT_EQ(symbol->Size, 10);
+    // Either decimal separator, whatever the process locale says.
+    EXPECT_EQ(RPRTFParseSymbolField("SYMBOL 183 \\f \"Symbol\" \\s 10.5")->Size, 10.5);
+    EXPECT_EQ(RPRTFParseSymbolField("SYMBOL 183 \\f \"Symbol\" \\s 10,5 \\h")->Size, 10.5);
+    for (const char* bad :
+         {"SYMBOL 183 \\f \"Symbol\"", "SYMBOL 183 \\f Symbol \\s 10", "SYMBOL x \\f \"S\" \\s 10",
+          "SYMBOL 183 \\f \"S\" \\s ten", "SYMBOL 300 \\f \"S\" \\s 10", "SYMBOL"})
+        EXPECT_FALSE(RPRTFParseSymbolField(bad)) << bad;
+}
+
+TEST(RTFFields, SymbolsAreRunsOfTheirOwn) {
+    RTFRecorder recorder;
+    recorder.reader.OnNewText = [&](TRPRTFReader& r, const std::string& text, TRPRTFPosition p) {
+        const TRPRTFCharProperties& chars = r.GetState().CharProps;
+        recorder.log.push_back(PositionName(p) + (":" + text) + " " + chars.FontNameOverride +
+                               std::to_string(chars.Size));
+    };
+    const char* field = "{\\rtf1 a{\\field{\\*\\fldinst SYMBOL %s \\\\f \"Symbol\" \\\\s 10}"
+                        "{\\fldrslt\\'b7}}b}";
+    char rtf[200];
+    std::snprintf(rtf, sizeof rtf, field, "183");
+    ASSERT_EQ(recorder.Read(rtf), rtf_ec_OK);
+    EXPECT_EQ(recorder.Log(), "P:a 12|C:\xb7 Symbol10|C:b 12");
+    // A field whose number is bad is left alone: its result is the text.
+    std::snprintf(rtf, sizeof rtf, field, "18x3");
+    ASSERT_EQ(recorder.Read(rtf), rtf_ec_OK);
+    EXPECT_EQ(recorder.Log(), "P:a 12|C:\xb7 12|C:b 12");
+}
+
+// A folder with a picture file, and one beside it that documents in the
+// folder may not reach.
+class RTFIncludePicture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gui::EnsureGuiApplication();
+        ::mkdir(base.c_str(), 0700);
+        ::mkdir(folder.c_str(), 0700);
+        gui::TBitmap bitmap(4, 3);
+        gui::TPngImage png;
+        png.Assign(bitmap);
+        png.SaveToFile(folder + "/a b.png");
+        png.SaveToFile(base + "/secret.png");
+        recorder.reader.BasePath = folder + "/";
+        recorder.reader.LinkedFilesAllowed = true;
+        recorder.reader.OnNewPicture =
+            [this](TRPRTFReader& r, TRPRTFPicture*, std::unique_ptr<gui::TGraphic>& graphic,
+                   TRPRTFPosition, const std::string& fileName, bool& inserted) {
+                const bool linked = r.GetState().FieldInstruction.View().starts_with("HYPERLINK");
+                recorder.log.push_back((graphic ? graphic->ClassName() : "nil") + " " + fileName +
+                                       (linked ? " linked" : ""));
+                inserted = true;
+            };
+    }
+    void TearDown() override {
+        std::remove((folder + "/a b.png").c_str());
+        std::remove((base + "/secret.png").c_str());
+        ::rmdir(folder.c_str());
+        ::rmdir(base.c_str());
+    }
+    // A hyperlink whose result is an INCLUDEPICTURE field naming File, with
+    // a picture of its own in the result.
+    static std::string Field(const std::string& file) {
+        return "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt{\\field{\\*\\fldinst "
+               "INCLUDEPICTURE \"" +
+               file + "\" \\\\* MERGEFORMAT}{\\fldrslt{\\pict\\pngblip 00}}}}}}";
+    }
+
+    const std::string base = ::testing::TempDir() + "rtf_fields_" + std::to_string(getpid());
+    const std::string folder = base + "/docs";
+    RTFRecorder recorder;
+};
+
+TEST_F(RTFIncludePicture, ReadsFilesUnderTheBasePathWithTheEnclosingLink) {
+    ASSERT_EQ(recorder.Read(Field("a%20b.png")), rtf_ec_OK);
+    // The file's picture stands in for the result's own picture.
+    EXPECT_EQ(recorder.Log(), "TPngImage " + folder + "/a b.png linked");
+}
+
+TEST_F(RTFIncludePicture, RefusesOtherFilesAndClipboardText) {
+    for (const std::string& file : {std::string("../secret.png"), base + "/secret.png",
+                                    std::string("C:\\\\\\\\secret.png"), std::string("none.png")}) {
+        ASSERT_EQ(recorder.Read(Field(file)), rtf_ec_OK);
+        EXPECT_EQ(recorder.Log(), "nil ") << file; // the result's own picture
+    }
+    recorder.reader.LinkedFilesAllowed = false;
+    ASSERT_EQ(recorder.Read(Field("a b.png")), rtf_ec_OK);
+    EXPECT_EQ(recorder.Log(), "nil ");
+}
+
+TEST_F(RTFIncludePicture, TheApplicationMaySupplyThePicture) {
+    recorder.reader.OnImportPicture = [](TRPRTFReader&, const std::string& location,
+                                         std::unique_ptr<gui::TGraphic>& graphic, bool& invalid) {
+        graphic = std::make_unique<gui::TBitmap>(2, 2);
+        invalid = location.ends_with("bad.png");
+    };
+    ASSERT_EQ(recorder.Read(Field("x.png")), rtf_ec_OK);
+    EXPECT_EQ(recorder.Log(), "TBitmap " + folder + "/x.png linked");
+    // An invalid picture is kept for when nothing else shows.
+    ASSERT_EQ(recorder.Read("{\\rtf1{\\field{\\*\\fldinst INCLUDEPICTURE bad.png}{\\fldrslt r}}}"),
+              rtf_ec_OK);
+    EXPECT_EQ(recorder.Log(), "P:r|TBitmap ");
+}
+
+} // namespace
