@@ -2,21 +2,28 @@
 // chat's message bodies: a windows-1250 rich-text document of many small
 // elements with attributes, text and CDATA, of 1 MB and 20 MB, generated
 // here. Our library against pugixml's DOM and libxml2's DOM reader on the
-// same bytes, in the same run. A hostile document of 65536 distinct element
-// names that all share one bucket of the name table shows that such names
-// cost no more than others. The heap keeps freed memory for all three:
-// on this virtual machine touching a fresh page costs more than parsing it,
-// and glibc would otherwise hand every freed tree back to the system.
+// same bytes, in the same run; each parse reports the heap its tree holds
+// per input byte ("heap/byte"). Documents of 65536 distinct element names
+// show what interning costs: names that all share one bucket of the stored
+// name table (a hostile document) and ordinary names, each parsed into the
+// shared name table that already knows them and into a new table that
+// meets every name for the first time. The heap keeps freed memory for
+// all three: on this virtual machine touching a fresh page costs more
+// than parsing it, and glibc would otherwise hand every freed tree back to
+// the system.
 #include "xml/XmlCore.h"
+#include "xml/XmlNodes.h"
 
 #include "platform/rtl/CodePage.h"
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <malloc.h>
+#include <memory>
 #include <pugixml.hpp>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -68,73 +75,149 @@ std::string MessageBody(size_t size) {
     return xml + "\r\n</body>\r\n</richtext>";
 }
 
-// <r><abab...ab/><bAab...ab/>...</r>: "ab" and "bA" add the same to the
-// name hash, so every name lands in one bucket.
-std::string SharedBucketNames() {
-    constexpr int blocks = 16;
+constexpr uint32_t ManyNameCount = 1 << 16;
+
+// <r><n0/><n1/>...</r> with the names.
+std::string ManyNamesDocument(const std::vector<std::string>& names) {
     std::string xml = "<r>";
-    for (int bits = 0; bits < (1 << blocks); ++bits) {
-        xml += '<';
-        for (int b = 0; b < blocks; ++b)
-            xml += bits >> b & 1 ? "bA" : "ab";
-        xml += "/>";
-    }
+    for (const std::string& name : names)
+        xml += '<' + name + "/>";
     return xml + "</r>";
 }
 
-const std::string& Input(int64_t megabytes) {
-    if (megabytes == 0) {
-        static const std::string hostile = SharedBucketNames();
-        return hostile;
-    }
-    if (megabytes == 1) {
-        static const std::string small = MessageBody(1 << 20);
-        return small;
-    }
+// Sixteen blocks of "ab" or "bA", which add the same to the stored table's
+// name hash: every name lands in one bucket.
+std::string SharedBucketName(uint32_t bits) {
+    std::string name;
+    for (int b = 0; b < 16; ++b)
+        name += bits >> b & 1 ? "bA" : "ab";
+    return name;
+}
+
+// Names as a schema might have them: a word and a number.
+std::string OrdinaryName(uint32_t i) {
+    static const char* const words[] = {"item", "entry", "field", "row", "cell", "node", "value"};
+    return std::string(words[i % 7]) + '.' + std::to_string(i);
+}
+
+enum class TInput { Message1MB, Message20MB, SharedBucketNames, OrdinaryNames };
+
+// The names of a many-names input.
+const std::vector<std::string>& Names(TInput input) {
+    auto make = [](std::string (*name)(uint32_t)) {
+        std::vector<std::string> names;
+        for (uint32_t i = 0; i < ManyNameCount; ++i)
+            names.push_back(name(i));
+        return names;
+    };
+    static const std::vector<std::string> sharedBucket = make(SharedBucketName);
+    static const std::vector<std::string> ordinary = make(OrdinaryName);
+    return input == TInput::SharedBucketNames ? sharedBucket : ordinary;
+}
+
+const std::string& Input(TInput input) {
+    static const std::string small = MessageBody(1 << 20);
     static const std::string large = MessageBody(20 << 20);
-    return large;
+    static const std::string sharedBucket = ManyNamesDocument(Names(TInput::SharedBucketNames));
+    static const std::string ordinary = ManyNamesDocument(Names(TInput::OrdinaryNames));
+    switch (input) {
+    case TInput::Message1MB:
+        return small;
+    case TInput::Message20MB:
+        return large;
+    case TInput::SharedBucketNames:
+        return sharedBucket;
+    case TInput::OrdinaryNames:
+        break;
+    }
+    return ordinary;
 }
 
 void Throughput(benchmark::State& state, size_t size) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
 }
 
+size_t HeapInUse() {
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 // Parses the input once untimed, so that every parser finds the heap grown
-// to its needs, then times parsing and freeing the tree.
-template <class TParse> void ParseLoop(benchmark::State& state, TParse parse) {
-    const std::string& text = Input(state.range(0));
-    if (!parse(text)) state.SkipWithError("parse failed");
+// to its needs (and our shared name table holds the names), then measures
+// the heap one tree holds and times parsing and freeing the tree. load
+// answers an owner of the tree, null when the parse failed.
+template <class TLoad> void ParseLoop(benchmark::State& state, TInput input, TLoad load) {
+    const std::string& text = Input(input);
+    if (!load(text)) return state.SkipWithError("parse failed");
+    size_t before = HeapInUse();
+    auto tree = load(text);
+    size_t held = HeapInUse() - before;
+    tree = nullptr;
     for (auto _ : state)
-        parse(text);
+        benchmark::DoNotOptimize(load(text));
     Throughput(state, text.size());
+    state.counters["heap/byte"] = static_cast<double>(held) / static_cast<double>(text.size());
 }
 
-void BM_Ours_Parse(benchmark::State& state) {
-    ParseLoop(state, [](const std::string& text) {
-        xml::IXmlDocumentPtr doc = xml::MakeXmlDocument();
-        doc->LoadFromString(text);
-        return doc->GetDocumentElement() != nullptr;
+xml::IXmlDocumentPtr OursLoad(const std::string& text, const xml::IXmlNameTablePtr& names) {
+    xml::IXmlDocumentPtr doc = xml::MakeXmlDocument({}, {}, {}, names);
+    doc->LoadFromString(text);
+    return doc->GetDocumentElement() ? doc : nullptr;
+}
+
+// Into the library's shared name table, as the chat parses its messages.
+void BM_Ours_Parse(benchmark::State& state, TInput input) {
+    ParseLoop(state, input, [](const std::string& text) { return OursLoad(text, nullptr); });
+}
+
+// Into a new name table each time: every name is interned for the first time.
+void BM_Ours_ParseNewNames(benchmark::State& state, TInput input) {
+    ParseLoop(state, input, [](const std::string& text) {
+        return OursLoad(text, xml::IXmlNameTablePtr(new xml::TXmlNameTable()));
     });
 }
 
-void BM_Pugixml_Parse(benchmark::State& state) {
-    ParseLoop(state, [](const std::string& text) {
-        pugi::xml_document doc;
-        return static_cast<bool>(doc.load_buffer(text.data(), text.size()));
+void BM_Pugixml_Parse(benchmark::State& state, TInput input) {
+    ParseLoop(state, input, [](const std::string& text) {
+        auto doc = std::make_unique<pugi::xml_document>();
+        return doc->load_buffer(text.data(), text.size()) ? std::move(doc) : nullptr;
     });
 }
 
-void BM_Libxml2_Parse(benchmark::State& state) {
-    ParseLoop(state, [](const std::string& text) {
-        xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
-                                      XML_PARSE_NOBLANKS | XML_PARSE_HUGE);
-        xmlFreeDoc(doc);
-        return doc != nullptr;
+void BM_Libxml2_Parse(benchmark::State& state, TInput input) {
+    ParseLoop(state, input, [](const std::string& text) {
+        return std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)>(
+            xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
+                          XML_PARSE_NOBLANKS | XML_PARSE_HUGE),
+            xmlFreeDoc);
     });
 }
 
-void BM_Ours_Write(benchmark::State& state) {
-    const std::string& text = Input(state.range(0));
+// Interning the names into a new table, beside inserting them into a
+// standard hash map from name to id: what a hash insert costs.
+void BM_Ours_Intern(benchmark::State& state, TInput input) {
+    const std::vector<std::string>& names = Names(input);
+    for (auto _ : state) {
+        rtl::TIntfPtr<xml::TXmlNameTable> table(new xml::TXmlNameTable());
+        for (const std::string& name : names)
+            benchmark::DoNotOptimize(table->GetID(name));
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * names.size()));
+}
+
+void BM_StdUnorderedMap_Intern(benchmark::State& state, TInput input) {
+    const std::vector<std::string>& names = Names(input);
+    for (auto _ : state) {
+        std::unordered_map<std::string, int32_t> table;
+        for (const std::string& name : names)
+            benchmark::DoNotOptimize(
+                table.emplace(name, static_cast<int32_t>(table.size())).first->second);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * names.size()));
+}
+
+void BM_Ours_Write(benchmark::State& state, TInput input) {
+    const std::string& text = Input(input);
     xml::IXmlDocumentPtr doc = xml::MakeXmlDocument();
     doc->SetKeepWhitespace(true);
     doc->LoadFromString(text);
@@ -143,8 +226,8 @@ void BM_Ours_Write(benchmark::State& state) {
     Throughput(state, text.size());
 }
 
-void BM_Pugixml_Write(benchmark::State& state) {
-    const std::string& text = Input(state.range(0));
+void BM_Pugixml_Write(benchmark::State& state, TInput input) {
+    const std::string& text = Input(input);
     pugi::xml_document doc;
     doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata);
     for (auto _ : state) {
@@ -157,12 +240,29 @@ void BM_Pugixml_Write(benchmark::State& state) {
 
 } // namespace
 
-// Argument: the input's size in MB; 0 for the names that share a bucket.
-BENCHMARK(BM_Ours_Parse)->Arg(1)->Arg(20)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pugixml_Parse)->Arg(1)->Arg(20)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Libxml2_Parse)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ours_Write)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pugixml_Write)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
+#define XML_BENCH(function, input)                                                                 \
+    BENCHMARK_CAPTURE(function, input, TInput::input)->Unit(benchmark::kMillisecond)
+
+XML_BENCH(BM_Ours_Parse, Message1MB);
+XML_BENCH(BM_Pugixml_Parse, Message1MB);
+XML_BENCH(BM_Libxml2_Parse, Message1MB);
+XML_BENCH(BM_Ours_Parse, Message20MB);
+XML_BENCH(BM_Pugixml_Parse, Message20MB);
+XML_BENCH(BM_Libxml2_Parse, Message20MB);
+XML_BENCH(BM_Ours_Parse, SharedBucketNames);
+XML_BENCH(BM_Ours_ParseNewNames, SharedBucketNames);
+XML_BENCH(BM_Pugixml_Parse, SharedBucketNames);
+XML_BENCH(BM_Ours_Parse, OrdinaryNames);
+XML_BENCH(BM_Ours_ParseNewNames, OrdinaryNames);
+XML_BENCH(BM_Pugixml_Parse, OrdinaryNames);
+XML_BENCH(BM_Ours_Intern, SharedBucketNames);
+XML_BENCH(BM_StdUnorderedMap_Intern, SharedBucketNames);
+XML_BENCH(BM_Ours_Intern, OrdinaryNames);
+XML_BENCH(BM_StdUnorderedMap_Intern, OrdinaryNames);
+XML_BENCH(BM_Ours_Write, Message1MB);
+XML_BENCH(BM_Pugixml_Write, Message1MB);
+XML_BENCH(BM_Ours_Write, Message20MB);
+XML_BENCH(BM_Pugixml_Write, Message20MB);
 
 int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 1 << 30);

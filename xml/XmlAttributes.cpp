@@ -55,7 +55,7 @@ int32_t TXmlNode::GetAttrNameID(int32_t index) {
 }
 
 std::string TXmlNode::GetAttrName(int32_t index) {
-    return NameTable->NameOf(GetAttrNameID(index));
+    return NameTable->GetName(GetAttrNameID(index));
 }
 
 void TXmlNode::RemoveAttr(std::string_view name) {

@@ -158,19 +158,24 @@ private:
     }
 
     void WriteNameTable(const TXmlNameTable& table) {
-        Count(table.Names.size());
-        for (const std::string& name : table.Names)
-            OptionString(name);
-        Count(table.Buckets.size());
-        Count(std::count_if(table.Buckets.begin(), table.Buckets.end(),
-                            [](const auto& bucket) { return !bucket.empty(); }));
-        for (size_t i = 0; i < table.Buckets.size(); ++i) {
-            const std::vector<int32_t>& bucket = table.Buckets[i];
-            if (bucket.empty()) continue;
-            Count(i);
-            Count(bucket.size());
-            for (int32_t id : bucket)
-                Raw(static_cast<uint32_t>(id), 4);
+        Count(table.NameCount());
+        for (int32_t id = 0; id < table.NameCount(); ++id)
+            OptionString(table.NameOf(id));
+        const TXmlNameTable::TBucketLayout layout = table.BucketLayout();
+        auto size = [&](int32_t bucket) {
+            return layout.starts[bucket + 1] - layout.starts[bucket];
+        };
+        Count(table.BucketCount());
+        int32_t filled = 0;
+        for (int32_t b = 0; b < table.BucketCount(); ++b)
+            filled += size(b) > 0;
+        Count(filled);
+        for (int32_t b = 0; b < table.BucketCount(); ++b) {
+            if (size(b) == 0) continue;
+            Count(b);
+            Count(size(b));
+            for (int32_t i = layout.starts[b]; i < layout.starts[b + 1]; ++i)
+                Raw(static_cast<uint32_t>(layout.ids[i]), 4);
         }
     }
 
@@ -378,25 +383,24 @@ private:
     }
 
     rtl::TIntfPtr<TXmlNameTable> ReadNameTable() {
-        rtl::TIntfPtr<TXmlNameTable> table(
-            new TXmlNameTable(TXmlNameTable::Empty{}, XmlNameTableBuckets));
-        int32_t nameCount = Count(1);
-        for (int32_t i = 0; i < nameCount; ++i)
-            table->Names.push_back(OptionString());
+        std::vector<std::string> names(Count(1));
+        for (std::string& name : names)
+            name = OptionString();
         int32_t bucketCount = Compact();
         if (bucketCount < 1 || bucketCount > MaxStoredBuckets) RaiseBadData();
-        table->Buckets.assign(bucketCount, {});
+        rtl::TIntfPtr<TXmlNameTable> table(new TXmlNameTable(TXmlNameTable::Stored{}, bucketCount));
+        for (const std::string& name : names)
+            table->AppendStoredName(name);
         int32_t filled = Count(2);
         if (filled > bucketCount) RaiseBadData();
         for (int32_t i = 0; i < filled; ++i) {
-            int32_t index = Compact();
-            if (index < 0 || index >= bucketCount) RaiseBadData();
+            int32_t bucket = Compact();
+            if (bucket < 0 || bucket >= bucketCount) RaiseBadData();
             int32_t idCount = Count(4);
-            std::vector<int32_t>& bucket = table->Buckets[index];
             for (int32_t k = 0; k < idCount; ++k) {
                 int32_t id = static_cast<int32_t>(Raw(4));
                 if (!table->HoldsID(id)) RaiseBadData();
-                bucket.push_back(id);
+                table->AppendStoredID(bucket, id);
             }
         }
         table->FinishLoading();

@@ -1,17 +1,95 @@
 #include "xml/XmlNodes.h"
 
+#include <algorithm>
+#include <cstring>
+#include <random>
+
 namespace xml {
 namespace {
 
 // Names are short: a loop compares them faster than a call to memcmp
 // (which std::equal and == on strings become).
-bool SameName(const std::string& known, std::string_view name) {
+bool SameName(std::string_view known, std::string_view name) {
     if (known.size() != name.size()) return false;
-    const char* k = known.data();
     for (size_t i = 0; i < name.size(); ++i)
-        if (k[i] != name[i]) return false;
+        if (known[i] != name[i]) return false;
     return true;
 }
+
+// The index's key: secret, so that a document cannot be made of names
+// that collide in the index.
+struct TSecretKey {
+    uint64_t words[2];
+};
+
+const TSecretKey& ProcessKey() {
+    static const TSecretKey key = [] {
+        std::random_device device;
+        auto word = [&] { return uint64_t{device()} << 32 | device(); };
+        return TSecretKey{{word(), word()}};
+    }();
+    return key;
+}
+
+uint64_t RotateLeft(uint64_t x, int bits) {
+    return x << bits | x >> (64 - bits);
+}
+
+// A keyed pseudo-random function of the bytes (SipHash with one round
+// per word and three to finish): without the key, which names share a
+// hash cannot be told.
+class TKeyedHash {
+public:
+    explicit TKeyedHash(const uint64_t key[2])
+        : v0_(key[0] ^ 0x736f6d6570736575), v1_(key[1] ^ 0x646f72616e646f6d),
+          v2_(key[0] ^ 0x6c7967656e657261), v3_(key[1] ^ 0x7465646279746573) {}
+
+    uint64_t Of(std::string_view bytes) {
+        const char* p = bytes.data();
+        size_t words = bytes.size() / 8;
+        for (size_t i = 0; i < words; ++i, p += 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            Absorb(word);
+        }
+        uint64_t last = uint64_t{bytes.size()} << 56;
+        for (size_t i = 0; i < bytes.size() % 8; ++i)
+            last |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+        Absorb(last);
+        v2_ ^= 0xFF;
+        Round();
+        Round();
+        Round();
+        return v0_ ^ v1_ ^ v2_ ^ v3_;
+    }
+
+private:
+    void Absorb(uint64_t word) {
+        v3_ ^= word;
+        Round();
+        v0_ ^= word;
+    }
+    void Round() {
+        v0_ += v1_;
+        v1_ = RotateLeft(v1_, 13) ^ v0_;
+        v0_ = RotateLeft(v0_, 32);
+        v2_ += v3_;
+        v3_ = RotateLeft(v3_, 16) ^ v2_;
+        v0_ += v3_;
+        v3_ = RotateLeft(v3_, 21) ^ v0_;
+        v2_ += v1_;
+        v1_ = RotateLeft(v1_, 17) ^ v2_;
+        v2_ = RotateLeft(v2_, 32);
+    }
+
+    uint64_t v0_, v1_, v2_, v3_;
+};
+
+constexpr size_t FirstSlotCount = 16;
+// Chunks of name characters double in size from 256 bytes to 64 KB (a
+// longer name takes a chunk of its own size).
+constexpr size_t FirstChunkSize = 256;
+constexpr size_t ChunkDoublings = 8;
 
 } // namespace
 
@@ -21,11 +99,13 @@ int32_t GrowCapacity(int32_t capacity) {
     return capacity + capacity / 4;
 }
 
-TXmlNameTable::TXmlNameTable(int32_t bucketCount) : TXmlNameTable(Empty{}, bucketCount) {
+TXmlNameTable::TXmlNameTable(int32_t bucketCount) : TXmlNameTable(Stored{}, bucketCount) {
     InternPredefined();
 }
 
-TXmlNameTable::TXmlNameTable(Empty, int32_t bucketCount) : Buckets(bucketCount) {}
+TXmlNameTable::TXmlNameTable(Stored, int32_t bucketCount)
+    : bucketCount_(bucketCount), key_{ProcessKey().words[0], ProcessKey().words[1]},
+      slots_(FirstSlotCount, TSlot{0, -1}) {}
 
 void TXmlNameTable::InternPredefined() {
     TextID = GetID("#text");
@@ -39,46 +119,108 @@ int32_t TXmlNameTable::BucketOf(std::string_view name) const {
     uint32_t hash = 0;
     for (char c : name)
         hash = hash * 33 + static_cast<unsigned char>(c);
-    // Tables have 4096 buckets unless a stored table said otherwise: a
-    // mask then spares a division on every name the parser meets.
-    auto count = static_cast<uint32_t>(Buckets.size());
-    return static_cast<int32_t>((count & (count - 1)) == 0 ? hash & (count - 1) : hash % count);
+    return static_cast<int32_t>(hash % static_cast<uint32_t>(bucketCount_));
+}
+
+uint32_t TXmlNameTable::KeyedHash(std::string_view name) const {
+    return static_cast<uint32_t>(TKeyedHash(key_).Of(name));
+}
+
+TXmlNameTable::TSlot& TXmlNameTable::Probe(std::string_view name, uint32_t hash) {
+    size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        TSlot& slot = slots_[i];
+        if (slot.id < 0 || (slot.hash == hash && SameName(names_[slot.id], name))) return slot;
+    }
+}
+
+void TXmlNameTable::Occupy(TSlot& slot, uint32_t hash, int32_t id) {
+    slot = {hash, id};
+    if (++indexed_ * 2 > slots_.size()) Rehash(slots_.size() * 2);
+}
+
+void TXmlNameTable::Rehash(size_t slotCount) {
+    std::vector<TSlot> old = std::exchange(slots_, std::vector<TSlot>(slotCount, TSlot{0, -1}));
+    size_t mask = slotCount - 1;
+    for (const TSlot& slot : old) {
+        if (slot.id < 0) continue;
+        size_t i = slot.hash & mask;
+        while (slots_[i].id >= 0)
+            i = (i + 1) & mask;
+        slots_[i] = slot;
+    }
+}
+
+int32_t TXmlNameTable::AppendName(std::string_view name) {
+    if (name.size() > room_) {
+        size_t size =
+            std::max(name.size(), FirstChunkSize << std::min(chunks_.size(), ChunkDoublings));
+        chunks_.emplace_back(new char[size]);
+        free_ = chunks_.back().get();
+        room_ = size;
+    }
+    std::copy(name.begin(), name.end(), free_);
+    names_.emplace_back(free_, name.size());
+    free_ += name.size();
+    room_ -= name.size();
+    return NameCount() - 1;
 }
 
 int32_t TXmlNameTable::GetID(std::string_view name) {
     if (name.empty()) return -1;
-    int32_t bucketIndex = BucketOf(name);
-    std::vector<int32_t>& bucket = Buckets[bucketIndex];
-    if (bucket.size() <= LongBucket) {
-        for (int32_t id : bucket)
-            if (SameName(Names[id], name)) return id;
-    } else if (auto found = longBucketIDs_.find(name); found != longBucketIDs_.end()) {
-        return *found;
-    }
-    int32_t id = NameCount();
-    Names.emplace_back(name);
-    bucket.push_back(id);
-    if (bucket.size() == LongBucket + 1)
-        IndexBucket(bucketIndex);
-    else if (bucket.size() > LongBucket + 1)
-        longBucketIDs_.insert(id);
+    uint32_t hash = KeyedHash(name);
+    TSlot& slot = Probe(name, hash);
+    if (slot.id >= 0) return slot.id;
+    int32_t id = AppendName(name);
+    Occupy(slot, hash, id);
     return id;
 }
 
-void TXmlNameTable::IndexBucket(int32_t bucket) {
-    for (int32_t id : Buckets[bucket])
-        if (BucketOf(Names[id]) == bucket) longBucketIDs_.insert(id); // keeps the first of a name
-}
-
 void TXmlNameTable::FinishLoading() {
-    for (int32_t bucket = 0; bucket < static_cast<int32_t>(Buckets.size()); ++bucket)
-        if (Buckets[bucket].size() > LongBucket) IndexBucket(bucket);
+    storedNames_ = NameCount();
+    std::stable_sort(storedIDs_.begin(), storedIDs_.end(),
+                     [](const TStoredID& a, const TStoredID& b) { return a.bucket < b.bucket; });
+    size_t slotCount = FirstSlotCount;
+    while (slotCount < 2 * names_.size())
+        slotCount *= 2;
+    Rehash(slotCount);
+    // Each name is hashed once, however often the stored buckets repeat
+    // its id: the work stays in proportion to the stored bytes.
+    std::vector<int32_t> ownBucket(names_.size(), -1);
+    for (const TStoredID& stored : storedIDs_) {
+        int32_t& bucket = ownBucket[stored.id];
+        if (bucket == -2) continue; // decided already
+        if (bucket == -1) bucket = BucketOf(names_[stored.id]);
+        if (bucket != stored.bucket) continue;
+        bucket = -2;
+        std::string_view name = names_[stored.id];
+        if (name.empty()) continue;
+        uint32_t hash = KeyedHash(name);
+        TSlot& slot = Probe(name, hash);
+        if (slot.id < 0) Occupy(slot, hash, stored.id); // an earlier id of the name wins
+    }
     InternPredefined();
 }
 
-const std::string& TXmlNameTable::NameOf(int32_t id) const {
-    static const std::string none;
-    return HoldsID(id) ? Names[id] : none;
+TXmlNameTable::TBucketLayout TXmlNameTable::BucketLayout() const {
+    std::vector<int32_t> added(names_.size() - storedNames_);
+    for (size_t i = 0; i < added.size(); ++i)
+        added[i] = BucketOf(names_[storedNames_ + i]);
+    TBucketLayout layout;
+    layout.starts.assign(bucketCount_ + 1, 0);
+    for (const TStoredID& stored : storedIDs_)
+        ++layout.starts[stored.bucket + 1];
+    for (int32_t bucket : added)
+        ++layout.starts[bucket + 1];
+    for (int32_t b = 0; b < bucketCount_; ++b)
+        layout.starts[b + 1] += layout.starts[b];
+    layout.ids.resize(layout.starts.back());
+    std::vector<int32_t> next(layout.starts.begin(), layout.starts.end() - 1);
+    for (const TStoredID& stored : storedIDs_)
+        layout.ids[next[stored.bucket]++] = stored.id;
+    for (size_t i = 0; i < added.size(); ++i)
+        layout.ids[next[added[i]]++] = storedNames_ + static_cast<int32_t>(i);
+    return layout;
 }
 
 TXmlNameTable& SharedNameTable() {

@@ -38,7 +38,7 @@ namespace {
 class TRekeying {
 public:
     TRekeying(TXmlNameTable& from, TXmlNameTable& to)
-        : from_(from), to_(to), ids_(from.Names.size(), Unknown) {}
+        : from_(from), to_(to), ids_(from.NameCount(), Unknown) {}
 
     void Apply(TXmlNode& node) {
         node.NameTable = &to_;
@@ -53,7 +53,7 @@ private:
     static constexpr int32_t Unknown = -2;
     int32_t Translate(int32_t id) {
         if (!from_.HoldsID(id)) return -1;
-        if (ids_[id] == Unknown) ids_[id] = to_.GetID(from_.Names[id]);
+        if (ids_[id] == Unknown) ids_[id] = to_.GetID(from_.NameOf(id));
         return ids_[id];
     }
     TXmlNameTable& from_;

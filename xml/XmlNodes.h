@@ -6,7 +6,7 @@
 #include "xml/XmlValue.h"
 
 #include <cstdint>
-#include <set>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,57 +29,87 @@ public:
 // while 64 or less, then a quarter more.
 int32_t GrowCapacity(int32_t capacity);
 
-// Names by id, found again through buckets of ids by the name's hash.
-// That hash is easily made to collide, so a bucket that grows long is
-// searched through an ordered index of its names rather than in turn: a
-// document of many names in one bucket costs no more than any other. The
-// index finds what the in-turn search would: the first id of the bucket
-// with that name.
+// Names by id. A name is found again through an open-addressing index
+// keyed by a hash with a secret key of the process, so no set of names
+// can be made to collide there: interning a name costs one hash lookup or
+// insert whatever the names are. The stored form knows another layout,
+// buckets of ids by a simple hash of the name (BucketOf), which anyone can
+// make collide; the table answers that layout when written and searches
+// only the index. A loaded table finds what a search of its stored
+// buckets would: the first id with that name in the name's own bucket,
+// none when the name is stored only in another bucket. Names are never
+// removed, so their characters lie in chunks that live as long as the
+// table.
 class TXmlNameTable : public TXmlBase, public virtual IXmlNameTable {
 public:
     // A table with the predefined names as ids 0 to 4.
     explicit TXmlNameTable(int32_t bucketCount = XmlNameTableBuckets);
-    // A table without any name, for a loader that fills Names and Buckets
-    // and then calls FinishLoading.
-    struct Empty {};
-    TXmlNameTable(Empty, int32_t bucketCount);
+    // A table for a loader: it appends the stored names in id order, then
+    // the ids of the stored buckets, then calls FinishLoading.
+    struct Stored {};
+    TXmlNameTable(Stored, int32_t bucketCount);
     TXmlNameTable(const TXmlNameTable&) = delete;
     TXmlNameTable& operator=(const TXmlNameTable&) = delete;
 
     int32_t GetID(std::string_view name) override;
-    std::string GetName(int32_t id) override { return NameOf(id); }
+    std::string GetName(int32_t id) override { return std::string(NameOf(id)); }
 
-    const std::string& NameOf(int32_t id) const;
-    int32_t NameCount() const { return static_cast<int32_t>(Names.size()); }
+    // The name of id; empty for an id the table does not hold. The view
+    // lasts as long as the table.
+    std::string_view NameOf(int32_t id) const {
+        return HoldsID(id) ? names_[id] : std::string_view();
+    }
+    int32_t NameCount() const { return static_cast<int32_t>(names_.size()); }
     bool HoldsID(int32_t id) const { return id >= 0 && id < NameCount(); }
+    int32_t BucketCount() const { return bucketCount_; }
     int32_t BucketOf(std::string_view name) const;
-    // Indexes the long buckets a loader filled and interns the predefined
-    // names (as new ids when the loaded table lacks them).
+
+    void AppendStoredName(std::string_view name) { AppendName(name); }
+    // bucket lies in 0 to BucketCount() - 1 and id is held.
+    void AppendStoredID(int32_t bucket, int32_t id) { storedIDs_.push_back({bucket, id}); }
+    // Indexes the names the stored buckets find and interns the predefined
+    // names (as new ids when the stored table lacks them).
     void FinishLoading();
 
-    std::vector<std::string> Names;
-    std::vector<std::vector<int32_t>> Buckets;
+    // The stored layout: bucket b holds ids[starts[b]] to ids[starts[b + 1] - 1]
+    // in order, the ids a loaded table stored there followed by the ids
+    // added since whose names hash to b.
+    struct TBucketLayout {
+        std::vector<int32_t> starts, ids;
+    };
+    TBucketLayout BucketLayout() const;
+
     int32_t TextID = 0, CDATASectionID = 1, CommentID = 2, DocumentID = 3, XmlID = 4;
 
 private:
-    // Buckets longer than this are searched through the index.
-    static constexpr size_t LongBucket = 16;
-    struct TByName {
-        using is_transparent = void;
-        const TXmlNameTable* table;
-        std::string_view Name(int32_t id) const { return table->Names[id]; }
-        std::string_view Name(std::string_view name) const { return name; }
-        template <class A, class B> bool operator()(const A& a, const B& b) const {
-            return Name(a) < Name(b);
-        }
+    struct TSlot {
+        uint32_t hash;
+        int32_t id; // -1 for a free slot
+    };
+    struct TStoredID {
+        int32_t bucket, id;
     };
 
     void InternPredefined();
-    // Adds the ids of a bucket that grew long to the index, in bucket order
-    // (an id stored in a bucket its name does not hash to is never found).
-    void IndexBucket(int32_t bucket);
+    int32_t AppendName(std::string_view name);
+    uint32_t KeyedHash(std::string_view name) const;
+    // The slot holding name, or the free slot where it belongs.
+    TSlot& Probe(std::string_view name, uint32_t hash);
+    void Occupy(TSlot& slot, uint32_t hash, int32_t id);
+    void Rehash(size_t slotCount);
 
-    std::set<int32_t, TByName> longBucketIDs_{TByName{this}};
+    int32_t bucketCount_;
+    uint64_t key_[2];
+    std::vector<std::string_view> names_;
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    char* free_ = nullptr;
+    size_t room_ = 0;
+    std::vector<TSlot> slots_;
+    size_t indexed_ = 0;
+    // Names and bucket entries read from a stored table; names after them
+    // were added since and sit in the buckets their names hash to.
+    int32_t storedNames_ = 0;
+    std::vector<TStoredID> storedIDs_;
 };
 
 // The library's one shared name table.
@@ -151,7 +181,7 @@ public:
 
     // IXmlNode
     IXmlNameTablePtr GetNameTable() override { return NameTable.Get(); }
-    std::string GetNodeName() override { return NameTable->NameOf(GetNodeNameID()); }
+    std::string GetNodeName() override { return NameTable->GetName(GetNodeNameID()); }
     int32_t GetDataType() override { return rtl::varString; }
     TVariant GetVarValue() override { return GetText(); }
     void SetVarValue(const TVariant& value) override;

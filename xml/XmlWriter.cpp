@@ -94,7 +94,7 @@ private:
     }
 
     void WriteName(int32_t nameID, TXmlNode& node) {
-        const std::string& name = node.NameTable->NameOf(nameID);
+        std::string_view name = node.NameTable->NameOf(nameID);
         if (!IsXmlName(name)) RaiseUnwritable(node);
         out_ += name;
     }

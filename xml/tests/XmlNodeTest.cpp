@@ -5,6 +5,7 @@
 #include "platform/rtl/DateTime.h"
 
 #include <cmath>
+#include <map>
 
 using namespace xml;
 using xmltest::Msg;
@@ -42,11 +43,11 @@ std::vector<std::string> CollidingNames(int blocks) {
     return names;
 }
 
-uint32_t BucketOf(const std::string& name) {
+int32_t BucketOf(const std::string& name) {
     uint32_t hash = 0;
     for (char c : name)
         hash = hash * 33 + static_cast<unsigned char>(c);
-    return hash % XmlNameTableBuckets;
+    return static_cast<int32_t>(hash % XmlNameTableBuckets);
 }
 
 std::string Compact(uint32_t value) {
@@ -54,48 +55,133 @@ std::string Compact(uint32_t value) {
     return {static_cast<char>(0x80 | value >> 8), static_cast<char>(value & 0xFF)};
 }
 
+struct TStoredBucket {
+    int32_t index;
+    std::vector<int32_t> ids;
+};
+
+// A stored document without nodes: the names and the listed buckets of a
+// table of 4096 buckets.
+std::string StoredTable(const std::vector<std::string>& names,
+                        const std::vector<TStoredBucket>& buckets) {
+    std::string stored = std::string(XmlBinarySignature) + std::string(4, '\0');
+    stored += Compact(static_cast<uint32_t>(names.size()));
+    for (const std::string& name : names)
+        stored += Compact(static_cast<uint32_t>(name.size())) + name;
+    stored += Compact(XmlNameTableBuckets) + Compact(static_cast<uint32_t>(buckets.size()));
+    for (const TStoredBucket& bucket : buckets) {
+        stored += Compact(bucket.index) + Compact(static_cast<uint32_t>(bucket.ids.size()));
+        for (int32_t id : bucket.ids)
+            stored += std::string{static_cast<char>(id), static_cast<char>(id >> 8), 0, 0};
+    }
+    return stored + std::string(2, '\0'); // no attributes, no children
+}
+
+// The buckets of names interned in turn: each name in its hash's bucket,
+// in id order.
+std::vector<TStoredBucket> HashBuckets(const std::vector<std::string>& names) {
+    std::map<int32_t, std::vector<int32_t>> byIndex;
+    for (size_t id = 0; id < names.size(); ++id)
+        byIndex[BucketOf(names[id])].push_back(static_cast<int32_t>(id));
+    std::vector<TStoredBucket> buckets;
+    for (auto& [index, ids] : byIndex)
+        buckets.push_back({index, ids});
+    return buckets;
+}
+
+IXmlDocumentPtr Loaded(const std::string& stored) {
+    IXmlDocumentPtr doc = MakeXmlDocument();
+    doc->LoadBinaryFromString(stored);
+    return doc;
+}
+
+const std::vector<std::string> Predefined = {"#text", "#cdata-section", "#comment", "#document",
+                                             "xml"};
+
 } // namespace
 
-// A long bucket is searched through its index; what it finds is what a
-// search of the bucket in turn finds, also in a table loaded as stored.
-TEST(XmlNameTable, NamesSharingOneBucketAreFoundAgain) {
-    std::vector<std::string> names = CollidingNames(7);
-    IXmlDocumentPtr doc = MakeXmlDocument();
-    doc->LoadBinaryFromString(MakeXmlDocument()->GetBinaryXml()); // a table of its own
-    IXmlNameTablePtr table = doc->GetNameTable();
+// Names that differ in one byte anywhere, of every length a word of the
+// index hash takes in turn, NUL bytes included; enough of them to make the
+// index grow several times.
+TEST(XmlNameTable, NamesDifferingInOneByteAreToldApart) {
+    IXmlNameTablePtr table = Loaded(StoredTable({}, {}))->GetNameTable();
+    std::vector<std::string> names;
+    for (size_t length = 1; length <= 40; ++length)
+        for (size_t at = 0; at < length; ++at)
+            for (char c : {'\0', 'x', '\xFF'}) {
+                std::string name(length, 'a');
+                name[at] = c;
+                names.push_back(name);
+            }
     std::vector<int32_t> ids;
     for (const std::string& name : names)
         ids.push_back(table->GetID(name));
     for (size_t i = 0; i < names.size(); ++i) {
-        EXPECT_EQ(table->GetID(names[i]), ids[i]) << names[i];
-        EXPECT_EQ(table->GetName(ids[i]), names[i]);
-        EXPECT_EQ(ids[i], ids[0] + static_cast<int32_t>(i));
+        EXPECT_EQ(ids[i], 5 + static_cast<int32_t>(i)) << i;
+        EXPECT_EQ(table->GetID(names[i]), ids[i]) << i;
+        EXPECT_EQ(table->GetName(ids[i]), names[i]) << i;
     }
-    IXmlDocumentPtr back = MakeXmlDocument();
-    back->LoadBinaryFromString(doc->GetBinaryXml());
-    for (size_t i = 0; i < names.size(); ++i)
-        EXPECT_EQ(back->GetNameTable()->GetID(names[i]), ids[i]) << names[i];
+    EXPECT_EQ(table->GetID(std::string(41, 'a')), 5 + static_cast<int32_t>(names.size()));
+}
 
-    // A stored bucket: twenty names, the first one again, and "zz", which
-    // hashes elsewhere. The first id of a name wins; "zz" is not found there.
-    const uint32_t bucket = BucketOf(names[0]);
-    std::string stored = std::string(XmlBinarySignature) + std::string(4, '\0') + Compact(22);
-    std::string ids32;
-    for (uint32_t id = 0; id < 22; ++id) {
-        std::string name = id < 20 ? names[id] : id == 20 ? names[0] : "zz";
-        stored += Compact(static_cast<uint32_t>(name.size())) + name;
-        ids32 += std::string{static_cast<char>(id), 0, 0, 0};
-    }
-    stored += Compact(XmlNameTableBuckets) + Compact(1) + Compact(bucket) + Compact(22) + ids32;
-    stored += std::string(2, '\0'); // no attributes, no children
-    IXmlDocumentPtr loaded = MakeXmlDocument();
-    loaded->LoadBinaryFromString(stored);
-    IXmlNameTablePtr t = loaded->GetNameTable();
-    EXPECT_EQ(t->GetID(names[0]), 0);
-    EXPECT_EQ(t->GetID(names[19]), 19);
-    EXPECT_EQ(t->GetID("#text"), 22); // not stored: interned after the stored names
-    EXPECT_EQ(t->GetID("zz"), 27);
-    EXPECT_EQ(t->GetID(names[20]), 28);
+// The stored form lists each name's id in the bucket of its name hash, in
+// id order, also for names that share one bucket; a table loaded from it
+// writes the same bytes and finds every name again.
+TEST(XmlNameTable, WritesEachIdInTheBucketOfItsNameHash) {
+    IXmlDocumentPtr doc = Loaded(StoredTable({}, {})); // a table of its own
+    std::vector<std::string> names = Predefined;
+    for (const std::string& name : CollidingNames(5))
+        names.push_back(name);
+    for (const char* name : {"zz", "a", "b:c", "ab"})
+        names.push_back(name);
+    IXmlNameTablePtr table = doc->GetNameTable();
+    for (const std::string& name : names)
+        table->GetID(name);
+    const std::string expected = StoredTable(names, HashBuckets(names));
+    EXPECT_EQ(doc->GetBinaryXml(), expected);
+
+    IXmlDocumentPtr back = Loaded(expected);
+    EXPECT_EQ(back->GetBinaryXml(), expected);
+    for (size_t id = 0; id < names.size(); ++id)
+        EXPECT_EQ(back->GetNameTable()->GetID(names[id]), static_cast<int32_t>(id)) << names[id];
+}
+
+// What a search of the stored bucket in turn finds: the first id of the
+// name in the name's own bucket, none for a name stored only elsewhere. A
+// bucket listed twice is one bucket; the table writes back what it read,
+// with names added since at the end of their buckets.
+TEST(XmlNameTable, LoadedTablesFindAndWriteWhatTheirBucketsHold) {
+    std::vector<std::string> names = CollidingNames(5); // 32 names of one bucket
+    names.push_back(names[3]);                          // id 32: a second id of a name
+    names.push_back("zz");                              // id 33: stored in a foreign bucket
+    const int32_t shared = BucketOf(names[0]);
+    std::vector<int32_t> sharedIDs;
+    for (int32_t id = 31; id >= 0; --id)
+        sharedIDs.push_back(id == 3 ? 32 : id); // the second id of names[3] comes first
+    std::vector<int32_t> more = {3, 3};
+    const std::vector<TStoredBucket> stored = {
+        {shared, sharedIDs}, {shared + 1, {33}}, {shared, more}};
+    IXmlDocumentPtr doc = Loaded(StoredTable(names, stored));
+    IXmlNameTablePtr table = doc->GetNameTable();
+    EXPECT_EQ(table->GetID(names[3]), 32);
+    EXPECT_EQ(table->GetID(names[31]), 31);
+    EXPECT_EQ(table->GetID("#text"), 34); // not stored: interned after the stored names
+    EXPECT_EQ(table->GetID("zz"), 39);
+    EXPECT_EQ(table->GetID(CollidingNames(6)[1]), 40);
+
+    std::vector<int32_t> written = sharedIDs;
+    written.insert(written.end(), more.begin(), more.end());
+    std::vector<std::string> all = names;
+    all.insert(all.end(), Predefined.begin(), Predefined.end());
+    all.push_back("zz");
+    all.push_back(CollidingNames(6)[1]);
+    std::map<int32_t, std::vector<int32_t>> expected = {{shared, written}, {shared + 1, {33}}};
+    for (int32_t id = 34; id < static_cast<int32_t>(all.size()); ++id)
+        expected[BucketOf(all[id])].push_back(id);
+    std::vector<TStoredBucket> buckets;
+    for (auto& [index, ids] : expected)
+        buckets.push_back({index, ids});
+    EXPECT_EQ(doc->GetBinaryXml(), StoredTable(all, buckets));
 }
 
 TEST(XmlNameTable, DocumentsShareTheLibraryTableUnlessGivenOne) {
