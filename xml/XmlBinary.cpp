@@ -216,7 +216,7 @@ private:
         case NODE_PROCESSING_INSTRUCTION: {
             auto& pi = static_cast<TXmlProcessingInstruction&>(node);
             Raw(type, 1);
-            Compact(pi.TargetID);
+            Compact(pi.NameID);
             OptionString(pi.Data);
             WriteAttributes(pi);
             return WriteChildren(pi, depth + 1);

@@ -1,6 +1,7 @@
 #include "xml/XmlNodes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <random>
 
@@ -17,16 +18,17 @@ bool SameName(std::string_view known, std::string_view name) {
 }
 
 // The index's key: secret, so that a document cannot be made of names
-// that collide in the index.
+// that collide in the index. Two words key SipHash, the third (made odd)
+// multiplies short names.
 struct TSecretKey {
-    uint64_t words[2];
+    uint64_t words[3];
 };
 
 const TSecretKey& ProcessKey() {
     static const TSecretKey key = [] {
         std::random_device device;
         auto word = [&] { return uint64_t{device()} << 32 | device(); };
-        return TSecretKey{{word(), word()}};
+        return TSecretKey{{word(), word(), word() | 1}};
     }();
     return key;
 }
@@ -86,6 +88,8 @@ private:
 };
 
 constexpr size_t FirstSlotCount = 16;
+// Names shorter than this fit one word with their length.
+constexpr size_t ShortName = 8;
 // Chunks of name characters double in size from 256 bytes to 64 KB (a
 // longer name takes a chunk of its own size).
 constexpr size_t FirstChunkSize = 256;
@@ -104,8 +108,9 @@ TXmlNameTable::TXmlNameTable(int32_t bucketCount) : TXmlNameTable(Stored{}, buck
 }
 
 TXmlNameTable::TXmlNameTable(Stored, int32_t bucketCount)
-    : bucketCount_(bucketCount), key_{ProcessKey().words[0], ProcessKey().words[1]},
-      slots_(FirstSlotCount, TSlot{0, -1}) {}
+    : bucketCount_(bucketCount), key_(ProcessKey().words) {
+    Rehash(FirstSlotCount);
+}
 
 void TXmlNameTable::InternPredefined() {
     TextID = GetID("#text");
@@ -122,13 +127,22 @@ int32_t TXmlNameTable::BucketOf(std::string_view name) const {
     return static_cast<int32_t>(hash % static_cast<uint32_t>(bucketCount_));
 }
 
+// Most names are short: one word holds such a name and its length, and
+// the top bits of its product with a secret odd number are a universal
+// hash of it (any two names share them for few multipliers), which is
+// why a slot's place is the top bits of the hash. Longer names take
+// SipHash.
 uint32_t TXmlNameTable::KeyedHash(std::string_view name) const {
-    return static_cast<uint32_t>(TKeyedHash(key_).Of(name));
+    if (name.size() >= ShortName) return static_cast<uint32_t>(TKeyedHash(key_).Of(name) >> 32);
+    uint64_t word = uint64_t{name.size()} << 56;
+    for (size_t i = 0; i < name.size(); ++i)
+        word |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+    return static_cast<uint32_t>(word * key_[2] >> 32);
 }
 
 TXmlNameTable::TSlot& TXmlNameTable::Probe(std::string_view name, uint32_t hash) {
     size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    for (size_t i = hash >> slotShift_;; i = (i + 1) & mask) {
         TSlot& slot = slots_[i];
         if (slot.id < 0 || (slot.hash == hash && SameName(names_[slot.id], name))) return slot;
     }
@@ -141,10 +155,11 @@ void TXmlNameTable::Occupy(TSlot& slot, uint32_t hash, int32_t id) {
 
 void TXmlNameTable::Rehash(size_t slotCount) {
     std::vector<TSlot> old = std::exchange(slots_, std::vector<TSlot>(slotCount, TSlot{0, -1}));
+    slotShift_ = 32 - std::countr_zero(slotCount);
     size_t mask = slotCount - 1;
     for (const TSlot& slot : old) {
         if (slot.id < 0) continue;
-        size_t i = slot.hash & mask;
+        size_t i = slot.hash >> slotShift_;
         while (slots_[i].id >= 0)
             i = (i + 1) & mask;
         slots_[i] = slot;

@@ -100,6 +100,12 @@ void TXmlChildren::Insert(TXmlNode* owner, int32_t index, TXmlNode* node) {
         items_.emplace(items_.begin() + index, node);
 }
 
+void TXmlChildren::AppendLoaded(rtl::TIntfPtr<TXmlNode>* nodes, size_t count) {
+    items_.reserve(items_.size() + count);
+    for (size_t i = 0; i < count; ++i)
+        items_.push_back(std::move(nodes[i]));
+}
+
 void TXmlChildren::Delete(TXmlNode* owner, int32_t index) {
     rtl::TIntfPtr<TXmlNode> node = std::move(items_[index]);
     items_.erase(items_.begin() + index);
@@ -453,7 +459,7 @@ IXmlNodePtr TXmlComment::CloneNode(bool) {
 }
 
 IXmlNodePtr TXmlProcessingInstruction::CloneNode(bool) {
-    return new TXmlProcessingInstruction(NameTable.Get(), TargetID, Data);
+    return new TXmlProcessingInstruction(NameTable.Get(), NameID, Data);
 }
 
 // ---- TXmlDocument: the node side ----

@@ -99,12 +99,13 @@ private:
     void Rehash(size_t slotCount);
 
     int32_t bucketCount_;
-    uint64_t key_[2];
+    const uint64_t* key_; // the process's secret: three words
     std::vector<std::string_view> names_;
     std::vector<std::unique_ptr<char[]>> chunks_;
     char* free_ = nullptr;
     size_t room_ = 0;
-    std::vector<TSlot> slots_;
+    std::vector<TSlot> slots_; // a slot's place is the top bits of the hash
+    int slotShift_ = 32;
     size_t indexed_ = 0;
     // Names and bucket entries read from a stored table; names after them
     // were added since and sit in the buckets their names hash to.
@@ -128,6 +129,9 @@ public:
     // Index -1 (or one past the end) appends. The node must sit in no
     // other node's children.
     void Insert(TXmlNode* owner, int32_t index, TXmlNode* node);
+    // Appends nodes a loader made for the owner, which they name as their
+    // parent, in its name table; the array grows to just their number.
+    void AppendLoaded(rtl::TIntfPtr<TXmlNode>* nodes, size_t count);
     void Delete(TXmlNode* owner, int32_t index);
     void Replace(TXmlNode* owner, int32_t index, TXmlNode* node);
     void Clear(TXmlNode* owner);
@@ -162,7 +166,8 @@ struct TXmlAttrData {
 
 class TXmlNode : public TXmlBase, public virtual IXmlNode {
 public:
-    explicit TXmlNode(TXmlNameTable* nameTable) : NameTable(nameTable) {}
+    explicit TXmlNode(TXmlNameTable* nameTable, int32_t nameID = -1)
+        : NameID(nameID), NameTable(nameTable) {}
     ~TXmlNode() override;
 
     int32_t ChildCount() const { return Children.Count(); }
@@ -270,6 +275,10 @@ public:
     IXmlNodePtr AsComment() override { return nullptr; }
     IXmlNodePtr AsProcessingInstruction() override { return nullptr; }
 
+    // The name of an element or the target of a processing instruction;
+    // the other kinds take theirs from the name table. Declared first, it
+    // fills the room after the reference count.
+    int32_t NameID;
     TXmlNode* Parent = nullptr; // not counted
     rtl::TIntfPtr<TXmlNameTable> NameTable;
     TXmlArray<TXmlAttrData> Attrs;
@@ -315,7 +324,7 @@ TXmlNode* NodeOf(const IXmlNodePtr& node);
 
 class TXmlElement : public TXmlNode, public virtual IXmlElement {
 public:
-    TXmlElement(TXmlNameTable* nameTable, int32_t nameID) : TXmlNode(nameTable), NameID(nameID) {}
+    TXmlElement(TXmlNameTable* nameTable, int32_t nameID) : TXmlNode(nameTable, nameID) {}
 
     void SetNodeNameID(int32_t id) override { NameID = id; }
     IXmlNodePtr CloneNode(bool deep) override;
@@ -332,7 +341,6 @@ public:
     void ReplaceTextByBinaryData(const void* data, int32_t size, int32_t maxLineLength) override;
     std::vector<uint8_t> GetTextAsBinaryData() override;
 
-    int32_t NameID;
     TXmlValue Value; // the element's own value while it has no children
 
 private:
@@ -389,17 +397,16 @@ public:
 class TXmlProcessingInstruction : public TXmlNode {
 public:
     TXmlProcessingInstruction(TXmlNameTable* nameTable, int32_t targetID, std::string_view data)
-        : TXmlNode(nameTable), TargetID(targetID), Data(data) {}
+        : TXmlNode(nameTable, targetID), Data(data) {}
 
-    void SetNodeNameID(int32_t id) override { TargetID = id; }
+    void SetNodeNameID(int32_t id) override { NameID = id; }
     IXmlNodePtr CloneNode(bool deep) override;
-    int32_t GetNodeNameID() override { return TargetID; }
+    int32_t GetNodeNameID() override { return NameID; }
     int32_t GetNodeType() override { return NODE_PROCESSING_INSTRUCTION; }
     std::string GetText() override { return std::string(Data.data(), Data.size()); }
     void SetText(std::string_view text) override { Data.assign(text); }
     IXmlNodePtr AsProcessingInstruction() override { return this; }
 
-    int32_t TargetID;
     TXmlString Data;
 };
 

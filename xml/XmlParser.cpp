@@ -13,6 +13,7 @@
 #include <cstring>
 #include <endian.h>
 #include <unordered_map>
+#include <vector>
 
 namespace xml {
 
@@ -189,7 +190,23 @@ public:
         : src_(source), names_(nameTable), keepWhitespace_(keepWhitespace),
           nameChars_(XmlNameChars()) {}
 
+    // Reads owner's children up to its end tag (or the end of the source).
+    // They wait on a stack while read and move into owner at the end, or
+    // when an error stops the load, so that owner's array holds just their
+    // number and a failed load keeps what was read.
     void ParseNodes(TXmlNode& owner, int32_t depth) {
+        size_t first = pending_.size();
+        try {
+            ParseContent(owner, depth);
+        } catch (...) {
+            MoveChildren(owner, first);
+            throw;
+        }
+        MoveChildren(owner, first);
+    }
+
+private:
+    void ParseContent(TXmlNode& owner, int32_t depth) {
         while (!src_.AtEnd()) {
             ReadTextRun(owner);
             if (src_.AtEnd() || !src_.Next()) // past the "<"
@@ -216,8 +233,21 @@ public:
         }
     }
 
-private:
-    static void Add(TXmlNode& owner, TXmlNode* node) { owner.InsertChild(-1, node); }
+    // The node names its parent at once: moving the children into their
+    // parent then touches no child again.
+    void Add(TXmlNode& owner, TXmlNode* node) {
+        node->Parent = &owner;
+        pending_.emplace_back(node);
+    }
+
+    void MoveChildren(TXmlNode& owner, size_t first) {
+        struct TTakenOff { // the stack loses them even when this fails
+            std::vector<rtl::TIntfPtr<TXmlNode>>& pending;
+            size_t first;
+            ~TTakenOff() { pending.resize(first); }
+        } takenOff{pending_, first};
+        owner.Children.AppendLoaded(pending_.data() + first, pending_.size() - first);
+    }
 
     [[noreturn]] static void Raise(TXmlMessage message,
                                    std::initializer_list<rtl::TFormatArg> args = {}) {
@@ -467,6 +497,7 @@ private:
     const TXmlNameChars& nameChars_;
     TCharRefEncoder charRefs_;
     TXmlAttrLoader attrs_;
+    std::vector<rtl::TIntfPtr<TXmlNode>> pending_; // children of the open elements
 };
 
 } // namespace

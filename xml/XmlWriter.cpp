@@ -178,7 +178,7 @@ private:
         std::string_view data = pi.Data;
         if (HasControlBytes(data) || data.find("?>") != std::string::npos) RaiseUnwritable(pi);
         out_ += "<?";
-        WriteName(pi.TargetID, pi);
+        WriteName(pi.NameID, pi);
         if (data.empty()) {
             WriteAttributes(pi);
         } else {

@@ -87,6 +87,14 @@ TEST(XmlParser, AFailedLoadKeepsWhatWasReadBefore) {
     IXmlNodePtr root = doc->GetDocumentElement();
     EXPECT_EQ(ChildNames(root), "a,b");
     EXPECT_EQ(root->FindChildElement("b")->GetText(), "text");
+    // Every open element keeps, in order, the children read in it so far.
+    EXPECT_NE(RaisedMessage([&] { doc->LoadFromString("<r><a><b>1</b>2<c x='1' y=<"); }), "");
+    root = doc->GetDocumentElement();
+    IXmlNodePtr a = root->FindChildElement("a");
+    EXPECT_EQ(ChildNames(a), "b,#text,c");
+    EXPECT_EQ(a->GetParentNode(), root);
+    EXPECT_EQ(a->GetChildNodes()->GetItem(2)->GetParentNode(), a);
+    EXPECT_EQ(a->GetText(), "12");
     doc->LoadFromString("<new/>"); // a load starts afresh
     EXPECT_EQ(ChildNames(doc), "new");
 }
