@@ -47,6 +47,19 @@ TEST_F(LineFormat, AWordLongerThanTheLineIsCutWhereItStopsFitting) {
     EXPECT_EQ(joined, "abcdefghijklmnopqrstuvwxyz");
 }
 
+// Zero-width space, joiner and word joiner add nothing to a piece's width,
+// whatever the font draws for them.
+TEST_F(LineFormat, ZeroWidthCharactersTakeNoRoom) {
+    UnicodeText(u"abcd");
+    UnicodeText(u"ab\u200B\u200Dcd\u2060");
+    UnicodeText(u"\u2060\u200B");
+    Format(400);
+    ASSERT_EQ(Count(), 3);
+    EXPECT_EQ(D(1).CharCount, 7);
+    EXPECT_EQ(D(1).Width, D(0).Width);
+    EXPECT_EQ(D(2).Width, 0);
+}
+
 TEST_F(LineFormat, TheSpaceAtABreakIsSwallowedNotCarried) {
     Text("first go");
     Format(TextWidth("first ") + 10 + 1);
