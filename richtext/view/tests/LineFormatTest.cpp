@@ -22,6 +22,32 @@ private:
     int32_t width_;
 };
 
+// A control that only keeps what it is told: bounds, parent, visibility.
+class TBoxControl : public gui::TControl {
+public:
+    TBoxControl(int32_t width, int32_t height) : bounds_{0, 0, width, height} {}
+    gui::TControl* GetParent() const override { return parent_; }
+    void SetParent(gui::TControl* Parent) override { parent_ = Parent; }
+    gui::TRect GetBoundsRect() const override { return bounds_; }
+    void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override {
+        bounds_ = {Left, Top, Left + Width, Top + Height};
+    }
+    bool GetVisible() const override { return visible_; }
+    void SetVisible(bool Value) override { visible_ = Value; }
+    bool GetEnabled() const override { return true; }
+    void SetEnabled(bool) override {}
+    bool Windowed() const override { return false; }
+    bool GetTabStop() const override { return false; }
+    bool CanFocus() const override { return false; }
+    void SetFocus() override {}
+    void PaintTo(gui::TCanvas&, int32_t, int32_t) const override {}
+
+private:
+    gui::TRect bounds_;
+    gui::TControl* parent_ = nullptr;
+    bool visible_ = false;
+};
+
 } // namespace
 
 class LineFormat : public LayoutTest {
@@ -221,6 +247,46 @@ TEST_F(LineFormat, AScrollBarThatAppearsMakesOneMorePassAtTheNarrowerWidth) {
     EXPECT_EQ(doc->ScrollRangeCalls, 2);
     EXPECT_EQ(doc->ClientWidth, 584);
     EXPECT_EQ(doc->LayoutWidth, 584 - doc->LeftMargin - doc->RightMargin);
+}
+
+// After a pass the embedded controls move to their draw items, less the
+// scroll offsets; not while they are locked, not without a window to show
+// them in, and not for printing.
+TEST_F(LineFormat, EmbeddedControlsArePlacedAtTheirDrawItems) {
+    TBoxControl window(600, 400);
+    Text("before");
+    auto item = std::make_unique<TRPControlItemInfo>();
+    item->Control = std::make_unique<TBoxControl>(50, 20);
+    item->Spacing = 2;
+    const auto& control = static_cast<const TBoxControl&>(*item->Control);
+    const int32_t n = Item(std::move(item), -1);
+    doc->ParentControl = &window;
+    doc->HScrollOffset = 3;
+    doc->VScrollOffset = 4;
+    Format(400);
+    ASSERT_EQ(Count(), 2);
+    ASSERT_EQ(D(1).ItemNo, n);
+    EXPECT_EQ(control.GetLeft(), D(1).Left - 3 + 2);
+    EXPECT_EQ(control.Tag, D(1).Top - 4 + 2);
+    EXPECT_TRUE(control.GetVisible());
+
+    const auto placedAt = [&] { return std::make_pair(control.GetLeft(), control.Tag); };
+    const auto before = placedAt();
+    doc->HScrollOffset = 0;
+    doc->State |= rpstControlsLocked;
+    Format(400);
+    EXPECT_EQ(placedAt(), before);
+    doc->State &= ~rpstControlsLocked;
+    doc->Flags |= rpdfNoControlPlacement;
+    Format(400);
+    EXPECT_EQ(placedAt(), before);
+    doc->Flags &= ~rpdfNoControlPlacement;
+    doc->ParentControl = nullptr;
+    Format(400);
+    EXPECT_EQ(placedAt(), before);
+    doc->ParentControl = &window;
+    Format(400);
+    EXPECT_EQ(control.GetLeft(), D(1).Left + 2);
 }
 
 TEST_F(LineFormat, AppendingLaysOutOnlyTheNewItemsBelowTheOld) {
