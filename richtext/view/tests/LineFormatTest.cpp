@@ -73,6 +73,27 @@ TEST_F(LineFormat, AWordLongerThanTheLineIsCutWhereItStopsFitting) {
     EXPECT_EQ(joined, "abcdefghijklmnopqrstuvwxyz");
 }
 
+// A word cut across lines keeps each letter with its combining accent, at
+// any width, down to one letter and accent on a line.
+TEST_F(LineFormat, ACutWordKeepsLettersWithTheirAccents) {
+    std::u16string word;
+    for (int i = 0; i < 20; ++i)
+        word += u"ae\u0301";
+    UnicodeText(word);
+    for (int32_t width = doc->LeftMargin + doc->RightMargin + 1; width < 120; width += 3) {
+        Format(width);
+        int32_t chars = 0;
+        for (int32_t i = 0; i < Count(); ++i) {
+            const std::u16string shown = rtl::Utf8ToUtf16(Shown(i));
+            ASSERT_FALSE(shown.empty()) << "width " << width;
+            EXPECT_NE(shown.front(), u'\u0301') << "width " << width << " draw item " << i;
+            EXPECT_NE(shown.back(), u'e') << "width " << width << " draw item " << i;
+            chars += D(i).CharCount;
+        }
+        EXPECT_EQ(chars, 60) << "width " << width;
+    }
+}
+
 // Zero-width space, joiner and word joiner add nothing to a piece's width,
 // whatever the font draws for them.
 TEST_F(LineFormat, ZeroWidthCharactersTakeNoRoom) {
