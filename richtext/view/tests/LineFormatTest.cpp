@@ -4,6 +4,8 @@
 // vertical alignment and the visual order of right-to-left runs.
 #include "richtext/view/tests/LayoutTestSupport.h"
 
+#include "platform/gui/tests/GraphicTestControl.h"
+
 #include <gtest/gtest.h>
 
 using namespace richtext;
@@ -20,32 +22,6 @@ public:
 
 private:
     int32_t width_;
-};
-
-// A control that only keeps what it is told: bounds, parent, visibility.
-class TBoxControl : public gui::TControl {
-public:
-    TBoxControl(int32_t width, int32_t height) : bounds_{0, 0, width, height} {}
-    gui::TControl* GetParent() const override { return parent_; }
-    void SetParent(gui::TControl* Parent) override { parent_ = Parent; }
-    gui::TRect GetBoundsRect() const override { return bounds_; }
-    void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override {
-        bounds_ = {Left, Top, Left + Width, Top + Height};
-    }
-    bool GetVisible() const override { return visible_; }
-    void SetVisible(bool Value) override { visible_ = Value; }
-    bool GetEnabled() const override { return true; }
-    void SetEnabled(bool) override {}
-    bool Windowed() const override { return false; }
-    bool GetTabStop() const override { return false; }
-    bool CanFocus() const override { return false; }
-    void SetFocus() override {}
-    void PaintTo(gui::TCanvas&, int32_t, int32_t) const override {}
-
-private:
-    gui::TRect bounds_;
-    gui::TControl* parent_ = nullptr;
-    bool visible_ = false;
 };
 
 } // namespace
@@ -274,12 +250,13 @@ TEST_F(LineFormat, AScrollBarThatAppearsMakesOneMorePassAtTheNarrowerWidth) {
 // scroll offsets; not while they are locked, not without a window to show
 // them in, and not for printing.
 TEST_F(LineFormat, EmbeddedControlsArePlacedAtTheirDrawItems) {
-    TBoxControl window(600, 400);
+    gui::TGraphicTestControl window(600, 400);
     Text("before");
     auto item = std::make_unique<TRPControlItemInfo>();
-    item->Control = std::make_unique<TBoxControl>(50, 20);
+    item->Control = std::make_unique<gui::TGraphicTestControl>(50, 20);
     item->Spacing = 2;
-    const auto& control = static_cast<const TBoxControl&>(*item->Control);
+    auto& control = static_cast<gui::TControl&>(*item->Control);
+    control.SetVisible(false);
     const int32_t n = Item(std::move(item), -1);
     doc->ParentControl = &window;
     doc->HScrollOffset = 3;
