@@ -30,24 +30,27 @@ constexpr int32_t kMargin = 5;
 // length, about kTargetBytes in all.
 const std::vector<std::string>& Paragraphs() {
     static const std::vector<std::string> paragraphs = [] {
-        static const char* const words[] = {
-            "příliš", "žluťoučký", "kůň",     "úpěl",      "ďábelské", "ódy",    "na",
-            "kraji",  "lesa",      "stála",   "chaloupka", "a",        "v",      "ní",
-            "žila",   "stará",     "babička", "se",        "svým",     "vnukem", "který",
-            "rád",    "četl",      "knihy",   "o",         "dalekých", "zemích", "moře",
-            "hory",   "řeky",      "čas",     "běží",      "dál"};
+        // Measured in windows-1250, where each Czech letter is one byte.
+        std::vector<std::string> words;
+        for (const char* word :
+             {"příliš", "žluťoučký", "kůň",     "úpěl",      "ďábelské", "ódy",    "na",
+              "kraji",  "lesa",      "stála",   "chaloupka", "a",        "v",      "ní",
+              "žila",   "stará",     "babička", "se",        "svým",     "vnukem", "který",
+              "rád",    "četl",      "knihy",   "o",         "dalekých", "zemích", "moře",
+              "hory",   "řeky",      "čas",     "běží",      "dál"})
+            words.push_back(rtl::Utf8ToAnsi(word, 1250));
         std::mt19937 random(5);
         std::vector<std::string> result;
         const size_t perParagraph = kTargetBytes / kParagraphs;
         for (int32_t p = 0; p < kParagraphs; ++p) {
             // Between half and one and a half of the average length.
             const size_t length = perParagraph / 2 + random() % perParagraph;
-            std::string utf8;
-            while (utf8.size() < length) {
-                if (!utf8.empty()) utf8 += random() % 9 == 0 ? ", " : " ";
-                utf8 += words[random() % (sizeof words / sizeof *words)];
+            std::string text;
+            while (text.size() < length) {
+                if (!text.empty()) text += random() % 9 == 0 ? ", " : " ";
+                text += words[random() % words.size()];
             }
-            result.push_back(rtl::Utf8ToAnsi(utf8 + ".", 1250));
+            result.push_back(text + ".");
         }
         return result;
     }();

@@ -6,6 +6,7 @@
 
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Screen.h"
+#include "platform/gui/tests/GraphicTestControl.h"
 
 #include <QApplication>
 #include <QImage>
@@ -44,27 +45,6 @@ QRect Ink(const QImage& image, const QRect& area) {
             if (image.pixelColor(x, y).lightness() < 100) ink |= QRect(x, y, 1, 1);
     return ink;
 }
-
-// A control drawn by its parent: the painter leaves it out.
-class GraphicControl : public TControl {
-public:
-    TControl* GetParent() const override { return nullptr; }
-    void SetParent(TControl*) override {}
-    TRect GetBoundsRect() const override { return Bounds(0, 0, 10, 10); }
-    void SetBounds(int32_t, int32_t, int32_t, int32_t) override {}
-    bool GetVisible() const override { return true; }
-    void SetVisible(bool) override {}
-    bool GetEnabled() const override { return true; }
-    void SetEnabled(bool) override {}
-    bool Windowed() const override { return false; }
-    bool GetTabStop() const override { return false; }
-    bool CanFocus() const override { return false; }
-    void SetFocus() override {}
-    void PaintTo(TCanvas& canvas, int32_t x, int32_t y) const override {
-        canvas.Brush.Color = clBlack;
-        canvas.FillRect(Bounds(x, y, 10, 10));
-    }
-};
 
 std::string Stream(const TControl& control) {
     rtl::TMemoryStream s;
@@ -128,7 +108,7 @@ TEST_F(Controls, APanelPaintsItselfAndThenItsWindowedChildren) {
     auto button = std::make_unique<TButton>();
     button->SetBounds(10, 20, 40, 20);
     panel.InsertControl(std::move(button));
-    GraphicControl graphic;
+    TGraphicTestControl graphic; // drawn by its parent
     QImage image = Picture(panel, 5);
     EXPECT_EQ(image.pixelColor(5 + 60, 5 + 50), QColor(Qt::green));   // the panel's colour
     EXPECT_EQ(image.pixelColor(5 + 10, 5 + 20), Sys(clBtnHighlight)); // the child's frame
@@ -166,8 +146,8 @@ TEST_F(Controls, ParentsShowChildrenAndEachWidgetIsDeletedOnce) {
     EXPECT_TRUE(given.Widget()->isVisibleTo(panel->Widget()));
     given.SetVisible(false);
     EXPECT_FALSE(given.Widget()->isVisibleTo(panel->Widget()));
-    EXPECT_THROW(panel->SetParent(&given), rtl::Exception); // a loop
-    GraphicControl graphic;
+    EXPECT_THROW(panel->SetParent(&given), rtl::Exception);  // a loop
+    TGraphicTestControl graphic;                             // drawn by its parent
     EXPECT_THROW(given.SetParent(&graphic), rtl::Exception); // not windowed
     auto* owned = new TEdit;
     panel->InsertControl(std::unique_ptr<TControl>(owned));

@@ -74,6 +74,33 @@ TEST_F(RPALanguagesTest, SwitchingLanguagesChangesTextsCharsetAndColourNames) {
     EXPECT_EQ(RPALanguageCharset(), 0);
 }
 
+// The chat client's menu captions, and the ruler texts its Czech table
+// has always shown in English, byte for byte.
+TEST_F(RPALanguagesTest, CzechCaptionsOfTheChatClient) {
+    RPASelectLanguage("Czech");
+    const std::pair<int, const char*> captions[] = {{1, "Soubor"},
+                                                    {2, "Úpravy"},
+                                                    {4, "Písmo"},
+                                                    {5, "Odstavec"},
+                                                    {3, "Formát"},
+                                                    {6, "Vložit"},
+                                                    {7, "Tabulka"},
+                                                    {10, "Konec"},
+                                                    {13, "Velikost"},
+                                                    {14, "Styl"},
+                                                    {15, "Vybra&t"},
+                                                    {17, "Ohranič&ení buňky"},
+                                                    {16, "Zarov&nání buňky"},
+                                                    {633, "Up One Level"},
+                                                    {634, "Down One Level"},
+                                                    {635, "Bottom margin"},
+                                                    {636, "Left margin"},
+                                                    {637, "Right margin"},
+                                                    {638, "Top margin"}};
+    for (auto [id, text] : captions)
+        EXPECT_EQ(RPAGetMessage(id), rtl::Utf8ToAnsi(text, 1250)) << id;
+}
+
 TEST_F(RPALanguagesTest, UnknownNameRaisesAndLeavesTheLanguage) {
     RPASelectLanguage("Czech");
     for (const char* name : {"czech", "Czech ", "", "Klingon"}) {

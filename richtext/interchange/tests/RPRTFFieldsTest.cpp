@@ -99,6 +99,8 @@ protected:
         png.Assign(bitmap);
         png.SaveToFile(folder + "/a b.png");
         png.SaveToFile(base + "/secret.png");
+        // A link inside the folder to a file outside it.
+        ASSERT_EQ(::symlink((base + "/secret.png").c_str(), (folder + "/link.png").c_str()), 0);
         recorder.reader.BasePath = folder + "/";
         recorder.reader.LinkedFilesAllowed = true;
         recorder.reader.OnNewPicture =
@@ -112,6 +114,7 @@ protected:
     }
     void TearDown() override {
         std::remove((folder + "/a b.png").c_str());
+        std::remove((folder + "/link.png").c_str());
         std::remove((base + "/secret.png").c_str());
         ::rmdir(folder.c_str());
         ::rmdir(base.c_str());
@@ -136,8 +139,9 @@ TEST_F(RTFIncludePicture, ReadsFilesUnderTheBasePathWithTheEnclosingLink) {
 }
 
 TEST_F(RTFIncludePicture, RefusesOtherFilesAndClipboardText) {
-    for (const std::string& file : {std::string("../secret.png"), base + "/secret.png",
-                                    std::string("C:\\\\\\\\secret.png"), std::string("none.png")}) {
+    for (const std::string& file :
+         {std::string("../secret.png"), base + "/secret.png", std::string("link.png"),
+          std::string("."), std::string("C:\\\\\\\\secret.png"), std::string("none.png")}) {
         ASSERT_EQ(recorder.Read(Field(file)), rtf_ec_OK);
         EXPECT_EQ(recorder.Log(), "nil ") << file; // the result's own picture
     }

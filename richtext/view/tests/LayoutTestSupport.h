@@ -59,6 +59,7 @@ public:
     int32_t ScrollBarWidth = 0;
     int32_t WidthWithoutBar = 600;
     bool ReportCheckpoints = false;
+    rtl::TComponent* ParentControl = nullptr; // the view's window, if any
     TCPEventKind CheckpointKind = cpeNone;
     std::vector<TRPCPInfo*> Reported;
     std::function<void()> OnSelect;
@@ -74,6 +75,7 @@ public:
             ClientWidth =
                 Height > ClientHeight ? WidthWithoutBar - ScrollBarWidth : WidthWithoutBar;
     }
+    rtl::TComponent* GetParentControl() const override { return ParentControl; }
     bool IsAssignedOnCheckpointVisible() const override { return ReportCheckpoints; }
     TCPEventKind GetCPEventKind() const override { return CheckpointKind; }
     void DoCheckpointVisible(TRPCPInfo* Checkpoint) override { Reported.push_back(Checkpoint); }

@@ -4,6 +4,8 @@
 // vertical alignment and the visual order of right-to-left runs.
 #include "richtext/view/tests/LayoutTestSupport.h"
 
+#include "platform/gui/tests/GraphicTestControl.h"
+
 #include <gtest/gtest.h>
 
 using namespace richtext;
@@ -45,6 +47,40 @@ TEST_F(LineFormat, AWordLongerThanTheLineIsCutWhereItStopsFitting) {
         joined += Shown(i);
     }
     EXPECT_EQ(joined, "abcdefghijklmnopqrstuvwxyz");
+}
+
+// A word cut across lines keeps each letter with its combining accent, at
+// any width, down to one letter and accent on a line.
+TEST_F(LineFormat, ACutWordKeepsLettersWithTheirAccents) {
+    std::u16string word;
+    for (int i = 0; i < 20; ++i)
+        word += u"ae\u0301";
+    UnicodeText(word);
+    for (int32_t width = doc->LeftMargin + doc->RightMargin + 1; width < 120; width += 3) {
+        Format(width);
+        int32_t chars = 0;
+        for (int32_t i = 0; i < Count(); ++i) {
+            const std::u16string shown = rtl::Utf8ToUtf16(Shown(i));
+            ASSERT_FALSE(shown.empty()) << "width " << width;
+            EXPECT_NE(shown.front(), u'\u0301') << "width " << width << " draw item " << i;
+            EXPECT_NE(shown.back(), u'e') << "width " << width << " draw item " << i;
+            chars += D(i).CharCount;
+        }
+        EXPECT_EQ(chars, 60) << "width " << width;
+    }
+}
+
+// Zero-width space, joiner and word joiner add nothing to a piece's width,
+// whatever the font draws for them.
+TEST_F(LineFormat, ZeroWidthCharactersTakeNoRoom) {
+    UnicodeText(u"abcd");
+    UnicodeText(u"ab\u200B\u200Dcd\u2060");
+    UnicodeText(u"\u2060\u200B");
+    Format(400);
+    ASSERT_EQ(Count(), 3);
+    EXPECT_EQ(D(1).CharCount, 7);
+    EXPECT_EQ(D(1).Width, D(0).Width);
+    EXPECT_EQ(D(2).Width, 0);
 }
 
 TEST_F(LineFormat, TheSpaceAtABreakIsSwallowedNotCarried) {
@@ -208,6 +244,47 @@ TEST_F(LineFormat, AScrollBarThatAppearsMakesOneMorePassAtTheNarrowerWidth) {
     EXPECT_EQ(doc->ScrollRangeCalls, 2);
     EXPECT_EQ(doc->ClientWidth, 584);
     EXPECT_EQ(doc->LayoutWidth, 584 - doc->LeftMargin - doc->RightMargin);
+}
+
+// After a pass the embedded controls move to their draw items, less the
+// scroll offsets; not while they are locked, not without a window to show
+// them in, and not for printing.
+TEST_F(LineFormat, EmbeddedControlsArePlacedAtTheirDrawItems) {
+    gui::TGraphicTestControl window(600, 400);
+    Text("before");
+    auto item = std::make_unique<TRPControlItemInfo>();
+    item->Control = std::make_unique<gui::TGraphicTestControl>(50, 20);
+    item->Spacing = 2;
+    auto& control = static_cast<gui::TControl&>(*item->Control);
+    control.SetVisible(false);
+    const int32_t n = Item(std::move(item), -1);
+    doc->ParentControl = &window;
+    doc->HScrollOffset = 3;
+    doc->VScrollOffset = 4;
+    Format(400);
+    ASSERT_EQ(Count(), 2);
+    ASSERT_EQ(D(1).ItemNo, n);
+    EXPECT_EQ(control.GetLeft(), D(1).Left - 3 + 2);
+    EXPECT_EQ(control.Tag, D(1).Top - 4 + 2);
+    EXPECT_TRUE(control.GetVisible());
+
+    const auto placedAt = [&] { return std::make_pair(control.GetLeft(), control.Tag); };
+    const auto before = placedAt();
+    doc->HScrollOffset = 0;
+    doc->State |= rpstControlsLocked;
+    Format(400);
+    EXPECT_EQ(placedAt(), before);
+    doc->State &= ~rpstControlsLocked;
+    doc->Flags |= rpdfNoControlPlacement;
+    Format(400);
+    EXPECT_EQ(placedAt(), before);
+    doc->Flags &= ~rpdfNoControlPlacement;
+    doc->ParentControl = nullptr;
+    Format(400);
+    EXPECT_EQ(placedAt(), before);
+    doc->ParentControl = &window;
+    Format(400);
+    EXPECT_EQ(control.GetLeft(), D(1).Left + 2);
 }
 
 TEST_F(LineFormat, AppendingLaysOutOnlyTheNewItemsBelowTheOld) {
