@@ -4,15 +4,20 @@
 #include "platform/gui/Controls.h"
 
 #include "platform/gui/Colors.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/QtKeys.h"
 #include "platform/rtl/CodePage.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QInputDevice>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QVariant>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace gui {
@@ -173,8 +178,19 @@ void TWinControl::InsertControl(std::unique_ptr<TControl> Control) {
     owned_.push_back(std::move(Control));
 }
 
-std::u16string TWinControl::ToUnicode(const std::string& Text) {
-    return rtl::AnsiToUnicode(Text);
+int TWinControl::TextCodePage() const {
+    for (const TControl* c = this; c; c = c->GetParent())
+        if (auto* w = dynamic_cast<const TWinControl*>(c); w && w->codePage_ != 0)
+            return w->codePage_;
+    return rtl::CP_ANSI;
+}
+
+std::u16string TWinControl::ToUnicode(const std::string& Text) const {
+    return rtl::AnsiToUnicode(Text, TextCodePage());
+}
+
+std::string TWinControl::FromUnicode(std::u16string_view Text) const {
+    return rtl::UnicodeToAnsi(Text, TextCodePage());
 }
 
 // ---- buttons ----
@@ -187,6 +203,27 @@ TButton::TButton() : TWinControl(NewWidget<QPushButton>(), true) {
     SetBounds(0, 0, 75, 25);
     Font.OnChange = [this] { Widget()->setFont(Font.GetQFont()); };
     Widget()->setFont(Font.GetQFont());
+    auto* button = static_cast<QPushButton*>(Widget());
+    button->setAutoDefault(false);
+    QObject::connect(button, &QPushButton::clicked, [this] { Click(); });
+}
+
+bool TButton::GetDefault() const {
+    return static_cast<QPushButton*>(Widget())->isDefault();
+}
+
+void TButton::SetDefault(bool Value) {
+    static_cast<QPushButton*>(Widget())->setDefault(Value);
+}
+
+void TButton::Click() {
+    if (OnClick) OnClick(*this);
+    if (ModalResult == 0) return;
+    for (TControl* c = GetParent(); c; c = c->GetParent())
+        if (auto* form = dynamic_cast<TForm*>(c)) {
+            form->SetModalResult(ModalResult);
+            return;
+        }
 }
 
 void TButton::SetCaption(const std::string& Value) {
@@ -196,19 +233,109 @@ void TButton::SetCaption(const std::string& Value) {
 
 // ---- edit boxes ----
 
+// The line edit of a TEdit: hands keys, characters, the wheel and focus
+// changes to the control's handlers before the line edit sees them.
+class EditWidget : public QLineEdit {
+public:
+    TEdit& Edit() const {
+        return *static_cast<TEdit*>(TWinControl::ControlOfWidget(const_cast<EditWidget*>(this)));
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if ((e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Paste)) &&
+            !Edit().CanChangeByClipboard())
+            return;
+        uint16_t key = VirtualKey(e->key());
+        if (key) {
+            Edit().KeyDown(key, ShiftOf(e->modifiers(), Qt::NoButton));
+            if (!key) return;
+        }
+        const QString text = e->text();
+        if (text.size() == 1) {
+            char16_t ch = text.at(0).unicode();
+            Edit().KeyPress(ch);
+            if (ch == 0) return;
+            if (ch != text.at(0).unicode()) {
+                insert(QString(QChar(ch)));
+                return;
+            }
+        }
+        QLineEdit::keyPressEvent(e);
+    }
+    void wheelEvent(QWheelEvent* e) override {
+        if (!Edit().MouseWheel(e->angleDelta().y())) QLineEdit::wheelEvent(e);
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        QLineEdit::focusInEvent(e);
+        const bool byMouse = e->reason() == Qt::MouseFocusReason;
+        if (Edit().AutoSelect && !byMouse) selectAll();
+        Edit().DoEnter(byMouse);
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        QLineEdit::focusOutEvent(e);
+        Edit().DoExit();
+    }
+};
+
 rtl::TPersistentClass TEdit::StaticClass() {
     return rtl::DefineClass<TEdit, TWinControl>("TEdit");
 }
 
-TEdit::TEdit() : TWinControl(NewWidget<QLineEdit>(), true) {
+TEdit::TEdit() : TWinControl(NewWidget<EditWidget>(), true) {
     SetBounds(0, 0, 121, 21);
     Font.OnChange = [this] { Widget()->setFont(Font.GetQFont()); };
     Widget()->setFont(Font.GetQFont());
     SetColor(color_);
+    QObject::connect(static_cast<QLineEdit*>(Widget()), &QLineEdit::textChanged, [this] {
+        if (OnChange) OnChange(*this);
+    });
+}
+
+static QLineEdit& LineEdit(const TEdit& edit) {
+    return *static_cast<QLineEdit*>(edit.Widget());
+}
+
+bool TEdit::GetReadOnly() const {
+    return LineEdit(*this).isReadOnly();
+}
+
+void TEdit::SetReadOnly(bool Value) {
+    LineEdit(*this).setReadOnly(Value);
+}
+
+int32_t TEdit::GetSelStart() const {
+    const QLineEdit& e = LineEdit(*this);
+    return e.hasSelectedText() ? e.selectionStart() : e.cursorPosition();
+}
+
+void TEdit::SetSelStart(int32_t Value) {
+    LineEdit(*this).setCursorPosition(Value);
+}
+
+int32_t TEdit::GetSelLength() const {
+    return static_cast<int32_t>(LineEdit(*this).selectedText().size());
+}
+
+void TEdit::SetSelLength(int32_t Value) {
+    QLineEdit& e = LineEdit(*this);
+    e.setSelection(GetSelStart(), Value);
+}
+
+void TEdit::SetSelText(const std::string& Value) {
+    LineEdit(*this).insert(QString::fromStdU16String(ToUnicode(Value)));
+}
+
+void TEdit::SelectAll() {
+    LineEdit(*this).selectAll();
+}
+
+void TEdit::SetTextMargins(int32_t Left, int32_t Right) {
+    LineEdit(*this).setTextMargins(Left, 0, Right, 0);
 }
 
 std::string TEdit::GetText() const {
-    return rtl::UnicodeToAnsi(static_cast<QLineEdit*>(Widget())->text().toStdU16String());
+    return FromUnicode(LineEdit(*this).text().toStdU16String());
 }
 
 void TEdit::SetText(const std::string& Value) {

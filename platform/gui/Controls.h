@@ -10,8 +10,10 @@
 
 #include "platform/gui/Control.h"
 #include "platform/gui/Font.h"
+#include "platform/gui/Input.h"
 #include "platform/rtl/PropStreams.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +69,15 @@ public:
     static TWinControl* ControlOfWidget(QWidget* Widget);
     QWidget* ClientWidget() const { return client_ ? client_ : widget_.get(); }
 
+    // The code page of the texts of this control and the controls on it:
+    // the one set here or on the nearest parent, else the ANSI code page.
+    // A dialog in another language than the program's shows its texts so.
+    int TextCodePage() const;
+    void SetTextCodePage(int CodePage) { codePage_ = CodePage; }
+    // A text of the control as the widget shows it, and back.
+    std::u16string ToUnicode(const std::string& Text) const;
+    std::string FromUnicode(std::u16string_view Text) const;
+
     // Properties, then the owned children; reading skips what it does not
     // know and raises rtl::EReadError for data it cannot use.
     void WriteState(rtl::TStream& Stream) const override;
@@ -83,8 +94,6 @@ protected:
     virtual void WriteProperties(rtl::TWriter& Writer) const;
     // False for a name the class does not know.
     virtual bool ReadProperty(const std::string& Name, rtl::TReader& Reader);
-    // The text of a control as the widget shows it.
-    static std::u16string ToUnicode(const std::string& Text);
     // Children go into Client (a widget inside Widget) from now on; it
     // takes the keyboard focus for the control.
     void SetClientWidget(QWidget* Client);
@@ -103,6 +112,7 @@ private:
     std::vector<TControl*> children_;
     std::vector<std::unique_ptr<TControl>> owned_;
     TRect bounds_;
+    int codePage_ = 0;
     bool visible_ = true;
     bool enabled_ = true;
     bool tabStop_;
@@ -118,6 +128,16 @@ public:
     TFont Font;
     const std::string& GetCaption() const { return caption_; }
     void SetCaption(const std::string& Value);
+    // A click with a modal result other than mrNone closes the form the
+    // button is on with that result (mrOk is 1, mrCancel 2).
+    int32_t ModalResult = 0;
+    // Enter presses the default button of a form, Escape its cancel button.
+    bool GetDefault() const;
+    void SetDefault(bool Value);
+    bool Cancel = false;
+    std::function<void(TButton&)> OnClick;
+    // Presses the button as a click would.
+    void Click();
 
     // A raised push-button frame with the caption centred on one line.
     void PaintTo(TCanvas& Canvas, int32_t X, int32_t Y) const override;
@@ -149,6 +169,22 @@ public:
     // A sunken 3-D border instead of a flat one.
     bool Ctl3D = true;
 
+    bool GetReadOnly() const;
+    void SetReadOnly(bool Value);
+    // The selection in characters of the text.
+    int32_t GetSelStart() const;
+    void SetSelStart(int32_t Value);
+    int32_t GetSelLength() const;
+    void SetSelLength(int32_t Value);
+    // Replaces the selection (or inserts at the caret).
+    void SetSelText(const std::string& Value);
+    void SelectAll();
+    // Room kept free of text at the two ends, in pixels.
+    void SetTextMargins(int32_t Left, int32_t Right);
+    // Selects the whole text when the focus comes from the keyboard.
+    bool AutoSelect = true;
+    std::function<void(TEdit&)> OnChange;
+
     // Its colour, its border and its text from the top left.
     void PaintTo(TCanvas& Canvas, int32_t X, int32_t Y) const override;
 
@@ -156,7 +192,19 @@ protected:
     void WriteProperties(rtl::TWriter& Writer) const override;
     bool ReadProperty(const std::string& Name, rtl::TReader& Reader) override;
 
+    // Input handlers of derived edits. A key set to 0 goes no further; a
+    // character set to 0 is dropped.
+    virtual void KeyDown(uint16_t& /*Key*/, TShiftState /*Shift*/) {}
+    virtual void KeyPress(char16_t& /*Key*/) {}
+    // One notch is 120; answers whether the edit used it.
+    virtual bool MouseWheel(int32_t /*WheelDelta*/) { return false; }
+    virtual void DoEnter(bool /*ByMouse*/) {}
+    virtual void DoExit() {}
+    // Cut and paste reach the text only while this answers True.
+    virtual bool CanChangeByClipboard() const { return true; }
+
 private:
+    friend class EditWidget;
     TColor color_ = clWindow;
     TBorderStyle borderStyle_ = bsSingle;
 };

@@ -4,6 +4,8 @@
 // it is logged and the event ends there.
 #include "platform/gui/CustomControl.h"
 
+#include "platform/gui/QtKeys.h"
+
 #include "platform/rtl/CodePage.h"
 
 #include <QApplication>
@@ -49,17 +51,6 @@ template <class F> void Guarded(const char* what, F&& f) {
     }
 }
 
-TShiftState ShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
-    TShiftState shift;
-    if (modifiers & Qt::ShiftModifier) shift.Include(ssShift);
-    if (modifiers & Qt::AltModifier) shift.Include(ssAlt);
-    if (modifiers & Qt::ControlModifier) shift.Include(ssCtrl);
-    if (buttons & Qt::LeftButton) shift.Include(ssLeft);
-    if (buttons & Qt::RightButton) shift.Include(ssRight);
-    if (buttons & Qt::MiddleButton) shift.Include(ssMiddle);
-    return shift;
-}
-
 bool ButtonOf(Qt::MouseButton qt, TMouseButton& button) {
     switch (qt) {
     case Qt::LeftButton:
@@ -73,58 +64,6 @@ bool ButtonOf(Qt::MouseButton qt, TMouseButton& button) {
         return true;
     default:
         return false;
-    }
-}
-
-// The virtual-key number of a Qt key; 0 for keys without one.
-uint16_t VirtualKey(int key) {
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<uint16_t>(key);
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<uint16_t>(key);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return static_cast<uint16_t>(VK_F1 + (key - Qt::Key_F1));
-    switch (key) {
-    case Qt::Key_Backspace:
-        return VK_BACK;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return VK_TAB;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return VK_RETURN;
-    case Qt::Key_Shift:
-        return VK_SHIFT;
-    case Qt::Key_Control:
-        return VK_CONTROL;
-    case Qt::Key_Alt:
-        return VK_MENU;
-    case Qt::Key_Escape:
-        return VK_ESCAPE;
-    case Qt::Key_Space:
-        return VK_SPACE;
-    case Qt::Key_PageUp:
-        return VK_PRIOR;
-    case Qt::Key_PageDown:
-        return VK_NEXT;
-    case Qt::Key_End:
-        return VK_END;
-    case Qt::Key_Home:
-        return VK_HOME;
-    case Qt::Key_Left:
-        return VK_LEFT;
-    case Qt::Key_Up:
-        return VK_UP;
-    case Qt::Key_Right:
-        return VK_RIGHT;
-    case Qt::Key_Down:
-        return VK_DOWN;
-    case Qt::Key_Insert:
-        return VK_INSERT;
-    case Qt::Key_Delete:
-        return VK_DELETE;
-    case Qt::Key_Menu:
-        return VK_APPS;
-    default:
-        return 0;
     }
 }
 
@@ -172,8 +111,13 @@ struct TCustomControl::Impl {
     bool BarsLeft = false;
     std::map<uint32_t, QBasicTimer> Timers;
 
+    // The client size Resize was last called for: a resize is reported once,
+    // whether it comes from SetBounds or, later, from the window system.
+    QSize Reported{-1, -1};
+
     explicit Impl(TCustomControl& control) : Control(control) {}
     void LayOut();
+    void ReportSize();
     void BarAction(TScrollBarKind kind, int action);
     void BarReleased(TScrollBarKind kind);
     int32_t MaxPos(TScrollBarKind kind) const {
@@ -199,7 +143,7 @@ protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent*) override {
-        Guarded("Resize", [&] { C().Resize(); });
+        if (impl_) impl_->ReportSize();
     }
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
@@ -364,6 +308,12 @@ void ClientArea::keyPressEvent(QKeyEvent* e) {
     }
 }
 
+void TCustomControl::Impl::ReportSize() {
+    if (Client->size() == Reported) return;
+    Reported = Client->size();
+    Guarded("Resize", [&] { Control.Resize(); });
+}
+
 void TCustomControl::Impl::LayOut() {
     const QSize size = Frame->size();
     const int border = Border ? 1 : 0;
@@ -454,6 +404,15 @@ TCustomControl::TCustomControl()
     SetClientWidget(impl_->Client);
     SetBounds(0, 0, 185, 89);
     impl_->LayOut();
+}
+
+void TCustomControl::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
+    TWinControl::SetBounds(Left, Top, Width, Height);
+    // A hidden widget gets its resize events only when it is shown; the
+    // control's client area and Resize follow the bounds at once, as the
+    // controls placed and measured before they are shown expect.
+    impl_->LayOut();
+    impl_->ReportSize();
 }
 
 TCustomControl::~TCustomControl() {

@@ -66,6 +66,8 @@ public:
     static rtl::TPersistentClass StaticClass();
     rtl::TPersistentClass ClassType() const override { return StaticClass(); }
 
+    void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
+
     // The client area: the bounds less border and visible scroll bars.
     int32_t ClientWidth() const;
     int32_t ClientHeight() const;

@@ -1,0 +1,146 @@
+// Forms on QDialog: Enter presses the default button, Escape the cancel
+// button (or closes with mrCancel), and a modal run is QDialog's own.
+#include "platform/gui/Forms.h"
+
+#include "platform/gui/MessageService.h"
+#include "platform/gui/StdControls.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+
+namespace gui {
+
+namespace {
+
+class FormWidget : public QDialog {
+public:
+    FormWidget() {
+        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowCloseButtonHint);
+    }
+
+protected:
+    TForm& Form() { return *static_cast<TForm*>(TWinControl::ControlOfWidget(this)); }
+    // Escape and the close box: the cancel button's click when there is
+    // one, else the end of the run with mrCancel.
+    void reject() override {
+        if (TButton* cancel = CancelButton(Form())) {
+            cancel->Click();
+            if (Form().GetModalResult() != 0) return;
+        }
+        Form().SetModalResult(mrCancel);
+    }
+
+private:
+    static TButton* CancelButton(const TWinControl& parent) {
+        for (TControl* c : parent.Controls()) {
+            if (auto* button = dynamic_cast<TButton*>(c); button && button->Cancel) return button;
+            if (auto* windowed = dynamic_cast<TWinControl*>(c))
+                if (TButton* found = CancelButton(*windowed)) return found;
+        }
+        return nullptr;
+    }
+};
+
+void SetFontOfTree(QWidget& widget, const QFont& font) {
+    widget.setFont(font);
+    for (QObject* child : widget.children())
+        if (auto* w = qobject_cast<QWidget*>(child)) SetFontOfTree(*w, font);
+}
+
+void Flip(TWinControl& parent, int32_t width, bool allLevels) {
+    for (TControl* c : parent.Controls()) {
+        const TRect r = c->GetBoundsRect();
+        c->SetBounds(width - r.Left - r.Width(), r.Top, r.Width(), r.Height());
+        if (!allLevels) continue;
+        if (auto* pages = dynamic_cast<TPageControl*>(c))
+            for (int32_t i = 0; i < pages->PageCount(); ++i)
+                Flip(pages->Pages(i), r.Width(), true);
+        else if (auto* windowed = dynamic_cast<TWinControl*>(c))
+            Flip(*windowed, r.Width(), true);
+    }
+}
+
+TModalService defaultService;
+TModalService* currentService = &defaultService;
+
+} // namespace
+
+rtl::TPersistentClass TForm::StaticClass() {
+    return rtl::DefineClass<TForm, TWinControl>("TForm");
+}
+
+TForm::TForm() : TWinControl(NewWidget<FormWidget>(), false) {
+    SetBounds(0, 0, 662, 426);
+    Font.OnChange = [this] { ApplyFont(); };
+    ApplyFont();
+}
+
+TForm::~TForm() = default;
+
+void TForm::ApplyFont() {
+    SetFontOfTree(*Widget(), Font.GetQFont());
+}
+
+void TForm::SetCaption(const std::string& Value) {
+    caption_ = Value;
+    Widget()->setWindowTitle(QString::fromStdU16String(ToUnicode(Value)));
+}
+
+int32_t TForm::ClientWidth() const {
+    return Widget()->width();
+}
+
+int32_t TForm::ClientHeight() const {
+    return Widget()->height();
+}
+
+void TForm::SetClientSize(int32_t Width, int32_t Height) {
+    const TRect r = GetBoundsRect();
+    SetBounds(r.Left, r.Top, Width, Height);
+}
+
+bool TForm::GetRightToLeft() const {
+    return Widget()->layoutDirection() == Qt::RightToLeft;
+}
+
+void TForm::SetRightToLeft(bool Value) {
+    Widget()->setLayoutDirection(Value ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+void TForm::FlipChildren(bool AllLevels) {
+    Flip(*this, ClientWidth(), AllLevels);
+}
+
+void TForm::SetModalResult(int32_t Value) {
+    modalResult_ = Value;
+    auto* dialog = static_cast<QDialog*>(Widget());
+    if (Value != 0 && dialog->isVisible()) dialog->done(Value);
+}
+
+int32_t TForm::ShowModal() {
+    modalResult_ = 0;
+    ApplyFont();
+    return ModalService().ShowModal(*this);
+}
+
+int32_t TModalService::ShowModal(TForm& Form) {
+    auto* dialog = static_cast<QDialog*>(Form.Widget());
+    dialog->exec();
+    if (Form.modalResult_ == 0) Form.modalResult_ = mrCancel;
+    return Form.modalResult_;
+}
+
+bool DesktopReadsRightToLeft() {
+    return QGuiApplication::layoutDirection() == Qt::RightToLeft;
+}
+
+TModalService& ModalService() {
+    return *currentService;
+}
+
+void SetModalService(TModalService* Service) {
+    currentService = Service ? Service : &defaultService;
+}
+
+} // namespace gui

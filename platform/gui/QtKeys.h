@@ -1,0 +1,16 @@
+// Qt's keys, modifiers and buttons in the platform's terms: virtual-key
+// numbers and shift states. Internal to the GUI layer: every control that
+// turns Qt input events into named handlers uses these.
+#pragma once
+
+#include "platform/gui/Input.h"
+
+#include <Qt>
+
+namespace gui {
+
+TShiftState ShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
+// The virtual-key number of a Qt key; 0 for keys without one.
+uint16_t VirtualKey(int key);
+
+} // namespace gui

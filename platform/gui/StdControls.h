@@ -1,0 +1,216 @@
+// The standard dialog controls on their Qt widgets: labels, check boxes,
+// radio buttons, group boxes, combo and list boxes, up-down arrows and page
+// controls with their tab sheets. Texts are code-page texts, as everywhere
+// in the engines; the widgets show them in Unicode.
+#pragma once
+
+#include "platform/gui/Controls.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace gui {
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+// A caption on the form's background.
+class TLabel : public TWinControl {
+public:
+    TLabel();
+    static rtl::TPersistentClass StaticClass();
+    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    // "&" marks the accelerator character and is not shown; "&&" shows one.
+    std::string GetCaption() const { return caption_; }
+    void SetCaption(const std::string& Value);
+    TAlignment GetAlignment() const { return alignment_; }
+    void SetAlignment(TAlignment Value);
+
+private:
+    std::string caption_;
+    TAlignment alignment_ = taLeftJustify;
+};
+
+// What check boxes and radio buttons share: a caption beside a mark, on
+// the side Alignment gives (taLeftJustify: the caption after the mark).
+class TButtonControl : public TWinControl {
+public:
+    std::string GetCaption() const;
+    void SetCaption(const std::string& Value);
+    TAlignment GetAlignment() const { return alignment_; }
+    void SetAlignment(TAlignment Value);
+
+protected:
+    TButtonControl(std::unique_ptr<QWidget> Widget);
+    // The widget was clicked.
+    virtual void Clicked() = 0;
+
+private:
+    TAlignment alignment_ = taLeftJustify;
+};
+
+// A box of two states, or three with AllowGrayed (grayed: no common value).
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+class TCheckBox : public TButtonControl {
+public:
+    TCheckBox();
+    static rtl::TPersistentClass StaticClass();
+    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    bool GetChecked() const { return GetState() == cbChecked; }
+    void SetChecked(bool Value) { SetState(Value ? cbChecked : cbUnchecked); }
+    TCheckBoxState GetState() const;
+    void SetState(TCheckBoxState Value);
+    bool GetAllowGrayed() const;
+    void SetAllowGrayed(bool Value);
+    std::function<void(TCheckBox&)> OnClick;
+
+protected:
+    void Clicked() override {
+        if (OnClick) OnClick(*this);
+    }
+};
+
+// One of the radio buttons of its parent: checking one unchecks the others.
+class TRadioButton : public TButtonControl {
+public:
+    TRadioButton();
+    static rtl::TPersistentClass StaticClass();
+    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    bool GetChecked() const;
+    void SetChecked(bool Value);
+    std::function<void(TRadioButton&)> OnClick;
+
+protected:
+    void Clicked() override {
+        if (OnClick) OnClick(*this);
+    }
+};
+
+// A framed group with a caption; controls placed in it are its children.
+class TGroupBox : public TWinControl {
+public:
+    TGroupBox();
+    static rtl::TPersistentClass StaticClass();
+    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    std::string GetCaption() const;
+    void SetCaption(const std::string& Value);
+};
+
+// A list of strings, each with a number of its caller's (its object).
+class TStringItems {
+public:
+    virtual ~TStringItems() = default;
+    virtual int32_t GetCount() const = 0;
+    virtual std::string GetString(int32_t Index) const = 0;
+    virtual int32_t GetObject(int32_t Index) const = 0;
+    virtual void Add(const std::string& Text, int32_t Object = 0) = 0;
+    virtual void Insert(int32_t Index, const std::string& Text, int32_t Object = 0) = 0;
+    virtual void Clear() = 0;
+    int32_t IndexOf(const std::string& Text) const;
+    std::vector<std::string> Strings() const;
+};
+
+enum TComboBoxStyle { csDropDown, csDropDownList };
+
+// A drop-down list, with an edit line in the csDropDown style.
+class TComboBox : public TWinControl {
+public:
+    TComboBox();
+    ~TComboBox() override;
+    static rtl::TPersistentClass StaticClass();
+    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    TStringItems& Items();
+    const TStringItems& Items() const;
+    int32_t GetItemIndex() const;
+    void SetItemIndex(int32_t Value);
+    std::string GetText() const;
+    void SetText(const std::string& Value);
+    TComboBoxStyle GetStyle() const;
+    void SetStyle(TComboBoxStyle Value);
+    // Suspends repainting while the list is refilled.
+    void BeginUpdate();
+    void EndUpdate();
+    // The user picked an entry; the edit line's text changed.
+    std::function<void(TComboBox&)> OnClick;
+    std::function<void(TComboBox&)> OnChange;
+
+protected:
+    // A typed character; set to 0, it is dropped.
+    virtual void KeyPress(char16_t& /*Key*/) {}
+
+private:
+    friend class ComboWidget;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// A list of strings with one selected.
+class TListBox : public TWinControl {
+public:
+    TListBox();
+    ~TListBox() override;
+    static rtl::TPersistentClass StaticClass();
+    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    TStringItems& Items();
+    const TStringItems& Items() const;
+    int32_t GetItemIndex() const;
+    void SetItemIndex(int32_t Value);
+    std::function<void(TListBox&)> OnClick;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Two arrow buttons; each click reports btNext (up) or btPrev (down).
+enum TUDBtnType { btNext, btPrev };
+class TUpDown : public TWinControl {
+public:
+    TUpDown();
+    static rtl::TPersistentClass StaticClass();
+    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    std::function<void(TUpDown&, TUDBtnType)> OnClick;
+    // Pressing an arrow: the control to focus first, when it can be.
+    std::function<void(TUpDown&)> OnArrowPressed;
+};
+
+class TPageControl;
+
+// A page of a page control; controls placed on it are its children.
+class TTabSheet : public TWinControl {
+public:
+    static rtl::TPersistentClass StaticClass();
+    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    std::string GetCaption() const { return caption_; }
+    void SetCaption(const std::string& Value);
+    TPageControl& PageControl() const { return *pageControl_; }
+    bool GetTabVisible() const;
+    void SetTabVisible(bool Value);
+
+private:
+    friend class TPageControl;
+    explicit TTabSheet(TPageControl& Owner);
+    TPageControl* pageControl_;
+    std::string caption_;
+};
+
+// Pages behind tabs, one active.
+class TPageControl : public TWinControl {
+public:
+    TPageControl();
+    ~TPageControl() override;
+    static rtl::TPersistentClass StaticClass();
+    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    TTabSheet& AddPage(const std::string& Caption);
+    int32_t PageCount() const { return static_cast<int32_t>(pages_.size()); }
+    TTabSheet& Pages(int32_t Index) const { return *pages_.at(Index); }
+    TTabSheet* GetActivePage() const;
+    void SetActivePage(TTabSheet* Page);
+    int32_t IndexOfPage(const TTabSheet& Page) const;
+
+private:
+    friend class TTabSheet;
+    std::vector<std::unique_ptr<TTabSheet>> pages_;
+};
+
+} // namespace gui

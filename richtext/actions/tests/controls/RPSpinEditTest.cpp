@@ -1,0 +1,81 @@
+#include "richtext/actions/controls/RPSpinEdit.h"
+
+#include "ControlTestSupport.h"
+
+#include <QTest>
+
+using namespace richtext;
+using namespace gui;
+
+namespace {
+
+class SpinEditTest : public ControlTest {};
+
+TEST_F(SpinEditTest, ValuesAreBoundedOnEveryRead) {
+    TRPSpinEdit spin; // 0 .. 1000, whole numbers
+    spin.SetText("1500");
+    EXPECT_EQ(spin.GetValue(), 1000) << "a dialog reading it on OK sees the limit";
+    spin.SetText("-3");
+    EXPECT_EQ(spin.GetValue(), 0);
+    spin.SetText("abc");
+    EXPECT_EQ(spin.GetValue(), 0);
+
+    const struct {
+        double Written;
+        const char* Shown;
+    } rounding[] = {{2.5, "2"}, {3.5, "4"}, {7, "7"}, {2000, "1000"}};
+    for (const auto& c : rounding) {
+        spin.SetValue(c.Written);
+        EXPECT_EQ(spin.GetText(), c.Shown) << c.Written;
+    }
+
+    spin.MinValue = spin.MaxValue = 0; // no limits
+    spin.SetValue(-5000);
+    EXPECT_EQ(spin.GetValue(), -5000);
+
+    spin.IntegerValue = false;
+    spin.Digits = 2;
+    spin.SetValue(1.234);
+    EXPECT_EQ(spin.GetText(), "1.23");
+}
+
+TEST_F(SpinEditTest, LeavingRewritesAndBlankMeansIndeterminate) {
+    TRPSpinEdit spin;
+    spin.SetText("1500");
+    spin.Widget()->show();
+    spin.SetFocus();
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(spin.Widget(), &out);
+    EXPECT_EQ(spin.GetText(), "1000");
+
+    spin.SetText("");
+    EXPECT_TRUE(spin.GetIndeterminate());
+    QApplication::sendEvent(spin.Widget(), &out);
+    EXPECT_EQ(spin.GetText(), "") << "a blank stays blank";
+    spin.SetIndeterminate(false);
+    EXPECT_EQ(spin.GetText(), "0");
+}
+
+TEST_F(SpinEditTest, KeysArrowsAndRefusedCharacters) {
+    TRPSpinEdit spin;
+    spin.Increment = 2;
+    spin.SetValue(10);
+    QTest::keyClick(spin.Widget(), Qt::Key_Up);
+    EXPECT_EQ(spin.GetValue(), 12);
+    QTest::keyClick(spin.Widget(), Qt::Key_PageDown);
+    EXPECT_EQ(spin.GetValue(), 0) << "12 - 20, bounded";
+    spin.UpDown().OnClick(spin.UpDown(), btNext);
+    EXPECT_EQ(spin.GetValue(), 2);
+
+    spin.SetText("");
+    QTest::keyClicks(spin.Widget(), "4x.5");
+    EXPECT_EQ(spin.GetText(), "45") << "letters and, for whole numbers, the point are refused";
+    EXPECT_EQ(messages.Beeps, 2);
+
+    spin.SetReadOnly(true);
+    QTest::keyClick(spin.Widget(), Qt::Key_Up);
+    EXPECT_EQ(spin.GetValue(), 45);
+    EXPECT_EQ(messages.Beeps, 3);
+}
+
+} // namespace
