@@ -6,6 +6,7 @@
 // and a headless Chromium, where installed, takes a picture of one page for
 // a person to look at. Each program runs once for all the files.
 #include "richtext/interchange/RPLinkTargets.h"
+#include "richtext/interchange/RPRTFFields.h"
 #include "richtext/interchange/RPRTFStyleMatch.h"
 #include "richtext/interchange/tests/RPWriterTestSupport.h"
 
@@ -154,7 +155,7 @@ protected:
 };
 
 // What a document holds, in the terms a reader of its RTF sees: a line per
-// list paragraph, note and picture, and per run of text its place ("P" a
+// list paragraph, note, picture, bookmark and link target, and per run of text its place ("P" a
 // paragraph starts, "L" a line, "C" on), its text and its text and
 // paragraph styles. Whether a run is Unicode text is the builder's choice,
 // so text styles that differ only in that count as the first of them; -1
@@ -205,12 +206,22 @@ std::vector<std::string> ExpectedReadBack(TWriterDocument& d, const TRPStyle& sh
     TReadBackLog log(sheet);
     int32_t paraNo = -1;
     char position = 'P';
+    // Unnamed bookmarks are numbered by the count of bookmarks before them.
+    int32_t bookmarks = 0;
+    auto bookmark = [&](const TRPCPInfo* checkpoint) {
+        if (!checkpoint) return;
+        const std::string name = RPMakeRTFBookmarkName(checkpoint->Name);
+        log.Other("bookmark " +
+                  (name.empty() ? "RichPaneCheckpoint" + std::to_string(bookmarks) : name));
+        ++bookmarks;
+    };
     for (int32_t i = 0; i < d.GetItemCount(); ++i) {
         TCustomRPItemInfo& item = *d.GetItem(i);
         if (!item.GetContinuesPrevItem()) {
             position = item.GetBR() ? 'L' : 'P';
             if (position == 'P') paraNo = item.ParaNo;
         }
+        bookmark(item.Checkpoint);
         if (auto* marker = dynamic_cast<TRPMarkerItemInfo*>(&item)) {
             log.Other("list " + std::to_string(marker->ListNo) + " level " +
                       std::to_string(marker->Level));
@@ -232,7 +243,12 @@ std::vector<std::string> ExpectedReadBack(TWriterDocument& d, const TRPStyle& sh
             if (sheet.GetTextStyles().GetItem(textNo)->Jump) {
                 std::string target, extras;
                 d.DoWriteHyperlink(item.JumpIndex + d.FirstJumpNo, d, i, rpsfRTF, target, extras);
-                if (!RPIsSafeLinkTarget(target)) textNo = -1;
+                if (!RPIsSafeLinkTarget(target))
+                    textNo = -1;
+                else if (target.rfind('#', 0) == 0)
+                    log.Other("link " + RPMakeRTFBookmarkName(target.substr(1)));
+                else
+                    log.Other("link " + RPReplaceOccurrences(target, "\"", "%22"));
             }
             log.Run(position, text, textNo, paraNo);
             position = 'C';
@@ -240,6 +256,7 @@ std::vector<std::string> ExpectedReadBack(TWriterDocument& d, const TRPStyle& sh
         }
         position = 'C';
     }
+    bookmark(d.NotAddedCP);
     return log.Lines();
 }
 
@@ -274,8 +291,11 @@ TEST_F(RPWritersOutside, OurReaderReadsTheRTFBackIntoTheSameDocument) {
             } else if (para.ListOverrideIndex < 0) {
                 paraNo = matcher.ChooseParaStyle(para);
             }
-            const bool link =
-                rtl::Trim(r.GetState().FieldInstruction.View()).rfind("HYPERLINK", 0) == 0;
+            const std::string instruction = rtl::Trim(r.GetState().FieldInstruction.View());
+            const bool link = instruction.rfind("HYPERLINK", 0) == 0;
+            if (link)
+                if (const auto target = RPRTFGetFieldArgument(instruction, true))
+                    log.Other("link " + target->Text);
             const int32_t textNo = matcher.ChooseTextStyle(r, unicode, link, false);
             log.Run(where, utf8, textNo, paraNo);
         };
@@ -299,6 +319,9 @@ TEST_F(RPWritersOutside, OurReaderReadsTheRTFBackIntoTheSameDocument) {
                 log.Other("picture " + std::to_string(graphic->GetWidth()) + "x" +
                           std::to_string(graphic->GetHeight()));
             inserted = false;
+        };
+        reader.OnBookmarkStart = [&](TRPRTFReader&, const std::string& name) {
+            log.Other("bookmark " + name);
         };
         const std::string written = rtf.DataString();
         rtl::TMemoryStream input{written};
