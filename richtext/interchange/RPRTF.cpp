@@ -152,7 +152,7 @@ void TRPRTFReader::ParseLoop() {
             if (skipCount_ > 0)
                 --skipCount_;
             else
-                ParseChar(escapeHex_.Value);
+                ParseChar(escapeHex_.Value, true);
         } else {
             throw Stop{rtf_ec_Assertion};
         }
@@ -336,17 +336,19 @@ void TRPRTFReader::ParseSpecial(const TRPRTFsymbol& Symbol, int32_t Param) {
     throw Stop{rtf_ec_BadTable};
 }
 
-void TRPRTFReader::ParseChar(uint8_t Ch) {
-    // Names in the tables end at a ";".
-    auto appendName = [Ch](std::string* name) {
-        if (name && Ch != ';') name->push_back(static_cast<char>(Ch));
+void TRPRTFReader::ParseChar(uint8_t Ch, bool Escaped) {
+    // Names in the tables end at a ";"; an escaped one ("\'3b") is part of
+    // the name.
+    const bool nameEnd = Ch == ';' && !Escaped;
+    auto appendName = [Ch, nameEnd](std::string* name) {
+        if (name && !nameEnd) name->push_back(static_cast<char>(Ch));
     };
     switch (state_.Destination) {
     case rtf_ds_Normal:
         return OutputChar(Ch);
     case rtf_ds_FontTable:
         // Blanks before the first font name no font.
-        if (Ch != ';' && (Ch != ' ' || fonts_.Count() > 0)) appendName(&fonts_.LastFont().Name);
+        if (!nameEnd && (Ch != ' ' || fonts_.Count() > 0)) appendName(&fonts_.LastFont().Name);
         return;
     case rtf_ds_ColorTable:
         if (Ch == ';') colors_.NextEntry();

@@ -206,7 +206,8 @@ private:
     void PopGroup();
     void ParseControlWord();
     void TranslateKeyword(const std::string& Keyword, int32_t Param, bool HasParam);
-    void ParseChar(uint8_t Ch);
+    // Escaped: the byte came from "\'hh".
+    void ParseChar(uint8_t Ch, bool Escaped = false);
     void ParseSpecialChar(const TRPRTFsymbol& Symbol);
     void ParseSpecial(const TRPRTFsymbol& Symbol, int32_t Param);
 

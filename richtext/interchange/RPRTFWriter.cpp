@@ -2,6 +2,7 @@
 
 #include "richtext/interchange/RPLinkTargets.h"
 #include "richtext/interchange/RPRTFFormat.h"
+#include "richtext/model/RPFuncs.h"
 #include "richtext/model/RPUni.h"
 
 #include <memory>
@@ -154,7 +155,9 @@ bool TRPRTFBodyWriter::OpenHyperlink(int32_t itemNo) {
         target = RPMakeRTFBookmarkName(target.substr(1));
         extras = nul != std::string::npos ? "\\l " + extras : std::string("\\l") + '\0' + extras;
     } else {
-        target = RPEscapeRTFFieldArg(target);
+        // A quote would end the quoted argument early and make the rest of
+        // the target field switches; %22 is the same address.
+        target = RPEscapeRTFFieldArg(RPReplaceOccurrences(target, "\"", "%22"));
     }
     // The extra text may hold switches for before the target and after it.
     std::string before, after = extras;

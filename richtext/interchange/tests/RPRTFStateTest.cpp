@@ -119,6 +119,10 @@ TEST(RTFFontTable, FontsByNumberWithFallbacks) {
     EXPECT_EQ(fonts.GetItem(1)->Charset, gui::MAC_CHARSET);
     // Without \f the default font is the text's font.
     EXPECT_EQ(FirstText(std::string("{\\rtf1\\deff2") + kFonts + " x}").font, "Sym");
+    // Only a ";" as itself ends a name: an escaped one is part of it, as
+    // are escaped braces and backslashes.
+    EXPECT_EQ(FirstText("{\\rtf1{\\fonttbl{\\f0 Odd\\}Font\\'3b\\\\;}}\\f0 x}").font,
+              "Odd}Font;\\");
 }
 
 // A table without fonts answers no font; a name before the first \f makes

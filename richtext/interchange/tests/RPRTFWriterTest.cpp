@@ -308,6 +308,10 @@ TEST_F(RPRTFWriter, CheckpointsAndHyperlinks) {
         << rtf;
     EXPECT_EQ(CountOf(rtf, "}}"), 2 + CountOf(rtf, "{\\fonttbl"));
 
+    // A quote in a target cannot end its argument and add switches.
+    doc.Links[0] = {"http://x/?q=\" \\l \"evil", ""};
+    EXPECT_NE(RTF().find("HYPERLINK \"http://x/?q=%22 \\\\\\\\l %22evil\"}"), std::string::npos);
+
     // A target that runs script is left out; the text stays.
     doc.Links[0] = {"javascript:alert(1)", ""};
     const std::string refused = RTF();

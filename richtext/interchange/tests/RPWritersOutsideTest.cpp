@@ -1,8 +1,13 @@
-// Every writer over a set of rich documents, checked by programs outside
-// the project: LibreOffice reads the RTF back (its text and list numbers),
-// xmllint parses the HTML as HTML and the XHTML as XML, and a headless
-// Chromium, where installed, takes a picture of one page for a person to
-// look at. Each program runs once for all the files.
+// Every writer over a set of rich documents, checked by readers other than
+// the writers: our own RTF reader with the style matching reads the RTF back
+// into the same paragraphs, runs, styles, list levels, notes and pictures;
+// and programs outside the project: LibreOffice reads the RTF back (its text
+// and list numbers), xmllint parses the HTML as HTML and the XHTML as XML,
+// and a headless Chromium, where installed, takes a picture of one page for
+// a person to look at. Each program runs once for all the files.
+#include "richtext/interchange/RPLinkTargets.h"
+#include "richtext/interchange/RPRTFFields.h"
+#include "richtext/interchange/RPRTFStyleMatch.h"
 #include "richtext/interchange/tests/RPWriterTestSupport.h"
 
 #include <filesystem>
@@ -37,6 +42,9 @@ protected:
         boxed.Border.Style = rpbDouble;
         boxed.Background.Color = gui::clSilver;
         boxed.LineSpacing = 150;
+        // Its text stays inside the border (double: 2 × 1 + 1 pixels), as a
+        // reader of a bordered paragraph makes it.
+        boxed.LeftIndent = boxed.RightIndent = boxed.SpaceBefore = boxed.SpaceAfter = 4;
         Build();
     }
     void TearDown() override { fs::remove_all(folder); }
@@ -53,8 +61,9 @@ protected:
         const int32_t odd = unicode + 1;
         const int32_t numbers = AddList({{rplstDecimal, "%0:s."}, {rplstLowerAlpha, "%1:s)"}});
         const int32_t bullets = AddList({{rplstBullet, "\xB7"}});
-        TWriterDocument& text = Add("text", {"Příliš žluťoučký kůň", "Ελληνικά", "centred",
-                                             "a {brace} and \\ backslash", "after the line"});
+        TWriterDocument& text =
+            Add("text", {"Příliš žluťoučký kůň", "Ελληνικά", "centred",
+                         "a {brace} and \\ backslash", "after the line", "1. listed"});
         text.AddText(Ansi("Příliš žluťoučký kůň"), 0, 0);
         text.AddText(" heading", 1, -1);
         text.AppendRawText(RPWideStringToRaw(u" Ελληνικά \u2713"), unicode, -1, {});
@@ -77,9 +86,10 @@ protected:
             TRPGraphicItemInfo::CreateWith(&text, SolidBitmap(40, 16, gui::clGreen), rpvaBaseline);
         picture->ParaNo = -1;
         text.AddItem({}, std::move(picture));
-        // LibreOffice (7.4) takes the start number of a list override only
-        // for a document's last paragraph, so the number of the restarted
-        // paragraph is not among what it must show.
+        // LibreOffice (7.4) drops the level of a list paragraph that ends
+        // the document (the text's nested one) and takes the start number
+        // of a list override only for a document's last paragraph, so the
+        // number of the restarted paragraph is not among what it must show.
         TWriterDocument& lists = Add("lists", {"1. first", "2. second", "a) nested",
                                                "b) nested too", "restarted", "bulleted"});
         for (auto [level, start, reset, label] :
@@ -143,6 +153,182 @@ protected:
     std::vector<TTestDocument> documents;
     std::string folder;
 };
+
+// What a document holds, in the terms a reader of its RTF sees: a line per
+// list paragraph, note, picture, bookmark and link target, and per run of text its place ("P" a
+// paragraph starts, "L" a line, "C" on), its text and its text and
+// paragraph styles. Whether a run is Unicode text is the builder's choice,
+// so text styles that differ only in that count as the first of them; -1
+// stands for a style the sheet does not have.
+class TReadBackLog {
+public:
+    explicit TReadBackLog(const TRPStyle& Sheet) : sheet_(Sheet) {}
+
+    void Run(char Position, const std::string& Utf8, int32_t TextNo, int32_t ParaNo) {
+        if (Utf8.empty()) return;
+        const std::string styles =
+            " t" + std::to_string(Canonical(TextNo)) + " p" + std::to_string(ParaNo);
+        // Runs of one style on one line are one run to a reader.
+        if (Position == 'C' && !lines_.empty() && lines_.back().second == styles) {
+            lines_.back().first += Utf8;
+            return;
+        }
+        lines_.push_back({std::string(1, Position) + ":" + Utf8, styles});
+    }
+    void Other(const std::string& What) { lines_.push_back({What, "-"}); }
+    void ReplaceLast(const std::string& What) { lines_.back() = {What, "-"}; }
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> out;
+        for (const auto& [text, styles] : lines_)
+            out.push_back(text + (styles == "-" ? "" : styles));
+        return out;
+    }
+
+private:
+    int32_t Canonical(int32_t TextNo) const {
+        const TFontInfos& texts = sheet_.GetTextStyles();
+        if (TextNo < 0 || TextNo >= texts.Count()) return -1;
+        for (int32_t i = 0; i < TextNo; ++i)
+            if (texts.GetItem(i)->IsEqualExcept(*texts.GetItem(TextNo), {rpfiUnicode})) return i;
+        return TextNo;
+    }
+
+    const TRPStyle& sheet_;
+    std::vector<std::pair<std::string, std::string>> lines_;
+};
+
+// The log of a document: its items, in the form its RTF should read back.
+// A list paragraph is known by its list and level, not its style (the list
+// gives its indents), and its text starts the paragraph; a link whose
+// target is refused reads back as text of a style without the link, which
+// the sheet does not have.
+std::vector<std::string> ExpectedReadBack(TWriterDocument& d, const TRPStyle& sheet) {
+    TReadBackLog log(sheet);
+    int32_t paraNo = -1;
+    char position = 'P';
+    // Unnamed bookmarks are numbered by the count of bookmarks before them.
+    int32_t bookmarks = 0;
+    auto bookmark = [&](const TRPCPInfo* checkpoint) {
+        if (!checkpoint) return;
+        const std::string name = RPMakeRTFBookmarkName(checkpoint->Name);
+        log.Other("bookmark " +
+                  (name.empty() ? "RichPaneCheckpoint" + std::to_string(bookmarks) : name));
+        ++bookmarks;
+    };
+    for (int32_t i = 0; i < d.GetItemCount(); ++i) {
+        TCustomRPItemInfo& item = *d.GetItem(i);
+        if (!item.GetContinuesPrevItem()) {
+            position = item.GetBR() ? 'L' : 'P';
+            if (position == 'P') paraNo = item.ParaNo;
+        }
+        bookmark(item.Checkpoint);
+        if (auto* marker = dynamic_cast<TRPMarkerItemInfo*>(&item)) {
+            log.Other("list " + std::to_string(marker->ListNo) + " level " +
+                      std::to_string(marker->Level));
+            paraNo = -2;
+            continue;
+        } else if (dynamic_cast<TRPFootnoteItemInfo*>(&item)) {
+            log.Other("footnote");
+        } else if (dynamic_cast<TRPEndnoteItemInfo*>(&item)) {
+            log.Other("endnote");
+        } else if (auto* picture = dynamic_cast<TRPGraphicItemInfo*>(&item)) {
+            log.Other("picture " + std::to_string(picture->GetImageWidth(sheet)) + "x" +
+                      std::to_string(picture->GetImageHeight(sheet)));
+        } else if (item.StyleNo >= 0) {
+            const std::string& raw = d.GetRawItemText(i);
+            const std::string text = RPIsUnicodeText(item.ItemOptions)
+                                         ? rtl::Utf16ToUtf8(RPRawToWideString(raw))
+                                         : rtl::AnsiToUtf8(raw, 1250);
+            int32_t textNo = item.StyleNo;
+            if (sheet.GetTextStyles().GetItem(textNo)->Jump) {
+                std::string target, extras;
+                d.DoWriteHyperlink(item.JumpIndex + d.FirstJumpNo, d, i, rpsfRTF, target, extras);
+                if (!RPIsSafeLinkTarget(target))
+                    textNo = -1;
+                else if (target.rfind('#', 0) == 0)
+                    log.Other("link " + RPMakeRTFBookmarkName(target.substr(1)));
+                else
+                    log.Other("link " + RPReplaceOccurrences(target, "\"", "%22"));
+            }
+            log.Run(position, text, textNo, paraNo);
+            position = 'C';
+            continue;
+        }
+        position = 'C';
+    }
+    bookmark(d.NotAddedCP);
+    return log.Lines();
+}
+
+TEST_F(RPWritersOutside, OurReaderReadsTheRTFBackIntoTheSameDocument) {
+    for (const TTestDocument& d : documents) {
+        rtl::TMemoryStream rtf;
+        ASSERT_TRUE(d.Data->SaveRTFToStream(rtf, {}));
+        // The styles a document builder would choose in a copy of the sheet:
+        // equal ones exist, so none is added.
+        TRPStyle copy;
+        copy.SetTextStyles(sheet.GetTextStyles());
+        copy.SetParaStyles(sheet.GetParaStyles());
+        copy.SetListStyles(sheet.GetListStyles());
+        TRPRTFStyleMatcher matcher(copy, 96.0 / 1440);
+        matcher.TextStyleMode = matcher.ParaStyleMode = rprsAddIfNeeded;
+        TRPRTFReader reader;
+        gui::SetScreenPixelsPerInch(96);
+        reader.PixelsPerInch = 96;
+        TReadBackLog log(sheet);
+        int32_t noteDepth = 0;
+        auto run = [&](TRPRTFReader& r, const std::string& utf8, TRPRTFPosition position,
+                       bool unicode) {
+            if (noteDepth > 0) return;
+            const char where = "CLP"[position];
+            TRPRTFParaProperties& para = r.GetState().ParaProps;
+            int32_t paraNo = -2;
+            if (where == 'P' && para.ListOverrideIndex >= 0) {
+                const TRPRTFListOverride97* override =
+                    r.GetListOverrideTable().GetItem(para.ListOverrideIndex);
+                log.Other("list " + std::to_string(override ? override->ListIndex : -1) +
+                          " level " + std::to_string(para.ListLevel));
+            } else if (para.ListOverrideIndex < 0) {
+                paraNo = matcher.ChooseParaStyle(para);
+            }
+            const std::string instruction = rtl::Trim(r.GetState().FieldInstruction.View());
+            const bool link = instruction.rfind("HYPERLINK", 0) == 0;
+            if (link)
+                if (const auto target = RPRTFGetFieldArgument(instruction, true))
+                    log.Other("link " + target->Text);
+            const int32_t textNo = matcher.ChooseTextStyle(r, unicode, link, false);
+            log.Run(where, utf8, textNo, paraNo);
+        };
+        reader.OnNewText = [&](TRPRTFReader& r, const std::string& text, TRPRTFPosition p) {
+            run(r, rtl::AnsiToUtf8(text, r.GetCodePage()), p, false);
+        };
+        reader.OnNewUnicodeText = [&](TRPRTFReader& r, const std::u16string& text,
+                                      TRPRTFPosition p) {
+            run(r, rtl::Utf16ToUtf8(text), p, true);
+        };
+        reader.OnNote = [&](TRPRTFReader&, TRPRTFNoteEventType what, TRPRTFPosition) {
+            // An endnote starts as a note and then says what it is.
+            if (what == rtf_ne_Start && noteDepth++ == 0) log.Other("footnote");
+            if (what == rtf_ne_EndNote && noteDepth == 1) log.ReplaceLast("endnote");
+            if (what == rtf_ne_End) --noteDepth;
+        };
+        reader.OnNewPicture = [&](TRPRTFReader&, TRPRTFPicture*,
+                                  std::unique_ptr<gui::TGraphic>& graphic, TRPRTFPosition,
+                                  const std::string&, bool& inserted) {
+            if (noteDepth == 0 && graphic)
+                log.Other("picture " + std::to_string(graphic->GetWidth()) + "x" +
+                          std::to_string(graphic->GetHeight()));
+            inserted = false;
+        };
+        reader.OnBookmarkStart = [&](TRPRTFReader&, const std::string& name) {
+            log.Other("bookmark " + name);
+        };
+        const std::string written = rtf.DataString();
+        rtl::TMemoryStream input{written};
+        ASSERT_EQ(reader.ReadFromStream(input), rtf_ec_OK) << d.Name;
+        EXPECT_EQ(log.Lines(), ExpectedReadBack(*d.Data, sheet)) << d.Name << "\n" << written;
+    }
+}
 
 TEST_F(RPWritersOutside, LibreOfficeReadsTheRTFBack) {
     if (!HasProgram("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
