@@ -23,8 +23,8 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 
 bool IsSingleByteCodePage(int32_t cp) {
-    return cp == 874 || (cp >= 1250 && cp <= 1258) || cp == 20127 || cp == 28591 ||
-           cp == 28592 || cp == 28595 || cp == 20866 || cp == 21866;
+    return cp == 874 || (cp >= 1250 && cp <= 1258) || cp == 20127 || cp == 28591 || cp == 28592 ||
+           cp == 28595 || cp == 20866 || cp == 21866;
 }
 
 // The table of a code page, made once; nullptr when it cannot be converted.
@@ -36,11 +36,13 @@ const TRPXMLEncoding::Table* TableFor(int32_t cp) {
     std::unique_ptr<TRPXMLEncoding::Table> table;
     if (IsSingleByteCodePage(cp) && rtl::IsCodePageSupported(cp)) {
         std::string bytes(256, '\0');
-        for (int b = 0; b < 256; ++b) bytes[b] = static_cast<char>(b);
+        for (int b = 0; b < 256; ++b)
+            bytes[b] = static_cast<char>(b);
         const std::u16string chars = rtl::AnsiToUnicode(bytes, cp);
         if (chars.size() == 256) {
             table = std::make_unique<TRPXMLEncoding::Table>();
-            for (int b = 0; b < 256; ++b) table->toUnicode[b] = chars[b];
+            for (int b = 0; b < 256; ++b)
+                table->toUnicode[b] = chars[b];
             // A byte the code page leaves undefined maps to itself; other
             // readers reject it, so such characters go out as references.
             for (int b = 255; b >= 0; --b) {
@@ -78,11 +80,16 @@ bool DecodeReference(std::string_view text, size_t pos, char32_t& ch, size_t& le
     if (semi == std::string_view::npos || semi - pos > 12) return false;
     const std::string_view name = text.substr(pos + 1, semi - pos - 1);
     len = semi - pos + 1;
-    if (name == "lt") ch = '<';
-    else if (name == "gt") ch = '>';
-    else if (name == "amp") ch = '&';
-    else if (name == "apos") ch = '\'';
-    else if (name == "quot") ch = '"';
+    if (name == "lt")
+        ch = '<';
+    else if (name == "gt")
+        ch = '>';
+    else if (name == "amp")
+        ch = '&';
+    else if (name == "apos")
+        ch = '\'';
+    else if (name == "quot")
+        ch = '"';
     else if (name.size() > 1 && name[0] == '#') {
         uint32_t value = 0;
         const bool hex = name[1] == 'x' || name[1] == 'X';
@@ -167,9 +174,12 @@ char32_t RPXMLNextUTF8(std::string_view Text, size_t& Pos) {
     }
     int extra = 0;
     char32_t c = 0, min = 0;
-    if ((b0 & 0xE0) == 0xC0) extra = 1, c = b0 & 0x1F, min = 0x80;
-    else if ((b0 & 0xF0) == 0xE0) extra = 2, c = b0 & 0x0F, min = 0x800;
-    else if ((b0 & 0xF8) == 0xF0) extra = 3, c = b0 & 0x07, min = 0x10000;
+    if ((b0 & 0xE0) == 0xC0)
+        extra = 1, c = b0 & 0x1F, min = 0x80;
+    else if ((b0 & 0xF0) == 0xE0)
+        extra = 2, c = b0 & 0x0F, min = 0x800;
+    else if ((b0 & 0xF8) == 0xF0)
+        extra = 3, c = b0 & 0x07, min = 0x10000;
     else {
         ++Pos;
         return kReplacement;
@@ -232,7 +242,8 @@ void RPXMLDecodeText(std::string_view Raw, const TRPXMLEncoding& Encoding, std::
 }
 
 std::string RPXMLUTF8ToCodePage(std::string_view Text, int32_t CodePage) {
-    if (std::all_of(Text.begin(), Text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; }))
+    if (std::all_of(Text.begin(), Text.end(),
+                    [](char c) { return static_cast<uint8_t>(c) < 0x80; }))
         return std::string(Text);
     const TRPXMLEncoding encoding = TRPXMLEncoding::ForCodePage(CodePage);
     if (encoding.IsUTF8()) return std::string(Text);
@@ -250,7 +261,8 @@ std::string RPXMLCodePageToUTF8(std::string_view Text, int32_t CodePage) {
     if (encoding.IsUTF8()) return std::string(Text);
     std::string out;
     out.reserve(Text.size());
-    for (char c : Text) RPXMLAppendUTF8(out, encoding.ToUnicode(static_cast<uint8_t>(c)));
+    for (char c : Text)
+        RPXMLAppendUTF8(out, encoding.ToUnicode(static_cast<uint8_t>(c)));
     return out;
 }
 
@@ -265,9 +277,15 @@ void RPXMLEscapeChar(char32_t c, bool InAttribute, const TRPXMLEncoding& Encodin
         Out.push_back(';');
     };
     switch (c) {
-    case '&': Out += "&amp;"; return;
-    case '<': Out += "&lt;"; return;
-    case '>': Out += "&gt;"; return;
+    case '&':
+        Out += "&amp;";
+        return;
+    case '<':
+        Out += "&lt;";
+        return;
+    case '>':
+        Out += "&gt;";
+        return;
     case '"':
         if (InAttribute) {
             Out += "&quot;";
@@ -276,8 +294,11 @@ void RPXMLEscapeChar(char32_t c, bool InAttribute, const TRPXMLEncoding& Encodin
         break;
     case '\t':
     case '\n':
-    case '\r': reference(); return;
-    default: break;
+    case '\r':
+        reference();
+        return;
+    default:
+        break;
     }
     if (!IsXmlChar(c)) {
         // XML allows neither the character nor a reference to it.

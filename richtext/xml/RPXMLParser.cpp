@@ -22,8 +22,10 @@ bool StartsWithIgnoringCase(std::string_view text, size_t pos, std::string_view 
 
 std::string_view Trim(std::string_view s) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -32,10 +34,12 @@ std::string RawToUTF8(std::string_view raw, const TRPXMLEncoding& encoding) {
     std::string out;
     out.reserve(raw.size());
     if (!encoding.IsUTF8()) {
-        for (char c : raw) RPXMLAppendUTF8(out, encoding.ToUnicode(static_cast<uint8_t>(c)));
+        for (char c : raw)
+            RPXMLAppendUTF8(out, encoding.ToUnicode(static_cast<uint8_t>(c)));
         return out;
     }
-    for (size_t i = 0; i < raw.size();) RPXMLAppendUTF8(out, RPXMLNextUTF8(raw, i));
+    for (size_t i = 0; i < raw.size();)
+        RPXMLAppendUTF8(out, RPXMLNextUTF8(raw, i));
     return out;
 }
 
@@ -144,7 +148,8 @@ void TXMLTree::Parse(std::string_view Text, int32_t CodePage) {
 void TXMLTree::LoadFromStream(rtl::TStream& Stream) {
     const int64_t size = Stream.GetSize() - Stream.GetPosition();
     std::string text(static_cast<size_t>(std::max<int64_t>(size, 0)), '\0');
-    text.resize(static_cast<size_t>(std::max(Stream.Read(text.data(), static_cast<int32_t>(text.size())), 0)));
+    text.resize(static_cast<size_t>(
+        std::max(Stream.Read(text.data(), static_cast<int32_t>(text.size())), 0)));
     Parse(text, 0);
 }
 

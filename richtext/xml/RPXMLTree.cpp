@@ -21,8 +21,10 @@ bool IsBlank(char c) {
 }
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -93,7 +95,8 @@ void TXMLTagList::Clear() {
     while (!pending.empty()) {
         std::unique_ptr<TXMLTag> tag = std::move(pending.back());
         pending.pop_back();
-        for (auto& child : tag->Items.TakeAll()) pending.push_back(std::move(child));
+        for (auto& child : tag->Items.TakeAll())
+            pending.push_back(std::move(child));
     }
 }
 
@@ -105,8 +108,7 @@ TXMLTag::TXMLTag(std::string_view TagText, TXMLTree* ATree, TXMLTag* AParent)
     const size_t blank = std::find_if(TagText.begin(), TagText.end(), IsBlank) - TagText.begin();
     Name = std::string(TagText.substr(0, blank));
     if (blank >= TagText.size()) return;
-    const TRPXMLEncoding encoding =
-        TRPXMLEncoding::ForCodePage(ATree ? ATree->textCodePage_ : 0);
+    const TRPXMLEncoding encoding = TRPXMLEncoding::ForCodePage(ATree ? ATree->textCodePage_ : 0);
     const int32_t codePage = ATree ? ATree->attrCodePage_ : 0;
     size_t pos = blank;
     while (pos < TagText.size()) {
@@ -149,8 +151,10 @@ std::string TXMLTag::GetUTF8Value() const {
         }
         return out;
     }
-    case 2: return Value;
-    default: return RPXMLCodePageToUTF8(Value, TextCodePage);
+    case 2:
+        return Value;
+    default:
+        return RPXMLCodePageToUTF8(Value, TextCodePage);
     }
 }
 

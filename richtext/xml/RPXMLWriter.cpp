@@ -97,7 +97,8 @@ private:
             }
             break;
         case 2:
-            for (size_t i = 0; i < v.size();) RPXMLEscapeChar(RPXMLNextUTF8(v, i), false, encoding_, out_);
+            for (size_t i = 0; i < v.size();)
+                RPXMLEscapeChar(RPXMLNextUTF8(v, i), false, encoding_, out_);
             break;
         default:
             WriteEscaped8Bit(v, tag.TextCodePage, false);

@@ -34,7 +34,8 @@ std::u16string ReadValue(const std::string& text) {
 
 std::string Raw16(std::u16string_view s) {
     std::string raw;
-    for (char16_t c : s) raw += {char(c & 0xFF), char(c >> 8)};
+    for (char16_t c : s)
+        raw += {char(c & 0xFF), char(c >> 8)};
     return raw;
 }
 
@@ -103,11 +104,11 @@ TEST(RPXMLTree, UnicodeValuesRoundTripThroughEveryEncoding) {
         std::u16string value;
         const char* in1250;
     } cases[] = {
-        {u"\u0161", "\x9A"},                                  // in windows-1250
-        {u"\u00A5", "&#165;"},                                // not: no "Ą" (0xA5)
-        {u"\U0001F600", "&#128512;"},                         // one reference
-        {u"a\r\nb\tc", "a&#13;&#10;b&#9;c"},                  // white space kept
-        {u"\u0081\u20AC", "&#129;\x80"},                      // undefined byte
+        {u"\u0161", "\x9A"},                 // in windows-1250
+        {u"\u00A5", "&#165;"},               // not: no "Ą" (0xA5)
+        {u"\U0001F600", "&#128512;"},        // one reference
+        {u"a\r\nb\tc", "a&#13;&#10;b&#9;c"}, // white space kept
+        {u"\u0081\u20AC", "&#129;\x80"},     // undefined byte
         {u"<&>\"'", "&lt;&amp;&gt;\"'"},
     };
     for (const Case& c : cases) {
@@ -124,7 +125,11 @@ TEST(RPXMLTree, UnicodeValuesRoundTripThroughEveryEncoding) {
 }
 
 TEST(RPXMLTree, ForbiddenCharactersBecomeQuestionMarksWithoutCuttingTheValue) {
-    const std::string text = WriteValue("windows-1250", std::string("a\0b\x01" "c", 5), 0);
+    const std::string text = WriteValue("windows-1250",
+                                        std::string("a\0b\x01"
+                                                    "c",
+                                                    5),
+                                        0);
     EXPECT_NE(text.find("<v>a?b?c</v>"), std::string::npos);
     EXPECT_EQ(ReadValue(WriteValue("UTF-8", Raw16(u"x\xD800y\xFFFF"), 1)), u"x?y?");
 }
@@ -148,7 +153,8 @@ TEST(RPXMLTree, ReferencesAndDeclaredEncodings) {
 
 TEST(RPXMLTree, NestingIsCappedEverywhere) {
     std::string deep;
-    for (int i = 0; i < RPXMLMaxDepth + 1; ++i) deep += "<a>";
+    for (int i = 0; i < RPXMLMaxDepth + 1; ++i)
+        deep += "<a>";
     auto tree = Parse(deep);
     EXPECT_EQ(tree->ParseError, "Elements are nested too deeply");
     auto fits = Parse(deep.substr(3));
@@ -159,7 +165,8 @@ TEST(RPXMLTree, NestingIsCappedEverywhere) {
     // without recursion.
     TXMLTree built("UTF-8");
     TXMLTag* tag = &built;
-    for (int i = 0; i < 200000; ++i) tag = tag->AddChild("a", 0);
+    for (int i = 0; i < 200000; ++i)
+        tag = tag->AddChild("a", 0);
     EXPECT_THROW(built.SaveToString(false), ERichPaneXMLError);
 }
 
