@@ -182,6 +182,13 @@ std::vector<HostileCase> Cases() {
          nullptr,
          1,
          {}},
+        {"letter case of element names",
+         Book("<DOCUMENT><UText textstyleno=\"2\">&#353;</UText><TEXT>b</TEXT></DOCUMENT>"),
+         nullptr, 2,
+         [](XmlDoc& d) {
+             EXPECT_EQ(RPRawToWideString(d.data.GetRawItemText(0)), u"\u0161");
+             EXPECT_EQ(d.data.GetRawItemText(1), "b");
+         }},
         {"no document", Book("<style><font size=\"30\"/><para/></style>"), nullptr, 0,
          [](XmlDoc& d) { EXPECT_EQ(d.sheet.GetTextStyles().GetItem(0)->Size, 30); }},
     };

@@ -264,3 +264,19 @@ TEST_F(RichPaneXML, InsertingAtAnItem) {
     doc.xml.InsertFromStream(stream); // a pane without a caret: at the end
     EXPECT_EQ(doc.data.GetRawItemText(3), "mid");
 }
+
+TEST_F(RichPaneXML, LineBreaksMarkWhereLinesWrap) {
+    XmlDoc doc;
+    doc.data.AddText("one two three four five six seven eight nine ten", 0, 0);
+    doc.data.AddText("x", 0, -1);
+    doc.data.FormatAt(60);
+    doc.xml.SaveLineBreaks = true;
+    const std::string body = doc.Save();
+    EXPECT_NE(body.find("<linebreak position=\""), std::string::npos) << body;
+    XmlDoc loaded;
+    loaded.Load(body);
+    EXPECT_EQ(loaded.data.GetItemCount(), 2);
+    loaded.xml.SaveLineBreaks = false;
+    doc.xml.SaveLineBreaks = false;
+    EXPECT_EQ(loaded.Save(), doc.Save());
+}
