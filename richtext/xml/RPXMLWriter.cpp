@@ -9,6 +9,8 @@
 
 #include "platform/rtl/CodePage.h"
 
+#include <optional>
+
 namespace richtext {
 
 namespace {
@@ -55,14 +57,43 @@ public:
     }
 
     void WriteEscaped8Bit(std::string_view text, int32_t codePage, bool inAttribute) {
-        const TRPXMLEncoding source = TRPXMLEncoding::ForCodePage(codePage);
-        for (char c : text) {
-            const uint8_t b = static_cast<uint8_t>(c);
+        const TRPXMLEncoding& source = Source(codePage);
+        // Runs of bytes that go out as they are (text in the output's own
+        // code page, the usual case) are copied whole.
+        const bool same = !encoding_.IsUTF8() && source.CodePage() == encoding_.CodePage();
+        size_t i = 0;
+        while (i < text.size()) {
+            size_t end = i;
+            if (same)
+                while (end < text.size() &&
+                       Unchanged(static_cast<uint8_t>(text[end]), source, inAttribute))
+                    ++end;
+            out_.append(text.data() + i, end - i);
+            if (end == text.size()) break;
+            const uint8_t b = static_cast<uint8_t>(text[end]);
             RPXMLEscapeChar(b < 0x80 ? b : source.ToUnicode(b), inAttribute, encoding_, out_);
+            i = end + 1;
         }
     }
 
 private:
+    // Whether a byte of the output's own code page is written as itself.
+    bool Unchanged(uint8_t b, const TRPXMLEncoding& source, bool inAttribute) const {
+        if (b < 0x80)
+            return b >= 0x20 && b != 0x7F && b != '&' && b != '<' && b != '>' &&
+                   !(inAttribute && b == '"');
+        const char16_t c = source.ToUnicode(b);
+        return c > 0x9F && encoding_.FromUnicode(c) == b;
+    }
+
+    const TRPXMLEncoding& Source(int32_t codePage) {
+        if (!source_ || sourceCodePage_ != codePage) {
+            source_ = TRPXMLEncoding::ForCodePage(codePage);
+            sourceCodePage_ = codePage;
+        }
+        return *source_;
+    }
+
     void Indent(int32_t depth) {
         if (wantTabs_) out_.append(static_cast<size_t>(depth), '\t');
     }
@@ -109,6 +140,8 @@ private:
     std::string& out_;
     const TRPXMLEncoding& encoding_;
     bool wantTabs_;
+    std::optional<TRPXMLEncoding> source_;
+    int32_t sourceCodePage_ = 0;
 };
 
 } // namespace

@@ -280,3 +280,23 @@ TEST_F(RichPaneXML, LineBreaksMarkWhereLinesWrap) {
     doc.xml.SaveLineBreaks = false;
     EXPECT_EQ(loaded.Save(), doc.Save());
 }
+
+TEST_F(RichPaneXML, DefaultsLeaveOutWhatTheySay) {
+    XmlDoc doc;
+    doc.xml.DefaultStyleNo = 3;
+    doc.xml.DefaultVAlign = rpvaMiddle;
+    doc.data.AddText("link", 3, 0);
+    doc.data.AddText("plain", 0, -1);
+    const std::string body = doc.Save();
+    EXPECT_NE(body.find("<default textstyleno=\"3\" valign=\"middle\" />\r\n<text>link</text>\r\n"
+                        "<text textstyleno=\"0\" br=\"0\">plain</text>"),
+              std::string::npos)
+        << body;
+    XmlDoc loaded;
+    loaded.Load(body);
+    EXPECT_EQ(loaded.data.GetItem(0)->StyleNo, 3);
+    loaded.Load("<rpxml><document><default textstyleno=\"-2\"/><text>a</text>"
+                "<text>&#353;</text></document></rpxml>");
+    EXPECT_EQ(loaded.data.GetItem(0)->StyleNo, 0);
+    EXPECT_EQ(loaded.data.GetRawItemText(1), "\x9A"); // a reference maps through the code page
+}
