@@ -9,6 +9,8 @@
 #include "richtext/xml/RPXMLEncoding.h"
 #include "richtext/xml/RPXMLValues.h"
 
+#include "platform/rtl/SysUtils.h"
+
 #include <algorithm>
 
 namespace richtext {
@@ -20,16 +22,16 @@ const char* const kBreakStyleNames[] = {"line", "rectangle", "3d", "dotted", "da
 
 template <size_t N>
 int32_t IndexOf(const char* const (&names)[N], std::string_view value, bool ignoreCase) {
-    const std::string v = ignoreCase ? RPXMLLowerCase(value) : std::string(value);
+    const std::string v = ignoreCase ? rtl::LowerCase(value) : std::string(value);
     for (size_t i = 0; i < N; ++i)
         if (v == names[i]) return static_cast<int32_t>(i);
     return -1;
 }
 
 int32_t FindStyleByName(const TCustomRPInfos& styles, const std::string& name) {
-    const std::string lower = RPXMLLowerCase(name);
+    const std::string lower = rtl::LowerCase(name);
     for (int32_t i = 0; i < styles.Count(); ++i)
-        if (RPXMLLowerCase(styles.GetInfo(i)->StyleName) == lower) return i;
+        if (rtl::LowerCase(styles.GetInfo(i)->StyleName) == lower) return i;
     return -1;
 }
 
@@ -53,7 +55,7 @@ public:
         bool pageBreak = false;
         for (int32_t i = 0; i < body.Items.Count(); ++i) {
             const TXMLTag& tag = *body.Items.GetTag(i);
-            const std::string name = RPXMLLowerCase(tag.Name);
+            const std::string name = rtl::LowerCase(tag.Name);
             const int32_t before = data_.GetItemCount();
             if (name == "pagebreak") {
                 pageBreak = true;
@@ -99,7 +101,7 @@ private:
         TRPXMLDefaults& d = ctx_.Defaults;
         for (int32_t i = 0; i < tag.Attributes.Count(); ++i) {
             const TXMLAttr& attr = *tag.Attributes.GetAttr(i);
-            const std::string name = RPXMLLowerCase(attr.Name);
+            const std::string name = rtl::LowerCase(attr.Name);
             const std::string& v = attr.Value;
             if (name == "textstyleno")
                 d.StyleNo = RPXMLTextToInt(v).value_or(d.StyleNo);
@@ -209,7 +211,7 @@ private:
     void ReadAttributes(const TXMLTag& tag, TCustomRPItemInfo& item, ItemAttrs& a, F own) {
         for (int32_t i = 0; i < tag.Attributes.Count(); ++i) {
             const TXMLAttr& attr = *tag.Attributes.GetAttr(i);
-            const std::string name = RPXMLLowerCase(attr.Name);
+            const std::string name = rtl::LowerCase(attr.Name);
             if (!Shared(name, attr.Value, item, a)) own(name, attr.Value);
         }
         item.ParaNo = ParaStyle(a);
@@ -270,7 +272,7 @@ private:
         bool raise = true;
         for (int32_t i = 0; i < tag.Attributes.Count(); ++i) {
             const TXMLAttr& attr = *tag.Attributes.GetAttr(i);
-            const std::string name = RPXMLLowerCase(attr.Name);
+            const std::string name = rtl::LowerCase(attr.Name);
             if (name == "tag" && ctx_.TagsAreTexts)
                 value.Text = attr.Value;
             else if (name == "tagnumber" && !ctx_.TagsAreTexts)
@@ -321,7 +323,7 @@ private:
             else if (name == "transparent")
                 transparent = RPXMLFlag(v).value_or(transparent);
             else if (name == "transparentmode")
-                fixed = RPXMLLowerCase(v) == "fixed";
+                fixed = rtl::LowerCase(v) == "fixed";
             else if (name == "transparentcolor")
                 transparentColor = RPXMLStrictColor(v);
             else if (name == "alt")

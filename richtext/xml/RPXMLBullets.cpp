@@ -4,6 +4,8 @@
 #include "richtext/xml/RPXMLEncoding.h"
 #include "richtext/xml/RPXMLValues.h"
 
+#include "platform/rtl/SysUtils.h"
+
 namespace richtext {
 
 gui::TCustomImageList* TImgListList::GetItem(int32_t Index) const {
@@ -58,7 +60,7 @@ void RPXMLWriteBullets(TImgListList& Pool, TXMLTag& BulletsElement, bool SaveImg
 void RPXMLReadBullets(TImgListList& Pool, const TXMLTag& BulletsElement, const TRPXMLFiles& Files) {
     for (int32_t i = 0; i < BulletsElement.Items.Count(); ++i) {
         const TXMLTag& child = *BulletsElement.Items.GetTag(i);
-        const std::string name = RPXMLLowerCase(child.Name);
+        const std::string name = rtl::LowerCase(child.Name);
         std::unique_ptr<gui::TBitmap> bitmap;
         if (name == "img")
             bitmap = RPXMLBitmapFromHex(child.GetUTF8Value());

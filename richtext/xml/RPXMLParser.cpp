@@ -3,6 +3,7 @@
 // run wins), closing tags return to the parent whatever name they carry,
 // "<!" constructs other than comments and CDATA open elements. The
 // declared encoding is honoured from the declaration on.
+#include "platform/rtl/SysUtils.h"
 #include "richtext/xml/RPXMLEncoding.h"
 #include "richtext/xml/RPXMLTree.h"
 
@@ -18,15 +19,6 @@ bool StartsWithIgnoringCase(std::string_view text, size_t pos, std::string_view 
         if (c != prefix[i]) return false;
     }
     return true;
-}
-
-std::string_view Trim(std::string_view s) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
 }
 
 // Bytes of the encoding as UTF-8, nothing decoded (CDATA sections).
@@ -80,7 +72,8 @@ public:
             } else {
                 const size_t gt = text_.find('>', lt + 1);
                 if (gt == std::string_view::npos) return;
-                std::string_view inner = Trim(text_.substr(lt + 1, gt - lt - 1));
+                const std::string trimmed = rtl::Trim(text_.substr(lt + 1, gt - lt - 1));
+                std::string_view inner = trimmed;
                 pos = gt + 1;
                 if (!inner.empty() && inner.front() == '/') {
                     if (!current->Parent) return;

@@ -4,6 +4,8 @@
 #include "richtext/model/RPFuncs.h"
 #include "richtext/xml/RPXMLValues.h"
 
+#include "platform/rtl/SysUtils.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -15,7 +17,7 @@ namespace {
 
 // The class of a picture file by its extension.
 std::string_view ClassOfExtension(const fs::path& file) {
-    const std::string ext = RPXMLLowerCase(file.extension().string());
+    const std::string ext = rtl::LowerCase(file.extension().string());
     if (ext == ".bmp") return "TBitmap";
     if (ext == ".jpg" || ext == ".jpeg") return "TJPEGImage";
     if (ext == ".png") return "TPngImage";

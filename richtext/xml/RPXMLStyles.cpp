@@ -3,6 +3,8 @@
 #include "richtext/model/RPFMisc.h"
 #include "richtext/xml/RPXMLValues.h"
 
+#include "platform/rtl/SysUtils.h"
+
 namespace richtext {
 
 namespace {
@@ -77,7 +79,7 @@ bool ReadFlag(std::string_view name, std::string_view value, Set& set,
 }
 
 template <size_t N> int32_t IndexOfName(const char* const (&names)[N], std::string_view value) {
-    const std::string lower = RPXMLLowerCase(value);
+    const std::string lower = rtl::LowerCase(value);
     for (size_t i = 0; i < N; ++i)
         if (*names[i] && lower == names[i]) return static_cast<int32_t>(i);
     return -1;
@@ -237,7 +239,7 @@ void WriteLevel(TXMLTag& tag, TRPListLevel& level, bool toFiles, const std::stri
 void ReadFont(const TXMLTag& tag, TFontInfo& font, bool untrusted) {
     for (int32_t i = 0; i < tag.Attributes.Count(); ++i) {
         const TXMLAttr& attr = *tag.Attributes.GetAttr(i);
-        const std::string name = RPXMLLowerCase(attr.Name);
+        const std::string name = rtl::LowerCase(attr.Name);
         const std::string& v = attr.Value;
         if (name == "backcolor")
             font.BackColor = RPXMLStrictColor(v);
@@ -274,7 +276,7 @@ void ReadFont(const TXMLTag& tag, TFontInfo& font, bool untrusted) {
         else if (name == "vshift")
             ReadInt(v, font.VShift);
         else if (name == "subsuperscripttype") {
-            const std::string lower = RPXMLLowerCase(v);
+            const std::string lower = rtl::LowerCase(v);
             if (lower == "sub")
                 font.SubSuperScriptType = rpsssSubscript;
             else if (lower == "super")
@@ -314,12 +316,12 @@ void ReadPara(const TXMLTag& tag, TParaInfo& para) {
     TRPBooleanRect& visible = para.Border.VisibleBorders;
     for (int32_t i = 0; i < tag.Attributes.Count(); ++i) {
         const TXMLAttr& attr = *tag.Attributes.GetAttr(i);
-        const std::string name = RPXMLLowerCase(attr.Name);
+        const std::string name = rtl::LowerCase(attr.Name);
         const std::string& v = attr.Value;
         if (name == "align") {
             if (int32_t a = IndexOfName(kAlign, v); a > 0)
                 para.Alignment = TRPAlignment(a);
-            else if (RPXMLLowerCase(v) == "left")
+            else if (rtl::LowerCase(v) == "left")
                 para.Alignment = rpaLeft;
         } else if (name == "bidimode") {
             if (int32_t b = IndexOfName(kBiDi, v); b > 0) para.BiDiMode = TRPBiDiMode(b);
@@ -348,7 +350,7 @@ void ReadPara(const TXMLTag& tag, TParaInfo& para) {
         else if (name == "linespacing")
             ReadInt(v, para.LineSpacing);
         else if (name == "linespacingtype") {
-            const std::string lower = RPXMLLowerCase(v);
+            const std::string lower = rtl::LowerCase(v);
             if (lower == "%")
                 para.LineSpacingType = rplsPercent;
             else if (lower == "spacebetween")
@@ -374,7 +376,7 @@ void ReadPara(const TXMLTag& tag, TParaInfo& para) {
     }
     for (int32_t i = 0; i < tag.Items.Count(); ++i) {
         const TXMLTag& child = *tag.Items.GetTag(i);
-        if (RPXMLLowerCase(child.Name) != "tab") continue;
+        if (rtl::LowerCase(child.Name) != "tab") continue;
         const TXMLAttr* position = child.Attributes.FindAttr("position");
         const int32_t at = RPXMLStrictInt(position ? position->Value : "");
         if (para.Tabs.Find(at) >= 0) continue;
@@ -393,7 +395,7 @@ void ReadLevel(const TXMLTag& tag, TRPListLevel& level, const TRPXMLFiles& files
     std::unique_ptr<gui::TGraphic> fromFile;
     for (int32_t i = 0; i < tag.Attributes.Count(); ++i) {
         const TXMLAttr& attr = *tag.Attributes.GetAttr(i);
-        const std::string name = RPXMLLowerCase(attr.Name);
+        const std::string name = rtl::LowerCase(attr.Name);
         const std::string& v = attr.Value;
         if (name == "type") {
             if (int32_t t = IndexOfName(kListTypes, v); t >= 0) level.ListType = TRPListType(t);
@@ -412,7 +414,7 @@ void ReadLevel(const TXMLTag& tag, TRPListLevel& level, const TRPXMLFiles& files
         else if (name == "markerindent")
             ReadInt(v, level.MarkerIndent);
         else if (name == "markeralign") {
-            const std::string lower = RPXMLLowerCase(v);
+            const std::string lower = rtl::LowerCase(v);
             if (lower == "right")
                 level.MarkerAlignment = rpmaRight;
             else if (lower == "center")
@@ -451,7 +453,7 @@ void ReadLevel(const TXMLTag& tag, TRPListLevel& level, const TRPXMLFiles& files
     level.ImageList = nullptr;
     for (int32_t i = 0; i < tag.Items.Count(); ++i) {
         const TXMLTag& img = *tag.Items.GetTag(i);
-        if (RPXMLLowerCase(img.Name) != "img") continue;
+        if (rtl::LowerCase(img.Name) != "img") continue;
         const TXMLAttr* source = img.Attributes.FindAttr("source");
         std::unique_ptr<gui::TBitmap> bitmap =
             !img.Value.empty() ? RPXMLBitmapFromHex(img.GetUTF8Value())
@@ -520,7 +522,7 @@ void RPXMLReadStyles(const TXMLTag* StyleElement, TRPStyle& Style, TStyleLoading
     lists.Clear();
     for (int32_t i = 0; i < StyleElement->Items.Count(); ++i) {
         const TXMLTag& child = *StyleElement->Items.GetTag(i);
-        const std::string name = RPXMLLowerCase(child.Name);
+        const std::string name = rtl::LowerCase(child.Name);
         if (name == "font") {
             ReadFont(child, *fonts.Add(), Files.Untrusted);
         } else if (name == "para") {
@@ -531,7 +533,7 @@ void RPXMLReadStyles(const TXMLTag* StyleElement, TRPStyle& Style, TStyleLoading
                 ReadBool(a->Value, list.Standard);
             if (const TXMLAttr* a = child.Attributes.FindAttr("name")) list.StyleName = a->Value;
             for (int32_t l = 0; l < child.Items.Count(); ++l)
-                if (RPXMLLowerCase(child.Items.GetTag(l)->Name) == "marker")
+                if (rtl::LowerCase(child.Items.GetTag(l)->Name) == "marker")
                     ReadLevel(*child.Items.GetTag(l), *list.Levels.Add(), Files, ImageLists);
         }
     }

@@ -1,5 +1,6 @@
 #include "richtext/xml/RPXMLTree.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "richtext/model/RPClasses.h"
 #include "richtext/xml/RPXMLEncoding.h"
 
@@ -9,23 +10,8 @@ namespace richtext {
 
 namespace {
 
-bool SameTextAscii(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
-}
-
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
 }
 
 } // namespace
@@ -47,7 +33,7 @@ TXMLAttr* TXMLAttrList::GetAttr(int32_t Index) const {
 
 TXMLAttr* TXMLAttrList::FindAttr(std::string_view Name) const {
     for (const auto& attr : items_)
-        if (SameTextAscii(attr->Name, Name)) return attr.get();
+        if (rtl::SameText(attr->Name, Name)) return attr.get();
     return nullptr;
 }
 
@@ -71,7 +57,7 @@ TXMLTag* TXMLTagList::GetTag(int32_t Index) const {
 
 TXMLTag* TXMLTagList::FindTag(std::string_view Name) const {
     for (const auto& tag : items_)
-        if (SameTextAscii(tag->Name, Name)) return tag.get();
+        if (rtl::SameText(tag->Name, Name)) return tag.get();
     return nullptr;
 }
 
@@ -104,7 +90,8 @@ void TXMLTagList::Clear() {
 
 TXMLTag::TXMLTag(std::string_view TagText, TXMLTree* ATree, TXMLTag* AParent)
     : Level(AParent ? AParent->Level + 1 : -1), Parent(AParent), Tree(ATree) {
-    TagText = Trim(TagText);
+    const std::string trimmed = rtl::Trim(TagText);
+    TagText = trimmed;
     const size_t blank = std::find_if(TagText.begin(), TagText.end(), IsBlank) - TagText.begin();
     Name = std::string(TagText.substr(0, blank));
     if (blank >= TagText.size()) return;
@@ -120,7 +107,7 @@ TXMLTag::TXMLTag(std::string_view TagText, TXMLTree* ATree, TXMLTag* AParent)
         if (close == std::string_view::npos) break;
         std::string value;
         RPXMLDecodeText(TagText.substr(open + 1, close - open - 1), encoding, value);
-        Attributes.AddAttr(std::string(Trim(TagText.substr(pos + 1, eq - pos - 1))),
+        Attributes.AddAttr(rtl::Trim(TagText.substr(pos + 1, eq - pos - 1)),
                            RPXMLUTF8ToCodePage(value, codePage));
         pos = close + 1;
     }

@@ -1,6 +1,7 @@
 #include "richtext/xml/RPXMLValues.h"
 
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <charconv>
 #include <cstdio>
@@ -78,18 +79,7 @@ constexpr NamedValue kCharsets[] = {
     {"THAI_CHARSET", 222},   {"EASTEUROPE_CHARSET", 238}, {"OEM_CHARSET", 255},
 };
 
-bool SameText(std::string_view a, std::string_view b) {
-    return RPXMLLowerCase(a) == RPXMLLowerCase(b);
-}
-
 } // namespace
-
-std::string RPXMLLowerCase(std::string_view Text) {
-    std::string r(Text);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return r;
-}
 
 std::string RPXMLColorToText(gui::TColor Color) {
     const int64_t value = static_cast<uint32_t>(Color);
@@ -102,7 +92,7 @@ std::string RPXMLColorToText(gui::TColor Color) {
 
 std::optional<gui::TColor> RPXMLTextToColor(std::string_view Text) {
     for (const NamedValue& named : kColors)
-        if (SameText(named.name, Text)) return static_cast<gui::TColor>(named.value);
+        if (rtl::SameText(named.name, Text)) return static_cast<gui::TColor>(named.value);
     if (auto value = RPXMLTextToInt(Text)) return *value;
     return std::nullopt;
 }
@@ -120,7 +110,7 @@ std::string RPXMLCharsetName(gui::TFontCharset Charset) {
 
 std::optional<gui::TFontCharset> RPXMLCharsetFromName(std::string_view Name) {
     for (const NamedValue& named : kCharsets)
-        if (SameText(named.name, Name)) return static_cast<gui::TFontCharset>(named.value);
+        if (rtl::SameText(named.name, Name)) return static_cast<gui::TFontCharset>(named.value);
     return std::nullopt;
 }
 

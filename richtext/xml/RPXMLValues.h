@@ -31,6 +31,4 @@ int32_t RPXMLStrictInt(std::string_view Text);
 // "1" gives true, "0" false, anything else nothing.
 std::optional<bool> RPXMLFlag(std::string_view Text);
 
-std::string RPXMLLowerCase(std::string_view Text);
-
 } // namespace richtext
