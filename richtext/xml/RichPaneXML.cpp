@@ -60,11 +60,11 @@ void TRichPaneXML::SaveToStream(rtl::TStream& Stream) {
     tree.SaveToStream(Stream, WantTabs);
 }
 
-const TXMLTag& TRichPaneXML::ParseRoot(TXMLTree& Tree, rtl::TStream& Stream) const {
+TXMLTag& TRichPaneXML::ParseRoot(TXMLTree& Tree, rtl::TStream& Stream) const {
     Tree.BaseFilePath = BaseFilePath;
     Tree.LoadFromStream(Stream);
     if (!Tree.ParseError.empty()) throw ERichPaneXMLError(Tree.ParseError);
-    const TXMLTag* root = Tree.Items.FindTag(RootElement);
+    TXMLTag* root = Tree.Items.FindTag(RootElement);
     if (!root) throw ERichPaneXMLError("No root element");
     return *root;
 }
@@ -86,11 +86,10 @@ template <class F> void TRichPaneXML::ReadAndFormat(F Read) {
 
 void TRichPaneXML::LoadFromStream(rtl::TStream& Stream) {
     TXMLTree tree(Encoding);
-    const TXMLTag& root = ParseRoot(tree, Stream);
+    TXMLTag& root = ParseRoot(tree, Stream);
     if (!RichPane) return;
     std::unique_ptr<TXMLTag> meta;
-    if (const TXMLTag* found = root.Items.FindTag("meta"))
-        meta = const_cast<TXMLTag&>(root).Items.Extract(found);
+    if (const TXMLTag* found = root.Items.FindTag("meta")) meta = root.Items.Extract(found);
     meta_ = meta ? std::move(meta) : std::make_unique<TXMLTag>("meta", nullptr, nullptr);
     meta_->Parent = nullptr;
     meta_->Tree = nullptr;

@@ -84,7 +84,7 @@ public:
 
 private:
     // Parses the stream and answers its root element.
-    const TXMLTag& ParseRoot(TXMLTree& Tree, rtl::TStream& Stream) const;
+    TXMLTag& ParseRoot(TXMLTree& Tree, rtl::TStream& Stream) const;
     void ReadInto(const TXMLTag& Root, TStyleLoadingMode Mode, bool ApplyTagMode, int32_t& ItemNo);
     // Runs a read and formats the control however it ended.
     template <class F> void ReadAndFormat(F Read);
