@@ -407,6 +407,16 @@ void TCustomRPData::AppendItem(std::string Text, std::unique_ptr<TCustomRPItemIn
     item->AfterInsert(this, GetItemCount() - 1);
 }
 
+void TCustomRPData::InsertItemAt(int32_t Index, std::string Text,
+                                 std::unique_ptr<TCustomRPItemInfo> Item) {
+    TCustomRPItemInfo& inserted = *Item;
+    inserted.BeforeInsert(this, Text, false);
+    items_->Insert(Index, std::move(Text), std::move(Item));
+    inserted.AfterInsert(this, Index);
+    AddSeqToList(Index);
+    AddMarkerToList(Index);
+}
+
 int32_t TCustomRPData::ParaForLookup(int32_t ParaNo) const {
     if (ParaNo != -1) return ParaNo;
     return GetItemCount() > 0 ? GetItem(GetItemCount() - 1)->ParaNo : 0;

@@ -299,6 +299,10 @@ public:
     void AppendUnicodeTextWithTag(std::u16string_view Text, int32_t StyleNo, int32_t ParaNo,
                                   const TRPTag& Tag);
     void SetAppendParaMode(bool Value) { AllowNewPara = Value; }
+    // Inserts a read item at Index as it stands (its paragraph flags are
+    // the reader's business): the item's BeforeInsert, the entry, its
+    // AfterInsert, then its place in the sequence and marker lists.
+    void InsertItemAt(int32_t Index, std::string Text, std::unique_ptr<TCustomRPItemInfo> Item);
     // Makes the pending checkpoint; answers its number (CPCount - 1 when
     // one is pending already, which stays unchanged).
     int32_t AddNamedCheckpoint(const std::string& Name, bool RaiseEvent, const TRPTag& Tag);

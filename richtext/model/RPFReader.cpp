@@ -556,12 +556,7 @@ bool TRPFReader::InsertItem(std::unique_ptr<TCustomRPItemInfo> item, std::string
             return editor->InsertLoadedItem(std::move(item), std::move(text), paraNo, index_,
                                             result_.ItemsAdded);
         }
-    TCustomRPItemInfo& inserted = *item;
-    inserted.BeforeInsert(&data_, text, false);
-    data_.items_->Insert(index_, std::move(text), std::move(item));
-    inserted.AfterInsert(&data_, index_);
-    data_.AddSeqToList(index_);
-    data_.AddMarkerToList(index_);
+    data_.InsertItemAt(index_, std::move(text), std::move(item));
     ++index_;
     ++result_.ItemsAdded;
     return true;

@@ -1,0 +1,139 @@
+#include "richtext/xml/RPXMLPictures.h"
+
+#include "richtext/model/RPFMisc.h"
+#include "richtext/model/RPFuncs.h"
+#include "richtext/xml/RPXMLValues.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace richtext {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The class of a picture file by its extension.
+std::string_view ClassOfExtension(const fs::path& file) {
+    const std::string ext = rtl::LowerCase(file.extension().string());
+    if (ext == ".bmp") return "TBitmap";
+    if (ext == ".jpg" || ext == ".jpeg") return "TJPEGImage";
+    if (ext == ".png") return "TPngImage";
+    if (ext == ".ico") return "TIcon";
+    if (ext == ".emf" || ext == ".wmf") return "TMetafile";
+    return {};
+}
+
+std::unique_ptr<gui::TGraphic> MakeGraphic(std::string_view className) {
+    rtl::TPersistentClass cls = rtl::GetClass(className);
+    return cls ? RPCreateGraphic(cls) : nullptr;
+}
+
+// The file a document names, when it is a regular file inside the base
+// folder (after links are followed); empty otherwise.
+fs::path CheckedFile(const TRPXMLFiles& files, std::string_view name) {
+    if (files.Untrusted || name.empty()) return {};
+    const fs::path relative(name);
+    if (relative.is_absolute() || relative.has_root_name()) return {};
+    for (const fs::path& part : relative)
+        if (part == "..") return {};
+    std::error_code ec;
+    const fs::path joined(files.BasePath + std::string(name));
+    fs::path folder = fs::path(files.BasePath + "x").parent_path();
+    if (folder.empty()) folder = ".";
+    const fs::path real = fs::canonical(joined, ec);
+    if (ec) return {};
+    const fs::path realFolder = fs::canonical(folder, ec);
+    if (ec) return {};
+    const auto [f, r] =
+        std::mismatch(realFolder.begin(), realFolder.end(), real.begin(), real.end());
+    if (f != realFolder.end()) return {};
+    if (!fs::is_regular_file(real, ec) || ec) return {};
+    if (fs::file_size(real, ec) > static_cast<uintmax_t>(gui::kMaxGraphicBytes) || ec) return {};
+    return real;
+}
+
+} // namespace
+
+std::unique_ptr<gui::TGraphic> RPXMLGraphicFromHex(std::string_view ClassName,
+                                                   std::string_view Hex) {
+    std::unique_ptr<gui::TGraphic> graphic = MakeGraphic(ClassName);
+    if (!graphic || Hex.empty()) return graphic;
+    try {
+        if (!RPFLoadGraphicFromHex(Hex, *graphic)) return nullptr;
+        RPAfterGraphicLoaded(*graphic);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    return graphic;
+}
+
+std::unique_ptr<gui::TGraphic> RPXMLReadPictureFile(const TRPXMLFiles& Files,
+                                                    std::string_view FileName,
+                                                    std::string_view ClassName) {
+    const fs::path file = CheckedFile(Files, FileName);
+    if (file.empty()) return nullptr;
+    std::unique_ptr<gui::TGraphic> graphic =
+        MakeGraphic(ClassName.empty() ? ClassOfExtension(file) : ClassName);
+    if (!graphic) return nullptr;
+    try {
+        graphic->LoadFromFile(file.string());
+        RPAfterGraphicLoaded(*graphic);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    return graphic;
+}
+
+std::unique_ptr<gui::TBitmap> RPXMLBitmapFromHex(std::string_view Hex) {
+    auto bitmap = std::make_unique<gui::TBitmap>();
+    try {
+        if (!RPFLoadGraphicFromHex(Hex, *bitmap)) return nullptr;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    return bitmap;
+}
+
+std::unique_ptr<gui::TBitmap> RPXMLReadBitmapFile(const TRPXMLFiles& Files,
+                                                  std::string_view FileName) {
+    std::unique_ptr<gui::TGraphic> graphic = RPXMLReadPictureFile(Files, FileName, "TBitmap");
+    return std::unique_ptr<gui::TBitmap>(static_cast<gui::TBitmap*>(graphic.release()));
+}
+
+std::string RPXMLGraphicExtension(const gui::TGraphic& Graphic) {
+    const std::string name = Graphic.ClassName();
+    if (name == "TJPEGImage") return "jpg";
+    if (name == "TPngImage") return "png";
+    if (name == "TIcon") return "ico";
+    if (name == "TMetafile") return "emf";
+    return "bmp";
+}
+
+std::string RPXMLSavePictureFile(const gui::TGraphic& Graphic, const std::string& BasePath,
+                                 const std::string& Base, const std::string& Extension) {
+    std::error_code ec;
+    for (int32_t n = 1;; ++n) {
+        const std::string name = Base + std::to_string(n) + "." + Extension;
+        if (fs::exists(BasePath + name, ec)) continue;
+        Graphic.SaveToFile(BasePath + name);
+        return name;
+    }
+}
+
+void RPXMLAddMasked(gui::TCustomImageList& List, gui::TBitmap& Bitmap) {
+    if (Bitmap.Empty()) return;
+    List.AddMasked(Bitmap, Bitmap.Canvas().GetPixel(0, 0));
+}
+
+std::unique_ptr<gui::TCustomImageList> RPXMLImageListOf(gui::TBitmap& Bitmap) {
+    auto list = std::make_unique<gui::TImageList>();
+    if (Bitmap.Empty()) return list;
+    list->SetSize(Bitmap.GetWidth(), Bitmap.GetHeight());
+    RPXMLAddMasked(*list, Bitmap);
+    return list;
+}
+
+} // namespace richtext

@@ -1,0 +1,34 @@
+// The value forms of rich-text XML attributes: colours as the platform's
+// colour names or "$" and eight hexadecimal digits, character sets by
+// their platform names, integers, flags ("1"/"0") and the lenient and
+// strict ways readers take them. Strict readers raise the platform's
+// conversion error (rtl::EConvertError) for text of another form.
+#pragma once
+
+#include "platform/gui/Colors.h"
+#include "platform/gui/Font.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace richtext {
+
+std::string RPXMLColorToText(gui::TColor Color);
+// A colour name (ignoring case), a decimal or a "$" hexadecimal number.
+std::optional<gui::TColor> RPXMLTextToColor(std::string_view Text);
+gui::TColor RPXMLStrictColor(std::string_view Text);
+
+// The platform's name of a character set; empty for one without a name.
+std::string RPXMLCharsetName(gui::TFontCharset Charset);
+std::optional<gui::TFontCharset> RPXMLCharsetFromName(std::string_view Name);
+
+// An optional "-", then decimal digits, or "$" and hexadecimal digits, in
+// the 32-bit range.
+std::optional<int32_t> RPXMLTextToInt(std::string_view Text);
+int32_t RPXMLStrictInt(std::string_view Text);
+// "1" gives true, "0" false, anything else nothing.
+std::optional<bool> RPXMLFlag(std::string_view Text);
+
+} // namespace richtext

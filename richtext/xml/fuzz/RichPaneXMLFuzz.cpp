@@ -1,0 +1,78 @@
+// Feeds arbitrary bytes to the chat viewer's XML component, as a received
+// body and as an insertion that merges styles. A load must end in success
+// or a clean error; whatever loaded must save to a body that loads and
+// saves to the same bytes again.
+#include "platform/gui/Screen.h"
+#include "richtext/view/RPLayoutRPData.h"
+#include "richtext/xml/RPXMLLayoutPane.h"
+#include "richtext/xml/RichPaneXML.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+using namespace richtext;
+
+namespace {
+
+// A viewer: a sheet of two text styles (one Unicode) and one paragraph
+// style, laid out offscreen, with the chat's component for received bodies.
+struct Viewer {
+    Viewer() : data(&sheet), pane(data) {
+        sheet.GetTextStyles().Add()->Unicode = true;
+        xml.RichPane = &pane;
+        RPXMLUseChatForm(xml, true);
+    }
+    bool Load(const std::string& bytes, bool insert) {
+        rtl::TMemoryStream stream;
+        stream.WriteString(bytes);
+        stream.SetPosition(0);
+        try {
+            if (insert) {
+                int32_t at = data.GetItemCount() / 2;
+                xml.InsertFromStreamAt(stream, at);
+            } else {
+                xml.LoadFromStream(stream);
+            }
+            return true;
+        } catch (const rtl::Exception&) {
+            return false;
+        }
+    }
+    std::string Save() {
+        rtl::TMemoryStream stream;
+        xml.SaveToStream(stream);
+        return stream.DataString();
+    }
+
+    TRPStyle sheet;
+    TRPLayoutRPData data;
+    TRPXMLLayoutPane pane;
+    TRichPaneXML xml;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    static const bool gui = (gui::EnsureGuiApplication(), true);
+    (void)gui;
+    const std::string input(reinterpret_cast<const char*>(bytes), size);
+
+    Viewer first;
+    if (first.Load(input, false)) {
+        const std::string saved = first.Save();
+        Viewer second;
+        if (!second.Load(saved, false)) std::abort();
+        const std::string again = second.Save();
+        Viewer third;
+        if (!third.Load(again, false) || third.Save() != again) std::abort();
+    }
+
+    Viewer target;
+    target.data.AddText("before", 0, 0);
+    target.data.AddText("after", 0, -1);
+    target.xml.InsStyleLoadingMode = slmMerge;
+    target.Load(input, true);
+    target.Save();
+    return 0;
+}

@@ -1,0 +1,253 @@
+// Bodies another user could send: each loads into the chat's viewer
+// safely, with the expected result. None reads a local file, makes a
+// control, keeps raw-code styles, hangs or crashes; errors are clear
+// exceptions after which the viewer is still laid out.
+#include "richtext/xml/tests/RPXMLTestSupport.h"
+
+#include "platform/rtl/ChildProcess.h"
+#include "richtext/model/RPFMisc.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace richtext;
+using namespace richtext::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+class RPXMLHostile : public GuiTest {};
+
+std::string BitmapHex(int32_t width, int32_t height) {
+    return RPFGraphicToHex(*TwoColourBitmap(width, height, gui::clRed));
+}
+
+// A bitmap file header claiming 100000 x 100000 pixels and holding none.
+std::string HugeBitmapHex() {
+    std::string bmp = "BM";
+    auto le = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            bmp.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    le(54, 4), le(0, 4), le(54, 4), le(40, 4), le(100000, 4), le(100000, 4), le(1, 2), le(24, 2);
+    le(0, 4), le(0, 4), le(0, 4), le(0, 4), le(0, 4), le(0, 4);
+    return RPFStringToHex(bmp);
+}
+
+std::string Book(const std::string& inside) {
+    return "<?xml version=\"1.0\" encoding=\"windows-1250\"?><book>" + inside + "</book>";
+}
+
+struct HostileCase {
+    const char* name;
+    std::string body;
+    const char* error; // the exception's text, or nothing
+    int32_t items;
+    std::function<void(XmlDoc&)> check;
+};
+
+bool StylesValid(XmlDoc& d) {
+    for (int32_t i = 0; i < d.data.GetItemCount(); ++i) {
+        const TCustomRPItemInfo& item = *d.data.GetItem(i);
+        if (item.ParaNo < 0 || item.ParaNo >= d.sheet.GetParaStyles().Count()) return false;
+        if (item.StyleNo >= d.sheet.GetTextStyles().Count()) return false;
+    }
+    return true;
+}
+
+std::vector<HostileCase> Cases() {
+    std::string deep;
+    for (int i = 0; i < 300; ++i)
+        deep += "<text>";
+    return {
+        {"local paths in imgsource",
+         Book("<style><font/><para/><list><marker type=\"picture\" imgsource=\"/dev/zero\"/>"
+              "</list></style><bullets><imgsource>/dev/zero</imgsource></bullets><document>"
+              "<image imgsource=\"/etc/passwd\" class=\"TBitmap\"/><image imgsource=\"/dev/zero\"/>"
+              "<hotimage imgsource=\"../../etc/hosts\"/><hotspot imgsource=\"/dev/zero\"/>"
+              "<bullet img=\"0\"/><text>after</text></document>"),
+         nullptr, 3,
+         [](XmlDoc& d) {
+             EXPECT_EQ(d.sheet.GetListStyles().GetItem(0)->Levels.GetItem(0)->GetPicture(),
+                       nullptr);
+             EXPECT_EQ(dynamic_cast<TRPHotspotItemInfo&>(*d.data.GetItem(0)).ImageList, nullptr);
+         }},
+        {"control elements",
+         Book("<document><control class=\"TButton\" data=\"object B: TButton end\"/>"
+              "<control data=\"x\"/></document>"),
+         nullptr,
+         0,
+         {}},
+        {"deep nesting",
+         Book("<document>" + deep + "</document>"),
+         "Elements are nested too deeply",
+         1,
+         {}},
+        {"huge sizes",
+         Book(
+             "<document><image class=\"TBitmap\" img=\"" + HugeBitmapHex() +
+             "\"/><image class=\"TBitmap\" width=\"2147483647\" height=\"-5\" spacing=\"99999999\" "
+             "minheighonpage=\"999999999\" img=\"" +
+             BitmapHex(2, 2) + "\"/><image class=\"TBitmap\" img=\"ABC\"/></document>"),
+         nullptr, 1,
+         [](XmlDoc& d) {
+             auto& picture = dynamic_cast<TRPGraphicItemInfo&>(*d.data.GetItem(0));
+             EXPECT_EQ(picture.ImageWidth, gui::kMaxGraphicSide);
+             EXPECT_EQ(picture.ImageHeight, 0);
+             EXPECT_EQ(picture.Spacing, gui::kMaxGraphicSide);
+         }},
+        {"format strings",
+         Book("<style><font/><para/><list><marker type=\"decimal\" "
+              "formatstr=\"%s%n%x%p%99999s%*d\"/>"
+              "<marker type=\"unibullet\" formatstrw=\"ZZ\"/></list></style><document>"
+              "<marker styleno=\"0\"/><text br=\"0\">one</text><marker styleno=\"0\" level=\"1\"/>"
+              "<text br=\"0\">two</text></document>"),
+         nullptr,
+         4,
+         {}},
+        {"raw-code styles",
+         Book("<style><font rtfcode=\"1\" htmlcode=\"1\" jump=\"1\"/><para/></style>"
+              "<document><text>{\\b x}</text></document>"),
+         nullptr, 1,
+         [](XmlDoc& d) {
+             const TFontInfo& font = *d.sheet.GetTextStyles().GetItem(0);
+             EXPECT_FALSE(font.Options.Contains(rpteoRTFCode));
+             EXPECT_FALSE(font.Options.Contains(rpteoHTMLCode));
+             EXPECT_TRUE(font.Jump);
+         }},
+        {"unsupported encoding",
+         "<?xml version=\"1.0\" encoding=\"shift_jis\"?><book><document><text>x</text>"
+         "</document></book>",
+         "Unsupported encoding \"shift_jis\"",
+         1,
+         {}},
+        {"invalid UTF-8",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><book><document><utext textstyleno=\"2\">"
+         "\xFF\xC5\xA1\xE2\x82</utext></document></book>",
+         nullptr, 1,
+         [](XmlDoc& d) {
+             EXPECT_EQ(RPRawToWideString(d.data.GetRawItemText(0)), u"\uFFFD\u0161\uFFFD\uFFFD");
+         }},
+        {"empty style sheet", Book("<style/><document><text>a</text></document>"), nullptr, 1,
+         [](XmlDoc& d) {
+             EXPECT_EQ(d.sheet.GetTextStyles().Count(), 1);
+             EXPECT_EQ(d.sheet.GetParaStyles().Count(), 1);
+             EXPECT_EQ(d.sheet.GetListStyles().Count(), 0);
+         }},
+        {"unknown defaults and style numbers",
+         Book("<document><default textstyleno=\"99\" parastyleno=\"-7\" breakwidth=\"9999\"/>"
+              "<text textstyleno=\"-5\">a</text><text textstyleno=\"4000\" "
+              "parastyleno=\"77\">b</text>"
+              "<text textstyle=\"nothing\" parastyle=\"none\">c</text><marker styleno=\"55\"/>"
+              "<tab textstyleno=\"-9\"/><break/></document>"),
+         nullptr, 6,
+         [](XmlDoc& d) {
+             EXPECT_TRUE(StylesValid(d));
+             EXPECT_EQ(d.data.GetItem(0)->StyleNo, 0);
+             EXPECT_EQ(dynamic_cast<TRPMarkerItemInfo&>(*d.data.GetItem(3)).ListNo, -1);
+             EXPECT_EQ(dynamic_cast<TRPTabItemInfo&>(*d.data.GetItem(4)).TextStyleNo, 0);
+             EXPECT_EQ(dynamic_cast<TRPBreakItemInfo&>(*d.data.GetItem(5)).LineWidth, 255);
+         }},
+        {"bullet outside the pool",
+         Book("<document><bullet img=\"7\"/><bullet img=\"-1\"/></document>"),
+         nullptr,
+         0,
+         {}},
+        {"unreadable strict number",
+         Book("<document><text>kept</text><image class=\"TBitmap\" resizable=\"yes\" img=\"" +
+              BitmapHex(1, 1) + "\"/><text>lost</text></document>"),
+         "'yes' is not a valid integer value", 1,
+         [](XmlDoc& d) { EXPECT_GT(d.data.DrawLines.Count(), 0); }},
+        {"checkpoint before every item",
+         Book("<document><check vis=\"0\">x</check></document>"),
+         nullptr,
+         0,
+         {}},
+        {"forbidden characters",
+         Book("<document><text>a&#0;b&#1;c\x01</text><text tag=\"&#2;\" hint=\"&#xFFFF;\">d</text>"
+              "</document>"),
+         nullptr, 2,
+         [](XmlDoc& d) {
+             const std::string saved = d.Save();
+             EXPECT_EQ(saved.find("&#0;"), std::string::npos);
+             EXPECT_EQ(saved.find("&#1;"), std::string::npos);
+             EXPECT_EQ(saved.find("&#2;"), std::string::npos);
+             EXPECT_EQ(saved.find('\x01'), std::string::npos);
+         }},
+        {"elements in odd places",
+         Book("<document><document><text>inner</text></document><table/><text/>"
+              "</document><document><text>second</text></document>"),
+         nullptr,
+         1,
+         {}},
+        {"letter case of element names",
+         Book("<DOCUMENT><UText textstyleno=\"2\">&#353;</UText><TEXT>b</TEXT></DOCUMENT>"),
+         nullptr, 2,
+         [](XmlDoc& d) {
+             EXPECT_EQ(RPRawToWideString(d.data.GetRawItemText(0)), u"\u0161");
+             EXPECT_EQ(d.data.GetRawItemText(1), "b");
+         }},
+        {"no document", Book("<style><font size=\"30\"/><para/></style>"), nullptr, 0,
+         [](XmlDoc& d) { EXPECT_EQ(d.sheet.GetTextStyles().GetItem(0)->Size, 30); }},
+    };
+}
+
+} // namespace
+
+TEST_F(RPXMLHostile, EveryBodyLoadsSafely) {
+    for (const HostileCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        XmlDoc viewer;
+        RPXMLUseChatForm(viewer.xml, true);
+        viewer.data.AddText("previous message", 0, 0);
+        if (c.error) {
+            try {
+                viewer.Load(c.body);
+                ADD_FAILURE() << "no error";
+            } catch (const rtl::Exception& e) {
+                EXPECT_EQ(e.Message, c.error);
+            }
+        } else {
+            viewer.Load(c.body);
+        }
+        EXPECT_EQ(viewer.data.GetItemCount(), c.items);
+        if (c.check) c.check(viewer);
+        viewer.Save(); // and what was loaded saves again
+    }
+}
+
+// A document of this user may name picture files, but only regular files
+// inside its base folder are read.
+TEST_F(RPXMLHostile, TrustedDocumentsReadOnlyRegularFilesInTheirFolder) {
+    rtl::TTempFolder folder("rpxmlfiles");
+    const fs::path base = fs::path(folder.Path()) / "doc";
+    fs::create_directories(base);
+    TwoColourBitmap(2, 2, gui::clBlue)->SaveToFile((base / "ok.bmp").string());
+    TwoColourBitmap(2, 2, gui::clBlue)
+        ->SaveToFile((fs::path(folder.Path()) / "outside.bmp").string());
+    fs::create_directory(base / "dir.bmp");
+    fs::create_symlink("/dev/zero", base / "zero.bmp");
+    fs::create_symlink(fs::path(folder.Path()) / "outside.bmp", base / "link.bmp");
+    XmlDoc doc;
+    doc.xml.BaseFilePath = base.string() + "/";
+    doc.Load("<rpxml><document><image imgsource=\"ok.bmp\"/><image imgsource=\"../outside.bmp\"/>"
+             "<image imgsource=\"dir.bmp\"/><image imgsource=\"zero.bmp\"/>"
+             "<image imgsource=\"link.bmp\"/><image imgsource=\"" +
+             (base / "ok.bmp").string() + "\"/></document></rpxml>");
+    ASSERT_EQ(doc.data.GetItemCount(), 1);
+    EXPECT_EQ(doc.data.GetItem(0)->GetImage()->GetWidth(), 2);
+
+    // Saved to files beside the document, it loads back from them.
+    doc.xml.SaveImgToFiles = true;
+    const std::string body = doc.Save();
+    EXPECT_NE(body.find("imgsource=\"Image1.bmp\""), std::string::npos) << body;
+    XmlDoc again;
+    again.xml.BaseFilePath = doc.xml.BaseFilePath;
+    again.Load(body);
+    EXPECT_EQ(again.data.GetItemCount(), 1);
+    again.xml.Untrusted = true;
+    again.Load(body);
+    EXPECT_EQ(again.data.GetItemCount(), 0);
+}

@@ -1,0 +1,237 @@
+// What the XML component's tests share: a document laid out offscreen on
+// the layout tests' style sheet with a component bound to it, and the
+// documents that together hold every item kind and style feature.
+#pragma once
+
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/tests/GuiTestSupport.h"
+#include "richtext/model/RPMarker.h"
+#include "richtext/model/RPUni.h"
+#include "richtext/view/tests/LayoutTestSupport.h"
+#include "richtext/xml/RPXMLLayoutPane.h"
+#include "richtext/xml/RichPaneXML.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace richtext::testing {
+
+// A bitmap of two colours: the top-left pixel (the mask colour of image
+// lists) and the rest.
+inline std::unique_ptr<gui::TBitmap> TwoColourBitmap(int32_t Width, int32_t Height,
+                                                     gui::TColor Color) {
+    auto bitmap = std::make_unique<gui::TBitmap>(Width, Height);
+    bitmap->Canvas().Brush.Color = Color;
+    bitmap->Canvas().FillRect(gui::Bounds(0, 0, Width, Height));
+    bitmap->Canvas().Brush.Color = gui::clWhite;
+    bitmap->Canvas().FillRect(gui::Bounds(0, 0, 1, 1));
+    bitmap->Canvas().ReleasePainter();
+    return bitmap;
+}
+
+// A sheet, a document laid out on it and a component saving and loading it.
+struct XmlDoc {
+    XmlDoc() : data(&sheet), pane(data) {
+        FillLayoutSheet(sheet);
+        const char* names[] = {"Normal", "Big", "Unicode", "Link"};
+        for (int32_t i = 0; i < 4; ++i)
+            sheet.GetTextStyles().GetItem(i)->StyleName = names[i];
+        xml.RichPane = &pane;
+    }
+    std::string Save() {
+        rtl::TMemoryStream stream;
+        xml.SaveToStream(stream);
+        return stream.DataString();
+    }
+    void Load(const std::string& body) {
+        rtl::TMemoryStream stream;
+        stream.WriteString(body);
+        stream.SetPosition(0);
+        xml.LoadFromStream(stream);
+    }
+    // ParaNo -1 continues the paragraph of the item before.
+    void AddItem(std::unique_ptr<TCustomRPItemInfo> item, int32_t paraNo = 0,
+                 std::string name = {}) {
+        item->ParaNo = paraNo;
+        data.AddItem(std::move(name), std::move(item));
+    }
+    void AddUnicode(std::u16string_view text, int32_t styleNo, int32_t paraNo) {
+        data.AppendUnicodeTextWithTag(text, styleNo, paraNo, {});
+    }
+
+    TRPStyle sheet;
+    TRPLayoutRPData data;
+    TRPXMLLayoutPane pane;
+    TRichPaneXML xml;
+    gui::TImageList images; // the application's bullet pictures
+};
+
+struct XmlDocCase {
+    const char* name;
+    std::function<void(XmlDoc&)> build;
+};
+
+// Every item kind and style feature, a few to a document.
+inline std::vector<XmlDocCase> XmlDocCases() {
+    return {
+        {"paragraphs",
+         [](XmlDoc& d) {
+             d.data.AddText("Ahoj", 0, 0);
+             d.data.AddText(" sv\xECte & <lidi>", 1, -1);
+             d.data.AddText("druh\xFD odstavec", 0, 0);
+             d.data.AddText("", 0, 0);
+         }},
+        {"unicode",
+         [](XmlDoc& d) {
+             d.AddUnicode(u"\u00A5 \u0161 \U0001F600 a\tb\r\nc \u0001", 2, 0);
+             d.data.AddText("po", 0, -1);
+         }},
+        {"links and line breaks",
+         [](XmlDoc& d) {
+             TRPOptions options = d.data.GetOptions();
+             options.Include(rpoTagsArePChars);
+             d.data.SetOptions(options);
+             d.data.AddText("see ", 0, 0);
+             d.data.AppendTextWithTag("https://example.com/?a=1&b=\"2\"", 3, -1,
+                                      {0, "https://example.com/?a=1&b=\"2\""});
+             auto next = RPCreateItemByStyleNo(&d.data, 0);
+             next->SetBR(true);
+             d.data.AddItem("second line", std::move(next));
+             d.data.GetItem(0)->Hint = "a hint";
+         }},
+        {"breaks, tabs and checkpoints",
+         [](XmlDoc& d) {
+             d.data.AddText("before", 0, 0);
+             d.AddItem(TRPBreakItemInfo::CreateWith(&d.data, 3, bls3D, gui::clRed));
+             d.AddItem(TRPBreakItemInfo::CreateWith(&d.data, 1, blsSolid, gui::clNone));
+             d.data.AddText("a", 1, 0);
+             auto tab = std::make_unique<TRPTabItemInfo>();
+             tab->TextStyleNo = 1;
+             d.AddItem(std::move(tab), -1);
+             d.data.AddText("b", 0, -1);
+             d.data.CreateCheckpoint(0, {7, ""}, "start", false);
+             d.data.CreateCheckpoint(3, {}, "mid", true);
+             d.data.GetItem(3)->SetPageBreakBefore(true);
+             d.data.GetItem(0)->Tag.Number = 42;
+         }},
+        {"pictures",
+         [](XmlDoc& d) {
+             auto picture = TRPGraphicItemInfo::CreateWith(
+                 &d.data, TwoColourBitmap(4, 3, gui::clBlue), rpvaMiddle);
+             picture->ImageWidth = 8;
+             picture->Alt = "a \"blue\" box";
+             picture->Resizable = false;
+             picture->VShift = -2;
+             picture->VShiftAbs = true;
+             d.AddItem(std::move(picture), 0, "box");
+             auto bitmap = TwoColourBitmap(2, 2, gui::clLime);
+             bitmap->SetTransparent(true);
+             bitmap->SetTransparentMode(gui::tmFixed);
+             bitmap->SetTransparentColor(gui::clLime);
+             auto hot = TRPHotGraphicItemInfo::CreateWith(&d.data, std::move(bitmap), rpvaBaseline);
+             hot->DeleteProtect = true;
+             d.AddItem(std::move(hot), -1, "hot");
+         }},
+        {"bullets and hotspots",
+         [](XmlDoc& d) {
+             d.images.SetSize(3, 3);
+             d.images.AddMasked(*TwoColourBitmap(3, 3, gui::clRed), gui::clWhite);
+             d.images.AddMasked(*TwoColourBitmap(3, 3, gui::clGreen), gui::clWhite);
+             for (int32_t index : {0, 0, 1}) {
+                 auto bullet = std::make_unique<TRPBulletItemInfo>();
+                 bullet->ImageList = &d.images;
+                 bullet->ImageIndex = index;
+                 bullet->Alt = "dot";
+                 d.AddItem(std::move(bullet), 0, "b");
+             }
+             auto hotspot = std::make_unique<TRPHotspotItemInfo>();
+             hotspot->ImageList = &d.images;
+             hotspot->ImageIndex = 0;
+             hotspot->HotImageIndex = 1;
+             d.AddItem(std::move(hotspot), -1, "spot");
+         }},
+        {"lists and styles",
+         [](XmlDoc& d) {
+             TFontInfo& font = *d.sheet.GetTextStyles().Add();
+             font.StyleName = "Fancy";
+             font.FontName = "DejaVu Serif";
+             font.Size = 12;
+             font.Color = gui::clMaroon;
+             font.BackColor = 0x00123456;
+             font.CharScale = 90;
+             font.CharSpacing = 2;
+             font.Charset = gui::EASTEUROPE_CHARSET;
+             font.Style.Include(gui::fsBold);
+             font.Style.Include(gui::fsUnderline);
+             font.StyleEx.Include(rpfsAllCaps);
+             font.Protection.Include(rpprDeleteProtect);
+             font.SubSuperScriptType = rpsssSuperScript;
+             font.BiDiMode = rpbdRightToLeft;
+             font.Jump = true;
+             font.HoverColor = gui::clRed;
+             font.HoverEffects.Include(rpheUnderline);
+             font.NextStyleNo = 0;
+             TParaInfo& para = *d.sheet.GetParaStyles().Add();
+             para.StyleName = "Indented";
+             para.Alignment = rpaJustify;
+             para.LeftIndent = 20;
+             para.FirstIndent = -10;
+             para.SpaceBefore = 4;
+             para.LineSpacing = 150;
+             para.Border.Style = rpbDouble;
+             para.Border.Color = gui::clNavy;
+             para.Border.VisibleBorders.Top = false;
+             para.Border.BorderOffsets.Left = 3;
+             para.Background.Color = gui::clYellow;
+             para.Options.Include(rppaoNoWrap);
+             para.Options.Include(rppaoKeepWithNext);
+             para.Tabs.Add()->SetPosition(100);
+             TRPTabInfo& tab = *para.Tabs.Add();
+             tab.SetPosition(200);
+             tab.Align = rptaRight;
+             tab.Leader = ".";
+             TRPListInfo& list = *d.sheet.GetListStyles().Add();
+             list.StyleName = "Numbers";
+             TRPListLevel& decimal = *list.Levels.Add();
+             decimal.ListType = rplstDecimal;
+             decimal.FormatString = "%0:s.";
+             decimal.GetFont().SetColor(gui::clGreen);
+             decimal.GetFont().SetStyle(gui::TFontStyles{gui::fsItalic});
+             decimal.MarkerAlignment = rpmaRight;
+             decimal.Options.Exclude(rploContinuous);
+             TRPListLevel& uni = *list.Levels.Add();
+             uni.ListType = rplstUnicodeBullet;
+             uni.FormatStringW = u"\u2022";
+             TRPListLevel& picture = *list.Levels.Add();
+             picture.ListType = rplstPicture;
+             auto marker = TwoColourBitmap(2, 2, gui::clPurple);
+             picture.SetPicture(marker.get());
+             d.data.AddItem({}, TRPMarkerItemInfo::CreateWith(&d.data, 1, 0, 0, true));
+             d.data.AddText("first", 4, -1);
+             d.data.AddItem({}, TRPMarkerItemInfo::CreateWith(&d.data, 1, 1, 1, false));
+             d.data.AddText("second", 0, -1);
+             d.data.AddText("indented", 0, 1);
+         }},
+        {"controls",
+         [](XmlDoc& d) {
+             auto control = std::make_unique<TRPControlItemInfo>();
+             control->Control = std::make_unique<rtl::TComponent>();
+             control->Control->Name = "Widget1";
+             control->Resizable = true;
+             d.AddItem(std::move(control), 0, "ctl");
+         }},
+    };
+}
+
+// The application's control handlers the control case needs.
+inline void UseNamedControls(TRichPaneXML& xml) {
+    xml.OnSaveControl = [](TRichPaneXML&, rtl::TComponent& c, std::string& s) { s = c.Name; };
+    xml.OnLoadControl = [](TRichPaneXML&, const std::string& s,
+                           std::unique_ptr<rtl::TComponent>& c) {
+        c = std::make_unique<rtl::TComponent>();
+        c->Name = s;
+    };
+}
+
+} // namespace richtext::testing
