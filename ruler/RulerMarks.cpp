@@ -2,6 +2,8 @@
 
 #include "platform/gui/Canvas.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace ruler {
@@ -12,26 +14,36 @@ namespace {
 
 using Path = std::vector<TPoint>;
 
-void Line(TCanvas& c, const Path& points) {
-    c.Polyline(points);
+// The marks' lines run along the axes or at 45 degrees. Each is plotted
+// pixel by pixel from its first point up to, not including, its last, in
+// whichever direction it runs.
+void Segment(TCanvas& c, TPoint from, TPoint to) {
+    const int32_t dx = to.X - from.X, dy = to.Y - from.Y;
+    const int32_t n = std::max(std::abs(dx), std::abs(dy));
+    for (int32_t i = 0; i < n; ++i)
+        c.SetPixel(from.X + dx * i / n, from.Y + dy * i / n, c.Pen.Color);
+    c.PenPos = to;
 }
 
-// Continues a polyline from the pen's place.
+void Line(TCanvas& c, const Path& points) {
+    for (size_t i = 1; i < points.size(); ++i)
+        Segment(c, points[i - 1], points[i]);
+}
+
+// Continues a line from the pen's place.
 void LineOn(TCanvas& c, const Path& points) {
     for (const TPoint& p : points)
-        c.LineTo(p.X, p.Y);
+        Segment(c, c.PenPos, p);
 }
 
 void HLine(TCanvas& c, int32_t x1, int32_t x2, int32_t y, TColor color) {
     c.Pen.Color = color;
-    c.MoveTo(x1, y);
-    c.LineTo(x2, y);
+    Segment(c, {x1, y}, {x2, y});
 }
 
 void VLine(TCanvas& c, int32_t x, int32_t y1, int32_t y2, TColor color) {
     c.Pen.Color = color;
-    c.MoveTo(x, y1);
-    c.LineTo(x, y2);
+    Segment(c, {x, y1}, {x, y2});
 }
 
 // One ring of an edge: top and left in one colour, bottom and right in another.
