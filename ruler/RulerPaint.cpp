@@ -375,8 +375,8 @@ void TCustomRuler::PaintTabs(TCanvas& c) {
                 tab.Left = te.CellLogicalX(te.CellRect(te.CellIndex).Left + span, tab.Offset());
             else
                 tab.Left = LogicalX(LogicalX(StartMarginPos(), 0) + span, tab.Offset());
-            tab.Top = R.Bottom - 8;
         }
+        tab.Top = R.Bottom - 8; // a tab just added is drawn in place at once
         DrawTabGlyph(c, tab.DisplayAlign(), tab.Left + rtlShift, tab.Top);
     }
 }
