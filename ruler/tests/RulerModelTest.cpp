@@ -279,3 +279,21 @@ TEST_F(RulerModel, TextsHaveEnglishDefaultsAndReportChanges) {
     r.RulerTexts.SetText(TRulerTexts::HintRowMove, "x");
     EXPECT_EQ(changed, TRulerTexts::HintRowMove);
 }
+
+TEST_F(RulerModel, ZoomStaysWithinItsRange) {
+    r.SetZoom(0);
+    EXPECT_EQ(r.GetZoom(), 1);
+    EXPECT_TRUE(std::isfinite(static_cast<double>(r.ZoomedPixelsToUnits(10))));
+    r.SetZoom(20000);
+    EXPECT_EQ(r.GetZoom(), 10000);
+}
+
+TEST_F(RulerModel, AssigningTabsCopiesTheirPositions) {
+    AddTab(2);
+    r.Tabs()[0].SetColor(gui::clRed);
+    TRuler other;
+    other.Tabs().Assign(r.Tabs());
+    ASSERT_EQ(other.Tabs().Count(), 1);
+    EXPECT_EQ(other.Tabs()[0].GetPosition(), 2);
+    EXPECT_EQ(other.Tabs()[0].GetColor(), gui::clRed);
+}

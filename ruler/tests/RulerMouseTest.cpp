@@ -437,3 +437,31 @@ TEST_F(RulerMouse, RowsAndTheTopMarginOnAVerticalRuler) {
     Drag(12, 106, 12, 144); // the top margin's grip
     EXPECT_NEAR(r.GetTopMargin(), 134 / (96 / 2.54), Near);
 }
+
+TEST_F(RulerMouse, TheLeftBorderMovesTheWholeTable) {
+    // The hit test never offers the left border; the table editor still
+    // drags it when asked.
+    MakeTable(r);
+    Paint();
+    TRulerTableEditor& te = r.TableEditor();
+    te.Press(Zone(hzLeftBorder), -1, false, 106, 8);
+    te.Drag(130, 8);
+    Paint();
+    EXPECT_EQ(te.BorderX(btRight), 486 + 24); // the right border follows
+    r.MouseUp(gui::mbLeft, {}, 130, 8);
+    EXPECT_NEAR(te.GetTableLeft(), 0.635, Near);
+    EXPECT_NEAR(te.GetTableWidth(), 10.16, Near);
+    EXPECT_EQ(r.DragKind(), diNone);
+}
+
+TEST_F(RulerMouse, RightToLeftMirrorsIndentsInsideTheCurrentCell) {
+    MakeTable(r);
+    r.SetBiDiModeRuler(bmRightToLeft);
+    r.TableEditor().SetFirstIndent(0.635); // 24 pixels from the cell's start side
+    Paint();
+    const TRect cell = r.TableEditor().CellRect(2);
+    EXPECT_EQ(HotSpot(itFirst), cell.Right - 24);
+    EXPECT_EQ(HotSpot(itRight), cell.Left);
+    EXPECT_EQ(r.TableEditor().BorderX(btLeft),
+              r.MarginPos(mtLeft) - 4); // from the physical left margin
+}
