@@ -43,13 +43,6 @@ private:
 class TRulerCells : public TRulerCollection<TRulerCell> {
 public:
     explicit TRulerCells(TRulerTableEditor& editor) : Editor(editor) {}
-    void Assign(const TRulerCells& source) {
-        BeginUpdate();
-        Clear();
-        for (int i = 0; i < source.Count(); ++i)
-            Add().Assign(source[i]);
-        EndUpdate();
-    }
     TRulerTableEditor& Editor;
 };
 

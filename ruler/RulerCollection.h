@@ -35,6 +35,14 @@ public:
         items_.erase(items_.begin() + i);
         Changed();
     }
+    // Replaces the items by copies of the source's (each item's Assign).
+    void Assign(const TRulerCollection& source) {
+        BeginUpdate();
+        Clear();
+        for (int i = 0; i < source.Count(); ++i)
+            Add().Assign(source[i]);
+        EndUpdate();
+    }
     void Clear() {
         if (items_.empty()) return;
         items_.clear();

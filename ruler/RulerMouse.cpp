@@ -21,10 +21,15 @@ constexpr THitZones LevelZones = Zone(hzLevelDec) | Zone(hzLevelInc);
 constexpr THitZones TableDragZones =
     Zone(hzTableColumn) | Zone(hzTableRow) | Zone(hzBottomBorder) | Zone(hzRightBorder);
 
+// The k-th zone of a group of four (indents, margins, grips, borders).
+THitZone NthZone(THitZone first, int k) {
+    return THitZone(int(first) + k);
+}
+
 // The number (0..3) of the lowest zone of a group of four.
 int LowestOfFour(THitZones zones, THitZone first) {
     for (int k = 0; k < 4; ++k)
-        if (zones & Zone(THitZone(first + k))) return k;
+        if (zones & Zone(NthZone(first, k))) return k;
     return -1;
 }
 
@@ -89,43 +94,36 @@ THitZones TCustomRuler::HitTest(int32_t x, int32_t y, int& index) const {
     THitZones zones = 0;
     index = -1;
     const TPoint p{x, y};
+    const bool vertical = rulerType_ == rtVertical;
+    if (!vertical) {
+        for (int t = itBoth; t <= itRight; ++t)
+            if (IndentRect(TIndentType(t)).Contains(p)) zones |= Zone(NthZone(hzBothIndent, t));
+        if (listEditor_->ShowsLevelButtons()) {
+            const bool rtl = IsRightToLeft();
+            if (LevelButtonRect(false).Contains(p)) zones |= Zone(rtl ? hzLevelInc : hzLevelDec);
+            if (LevelButtonRect(true).Contains(p)) zones |= Zone(rtl ? hzLevelDec : hzLevelInc);
+        }
+        if (zones) return zones;
+        if ((index = TabAtPos(x, y)) >= 0) return Zone(hzTab);
+    }
+    // Table separators and the far border (the near one is never grabbed
+    // here), then the margins' grips and areas along the ruler's axis.
     const TRulerTableEditor& te = *tableEditor_;
-    const bool tableGrips = te.GetActive() && te.Options.Contains(teoAdjustable);
-    const bool marginGrips = MarginSettings.GetOptions().Contains(moAdjustable);
-    if (rulerType_ == rtVertical) {
-        if (tableGrips) {
-            if ((index = te.RowAt(x, y)) >= 0) return Zone(hzTableRow);
-            if (te.BorderRect(btBottom).Contains(p)) return Zone(hzBottomBorder);
-        }
-        if (marginGrips) {
-            if (MarginGripRect(mtTop).Contains(p)) zones |= Zone(hzTopGrip);
-            if (MarginGripRect(mtBottom).Contains(p)) zones |= Zone(hzBottomGrip);
-            if (zones) return zones;
-        }
-        if (MarginRect(mtTop).Contains(p)) zones |= Zone(hzTopMarginArea);
-        if (MarginRect(mtBottom).Contains(p)) zones |= Zone(hzBottomMarginArea);
-        return zones;
+    if (te.GetActive() && te.Options.Contains(teoAdjustable)) {
+        if ((index = vertical ? te.RowAt(x, y) : te.ColumnAt(x, y)) >= 0)
+            return Zone(vertical ? hzTableRow : hzTableColumn);
+        const TBorderType far = vertical ? btBottom : btRight;
+        if (te.BorderRect(far).Contains(p)) return Zone(NthZone(hzTopBorder, far));
     }
-    for (int t = itBoth; t <= itRight; ++t)
-        if (IndentRect(TIndentType(t)).Contains(p)) zones |= Zone(THitZone(hzBothIndent + t));
-    if (listEditor_->ShowsLevelButtons()) {
-        const bool rtl = IsRightToLeft();
-        if (LevelButtonRect(false).Contains(p)) zones |= Zone(rtl ? hzLevelInc : hzLevelDec);
-        if (LevelButtonRect(true).Contains(p)) zones |= Zone(rtl ? hzLevelDec : hzLevelInc);
-    }
-    if (zones) return zones;
-    if ((index = TabAtPos(x, y)) >= 0) return Zone(hzTab);
-    if (tableGrips) {
-        if ((index = te.ColumnAt(x, y)) >= 0) return Zone(hzTableColumn);
-        if (te.BorderRect(btRight).Contains(p)) return Zone(hzRightBorder);
-    }
-    if (marginGrips) {
-        if (MarginGripRect(mtLeft).Contains(p)) zones |= Zone(hzLeftGrip);
-        if (MarginGripRect(mtRight).Contains(p)) zones |= Zone(hzRightGrip);
+    const std::array<TMarginType, 2> margins =
+        vertical ? std::array{mtTop, mtBottom} : std::array{mtLeft, mtRight};
+    if (MarginSettings.GetOptions().Contains(moAdjustable)) {
+        for (TMarginType m : margins)
+            if (MarginGripRect(m).Contains(p)) zones |= Zone(NthZone(hzTopGrip, m));
         if (zones) return zones;
     }
-    if (MarginRect(mtLeft).Contains(p)) zones |= Zone(hzLeftMarginArea);
-    if (MarginRect(mtRight).Contains(p)) zones |= Zone(hzRightMarginArea);
+    for (TMarginType m : margins)
+        if (MarginRect(m).Contains(p)) zones |= Zone(NthZone(hzTopMarginArea, m));
     return zones;
 }
 

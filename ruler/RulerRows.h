@@ -39,13 +39,6 @@ private:
 class TRulerRows : public TRulerCollection<TRulerRow> {
 public:
     explicit TRulerRows(TRulerTableEditor& editor) : Editor(editor) {}
-    void Assign(const TRulerRows& source) {
-        BeginUpdate();
-        Clear();
-        for (int i = 0; i < source.Count(); ++i)
-            Add().Assign(source[i]);
-        EndUpdate();
-    }
     TRulerTableEditor& Editor;
 };
 

@@ -54,6 +54,12 @@ int32_t TTab::Offset() const {
     return TabOffset(DisplayAlign());
 }
 
+void TTab::Assign(const TTab& source) {
+    align_ = source.align_;
+    color_ = source.color_;
+    position_ = source.position_;
+}
+
 void TTab::AssignGhost(const TTab& source) {
     align_ = source.align_;
     Left = source.Left;
@@ -62,19 +68,6 @@ void TTab::AssignGhost(const TTab& source) {
 
 void TTabs::SortTabs() {
     Sort([](const TTab& a, const TTab& b) { return a.GetPosition() < b.GetPosition(); });
-}
-
-void TTabs::Assign(const TTabs& source) {
-    BeginUpdate();
-    Clear();
-    for (int i = 0; i < source.Count(); ++i) {
-        TTab& t = Add();
-        t.align_ = source[i].align_;
-        t.color_ = source[i].color_;
-        t.position_ = source[i].position_;
-    }
-    SortTabs();
-    EndUpdate();
 }
 
 } // namespace ruler

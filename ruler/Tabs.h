@@ -12,8 +12,6 @@ namespace ruler {
 class TCustomRuler;
 
 class TTab {
-    friend class TTabs;
-
 public:
     explicit TTab(TRulerCollection<TTab>& collection);
 
@@ -31,6 +29,8 @@ public:
     // Pixels from the glyph's Left to its hot spot.
     int32_t Offset() const;
 
+    // A whole copy: alignment, colour and position.
+    void Assign(const TTab& source);
     // The grey ghost of a dragged tab: alignment and place only.
     void AssignGhost(const TTab& source);
 
@@ -49,8 +49,6 @@ class TTabs : public TRulerCollection<TTab> {
 public:
     explicit TTabs(TCustomRuler& ruler) : Ruler(ruler) {}
     void SortTabs();
-    // Copies every tab whole (alignment, colour, position).
-    void Assign(const TTabs& source);
 
     TCustomRuler& Ruler;
     // Set by the mouse code around adding a tab, so the ruler hears of it
