@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/gui/Colors.h"
+#include "platform/gui/Cursors.h"
 #include "platform/gui/Input.h"
 #include "platform/gui/Types.h"
 #include "platform/rtl/BitSet.h"

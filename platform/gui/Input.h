@@ -1,6 +1,6 @@
-// What mouse handlers receive and what they show: the mouse buttons, the
-// shift state of a mouse or key event (keys, held buttons, a double click)
-// and the screen cursors, numbered as the platform numbers its stock cursors.
+// What a control's mouse and key handlers are told: the button, the shift
+// state (modifier keys, held buttons, a double click) and key codes with
+// the platform's virtual-key numbers, so handlers compare keys by number.
 #pragma once
 
 #include "platform/rtl/BitSet.h"
@@ -11,19 +11,29 @@ namespace gui {
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
-enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
-using TShiftState = rtl::TSet<TShiftStateItem, 7>;
+enum TShiftStateFlag { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+using TShiftState = rtl::TSet<TShiftStateFlag, 8>;
 
-using TCursor = int16_t;
-constexpr TCursor crDefault = 0;
-constexpr TCursor crArrow = -2;
-constexpr TCursor crCross = -3;
-constexpr TCursor crIBeam = -4;
-constexpr TCursor crSizeNS = -7;
-constexpr TCursor crSizeWE = -9;
-constexpr TCursor crDrag = -12;
-constexpr TCursor crHSplit = -14;
-constexpr TCursor crVSplit = -15;
-constexpr TCursor crHandPoint = -21;
+// Virtual-key numbers; letters and digits are their upper-case ASCII codes.
+constexpr uint16_t VK_BACK = 0x08;
+constexpr uint16_t VK_TAB = 0x09;
+constexpr uint16_t VK_RETURN = 0x0D;
+constexpr uint16_t VK_SHIFT = 0x10;
+constexpr uint16_t VK_CONTROL = 0x11;
+constexpr uint16_t VK_MENU = 0x12;
+constexpr uint16_t VK_ESCAPE = 0x1B;
+constexpr uint16_t VK_SPACE = 0x20;
+constexpr uint16_t VK_PRIOR = 0x21;
+constexpr uint16_t VK_NEXT = 0x22;
+constexpr uint16_t VK_END = 0x23;
+constexpr uint16_t VK_HOME = 0x24;
+constexpr uint16_t VK_LEFT = 0x25;
+constexpr uint16_t VK_UP = 0x26;
+constexpr uint16_t VK_RIGHT = 0x27;
+constexpr uint16_t VK_DOWN = 0x28;
+constexpr uint16_t VK_INSERT = 0x2D;
+constexpr uint16_t VK_DELETE = 0x2E;
+constexpr uint16_t VK_APPS = 0x5D;
+constexpr uint16_t VK_F1 = 0x70; // VK_F1 + n - 1 is Fn, up to F24
 
 } // namespace gui
