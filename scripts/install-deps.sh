@@ -10,6 +10,7 @@ packages=(
     libxml2-dev libxml2-utils libpugixml-dev libssl-dev openssl libsqlite3-dev sqlite3
     fonts-liberation2 fonts-dejavu-core
     unrtf # a benchmark peer: the RTF reader's speed is measured beside it
+    xvfb xclip # the clipboard tests run on their own X server and read it back
 )
 
 missing=()

@@ -8,9 +8,11 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QInputDevice>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QVariant>
 #include <algorithm>
 
 namespace gui {
@@ -24,6 +26,9 @@ void EnsureWidgetApplication() {
     static int argc = 1;
     static char name[] = "qvchat";
     static char* argv[] = {name, nullptr};
+    // Qt's list of input devices is a static of its own: made first, it is
+    // destroyed after the application, whose devices leave it when they go.
+    (void)QInputDevice::devices();
     static QApplication app(argc, argv);
 }
 
@@ -57,6 +62,9 @@ protected:
     }
 };
 
+// The widget property that names a widget's control.
+constexpr const char* ControlProperty = "qvControl";
+
 void SetBackground(QWidget& widget, QPalette::ColorRole role, TColor color) {
     QPalette palette = widget.palette();
     palette.setColor(role, ToQColor(color));
@@ -73,8 +81,29 @@ rtl::TPersistentClass TWinControl::StaticClass() {
 
 TWinControl::TWinControl(std::unique_ptr<QWidget> Widget, bool TabStop)
     : widget_(std::move(Widget)), tabStop_(TabStop) {
-    widget_->setFocusPolicy(TabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    widget_->setProperty(ControlProperty, QVariant::fromValue(static_cast<void*>(this)));
+    ApplyFocusPolicy();
     widget_->hide();
+}
+
+void TWinControl::ApplyFocusPolicy() {
+    const Qt::FocusPolicy policy = tabStop_ ? Qt::StrongFocus : Qt::ClickFocus;
+    widget_->setFocusPolicy(policy);
+    if (client_) client_->setFocusPolicy(policy);
+}
+
+void TWinControl::SetClientWidget(QWidget* Client) {
+    client_ = Client;
+    widget_->setFocusProxy(Client);
+    ApplyFocusPolicy();
+}
+
+TWinControl* TWinControl::ControlOfWidget(QWidget* Widget) {
+    for (QWidget* w = Widget; w; w = w->parentWidget()) {
+        const QVariant control = w->property(ControlProperty);
+        if (control.isValid()) return static_cast<TWinControl*>(control.value<void*>());
+    }
+    return nullptr;
 }
 
 TWinControl::~TWinControl() {
@@ -95,7 +124,7 @@ void TWinControl::SetParent(TControl* Parent) {
         if (p == this) throw rtl::Exception("A control cannot be placed on itself");
     if (auto* old = dynamic_cast<TWinControl*>(parent_)) old->RemoveChild(this);
     parent_ = Parent;
-    widget_->setParent(windowed ? windowed->widget_.get() : nullptr);
+    widget_->setParent(windowed ? windowed->ClientWidget() : nullptr);
     if (windowed) windowed->children_.push_back(this);
     widget_->setGeometry(bounds_.Left, bounds_.Top, bounds_.Width(), bounds_.Height());
     ShowIfPlaced();
@@ -126,7 +155,7 @@ void TWinControl::SetEnabled(bool Value) {
 
 void TWinControl::SetTabStop(bool Value) {
     tabStop_ = Value;
-    widget_->setFocusPolicy(Value ? Qt::StrongFocus : Qt::ClickFocus);
+    ApplyFocusPolicy();
 }
 
 bool TWinControl::CanFocus() const {

@@ -60,6 +60,12 @@ public:
     const std::vector<TControl*>& Controls() const { return children_; }
 
     QWidget* Widget() const { return widget_.get(); }
+    // The widget children are placed in: the widget, or the client area
+    // of a control with a frame and scroll bars around it.
+    // The control whose widget (or one of whose parents' widgets) Widget
+    // is; none for a widget outside every control.
+    static TWinControl* ControlOfWidget(QWidget* Widget);
+    QWidget* ClientWidget() const { return client_ ? client_ : widget_.get(); }
 
     // Properties, then the owned children; reading skips what it does not
     // know and raises rtl::EReadError for data it cannot use.
@@ -79,6 +85,9 @@ protected:
     virtual bool ReadProperty(const std::string& Name, rtl::TReader& Reader);
     // The text of a control as the widget shows it.
     static std::u16string ToUnicode(const std::string& Text);
+    // Children go into Client (a widget inside Widget) from now on; it
+    // takes the keyboard focus for the control.
+    void SetClientWidget(QWidget* Client);
 
 private:
     void RemoveChild(TControl* Child);
@@ -86,7 +95,10 @@ private:
     void WriteChildren(rtl::TWriter& Writer) const;
     void ReadChildren(rtl::TReader& Reader);
 
+    void ApplyFocusPolicy();
+
     std::unique_ptr<QWidget> widget_;
+    QWidget* client_ = nullptr;
     TControl* parent_ = nullptr;
     std::vector<TControl*> children_;
     std::vector<std::unique_ptr<TControl>> owned_;
