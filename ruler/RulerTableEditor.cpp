@@ -266,6 +266,10 @@ int32_t TRulerTableEditor::VertInnerOffset(bool outer, bool leading) const {
                        CellVPadding);
 }
 
+int32_t TRulerTableEditor::MarkerFromValue(TBorderType b) const {
+    return TableOrigin() + Rnd(ruler_.UnitsToZoomedPixels(borders_[b].Value)) - 4;
+}
+
 TRect TRulerTableEditor::CellRect(int i) const {
     if (i < 0 || i >= cells_.Count()) return {};
     const int last = LastVisibleCell();
@@ -512,8 +516,11 @@ void TRulerTableEditor::Release(int32_t x, int32_t y) {
     switch (ruler_.dragKind_) {
     case diColumn: {
         const int hit = ColumnAt(x, y);
+        // The right border as the drag has moved it, whether or not that
+        // was painted yet.
+        const int32_t right = MarkerFromValue(btRight) + DragPos - DragStartPos;
         DragPos = DragStartPos;
-        if (ResizeTable) SetTableWidth(units(borders_[btRight].X - borders_[btLeft].X));
+        if (ResizeTable) SetTableWidth(units(right - MarkerFromValue(btLeft)));
         cells_[index].SetPosition(units(cells_[index].Left + 4 - origin) - GetTableLeft());
         ruler_.FinishDrag();
         if (hit == index) ruler_.DoTableColumnClick(index);
@@ -521,8 +528,9 @@ void TRulerTableEditor::Release(int32_t x, int32_t y) {
     }
     case diRow: {
         const int hit = RowAt(x, y);
+        const int32_t bottom = MarkerFromValue(btBottom) + DragPos - DragStartPos;
         DragPos = DragStartPos;
-        if (ResizeTable) SetTableHeight(units(borders_[btBottom].Y - borders_[btTop].Y));
+        if (ResizeTable) SetTableHeight(units(bottom - MarkerFromValue(btTop)));
         rows_[index].SetPosition(units(rows_[index].Top + 4 - origin) - GetTableTop());
         ruler_.FinishDrag();
         if (hit == index) ruler_.DoTableRowClick(index);
@@ -584,11 +592,9 @@ void TRulerTableEditor::PaintHorizontal(gui::TCanvas& c) {
     auto within = [&](int32_t x) { return x >= C.Left && x + 9 <= C.Right; };
     const bool flat = ruler_.flat_;
     const TDragItem drag = ruler_.dragKind_;
-    const int32_t origin = TableOrigin();
-    auto at = [&](TRulerFloat v) { return origin + Rnd(ruler_.UnitsToZoomedPixels(v)) - 4; };
     if (drag != diBorder) {
-        borders_[btLeft].X = at(borders_[btLeft].Value);
-        borders_[btRight].X = at(borders_[btRight].Value);
+        borders_[btLeft].X = MarkerFromValue(btLeft);
+        borders_[btRight].X = MarkerFromValue(btRight);
         if (ResizeTable) borders_[btRight].X += DragPos - DragStartPos;
     } else if (ruler_.dragIndex_ == btLeft) {
         borders_[btRight].X = Rnd(ruler_.UnitsToZoomedPixels(GetTableWidth())) + borders_[btLeft].X;
@@ -623,11 +629,9 @@ void TRulerTableEditor::PaintVertical(gui::TCanvas& c) {
     auto within = [&](int32_t y) { return y >= C.Top && y + 9 <= C.Bottom; };
     const bool flat = ruler_.flat_;
     const TDragItem drag = ruler_.dragKind_;
-    const int32_t origin = TableOrigin();
-    auto at = [&](TRulerFloat v) { return origin + Rnd(ruler_.UnitsToZoomedPixels(v)) - 4; };
     if (drag != diBorder) {
-        borders_[btTop].Y = at(borders_[btTop].Value);
-        borders_[btBottom].Y = at(borders_[btBottom].Value);
+        borders_[btTop].Y = MarkerFromValue(btTop);
+        borders_[btBottom].Y = MarkerFromValue(btBottom);
         if (ResizeTable) borders_[btBottom].Y += DragPos - DragStartPos;
     } else if (ruler_.dragIndex_ == btTop) {
         borders_[btBottom].Y =

@@ -120,6 +120,8 @@ private:
         TRulerFloat Value = 0;
     };
     void Repaint() const;
+    // Where a border's marker stands by its value.
+    int32_t MarkerFromValue(TBorderType b) const;
     void PaintHorizontal(gui::TCanvas& c);
     void PaintVertical(gui::TCanvas& c);
 

@@ -465,3 +465,12 @@ TEST_F(RulerMouse, RightToLeftMirrorsIndentsInsideTheCurrentCell) {
     EXPECT_EQ(r.TableEditor().BorderX(btLeft),
               r.MarginPos(mtLeft) - 4); // from the physical left margin
 }
+
+TEST_F(RulerMouse, AShiftDragReleasedBeforeARepaintStillGrowsTheTable) {
+    MakeTable(r);
+    Paint();
+    r.MouseDown(gui::mbLeft, {gui::ssShift}, 202, 8);
+    r.MouseMove({}, 250, 8);
+    r.MouseUp(gui::mbLeft, {}, 250, 8); // no paint in between
+    EXPECT_NEAR(r.TableEditor().GetTableWidth(), 10.16 + 1.27, Near);
+}
