@@ -117,3 +117,13 @@ TEST_F(RulerControlTest, HoveringAGripShowsItsCursorAndHint) {
     QTest::mouseMove(Client(), {300, 8});
     EXPECT_EQ(control->GetCursor(), gui::crDefault);
 }
+
+TEST_F(RulerControlTest, ADoubleClickOnAnIndent) {
+    std::vector<int> doubles;
+    R().OnIndentDblClick = [&](TCustomRuler&, TIndentType i) { doubles.push_back(i); };
+    // A double click: a click, then the second press that says so.
+    QTest::mousePress(Client(), Qt::LeftButton, {}, {106, 3});
+    QTest::mouseRelease(Client(), Qt::LeftButton, {}, {106, 3});
+    QTest::mouseDClick(Client(), Qt::LeftButton, {}, {106, 3});
+    EXPECT_EQ(doubles, (std::vector<int>{itFirst}));
+}
