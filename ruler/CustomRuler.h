@@ -275,7 +275,7 @@ private:
     int32_t IndentMarkerLeft(TIndentType t) const;
 
     // Mouse steps (RulerMouse.cpp).
-    bool TryAddTab(THitZones zones, int32_t x);
+    void TryAddTab(int32_t x);
     void PressItem(THitZones zones, int index, gui::TShiftState shift, int32_t x, int32_t y);
     void Hover(int32_t x, int32_t y);
     void DragIndent(int32_t x);

@@ -225,14 +225,14 @@ void TCustomRuler::MouseDown(gui::TMouseButton button, TShiftState shift, int32_
         rulerType_ == rtHorizontal && ((adding == taEnabled && (zones & ~MarginAreaZones) == 0) ||
                                        (adding == taOnlyBetweenMargins && zones == 0));
     if (addsTab)
-        TryAddTab(zones, x);
+        TryAddTab(x);
     else
         PressItem(zones, index, shift, x, y);
     lastClickKind_ = dragKind_;
 }
 
-bool TCustomRuler::TryAddTab(THitZones, int32_t x) {
-    if (tabs_->Count() >= maxTabs_) return false;
+void TCustomRuler::TryAddTab(int32_t x) {
+    if (tabs_->Count() >= maxTabs_) return; // nothing at all happens
     tabs_->BeginUpdate();
     TTab& tab = tabs_->Add();
     const int32_t offset = tab.Offset();
@@ -253,7 +253,6 @@ bool TCustomRuler::TryAddTab(THitZones, int32_t x) {
     SetDragBackground(true);
     tab.Left = x - offset;
     DoRulerItemSelect(x);
-    return true;
 }
 
 void TCustomRuler::PressItem(THitZones zones, int index, TShiftState shift, int32_t x, int32_t y) {
