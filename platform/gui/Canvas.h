@@ -206,6 +206,9 @@ public:
     void TextRect(const TRect& r, int32_t x, int32_t y, std::u16string_view text);
     void ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect,
                     std::u16string_view text, const std::vector<int32_t>* dx = nullptr);
+    // Text turned counter-clockwise by an angle in tenths of a degree about
+    // its reference point (x, y), as a font with that escapement writes it.
+    void RotatedTextOut(int32_t x, int32_t y, int32_t angle, std::u16string_view text);
 
     // Text measuring with the canvas font and character extra.
     TSize TextExtent(std::u16string_view text);

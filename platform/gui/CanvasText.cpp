@@ -371,3 +371,20 @@ void TCanvas::TextRect(const TRect& r, int32_t x, int32_t y, std::u16string_view
 }
 
 } // namespace gui
+
+namespace gui {
+
+void TCanvas::RotatedTextOut(int32_t x, int32_t y, int32_t angle, std::u16string_view text) {
+    if (angle % 3600 == 0) {
+        ExtTextOut(x, y, 0, nullptr, text);
+        return;
+    }
+    QPainter& p = Painter();
+    p.save();
+    p.translate(x, y);
+    p.rotate(-angle / 10.0);
+    ExtTextOut(0, 0, 0, nullptr, text);
+    p.restore();
+}
+
+} // namespace gui

@@ -120,3 +120,20 @@ TEST_F(Canvas, PolygonsAndEllipsesFillWithTheBrush) {
     EXPECT_EQ(Pixel(c, 20, 20), qRgb(0, 0, 255));
     EXPECT_EQ(Pixel(c, 11, 11), White());
 }
+
+TEST_F(Canvas, TurnedTextRunsUpFromItsReferencePoint) {
+    ImageCanvas c(60, 60);
+    c.canvas->Brush.Style = bsClear;
+    c.canvas->RotatedTextOut(20, 50, 900, u"1111111");
+    int top = 60, bottom = -1, left = 60, right = -1;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (qGray(Pixel(c, x, y)) < 128) {
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                left = std::min(left, x), right = std::max(right, x);
+            }
+    ASSERT_GE(bottom, 0);
+    EXPECT_GT(bottom - top, 2 * (right - left)); // a column, not a row
+    EXPECT_LE(bottom, 50);                       // above the reference point
+    EXPECT_GE(left, 20);                         // the text's top faces left
+}
