@@ -12,8 +12,6 @@
 #include "platform/gui/Metafile.h"
 #include "platform/rtl/SysUtils.h"
 
-#include <filesystem>
-
 namespace richtext {
 
 namespace {
@@ -154,19 +152,6 @@ bool TRPGraphicItemInfo::ReadRPFLine(std::string_view Line, TCustomRPData* RPDat
 
 namespace {
 
-// The file relative to the folder of the HTML output when it lies in it or
-// below, else as it is.
-std::string RelativeTo(const std::string& fileName, const std::string& folder) {
-    namespace fs = std::filesystem;
-    const fs::path file(fileName);
-    fs::path base = fs::path(folder).lexically_normal();
-    if (base.has_filename() == false) base = base.parent_path();
-    if (!file.is_absolute() || base.empty()) return fileName;
-    const fs::path relative = file.lexically_normal().lexically_relative(base);
-    if (relative.empty() || *relative.begin() == "..") return fileName;
-    return relative.generic_string();
-}
-
 const char* AlignName(TRPVAlign align) {
     switch (align) {
     case rpvaMiddle:
@@ -190,7 +175,7 @@ void TRPGraphicItemInfo::SaveToHTML(rtl::TStream& Stream, TCustomRPData& RPData,
                                     TRPSaveOptions SaveOptions, bool UseCSS, TRPHTMLBulletInfos&) {
     auto itemFile = [&] {
         return !ImageFileName.empty() && SaveOptions.Contains(rpsoUseItemImageFileNames)
-                   ? RelativeTo(ImageFileName, Path)
+                   ? RPRelativeFileName(ImageFileName, Path)
                    : std::string();
     };
     std::string file = itemFile();
