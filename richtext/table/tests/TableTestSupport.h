@@ -14,6 +14,9 @@ class TableTest : public LayoutTest {
 public:
     void SetUp() override {
         LayoutTest::SetUp();
+        SetUpMargins();
+    }
+    void SetUpMargins() {
         doc->LeftMargin = doc->RightMargin = doc->TopMargin = doc->BottomMargin = 0;
     }
 
