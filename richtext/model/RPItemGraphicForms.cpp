@@ -169,24 +169,34 @@ const char* AlignName(TRPVAlign align) {
 
 } // namespace
 
-void TRPGraphicItemInfo::SaveToHTML(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo,
-                                    const std::string& Path, const std::string& ImagesPrefix,
-                                    int32_t& ImageCounter, gui::TColor CurrentFileColor,
-                                    TRPSaveOptions SaveOptions, bool UseCSS, TRPHTMLBulletInfos&) {
+std::string RPHTMLImageLocation(TCustomRPData& RPData, int32_t ItemNo, const gui::TGraphic* Graphic,
+                                const std::string& FileName, const std::string& Path,
+                                const std::string& ImagesPrefix, int32_t& ImageCounter,
+                                gui::TColor Color, TRPSaveOptions Options) {
     auto itemFile = [&] {
-        return !ImageFileName.empty() && SaveOptions.Contains(rpsoUseItemImageFileNames)
-                   ? RPRelativeFileName(ImageFileName, Path)
+        return !FileName.empty() && Options.Contains(rpsoUseItemImageFileNames)
+                   ? RPRelativeFileName(FileName, Path)
                    : std::string();
     };
     std::string file = itemFile();
     bool doDefault = true;
-    RPData.DoHTMLSaveImage(RPData, ItemNo, Path, CurrentFileColor, file, doDefault);
+    RPData.DoHTMLSaveImage(RPData, ItemNo, Path, Color, file, doDefault);
     if (doDefault) {
         file = itemFile();
-        if (file.empty() && Image)
-            file = RPData.SaveImage(rpsfHTML, Path, *Image, CurrentFileColor, ImagesPrefix,
-                                    ImageCounter, SaveOptions.Contains(rpsoOverrideImages));
+        if (file.empty() && Graphic)
+            file = RPData.SaveImage(rpsfHTML, Path, *Graphic, Color, ImagesPrefix, ImageCounter,
+                                    Options.Contains(rpsoOverrideImages));
     }
+    return file;
+}
+
+void TRPGraphicItemInfo::SaveToHTML(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo,
+                                    const std::string& Path, const std::string& ImagesPrefix,
+                                    int32_t& ImageCounter, gui::TColor CurrentFileColor,
+                                    TRPSaveOptions SaveOptions, bool UseCSS, TRPHTMLBulletInfos&) {
+    const std::string file =
+        RPHTMLImageLocation(RPData, ItemNo, Image.get(), ImageFileName, Path, ImagesPrefix,
+                            ImageCounter, CurrentFileColor, SaveOptions);
     if (file.empty()) return;
 
     const int32_t codePage = RPData.GetDefaultCodePage();

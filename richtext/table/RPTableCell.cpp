@@ -291,14 +291,16 @@ gui::TColor TRPTableCellData::GetColor() const {
     return doc->GetColor();
 }
 
-void TRPTableCellData::GetOrigin(int32_t& X, int32_t& Y) {
+void TRPTableCellData::OriginFrom(bool Content, int32_t& X, int32_t& Y) {
     X = 0;
     Y = 0;
     TRPTableItemInfo* table = GetTable();
-    if (!table) return;
-    auto* doc = dynamic_cast<TCustomRPFormattedData*>(table->Rows->MainRPData);
+    auto* doc = table ? dynamic_cast<TCustomRPFormattedData*>(table->Rows->MainRPData) : nullptr;
     if (!doc) return;
-    doc->GetOrigin(X, Y);
+    if (Content)
+        doc->GetContentOrigin(X, Y);
+    else
+        doc->GetOrigin(X, Y);
     int32_t left = 0, top = 0;
     if (doc->GetItemCoords(table->GetOwnItemNo(), left, top)) {
         X += left;
@@ -308,21 +310,12 @@ void TRPTableCellData::GetOrigin(int32_t& X, int32_t& Y) {
     Y += Top + table->CellVPadding + GetExtraVOffset();
 }
 
+void TRPTableCellData::GetOrigin(int32_t& X, int32_t& Y) {
+    OriginFrom(false, X, Y);
+}
+
 void TRPTableCellData::GetContentOrigin(int32_t& X, int32_t& Y) {
-    X = 0;
-    Y = 0;
-    TRPTableItemInfo* table = GetTable();
-    if (!table) return;
-    auto* doc = dynamic_cast<TCustomRPFormattedData*>(table->Rows->MainRPData);
-    if (!doc) return;
-    doc->GetContentOrigin(X, Y);
-    int32_t left = 0, top = 0;
-    if (doc->GetItemCoords(table->GetOwnItemNo(), left, top)) {
-        X += left;
-        Y += top;
-    }
-    X += Left + table->CellHPadding;
-    Y += Top + table->CellVPadding + GetExtraVOffset();
+    OriginFrom(true, X, Y);
 }
 
 int32_t TRPTableCellData::GetWidth() const {

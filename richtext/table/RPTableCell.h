@@ -137,6 +137,9 @@ private:
     int32_t HPadding() const;
     int32_t VPadding() const;
     void RepaintTable() const;
+    // The table document's origin (or content origin) plus the table's
+    // place in it and the cell's content area in the table.
+    void OriginFrom(bool Content, int32_t& X, int32_t& Y);
 };
 
 } // namespace richtext

@@ -43,21 +43,17 @@ bool TRPTableItemInfo::OwnsControl(const rtl::TComponent* Control) const {
 
 bool TRPTableItemInfo::FindCellWithControl(const rtl::TComponent* Control, int32_t& Row,
                                            int32_t& Col, int32_t& ItemNo) const {
-    for (int32_t r = 0; r < GetRowCount(); ++r) {
-        const TRPTableRow& row = *Rows->GetRow(r);
-        for (int32_t c = 0; c < row.Count(); ++c) {
-            const TRPTableCellData* cell = row.GetCell(c);
-            if (!cell) continue;
-            for (int32_t i = 0; i < cell->GetItemCount(); ++i)
-                if (cell->GetItem(i)->OwnsControl(Control)) {
-                    Row = r;
-                    Col = c;
-                    ItemNo = i;
-                    return true;
-                }
-        }
-    }
-    return false;
+    bool found = false;
+    Rows->ForEachCell([&](const TRPTableCellData& cell, int32_t r, int32_t c) {
+        for (int32_t i = 0; i < cell.GetItemCount() && !found; ++i)
+            if (cell.GetItem(i)->OwnsControl(Control)) {
+                Row = r;
+                Col = c;
+                ItemNo = i;
+                found = true;
+            }
+    });
+    return found;
 }
 
 // ---- life in a document ----
@@ -69,16 +65,11 @@ void TRPTableItemInfo::BeforeInsert(TCustomRPData* RPData, std::string& Text, bo
         TableState |= rptsInserted;
         if (dynamic_cast<IRPEditorData*>(RPData->GetRealRootData())) TableState |= rptsInEditor;
     }
-    for (int32_t r = 0; r < GetRowCount(); ++r) {
-        TRPTableRow& row = *Rows->GetRow(r);
-        for (int32_t c = 0; c < row.Count(); ++c) {
-            TRPTableCellData* cell = row.GetCell(c);
-            if (!cell) continue;
-            cell->List = &row;
-            if (cell->GetItemCount() == 0) cell->AddText({}, 0, 0);
-            cell->UpdateItemsForData(cell, false);
-        }
-    }
+    Rows->ForEachCell([&](TRPTableCellData& cell, int32_t r, int32_t) {
+        cell.List = Rows->GetRow(r);
+        if (cell.GetItemCount() == 0) cell.AddText({}, 0, 0);
+        cell.UpdateItemsForData(&cell, false);
+    });
     TRPFullLineItemInfo::BeforeInsert(RPData, Text, KeepDetached);
 }
 
@@ -93,29 +84,21 @@ void TRPTableItemInfo::AfterInsert(TCustomRPData* RPData, int32_t ItemNo) {
         if (RPData->GetParentInfo(store) < 0) return;
     }
     TRPFinally fresh([this] { TableState &= ~rptsFresh; });
-    for (int32_t r = 0; r < GetRowCount(); ++r) {
-        const TRPTableRow& row = *Rows->GetRow(r);
-        for (int32_t c = 0; c < row.Count(); ++c) {
-            TRPTableCellData* cell = row.GetCell(c);
-            if (!cell) continue;
-            for (int32_t i = 0; i < cell->GetItemCount(); ++i) {
-                cell->AddSeqToList(i);
-                cell->AddMarkerToList(i);
-                cell->GetItem(i)->AfterInsert(cell, i);
-            }
+    Rows->ForEachCell([](TRPTableCellData& cell, int32_t, int32_t) {
+        for (int32_t i = 0; i < cell.GetItemCount(); ++i) {
+            cell.AddSeqToList(i);
+            cell.AddMarkerToList(i);
+            cell.GetItem(i)->AfterInsert(&cell, i);
         }
-    }
+    });
 }
 
 void TRPTableItemInfo::DetachFromDocument(int32_t ItemNo, TCustomRPData& RPData,
                                           TRPUndoInfo* UndoInfo) {
-    for (int32_t r = 0; r < GetRowCount(); ++r) {
-        const TRPTableRow& row = *Rows->GetRow(r);
-        for (int32_t c = 0; c < row.Count(); ++c)
-            if (TRPTableCellData* cell = row.GetCell(c))
-                for (int32_t i = 0; i < cell->GetItemCount(); ++i)
-                    cell->GetItem(i)->DetachFromDocument(i, *cell, UndoInfo);
-    }
+    Rows->ForEachCell([&](TRPTableCellData& cell, int32_t, int32_t) {
+        for (int32_t i = 0; i < cell.GetItemCount(); ++i)
+            cell.GetItem(i)->DetachFromDocument(i, cell, UndoInfo);
+    });
     Rows->MainRPData = nullptr;
     TableState &= ~(rptsInserted | rptsInEditor);
     TRPFullLineItemInfo::DetachFromDocument(ItemNo, RPData, UndoInfo);
@@ -124,13 +107,10 @@ void TRPTableItemInfo::DetachFromDocument(int32_t ItemNo, TCustomRPData& RPData,
 void TRPTableItemInfo::ReattachToDocument(int32_t ItemNo, TCustomRPData& RPData) {
     Rows->MainRPData = &RPData;
     TableState |= rptsInserted;
-    for (int32_t r = 0; r < GetRowCount(); ++r) {
-        const TRPTableRow& row = *Rows->GetRow(r);
-        for (int32_t c = 0; c < row.Count(); ++c)
-            if (TRPTableCellData* cell = row.GetCell(c))
-                for (int32_t i = 0; i < cell->GetItemCount(); ++i)
-                    cell->GetItem(i)->ReattachToDocument(i, *cell);
-    }
+    Rows->ForEachCell([](TRPTableCellData& cell, int32_t, int32_t) {
+        for (int32_t i = 0; i < cell.GetItemCount(); ++i)
+            cell.GetItem(i)->ReattachToDocument(i, cell);
+    });
     TRPFullLineItemInfo::ReattachToDocument(ItemNo, RPData);
 }
 
@@ -150,25 +130,27 @@ bool TRPTableItemInfo::LastCellSlot(int32_t& Row, int32_t& Col) {
 
 bool TRPTableItemInfo::EnterItem(int32_t From, int32_t X) {
     if (Rows->IsEmpty() || !Options.Contains(rptoEditing)) return false;
-    int32_t row = 0, col = 0;
+    // From 0 the first cell, 1 the last one, 2 and 3 the top or bottom
+    // cell of the column under X; the caret goes to the end from below.
+    int32_t row = 0, col = 0, targetRow = 0, column = 0;
     switch (From) {
     case 0:
         break;
     case 1:
-        if (!Rows->GetCoveringCell(GetRowCount() - 1, GetColCount() - 1, row, col)) return false;
-        return StartEditing(row, col, true), true;
+        targetRow = GetRowCount() - 1;
+        column = GetColCount() - 1;
+        break;
     case 2:
-    case 3: {
-        const int32_t column = GetColAt(X);
+    case 3:
+        column = GetColAt(X);
         if (column < 0) return false;
-        const int32_t targetRow = From == 2 ? 0 : GetRowCount() - 1;
-        if (!Rows->GetCoveringCell(targetRow, column, row, col)) return false;
-        return StartEditing(row, col, From == 3), true;
-    }
+        targetRow = From == 2 ? 0 : GetRowCount() - 1;
+        break;
     default:
         return false;
     }
-    StartEditing(row, col, false);
+    if (!Rows->GetCoveringCell(targetRow, column, row, col)) return false;
+    StartEditing(row, col, From == 1 || From == 3);
     return true;
 }
 
@@ -183,6 +165,11 @@ bool TRPTableItemInfo::GetNeighbourCell(int32_t Row, int32_t Col, int32_t Direct
     const int32_t lastRow = GetRowCount() - 1, lastCol = GetColCount() - 1;
     auto cover = [&](int32_t r, int32_t c) {
         return Rows->GetCoveringCell(r, c, NewRow, NewCol) != nullptr;
+    };
+    auto found = [&](int32_t r, int32_t c) {
+        NewRow = r;
+        NewCol = c;
+        return true;
     };
     auto beep = [&] {
         if (!NoBeep && Rows->MainRPData) Rows->MainRPData->Beep();
@@ -204,19 +191,19 @@ bool TRPTableItemInfo::GetNeighbourCell(int32_t Row, int32_t Col, int32_t Direct
         return Row + rowSpan < GetRowCount() && cover(Row + rowSpan, Col);
     case 6:
         for (int32_t c = Col + 1; c <= lastCol; ++c)
-            if (Rows->GetRow(Row)->GetCell(c)) return NewRow = Row, NewCol = c, true;
+            if (Rows->GetRow(Row)->GetCell(c)) return found(Row, c);
         for (int32_t r = Row + 1; r <= lastRow; ++r)
             for (int32_t c = 0; c <= lastCol; ++c)
-                if (Rows->GetRow(r)->GetCell(c)) return NewRow = r, NewCol = c, true;
+                if (Rows->GetRow(r)->GetCell(c)) return found(r, c);
         // Appending a row copies the last one; that needs the editor's
         // row operations, so here the end of the table stays the end.
         return beep();
     case 7:
         for (int32_t c = Col - 1; c >= 0; --c)
-            if (Rows->GetRow(Row)->GetCell(c)) return NewRow = Row, NewCol = c, true;
+            if (Rows->GetRow(Row)->GetCell(c)) return found(Row, c);
         for (int32_t r = Row - 1; r >= 0; --r)
             for (int32_t c = lastCol; c >= 0; --c)
-                if (Rows->GetRow(r)->GetCell(c)) return NewRow = r, NewCol = c, true;
+                if (Rows->GetRow(r)->GetCell(c)) return found(r, c);
         return beep();
     default:
         return false;
@@ -396,44 +383,29 @@ int32_t TRPTableItemInfo::GetSoftPageBreakOffset(int32_t Row) const {
 }
 
 void TRPTableItemInfo::ClearSoftPageBreaks() {
-    for (int32_t r = 0; r < GetRowCount(); ++r) {
-        const TRPTableRow& row = *Rows->GetRow(r);
-        for (int32_t c = 0; c < row.Count(); ++c)
-            if (TRPTableCellData* cell = row.GetCell(c)) cell->ClearSoftPageBreaks();
-    }
+    Rows->ForEachCell([](TRPTableCellData& cell, int32_t, int32_t) { cell.ClearSoftPageBreaks(); });
 }
 
 void TRPTableItemInfo::FlagUsedStyles(TRPDeleteUnusedStylesData& Data) {
     TRPFullLineItemInfo::FlagUsedStyles(Data);
-    for (int32_t r = 0; r < GetRowCount(); ++r) {
-        const TRPTableRow& row = *Rows->GetRow(r);
-        for (int32_t c = 0; c < row.Count(); ++c)
-            if (TRPTableCellData* cell = row.GetCell(c)) cell->FlagItemUsedStyles(Data);
-    }
+    Rows->ForEachCell(
+        [&](TRPTableCellData& cell, int32_t, int32_t) { cell.FlagItemUsedStyles(Data); });
 }
 
 void TRPTableItemInfo::UpdateStyles(const TRPDeleteUnusedStylesData& Data) {
     TRPFullLineItemInfo::UpdateStyles(Data);
-    for (int32_t r = 0; r < GetRowCount(); ++r) {
-        const TRPTableRow& row = *Rows->GetRow(r);
-        for (int32_t c = 0; c < row.Count(); ++c)
-            if (TRPTableCellData* cell = row.GetCell(c)) cell->UpdateItemStyles(Data);
-    }
+    Rows->ForEachCell(
+        [&](TRPTableCellData& cell, int32_t, int32_t) { cell.UpdateItemStyles(Data); });
 }
 
 // ---- hyperlinks ----
 
 void TRPTableItemInfo::BuildJumps(int32_t Left, int32_t Top, int32_t& StartJumpNo) {
-    for (int32_t r = 0; r < GetRowCount(); ++r) {
-        const TRPTableRow& row = *Rows->GetRow(r);
-        for (int32_t c = 0; c < row.Count(); ++c) {
-            TRPTableCellData* cell = row.GetCell(c);
-            if (!cell) continue;
-            if (Rows->MainRPData) cell->FirstJumpNo = Rows->MainRPData->FirstJumpNo;
-            BuildCellJumps(*cell, Left + cell->Left + CellHPadding,
-                           Top + cell->Top + CellVPadding + cell->GetExtraVOffset(), StartJumpNo);
-        }
-    }
+    Rows->ForEachCell([&](TRPTableCellData& cell, int32_t, int32_t) {
+        if (Rows->MainRPData) cell.FirstJumpNo = Rows->MainRPData->FirstJumpNo;
+        BuildCellJumps(cell, Left + cell.Left + CellHPadding,
+                       Top + cell.Top + CellVPadding + cell.GetExtraVOffset(), StartJumpNo);
+    });
 }
 
 void TRPTableItemInfo::BuildCellJumps(TRPTableCellData& Cell, int32_t Left, int32_t Top,

@@ -85,7 +85,9 @@ private:
 std::string TRPTableHTMLWriter::Attr(std::string_view Name, const std::string& Value,
                                      std::string_view Default) const {
     if (Value.empty() || Value == Default) return {};
-    return " " + std::string(Name) + "=" + RPHTMLStrAttrValue(Value, options_);
+    std::string attr(" ");
+    attr.append(Name).append("=").append(RPHTMLStrAttrValue(Value, options_));
+    return attr;
 }
 
 std::string TRPTableHTMLWriter::BorderColorAttrs() const {
@@ -110,20 +112,8 @@ std::string TRPTableHTMLWriter::ImageFile(const TRPBackground& Background, gui::
     const gui::TGraphic* image = Background.GetImage();
     if (!image || image->Empty()) return {};
     if (Color == gui::clNone) Color = fallback_;
-    auto itemFile = [&] {
-        return !FileName.empty() && options_.Contains(rpsoUseItemImageFileNames)
-                   ? RPRelativeFileName(FileName, path_)
-                   : std::string();
-    };
-    std::string location = itemFile();
-    bool doDefault = true;
-    Document.DoHTMLSaveImage(Document, ItemNo, path_, Color, location, doDefault);
-    if (doDefault) {
-        location = itemFile();
-        if (location.empty())
-            location = Document.SaveImage(rpsfHTML, path_, *image, Color, imagesPrefix_,
-                                          imageCounter_, options_.Contains(rpsoOverrideImages));
-    }
+    const std::string location = RPHTMLImageLocation(Document, ItemNo, image, FileName, path_,
+                                                     imagesPrefix_, imageCounter_, Color, options_);
     const TRPStyle* style = data_.GetRPStyle();
     return location.empty() ? location
                             : RPPathToHTML(location, options_, style ? style->DefCodePage : 0);

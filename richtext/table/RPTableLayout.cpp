@@ -27,6 +27,31 @@ int64_t MulDiv64(int64_t Value, int64_t Numerator, int64_t Denominator) {
     return (product < 0) != (Denominator < 0) ? -q : q;
 }
 
+// Where each box starts, from First on: the boxes' sizes with Extra spread
+// evenly between them, the remainder going to the last ones.
+std::vector<int32_t> Starts(int32_t First, int32_t Extra, const std::vector<int32_t>& Sizes) {
+    const auto count = static_cast<int32_t>(Sizes.size());
+    std::vector<int32_t> starts(Sizes.size());
+    for (int32_t i = 0; i < count; ++i) {
+        starts[i] = First;
+        const int32_t share = Extra / (count - i);
+        Extra -= share;
+        First += share + Sizes[i];
+    }
+    return starts;
+}
+
+// A merged cell's box: its columns' (rows') sizes, the padding and its
+// part of the spread extra.
+int32_t SpanBox(const std::vector<int32_t>& Sizes, int32_t First, int32_t Span, int32_t Padding,
+                int32_t TotalExtra) {
+    const auto count = static_cast<int32_t>(Sizes.size());
+    int32_t box = Padding + rtl::MulDiv(TotalExtra, Span - 1, count);
+    for (int32_t k = First; k < std::min(First + Span, count); ++k)
+        box += Sizes[k];
+    return box;
+}
+
 } // namespace
 
 TRPTableLayout::TRPTableLayout(TRPTableItemInfo& Table, gui::TCanvas* Canvas)
@@ -35,11 +60,9 @@ TRPTableLayout::TRPTableLayout(TRPTableItemInfo& Table, gui::TCanvas* Canvas)
       minCache_(static_cast<size_t>(rowCount_) * colCount_, -1) {}
 
 template <class F> void TRPTableLayout::ForEachCell(F f) const {
-    for (int32_t r = 0; r < rowCount_; ++r) {
-        const TRPTableRow& row = *t_.Rows->GetRow(r);
-        for (int32_t c = 0; c < colCount_ && c < row.Count(); ++c)
-            if (TRPTableCellData* cell = row.GetCell(c)) f(*cell, r, c);
-    }
+    t_.Rows->ForEachCell([&](TRPTableCellData& cell, int32_t r, int32_t c) {
+        if (c < colCount_) f(cell, r, c);
+    });
 }
 
 int32_t TRPTableLayout::Overhead() const {
@@ -354,26 +377,15 @@ void TRPTableLayout::Run(int32_t AvailableWidth, TRPTableItemFormattingInfo& Inf
 void TRPTableLayout::PlaceCellsHorizontally(TRPTableItemFormattingInfo& Info, bool Force) {
     const int32_t totalExtra =
         t_.ScaleX(colCount_ * (2 * (t_.CellHPadding + t_.CellBorderWidth) + t_.CellHSpacing));
-    int32_t extra = totalExtra;
-    int32_t x = t_.ScaleX(t_.BorderWidth + t_.BorderHSpacing + t_.CellBorderWidth);
-    std::vector<int32_t> starts(colCount_);
-    for (int32_t i = 0; i < colCount_; ++i) {
-        starts[i] = x;
-        const int32_t share = extra / (colCount_ - i);
-        extra -= share;
-        x += share + widths_[i];
-    }
+    const std::vector<int32_t> starts = Starts(
+        t_.ScaleX(t_.BorderWidth + t_.BorderHSpacing + t_.CellBorderWidth), totalExtra, widths_);
     for (int32_t i = 0; i < colCount_; ++i) {
         Info.ColStarts.Add(starts[i]);
         Info.ColWidths.Add(widths_[i]);
     }
     ForEachCell([&](TRPTableCellData& cell, int32_t, int32_t c) {
-        const int32_t last = std::min(c + cell.ColSpan, colCount_);
-        int32_t box = pd_ + rtl::MulDiv(totalExtra, cell.ColSpan - 1, colCount_);
-        for (int32_t k = c; k < last; ++k)
-            box += widths_[k];
         cell.Left = starts[c];
-        cell.Width = box;
+        cell.Width = SpanBox(widths_, c, cell.ColSpan, pd_, totalExtra);
         cell.State |= rpstCellFormatting;
         TRPFinally done([&cell] { cell.State &= ~rpstCellFormatting; });
         cell.Format(Force);
@@ -437,24 +449,14 @@ void TRPTableLayout::SpreadSpanHeight(TRPTableCellData& Cell, int32_t Row,
 void TRPTableLayout::PlaceCellsVertically(TRPTableItemFormattingInfo& Info) {
     const int32_t totalExtra =
         t_.ScaleY(rowCount_ * (2 * (t_.CellVPadding + t_.CellBorderWidth) + t_.CellVSpacing));
-    int32_t extra = totalExtra;
-    int32_t y = t_.ScaleY(t_.BorderWidth + t_.BorderVSpacing + t_.CellBorderWidth);
-    std::vector<int32_t> starts(rowCount_);
-    for (int32_t d = 0; d < rowCount_; ++d) {
-        starts[d] = y;
-        const int32_t share = extra / (rowCount_ - d);
-        extra -= share;
-        y += rowHeights_[d] + share;
-    }
+    const std::vector<int32_t> starts =
+        Starts(t_.ScaleY(t_.BorderWidth + t_.BorderVSpacing + t_.CellBorderWidth), totalExtra,
+               rowHeights_);
     for (int32_t s : starts)
         Info.RowStarts.Add(s);
     ForEachCell([&](TRPTableCellData& cell, int32_t r, int32_t) {
-        const int32_t last = std::min(r + cell.RowSpan, rowCount_);
-        int32_t box = pv_ + rtl::MulDiv(totalExtra, cell.RowSpan - 1, rowCount_);
-        for (int32_t k = r; k < last; ++k)
-            box += rowHeights_[k];
         cell.Top = starts[r];
-        cell.Height = box;
+        cell.Height = SpanBox(rowHeights_, r, cell.RowSpan, pv_, totalExtra);
     });
 }
 

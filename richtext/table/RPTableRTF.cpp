@@ -81,7 +81,8 @@ void TRPTableRTFWriter::Borders(TRPTableBorderStyle Style, int32_t Width, gui::T
         topLeft = Color;
         bottomRight = LightColor;
     }
-    const std::string prefix = "\\" + std::string(Prefix);
+    std::string prefix("\\");
+    prefix.append(Prefix);
     if (!Visible || Visible->Left) W(prefix + "brdrl" + BorderWord(Style, w, topLeft));
     if (!Visible || Visible->Top) W(prefix + "brdrt" + BorderWord(Style, w, topLeft));
     if (!Visible || Visible->Right) W(prefix + "brdrr" + BorderWord(Style, w, bottomRight));
@@ -232,16 +233,11 @@ void TRPTableItemInfo::FillRTFTables(TRPColorList& ColorList, TRPIntegerList& Li
     AddBorderColors(ColorList, CellBorderStyle, CellBorderColor, CellBorderLightColor);
     if (VRuleWidth > 0) ColorList.AddUnique(VRuleColor);
     if (HRuleWidth > 0) ColorList.AddUnique(HRuleColor);
-    for (int32_t r = 0; r < GetRowCount(); ++r) {
-        const TRPTableRow& row = *Rows->GetRow(r);
-        for (int32_t c = 0; c < row.Count(); ++c) {
-            TRPTableCellData* cell = row.GetCell(c);
-            if (!cell) continue;
-            for (gui::TColor color : {cell->Color, cell->BorderColor, cell->BorderLightColor})
-                ColorList.AddUnique(color);
-            cell->MakeRTFTables(ColorList, ListOverrideCount, false);
-        }
-    }
+    Rows->ForEachCell([&](TRPTableCellData& cell, int32_t, int32_t) {
+        for (gui::TColor color : {cell.Color, cell.BorderColor, cell.BorderLightColor})
+            ColorList.AddUnique(color);
+        cell.MakeRTFTables(ColorList, ListOverrideCount, false);
+    });
 }
 
 void TRPTableItemInfo::SaveRTF(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo,

@@ -76,6 +76,15 @@ public:
     // Whether some column (row) has no cell of its own in any row (column).
     bool HasColWithoutCells() const;
     bool HasRowWithoutCells() const;
+
+    // Calls F(cell, row, col) for every cell, row by row, left to right.
+    template <class F> void ForEachCell(F f) const {
+        for (int32_t r = 0; r < Count(); ++r) {
+            const TRPTableRow& row = *GetRow(r);
+            for (int32_t c = 0; c < row.Count(); ++c)
+                if (TRPTableCellData* cell = row.GetCell(c)) f(*cell, r, c);
+        }
+    }
 };
 
 } // namespace richtext

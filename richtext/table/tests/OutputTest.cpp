@@ -270,15 +270,24 @@ TEST_F(TableOutput, LibreOfficeReadsEveryCell) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     std::ofstream(fs::path(folder) / "t.rtf", std::ios::binary) << RTF();
-    std::ofstream(fs::path(folder) / "t.html", std::ios::binary) << HTML(true);
-    const std::string office = "soffice -env:UserInstallation=file://" + folder +
-                               "/profile --headless --outdir '" + folder + "/out' --convert-to ";
-    RunCommand(office + "'txt:Text (encoded):UTF8' '" + folder + "/t.rtf'");
-    RunCommand(office + "html '" + folder + "/t.rtf'");
-    const std::string text = ReadAll(fs::path(folder) / "out" / "t.txt");
-    for (const char* cell : {"tall cell", "wide cell", "plain one", "plain two", "bottom left",
-                             "bottom middle", "inner first", "inner second"})
-        EXPECT_NE(text.find(cell), std::string::npos) << cell << " in:\n" << text;
+    std::ofstream(fs::path(folder) / "page.html", std::ios::binary) << HTML(true);
+    // A profile of its own: another LibreOffice at work would take the
+    // conversion over.
+    auto convert = [&](const std::string& to, const std::string& file) {
+        RunCommand("soffice -env:UserInstallation=file://" + folder +
+                   "/profile --headless --convert-to " + to + " --outdir '" + folder + "/out' '" +
+                   folder + "/" + file + "'");
+    };
+    convert("'txt:Text (encoded):UTF8'", "t.rtf");
+    convert("html", "t.rtf");
+    convert("'txt:Text (encoded):UTF8'", "page.html");
+    for (const char* file : {"t.txt", "page.txt"}) {
+        const std::string text = ReadAll(fs::path(folder) / "out" / file);
+        for (const char* cell : {"tall cell", "wide cell", "plain one", "plain two", "bottom left",
+                                 "bottom middle", "inner first", "inner second"})
+            EXPECT_NE(text.find(cell), std::string::npos) << cell << " in " << file << ":\n"
+                                                          << text;
+    }
     const std::string page = ReadAll(fs::path(folder) / "out" / "t.html");
     EXPECT_NE(page.find("rowspan=\"2\""), std::string::npos) << page;
     EXPECT_NE(page.find("colspan=\"2\""), std::string::npos) << page;
