@@ -7,6 +7,7 @@
 #include "richtext/model/RPFMisc.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace richtext;
 using namespace richtext::testing;
@@ -212,4 +213,29 @@ TEST_F(RowsAndCells, NestingDeeperThanTheBoundIsNotRead) {
     deep.Seek(0, rtl::TSeekOrigin::soBeginning);
     EXPECT_FALSE(cell->ReadDataProperty(deep));
     EXPECT_EQ(deep.GetPosition(), deep.GetSize());
+}
+
+TEST_F(RowsAndCells, TheCoveringWalkAnswersSoundlyOnRandomBrokenGrids) {
+    std::mt19937 random(11);
+    for (int32_t round = 0; round < 200; ++round) {
+        auto t = TRPTableItemInfo::CreateWith(4, 4, nullptr);
+        for (int32_t r = 0; r < 4; ++r)
+            for (int32_t c = 0; c < 4; ++c) {
+                if (random() % 3 == 0) (void)t->Rows->GetRow(r)->SetItem(c, nullptr);
+                if (TRPTableCellData* cell = t->Rows->GetRow(r)->GetCell(c)) {
+                    cell->RowSpan = static_cast<int32_t>(random() % 4) - 1;
+                    cell->ColSpan = static_cast<int32_t>(random() % 4) - 1;
+                }
+            }
+        for (int32_t r = -1; r <= 4; ++r)
+            for (int32_t c = -1; c <= 4; ++c) {
+                int32_t cr = 0, cc = 0;
+                const TRPTableCellData* cell = t->Rows->GetCoveringCell(r, c, cr, cc);
+                if (!cell) continue;
+                // Whatever it answers lies in the grid and reaches the slot.
+                ASSERT_TRUE(cr >= 0 && cr <= r && cc >= 0 && cc <= c);
+                ASSERT_EQ(t->Rows->GetRow(cr)->GetCell(cc), cell);
+                ASSERT_TRUE(r - cr < cell->RowSpan && c - cc < cell->ColSpan);
+            }
+    }
 }
