@@ -381,7 +381,7 @@ void TRPRTFFormatWriter::WriteParaProperties(int32_t ParaNo, bool InStyleSheet,
         Write("\\cbpat" + Int(ColorIndex(para.Background.Color)));
     WriteBorder(para.Border);
     if (!InStyleSheet) Write("\\itap" + Int(nestingLevel_));
-    if (nestingLevel_ == 1) Write("\\intbl");
+    if (nestingLevel_ >= 1) Write("\\intbl");
     Write(data_.DoSaveRTFExtra(rp_rtfs_ParaStyle, const_cast<TParaInfo*>(&para), ParaNo, -1) + " ");
 }
 

@@ -9,6 +9,7 @@
 #include "richtext/model/RPUni.h"
 
 #include <array>
+#include <filesystem>
 
 namespace richtext {
 
@@ -312,6 +313,17 @@ std::string RPPathToHTML(std::string_view Path, TRPSaveOptions SaveOptions, int3
             out.push_back(c);
     }
     return out;
+}
+
+std::string RPRelativeFileName(const std::string& fileName, const std::string& folder) {
+    namespace fs = std::filesystem;
+    const fs::path file(fileName);
+    fs::path base = fs::path(folder).lexically_normal();
+    if (base.has_filename() == false) base = base.parent_path();
+    if (!file.is_absolute() || base.empty()) return fileName;
+    const fs::path relative = file.lexically_normal().lexically_relative(base);
+    if (relative.empty() || *relative.begin() == "..") return fileName;
+    return relative.generic_string();
 }
 
 int32_t RPHTMLFontSize(int32_t Size) {

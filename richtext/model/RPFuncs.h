@@ -99,6 +99,9 @@ std::string RPMakeHintAttr(int32_t Kind, std::string_view Hint);
 // Slashes for backslashes, UTF-8 under rpsoUTF8, and every character that
 // would end the attribute or change the URL's meaning percent-encoded.
 std::string RPPathToHTML(std::string_view Path, TRPSaveOptions SaveOptions, int32_t CodePage);
+// The file relative to the folder of an HTML output when it lies in it or
+// below, else as it is.
+std::string RPRelativeFileName(const std::string& FileName, const std::string& Folder);
 int32_t RPHTMLFontSize(int32_t Size);
 std::string RPEscapeHTML(std::string_view Text, bool IsHTMLCode);
 std::string RPCharsetToHTMLName(gui::TFontCharset Charset);

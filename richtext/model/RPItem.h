@@ -960,6 +960,15 @@ public:
 void RPWriteRTFImageListImage(rtl::TStream& Stream, const gui::TCustomImageList* ImageList,
                               int32_t Index, TRPRTFOptions Options, double T);
 
+// Where an HTML export finds the picture of an item (ItemNo -1: of a
+// document itself): its stored file made relative to Path when the options
+// ask for item file names, unless the view names it (DoHTMLSaveImage), else
+// a new file the document's SaveImage writes. Not yet encoded for HTML.
+std::string RPHTMLImageLocation(TCustomRPData& RPData, int32_t ItemNo, const gui::TGraphic* Graphic,
+                                const std::string& FileName, const std::string& Path,
+                                const std::string& ImagesPrefix, int32_t& ImageCounter,
+                                gui::TColor Color, TRPSaveOptions Options);
+
 // The file of an image-list image or a small picture in an HTML export,
 // on the background colour: written once per export (Bullets remembers
 // it), named by the document's SaveImage and converted for HTML.

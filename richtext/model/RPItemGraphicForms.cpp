@@ -12,8 +12,6 @@
 #include "platform/gui/Metafile.h"
 #include "platform/rtl/SysUtils.h"
 
-#include <filesystem>
-
 namespace richtext {
 
 namespace {
@@ -154,19 +152,6 @@ bool TRPGraphicItemInfo::ReadRPFLine(std::string_view Line, TCustomRPData* RPDat
 
 namespace {
 
-// The file relative to the folder of the HTML output when it lies in it or
-// below, else as it is.
-std::string RelativeTo(const std::string& fileName, const std::string& folder) {
-    namespace fs = std::filesystem;
-    const fs::path file(fileName);
-    fs::path base = fs::path(folder).lexically_normal();
-    if (base.has_filename() == false) base = base.parent_path();
-    if (!file.is_absolute() || base.empty()) return fileName;
-    const fs::path relative = file.lexically_normal().lexically_relative(base);
-    if (relative.empty() || *relative.begin() == "..") return fileName;
-    return relative.generic_string();
-}
-
 const char* AlignName(TRPVAlign align) {
     switch (align) {
     case rpvaMiddle:
@@ -184,24 +169,34 @@ const char* AlignName(TRPVAlign align) {
 
 } // namespace
 
-void TRPGraphicItemInfo::SaveToHTML(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo,
-                                    const std::string& Path, const std::string& ImagesPrefix,
-                                    int32_t& ImageCounter, gui::TColor CurrentFileColor,
-                                    TRPSaveOptions SaveOptions, bool UseCSS, TRPHTMLBulletInfos&) {
+std::string RPHTMLImageLocation(TCustomRPData& RPData, int32_t ItemNo, const gui::TGraphic* Graphic,
+                                const std::string& FileName, const std::string& Path,
+                                const std::string& ImagesPrefix, int32_t& ImageCounter,
+                                gui::TColor Color, TRPSaveOptions Options) {
     auto itemFile = [&] {
-        return !ImageFileName.empty() && SaveOptions.Contains(rpsoUseItemImageFileNames)
-                   ? RelativeTo(ImageFileName, Path)
+        return !FileName.empty() && Options.Contains(rpsoUseItemImageFileNames)
+                   ? RPRelativeFileName(FileName, Path)
                    : std::string();
     };
     std::string file = itemFile();
     bool doDefault = true;
-    RPData.DoHTMLSaveImage(RPData, ItemNo, Path, CurrentFileColor, file, doDefault);
+    RPData.DoHTMLSaveImage(RPData, ItemNo, Path, Color, file, doDefault);
     if (doDefault) {
         file = itemFile();
-        if (file.empty() && Image)
-            file = RPData.SaveImage(rpsfHTML, Path, *Image, CurrentFileColor, ImagesPrefix,
-                                    ImageCounter, SaveOptions.Contains(rpsoOverrideImages));
+        if (file.empty() && Graphic)
+            file = RPData.SaveImage(rpsfHTML, Path, *Graphic, Color, ImagesPrefix, ImageCounter,
+                                    Options.Contains(rpsoOverrideImages));
     }
+    return file;
+}
+
+void TRPGraphicItemInfo::SaveToHTML(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo,
+                                    const std::string& Path, const std::string& ImagesPrefix,
+                                    int32_t& ImageCounter, gui::TColor CurrentFileColor,
+                                    TRPSaveOptions SaveOptions, bool UseCSS, TRPHTMLBulletInfos&) {
+    const std::string file =
+        RPHTMLImageLocation(RPData, ItemNo, Image.get(), ImageFileName, Path, ImagesPrefix,
+                            ImageCounter, CurrentFileColor, SaveOptions);
     if (file.empty()) return;
 
     const int32_t codePage = RPData.GetDefaultCodePage();

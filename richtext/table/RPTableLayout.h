@@ -1,0 +1,63 @@
+// One layout of a table: column widths from the cells' minimal widths and
+// their pixel and percent requests (merged cells spread over their
+// columns), row heights from the cells' content (merged cells spread over
+// their rows), and the boxes of all cells, every length scaled for the
+// device the table is measured for.
+#pragma once
+
+#include "richtext/table/RPTableItem.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace richtext {
+
+class TRPTableLayout {
+public:
+    TRPTableLayout(TRPTableItemInfo& Table, gui::TCanvas* Canvas);
+
+    int32_t MinWidth();
+    void Run(int32_t AvailableWidth, TRPTableItemFormattingInfo& Info, bool Force);
+
+private:
+    int32_t Overhead() const;
+    int32_t Paddings() const; // every column's two paddings
+    // Measured once per layout.
+    int32_t CellMinWidth(TRPTableCellData& Cell, int32_t Row, int32_t Col);
+    void ColumnMinima(bool RespectBestWidth);
+    void SpreadSpanWidth(const TRPTableCellData& Cell, int32_t Col, int32_t W, int32_t FixKind,
+                         bool MinMode, int32_t Depth);
+    bool AllColumnsHavePixelWidths() const;
+    void PercentColumns();
+    void SpanPercentCells();
+    void PixelColumns();
+    void PixelColumnsFixedMode();
+    void SpanPixelCells();
+    // Marks the still free columns of the merged cells that ask Kind.
+    void MarkSpanColumns(bool Percent, int32_t Kind);
+    void HandOutSpare();
+    void PlaceCellsHorizontally(TRPTableItemFormattingInfo& Info, bool Force);
+    void RowHeights(TRPTableItemFormattingInfo& Info);
+    void SpreadSpanHeight(TRPTableCellData& Cell, int32_t Row, TRPTableItemFormattingInfo& Info);
+    void PlaceCellsVertically(TRPTableItemFormattingInfo& Info);
+    // Calls F(cell, row, col) for every cell, row by row.
+    template <class F> void ForEachCell(F f) const;
+
+    TRPTableItemInfo& t_;
+    gui::TCanvas* canvas_;
+    const int32_t rowCount_;
+    const int32_t colCount_;
+    const int32_t pd_;
+    const int32_t pv_;
+    std::vector<int32_t> widths_;
+    std::vector<int32_t> rowHeights_;
+    std::vector<uint8_t> marks_; // 0 free, 1 fixed by pixels, 2 by percent
+    std::vector<int32_t> minCache_;
+    int32_t sumMin_ = 0;
+    int32_t spare_ = 0;
+    int32_t pctBase_ = 0;
+    int32_t free_ = 0;
+    bool fixedMode_ = false;
+};
+
+} // namespace richtext

@@ -1,0 +1,62 @@
+// One painting of a table onto a canvas: the table's background, the
+// rules between rows and columns, the outer border, then every cell in
+// the clip rectangle with its background, its document and its border.
+// Borders come in five styles with light and dark sides, optional overlap
+// at the corners, per-side visibility and a grid where they are hidden.
+#pragma once
+
+#include "richtext/table/RPTableItem.h"
+
+namespace richtext {
+
+// The inputs of one border.
+struct TRPTableBorder {
+    gui::TRect Box;
+    int32_t Width = 0;
+    gui::TColor LightColor = gui::clNone;
+    gui::TColor Color = gui::clNone;
+    gui::TColor BackgroundColor = gui::clNone;
+    TRPTableBorderStyle Style = rptbColor;
+    const TRPBooleanRect* VisibleBorders = nullptr;
+    int32_t Row = -1; // -1, -1 for the table's own border
+    int32_t Col = -1;
+};
+
+class TRPTablePainter {
+public:
+    TRPTablePainter(TRPTableItemInfo& Table, gui::TCanvas& Canvas, const gui::TRect& ClipRect,
+                    bool Printing, TRPColorMode ColorMode, const TRPStyle* Style);
+
+    void Paint(int32_t Left, int32_t Top, bool DrawSelected);
+    void DrawBorder(const TRPTableBorder& Border);
+
+    bool Editable = false;
+    bool GridAllowed = true;
+
+private:
+    void PaintBackground(const gui::TRect& Frame);
+    void VerticalRules(const gui::TRect& Frame, int32_t Left, bool DrawHRules);
+    void HorizontalRules(const gui::TRect& Frame, int32_t Left, int32_t Top, int32_t FirstRow,
+                         bool DrawVRules);
+    void PaintCell(TRPTableCellData& Cell, int32_t Row, int32_t Col, int32_t Left, int32_t Top,
+                   bool DrawSelected);
+    void GridLines(const TRPTableBorder& Border);
+    // Whether the cell beyond a side draws the border facing this one
+    // across a negative spacing, so that no grid line is needed there.
+    bool NeighbourDrawsFacing(const TRPTableBorder& Border, int32_t Side) const;
+    void ThreeDBorder(const TRPTableBorder& Border);
+    void ColorBorder(const TRPTableBorder& Border);
+    void VLine(int32_t X, int32_t Y1, int32_t Y2);
+    void HLine(int32_t Y, int32_t X1, int32_t X2);
+    gui::TColor BackColor(gui::TColor Color) const;
+
+    TRPTableItemInfo& t_;
+    gui::TCanvas& canvas_;
+    const gui::TRect clip_;
+    const bool printing_;
+    const TRPColorMode colorMode_;
+    const TRPStyle* style_;
+    gui::TColor selColor_ = gui::clNone;
+};
+
+} // namespace richtext

@@ -1,0 +1,57 @@
+// What printing asks of a table: whether its heading rows can repeat on
+// every page, whether a row in a range starts a new page, and the table's
+// and the painted cell's background behind printed content.
+#include "richtext/table/RPTableBackground.h"
+#include "richtext/table/RPTableItem.h"
+
+#include <algorithm>
+
+namespace richtext {
+
+bool TRPTableItemInfo::CanRepeatHeadingRows() const {
+    const int32_t h = std::min(HeadingRowCount, GetRowCount());
+    if (h <= 0) return false;
+    for (int32_t c = 0; c < GetColCount(); ++c) {
+        int32_t cr = 0, cc = 0;
+        const TRPTableCellData* cell = Rows->GetCoveringCell(h - 1, c, cr, cc);
+        if (cell && cr + cell->RowSpan - 1 > h - 1) return false;
+    }
+    return true;
+}
+
+bool TRPTableItemInfo::HasPageBreakBefore(int32_t FromRow, int32_t ToRow) const {
+    if (FromRow < 0) FromRow = HeadingRowCount + 1;
+    if (ToRow < 0) ToRow = GetRowCount() - 1;
+    ToRow = std::min(ToRow, GetRowCount() - 1);
+    for (int32_t r = std::max(FromRow, 0); r <= ToRow; ++r)
+        if (Rows->GetRow(r)->PageBreakBefore) return true;
+    return false;
+}
+
+void TRPTableItemInfo::DrawBackgroundForPrinting(gui::TCanvas& Canvas, const gui::TRect& Rect,
+                                                 const gui::TRect& TableRect,
+                                                 TRPColorMode ColorMode, int32_t Mode) {
+    if (Mode == 0) return;
+    auto printColor = [&](gui::TColor color) {
+        if (color == gui::clNone) return color;
+        return PrintOptions.Contains(rptoWhiteBackground) ? gui::clWhite
+                                                          : RPApplyColorModeBack(color, ColorMode);
+    };
+    auto draw = [&](const TRPBackground* background, gui::TColor color, const gui::TRect& box) {
+        if (background) {
+            RPDrawItemBackground(Canvas, *background, box, Rect, color);
+        } else if (color != gui::clNone) {
+            Canvas.Brush.Style = gui::bsSolid;
+            Canvas.Brush.Color = color;
+            Canvas.FillRect(Rect);
+        }
+    };
+    draw(Background.get(), printColor(Color), TableRect);
+    if (Mode == 1 || !PaintingCell) return;
+    const int32_t dx = TableRect.Left - Rect.Left, dy = TableRect.Top - Rect.Top;
+    const gui::TRect cellBox = {PaintingCellRect.Left + dx, PaintingCellRect.Top + dy,
+                                PaintingCellRect.Right + dx, PaintingCellRect.Bottom + dy};
+    draw(PaintingCell->Background.get(), printColor(PaintingCell->Color), cellBox);
+}
+
+} // namespace richtext

@@ -1,0 +1,264 @@
+// A table as RTF: one row definition per row (spacing, padding, width,
+// borders, the cells' merge words, widths, borders, shading and
+// alignment, and the right edge of every cell), then the cells' contents,
+// each written by the cell's own document one nesting level deeper. A
+// table inside a cell writes its cells' contents first and its row
+// definition after them in the ignorable nested-table properties group,
+// so that a reader that knows no nested tables still reads every text.
+#include "platform/gui/Bitmap.h"
+#include "platform/rtl/SysUtils.h"
+#include "richtext/model/RPPrintServices.h"
+#include "richtext/table/RPTableItem.h"
+
+#include <algorithm>
+
+namespace richtext {
+
+namespace {
+
+std::string Int(int64_t Value) {
+    return rtl::IntToStr(Value);
+}
+
+int64_t R(double Value) {
+    return rtl::Round(Value);
+}
+
+class TRPTableRTFWriter {
+public:
+    TRPTableRTFWriter(TRPTableItemInfo& Table, rtl::TStream& Stream, TCustomRPData& RPData,
+                      int32_t ItemNo, int32_t Level, const TRPColorList& Colors,
+                      TRPRTFSaveArgs CellArgs)
+        : t_(Table), stream_(Stream), data_(RPData), itemNo_(ItemNo), level_(Level),
+          colors_(Colors), cellArgs_(std::move(CellArgs)) {}
+
+    void Write();
+
+private:
+    void W(std::string_view S) { RPStreamWrite(stream_, S); }
+    int32_t ColorIndex(gui::TColor Color) const { return colors_.IndexOf(Color); }
+    void RowDefinition(int32_t Row);
+    void CellDefinition(int32_t Row, int32_t Col, const TRPTableCellData& Cell, int32_t CellRow,
+                        int32_t CellCol);
+    void CellContents(int32_t Row);
+    void Borders(TRPTableBorderStyle Style, int32_t Width, gui::TColor Color,
+                 gui::TColor LightColor, const TRPBooleanRect* Visible, std::string_view Prefix);
+    std::string BorderWord(TRPTableBorderStyle Style, int64_t Width, gui::TColor Color) const;
+    bool Nested() const { return level_ > 0; }
+
+    TRPTableItemInfo& t_;
+    rtl::TStream& stream_;
+    TCustomRPData& data_;
+    const int32_t itemNo_;
+    const int32_t level_;
+    const TRPColorList& colors_;
+    TRPRTFSaveArgs cellArgs_;
+    double tw_ = cellArgs_.TwipsPerPixel;
+};
+
+std::string TRPTableRTFWriter::BorderWord(TRPTableBorderStyle Style, int64_t Width,
+                                          gui::TColor Color) const {
+    switch (Style) {
+    case rptbRaised:
+        return "\\brdroutset\\brdrw" + Int(Width);
+    case rptbLowered:
+        return "\\brdrinset\\brdrw" + Int(Width);
+    default:
+        return "\\brdrs\\brdrw" + Int(Width) + "\\brdrcf" + Int(ColorIndex(Color));
+    }
+}
+
+void TRPTableRTFWriter::Borders(TRPTableBorderStyle Style, int32_t Width, gui::TColor Color,
+                                gui::TColor LightColor, const TRPBooleanRect* Visible,
+                                std::string_view Prefix) {
+    if (Width <= 0) return;
+    const int64_t w = R(Width * tw_);
+    gui::TColor topLeft = Color, bottomRight = Color;
+    if (Style == rptbRaisedColor) {
+        topLeft = LightColor;
+        bottomRight = Color;
+    } else if (Style == rptbLoweredColor) {
+        topLeft = Color;
+        bottomRight = LightColor;
+    }
+    std::string prefix("\\");
+    prefix.append(Prefix);
+    if (!Visible || Visible->Left) W(prefix + "brdrl" + BorderWord(Style, w, topLeft));
+    if (!Visible || Visible->Top) W(prefix + "brdrt" + BorderWord(Style, w, topLeft));
+    if (!Visible || Visible->Right) W(prefix + "brdrr" + BorderWord(Style, w, bottomRight));
+    if (!Visible || Visible->Bottom) W(prefix + "brdrb" + BorderWord(Style, w, bottomRight));
+}
+
+void TRPTableRTFWriter::RowDefinition(int32_t Row) {
+    const int32_t rows = t_.GetRowCount();
+    std::string align;
+    if (const TRPStyle* style = data_.GetRPStyle()) {
+        const TRPAlignment a =
+            style->GetParaStyles().GetItem(data_.GetItemPara(itemNo_))->Alignment;
+        if (a == rpaRight) align = "\\trqr";
+        if (a == rpaCenter) align = "\\trqc";
+    }
+    W("\\trowd" + align + "\\trgaph" +
+      Int(R(((t_.CellHPadding + t_.CellBorderWidth) * 2 + t_.CellHSpacing) * tw_ / 2)) +
+      "\\trleft0\\itap" + Int(level_ + 1));
+    if (Row < t_.HeadingRowCount) W("\\trhdr");
+    if (const int32_t h = t_.Rows->GetRow(Row)->GetMaxBestHeight(); h > 0)
+        W("\\trrh" + Int(R(h * tw_)));
+    const std::string hp = Int(R(t_.CellHPadding * tw_)), vp = Int(R(t_.CellVPadding * tw_));
+    W("\\trpaddl" + hp + "\\trpaddt" + vp + "\\trpaddr" + hp + "\\trpaddb" + vp +
+      "\\trpaddfl3\\trpaddft3\\trpaddfr3\\trpaddfb3");
+    const std::string hs = Int(R(t_.CellHSpacing * tw_ / 2));
+    W("\\trspdl" + hs + "\\trspdr" + hs + "\\trspdfl3\\trspdfr3");
+    const int32_t top = Row == 0 ? t_.BorderVSpacing : t_.CellVSpacing;
+    const int32_t bottom = Row == rows - 1 ? t_.BorderVSpacing : t_.CellVSpacing;
+    W("\\trspdt" + Int(R(top * tw_ / 2)) + "\\trspdft3\\trspdb" + Int(R(bottom * tw_ / 2)) +
+      "\\trspdfb3");
+    if (t_.BestWidth > 0)
+        W("\\trwWidth" + Int(R((t_.BestWidth + 2 * t_.BorderWidth) * tw_)) + "\\trftsWidth3");
+    else if (t_.BestWidth < 0)
+        W("\\trwWidth" + Int(-static_cast<int64_t>(std::max(t_.BestWidth, -100)) * 50) +
+          "\\trftsWidth2");
+    else
+        W(std::string("\\trftsWidth1") +
+          (t_.Options.Contains(rptoRTFAllowAutofit) ? "\\trautofit1" : ""));
+    if (!t_.PrintOptions.Contains(rptoRowsSplit)) W("\\trkeep\\trkeepfollow");
+    if (Row == rows - 1 && !Nested()) W("\\lastrow");
+    W("\\richpanetbw" + Int(t_.BestWidth));
+    Borders(t_.BorderStyle, t_.BorderWidth, t_.BorderColor, t_.BorderLightColor,
+            t_.VisibleBorders.get(), "tr");
+    W(data_.DoSaveRTFExtra(rp_rtfs_RowProps, &t_, Row, -1));
+    const TRPTableRow& row = *t_.Rows->GetRow(Row);
+    for (int32_t c = 0; c < row.Count(); ++c) {
+        int32_t cr = 0, cc = 0;
+        const TRPTableCellData* cell = t_.Rows->GetCoveringCell(Row, c, cr, cc);
+        if (!cell || cc < c) continue;
+        CellDefinition(Row, c, *cell, cr, cc);
+    }
+}
+
+void TRPTableRTFWriter::CellDefinition(int32_t Row, int32_t Col, const TRPTableCellData& Cell,
+                                       int32_t CellRow, int32_t CellCol) {
+    const bool own = CellRow == Row && CellCol == Col;
+    if (CellRow < Row) W("\\clvmrg");
+    if (own && Cell.RowSpan > 1) W("\\clvmgf");
+    if (own) {
+        if (Cell.BestWidth > 0)
+            W(t_.Options.Contains(rptoRTFSaveCellPixelBestWidth)
+                  ? "\\clwWidth" + Int(R(Cell.BestWidth * tw_)) + "\\clftsWidth3"
+                  : std::string("\\clwWidth0"));
+        else if (Cell.BestWidth < 0)
+            W("\\clwWidth" + Int(-static_cast<int64_t>(std::max(Cell.BestWidth, -100)) * 50) +
+              "\\clftsWidth2");
+        else
+            W("\\clftsWidth1");
+        W("\\richpanecbw" + Int(Cell.BestWidth) + "\\richpanecbh" + Int(Cell.BestHeight));
+    }
+    Borders(t_.CellBorderStyle, t_.CellBorderWidth,
+            Cell.BorderColor != gui::clNone ? Cell.BorderColor : t_.CellBorderColor,
+            Cell.BorderLightColor != gui::clNone ? Cell.BorderLightColor : t_.CellBorderLightColor,
+            Cell.VisibleBorders.get(), "cl");
+    if (const gui::TColor color = t_.GetCellRTFColor(Cell); color != gui::clNone)
+        W("\\clcbpat" + Int(ColorIndex(color)));
+    const TRPCellVAlign valign = Cell.GetRealVAlign();
+    if (valign == rpcMiddle) W("\\clvertalc");
+    if (valign == rpcBottom) W("\\clvertalb");
+    W(data_.DoSaveRTFExtra(rp_rtfs_CellProps, const_cast<TRPTableCellData*>(&Cell), Row, Col));
+    const TRPTableItemFormattingInfo& info = t_.FormattingInfo;
+    const int32_t last = std::min(CellCol + Cell.ColSpan - 1, info.ColStarts.Count() - 1);
+    const int32_t edge =
+        last >= 0 ? info.ColStarts.GetItem(last) + info.ColWidths.GetItem(last) : 0;
+    W("\\cellx" + Int(R(edge * tw_ + tw_ * t_.CellHSpacing / 2)));
+}
+
+void TRPTableRTFWriter::CellContents(int32_t Row) {
+    const TRPTableRow& row = *t_.Rows->GetRow(Row);
+    for (int32_t c = 0; c < row.Count(); ++c) {
+        int32_t cr = 0, cc = 0;
+        if (!t_.Rows->GetCoveringCell(Row, c, cr, cc) || cc < c) continue;
+        W("{");
+        if (TRPTableCellData* cell = row.GetCell(c)) {
+            cell->SaveRTFToStream(stream_, cellArgs_);
+        } else {
+            // A slot merged from above: an empty paragraph of this level.
+            W("\\pard\\intbl\\itap" + Int(level_ + 1) + " ");
+        }
+        W(Nested() ? "\\nestcell}" : "\\cell}");
+    }
+}
+
+void TRPTableRTFWriter::Write() {
+    for (int32_t r = 0; r < t_.GetRowCount(); ++r) {
+        if (Nested()) {
+            CellContents(r);
+            W("{\\*\\nesttableprops");
+            RowDefinition(r);
+            W("\\nestrow}{\\nonesttables\\par}");
+            continue;
+        }
+        W("{");
+        RowDefinition(r);
+        W("\\pard\\intbl\\itap1{");
+        CellContents(r);
+        W("}\\pard\\intbl\\itap1\\row}");
+    }
+    if (Nested())
+        // The text after the table belongs to the cell that holds it.
+        W("\\pard\\intbl\\itap" + Int(level_) + " ");
+    data_.State |= rpstRTFTableRowEnded;
+}
+
+void AddBorderColors(TRPColorList& Colors, TRPTableBorderStyle Style, gui::TColor Color,
+                     gui::TColor LightColor) {
+    switch (Style) {
+    case rptbRaised:
+    case rptbLowered:
+        for (gui::TColor c : {gui::clBtnHighlight, gui::clBtnShadow, gui::clBtnFace})
+            Colors.AddUnique(c);
+        break;
+    case rptbColor:
+        Colors.AddUnique(Color);
+        break;
+    default:
+        Colors.AddUnique(Color);
+        Colors.AddUnique(LightColor);
+    }
+}
+
+} // namespace
+
+void TRPTableItemInfo::FillRTFTables(TRPColorList& ColorList, TRPIntegerList& ListOverrideCount,
+                                     TCustomRPData&) {
+    ColorList.AddUnique(Color);
+    AddBorderColors(ColorList, BorderStyle, BorderColor, BorderLightColor);
+    AddBorderColors(ColorList, CellBorderStyle, CellBorderColor, CellBorderLightColor);
+    if (VRuleWidth > 0) ColorList.AddUnique(VRuleColor);
+    if (HRuleWidth > 0) ColorList.AddUnique(HRuleColor);
+    Rows->ForEachCell([&](TRPTableCellData& cell, int32_t, int32_t) {
+        for (gui::TColor color : {cell.Color, cell.BorderColor, cell.BorderLightColor})
+            ColorList.AddUnique(color);
+        cell.MakeRTFTables(ColorList, ListOverrideCount, false);
+    });
+}
+
+void TRPTableItemInfo::SaveRTF(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo,
+                               int32_t Level, const TRPColorList& ColorList,
+                               TRPRTFFontTable& FontTable, TRPIntegerList& ListOverrideOffsets1,
+                               TRPIntegerList& ListOverrideOffsets2, double TwipsPerPixel) {
+    if (Rows->IsEmpty()) return;
+    if (FormattingInfo.Width == 0) {
+        // Never laid out: the cell edges come from a layout 600 pixels wide.
+        gui::TBitmap surface(1, 1);
+        UpdateLayout(600, FormattingInfo, &surface.Canvas(), false);
+    }
+    TRPRTFSaveArgs args;
+    args.Level = Level + 1;
+    args.CompleteDocument = true;
+    args.ColorList = &ColorList;
+    args.FontTable = &FontTable;
+    args.ListOverrideOffsets1 = &ListOverrideOffsets1;
+    args.ListOverrideOffsets2 = &ListOverrideOffsets2;
+    args.TwipsPerPixel = TwipsPerPixel;
+    TRPTableRTFWriter(*this, Stream, RPData, ItemNo, Level, ColorList, std::move(args)).Write();
+}
+
+} // namespace richtext

@@ -1,0 +1,188 @@
+// The table as an item of its document: insertion (the cells' numbered
+// items registered once), detaching and reattaching, the boolean answers,
+// cell navigation, keyboard entry through the editor's hook, Tab
+// navigation, its cells as sub-documents (and so a walk over the
+// document's items reaching into cells), hyperlink areas and styles used
+// only inside cells.
+#include "richtext/table/tests/TableTestSupport.h"
+
+#include "richtext/model/RPMarker.h"
+
+#include <gtest/gtest.h>
+
+using namespace richtext;
+using namespace richtext::testing;
+
+class TableDocument : public TableTest {
+protected:
+    void TearDown() override {
+        RPTableStartEditing = nullptr;
+        RPMessageBeep = nullptr;
+        TableTest::TearDown();
+    }
+};
+
+TEST_F(TableDocument, InsertionRegistersTheCellsNumberedItemsOnce) {
+    TRPTableItemInfo* t = AddTable(1, 2, [&](TRPTableItemInfo& t) {
+        TRPTableCellData& cell = *t.GetCell(0, 1);
+        cell.Clear();
+        cell.AddItem({}, TRPMarkerItemInfo::CreateWith(&cell, 0, 0, 1, false));
+        cell.AddText("item", 0, -1);
+    });
+    ASSERT_NE(doc->GetMarkerList(false), nullptr);
+    EXPECT_EQ(doc->GetMarkerList(false)->Count(), 1);
+    EXPECT_FALSE(t->TableState & rptsFresh);
+    EXPECT_EQ(t->GetOwnItemNo(), 0);
+}
+
+TEST_F(TableDocument, DetachingAndReattaching) {
+    TRPTableItemInfo* t = AddTable(1, 1);
+    t->DetachFromDocument(0, *doc, nullptr);
+    EXPECT_EQ(t->Rows->MainRPData, nullptr);
+    EXPECT_FALSE(t->TableState & rptsInserted);
+    t->ReattachToDocument(0, *doc);
+    EXPECT_EQ(t->Rows->MainRPData, doc.get());
+    EXPECT_EQ(t->GetCell(0, 0)->GetParentData(), doc.get());
+    // A cell kept by an undo record reports no table.
+    TRPTableCellData& cell = *t->GetCell(0, 0);
+    cell.DetachFromTable(nullptr);
+    EXPECT_EQ(cell.GetTable(), nullptr);
+    cell.List = t->Rows->GetRow(0);
+    cell.ReattachToTable();
+    EXPECT_EQ(cell.GetTable(), t);
+}
+
+TEST_F(TableDocument, Answers) {
+    TRPTableItemInfo* t = AddTable(1, 1);
+    for (TRPItemQuery q : {iqChangesCanvasFont, iqUnicodeText, iqTextExport, iqEnterable,
+                           iqHTMLBlock, iqOccupiesLine})
+        EXPECT_TRUE(t->GetBoolProperty(q)) << q;
+    EXPECT_FALSE(t->GetBoolProperty(iqMouseResizable));
+    for (TRPItemStyleQuery q : {isqCurrentHighlight, isqPrintAsBitmap, isqJump, isqTabStop})
+        EXPECT_FALSE(t->GetStyleBoolProperty(q, sheet));
+    auto empty = TRPTableItemInfo::CreateWith(0, 0, nullptr);
+    EXPECT_EQ(empty->GetColCount(), 0);
+    EXPECT_TRUE(empty->Rows->IsEmpty());
+}
+
+TEST_F(TableDocument, NeighbourCells) {
+    int32_t beeps = 0;
+    RPMessageBeep = [&] { ++beeps; };
+    TRPTableItemInfo* t = AddTable(3, 3, [](TRPTableItemInfo& t) { Merge(t, 0, 1, 1, 2); });
+    int32_t r = -1, c = -1;
+    // Right from a cell reaching the last column: the next row's first.
+    EXPECT_TRUE(t->GetNeighbourCell(0, 1, 2, r, c, false, false));
+    EXPECT_EQ(std::vector<int32_t>({r, c}), std::vector<int32_t>({1, 0}));
+    EXPECT_FALSE(t->GetNeighbourCell(2, 2, 2, r, c, false, false));
+    EXPECT_EQ(beeps, 0);
+    EXPECT_TRUE(t->GetNeighbourCell(1, 2, 1, r, c, false, false)); // up into the merged cell
+    EXPECT_EQ(std::vector<int32_t>({r, c}), std::vector<int32_t>({0, 1}));
+    EXPECT_TRUE(t->GetNeighbourCell(1, 0, 0, r, c, false, false)); // left of column 0: back
+    EXPECT_EQ(std::vector<int32_t>({r, c}), std::vector<int32_t>({0, 1}));
+    // Tab in the last cell: the end of the table, with a beep unless told.
+    EXPECT_FALSE(t->GetNeighbourCell(2, 2, 6, r, c, false, true));
+    EXPECT_EQ(beeps, 1);
+    EXPECT_FALSE(t->GetNeighbourCell(2, 2, 6, r, c, true, true));
+    EXPECT_EQ(beeps, 1);
+    EXPECT_TRUE(t->GetNeighbourCell(1, 0, 7, r, c, false, false));
+    EXPECT_EQ(std::vector<int32_t>({r, c}), std::vector<int32_t>({0, 1}));
+}
+
+TEST_F(TableDocument, EnteringFromTheKeyboardAsksTheEditor) {
+    std::vector<std::tuple<int32_t, int32_t, bool>> opened;
+    RPTableStartEditing = [&](TRPTableItemInfo&, int32_t row, int32_t col, bool atEnd) {
+        opened.emplace_back(row, col, atEnd);
+        return true;
+    };
+    TRPTableItemInfo* t = AddTable(2, 2);
+    Format(400);
+    EXPECT_TRUE(t->EnterItem(0, 0));
+    EXPECT_TRUE(t->EnterItem(1, 0));
+    EXPECT_TRUE(t->EnterItem(3, t->FormattingInfo.ColStarts.GetItem(1) + 1));
+    EXPECT_FALSE(t->EnterItem(3, 1000)); // below the table, beside every column
+    EXPECT_FALSE(t->EnterItem(4, 0));
+    using O = std::tuple<int32_t, int32_t, bool>;
+    EXPECT_EQ(opened, (std::vector<O>{O{0, 0, false}, O{1, 1, true}, O{1, 1, true}}));
+    t->Options.Exclude(rptoEditing);
+    EXPECT_FALSE(t->EnterItem(0, 0));
+}
+
+TEST_F(TableDocument, TabNavigationGoesThroughTheCellsLinks) {
+    TRPTableItemInfo* t = AddTable(2, 2, [](TRPTableItemInfo& t) {
+        SetCellText(t, 0, 1, "first link", 3);
+        SetCellText(t, 1, 0, "second link", 3);
+    });
+    TCustomRPData* data = nullptr;
+    int32_t itemNo = -1;
+    ASSERT_TRUE(t->MoveFocus(true, data, itemNo));
+    EXPECT_EQ(data, t->GetCell(0, 1));
+    EXPECT_EQ(std::vector<int32_t>({t->FocusedRow, t->FocusedCol}), std::vector<int32_t>({0, 1}));
+    ASSERT_TRUE(t->MoveFocus(true, data, itemNo));
+    EXPECT_EQ(data, t->GetCell(1, 0));
+    EXPECT_FALSE(t->MoveFocus(true, data, itemNo));
+    EXPECT_EQ(t->FocusedRow, -1);
+    ASSERT_TRUE(t->MoveFocus(false, data, itemNo)); // backwards from the end
+    EXPECT_EQ(data, t->GetCell(1, 0));
+}
+
+TEST_F(TableDocument, CellsAreSubDocumentsSoWalksReachIntoThem) {
+    Text("before");
+    TRPTableItemInfo* t = AddTable(2, 2, [](TRPTableItemInfo& t) {
+        Merge(t, 1, 0, 1, 2);
+        SetCellText(t, 0, 0, "a");
+        SetCellText(t, 0, 1, "b");
+        SetCellText(t, 1, 0, "needle");
+    });
+    std::unique_ptr<TRPStoreSubRPData> store;
+    std::vector<TCustomRPData*> order;
+    for (TCustomRPData* sub = t->GetSubRPData(store, rpdpFirst); sub;
+         sub = t->GetSubRPData(store, rpdpNext))
+        order.push_back(sub);
+    EXPECT_EQ(order,
+              (std::vector<TCustomRPData*>{t->GetCell(0, 0), t->GetCell(0, 1), t->GetCell(1, 0)}));
+    EXPECT_EQ(t->GetSubRPData(store, rpdpLast), t->GetCell(1, 0));
+    EXPECT_EQ(t->GetSubRPData(store, rpdpPrev), t->GetCell(0, 1));
+    std::vector<std::string> texts;
+    doc->EnumItems([&](TCustomRPData& data, int32_t itemNo, bool&) {
+        if (data.GetItemStyle(itemNo) >= 0) texts.push_back(data.GetRawItemText(itemNo));
+    });
+    EXPECT_EQ(texts, (std::vector<std::string>{"before", "a", "b", "needle"}));
+    // A cell knows its place.
+    std::unique_ptr<TRPStoreSubRPData> place;
+    EXPECT_EQ(t->GetCell(1, 0)->GetParentInfo(place), 1);
+    auto* position = dynamic_cast<TRPTableStoreSubRPData*>(place.get());
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ(std::vector<int32_t>({position->Row, position->Col}), std::vector<int32_t>({1, 0}));
+    EXPECT_LT(TRPTableStoreSubRPData(0, 1).Compare(*position), 0);
+}
+
+TEST_F(TableDocument, HyperlinksInCellsAreNumberedInDocumentOrder) {
+    doc->Flags |= rpdfBuildJumps;
+    Text("link before", 3);
+    TRPTableItemInfo* t =
+        AddTable(1, 2, [](TRPTableItemInfo& t) { SetCellText(t, 0, 1, "cell link", 3); });
+    Text("link after", 3);
+    Format(400);
+    ASSERT_EQ(doc->Jumps.Count(), 3);
+    const TRPJumpInfo& inCell = *doc->Jumps.GetItem(1);
+    EXPECT_EQ(inCell.RPData, t->GetCell(0, 1));
+    EXPECT_EQ(inCell.JumpId, 1);
+    EXPECT_EQ(doc->Jumps.GetItem(2)->JumpId, 2);
+    EXPECT_EQ(t->GetCell(0, 1)->GetItem(0)->JumpIndex, 1);
+    // The area lies where the cell's text is drawn in the document.
+    const TRPDrawLineInfo& table = *doc->DrawLines.GetItem(t->DrawItemIndex);
+    const TRPTableCellData& cell = *t->GetCell(0, 1);
+    EXPECT_EQ(inCell.Left, table.Left + cell.Left + t->CellHPadding);
+    EXPECT_EQ(inCell.Top, table.Top + cell.Top + t->CellVPadding);
+}
+
+TEST_F(TableDocument, StylesUsedOnlyInCellsAreKept) {
+    for (int32_t i = 1; i < sheet.GetTextStyles().Count(); ++i)
+        sheet.GetTextStyles().GetItem(i)->Standard = false;
+    AddTable(1, 1, [](TRPTableItemInfo& t) { SetCellText(t, 0, 0, "big", 1); });
+    Text("plain");
+    doc->DeleteUnusedStyles(true, false, false);
+    // Style 1 survives; the unused 2 and 3 go, so the cell keeps style 1.
+    EXPECT_EQ(sheet.GetTextStyles().Count(), 2);
+    EXPECT_EQ(sheet.GetTextStyles().GetItem(1)->Size, 16);
+}
