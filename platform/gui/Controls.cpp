@@ -3,6 +3,8 @@
 // properties each class shows through its widget.
 #include "platform/gui/Controls.h"
 
+#include "platform/gui/Beep.h"
+
 #include "platform/gui/Colors.h"
 #include "platform/rtl/CodePage.h"
 
@@ -16,6 +18,12 @@
 namespace gui {
 
 void EnsureWidgetApplication() {
+    // With widgets there is an application to sound the platform's beep.
+    static const bool beep = [] {
+        SetDefaultBeepHandler([](uint32_t) { QApplication::beep(); });
+        return true;
+    }();
+    (void)beep;
     if (QCoreApplication* app = QCoreApplication::instance()) {
         if (!qobject_cast<QApplication*>(app))
             throw rtl::Exception("Controls need a widget application");
