@@ -6,6 +6,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Dib.h"
 #include "platform/gui/EmfWriter.h"
+#include "platform/gui/MetafileConversions.h"
 #include "platform/gui/WmfWriter.h"
 #include "platform/rtl/Streams.h"
 
@@ -371,5 +372,32 @@ TEST_F(Metafiles, RecordsThatAreNotValidAreRefusedWhenLoaded) {
         rtl::TMemoryStream s(bytes);
         EXPECT_THROW(m.LoadFromStream(s), EInvalidGraphic);
         EXPECT_TRUE(m.Empty());
+    }
+}
+
+TEST_F(Metafiles, AWindowsMetafileIsMadeOfTheRecordsOrElseOfThePicture) {
+    const std::string shapes = Emf([](TEmfWriter& w) {
+        EmfRedNoPen(w);
+        w.Record(43, {0, 0, 50, 100});
+    });
+    const std::string text = Cases().back().bytes; // text has no Windows form here
+    for (bool translated : {true, false}) {
+        const std::string wmf = WmfOfEmf(*Load(translated ? shapes : text));
+        auto m = Load(wmf);
+        EXPECT_FALSE(m->Enhanced());
+        EXPECT_EQ(m->GetWidth(), 100);
+        // A stretched bitmap (function 0x0F43) only when the records had
+        // no Windows form.
+        const bool stretched = wmf.find(std::string("\x43\x0F", 2)) != std::string::npos;
+        EXPECT_EQ(stretched, !translated);
+        ImageCanvas target(100, 100);
+        target.canvas->StretchDraw({0, 0, 100, 100}, *m);
+        target.canvas->ReleasePainter();
+        if (translated) {
+            EXPECT_EQ(FromQColor(target.image.pixelColor(25, 50)), kRed);
+            EXPECT_EQ(FromQColor(target.image.pixelColor(75, 50)), clWhite);
+        } else {
+            EXPECT_TRUE(HasColour(target.image, kBlue, QRect(0, 0, 100, 100)));
+        }
     }
 }
