@@ -32,7 +32,10 @@ void EnsureWidgetApplication() {
     static int argc = 1;
     static char name[] = "qvchat";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: at exit Qt's own registries (of input devices, which
+    // a shown dialog creates) may already be gone.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
 }
 
 void RegisterControlClasses() {
@@ -168,6 +171,11 @@ TButton::TButton() : TWinControl(NewWidget<QPushButton>(), true) {
     Widget()->setFont(Font.GetQFont());
 }
 
+void TButton::SetDefault(bool Value) {
+    default_ = Value;
+    static_cast<QPushButton*>(Widget())->setDefault(Value);
+}
+
 void TButton::SetCaption(const std::string& Value) {
     caption_ = Value;
     static_cast<QPushButton*>(Widget())->setText(QString::fromStdU16String(ToUnicode(Value)));
@@ -192,6 +200,26 @@ std::string TEdit::GetText() const {
 
 void TEdit::SetText(const std::string& Value) {
     static_cast<QLineEdit*>(Widget())->setText(QString::fromStdU16String(ToUnicode(Value)));
+}
+
+void TEdit::SetPasswordChar(char Value) {
+    passwordChar_ = Value;
+    auto* edit = static_cast<QLineEdit*>(Widget());
+    edit->setEchoMode(Value ? QLineEdit::Password : QLineEdit::Normal);
+    edit->setStyleSheet(Value ? QString("QLineEdit { lineedit-password-character: %1 }")
+                                    .arg(static_cast<int>(ToUnicode(std::string(1, Value))[0]))
+                              : QString());
+}
+
+void TEdit::SetMaxLength(int32_t Value) {
+    maxLength_ = std::max(Value, 0);
+    static_cast<QLineEdit*>(Widget())->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+}
+
+std::string TEdit::DisplayText() const {
+    const std::string text = GetText();
+    if (!passwordChar_) return text;
+    return std::string(ToUnicode(text).size(), passwordChar_);
 }
 
 void TEdit::SetColor(TColor Value) {

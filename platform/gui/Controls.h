@@ -96,7 +96,9 @@ private:
     bool tabStop_;
 };
 
-// A push button with a caption.
+// A push button with a caption. In a dialog, pressing it ends the dialog
+// with its modal result (when not 0); the default button answers Enter,
+// the cancel button Escape.
 class TButton : public TWinControl {
 public:
     TButton();
@@ -106,6 +108,10 @@ public:
     TFont Font;
     const std::string& GetCaption() const { return caption_; }
     void SetCaption(const std::string& Value);
+    int32_t ModalResult = 0;
+    bool GetDefault() const { return default_; }
+    void SetDefault(bool Value);
+    bool Cancel = false;
 
     // A raised push-button frame with the caption centred on one line.
     void PaintTo(TCanvas& Canvas, int32_t X, int32_t Y) const override;
@@ -116,6 +122,7 @@ protected:
 
 private:
     std::string caption_;
+    bool default_ = false;
 };
 
 enum TBorderStyle { bsNone, bsSingle };
@@ -136,6 +143,14 @@ public:
     void SetBorderStyle(TBorderStyle Value);
     // A sunken 3-D border instead of a flat one.
     bool Ctl3D = true;
+    // Shown in place of every character when not 0 (the text stays).
+    char GetPasswordChar() const { return passwordChar_; }
+    void SetPasswordChar(char Value);
+    // The most characters the user can type; 0 is no limit.
+    int32_t GetMaxLength() const { return maxLength_; }
+    void SetMaxLength(int32_t Value);
+    // The text as shown: password characters in place of the text.
+    std::string DisplayText() const;
 
     // Its colour, its border and its text from the top left.
     void PaintTo(TCanvas& Canvas, int32_t X, int32_t Y) const override;
@@ -147,6 +162,8 @@ protected:
 private:
     TColor color_ = clWindow;
     TBorderStyle borderStyle_ = bsSingle;
+    char passwordChar_ = 0;
+    int32_t maxLength_ = 0;
 };
 
 // A raised panel with a centred caption that holds other controls.

@@ -312,24 +312,25 @@ void TMetafileDC::Draw(const std::vector<TFigure>& Figures) {
     canvas_->PolyPolygon(closed, state_.Winding);
 }
 
-namespace {
-bool AxisAligned(const QTransform& m) {
-    return m.m12() == 0 && m.m21() == 0 && m.type() <= QTransform::TxScale;
+bool TMetafileDC::DrawAligned(const QRectF& R,
+                              void (TCanvas::*Shape)(int32_t, int32_t, int32_t, int32_t)) {
+    // Without rotation or shear the canvas draws the shape itself, with the
+    // platform's pixel rules.
+    const QTransform m = Mapping();
+    if (inPath_ || !canvas_ || m.m12() != 0 || m.m21() != 0 || m.type() > QTransform::TxScale)
+        return false;
+    Count(4);
+    const QRect d = m.mapRect(R).toRect();
+    ApplyPen();
+    ApplyBrush();
+    (canvas_->*Shape)(d.left(), d.top(), d.left() + d.width(), d.top() + d.height());
+    return true;
 }
-} // namespace
 
 void TMetafileDC::Rectangle(const QRectF& R) {
     const QRectF r = R.normalized();
-    const QTransform m = Mapping();
-    if (!inPath_ && canvas_ && AxisAligned(m)) {
-        Count(4);
-        const QRect d = m.mapRect(r).toRect();
-        ApplyPen();
-        ApplyBrush();
-        canvas_->Rectangle(d.left(), d.top(), d.left() + d.width(), d.top() + d.height());
-        return;
-    }
-    Draw({{{r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}, true}});
+    if (!DrawAligned(r, &TCanvas::Rectangle))
+        Draw({{{r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}, true}});
 }
 
 namespace {
@@ -358,16 +359,8 @@ void TMetafileDC::RoundRect(const QRectF& R, double W, double H) {
 
 void TMetafileDC::Ellipse(const QRectF& R) {
     const QRectF r = R.normalized();
-    const QTransform m = Mapping();
-    if (!inPath_ && canvas_ && AxisAligned(m)) {
-        Count(4);
-        const QRect d = m.mapRect(r).toRect();
-        ApplyPen();
-        ApplyBrush();
-        canvas_->Ellipse(d.left(), d.top(), d.left() + d.width(), d.top() + d.height());
-        return;
-    }
-    Draw({{EllipsePoints(r, 0, 2 * std::numbers::pi, Segments(m, r)), true}});
+    if (!DrawAligned(r, &TCanvas::Ellipse))
+        Draw({{EllipsePoints(r, 0, 2 * std::numbers::pi, Segments(Mapping(), r)), true}});
 }
 
 void TMetafileDC::Arc(const QRectF& R, QPointF Start, QPointF End, int Kind) {

@@ -162,6 +162,8 @@ private:
     void Count(size_t Points);
     void ApplyPen();
     void ApplyBrush();
+    // Draws the shape with the canvas when the mapping keeps it upright.
+    bool DrawAligned(const QRectF& R, void (TCanvas::*Shape)(int32_t, int32_t, int32_t, int32_t));
 
     TCanvas* canvas_;
     TRect dest_;
