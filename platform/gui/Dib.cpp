@@ -1,6 +1,7 @@
 #include "Dib.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace gui {
 
@@ -12,6 +13,12 @@ uint32_t Le(std::string_view b, size_t at, int bytes) {
     for (int i = bytes - 1; i >= 0; --i)
         v = (v << 8) | static_cast<uint8_t>(b[at + i]);
     return v;
+}
+
+// A signed 32-bit size of the header, made positive (rows may run either way).
+uint64_t Side(std::string_view b, size_t at) {
+    return static_cast<uint64_t>(
+        std::abs(static_cast<int64_t>(static_cast<int32_t>(Le(b, at, 4)))));
 }
 
 std::string StreamBytes(const TBitmap& bitmap) {
@@ -48,9 +55,23 @@ size_t DibInfoSize(std::string_view packed) {
     return size <= packed.size() ? static_cast<size_t>(size) : 0;
 }
 
+uint64_t DibPixels(std::string_view packed) {
+    if (DibInfoSize(packed) == 0) return 0;
+    if (Le(packed, 0, 4) == 12) return uint64_t{Le(packed, 4, 2)} * Le(packed, 6, 2);
+    return Side(packed, 4) * Side(packed, 8);
+}
+
 std::unique_ptr<TBitmap> BitmapOfDib(std::string_view packed) {
     const size_t info = DibInfoSize(packed);
     if (info == 0) throw EInvalidGraphic("Bitmap image is not valid");
+    if (Le(packed, 0, 4) >= 40 && Le(packed, 16, 4) == 0) {
+        // Uncompressed rows must all be there before room is made for them.
+        const uint64_t width = Side(packed, 4), height = Side(packed, 8);
+        const uint64_t rowBytes = (width * Le(packed, 14, 2) + 31) / 32 * 4;
+        if (width > kMaxGraphicSide || height > kMaxGraphicSide ||
+            rowBytes * height > packed.size() - info)
+            throw EInvalidGraphic("Bitmap data is shorter than its size");
+    }
     std::string file(kFileHeader, '\0');
     const uint64_t total = kFileHeader + packed.size(), offBits = kFileHeader + info;
     file[0] = 'B';

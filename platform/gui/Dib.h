@@ -22,6 +22,9 @@ TDib DibOf(const TBitmap& bitmap);
 // 0 when they are no header this platform reads or run past the data.
 size_t DibInfoSize(std::string_view packed);
 
+// The pixels the DIB's header declares (0 for no header read here).
+uint64_t DibPixels(std::string_view packed);
+
 // The bitmap of a packed DIB (header, colour table, rows); raises
 // EInvalidGraphic for data it cannot use or a picture too large.
 std::unique_ptr<TBitmap> BitmapOfDib(std::string_view packed);

@@ -74,8 +74,9 @@ void PolyPoly(TMetafileDC& dc, const TRecordBytes& r, uint32_t type) {
 }
 
 // A bitmap of the record: its header and its bits, each by offset and
-// length inside the record; none when the record holds no bitmap.
-std::unique_ptr<TBitmap> Bitmap(const TRecordBytes& r, size_t offsets) {
+// length inside the record; none when the record holds no bitmap, or when
+// the metafile is only checked.
+std::unique_ptr<TBitmap> Bitmap(TMetafileDC& dc, const TRecordBytes& r, size_t offsets) {
     const uint32_t offBmi = r.U32(offsets), cbBmi = r.U32(offsets + 4);
     const uint32_t offBits = r.U32(offsets + 8), cbBits = r.U32(offsets + 12);
     if (cbBmi == 0) return nullptr;
@@ -84,6 +85,8 @@ std::unique_ptr<TBitmap> Bitmap(const TRecordBytes& r, size_t offsets) {
     if (info == 0) return nullptr;
     packed.resize(info);
     packed += r.Span(offBits, cbBits);
+    dc.CountPixels(DibPixels(packed));
+    if (!dc.Drawing()) return nullptr;
     try {
         return BitmapOfDib(packed);
     } catch (const EInvalidGraphic&) {
@@ -351,14 +354,14 @@ void PlayEnhancedMetafile(TMetafileDC& dc, std::string_view Bytes) {
             const QRectF dest(r.I32(24), r.I32(28), r.I32(32), r.I32(36));
             const int32_t cx = type == 77 ? r.I32(100) : r.I32(32);
             const int32_t cy = type == 77 ? r.I32(104) : r.I32(36);
-            const std::unique_ptr<TBitmap> bitmap = r.U32(88) ? Bitmap(r, 84) : nullptr;
+            const std::unique_ptr<TBitmap> bitmap = r.U32(88) ? Bitmap(dc, r, 84) : nullptr;
             if (r.U32(88) && !bitmap) break;
             dc.StretchBitmap(dest, bitmap.get(), QRect(r.I32(44), r.I32(48), cx, cy), r.U32(40));
             break;
         }
         case 80:   // setdibitstodevice
         case 81: { // stretchdibits
-            const std::unique_ptr<TBitmap> bitmap = Bitmap(r, 48);
+            const std::unique_ptr<TBitmap> bitmap = Bitmap(dc, r, 48);
             if (!bitmap) break;
             const QRect source(r.I32(32), r.I32(36), r.I32(40), r.I32(44));
             const QRectF dest(r.I32(24), r.I32(28), type == 81 ? r.I32(72) : r.I32(40),

@@ -25,9 +25,16 @@ constexpr uint32_t TA_UPDATECP = 1;
 constexpr uint32_t SRCAND = 0x008800C6, SRCPAINT = 0x00EE0086, SRCINVERT = 0x00660046,
                    PATCOPY = 0x00F00021, BLACKNESS = 0x00000042, WHITENESS = 0x00FF0062;
 
+// Device pixels far beyond any canvas are kept at a distance that cannot
+// overflow.
+constexpr double kFar = 1e7;
 TPoint Pixel(QPointF p) {
-    return {static_cast<int32_t>(std::lround(std::clamp(p.x(), -1e7, 1e7))),
-            static_cast<int32_t>(std::lround(std::clamp(p.y(), -1e7, 1e7)))};
+    return {static_cast<int32_t>(std::lround(std::clamp(p.x(), -kFar, kFar))),
+            static_cast<int32_t>(std::lround(std::clamp(p.y(), -kFar, kFar)))};
+}
+QRect PixelRect(const QRectF& r) {
+    const QRectF far(-kFar, -kFar, 2 * kFar, 2 * kFar);
+    return r.normalized().intersected(far).toRect();
 }
 
 // The ellipse inscribed in R from angle a0 to a1 (counter-clockwise as
@@ -53,6 +60,12 @@ double AngleOf(const QRectF& r, QPointF p) {
 TMetafileDC::TMetafileDC(TCanvas* Canvas, const TRect& Dest)
     : canvas_(Canvas), dest_(Dest), frame_(Dest.Left, Dest.Top, Dest.Width(), Dest.Height()) {
     if (!canvas_) return;
+    // The caller's pen, brush, font and text settings come back at the end.
+    savedPen_.Assign(canvas_->Pen);
+    savedBrush_.Assign(canvas_->Brush);
+    savedFont_.Assign(canvas_->Font);
+    savedAlign_ = canvas_->GetTextAlign();
+    savedExtra_ = canvas_->GetTextCharacterExtra();
     canvas_->SaveDC();
     QPainter& p = canvas_->Painter();
     const QRegion dest(Dest.Left, Dest.Top, Dest.Width(), Dest.Height());
@@ -61,7 +74,13 @@ TMetafileDC::TMetafileDC(TCanvas* Canvas, const TRect& Dest)
 }
 
 TMetafileDC::~TMetafileDC() {
-    if (canvas_) canvas_->RestoreDC(-1);
+    if (!canvas_) return;
+    canvas_->RestoreDC(-1);
+    canvas_->Pen.Assign(savedPen_);
+    canvas_->Brush.Assign(savedBrush_);
+    canvas_->Font.Assign(savedFont_);
+    canvas_->SetTextAlign(savedAlign_);
+    canvas_->SetTextCharacterExtra(savedExtra_);
 }
 
 // ---- mapping ----
@@ -225,7 +244,7 @@ void TMetafileDC::ApplyClip() {
 
 namespace {
 QRegion DeviceRect(const QTransform& m, const QRectF& r) {
-    return QRegion(m.mapRect(r.normalized()).toAlignedRect());
+    return QRegion(PixelRect(m.mapRect(r.normalized())));
 }
 } // namespace
 
@@ -250,11 +269,16 @@ void TMetafileDC::OffsetClip(double X, double Y) {
     if (!state_.Clip) return;
     const QTransform m = Mapping();
     const QPointF d = m.map(QPointF(X, Y)) - m.map(QPointF(0, 0));
-    state_.Clip->translate(d.toPoint());
+    const TPoint shift = Pixel(d);
+    state_.Clip->translate(shift.X, shift.Y);
     ApplyClip();
 }
 
 // ---- drawing ----
+
+void TMetafileDC::CountPixels(uint64_t Pixels) {
+    Count(static_cast<size_t>(std::min<uint64_t>(Pixels / 1024, kMaxWork)));
+}
 
 void TMetafileDC::Count(size_t Points) {
     work_ += Points;
@@ -320,7 +344,7 @@ bool TMetafileDC::DrawAligned(const QRectF& R,
     if (inPath_ || !canvas_ || m.m12() != 0 || m.m21() != 0 || m.type() > QTransform::TxScale)
         return false;
     Count(4);
-    const QRect d = m.mapRect(R).toRect();
+    const QRect d = PixelRect(m.mapRect(R));
     ApplyPen();
     ApplyBrush();
     (canvas_->*Shape)(d.left(), d.top(), d.left() + d.width(), d.top() + d.height());
@@ -336,7 +360,7 @@ void TMetafileDC::Rectangle(const QRectF& R) {
 namespace {
 int Segments(const QTransform& m, const QRectF& r) {
     const QRectF d = m.mapRect(r);
-    return std::clamp(static_cast<int>((d.width() + d.height()) / 2), 8, 256);
+    return static_cast<int>(std::clamp((d.width() + d.height()) / 2, 8.0, 256.0));
 }
 } // namespace
 
@@ -449,7 +473,7 @@ void TMetafileDC::SelectClipPath() {
     for (const TFigure& f : figures) {
         QPolygon polygon;
         for (const QPointF& p : f.Points)
-            polygon << m.map(p).toPoint();
+            polygon << QPoint(Pixel(m.map(p)).X, Pixel(m.map(p)).Y);
         region += QRegion(polygon, state_.Winding ? Qt::WindingFill : Qt::OddEvenFill);
     }
     state_.Clip = state_.Clip ? state_.Clip->intersected(region) : region;
@@ -490,7 +514,7 @@ void TMetafileDC::TextOut(double X, double Y, std::u16string_view Text,
     const TPoint p = Pixel(m.map(at));
     TRect clip;
     if (Rect) {
-        const QRect d = m.mapRect(Rect->normalized()).toRect();
+        const QRect d = PixelRect(m.mapRect(Rect->normalized()));
         clip = {d.left(), d.top(), d.left() + d.width(), d.top() + d.height()};
     }
     canvas_->ExtTextOut(p.X, p.Y, Options & (ETO_OPAQUE | ETO_CLIPPED), Rect ? &clip : nullptr,
@@ -505,11 +529,11 @@ void TMetafileDC::TextOut(double X, double Y, std::u16string_view Text,
 
 void TMetafileDC::StretchBitmap(const QRectF& Dest, const TBitmap* Bitmap, const QRect& Source,
                                 uint32_t Rop) {
-    Count(Bitmap ? static_cast<size_t>(Bitmap->GetWidth()) * Bitmap->GetHeight() / 1024 + 1 : 1);
+    Count(1);
     if (!canvas_) return;
     const QTransform m = Mapping();
     const QRectF mapped = m.mapRect(Dest);
-    const QRect d = mapped.normalized().toRect();
+    const QRect d = PixelRect(mapped);
     const TRect target{d.left(), d.top(), d.left() + d.width(), d.top() + d.height()};
     if (target.IsEmpty()) return;
     QPainter& p = canvas_->Painter();

@@ -129,6 +129,9 @@ public:
     void TextOut(double X, double Y, std::u16string_view Text, const std::vector<int32_t>& Dx,
                  uint32_t Options, const QRectF* Rect);
 
+    // Bitmaps count by their pixels towards the work a metafile may ask
+    // for, whether they are drawn or only checked.
+    void CountPixels(uint64_t Pixels);
     // A bitmap stretched over a logical rectangle with a raster operation;
     // without a bitmap the brush fills it (pattern operations).
     void StretchBitmap(const QRectF& Dest, const class TBitmap* Bitmap, const QRect& Source,
@@ -168,6 +171,11 @@ private:
     TCanvas* canvas_;
     TRect dest_;
     QRegion baseClip_; // the destination within the caller's clip
+    TPen savedPen_;
+    TBrush savedBrush_;
+    TFont savedFont_;
+    uint32_t savedAlign_ = 0;
+    int32_t savedExtra_ = 0;
     QRectF frame_;
     double refX_ = 96 / 25.4, refY_ = 96 / 25.4;
     bool windowFillsDest_ = false;

@@ -95,8 +95,11 @@ void Stretch(TMetafileDC& dc, const QRectF& dest, const TWords& w, size_t dibWor
              const QRect& source, uint32_t rop) {
     std::unique_ptr<TBitmap> bitmap;
     if (dibWord < w.Count()) {
+        const std::string_view dib = w.Bytes(dibWord, (w.Count() - dibWord) * 2);
+        dc.CountPixels(DibPixels(dib));
+        if (!dc.Drawing()) return;
         try {
-            bitmap = BitmapOfDib(w.Bytes(dibWord, (w.Count() - dibWord) * 2));
+            bitmap = BitmapOfDib(dib);
         } catch (const EInvalidGraphic&) {
             return; // a bitmap that cannot be read is left out
         }

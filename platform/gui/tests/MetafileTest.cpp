@@ -47,6 +47,15 @@ std::string TwoHalves() {
     return dib.Info + dib.Bits;
 }
 
+// The header of a 24-bit DIB of 8000 x 8000 pixels, without its rows.
+std::string HugeDibHeader() {
+    std::string dib(40, '\0');
+    for (auto [at, v] : {std::pair{0, 40}, {4, 8000}, {8, 8000}, {12, 1}, {14, 24}})
+        for (int i = 0; i < (at >= 12 ? 2 : 4); ++i)
+            dib[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return dib;
+}
+
 // ---- Windows metafiles: 100 x 100 units at 96 per inch ----
 
 std::string Wmf(const std::function<void(TWmfWriter&)>& records, uint16_t objects = 4) {
@@ -178,6 +187,13 @@ std::vector<Case> Cases() {
              w.Record(0x0521, {2}, std::string("II") + char(20) + '\0' + char(20) + '\0');
          }),
          {{95, 95, clWhite}}},
+        {"wmf bitmap shorter than its rows is left out",
+         Wmf([&](TWmfWriter& w) {
+             w.Record(0x0F43, {0x0020, 0x00CC, 0, 2, 2, 0, 0, 100, 100, 0, 0}, HugeDibHeader());
+             WmfRedNoPen(w);
+             w.Record(0x041B, {100, 100, 50, 0});
+         }),
+         {{50, 25, clWhite}, {50, 75, kRed}}},
         {"emf rectangle",
          Emf([](TEmfWriter& w) {
              EmfRedNoPen(w);
@@ -301,8 +317,10 @@ TEST_F(Metafiles, PlayingStaysInsideTheRectangleAndTheCallersClip) {
     }));
     ImageCanvas target(100, 100);
     target.canvas->IntersectClipRect({0, 0, 60, 100});
+    target.canvas->Brush.Color = kGreen;
     target.canvas->StretchDraw({20, 20, 80, 80}, *m);
     EXPECT_EQ(target.canvas->ClipRect(), (TRect{0, 0, 60, 100})); // the caller's clip is back
+    EXPECT_EQ(target.canvas->Brush.Color, kGreen);                // and its brush
     target.canvas->ReleasePainter();
     EXPECT_EQ(FromQColor(target.image.pixelColor(40, 40)), kRed);
     EXPECT_EQ(FromQColor(target.image.pixelColor(10, 40)), clWhite);
@@ -326,6 +344,10 @@ TEST_F(Metafiles, RecordsThatAreNotValidAreRefusedWhenLoaded) {
         {"wmf saved states nested too deep", Wmf([](TWmfWriter& w) {
              for (int i = 0; i < 300; ++i)
                  w.Record(0x001E, {});
+         })},
+        {"wmf bitmaps of more pixels than any picture needs", Wmf([](TWmfWriter& w) {
+             for (int i = 0; i < 300; ++i)
+                 w.Record(0x0F43, {0x0020, 0x00CC, 0, 1, 1, 0, 0, 1, 1, 0, 0}, HugeDibHeader());
          })},
         {"wmf record shorter than its header",
          [] {
