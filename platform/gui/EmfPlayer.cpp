@@ -346,9 +346,22 @@ void PlayEnhancedMetafile(TMetafileDC& dc, std::string_view Bytes) {
             dc.BeginPath();
             dc.EndPath();
             break;
-        case 75: // select clip region: only the default clip is known here
-            if (r.U32(8) == 0) dc.ResetClip();
+        case 75: { // select clip region: none is the default clip
+            const uint32_t bytes = r.U32(8);
+            if (bytes == 0) {
+                if (r.I32(12) == 5) dc.ResetClip();
+                break;
+            }
+            // The region's header, then its rectangles in device units.
+            const uint64_t count = r.U32(24);
+            r.Span(16, bytes);
+            r.Span(48, count * 16);
+            std::vector<QRectF> rects;
+            for (size_t i = 0; i < count; ++i)
+                rects.push_back(Rect(r, 48 + 16 * i));
+            dc.SelectClipRects(rects, r.I32(12));
             break;
+        }
         case 76:   // bitblt
         case 77: { // stretchblt
             const QRectF dest(r.I32(24), r.I32(28), r.I32(32), r.I32(36));

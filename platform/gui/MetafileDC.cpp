@@ -177,11 +177,14 @@ QTransform TMetafileDC::Mapping() const {
         page *= QTransform::fromScale(sx, sy) *
                 QTransform::fromTranslate(s.ViewportOrg.x(), s.ViewportOrg.y());
     }
-    const QTransform device =
-        QTransform::fromTranslate(-f.left(), -f.top()) *
-        QTransform::fromScale(dest_.Width() / f.width(), dest_.Height() / f.height()) *
-        QTransform::fromTranslate(dest_.Left, dest_.Top);
-    return s.World * page * device;
+    return s.World * page * DeviceMapping();
+}
+
+QTransform TMetafileDC::DeviceMapping() const {
+    const QRectF& f = frame_;
+    return QTransform::fromTranslate(-f.left(), -f.top()) *
+           QTransform::fromScale(dest_.Width() / f.width(), dest_.Height() / f.height()) *
+           QTransform::fromTranslate(dest_.Left, dest_.Top);
 }
 
 double TMetafileDC::PenPixels() const {
@@ -257,6 +260,22 @@ void TMetafileDC::IntersectClipRect(const QRectF& R) {
 void TMetafileDC::ExcludeClipRect(const QRectF& R) {
     const QRegion all(dest_.Left, dest_.Top, dest_.Width(), dest_.Height());
     state_.Clip = (state_.Clip ? *state_.Clip : all).subtracted(DeviceRect(Mapping(), R));
+    ApplyClip();
+}
+
+void TMetafileDC::SelectClipRects(const std::vector<QRectF>& DeviceRects, int32_t Mode) {
+    Count(DeviceRects.size());
+    QRegion region;
+    for (const QRectF& r : DeviceRects)
+        region += DeviceRect(DeviceMapping(), r);
+    const QRegion current =
+        state_.Clip ? *state_.Clip : QRegion(dest_.Left, dest_.Top, dest_.Width(), dest_.Height());
+    // And, or, exclusive or, difference; anything else copies.
+    state_.Clip = Mode == 1   ? current.intersected(region)
+                  : Mode == 2 ? current.united(region)
+                  : Mode == 3 ? current.xored(region)
+                  : Mode == 4 ? current.subtracted(region)
+                              : region;
     ApplyClip();
 }
 

@@ -101,6 +101,9 @@ public:
     void IntersectClipRect(const QRectF& R);
     void ExcludeClipRect(const QRectF& R);
     void ResetClip();
+    // Rectangles in device units combined with the clip (1 and, 2 or,
+    // 3 exclusive or, 4 difference, 5 copy).
+    void SelectClipRects(const std::vector<QRectF>& DeviceRects, int32_t Mode);
     void OffsetClip(double X, double Y);
 
     // ---- drawing ----
@@ -158,6 +161,7 @@ private:
     };
 
     QTransform Mapping() const;
+    QTransform DeviceMapping() const; // device space onto the destination
     QPointF Map(QPointF P) const { return Mapping().map(P); }
     double PenPixels() const;
     void ApplyClip();

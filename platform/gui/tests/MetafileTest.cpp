@@ -244,6 +244,16 @@ std::vector<Case> Cases() {
              w.Record(43, {0, 60, 100, 100});
          }),
          {{25, 25, kRed}, {75, 25, clWhite}, {75, 80, kRed}}},
+        {"emf clip region of rectangles",
+         Emf([](TEmfWriter& w) {
+             EmfRedNoPen(w);
+             // Copy a region of two rectangles (the left and the bottom
+             // quarter strips), then take away a corner.
+             w.Record(75, {64, 5, 32, 1, 2, 32, 0, 0, 100, 100, 0, 0, 25, 100, 0, 75, 100, 100});
+             w.Record(75, {48, 4, 32, 1, 1, 16, 0, 0, 10, 10, 0, 90, 10, 100});
+             w.Record(43, {0, 0, 100, 100});
+         }),
+         {{10, 50, kRed}, {50, 90, kRed}, {50, 50, clWhite}, {5, 95, clWhite}}},
         {"emf stretched bitmap",
          Emf([&](TEmfWriter& w) {
              const int32_t info = static_cast<int32_t>(40 + 0),
