@@ -55,8 +55,8 @@ void TUdbBaseTable::SetReadOnly(bool Value) {
     ReadOnly = Value;
 }
 
-void TUdbBaseTable::Notification(rtl::TComponent& AComponent, data::TOperation Operation) {
-    if (Operation != data::opRemove || &AComponent != DataBase) return;
+void TUdbBaseTable::Notification(rtl::TComponent& AComponent, rtl::TOperation Operation) {
+    if (Operation != rtl::opRemove || &AComponent != DataBase) return;
     try {
         Close();
     } catch (...) {

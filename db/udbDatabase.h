@@ -519,7 +519,7 @@ public:
     // items.
     data::TIndexDefs& IndexDefs() { return indexDefs_; }
     void SetIndexDefs(const data::TIndexDefs& Value);
-    void Notification(rtl::TComponent& AComponent, data::TOperation Operation) override;
+    void Notification(rtl::TComponent& AComponent, rtl::TOperation Operation) override;
 
     bool GetFieldData(data::TField* Field, void* Buffer) override;
     void SetFieldData(data::TField* Field, const void* Buffer) override;

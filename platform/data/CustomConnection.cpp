@@ -6,13 +6,9 @@
 
 namespace data {
 
-TCustomConnection::~TCustomConnection() {
-    std::vector<TDataSet*> dataSets;
-    dataSets.swap(dataSets_);
-    clients_.clear();
-    for (TDataSet* dataSet : dataSets)
-        dataSet->Notification(*this, opRemove);
-}
+// The data sets hear of the connection going away through the component's
+// free notification, once this part of the object is gone.
+TCustomConnection::~TCustomConnection() = default;
 
 rtl::TPersistentClass TCustomConnection::StaticClass() {
     return rtl::DefineClass<TCustomConnection, rtl::TComponent>("TCustomConnection");
@@ -50,12 +46,22 @@ void TCustomConnection::RegisterClient(rtl::TComponent* Client, TConnectChangeEv
         return;
     }
     clients_.push_back({Client, std::move(Event)});
-    if (auto* dataSet = dynamic_cast<TDataSet*>(Client)) dataSets_.push_back(dataSet);
+    if (auto* dataSet = dynamic_cast<TDataSet*>(Client)) {
+        dataSets_.push_back(dataSet);
+        FreeNotification(dataSet);
+    }
 }
 
 void TCustomConnection::UnRegisterClient(rtl::TComponent* Client) {
     std::erase_if(clients_, [&](const TClient& c) { return c.Component == Client; });
-    std::erase(dataSets_, Client);
+    if (std::erase(dataSets_, Client) > 0) RemoveFreeNotification(Client);
+}
+
+void TCustomConnection::Notification(rtl::TComponent& AComponent, TOperation Operation) {
+    // A data set that goes away first leaves no stale client behind.
+    if (Operation != opRemove) return;
+    std::erase_if(clients_, [&](const TClient& c) { return c.Component == &AComponent; });
+    std::erase(dataSets_, &AComponent);
 }
 
 TDataSet* TCustomConnection::GetDataSet(int32_t Index) const {

@@ -3,7 +3,8 @@
 // that use it. Connected goes through BeforeConnect, DoConnect and
 // AfterConnect, or BeforeDisconnect, DoDisconnect and AfterDisconnect; the
 // clients hear of both. Derived connections disconnect in their own
-// destructors; this one tells the data sets that it goes away.
+// destructors; the data sets hear of it going away through the component's
+// free notification.
 #pragma once
 
 #include "platform/data/DataTypes.h"
@@ -50,6 +51,8 @@ public:
     TDataSet* GetDataSet(int32_t Index) const; // EListError outside the list
 
     TConnectionNotifyEvent BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
+
+    void Notification(rtl::TComponent& AComponent, TOperation Operation) override;
 
 protected:
     virtual void DoConnect() {}

@@ -60,8 +60,6 @@ public:
     void BeginLoading() { loading_ = true; }
     bool Loading() const { return loading_; }
     virtual void Loaded();
-    // Told when a component the data set refers to goes away.
-    virtual void Notification(rtl::TComponent& /*AComponent*/, TOperation /*Operation*/) {}
 
     // ---- state ----
     TDataSetState State() const { return state_; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/rtl/BitSet.h"
+#include "platform/rtl/Classes.h"
 
 #include <cstdint>
 #include <vector>
@@ -76,6 +77,8 @@ using TFilterOptions = rtl::TSet<TFilterOption, 2>;
 enum TFieldKind { fkData, fkCalculated };
 
 // A component joining or leaving another one's neighbourhood.
-enum TOperation { opInsert, opRemove };
+using rtl::opInsert;
+using rtl::opRemove;
+using rtl::TOperation;
 
 } // namespace data

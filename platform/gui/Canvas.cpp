@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPaintDevice>
+#include <QPainterPath>
 #include <QRegion>
 #include <algorithm>
 
@@ -146,6 +147,22 @@ void TCanvas::Polygon(const std::vector<TPoint>& points) {
     for (const TPoint& pt : points)
         polygon << QPoint(pt.X, pt.Y);
     Painter().drawPolygon(polygon, Qt::OddEvenFill);
+}
+
+void TCanvas::PolyPolygon(const std::vector<std::vector<TPoint>>& polygons, bool winding) {
+    QPainterPath path;
+    path.setFillRule(winding ? Qt::WindingFill : Qt::OddEvenFill);
+    for (const std::vector<TPoint>& points : polygons) {
+        if (points.size() < 2) continue;
+        QPolygonF polygon;
+        for (const TPoint& pt : points)
+            polygon << QPointF(pt.X, pt.Y);
+        path.addPolygon(polygon);
+        path.closeSubpath();
+    }
+    ApplyPen();
+    ApplyBrush();
+    Painter().drawPath(path);
 }
 
 void TCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {

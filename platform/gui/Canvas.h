@@ -166,6 +166,9 @@ public:
     void LineTo(int32_t x, int32_t y);
     void Polyline(const std::vector<TPoint>& points);
     void Polygon(const std::vector<TPoint>& points);
+    // Closed polygons filled together (by the winding rule, or alternating)
+    // and outlined with the pen.
+    void PolyPolygon(const std::vector<std::vector<TPoint>>& polygons, bool winding);
     void Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom);
     void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
     void Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom);

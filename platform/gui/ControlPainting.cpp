@@ -73,7 +73,7 @@ void TEdit::PaintTo(TCanvas& Canvas, int32_t X, int32_t Y) const {
     }
     box = Shrunk(box, 1);
     PrepareText(Canvas, Font);
-    Canvas.TextRect(box, box.Left, box.Top, ToUnicode(GetText()));
+    Canvas.TextRect(box, box.Left, box.Top, ToUnicode(DisplayText()));
 }
 
 void TPanel::PaintTo(TCanvas& Canvas, int32_t X, int32_t Y) const {

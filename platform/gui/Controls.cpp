@@ -3,6 +3,8 @@
 // properties each class shows through its widget.
 #include "platform/gui/Controls.h"
 
+#include "platform/gui/Beep.h"
+
 #include "platform/gui/Colors.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtKeys.h"
@@ -23,6 +25,12 @@
 namespace gui {
 
 void EnsureWidgetApplication() {
+    // With widgets there is an application to sound the platform's beep.
+    static const bool beep = [] {
+        SetDefaultBeepHandler([](uint32_t) { QApplication::beep(); });
+        return true;
+    }();
+    (void)beep;
     if (QCoreApplication* app = QCoreApplication::instance()) {
         if (!qobject_cast<QApplication*>(app))
             throw rtl::Exception("Controls need a widget application");
@@ -31,10 +39,10 @@ void EnsureWidgetApplication() {
     static int argc = 1;
     static char name[] = "qvchat";
     static char* argv[] = {name, nullptr};
-    // Qt's list of input devices is a static of its own: made first, it is
-    // destroyed after the application, whose devices leave it when they go.
-    (void)QInputDevice::devices();
-    static QApplication app(argc, argv);
+    // Never destroyed: at exit Qt's own registries (of input devices, which
+    // a shown dialog creates) may already be gone.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
 }
 
 void RegisterControlClasses() {
@@ -226,6 +234,11 @@ void TButton::Click() {
         }
 }
 
+void TButton::SetDefault(bool Value) {
+    default_ = Value;
+    static_cast<QPushButton*>(Widget())->setDefault(Value);
+}
+
 void TButton::SetCaption(const std::string& Value) {
     caption_ = Value;
     static_cast<QPushButton*>(Widget())->setText(QString::fromStdU16String(ToUnicode(Value)));
@@ -340,6 +353,26 @@ std::string TEdit::GetText() const {
 
 void TEdit::SetText(const std::string& Value) {
     static_cast<QLineEdit*>(Widget())->setText(QString::fromStdU16String(ToUnicode(Value)));
+}
+
+void TEdit::SetPasswordChar(char Value) {
+    passwordChar_ = Value;
+    auto* edit = static_cast<QLineEdit*>(Widget());
+    edit->setEchoMode(Value ? QLineEdit::Password : QLineEdit::Normal);
+    edit->setStyleSheet(Value ? QString("QLineEdit { lineedit-password-character: %1 }")
+                                    .arg(static_cast<int>(ToUnicode(std::string(1, Value))[0]))
+                              : QString());
+}
+
+void TEdit::SetMaxLength(int32_t Value) {
+    maxLength_ = std::max(Value, 0);
+    static_cast<QLineEdit*>(Widget())->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+}
+
+std::string TEdit::DisplayText() const {
+    const std::string text = GetText();
+    if (!passwordChar_) return text;
+    return std::string(ToUnicode(text).size(), passwordChar_);
 }
 
 void TEdit::SetColor(TColor Value) {

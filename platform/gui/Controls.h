@@ -118,7 +118,9 @@ private:
     bool tabStop_;
 };
 
-// A push button with a caption.
+// A push button with a caption. In a dialog, pressing it ends the dialog
+// with its modal result (when not 0); the default button answers Enter,
+// the cancel button Escape.
 class TButton : public TWinControl {
 public:
     TButton();
@@ -168,6 +170,14 @@ public:
     void SetBorderStyle(TBorderStyle Value);
     // A sunken 3-D border instead of a flat one.
     bool Ctl3D = true;
+    // Shown in place of every character when not 0 (the text stays).
+    char GetPasswordChar() const { return passwordChar_; }
+    void SetPasswordChar(char Value);
+    // The most characters the user can type; 0 is no limit.
+    int32_t GetMaxLength() const { return maxLength_; }
+    void SetMaxLength(int32_t Value);
+    // The text as shown: password characters in place of the text.
+    std::string DisplayText() const;
 
     bool GetReadOnly() const;
     void SetReadOnly(bool Value);
@@ -207,6 +217,8 @@ private:
     friend class EditWidget;
     TColor color_ = clWindow;
     TBorderStyle borderStyle_ = bsSingle;
+    char passwordChar_ = 0;
+    int32_t maxLength_ = 0;
 };
 
 // A raised panel with a centred caption that holds other controls.

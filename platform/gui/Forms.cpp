@@ -7,6 +7,8 @@
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QScreen>
+#include <utility>
 
 namespace gui {
 
@@ -61,8 +63,10 @@ void Flip(TWinControl& parent, int32_t width, bool allLevels) {
     }
 }
 
-TModalService defaultService;
-TModalService* currentService = &defaultService;
+TModalHandler& ModalHandler() {
+    static TModalHandler handler;
+    return handler;
+}
 
 } // namespace
 
@@ -121,26 +125,31 @@ void TForm::SetModalResult(int32_t Value) {
 int32_t TForm::ShowModal() {
     modalResult_ = 0;
     ApplyFont();
-    return ModalService().ShowModal(*this);
+    if (ModalHandler()) {
+        modalResult_ = ModalHandler()(*this);
+        return modalResult_;
+    }
+    return ExecuteOnScreen();
 }
 
-int32_t TModalService::ShowModal(TForm& Form) {
-    auto* dialog = static_cast<QDialog*>(Form.Widget());
+int32_t TForm::ExecuteOnScreen() {
+    auto* dialog = static_cast<QDialog*>(Widget());
+    if (Position == poScreenCenter)
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            dialog->move(screen->availableGeometry().center() - dialog->rect().center());
+    dialog->show();
+    if (ActiveControl) ActiveControl->SetFocus();
     dialog->exec();
-    if (Form.modalResult_ == 0) Form.modalResult_ = mrCancel;
-    return Form.modalResult_;
+    if (modalResult_ == 0) modalResult_ = mrCancel;
+    return modalResult_;
 }
 
 bool DesktopReadsRightToLeft() {
     return QGuiApplication::layoutDirection() == Qt::RightToLeft;
 }
 
-TModalService& ModalService() {
-    return *currentService;
-}
-
-void SetModalService(TModalService* Service) {
-    currentService = Service ? Service : &defaultService;
+TModalHandler SetModalHandler(TModalHandler Handler) {
+    return std::exchange(ModalHandler(), std::move(Handler));
 }
 
 } // namespace gui

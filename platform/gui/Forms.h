@@ -1,15 +1,18 @@
 // Forms: top-level dialog windows that hold controls, with a caption, a
 // client size, a font handed to every control on them, right-to-left
 // reading with mirrored child positions, and a modal run that ends when a
-// modal result is set. Modal runs go through one replaceable service, so
+// modal result is set. Modal runs go through one replaceable handler, so
 // tests drive dialogs without ever blocking.
 #pragma once
 
 #include "platform/gui/Controls.h"
 
+#include <functional>
 #include <string>
 
 namespace gui {
+
+enum TPosition { poDesigned, poScreenCenter };
 
 class TForm : public TWinControl {
 public:
@@ -36,32 +39,32 @@ public:
     // Setting a result other than 0 ends a modal run with it.
     int32_t GetModalResult() const { return modalResult_; }
     void SetModalResult(int32_t Value);
-    // Shows the form modally through the modal service; answers the result.
+    // Shows the form modally through the modal handler; answers the result.
     int32_t ShowModal();
+    // The screen's modal run (what ShowModal does without a handler): until
+    // the modal result is set or the form is closed (mrCancel).
+    int32_t ExecuteOnScreen();
 
+    TPosition Position = poDesigned;
+    // The control that has the focus when the form is shown.
+    TWinControl* ActiveControl = nullptr;
     std::string HelpFile;
     int32_t HelpContext = 0;
 
 private:
-    friend class TModalService;
     void ApplyFont();
     std::string caption_;
     int32_t modalResult_ = 0;
 };
 
-class TModalService {
-public:
-    virtual ~TModalService() = default;
-    // Runs the form until its modal result is set or it is closed (mrCancel).
-    virtual int32_t ShowModal(TForm& Form);
-};
-
+// What runs a form modally in place of the screen (tests fill the form in
+// and answer for the user).
+using TModalHandler = std::function<int32_t(TForm& Form)>;
+// Installs a handler (an empty one goes back to the screen); answers the
+// handler it replaced.
+TModalHandler SetModalHandler(TModalHandler Handler);
 // Whether the desktop's own language reads right to left.
 bool DesktopReadsRightToLeft();
 
-// The service in use (the platform's own until another is set).
-TModalService& ModalService();
-// Installs a service (not owned; nullptr goes back to the platform's).
-void SetModalService(TModalService* Service);
 
 } // namespace gui

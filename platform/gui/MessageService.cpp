@@ -1,20 +1,15 @@
-// The platform's beep and message box on Qt Widgets.
+// The platform's message box on Qt Widgets.
 #include "platform/gui/MessageService.h"
 
 #include "platform/gui/Controls.h"
 #include "platform/rtl/CodePage.h"
 
-#include <QApplication>
 #include <QMessageBox>
 
 namespace gui {
 
 namespace {
 TMessageService* installed = nullptr;
-}
-
-void TMessageService::Beep() {
-    QApplication::beep();
 }
 
 TModalResult TMessageService::MessageDlg(const std::string& Text, const std::string& Caption,

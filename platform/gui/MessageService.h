@@ -1,6 +1,6 @@
-// The beep and the message box, through one replaceable service: the
-// application shows real boxes, tests install a service that records what
-// was asked and answers at once, so nothing ever blocks a test.
+// The message box, through one replaceable service: the application shows
+// real boxes, tests install a service that records what was asked and
+// answers at once, so nothing ever blocks a test. (The beep is Beep.h's.)
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,6 @@ enum TModalResult { mrNone, mrOk, mrCancel, mrYes, mrNo };
 class TMessageService {
 public:
     virtual ~TMessageService() = default;
-    virtual void Beep();
     // Texts are code-page texts; answers the button pressed.
     virtual TModalResult MessageDlg(const std::string& Text, const std::string& Caption,
                                     TMsgDlgType Type, uint32_t Buttons);

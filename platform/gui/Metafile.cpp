@@ -1,6 +1,7 @@
 #include "Metafile.h"
 
 #include "platform/gui/Canvas.h"
+#include "platform/gui/MetafilePlayer.h"
 #include "platform/gui/Screen.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -53,7 +54,8 @@ void TMetafile::ReadHeader() {
     } else {
         throw EInvalidGraphic("Metafile is not valid");
     }
-    if (mmWidth < 0 || mmHeight < 0) throw EInvalidGraphic("Metafile is not valid");
+    if (mmWidth < 0 || mmHeight < 0 || !PlayMetafile(nullptr, {0, 0, 100, 100}, b, enhanced))
+        throw EInvalidGraphic("Metafile is not valid");
     CheckGraphicSize(rtl::MulDiv(mmWidth, ScreenPixelsPerInch(), kHundredthMMPerInch),
                      rtl::MulDiv(mmHeight, ScreenPixelsPerInch(), kHundredthMMPerInch));
     enhanced_ = enhanced;
@@ -87,8 +89,9 @@ void TMetafile::SetBytes(std::string bytes) {
 }
 
 void TMetafile::Draw(TCanvas& canvas, const TRect& rect) const {
-    if (bytes_.empty() || rect.IsEmpty()) return;
-    // A light frame with a cross marks where the metafile would be.
+    if (bytes_.empty() || rect.IsEmpty() || PlayMetafile(&canvas, rect, bytes_, enhanced_)) return;
+    // Records checked when loaded do not fail here; should they, a light
+    // frame with a cross marks the picture.
     QPainter& p = canvas.Painter();
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);

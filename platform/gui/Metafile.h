@@ -1,7 +1,8 @@
 // A metafile (enhanced, or Windows metafile with the placeable header), kept
 // as its bytes: its size comes from the header (hundredths of a millimetre,
-// shown at the screen resolution), and drawing it shows a placeholder frame,
-// since its records are not played back on this platform.
+// shown at the screen resolution), and drawing it plays its records into
+// the rectangle. Records are checked when the metafile is loaded, so a
+// metafile whose records are not valid is never held.
 #pragma once
 
 #include "platform/gui/Graphic.h"
@@ -30,7 +31,7 @@ public:
     void Draw(TCanvas& canvas, const TRect& rect) const override;
     void SaveToStream(rtl::TStream& stream) const override;
     // Raises EInvalidGraphic unless the data starts with an enhanced
-    // metafile header or a placeable header.
+    // metafile header or a placeable header and its records are valid.
     void LoadFromStream(rtl::TStream& stream) override;
     void Assign(const rtl::TPersistent& Source) override;
 

@@ -198,6 +198,38 @@ TPersistentClass TComponent::StaticClass() {
     return DefineClass<TComponent, TPersistent>("TComponent");
 }
 
+TComponent& TComponent::operator=(const TComponent& other) {
+    TPersistent::operator=(other);
+    Name = other.Name;
+    Tag = other.Tag;
+    return *this;
+}
+
+TComponent::~TComponent() {
+    // Each one told is unlinked first, so that a receiver freeing others
+    // from its Notification finds no stale link here.
+    while (!freeNotifies_.empty()) {
+        TComponent* other = freeNotifies_.back();
+        freeNotifies_.pop_back();
+        std::erase(other->freeNotifies_, this);
+        other->Notification(*this, opRemove);
+    }
+}
+
+void TComponent::FreeNotification(TComponent* AComponent) {
+    if (!AComponent || AComponent == this) return;
+    if (std::find(freeNotifies_.begin(), freeNotifies_.end(), AComponent) != freeNotifies_.end())
+        return;
+    freeNotifies_.push_back(AComponent);
+    AComponent->freeNotifies_.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* AComponent) {
+    if (!AComponent) return;
+    std::erase(freeNotifies_, AComponent);
+    std::erase(AComponent->freeNotifies_, this);
+}
+
 namespace {
 constexpr char kSignature[4] = {'T', 'P', 'F', '0'};
 

@@ -159,19 +159,42 @@ private:
 
 // A component: a named persistent object with a stream form of its own
 // properties. Controls set their parent through SetParentComponent.
+// What a component is told about another: it was inserted, or it goes away.
+enum TOperation { opInsert, opRemove };
+
 class TComponent : public TPersistent {
 public:
+    TComponent() = default;
+    // A copy has its name and tag but nobody to notify.
+    TComponent(const TComponent& other) : TPersistent(other), Name(other.Name), Tag(other.Tag) {}
+    TComponent& operator=(const TComponent& other);
+    // Tells every component that asked (FreeNotification) that this one
+    // goes away, before its memory is released.
+    ~TComponent() override;
+
     static TPersistentClass StaticClass();
     TPersistentClass ClassType() const override { return StaticClass(); }
 
     std::string Name;
     int64_t Tag = 0;
 
+    // AComponent is told through Notification with opRemove when this
+    // component is destroyed; the link is dropped on both sides when
+    // either goes away first. Asking twice is asking once.
+    void FreeNotification(TComponent* AComponent);
+    void RemoveFreeNotification(TComponent* AComponent);
+    // Told of a component this one asked about; receivers compare the
+    // address with what they hold: the component is already partly gone.
+    virtual void Notification(TComponent& /*AComponent*/, TOperation /*Operation*/) {}
+
     virtual void SetParentComponent(TComponent* /*parent*/) {}
     // The component's own properties; ReadState reads what WriteState wrote
     // and raises EReadError for data it cannot use.
     virtual void WriteState(TStream& /*stream*/) const {}
     virtual void ReadState(TStream& /*stream*/) {}
+
+private:
+    std::vector<TComponent*> freeNotifies_;
 };
 
 // The stream form of a component: "TPF0", the class name and the name (one

@@ -4,6 +4,8 @@
 // document asks of its root.
 #include "richtext/model/CRPData.h"
 
+#include "platform/gui/Beep.h"
+
 #include "richtext/model/RPMarker.h"
 #include "richtext/model/RPSeqItem.h"
 #include "richtext/model/RPUni.h"
@@ -17,8 +19,6 @@
 namespace richtext {
 
 const std::string_view RPDefaultDelimiters = " .;,:(){}\"/\\<>!?[]\x91\x92\x93\x94-+*=\xA0\x84";
-
-std::function<void()> RPMessageBeep;
 
 // ---- the font table of an RTF export ----
 
@@ -342,7 +342,7 @@ int32_t TCustomRPData::GetPrevCharPos(std::string_view Text, int32_t ItemNo, int
 
 void TCustomRPData::Beep() const {
     const TRPStyle* style = GetRPStyle();
-    if (style && style->UseSound && RPMessageBeep) RPMessageBeep();
+    if (style && style->UseSound) gui::MessageBeep(0);
 }
 
 // ---- appending ----

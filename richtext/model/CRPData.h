@@ -88,9 +88,6 @@ constexpr uint32_t rpstEmptyingAfterMove = 0x40000000;
 
 // The characters a view splits words at, by default.
 extern const std::string_view RPDefaultDelimiters;
-// The platform's message beep (set by the application); a document beeps
-// only when its style sheet's UseSound is on.
-extern std::function<void()> RPMessageBeep;
 
 // The font table of one RTF export: fonts in order of first use, each
 // entry's index its RTF font number.

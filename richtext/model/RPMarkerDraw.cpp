@@ -76,7 +76,7 @@ int32_t TRPMarkerItemInfo::GetImageWidth(const TRPStyle& RPStyle) const {
     if (level->ListType == rplstPicture)
         return level->GetPicture() ? level->GetPicture()->GetWidth() : 0;
     if (IsImageListType(level->ListType))
-        return level->ImageList ? level->ImageList->GetWidth() : 0;
+        return level->GetImageList() ? level->GetImageList()->GetWidth() : 0;
     return 0;
 }
 
@@ -86,7 +86,7 @@ int32_t TRPMarkerItemInfo::GetImageHeight(const TRPStyle& RPStyle) const {
     if (level->ListType == rplstPicture)
         return level->GetPicture() ? level->GetPicture()->GetHeight() : 0;
     if (IsImageListType(level->ListType))
-        return level->ImageList ? level->ImageList->GetHeight() : 0;
+        return level->GetImageList() ? level->GetImageList()->GetHeight() : 0;
     return 0;
 }
 
@@ -200,8 +200,8 @@ void TRPMarkerItemInfo::PaintMarker(int32_t X, int32_t Y, gui::TCanvas& Canvas,
     }
     if (IsImageListType(level->ListType)) {
         const int32_t index = GetListImageIndex(*level);
-        if (level->ImageList && index >= 0 && index < level->ImageList->Count())
-            level->ImageList->Draw(Canvas, X, Y, index);
+        const gui::TCustomImageList* images = level->GetImageList();
+        if (images && index >= 0 && index < images->Count()) images->Draw(Canvas, X, Y, index);
         return;
     }
     RPApplyMarkerFont(Canvas, *level, RPStyle);

@@ -242,7 +242,7 @@ void TRPMarkerItemInfo::SaveRTF(rtl::TStream& Stream, TCustomRPData& RPData, int
         return;
     case rplstImageList:
     case rplstImageListCounter:
-        RPWriteRTFImageListImage(Stream, level->ImageList, GetListImageIndex(*level),
+        RPWriteRTFImageListImage(Stream, level->GetImageList(), GetListImageIndex(*level),
                                  RPData.GetRTFOptions(), TwipsPerPixel);
         return;
     default:
@@ -291,7 +291,7 @@ std::string TRPMarkerItemInfo::SaveHTMLImage(TCustomRPData& RPData, int32_t Item
                                               SaveOptions, BackColor, ImagesPrefix, ImageCounter,
                                               Path, RPData)
                    : std::string();
-    return RPSaveBulletImageForHTML(ListLevel.ImageList, GetListImageIndex(ListLevel), nullptr,
+    return RPSaveBulletImageForHTML(ListLevel.GetImageList(), GetListImageIndex(ListLevel), nullptr,
                                     Bullets, SaveOptions, BackColor, ImagesPrefix, ImageCounter,
                                     Path, RPData);
 }

@@ -9,6 +9,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Jpeg.h"
 #include "platform/gui/Metafile.h"
+#include "platform/gui/MetafileConversions.h"
 #include "platform/gui/Screen.h"
 #include "platform/rtl/SysUtils.h"
 #include "richtext/model/RPFMisc.h"
@@ -73,116 +74,15 @@ void WriteBitmap(rtl::TStream& s, const gui::TBitmap& bitmap, TRPRTFOptions opti
 
 // ---- metafiles made of a picture ----
 
-void Put16(std::string& b, int32_t v) {
-    b.push_back(static_cast<char>(v & 0xFF));
-    b.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-void Put32(std::string& b, int64_t v) {
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-// The pixels as a device-independent bitmap: its info header and its rows.
-struct DIB {
-    std::string Info;
-    std::string Bits;
-};
-DIB MakeDIB(const gui::TBitmap& bitmap) {
-    const std::string file = RPFGraphicToString(bitmap);
-    size_t offBits = file.size();
-    if (file.size() >= kBitmapFileHeader) {
-        offBits = 0;
-        for (int i = 3; i >= 0; --i)
-            offBits = (offBits << 8) | static_cast<uint8_t>(file[10 + i]);
-    }
-    const size_t bitsAt = std::clamp(offBits, kBitmapFileHeader, file.size());
-    return {file.substr(kBitmapFileHeader, bitsAt - kBitmapFileHeader), file.substr(bitsAt)};
-}
-
-// A Windows metafile (without its placeable header) in MM_TEXT units: the
-// window, then the bitmap stretched over it.
-std::string MakeWMF(const gui::TBitmap& bitmap) {
-    const int32_t w = bitmap.GetWidth(), h = bitmap.GetHeight();
-    const DIB dib = MakeDIB(bitmap);
-    std::string records;
-    auto record = [&](int32_t function, std::initializer_list<int32_t> words) {
-        Put32(records, 3 + static_cast<int64_t>(words.size()));
-        Put16(records, function);
-        for (int32_t word : words)
-            Put16(records, word);
-    };
-    record(0x020B, {0, 0}); // SETWINDOWORG (y, x)
-    record(0x020C, {h, w}); // SETWINDOWEXT (y, x)
-    const size_t dibBytes = dib.Info.size() + dib.Bits.size();
-    Put32(records, static_cast<int64_t>((28 + dibBytes + 1) / 2));
-    Put16(records, 0x0F43);                       // STRETCHDIB
-    Put32(records, 0x00CC0020);                   // SRCCOPY
-    for (int32_t v : {0, h, w, 0, 0, h, w, 0, 0}) // usage, source, destination
-        Put16(records, v);
-    records += dib.Info + dib.Bits;
-    if (records.size() % 2) records.push_back('\0');
-    record(0x0000, {}); // EOF
-    std::string header;
-    Put16(header, 1);      // in memory
-    Put16(header, 9);      // header words
-    Put16(header, 0x0300); // version
-    Put32(header, static_cast<int64_t>((18 + records.size()) / 2));
-    Put16(header, 0);                                             // objects
-    Put32(header, static_cast<int64_t>((28 + dibBytes + 1) / 2)); // largest record
-    Put16(header, 0);
-    return header + records;
-}
-
-// An enhanced metafile of 96 pixels per inch with the bitmap stretched
-// over its frame.
-std::string MakeEMF(const gui::TBitmap& bitmap) {
-    const int32_t w = bitmap.GetWidth(), h = bitmap.GetHeight();
-    const DIB dib = MakeDIB(bitmap);
-    const int64_t stretchSize = 80 + static_cast<int64_t>(dib.Info.size() + dib.Bits.size());
-    const int64_t total = 88 + stretchSize + 20;
-    std::string b;
-    Put32(b, 1); // EMR_HEADER
-    Put32(b, 88);
-    for (int32_t v : {0, 0, w - 1, h - 1}) // bounds
-        Put32(b, v);
-    for (int32_t v : {0, 0, rtl::MulDiv(w, kHundredthMMPerInch, 96),
-                      rtl::MulDiv(h, kHundredthMMPerInch, 96)}) // frame
-        Put32(b, v);
-    Put32(b, 0x464D4520); // " EMF"
-    Put32(b, 0x10000);
-    Put32(b, total);
-    Put32(b, 3); // records
-    Put16(b, 1); // handles
-    Put16(b, 0);
-    for (int32_t v : {0, 0, 0, 9600, 9600, 2540, 2540}) // description, palette, device, mm
-        Put32(b, v);
-    Put32(b, 81); // EMR_STRETCHDIBITS
-    Put32(b, stretchSize);
-    for (int32_t v : {0, 0, w - 1, h - 1, 0, 0, 0, 0, w, h}) // bounds, dest, source
-        Put32(b, v);
-    Put32(b, 80);
-    Put32(b, static_cast<int64_t>(dib.Info.size()));
-    Put32(b, 80 + static_cast<int64_t>(dib.Info.size()));
-    Put32(b, static_cast<int64_t>(dib.Bits.size()));
-    Put32(b, 0);          // DIB_RGB_COLORS
-    Put32(b, 0x00CC0020); // SRCCOPY
-    Put32(b, w);
-    Put32(b, h);
-    b += dib.Info + dib.Bits;
-    for (int32_t v : {14, 20, 0, 16, 20}) // EMR_EOF
-        Put32(b, v);
-    return b;
-}
-
 void WriteMetafileOf(rtl::TStream& s, const gui::TBitmap& bitmap, bool enhanced, bool binary) {
     const int32_t w = bitmap.GetWidth(), h = bitmap.GetHeight();
     if (enhanced) {
         RPStreamWrite(s, "\\emfblip\\picw" + Int(rtl::MulDiv(w, kHundredthMMPerInch, 96)) +
                              "\\pich" + Int(rtl::MulDiv(h, kHundredthMMPerInch, 96)) + " ");
-        WriteData(s, MakeEMF(bitmap), 0, binary);
+        WriteData(s, gui::EmfOfBitmap(bitmap), 0, binary);
     } else {
         RPStreamWrite(s, "\\wmetafile1\\picw" + Int(w) + "\\pich" + Int(h) + " ");
-        WriteData(s, MakeWMF(bitmap), 0, binary);
+        WriteData(s, gui::WmfOfBitmap(bitmap), kPlaceableHeader, binary);
     }
 }
 
@@ -231,14 +131,13 @@ void WriteBody(rtl::TStream& s, const gui::TGraphic& graphic, TRPAnimator* anima
     if (!animator) {
         if (bitmap) return WriteBitmap(s, *bitmap, options, t);
         if (const auto* mf = dynamic_cast<const gui::TMetafile*>(&graphic)) {
-            // An enhanced metafile stays one: there is no converter here.
-            if (mf->Enhanced())
-                WriteBlip(s, "emfblip", mf->GetMMWidth(), mf->GetMMHeight(), *mf, binary);
-            else {
-                RPStreamWrite(s, "\\wmetafile8\\picw" + Int(mf->GetMMWidth()) + "\\pich" +
-                                     Int(mf->GetMMHeight()) + " ");
-                WriteData(s, RPFGraphicToString(*mf), kPlaceableHeader, binary);
-            }
+            if (mf->Enhanced() && !options.Contains(rprtfSaveEMFAsWMF))
+                return WriteBlip(s, "emfblip", mf->GetMMWidth(), mf->GetMMHeight(), *mf, binary);
+            // A Windows metafile, or one made of the enhanced metafile.
+            RPStreamWrite(s, "\\wmetafile8\\picw" + Int(mf->GetMMWidth()) + "\\pich" +
+                                 Int(mf->GetMMHeight()) + " ");
+            WriteData(s, mf->Enhanced() ? gui::WmfOfEmf(*mf) : RPFGraphicToString(*mf),
+                      kPlaceableHeader, binary);
             return;
         }
         if (dynamic_cast<const gui::TJPEGImage*>(&graphic) && options.Contains(rprtfSaveJpegAsJpeg))

@@ -326,7 +326,9 @@ enum TRPSaveCSSOption {
 };
 using TRPSaveCSSOptions = rtl::TSet<TRPSaveCSSOption, 5>;
 
-enum TOperation { opInsert, opRemove };
+using rtl::opInsert;
+using rtl::opRemove;
+using rtl::TOperation;
 
 using TRPStyleTemplateId = int32_t;
 using TCursor = int16_t;
@@ -868,7 +870,6 @@ public:
     rtl::TPersistentClass ClassType() const override { return StaticClass(); }
 
     TRPListType ListType = rplstBullet;
-    gui::TCustomImageList* ImageList = nullptr;
     int32_t ImageIndex = 0;
     std::string FormatString = "\xB7";
     std::u16string FormatStringW;
@@ -878,6 +879,12 @@ public:
     TRPMarkerAlignment MarkerAlignment = rpmaLeft;
     TRPListLevelOptions Options{rploContinuous, rploLevelReset};
     int32_t StartFrom = 1;
+
+    // The image list of image-list markers (not owned). The style sheet
+    // that holds the level asks the list to tell it when the list goes
+    // away, and then clears it here.
+    gui::TCustomImageList* GetImageList() const { return imageList_; }
+    void SetImageList(gui::TCustomImageList* Value);
 
     // The marker picture: none until set. Setting none, or a picture
     // without content, removes it; otherwise a transparent copy is kept.
@@ -908,6 +915,9 @@ public:
     const TRPPropertyTable& GetPropertyTable() const override;
 
 private:
+    class TRPListInfos* ListStyles() const;
+
+    gui::TCustomImageList* imageList_ = nullptr;
     std::unique_ptr<gui::TGraphic> picture_;
     std::unique_ptr<TRPMarkerFont> font_;
 };
@@ -987,7 +997,9 @@ public:
     int32_t FindEqualStyle(const TRPListInfo& Style, bool AddIfNeeded);
     int32_t FindListStyleByLevels(const TRPListLevelCollection& Levels,
                                   const std::string& StyleName, bool AddIfNeeded);
-    void RemoveImageList(const gui::TCustomImageList* ImageList);
+    // Takes the list as a component: it is told while the list is being
+    // destroyed, when only its address is still good.
+    void RemoveImageList(const rtl::TComponent* ImageList);
 };
 
 // ---- style templates ----
@@ -1284,7 +1296,7 @@ public:
     bool IsLoading() const { return loading_; }
     virtual void Loaded();
     // A removed image list is cleared from every list level that used it.
-    virtual void Notification(rtl::TComponent& AComponent, TOperation Operation);
+    void Notification(rtl::TComponent& AComponent, TOperation Operation) override;
 
     const TRPPropertyTable& GetPropertyTable() const override;
 

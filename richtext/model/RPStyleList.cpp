@@ -99,31 +99,31 @@ void AddImageListProperties(TRPPropertyTable& t) {
     byName.Name = "ImageList";
     byName.IsStored = [](const rtl::TPersistent& o) {
         auto& level = As<TRPListLevel>(o);
-        return level.ImageList && !level.StreamingDocument();
+        return level.GetImageList() && !level.StreamingDocument();
     };
     byName.Write = [](rtl::TWriter& w, const rtl::TPersistent& o) {
-        w.WriteIdent(As<TRPListLevel>(o).ImageList->Name);
+        w.WriteIdent(As<TRPListLevel>(o).GetImageList()->Name);
     };
     // There is no form to look the name up in: the reference stays empty.
     byName.Read = [](rtl::TReader& r, rtl::TPersistent&, TRPPropReadContext&) { r.ReadIdent(); };
     byName.Copy = [](rtl::TPersistent& d, const rtl::TPersistent& s) {
-        As<TRPListLevel>(d).ImageList = As<TRPListLevel>(s).ImageList;
+        As<TRPListLevel>(d).SetImageList(As<TRPListLevel>(s).GetImageList());
     };
     t.Add(std::move(byName));
     TRPProperty byTag;
     byTag.Name = "ILTag";
     byTag.IsStored = [](const rtl::TPersistent& o) {
         auto& level = As<TRPListLevel>(o);
-        return level.ImageList && level.StreamingDocument();
+        return level.GetImageList() && level.StreamingDocument();
     };
     byTag.Write = [](rtl::TWriter& w, const rtl::TPersistent& o) {
-        w.WriteInteger(As<TRPListLevel>(o).ImageList->Tag);
+        w.WriteInteger(As<TRPListLevel>(o).GetImageList()->Tag);
     };
     byTag.Read = [](rtl::TReader& r, rtl::TPersistent& o, TRPPropReadContext&) {
         int64_t tag = r.ReadInt64();
         auto& level = As<TRPListLevel>(o);
         IRPListStylesDocument* document = level.StreamingDocument();
-        level.ImageList = document ? document->DoRPFImageListNeeded(tag) : nullptr;
+        level.SetImageList(document ? document->DoRPFImageListNeeded(tag) : nullptr);
     };
     t.Add(std::move(byTag));
 }
@@ -261,7 +261,7 @@ std::string TRPListLevel::GetDisplayName() const {
 
 bool TRPListLevel::IsEqual(const TRPListLevel& Value) const {
     return ListType == Value.ListType && StartFrom == Value.StartFrom &&
-           ImageList == Value.ImageList && ImageIndex == Value.ImageIndex &&
+           imageList_ == Value.imageList_ && ImageIndex == Value.ImageIndex &&
            FormatString == Value.FormatString && FormatStringW == Value.FormatStringW &&
            LeftIndent == Value.LeftIndent && FirstIndent == Value.FirstIndent &&
            MarkerIndent == Value.MarkerIndent && MarkerAlignment == Value.MarkerAlignment &&
@@ -271,7 +271,7 @@ bool TRPListLevel::IsEqual(const TRPListLevel& Value) const {
 
 int32_t TRPListLevel::GetSimilarity(const TRPListLevel& Value) const {
     int32_t r = ListType == Value.ListType ? 5000 : 0;
-    for (bool same : {StartFrom == Value.StartFrom, ImageList == Value.ImageList,
+    for (bool same : {StartFrom == Value.StartFrom, imageList_ == Value.imageList_,
                       ImageIndex == Value.ImageIndex, FormatString == Value.FormatString,
                       FormatStringW == Value.FormatStringW, LeftIndent == Value.LeftIndent,
                       MarkerIndent == Value.MarkerIndent, MarkerAlignment == Value.MarkerAlignment,
@@ -338,11 +338,23 @@ void TRPListLevel::HTMLCloseTag(rtl::TStream& Stream) const {
     RPStreamWrite(Stream, HasNumbering() ? "</ol>" : "</ul>");
 }
 
-IRPListStylesDocument* TRPListLevel::StreamingDocument() const {
+TRPListInfos* TRPListLevel::ListStyles() const {
     auto* levels = dynamic_cast<TRPListLevelCollection*>(Collection());
     auto* list = levels ? dynamic_cast<TRPListInfo*>(levels->GetOwner()) : nullptr;
-    TRPListInfos* lists = list ? list->ListCollection() : nullptr;
+    return list ? list->ListCollection() : nullptr;
+}
+
+IRPListStylesDocument* TRPListLevel::StreamingDocument() const {
+    TRPListInfos* lists = ListStyles();
     return lists ? lists->DocumentData : nullptr;
+}
+
+void TRPListLevel::SetImageList(gui::TCustomImageList* Value) {
+    imageList_ = Value;
+    TRPListInfos* lists = ListStyles();
+    if (auto* sheet = lists ? dynamic_cast<rtl::TComponent*>(lists->GetOwner()) : nullptr;
+        sheet && Value)
+        Value->FreeNotification(sheet);
 }
 
 // ---- the level collection ----
@@ -501,11 +513,14 @@ int32_t TRPListInfos::FindListStyleByLevels(const TRPListLevelCollection& Levels
     return Count() - 1;
 }
 
-void TRPListInfos::RemoveImageList(const gui::TCustomImageList* ImageList) {
+void TRPListInfos::RemoveImageList(const rtl::TComponent* ImageList) {
     for (int32_t i = 0; i < Count(); ++i) {
         TRPListLevelCollection& levels = GetItem(i)->Levels;
-        for (int32_t j = 0; j < levels.Count(); ++j)
-            if (levels.GetItem(j)->ImageList == ImageList) levels.GetItem(j)->ImageList = nullptr;
+        for (int32_t j = 0; j < levels.Count(); ++j) {
+            TRPListLevel& level = *levels.GetItem(j);
+            const rtl::TComponent* held = level.GetImageList();
+            if (held && held == ImageList) level.SetImageList(nullptr);
+        }
     }
 }
 

@@ -468,9 +468,8 @@ void TRPStyle::Loaded() {
 }
 
 void TRPStyle::Notification(rtl::TComponent& AComponent, TOperation Operation) {
-    if (Operation != opRemove) return;
-    if (auto* images = dynamic_cast<gui::TCustomImageList*>(&AComponent))
-        GetListStyles().RemoveImageList(images);
+    // Only the address is compared: the component is already partly gone.
+    if (Operation == opRemove) GetListStyles().RemoveImageList(&AComponent);
 }
 
 } // namespace richtext

@@ -207,4 +207,12 @@ TEST(CustomConnection, ConnectingAndDisconnectingTellTheEventsAndTheClients) {
     }
     // The connection went away: its data sets are told.
     EXPECT_TRUE(ds->ConnectionGone);
+
+    // A data set that goes first leaves no client behind.
+    TTestConnection db;
+    db.Log = &log;
+    auto gone = std::make_unique<TDefsDataSet>();
+    db.RegisterClient(gone.get());
+    gone.reset();
+    EXPECT_EQ(db.DataSetCount(), 0);
 }

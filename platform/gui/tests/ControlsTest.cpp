@@ -4,12 +4,20 @@
 // what they wrote and refuse classes that are not registered controls.
 #include "platform/gui/Controls.h"
 
+#include "platform/gui/Beep.h"
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/MessageService.h"
+#include "platform/gui/StdControls.h"
 #include "platform/gui/Screen.h"
 #include "platform/gui/tests/GraphicTestControl.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -273,4 +281,76 @@ TEST_F(Controls, DeeplyNestedChildrenAreRefused) {
     rtl::TMemoryStream s(Stream(*outer));
     TPanel copy;
     EXPECT_THROW(rtl::ReadComponent(s, copy), rtl::EReadError);
+}
+
+TEST_F(Controls, PasswordEditsShowStarsAndTakeAtMostTheirLength) {
+    TEdit edit;
+    edit.SetMaxLength(5);
+    edit.SetPasswordChar('*');
+    edit.SetText("secret text");
+    EXPECT_EQ(edit.GetText(), "secre");
+    EXPECT_EQ(edit.DisplayText(), "*****");
+    EXPECT_EQ(static_cast<QLineEdit*>(edit.Widget())->echoMode(), QLineEdit::Password);
+    edit.SetPasswordChar(0);
+    EXPECT_EQ(edit.DisplayText(), "secre");
+    TLabel label;
+    label.SetCaption("Name:");
+    EXPECT_EQ(label.GetCaption(), "Name:");
+    EXPECT_FALSE(label.GetTabStop());
+}
+
+// On the screen a form runs until a button with a modal result is pressed,
+// or Escape cancels it; the dialog service can take its place.
+TEST_F(Controls, FormsEndWithTheirButtonsResultsOrThroughTheService) {
+    TForm form;
+    form.SetCaption("Dialog");
+    auto ok = std::make_unique<TButton>();
+    ok->ModalResult = mrOk;
+    TButton* button = ok.get();
+    form.InsertControl(std::move(ok));
+    QTimer::singleShot(0, [&] { static_cast<QPushButton*>(button->Widget())->click(); });
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    // Escape rejects the dialog.
+    QTimer::singleShot(0, [&] { static_cast<QDialog*>(form.Widget())->reject(); });
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+    EXPECT_EQ(form.GetModalResult(), mrCancel);
+
+    int shown = 0;
+    TModalHandler before = SetModalHandler([&](TForm& f) {
+        EXPECT_EQ(&f, &form);
+        ++shown;
+        return 7;
+    });
+    EXPECT_EQ(form.ShowModal(), 7);
+    SetModalHandler(before);
+    EXPECT_EQ(shown, 1);
+    struct Boxes : TMessageService {
+        std::string Shown;
+        TModalResult MessageDlg(const std::string& Text, const std::string&, TMsgDlgType,
+                                uint32_t) override {
+            Shown = Text;
+            return mrOk;
+        }
+    } boxes;
+    SetMessageService(&boxes);
+    EXPECT_EQ(MessageService().MessageDlg("Bad", "", mtError, mbOK), mrOk);
+    SetMessageService(nullptr);
+    std::string shownText = boxes.Shown;
+    EXPECT_EQ(shownText, "Bad");
+}
+
+// The beep sounds through a handler put in its place, else through the
+// default the widget library installs.
+TEST_F(Controls, TheBeepGoesToTheHandlerInItsPlace) {
+    std::vector<uint32_t> beeps;
+    TBeepHandler before = SetBeepHandler([&](uint32_t type) { beeps.push_back(type); });
+    MessageBeep();
+    MessageBeep(0x30);
+    SetBeepHandler(before);
+    EXPECT_EQ(beeps, (std::vector<uint32_t>{0, 0x30}));
+    std::vector<uint32_t> fallback;
+    SetDefaultBeepHandler([&](uint32_t type) { fallback.push_back(type); });
+    MessageBeep();
+    EXPECT_EQ(fallback.size(), 1u);
+    SetDefaultBeepHandler([](uint32_t) { QApplication::beep(); });
 }

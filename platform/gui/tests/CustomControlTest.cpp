@@ -306,12 +306,10 @@ TEST_F(CustomControlTest, CursorsStandardAndCustom) {
 
 namespace {
 
-// The beep and the message box go to the service a test installs.
+// A message box goes to the service a test installs.
 TEST(MessageServiceTest, AnInstalledServiceAnswers) {
     struct Recording : TMessageService {
-        int beeps = 0;
         std::string asked;
-        void Beep() override { ++beeps; }
         TModalResult MessageDlg(const std::string& Text, const std::string&, TMsgDlgType,
                                 uint32_t) override {
             asked = Text;
@@ -319,10 +317,8 @@ TEST(MessageServiceTest, AnInstalledServiceAnswers) {
         }
     } recording;
     SetMessageService(&recording);
-    MessageService().Beep();
     EXPECT_EQ(MessageService().MessageDlg("Save?", "", mtConfirmation, mbYes | mbNo), mrYes);
     SetMessageService(nullptr);
-    EXPECT_EQ(recording.beeps, 1);
     EXPECT_EQ(recording.asked, "Save?");
     EXPECT_NE(&MessageService(), &recording);
 }

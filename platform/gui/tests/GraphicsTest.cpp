@@ -138,6 +138,7 @@ TEST_F(Graphics, MetafileSizeComesFromItsHeader) {
     wmf[11] = static_cast<char>(720 >> 8);
     wmf[12] = static_cast<char>(360 & 0xFF);
     wmf[13] = static_cast<char>(360 >> 8);
+    wmf[24] = 9; // the metafile header's size in words; no records follow
     auto w = Loaded<TMetafile>(wmf);
     EXPECT_FALSE(w->Enhanced());
     EXPECT_EQ(w->GetInch(), 0);
@@ -155,8 +156,9 @@ TEST_F(Graphics, MetafileSizeComesFromItsHeader) {
     EXPECT_EQ(static_cast<uint8_t>(patched[21]), sum >> 8);
 
     ImageCanvas target(100, 50);
-    target.canvas->Draw(0, 0, *e); // a placeholder frame
-    EXPECT_NE(target.image.pixel(0, 0) | 0xFF000000u, qRgb(255, 255, 255));
+    target.canvas->Draw(0, 0, *e); // no records: nothing to draw
+    target.canvas->ReleasePainter();
+    EXPECT_EQ(target.image.pixel(0, 0) | 0xFF000000u, qRgb(255, 255, 255));
 }
 
 TEST_F(Graphics, GraphicClassesAreCreatedByName) {

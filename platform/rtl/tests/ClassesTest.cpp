@@ -1,6 +1,8 @@
 #include "platform/rtl/Classes.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 using namespace rtl;
 
@@ -104,4 +106,51 @@ TEST(Classes, ComponentStreamRoundTripsAndRefusesOtherClassesAndTruncation) {
 
     TMemoryStream cut(stream.DataString().substr(0, stream.DataString().size() - 2));
     EXPECT_THROW(ReadComponent(cut, back), EReadError);
+}
+
+// A component that remembers what it was told and may free another one
+// from its notification.
+class TWatcher : public TComponent {
+public:
+    std::vector<TComponent*> Removed;
+    std::unique_ptr<TComponent> FreeOnNotice;
+    void Notification(TComponent& AComponent, TOperation Operation) override {
+        if (Operation == opRemove) Removed.push_back(&AComponent);
+        FreeOnNotice.reset();
+    }
+};
+
+TEST(Classes, FreeNotificationTellsOnceAndForgetsEitherSideThatGoesFirst) {
+    TWatcher watcher;
+    auto watched = std::make_unique<TComponent>();
+    watched->FreeNotification(&watcher);
+    watched->FreeNotification(&watcher); // asking twice is asking once
+    watched->FreeNotification(watched.get());
+    TComponent* address = watched.get();
+    watched.reset();
+    EXPECT_EQ(watcher.Removed, std::vector<TComponent*>{address});
+
+    // The watcher goes first: the watched one keeps no link to it.
+    TComponent kept;
+    {
+        TWatcher shortLived;
+        kept.FreeNotification(&shortLived);
+    }
+    // Removed links are not told; a copy has nobody to tell.
+    TWatcher quiet;
+    auto other = std::make_unique<TComponent>();
+    other->FreeNotification(&quiet);
+    TComponent copy(*other);
+    other->RemoveFreeNotification(&quiet);
+    other.reset();
+    EXPECT_TRUE(quiet.Removed.empty());
+
+    // A receiver that frees another watched component while it is told.
+    TWatcher chained;
+    auto first = std::make_unique<TComponent>();
+    chained.FreeOnNotice = std::make_unique<TComponent>();
+    first->FreeNotification(&chained);
+    chained.FreeOnNotice->FreeNotification(&chained);
+    first.reset();
+    EXPECT_EQ(chained.Removed.size(), 2u);
 }

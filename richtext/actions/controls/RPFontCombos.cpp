@@ -1,7 +1,7 @@
 #include "richtext/actions/controls/RPFontCombos.h"
 
 #include "platform/gui/FontList.h"
-#include "platform/gui/MessageService.h"
+#include "platform/gui/Beep.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -58,7 +58,7 @@ void TRPFontSizeComboBox::KeyPress(char16_t& Key) {
     const bool allowed = (Key < u' ' && Key != u'\r') || (Key >= u'0' && Key <= u'9');
     if (!allowed) {
         Key = 0;
-        MessageService().Beep();
+        MessageBeep(0);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "richtext/actions/controls/RPSpinEdit.h"
 
-#include "platform/gui/MessageService.h"
+#include "platform/gui/Beep.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
@@ -92,7 +92,7 @@ void TRPSpinEdit::SetIndeterminate(bool Value) {
 
 void TRPSpinEdit::Step(double Amount) {
     if (GetReadOnly()) {
-        MessageService().Beep();
+        MessageBeep(0);
         return;
     }
     SetValue(GetValue() + Amount);
@@ -127,7 +127,7 @@ void TRPSpinEdit::KeyPress(char16_t& Key) {
     if (!EditorEnabled && (Key == u'\b' || !control)) allowed = false;
     if (!allowed) {
         Key = 0;
-        MessageService().Beep();
+        MessageBeep(0);
     }
 }
 

@@ -3,6 +3,8 @@
 // the settings asked of the root and the writers of interchange.
 #include "richtext/model/CRPData.h"
 
+#include "platform/gui/Beep.h"
+
 #include "richtext/model/RPMarker.h"
 #include "richtext/model/RPUni.h"
 #include "richtext/model/tests/RPDataStandIns.h"
@@ -330,10 +332,13 @@ TEST_F(RPData, SubDocumentsAskTheirRoot) {
 
 TEST_F(RPData, BeepsOnlyWithSound) {
     int beeps = 0;
-    RPMessageBeep = [&] { ++beeps; };
+    gui::TBeepHandler before = gui::SetBeepHandler([&](uint32_t type) {
+        EXPECT_EQ(type, 0u);
+        ++beeps;
+    });
     data.Beep();
     sheet.UseSound = false;
     data.Beep();
-    RPMessageBeep = nullptr;
+    gui::SetBeepHandler(before);
     EXPECT_EQ(beeps, 1);
 }

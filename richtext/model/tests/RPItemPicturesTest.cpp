@@ -176,15 +176,19 @@ TEST_F(RPPictures, OtherPictureClassesDrawAndMetafilesStayInTheirBox) {
         EXPECT_LT(middle.green(), 60) << name.toStdString();
         EXPECT_EQ(surface.image.pixelColor(1 + w + 1, 1), QColor(Qt::white)) << name.toStdString();
     }
-    // The metafile placeholder of 96 x 48 pixels, shown in a 20 x 10 box.
-    ImageCanvas surface(150, 80);
-    auto item = Picture(EnhancedMetafile(2540, 1270));
-    item->ImageWidth = 20;
-    item->ImageHeight = 10;
-    item->Paint(0, 0, *surface.canvas, {}, sheet, nullptr);
-    surface.canvas->ReleasePainter();
-    EXPECT_NE(surface.image.pixelColor(1, 1), QColor(Qt::white));
-    EXPECT_EQ(surface.image.pixelColor(30, 20), QColor(Qt::white));
+    // Red metafiles of 96 x 48 pixels, played into a 20 x 10 box.
+    for (bool enhanced : {true, false}) {
+        ImageCanvas surface(150, 80);
+        auto item =
+            Picture(enhanced ? EnhancedMetafile(2540, 1270) : WindowsMetafile(1440, 720, 1440));
+        item->ImageWidth = 20;
+        item->ImageHeight = 10;
+        item->Paint(0, 0, *surface.canvas, {}, sheet, nullptr);
+        surface.canvas->ReleasePainter();
+        EXPECT_EQ(surface.image.pixelColor(1, 1), QColor(Qt::red));
+        EXPECT_EQ(surface.image.pixelColor(20, 10), QColor(Qt::red));
+        EXPECT_EQ(surface.image.pixelColor(22, 12), QColor(Qt::white));
+    }
 }
 
 // ---- answers ----
@@ -332,6 +336,7 @@ TEST_F(RPPictures, MetafilesPrintDirectlyClippedToTheirBoxOnTheDevice) {
         for (int x = 0; x < 200; ++x)
             if (page.image.pixelColor(x, y) != QColor(Qt::white)) ink |= QRect(x, y, 1, 1);
     EXPECT_EQ(ink, QRect(12, 12, 40, 20));
+    EXPECT_EQ(page.image.pixelColor(30, 20), QColor(Qt::red)); // its content, not a frame
 }
 
 // Pages offer room in device pixels of a printer at twice the screen's
@@ -557,7 +562,16 @@ TEST_F(RPPictures, UnreadablePicturesBecomeTheInvalidPicture) {
     // A PNG header of 65536 x 2 pixels (big-endian width).
     std::string hugePng = RPFGraphicToString(*Encoded<gui::TPngImage>(2, 2, gui::clRed));
     hugePng[16] = 0, hugePng[17] = 1, hugePng[18] = 0, hugePng[19] = 0;
+    // A Windows metafile whose saved states nest deeper than any drawing
+    // needs, and an enhanced one whose record runs past its end.
+    gui::TWmfWriter nested;
+    for (int i = 0; i < 1000; ++i)
+        nested.Record(0x001E, {});
+    std::string pastEnd = RPFGraphicToString(*EnhancedMetafile(2540, 1270));
+    PutLe(pastEnd, 92, 0x7FFFFFF0, 4);
     const std::pair<const char*, std::string> bodies[] = {
+        {"TMetafile", RPFStringToHex(nested.Metafile({0, 0, 100, 100}, 96))},
+        {"TMetafile", RPFStringToHex(pastEnd)},
         {"TBitmap", RPFStringToHex(huge)},
         {"TPngImage", RPFStringToHex(hugePng)},
         {"TBitmap", "42M"},
@@ -738,7 +752,7 @@ TEST_F(RPPictures, RTFPictureFormsByClassAndOption) {
          "{\\pict\\emfblip\\picw2540\\pich1270 01000000"},
         {[] { return EnhancedMetafile(2540, 1270); },
          {rprtfSaveEMFAsWMF},
-         "{\\pict\\emfblip\\picw2540\\pich1270 01000000"},
+         "{\\pict\\wmetafile8\\picw2540\\pich1270 01000900"},
         {[] { return WindowsMetafile(720, 360, 1440); },
          {},
          "{\\pict\\wmetafile8\\picw1270\\pich635 01000900"},

@@ -6,10 +6,12 @@
 #pragma once
 
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/EmfWriter.h"
 #include "platform/gui/Icon.h"
 #include "platform/gui/Jpeg.h"
 #include "platform/gui/Metafile.h"
 #include "platform/gui/PngImage.h"
+#include "platform/gui/WmfWriter.h"
 #include "platform/rtl/SysUtils.h"
 #include "richtext/model/RPFMisc.h"
 #include "richtext/model/tests/RPViewStandIns.h"
@@ -43,48 +45,39 @@ inline void PutLe(std::string& s, size_t At, uint32_t Value, int Bytes) {
         s[At + i] = static_cast<char>((Value >> (8 * i)) & 0xFF);
 }
 
-// An enhanced metafile whose frame is Width x Height hundredths of a
-// millimetre, with only its header and end records.
-inline std::unique_ptr<gui::TMetafile> EnhancedMetafile(uint32_t Width, uint32_t Height) {
-    std::string emf(108, '\0');
-    PutLe(emf, 0, 1, 4);
-    PutLe(emf, 4, 88, 4);
-    PutLe(emf, 32, Width, 4);
-    PutLe(emf, 36, Height, 4);
-    PutLe(emf, 40, 0x464D4520, 4);
-    PutLe(emf, 48, 108, 4);
-    PutLe(emf, 52, 2, 4);
-    PutLe(emf, 88, 14, 4); // EMR_EOF
-    PutLe(emf, 92, 20, 4);
+inline std::unique_ptr<gui::TMetafile> LoadedMetafile(const std::string& bytes) {
     auto metafile = std::make_unique<gui::TMetafile>();
-    rtl::TMemoryStream s(emf);
+    rtl::TMemoryStream s(bytes);
     metafile->LoadFromStream(s);
     return metafile;
 }
 
+// An enhanced metafile whose frame is Width x Height hundredths of a
+// millimetre, filled red.
+inline std::unique_ptr<gui::TMetafile> EnhancedMetafile(int32_t Width, int32_t Height) {
+    gui::TEmfWriter w;
+    w.SetHandleCount(3);
+    w.Record(39, {1, 0, 0x0000FF, 0}); // a red brush
+    w.Record(37, {1});
+    w.Record(38, {2, 0, 0, 0, 0x0000FF}); // a red pen
+    w.Record(37, {2});
+    const int32_t right = rtl::MulDiv(Width, 96, 2540), bottom = rtl::MulDiv(Height, 96, 2540);
+    w.Record(43, {0, 0, right, bottom});
+    return LoadedMetafile(w.Metafile({0, 0, right, bottom}, {0, 0, Width, Height}));
+}
+
 // A Windows metafile with its placeable header: a box of Width x Height
-// units at Inch units per inch, and only its end record.
-inline std::unique_ptr<gui::TMetafile> WindowsMetafile(uint16_t Width, uint16_t Height,
+// units at Inch units per inch, filled red.
+inline std::unique_ptr<gui::TMetafile> WindowsMetafile(int32_t Width, int32_t Height,
                                                        uint16_t Inch) {
-    std::string wmf(22 + 18 + 6, '\0');
-    PutLe(wmf, 0, 0x9AC6CDD7, 4);
-    PutLe(wmf, 10, Width, 2);
-    PutLe(wmf, 12, Height, 2);
-    PutLe(wmf, 14, Inch, 2);
-    uint16_t sum = 0;
-    for (int i = 0; i < 20; i += 2)
-        sum ^= static_cast<uint16_t>(static_cast<uint8_t>(wmf[i]) |
-                                     (static_cast<uint8_t>(wmf[i + 1]) << 8));
-    PutLe(wmf, 20, sum, 2);
-    PutLe(wmf, 22, 1, 2);
-    PutLe(wmf, 24, 9, 2);
-    PutLe(wmf, 26, 0x300, 2);
-    PutLe(wmf, 28, 12, 4);
-    PutLe(wmf, 40, 3, 4); // EOF record
-    auto metafile = std::make_unique<gui::TMetafile>();
-    rtl::TMemoryStream s(wmf);
-    metafile->LoadFromStream(s);
-    return metafile;
+    gui::TWmfWriter w;
+    w.SetObjectCount(2);
+    w.Record(0x02FC, {0, 0x00FF, 0, 0}); // a red brush
+    w.Record(0x012D, {0});
+    w.Record(0x02FA, {0, 0, 0, 0x00FF, 0}); // a red pen
+    w.Record(0x012D, {1});
+    w.Record(0x041B, {Height, Width, 0, 0});
+    return LoadedMetafile(w.Metafile({0, 0, Width, Height}, Inch));
 }
 
 // A document of a view that answers what the items ask of the

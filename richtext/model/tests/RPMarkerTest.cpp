@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <unistd.h>
 
 using namespace richtext;
@@ -189,7 +190,7 @@ TEST_F(RPMarker, TheMarkerSitsBeforeTheTextByItsAlignmentAndIndents) {
     FillImages(images, {Qt::red});
     const int32_t list = AddList({{rplstImageList, ""}});
     TRPListLevel& level = *sheet.GetListStyles().GetItem(list)->Levels.GetItem(0);
-    level.ImageList = &images;
+    level.SetImageList(&images);
     level.FirstIndent = 20;
     TRPMarkerItemInfo& marker = AddMarker(list, 0);
     struct Case {
@@ -235,7 +236,7 @@ TEST_F(RPMarker, ImageMarkersPaintTheirImageAndTheCounterChoosesIt) {
     FillImages(images, {Qt::red, Qt::green, Qt::blue});
     const int32_t list = AddList({{rplstImageListCounter, ""}});
     TRPListLevel& level = *sheet.GetListStyles().GetItem(list)->Levels.GetItem(0);
-    level.ImageList = &images;
+    level.SetImageList(&images);
     AddMarker(list, 0);
     TRPMarkerItemInfo& second = AddMarker(list, 0);
     ASSERT_EQ(second.Counter, 2);
@@ -261,6 +262,40 @@ TEST_F(RPMarker, ImageMarkersPaintTheirImageAndTheCounterChoosesIt) {
     fourth.Paint(0, 0, *none.canvas, {}, sheet, nullptr);
     none.canvas->ReleasePainter();
     EXPECT_EQ(none.image.pixelColor(5, 5), QColor(Qt::white));
+}
+
+TEST_F(RPMarker, AFreedImageListLeavesEveryLevelThatUsedIt) {
+    auto images = std::make_unique<gui::TImageList>();
+    FillImages(*images, {Qt::red});
+    const int32_t list = AddList({{rplstImageList, ""}, {rplstImageListCounter, ""}});
+    TRPListLevelCollection& levels = sheet.GetListStyles().GetItem(list)->Levels;
+    levels.GetItem(0)->SetImageList(images.get());
+    levels.GetItem(1)->SetImageList(images.get());
+    TRPMarkerItemInfo& marker = AddMarker(list, 0);
+    images.reset();
+    EXPECT_EQ(levels.GetItem(0)->GetImageList(), nullptr);
+    EXPECT_EQ(levels.GetItem(1)->GetImageList(), nullptr);
+
+    // Painting, RPF and RTF of the marker touch nothing of the freed list.
+    ImageCanvas surface(40, 20);
+    marker.Paint(0, 0, *surface.canvas, {}, sheet, nullptr);
+    surface.canvas->ReleasePainter();
+    EXPECT_EQ(surface.image.pixelColor(5, 5), QColor(Qt::white));
+    rtl::TMemoryStream rpf;
+    data.RPFOptions = {rpfoSaveTextStyles, rpfoSaveParaStyles};
+    EXPECT_TRUE(data.SaveRPFToStream(rpf, false, gui::clNone, nullptr, nullptr));
+    rtl::TMemoryStream rtf;
+    TRPColorList colors;
+    TRPRTFFontTable fonts;
+    TRPIntegerList offsets1, offsets2;
+    marker.SaveRTF(rtf, data, 0, 0, colors, fonts, offsets1, offsets2, 15);
+    EXPECT_EQ(rtf.DataString().find("\\pict"), std::string::npos);
+
+    // A sheet that goes first leaves nothing behind in the list either.
+    auto sheet2 = std::make_unique<TRPStyle>();
+    gui::TImageList later;
+    sheet2->GetListStyles().Add()->Levels.Add()->SetImageList(&later);
+    sheet2.reset();
 }
 
 TEST_F(RPMarker, TextMarkersPaintInTheirFontThroughTheColourMode) {
@@ -429,7 +464,7 @@ TEST_F(RPMarker, PictureAndImageMarkersInRTFAndHTML) {
     sheet.GetListStyles().GetItem(pictures)->Levels.GetItem(0)->SetPicture(
         richtext::testing::SolidBitmap(12, 8, gui::clBlue).get());
     const int32_t counters = AddList({{rplstImageListCounter, ""}});
-    sheet.GetListStyles().GetItem(counters)->Levels.GetItem(0)->ImageList = &images;
+    sheet.GetListStyles().GetItem(counters)->Levels.GetItem(0)->SetImageList(&images);
     std::vector<TRPMarkerItemInfo*> markers;
     for (int32_t list : {pictures, counters, counters}) {
         doc.AddItem({}, TRPMarkerItemInfo::CreateWith(&doc, list, 0, 1, false));

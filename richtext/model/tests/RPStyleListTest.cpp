@@ -212,11 +212,11 @@ TEST_F(RPListStyles, RemovedImageListsAreForgotten) {
     TRPStyle sheet;
     gui::TImageList images, others;
     TRPListInfo& list = AddList(sheet.GetListStyles(), {rplstImageList, rplstImageList});
-    list.Levels.GetItem(0)->ImageList = &images;
-    list.Levels.GetItem(1)->ImageList = &others;
+    list.Levels.GetItem(0)->SetImageList(&images);
+    list.Levels.GetItem(1)->SetImageList(&others);
     sheet.Notification(images, opInsert);
-    EXPECT_EQ(list.Levels.GetItem(0)->ImageList, &images);
+    EXPECT_EQ(list.Levels.GetItem(0)->GetImageList(), &images);
     sheet.Notification(images, opRemove);
-    EXPECT_EQ(list.Levels.GetItem(0)->ImageList, nullptr);
-    EXPECT_EQ(list.Levels.GetItem(1)->ImageList, &others);
+    EXPECT_EQ(list.Levels.GetItem(0)->GetImageList(), nullptr);
+    EXPECT_EQ(list.Levels.GetItem(1)->GetImageList(), &others);
 }

@@ -275,19 +275,19 @@ TEST_F(RPStyleStreams, ImageListsTravelByTagInsideDocuments) {
     document.ImageLists.push_back(&images);
 
     auto original = lists();
-    original->Add()->Levels.Add()->ImageList = &images;
+    original->Add()->Levels.Add()->SetImageList(&images);
     // Outside documents the list is a reference by name, which reads back
     // as none (there is no form to look the name up in).
     auto copy = lists();
     Read(Write(*original), *copy);
-    EXPECT_EQ(copy->GetItem(0)->Levels.GetItem(0)->ImageList, nullptr);
+    EXPECT_EQ(copy->GetItem(0)->Levels.GetItem(0)->GetImageList(), nullptr);
 
     original->DocumentData = &document;
     const std::string bytes = Write(*original);
     EXPECT_NE(bytes.find("ILTag"), std::string::npos);
     copy->DocumentData = &document;
     Read(bytes, *copy);
-    EXPECT_EQ(copy->GetItem(0)->Levels.GetItem(0)->ImageList, &images);
+    EXPECT_EQ(copy->GetItem(0)->Levels.GetItem(0)->GetImageList(), &images);
 }
 
 TEST_F(RPStyleStreams, EveryTemplatePropertyTravels) {

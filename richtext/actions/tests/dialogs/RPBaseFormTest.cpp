@@ -83,24 +83,18 @@ TEST_F(BaseFormTest, HelpTakesCancelsPlaceAndOkMovesOneStep) {
     TfrmRPBase::OnHelp = nullptr;
 }
 
-// A modal run that presses one button of the dialog and ends.
-struct PressingService : TModalService {
-    TButton* Button = nullptr;
-    int32_t ShowModal(TForm& Form) override {
-        if (Button) Button->Click();
-        return Form.GetModalResult();
-    }
-};
-
 TEST_F(BaseFormTest, ModalRunsEndWithTheButtonsResult) {
     SampleDialog dialog;
-    PressingService service;
-    SetModalService(&service);
-    service.Button = &dialog.Ok;
+    TButton* press = &dialog.Ok;
+    // A modal run that presses one button of the dialog and ends.
+    TModalHandler before = SetModalHandler([&](TForm& form) {
+        press->Click();
+        return form.GetModalResult();
+    });
     EXPECT_EQ(dialog.ShowModal(), mrOk);
-    service.Button = &dialog.Cancel;
+    press = &dialog.Cancel;
     EXPECT_EQ(dialog.ShowModal(), mrCancel);
-    SetModalService(nullptr);
+    SetModalHandler(before);
 }
 
 TEST_F(BaseFormTest, AccessorsReachTheControls) {
