@@ -136,8 +136,11 @@ void BM_SaveRPF(benchmark::State& state) {
     TBenchData data(Sheet(), binary);
     Fill(data, state.range(1));
     size_t size = 0;
+    // One stream, emptied but keeping its memory, so that each round times
+    // the writer rather than the kernel handing out fresh pages.
+    rtl::TMemoryStream stream;
     for (auto _ : state) {
-        rtl::TMemoryStream stream;
+        stream.Clear();
         if (!data.SaveRPFToStream(stream, false, gui::clNone, nullptr, nullptr))
             state.SkipWithError("save failed");
         size = static_cast<size_t>(stream.GetSize());
@@ -151,8 +154,9 @@ void BM_LoadRPF(benchmark::State& state) {
     const std::string& rpf = Saved(binary, state.range(1));
     // A load clears what the document held, as reloading a view does.
     TBenchData data(Sheet(), binary);
+    rtl::TMemoryStream stream(rpf);
     for (auto _ : state) {
-        rtl::TMemoryStream stream(rpf);
+        stream.SetPosition(0);
         gui::TColor color;
         if (!data.LoadRPFFromStream(stream, color, nullptr, nullptr))
             state.SkipWithError("load failed");
