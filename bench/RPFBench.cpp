@@ -14,6 +14,7 @@
 #include "platform/gui/Screen.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <map>
 #include <random>
 #include <string>
@@ -136,9 +137,11 @@ void BM_SaveRPF(benchmark::State& state) {
     TBenchData data(Sheet(), binary);
     Fill(data, state.range(1));
     size_t size = 0;
-    // One stream, emptied but keeping its memory, so that each round times
-    // the writer rather than the kernel handing out fresh pages.
+    // One stream, grown by a first save and then emptied but keeping its
+    // memory, so that each round times the writer rather than the kernel
+    // handing out fresh pages.
     rtl::TMemoryStream stream;
+    data.SaveRPFToStream(stream, false, gui::clNone, nullptr, nullptr);
     for (auto _ : state) {
         stream.Clear();
         if (!data.SaveRPFToStream(stream, false, gui::clNone, nullptr, nullptr))
@@ -177,4 +180,14 @@ BENCHMARK(BM_LoadRPF)
     ->ArgsProduct({{0, 1}, {10, 100}})
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The heap keeps freed memory: on this virtual machine touching a fresh
+    // page costs more than reading or writing it, and glibc would hand each
+    // cleared 100 MB document back to the system, which the 10 MB rounds
+    // never meet.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
