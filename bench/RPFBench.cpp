@@ -13,8 +13,9 @@
 
 #include "platform/gui/Screen.h"
 
+#include "bench/KeepFreedMemory.h"
+
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <map>
 #include <random>
 #include <string>
@@ -181,13 +182,5 @@ BENCHMARK(BM_LoadRPF)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    // The heap keeps freed memory: on this virtual machine touching a fresh
-    // page costs more than reading or writing it, and glibc would hand each
-    // cleared 100 MB document back to the system, which the 10 MB rounds
-    // never meet.
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    return RunKeepingFreedMemory(argc, argv);
 }
