@@ -1,9 +1,10 @@
-// RPF speed: a document of about 10 MB in its text form, of mixed items
-// (one-byte and UTF-16 texts in groups and alone, tabs, lines, list
-// markers, labels, numbered sequences, checkpoints), saved as text and as
-// binary RPF, and each form loaded into a document of its own. The
-// bytes/second counter is the RPF size over the time; there is no peer
-// library for the engine's own format, so the figures stand alone.
+// RPF speed: documents of about 10 MB and 100 MB in their text form, of
+// mixed items (one-byte and UTF-16 texts in groups and alone, tabs, lines,
+// list markers, labels, numbered sequences, checkpoints), saved as text and
+// as binary RPF, and each form loaded into a document of its own. The
+// bytes/second counter is the RPF size over the time, so equal rates at
+// both sizes show time linear in the size; there is no peer library for
+// the engine's own format, so the figures stand alone.
 #include "richtext/model/CRPData.h"
 #include "richtext/model/RPLabelItem.h"
 #include "richtext/model/RPMarker.h"
@@ -12,15 +13,16 @@
 
 #include "platform/gui/Screen.h"
 
+#include "bench/KeepFreedMemory.h"
+
 #include <benchmark/benchmark.h>
+#include <map>
 #include <random>
 #include <string>
 
 using namespace richtext;
 
 namespace {
-
-constexpr size_t kTargetBytes = 10u << 20;
 
 // A view's own document with a style sheet and fixed RPF options.
 class TBenchData : public TCustomRPData {
@@ -55,13 +57,14 @@ TRPStyle& Sheet() {
     return *sheet;
 }
 
-// Appends items until the document's text RPF would be about kTargetBytes.
-void Fill(TCustomRPData& data) {
+// Appends items until the document's text RPF would be about Megabytes.
+void Fill(TCustomRPData& data, int64_t Megabytes) {
+    const size_t target = static_cast<size_t>(Megabytes) << 20;
     std::mt19937 random(1);
     const int32_t unicodeStyle = Sheet().GetTextStyles().Count() - 1;
     std::string words = "lorem ipsum dolor sit amet consectetur adipiscing elit sed do ";
     size_t bytes = 0;
-    for (int32_t n = 0; bytes < kTargetBytes; ++n) {
+    for (int32_t n = 0; bytes < target; ++n) {
         const std::string text = words.substr(random() % 20, 10 + random() % 40);
         switch (random() % 12) {
         case 0:
@@ -117,12 +120,12 @@ void Fill(TCustomRPData& data) {
     }
 }
 
-const std::string& Saved(bool binary) {
-    static std::string forms[2];
-    std::string& form = forms[binary];
+const std::string& Saved(bool binary, int64_t megabytes) {
+    static std::map<std::pair<bool, int64_t>, std::string> forms;
+    std::string& form = forms[{binary, megabytes}];
     if (form.empty()) {
         TBenchData data(Sheet(), binary);
-        Fill(data);
+        Fill(data, megabytes);
         rtl::TMemoryStream stream;
         data.SaveRPFToStream(stream, false, gui::clNone, nullptr, nullptr);
         form = stream.DataString();
@@ -133,10 +136,15 @@ const std::string& Saved(bool binary) {
 void BM_SaveRPF(benchmark::State& state) {
     const bool binary = state.range(0) != 0;
     TBenchData data(Sheet(), binary);
-    Fill(data);
+    Fill(data, state.range(1));
     size_t size = 0;
+    // One stream, grown by a first save and then emptied but keeping its
+    // memory, so that each round times the writer rather than the kernel
+    // handing out fresh pages.
+    rtl::TMemoryStream stream;
+    data.SaveRPFToStream(stream, false, gui::clNone, nullptr, nullptr);
     for (auto _ : state) {
-        rtl::TMemoryStream stream;
+        stream.Clear();
         if (!data.SaveRPFToStream(stream, false, gui::clNone, nullptr, nullptr))
             state.SkipWithError("save failed");
         size = static_cast<size_t>(stream.GetSize());
@@ -147,11 +155,12 @@ void BM_SaveRPF(benchmark::State& state) {
 
 void BM_LoadRPF(benchmark::State& state) {
     const bool binary = state.range(0) != 0;
-    const std::string& rpf = Saved(binary);
+    const std::string& rpf = Saved(binary, state.range(1));
     // A load clears what the document held, as reloading a view does.
     TBenchData data(Sheet(), binary);
+    rtl::TMemoryStream stream(rpf);
     for (auto _ : state) {
-        rtl::TMemoryStream stream(rpf);
+        stream.SetPosition(0);
         gui::TColor color;
         if (!data.LoadRPFFromStream(stream, color, nullptr, nullptr))
             state.SkipWithError("load failed");
@@ -162,7 +171,16 @@ void BM_LoadRPF(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_SaveRPF)->ArgName("binary")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadRPF)->ArgName("binary")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Each form at both sizes: binary 0/1, megabytes 10/100.
+BENCHMARK(BM_SaveRPF)
+    ->ArgNames({"binary", "MB"})
+    ->ArgsProduct({{0, 1}, {10, 100}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRPF)
+    ->ArgNames({"binary", "MB"})
+    ->ArgsProduct({{0, 1}, {10, 100}})
+    ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunKeepingFreedMemory(argc, argv);
+}

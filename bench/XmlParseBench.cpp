@@ -16,6 +16,8 @@
 
 #include "platform/rtl/CodePage.h"
 
+#include "bench/KeepFreedMemory.h"
+
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <malloc.h>
@@ -265,9 +267,5 @@ XML_BENCH(BM_Ours_Write, Message20MB);
 XML_BENCH(BM_Pugixml_Write, Message20MB);
 
 int main(int argc, char** argv) {
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    return RunKeepingFreedMemory(argc, argv);
 }

@@ -19,6 +19,7 @@ void TNode::Setup(TBTree* tree, TBaseIOInterface* io, int32_t size) {
     NodeSize = size;
     MaxKeySize = tree->MaxKeySize;
     Buffer.assign(size, 0);
+    Unshare();
     Address = 0;
     Cursor = 0;
 }
@@ -28,9 +29,17 @@ void TNode::CheckOpen() const {
         RaiseUdbError(UDBERR_INTERNAL, "TNode.CheckOpen", "Node Buffer not allocated", this);
 }
 
+uint8_t* TNode::MutableBytes() {
+    if (Shared) {
+        std::memcpy(Buffer.data(), Shared->Bytes.data(), NodeSize);
+        Unshare();
+    }
+    return Buffer.data();
+}
+
 void TNode::Validate(const char* caller) {
-    uint32_t leaf = LoadBlockInt(Buffer.data() + NodeLeafOffset);
-    uint32_t used = LoadBlockInt(Buffer.data() + NodeUsedOffset);
+    uint32_t leaf = LoadBlockInt(Bytes() + NodeLeafOffset);
+    uint32_t used = LoadBlockInt(Bytes() + NodeUsedOffset);
     bool whole = leaf <= 1 && used <= uint32_t(NodeSize - NodeHeaderSize) &&
                  used % uint32_t(MaxKeySize) == 0;
     for (uint32_t offset = 0; whole && offset < used; offset += MaxKeySize)
@@ -45,13 +54,18 @@ void TNode::Load(uint32_t address) {
     if (address == 0) RaiseUdbError(UDBERR_INDEXCORRUPT, "TNode.Load", "An index link is 0", this);
     if (address != Address) {
         Address = 0; // a failed read leaves nothing to trust
-        IOInterface->ReadBlock(address, NodeSize, Buffer.data());
+        Shared = IOInterface->ShareBlock(address, NodeSize);
+        if (!Shared) IOInterface->ReadBlock(address, NodeSize, Buffer.data());
         Address = address;
-        try {
-            Validate("TNode.Load");
-        } catch (...) {
-            Address = 0;
-            throw;
+        // A shared block is checked again only after it was written.
+        if (!Shared || !Shared->Checked) {
+            try {
+                Validate("TNode.Load");
+            } catch (...) {
+                Address = 0;
+                throw;
+            }
+            if (Shared) Shared->Checked = true;
         }
     }
     Cursor = 0;
@@ -60,6 +74,7 @@ void TNode::Load(uint32_t address) {
 void TNode::SetAddress(uint32_t address) {
     CheckOpen();
     if (address != Address) {
+        Unshare();
         std::fill(Buffer.begin(), Buffer.end(), 0);
         Address = address;
     }
@@ -68,12 +83,13 @@ void TNode::SetAddress(uint32_t address) {
 
 void TNode::Write() {
     CheckOpen();
-    IOInterface->WriteBlock(Address, NodeSize, Buffer.data());
+    IOInterface->WriteBlock(Address, NodeSize, Bytes());
 }
 
 void TNode::Clear() {
     CheckOpen();
     bool leaf = IsLeaf();
+    Unshare();
     std::fill(Buffer.begin(), Buffer.end(), 0);
     SetLeaf(leaf);
     Cursor = 0;
@@ -81,24 +97,25 @@ void TNode::Clear() {
 
 void TNode::CopyFrom(const TNode& other) {
     CheckOpen();
-    std::memcpy(Buffer.data(), other.Buffer.data(), NodeSize);
+    Unshare();
+    std::memcpy(Buffer.data(), other.Bytes(), NodeSize);
     Cursor = 0;
 }
 
 void TNode::SetLeaf(bool flag) {
-    StoreBlockInt(Buffer.data() + NodeLeafOffset, flag ? 1 : 0);
+    StoreBlockInt(MutableBytes() + NodeLeafOffset, flag ? 1 : 0);
 }
 
 bool TNode::IsLeaf() const {
-    return LoadBlockInt(Buffer.data() + NodeLeafOffset) == 1;
+    return LoadBlockInt(Bytes() + NodeLeafOffset) == 1;
 }
 
 int32_t TNode::Used() const {
-    return static_cast<int32_t>(LoadBlockInt(Buffer.data() + NodeUsedOffset));
+    return static_cast<int32_t>(LoadBlockInt(Bytes() + NodeUsedOffset));
 }
 
 void TNode::SetUsed(int32_t used) {
-    StoreBlockInt(Buffer.data() + NodeUsedOffset, static_cast<uint32_t>(used));
+    StoreBlockInt(MutableBytes() + NodeUsedOffset, static_cast<uint32_t>(used));
 }
 
 bool TNode::IsFull() const {
@@ -110,19 +127,19 @@ bool TNode::IsUnderfull() const {
 }
 
 uint32_t TNode::GetNext() const {
-    return LoadBlockInt(Buffer.data() + NodeNextOffset);
+    return LoadBlockInt(Bytes() + NodeNextOffset);
 }
 
 void TNode::SetNext(uint32_t address) {
-    StoreBlockInt(Buffer.data() + NodeNextOffset, address);
+    StoreBlockInt(MutableBytes() + NodeNextOffset, address);
 }
 
 uint32_t TNode::GetPrior() const {
-    return LoadBlockInt(Buffer.data() + NodePriorOffset);
+    return LoadBlockInt(Bytes() + NodePriorOffset);
 }
 
 void TNode::SetPrior(uint32_t address) {
-    StoreBlockInt(Buffer.data() + NodePriorOffset, address);
+    StoreBlockInt(MutableBytes() + NodePriorOffset, address);
 }
 
 // ---- Cursor ----
@@ -175,14 +192,15 @@ void TNode::CopyCurrentKey(uint8_t* dest) const {
 
 // ---- Entries ----
 
-uint8_t* TNode::EntryAt(int32_t offset) {
+const uint8_t* TNode::EntryAt(int32_t offset) const {
     UDB_ASSERT(offset >= 0 && offset + MaxKeySize <= NodeSize - NodeHeaderSize,
                "Entry offset outside the node", Unit);
     return Entries() + offset;
 }
 
-const uint8_t* TNode::EntryAt(int32_t offset) const {
-    return const_cast<TNode*>(this)->EntryAt(offset);
+uint8_t* TNode::MutableEntryAt(int32_t offset) {
+    EntryAt(offset); // checks the offset
+    return MutableEntries() + offset;
 }
 
 uint32_t TNode::EntryAddress(int32_t offset) const {
@@ -212,15 +230,16 @@ int32_t TNode::FindKeyPos(int32_t mode, int32_t offset) const {
 
 void TNode::MoveBlock(int32_t start, int32_t delta, bool forward) {
     int32_t used = Used();
+    uint8_t* entries = MutableEntries();
     if (forward) {
         UDB_ASSERT(used + delta <= NodeSize - NodeHeaderSize, "Move block beyond the node", Unit);
-        std::memmove(Entries() + start + delta, Entries() + start, used - start);
+        std::memmove(entries + start + delta, entries + start, used - start);
     } else {
         if (start < delta)
             RaiseUdbError(UDBERR_INTERNAL, "TNode.MoveBlock",
                           "Move block error - Start Pos - Delta are out of range", this);
-        std::memmove(Entries() + start - delta, Entries() + start, used - start);
-        std::memset(Entries() + used - delta, 0, delta);
+        std::memmove(entries + start - delta, entries + start, used - start);
+        std::memset(entries + used - delta, 0, delta);
     }
 }
 
@@ -231,7 +250,7 @@ void TNode::InsertKey(int32_t offset, const uint8_t* entry) {
         RaiseUdbError(UDBERR_INTERNAL, "TNode.InsertKey",
                       "Insert position out of range: " + rtl::IntToStr(offset), this);
     MoveBlock(offset, MaxKeySize, true);
-    std::memcpy(Entries() + offset, entry, MaxKeySize);
+    std::memcpy(MutableEntries() + offset, entry, MaxKeySize);
     SetUsed(used + MaxKeySize);
 }
 
@@ -253,7 +272,7 @@ void TNode::ReplaceKey(int32_t offset, const uint8_t* entry) {
     if (FindKeyPos(1, offset) != offset || LoadBlockWord(entry) != MaxKeySize)
         RaiseUdbError(UDBERR_INTERNAL, "TNode.ReplaceKey",
                       "Replace position out of range: " + rtl::IntToStr(offset), this);
-    std::memcpy(Entries() + offset, entry, MaxKeySize);
+    std::memcpy(MutableEntries() + offset, entry, MaxKeySize);
 }
 
 void TNode::ReadKey(int32_t offset, uint8_t* dest) const {
@@ -318,10 +337,10 @@ void TNode::SplitNode(TNode& next, uint32_t newAddress) {
     int32_t split = FindKeyPos(0, used / 2);
     UDB_ASSERT(split > 0, "A node of one entry cannot split", Unit);
     next.SetAddress(newAddress);
-    std::memcpy(next.Buffer.data(), Buffer.data(), NodeHeaderSize);
-    std::memcpy(next.Entries(), Entries() + split, used - split);
+    std::memcpy(next.MutableBytes(), Bytes(), NodeHeaderSize);
+    std::memcpy(next.MutableEntries(), Entries() + split, used - split);
     next.SetUsed(used - split);
-    std::memset(Entries() + split, 0, used - split);
+    std::memset(MutableEntries() + split, 0, used - split);
     SetUsed(split);
     if (IsLeaf()) {
         uint32_t oldNext = GetNext();
@@ -341,14 +360,14 @@ int32_t TNode::BalanceNodes(TNode& right) {
         int32_t start = FindKeyPos(0, half);
         int32_t moved = left - start;
         right.MoveBlock(0, moved, true);
-        std::memcpy(right.Entries(), Entries() + start, moved);
+        std::memcpy(right.MutableEntries(), Entries() + start, moved);
         right.SetUsed(rightUsed + moved);
-        std::memset(Entries() + start, 0, moved);
+        std::memset(MutableEntries() + start, 0, moved);
         SetUsed(start);
     } else {
         int32_t moved = right.FindKeyPos(2, half - left);
         UDB_ASSERT(left + moved <= NodeSize - NodeHeaderSize, "Balance beyond the node", Unit);
-        std::memcpy(Entries() + left, right.Entries(), moved);
+        std::memcpy(MutableEntries() + left, right.Entries(), moved);
         SetUsed(left + moved);
         right.MoveBlock(moved, moved, false);
         right.SetUsed(rightUsed - moved);
@@ -365,10 +384,10 @@ void TNode::MergeNodes(TNode& other, bool append) {
                             .c_str(),
                         Unit, __LINE__);
     if (append) {
-        std::memcpy(Entries() + used, other.Entries(), otherUsed);
+        std::memcpy(MutableEntries() + used, other.Entries(), otherUsed);
     } else {
         MoveBlock(0, otherUsed, true);
-        std::memcpy(Entries(), other.Entries(), otherUsed);
+        std::memcpy(MutableEntries(), other.Entries(), otherUsed);
     }
     SetUsed(used + otherUsed);
     if (!IsLeaf()) return;

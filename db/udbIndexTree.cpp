@@ -406,7 +406,7 @@ void TBTree::EndChange(bool forgetNodes) {
 }
 
 void TBTree::UpdateChildEntry(TNode& parent, int32_t offset, const TNode& child) {
-    uint8_t* entry = parent.EntryAt(offset);
+    uint8_t* entry = parent.MutableEntryAt(offset);
     StoreBlockInt(entry + EntryCountOffset, static_cast<uint32_t>(CheckedCount(
                                                 child.CountKeys(), "TBTree.UpdateChildEntry")));
     if (!child.IsEmpty())
@@ -469,7 +469,7 @@ int32_t TBTree::Insert() {
             // The root split: its left half moves to a new node and the root,
             // at its old address, becomes the parent of both halves.
             TNode& root = *Path[0];
-            uint32_t left = IOInterface->AllocateNewAddress(NodeSize, root.Buffer.data());
+            uint32_t left = IOInterface->AllocateNewAddress(NodeSize, root.Bytes());
             if (root.IsLeaf()) {
                 SpareNode.SetPrior(left);
                 SpareNode.Write();

@@ -167,7 +167,9 @@ public:
 
 class TBTree;
 
-// One node block in memory.
+// One node block in memory. A block that the interface shares (memory
+// tables) is read in place and copied into Buffer only when the node is
+// changed; it is checked once after each write of it, not at every visit.
 class TNode : public TUdbObject {
 public:
     void Setup(TBTree* tree, TBaseIOInterface* io, int32_t size);
@@ -177,8 +179,13 @@ public:
     void Load(uint32_t address);
     // Takes the address without reading, clearing the buffer when it differs.
     void SetAddress(uint32_t address);
-    // Forgets the block, so that the next Load reads it again.
+    // Forgets the block, so that the next Load reads it again; the bytes
+    // stay readable until then.
     void Forget() { Address = 0; }
+    // The node's bytes: the shared block or Buffer.
+    const uint8_t* Bytes() const { return Shared ? Shared->Bytes.data() : Buffer.data(); }
+    // The bytes to change: Buffer, holding the shared block's bytes first.
+    uint8_t* MutableBytes();
     void Write();
     void Clear();
     void CopyFrom(const TNode& other);
@@ -205,8 +212,8 @@ public:
     void CopyCurrentKey(uint8_t* dest) const;
 
     // The entry starting at offset (an entry boundary inside the node).
-    uint8_t* EntryAt(int32_t offset);
     const uint8_t* EntryAt(int32_t offset) const;
+    uint8_t* MutableEntryAt(int32_t offset);
     uint32_t EntryAddress(int32_t offset) const;
     uint32_t EntrySubtreeCount(int32_t offset) const;
 
@@ -254,8 +261,12 @@ public:
 
 private:
     void CheckOpen() const;
-    uint8_t* Entries() { return Buffer.data() + NodeHeaderSize; }
-    const uint8_t* Entries() const { return Buffer.data() + NodeHeaderSize; }
+    const uint8_t* Entries() const { return Bytes() + NodeHeaderSize; }
+    uint8_t* MutableEntries() { return MutableBytes() + NodeHeaderSize; }
+    // Drops the shared block for Buffer, without taking its bytes.
+    void Unshare() { Shared.reset(); }
+    // The block read in place, when the interface shares it.
+    std::shared_ptr<TMemoryBlock> Shared;
     void SetUsed(int32_t used);
     void Validate(const char* caller);
     void MoveBlock(int32_t start, int32_t delta, bool forward);

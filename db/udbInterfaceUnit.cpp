@@ -249,13 +249,43 @@ void TDiskIOInterface::InvalidateTableCache(int32_t Id) {
 
 // ---- Memory interface ----
 
-std::vector<uint8_t>* TMemoryIOInterface::Find(uint32_t Address, int32_t Size, const char* caller) {
-    auto it = Blocks.find(Address);
-    if (it == Blocks.end()) return nullptr;
-    if (Size < 0 || size_t(Size) > it->second.size())
+const std::shared_ptr<TMemoryBlock>* TMemoryIOInterface::Slot(uint32_t Address) const {
+    if (Address < FirstHandle || Address - FirstHandle >= Blocks.size()) return nullptr;
+    const std::shared_ptr<TMemoryBlock>& slot = Blocks[Address - FirstHandle];
+    return slot ? &slot : nullptr;
+}
+
+TMemoryBlock* TMemoryIOInterface::Find(uint32_t Address, int32_t Size, const char* caller) {
+    const std::shared_ptr<TMemoryBlock>* slot = Slot(Address);
+    if (!slot) return nullptr;
+    if (Size < 0 || size_t(Size) > (*slot)->Bytes.size())
         RaiseUdbError(UDBERR_INTERNAL, caller,
                       "Block transfer beyond the block " + rtl::IntToStr(int64_t(Address)), this);
-    return &it->second;
+    return slot->get();
+}
+
+TMemoryBlock* TMemoryIOInterface::FindForWriting(uint32_t Address, int32_t Size,
+                                                 const char* caller) {
+    if (!Find(Address, Size, caller)) return nullptr;
+    std::shared_ptr<TMemoryBlock>& slot = Blocks[Address - FirstHandle];
+    // A reader holding the block keeps the bytes it read; the block that
+    // takes the write is a copy.
+    if (slot.use_count() > 1) slot = std::make_shared<TMemoryBlock>(*slot);
+    slot->Checked = false;
+    return slot.get();
+}
+
+void TMemoryIOInterface::RaiseNotFound(uint32_t Address, const char* caller, bool trace) {
+    if (trace && TraceList) {
+        TraceList->push_back(rtl::IntToStr(int64_t(Address)) + ":::" + rtl::IntToHex(Address, 8));
+        std::vector<uint32_t> addresses;
+        ListAllocatedBlocks(addresses);
+        for (uint32_t address : addresses)
+            TraceList->push_back(rtl::IntToHex(address, 8));
+    }
+    RaiseUdbError(UDBERR_INTERNAL, caller,
+                  "Read page error - block address not found" + rtl::IntToStr(int64_t(Address)),
+                  this);
 }
 
 uint32_t TMemoryIOInterface::AllocateNewAddress(int32_t Size, const uint8_t* Data) {
@@ -263,86 +293,87 @@ uint32_t TMemoryIOInterface::AllocateNewAddress(int32_t Size, const uint8_t* Dat
     if (Size <= 0) RaiseUdbError(UDBERR_INTERNAL, caller, "Invalid block size", this);
     if (LastHandle == UINT32_MAX)
         RaiseUdbError(UDBERR_NOMEMORY, caller, "No block handles left", this);
-    std::vector<uint8_t> block(Size, 0);
-    if (Data) std::memcpy(block.data(), Data, Size);
-    Blocks.emplace(++LastHandle, std::move(block));
-    return LastHandle;
+    auto block = std::make_shared<TMemoryBlock>(Size);
+    if (Data) std::memcpy(block->Bytes.data(), Data, Size);
+    Blocks.push_back(std::move(block));
+    return ++LastHandle;
 }
 
 void TMemoryIOInterface::ReleaseBlock(uint32_t Address, int32_t) {
-    Blocks.erase(Address);
+    if (!Slot(Address)) return;
+    Blocks[Address - FirstHandle].reset();
+    // Empty slots at the front go, each once.
+    while (!Blocks.empty() && !Blocks.front()) {
+        Blocks.pop_front();
+        ++FirstHandle;
+    }
 }
 
 void TMemoryIOInterface::Empty(bool) {
     Blocks.clear();
+    FirstHandle = LastHandle + 1;
 }
 
 void TMemoryIOInterface::ReadBlock(uint32_t Address, int32_t Size, uint8_t* Dest) {
     const char* caller = "TMemoryIOInterface.ReadBlock";
-    std::vector<uint8_t>* block = Find(Address, Size, caller);
-    if (!block) {
-        if (TraceList) {
-            TraceList->push_back(rtl::IntToStr(int64_t(Address)) +
-                                 ":::" + rtl::IntToHex(Address, 8));
-            for (const auto& entry : Blocks)
-                TraceList->push_back(rtl::IntToHex(entry.first, 8));
-        }
-        RaiseUdbError(UDBERR_INTERNAL, caller,
-                      "Read page error - block address not found" + rtl::IntToStr(int64_t(Address)),
-                      this);
-    }
+    TMemoryBlock* block = Find(Address, Size, caller);
+    if (!block) RaiseNotFound(Address, caller, true);
     if (!Dest) RaiseUdbError(UDBERR_INTERNAL, caller, "Unassigned memory pointer", this);
-    if (Dest == block->data())
+    if (Dest == block->Bytes.data())
         RaiseUdbError(UDBERR_INTERNAL, caller, "Read page error - buffers equal", this);
-    std::memcpy(Dest, block->data(), Size);
+    std::memcpy(Dest, block->Bytes.data(), Size);
 }
 
 uint8_t* TMemoryIOInterface::ReadBlockByRef(uint32_t Address, int32_t Size) {
     const char* caller = "TMemoryIOInterface.ReadBlock";
-    std::vector<uint8_t>* block = Find(Address, Size, caller);
-    if (!block)
-        RaiseUdbError(UDBERR_INTERNAL, caller,
-                      "Read page error - block address not found" + rtl::IntToStr(int64_t(Address)),
-                      this);
-    return block->data();
+    // The caller may write through the pointer.
+    TMemoryBlock* block = FindForWriting(Address, Size, caller);
+    if (!block) RaiseNotFound(Address, caller, false);
+    return block->Bytes.data();
+}
+
+std::shared_ptr<TMemoryBlock> TMemoryIOInterface::ShareBlock(uint32_t Address, int32_t Size) {
+    const char* caller = "TMemoryIOInterface.ReadBlock";
+    if (!Find(Address, Size, caller)) RaiseNotFound(Address, caller, true);
+    return *Slot(Address);
 }
 
 void TMemoryIOInterface::ReadBlockHeader(uint32_t Address, int32_t Size, uint8_t* Dest) {
     const char* caller = "TMemoryIOInterface.ReadBlockHeader";
-    std::vector<uint8_t>* block = Find(Address, Size, caller);
+    TMemoryBlock* block = Find(Address, Size, caller);
     if (!block) return;
     if (!Dest) RaiseUdbError(UDBERR_INTERNAL, caller, "Read header error - nil pointer", this);
-    std::memcpy(Dest, block->data(), Size);
+    std::memcpy(Dest, block->Bytes.data(), Size);
 }
 
 void TMemoryIOInterface::WriteBlock(uint32_t Address, int32_t Size, const uint8_t* Data) {
     const char* caller = "TMemoryIOInterface.WriteBlock";
-    std::vector<uint8_t>* block = Find(Address, Size, caller);
-    if (!block) return;
+    if (!Find(Address, Size, caller)) return;
     if (!Data) RaiseUdbError(UDBERR_INTERNAL, caller, "Write page error - nil pointer", this);
-    std::memmove(block->data(), Data, Size);
+    // Data may be a reader's view of this very block, kept by the reader.
+    std::memmove(FindForWriting(Address, Size, caller)->Bytes.data(), Data, Size);
 }
 
 void TMemoryIOInterface::WriteBlockHeader(uint32_t Address, int32_t Size, const uint8_t* Data) {
     const char* caller = "TMemoryIOInterface.WriteBlockHeader";
-    std::vector<uint8_t>* block = Find(Address, Size, caller);
-    if (!block) return;
+    if (!Find(Address, Size, caller)) return;
     if (!Data) RaiseUdbError(UDBERR_INTERNAL, caller, "Write header error - nil pointer", this);
-    std::memmove(block->data(), Data, Size);
+    std::memmove(FindForWriting(Address, Size, caller)->Bytes.data(), Data, Size);
 }
 
 void TMemoryIOInterface::ListAllocatedBlocks(std::vector<uint32_t>& List) {
     List.clear();
-    for (const auto& entry : Blocks)
-        List.push_back(entry.first);
+    for (size_t i = 0; i < Blocks.size(); ++i)
+        if (Blocks[i]) List.push_back(FirstHandle + static_cast<uint32_t>(i));
 }
 
 uint32_t TMemoryIOInterface::GetNextBlock(uint32_t Address) const {
+    // The front slot always holds a block (empty ones at the front go).
     if (Blocks.empty()) return 0;
-    auto it = Blocks.find(Address);
-    if (it == Blocks.end()) return Blocks.begin()->first;
-    ++it;
-    return it == Blocks.end() ? 0 : it->first;
+    if (!Slot(Address)) return FirstHandle;
+    for (size_t i = Address - FirstHandle + 1; i < Blocks.size(); ++i)
+        if (Blocks[i]) return FirstHandle + static_cast<uint32_t>(i);
+    return 0;
 }
 
 // ---- Blob chains ----

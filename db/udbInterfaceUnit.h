@@ -12,8 +12,8 @@
 #include "platform/rtl/Streams.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +53,16 @@ enum : int32_t {
     UDBERR_INVALIDBLOBLEN = 0x272D // 10029 "Invalid Blob Length"
 };
 
+// A block of the memory interface: its bytes, and whether a reader's check
+// of them has passed since they were last written. Readers that share it
+// read it in place; a write while they hold it goes to a copy, and a block
+// they still hold outlives its release.
+struct TMemoryBlock {
+    explicit TMemoryBlock(int32_t size) : Bytes(static_cast<size_t>(size), 0) {}
+    std::vector<uint8_t> Bytes;
+    bool Checked = false;
+};
+
 // Fixed-size blocks of one owner. Address 0 means no block.
 class TBaseIOInterface : public TUdbObject {
 public:
@@ -76,6 +86,9 @@ public:
     virtual uint32_t GetNextBlock(uint32_t) const { return 0; }
     virtual bool BlockExists(uint32_t) const { return false; }
     virtual void InvalidateTableCache(int32_t) {}
+    // The block itself to read in place, where blocks live on the heap;
+    // nullptr where they are only copied out (disk).
+    virtual std::shared_ptr<TMemoryBlock> ShareBlock(uint32_t, int32_t) { return nullptr; }
 
     int32_t BlockSize = 0;
     uint8_t Medium = 0;
@@ -128,8 +141,9 @@ private:
 };
 
 // Blocks on the heap for in-memory tables. A block's address is a 32-bit
-// handle into the interface's table of blocks, given out in increasing order
-// and never reused, so a stale address never reaches another block.
+// handle, given out in increasing order and never reused, so a stale
+// address never reaches another block; the handle is also the block's
+// place in the table of blocks, found without a search.
 class TMemoryIOInterface : public TBaseIOInterface {
 public:
     TMemoryIOInterface() { Medium = MediumMemory; }
@@ -143,19 +157,31 @@ public:
     void WriteBlockHeader(uint32_t Address, int32_t Size, const uint8_t* Data) override;
     void ReadBlockHeader(uint32_t Address, int32_t Size, uint8_t* Dest) override;
     void ListAllocatedBlocks(std::vector<uint32_t>& List) override;
-    bool ContainsBlock(uint32_t Address) const override { return Blocks.count(Address) != 0; }
+    bool ContainsBlock(uint32_t Address) const override { return Slot(Address) != nullptr; }
     uint32_t GetNextBlock(uint32_t Address) const override;
     bool BlockExists(uint32_t Address) const override { return ContainsBlock(Address); }
+    // Size beyond the block is refused; an unknown address raises as a read.
+    std::shared_ptr<TMemoryBlock> ShareBlock(uint32_t Address, int32_t Size) override;
 
     // When set, a read of an unknown address lists it and every block here.
     std::vector<std::string>* TraceList = nullptr;
 
 private:
-    // The block's memory for a transfer of Size bytes; nullptr when the
-    // address is unknown. Size beyond the block is refused.
-    std::vector<uint8_t>* Find(uint32_t Address, int32_t Size, const char* caller);
+    // The block's slot; nullptr when the address is unknown.
+    const std::shared_ptr<TMemoryBlock>* Slot(uint32_t Address) const;
+    // The block for a transfer of Size bytes; nullptr when the address is
+    // unknown. Size beyond the block is refused.
+    TMemoryBlock* Find(uint32_t Address, int32_t Size, const char* caller);
+    // As Find, for a change: a block that readers share is first replaced by
+    // a copy of its own, so that what they read never changes under them.
+    TMemoryBlock* FindForWriting(uint32_t Address, int32_t Size, const char* caller);
+    // With trace, a trace list that is set gets the address and every block.
+    [[noreturn]] void RaiseNotFound(uint32_t Address, const char* caller, bool trace);
 
-    std::map<uint32_t, std::vector<uint8_t>> Blocks; // by handle: allocation order
+    // Blocks[i] has the handle FirstHandle + i; a released block leaves an
+    // empty slot until the blocks before it are gone too.
+    std::deque<std::shared_ptr<TMemoryBlock>> Blocks;
+    uint32_t FirstHandle = 1;
     uint32_t LastHandle = 0;
 };
 

@@ -257,7 +257,29 @@ TEST(MemoryBlocks, HandlesAddressATableOfBlocks) {
     EXPECT_EQ(ErrorCode([&] { io.WriteBlock(c, 17, back.data()); }), 8581);
     EXPECT_EQ(ErrorCode([&] { io.ReadBlock(c, 16, io.ReadBlockByRef(c, 16)); }, &message), 8581);
     EXPECT_NE(message.find("buffers equal"), std::string::npos);
+
+    // A shared block is read in place; a write goes to a copy that asks for
+    // a new check, so a reader keeps what it read, even past a release.
+    uint32_t d = io.AllocateNewAddress(8, data.data());
+    std::shared_ptr<TMemoryBlock> shared = io.ShareBlock(d, 8);
+    shared->Checked = true;
+    io.WriteBlock(d, 1, Block(1, 0x33).data());
+    EXPECT_EQ(shared->Bytes[0], 0x11);
+    std::shared_ptr<TMemoryBlock> written = io.ShareBlock(d, 8);
+    EXPECT_EQ(written->Bytes[0], 0x33);
+    EXPECT_FALSE(written->Checked);
+    io.ReleaseBlock(d, 8);
+    EXPECT_EQ(shared->Bytes[1], 0x11);
+    EXPECT_EQ(written->Bytes[1], 0x11);
+    EXPECT_EQ(ErrorCode([&] { io.ShareBlock(d, 8); }), 8581);
+    EXPECT_EQ(ErrorCode([&] { io.ShareBlock(c, 17); }), 8581);
+    // Releasing the first blocks keeps the others' handles.
+    io.ReleaseBlock(a, 256);
+    EXPECT_EQ(io.GetNextBlock(0), c);
+    EXPECT_EQ(io.ReadBlockByRef(c, 16)[0], 0x11);
     io.Empty(false);
     io.ListAllocatedBlocks(list);
     EXPECT_TRUE(list.empty());
+    EXPECT_EQ(io.AllocateNewAddress(8, nullptr), 6u); // still never reused
+    EXPECT_EQ(io.GetNextBlock(0), 6u);
 }

@@ -73,9 +73,16 @@ int32_t TMemoryStream::Write(const void* buffer, int32_t count) {
     if (count <= 0 || position_ < 0)
         return 0;
     int64_t end = position_ + count;
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    if (position_ == static_cast<int64_t>(data_.size())) {
+        // Appending, the common case, fills no zeros that are overwritten.
+        data_.insert(data_.end(), bytes, bytes + count);
+        position_ = end;
+        return count;
+    }
     if (end > static_cast<int64_t>(data_.size()))
         data_.resize(end); // a gap before the position is zero-filled
-    std::memcpy(data_.data() + position_, buffer, count);
+    std::memcpy(data_.data() + position_, bytes, count);
     position_ = end;
     return count;
 }

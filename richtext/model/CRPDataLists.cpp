@@ -11,6 +11,15 @@
 
 namespace richtext {
 
+namespace {
+// Text items (StyleNo 0 or more) are never markers or sequence items; they
+// make up most of a document, and ruling them out first spares a failing
+// type cast for each of them.
+template <class TNumbered> TNumbered* AsNumbered(TCustomRPItemInfo* Item) {
+    return Item && Item->StyleNo < 0 ? dynamic_cast<TNumbered*>(Item) : nullptr;
+}
+} // namespace
+
 TRPSeqList* TCustomRPData::GetSeqList(bool AllowCreate) {
     if (TCustomRPData* r = ForwardRealRoot()) return r->GetSeqList(AllowCreate);
     if (!seqList_ && AllowCreate) seqList_ = std::make_unique<TRPSeqList>();
@@ -40,7 +49,7 @@ void TCustomRPData::DestroyMarkerList() {
 // ---- sequences ----
 
 void TCustomRPData::AddSeqToList(int32_t ItemNo) {
-    auto* item = dynamic_cast<TRPSeqItemInfo*>(GetItem(ItemNo));
+    auto* item = AsNumbered<TRPSeqItemInfo>(GetItem(ItemNo));
     if (!item) return;
     TRPSeqList& list = *GetSeqList(true);
     if (item->GetIndexInList(&list) >= 0) return;
@@ -49,17 +58,21 @@ void TCustomRPData::AddSeqToList(int32_t ItemNo) {
 }
 
 void TCustomRPData::RemoveSeqFromList(TCustomRPItemInfo& Item, bool Clearing) {
-    auto* item = dynamic_cast<TRPSeqItemInfo*>(&Item);
+    auto* item = AsNumbered<TRPSeqItemInfo>(&Item);
     TRPSeqList* list = item ? GetSeqList(false) : nullptr;
-    if (!list) return;
+    if (!list || !list->Contains(item)) return;
+    if (Clearing) {
+        // Nothing is renumbered, so the entry is only crossed out.
+        list->CrossOut(item);
+        if (list->IsEmpty()) DestroySeqList();
+        return;
+    }
     const int32_t index = item->GetIndexInList(list);
-    if (index < 0) return;
     list->Delete(index);
-    if (list->Count() == 0) {
+    if (list->IsEmpty()) {
         DestroySeqList();
         return;
     }
-    if (Clearing) return;
     // The items of the removed item's name count again from where it was.
     const std::string name = rtl::AnsiLowerCase(item->SeqName);
     for (int32_t k = index; k < list->Count(); ++k)
@@ -86,7 +99,7 @@ int32_t TCustomRPData::FindLastSeqByNames(int32_t ListPosition,
 // ---- markers ----
 
 void TCustomRPData::AddMarkerToList(int32_t ItemNo) {
-    auto* marker = dynamic_cast<TRPMarkerItemInfo*>(GetItem(ItemNo));
+    auto* marker = AsNumbered<TRPMarkerItemInfo>(GetItem(ItemNo));
     if (!marker) return;
     TRPMarkerList& list = *GetMarkerList(true);
     if (marker->GetIndexInList(&list) >= 0) return;
@@ -96,18 +109,23 @@ void TCustomRPData::AddMarkerToList(int32_t ItemNo) {
 }
 
 void TCustomRPData::RemoveMarkerFromList(TCustomRPItemInfo& Item, bool Clearing) {
-    auto* marker = dynamic_cast<TRPMarkerItemInfo*>(&Item);
+    auto* marker = AsNumbered<TRPMarkerItemInfo>(&Item);
     TRPMarkerList* list = marker ? GetMarkerList(false) : nullptr;
-    if (!list) return;
+    if (!list || !list->Contains(marker)) return;
+    if (Clearing) {
+        // Nothing is renumbered, so the entry is only crossed out.
+        list->CrossOut(marker);
+        if (list->IsEmpty()) DestroyMarkerList();
+        return;
+    }
     const int32_t index = marker->GetIndexInList(list);
-    if (index < 0) return;
     list->Delete(index);
-    if (list->Count() == 0) {
+    if (list->IsEmpty()) {
         DestroyMarkerList();
         return;
     }
     const TRPStyle* style = GetRPStyle();
-    if (Clearing || !style) return;
+    if (!style) return;
     // The markers of the removed marker's list count again from where it was.
     for (int32_t k = index; k < list->Count(); ++k)
         if (list->GetItem(k)->ListNo == marker->ListNo) {
@@ -117,7 +135,7 @@ void TCustomRPData::RemoveMarkerFromList(TCustomRPItemInfo& Item, bool Clearing)
 }
 
 void TCustomRPData::RenumberMarkersFrom(int32_t ItemNo, bool AllowCreateList) {
-    auto* marker = dynamic_cast<TRPMarkerItemInfo*>(GetItem(ItemNo));
+    auto* marker = AsNumbered<TRPMarkerItemInfo>(GetItem(ItemNo));
     TRPMarkerList* list = marker ? GetMarkerList(AllowCreateList) : nullptr;
     const TRPStyle* style = GetRPStyle();
     if (list && style) RPRenumberMarkers(*list, marker->GetIndexInList(list), *style);

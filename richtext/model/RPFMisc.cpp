@@ -89,6 +89,10 @@ std::string RPFHexToString(std::string_view S) {
     return bytes;
 }
 
+bool RPFHexToBytes(std::string_view S, std::string& Bytes) {
+    return S.size() % 2 == 0 && DecodeHex(S, Bytes);
+}
+
 std::string RPFWideToHex(std::u16string_view S) {
     std::string hex;
     hex.reserve(S.size() * 4);

@@ -36,6 +36,9 @@ std::string RPFStringToHex(std::string_view S);
 bool RPFHexToStream(std::string_view S, TRPMemoryStream& Stream);
 // Empty for an odd length; cut short at the first bad digit.
 std::string RPFHexToString(std::string_view S);
+// The bytes of a hexadecimal text; false for an odd length or a character
+// that is not a digit.
+bool RPFHexToBytes(std::string_view S, std::string& Bytes);
 std::string RPFWideToHex(std::u16string_view S); // four digits per unit
 // Empty unless the length is a multiple of 4; stops at the first bad digit.
 std::u16string RPFHexToWide(std::string_view S);

@@ -438,12 +438,11 @@ bool TRPFReader::ReadDataLine(std::string_view line) {
 // ---- items ----
 
 bool TRPFReader::InsertTextLine(std::string_view line) {
-    std::string text(line);
-    if (header_.BodyMode == kBodyHex) {
-        TRPMemoryStream bytes;
-        if (!RPFHexToStream(line, bytes)) return false;
-        text = bytes.DataString();
-    }
+    std::string text;
+    if (header_.BodyMode != kBodyHex)
+        text = line;
+    else if (!RPFHexToBytes(line, text))
+        return false;
     const TCustomRPItemInfo& source = *header_.Item;
     if (args_.EditingInsert) {
         const int32_t styleNo =
@@ -616,10 +615,7 @@ bool TRPFReader::ReadBlockBytes(std::string_view line, std::string& bytes) const
         bytes.assign(line);
         return true;
     }
-    TRPMemoryStream decoded;
-    if (!RPFHexToStream(line, decoded)) return false;
-    bytes = decoded.DataString();
-    return true;
+    return RPFHexToBytes(line, bytes);
 }
 
 bool TRPFReader::ReadStyleBlock(std::string_view line) {

@@ -15,19 +15,6 @@ namespace richtext {
 
 // ---- the list ----
 
-int32_t TRPMarkerList::IndexOf(const TRPMarkerItemInfo* Item) const {
-    auto it = std::find(items_.begin(), items_.end(), Item);
-    return it == items_.end() ? -1 : static_cast<int32_t>(it - items_.begin());
-}
-
-void TRPMarkerList::Insert(int32_t Index, TRPMarkerItemInfo* Item) {
-    items_.insert(items_.begin() + std::clamp(Index, 0, Count()), Item);
-}
-
-void TRPMarkerList::Delete(int32_t Index) {
-    items_.erase(items_.begin() + Index);
-}
-
 TRPMarkerList::TRPMarkerList() = default;
 TRPMarkerList::~TRPMarkerList() = default;
 
@@ -66,11 +53,7 @@ TRPListLevel* TRPMarkerItemInfo::GetLevelInfo(const TRPStyle& RPStyle) const {
 }
 
 int32_t TRPMarkerItemInfo::GetIndexInList(const TRPMarkerList* List) {
-    if (!List) return -1;
-    if (ListIndex >= 0 && ListIndex < List->Count() && List->GetItem(ListIndex) == this)
-        return ListIndex;
-    ListIndex = List->IndexOf(this);
-    return ListIndex;
+    return List ? List->IndexOf(this) : -1;
 }
 
 void TRPMarkerItemInfo::AssignProperties(const TCustomRPItemInfo& Source) {
@@ -191,12 +174,11 @@ void RPLoadMarkerList(std::string_view Data, bool WithLength, TRPMarkerList& Lis
             TRPMarkerItemInfo::CreateWith(RPData, listNo, level, startFrom, reset != 0));
         markers.back()->Counter = RPFReadInt32(stream);
     }
-    List.items_.clear();
+    std::vector<TRPMarkerItemInfo*> entries;
+    for (const auto& marker : markers)
+        entries.push_back(marker.get());
+    List.Assign(std::move(entries));
     List.owned_ = std::move(markers);
-    for (const auto& marker : List.owned_) {
-        marker->ListIndex = List.Count();
-        List.items_.push_back(marker.get());
-    }
 }
 
 // ---- numbering ----
@@ -251,11 +233,34 @@ Found FindParent(TRPMarkerList* list, int32_t position, int32_t listNo, int32_t 
     return {};
 }
 
+// The 256 level texts of a multi-level number, empty between uses: every
+// numbered marker needs them, and a table made afresh for each would cost
+// more than the numbering itself.
+class TLevelTexts {
+public:
+    TLevelTexts() : texts_(Shared()) {}
+    ~TLevelTexts() {
+        for (std::string& text : texts_)
+            text.clear();
+    }
+    TLevelTexts(const TLevelTexts&) = delete;
+    TLevelTexts& operator=(const TLevelTexts&) = delete;
+    std::vector<std::string>& operator*() { return texts_; }
+
+private:
+    static std::vector<std::string>& Shared() {
+        thread_local std::vector<std::string> texts(kLevelTexts);
+        return texts;
+    }
+    std::vector<std::string>& texts_;
+};
+
 std::string MultiLevelText(TRPMarkerList& list, int32_t index, const TRPStyle& style) {
     TRPMarkerItemInfo& m = *list.GetItem(index);
     const TRPListLevel& level = *m.GetLevelInfo(style);
     const bool legal = level.Options.Contains(rploLegalStyleNumbering);
-    std::vector<std::string> texts(kLevelTexts);
+    TLevelTexts levelTexts;
+    std::vector<std::string>& texts = *levelTexts;
     Found cur{&list, index};
     int32_t curLevel = m.Level;
     TRPListType curType = level.ListType;
@@ -290,8 +295,8 @@ void UpdateMarkerText(TRPMarkerList& list, int32_t index, const TRPStyle& style)
     switch (level->ListType) {
     case rplstBullet:
         // A bullet whose format does not fit shows the format itself.
-        m.MarkerText = RPFormatTexts(level->FormatString, std::vector<std::string>(20))
-                           .value_or(level->FormatString);
+        static const std::vector<std::string> kNoTexts(20);
+        m.MarkerText = RPFormatTexts(level->FormatString, kNoTexts).value_or(level->FormatString);
         break;
     case rplstDecimal:
     case rplstLowerAlpha:
@@ -343,9 +348,7 @@ void RPRenumberMarkers(TRPMarkerList& List, int32_t Index, const TRPStyle& RPSty
 }
 
 void RPInsertMarkerInList(TRPMarkerList& List, TRPMarkerItemInfo& Item, TRPMarkerItemInfo* Prev) {
-    const int32_t index = Prev ? Prev->GetIndexInList(&List) + 1 : 0;
-    List.Insert(index, &Item);
-    Item.ListIndex = List.IndexOf(&Item);
+    List.Insert(Prev ? Prev->GetIndexInList(&List) + 1 : 0, &Item);
 }
 
 } // namespace richtext

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "richtext/model/RPItem.h"
+#include "richtext/model/RPNumberingList.h"
 
 #include <memory>
 #include <string_view>
@@ -25,27 +26,18 @@ constexpr int32_t RPMaxMarkerLevel = 255;
 // The markers of a root document in document order (not owned), and the
 // list whose numbering this one continues. A list read from a stream owns
 // the markers it made (RPLoadMarkerList).
-class TRPMarkerList {
+class TRPMarkerList : public TRPNumberingList<TRPMarkerItemInfo> {
 public:
     TRPMarkerList();
     ~TRPMarkerList();
     TRPMarkerList(const TRPMarkerList&) = delete;
     TRPMarkerList& operator=(const TRPMarkerList&) = delete;
 
-    int32_t Count() const { return static_cast<int32_t>(items_.size()); }
-    TRPMarkerItemInfo* GetItem(int32_t Index) const {
-        return items_.at(static_cast<size_t>(Index));
-    }
-    int32_t IndexOf(const TRPMarkerItemInfo* Item) const;
-    void Insert(int32_t Index, TRPMarkerItemInfo* Item);
-    void Delete(int32_t Index);
-
     TRPMarkerList* PrecedingMarkerList = nullptr;
 
 private:
     friend void RPLoadMarkerList(std::string_view Data, bool WithLength, TRPMarkerList& List,
                                  TCustomRPData* RPData);
-    std::vector<TRPMarkerItemInfo*> items_;
     std::vector<std::unique_ptr<TRPMarkerItemInfo>> owned_;
 };
 
@@ -61,7 +53,7 @@ public:
     int32_t Height = 0;
     int32_t Descent = 0;
     int32_t LeftOverhang = 0;
-    int32_t ListIndex = -1; // cached position in the marker list
+    int32_t ListIndex = -1; // position in the marker list, kept by the list
     int32_t ListNo = 0;     // list style; negative: no marker shown
     int32_t Level = 0;
     int32_t Counter = 1;

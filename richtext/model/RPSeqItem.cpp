@@ -12,21 +12,6 @@
 
 namespace richtext {
 
-// ---- the list ----
-
-int32_t TRPSeqList::IndexOf(const TRPSeqItemInfo* Item) const {
-    auto it = std::find(items_.begin(), items_.end(), Item);
-    return it == items_.end() ? -1 : static_cast<int32_t>(it - items_.begin());
-}
-
-void TRPSeqList::Insert(int32_t Index, TRPSeqItemInfo* Item) {
-    items_.insert(items_.begin() + std::clamp(Index, 0, Count()), Item);
-}
-
-void TRPSeqList::Delete(int32_t Index) {
-    items_.erase(items_.begin() + Index);
-}
-
 // ---- the item ----
 
 rtl::TPersistentClass TRPSeqItemInfo::StaticClass() {
@@ -84,11 +69,7 @@ void TRPSeqItemInfo::UpdateText() {
 }
 
 int32_t TRPSeqItemInfo::GetIndexInList(const TRPSeqList* List) {
-    if (!List) return -1;
-    if (ListIndex >= 0 && ListIndex < List->Count() && List->GetItem(ListIndex) == this)
-        return ListIndex;
-    ListIndex = List->IndexOf(this);
-    return ListIndex;
+    return List ? List->IndexOf(this) : -1;
 }
 
 void TRPSeqItemInfo::AssignProperties(const TCustomRPItemInfo& Source) {
@@ -209,9 +190,7 @@ void RPRenumberSequence(TRPSeqList& List, int32_t Index) {
 }
 
 void RPInsertSeqInList(TRPSeqList& List, TRPSeqItemInfo& Item, TRPSeqItemInfo* Prev) {
-    const int32_t index = Prev ? Prev->GetIndexInList(&List) + 1 : 0;
-    List.Insert(index, &Item);
-    Item.ListIndex = List.IndexOf(&Item);
+    List.Insert(Prev ? Prev->GetIndexInList(&List) + 1 : 0, &Item);
 }
 
 } // namespace richtext

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "richtext/model/RPLabelItem.h"
+#include "richtext/model/RPNumberingList.h"
 
 #include <vector>
 
@@ -14,17 +15,7 @@ namespace richtext {
 class TRPSeqItemInfo;
 
 // The sequence items of a root document in document order (not owned).
-class TRPSeqList {
-public:
-    int32_t Count() const { return static_cast<int32_t>(items_.size()); }
-    TRPSeqItemInfo* GetItem(int32_t Index) const { return items_.at(static_cast<size_t>(Index)); }
-    int32_t IndexOf(const TRPSeqItemInfo* Item) const;
-    void Insert(int32_t Index, TRPSeqItemInfo* Item);
-    void Delete(int32_t Index);
-
-private:
-    std::vector<TRPSeqItemInfo*> items_;
-};
+class TRPSeqList : public TRPNumberingList<TRPSeqItemInfo> {};
 
 class TRPSeqItemInfo : public TRPLabelItemInfo {
 public:
@@ -36,7 +27,7 @@ public:
                                                       TRPSeqType NumberType, int32_t TextStyleNo,
                                                       int32_t StartFrom, bool Reset);
 
-    int32_t ListIndex = -1; // cached position in the sequence list
+    int32_t ListIndex = -1; // position in the sequence list, kept by the list
     int32_t Counter = 0;
     int32_t StartFrom = 0;
     bool Reset = false;
@@ -50,8 +41,7 @@ public:
     std::string GetNumberText(int32_t N) const;
     // Text := the number text of Counter.
     void UpdateText();
-    // The position in the list: the cached one when it still holds, else
-    // searched (and cached); -1 without a list.
+    // The position in the list; -1 when not in it or without a list.
     int32_t GetIndexInList(const TRPSeqList* List);
 
     void AssignProperties(const TCustomRPItemInfo& Source) override;

@@ -363,6 +363,48 @@ TEST_F(RPStructure, SettingListInfoReplacesAMarkerOrInsertsOne) {
     EXPECT_EQ(data.FindLastMarkerOfLists(1, lists), -1);
 }
 
+TEST_F(RPStructure, TheMarkerListKnowsEachMarkersPlaceAsMarkersComeAndGo) {
+    AddLists(sheet);
+    for (int32_t para = 0; para < 4; ++para)
+        data.AddText("p", 0, para);
+    TStandInContainerItem& table = AddContainer(data);
+    TStandInCellData& cell = table.AddCell(data);
+    cell.AddText("c1", 0, 0);
+    cell.AddText("c2", 0, 1);
+    // From the last paragraph to the first, so that each marker enters the
+    // list before the others.
+    cell.SetItemListInfo(1, 0, false, 0, 1, 0);
+    cell.SetItemListInfo(0, 0, false, 0, 1, 0);
+    for (int32_t item = 3; item >= 0; --item)
+        data.SetItemListInfo(item, 0, false, 0, 1, 0);
+    const TRPMarkerList& list = *data.GetMarkerList(false);
+    auto expectDocumentOrder = [&](std::vector<int32_t> counters) {
+        std::vector<TCustomRPItemInfo*> markers;
+        data.EnumItems([&](TCustomRPData& d, int32_t i, bool&) {
+            if (d.GetItem(i)->StyleNo == rpsListMarker) markers.push_back(d.GetItem(i));
+        });
+        ASSERT_EQ(list.Count(), static_cast<int32_t>(markers.size()));
+        std::vector<int32_t> listed;
+        for (int32_t k = 0; k < list.Count(); ++k) {
+            EXPECT_EQ(list.GetItem(k), markers[k]);
+            EXPECT_EQ(list.GetItem(k)->GetIndexInList(&list), k);
+            listed.push_back(list.GetItem(k)->Counter);
+        }
+        EXPECT_EQ(listed, counters);
+    };
+    expectDocumentOrder({1, 2, 3, 4, 5, 6});
+
+    data.DeleteItems(4, 2); // the third marker and its text
+    expectDocumentOrder({1, 2, 3, 4, 5});
+    // Clearing the cell takes its markers out of the root's list.
+    cell.Clear();
+    expectDocumentOrder({1, 2, 3});
+    auto& first = static_cast<TRPMarkerItemInfo&>(*data.GetItem(0));
+    EXPECT_EQ(first.GetIndexInList(&list), 0);
+    data.Clear();
+    EXPECT_EQ(data.GetMarkerList(false), nullptr);
+}
+
 // ---- numbered sequences ----
 
 TEST_F(RPStructure, SequencesCountEachNameCaseInsensitively) {
