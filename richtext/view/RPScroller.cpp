@@ -177,55 +177,25 @@ void TRPScroller::HScrolled() {
 }
 
 void TRPScroller::Scroll(gui::TScrollBarKind Kind, gui::TScrollCode Code, int32_t Pos) {
-    // Thumb positions arrive in 32 bits: drags beyond 32767 go where they
-    // point.
-    if (Kind == gui::sbVertical) {
-        int32_t target;
-        switch (Code) {
-        case gui::scLineUp:
-            target = VScrollPos - LineStep;
-            break;
-        case gui::scLineDown:
-            target = VScrollPos + LineStep;
-            break;
-        case gui::scPageUp:
-            target = VScrollPos - ClientHeight() / VScrollStep;
-            break;
-        case gui::scPageDown:
-            target = VScrollPos + ClientHeight() / VScrollStep;
-            break;
-        case gui::scTrack:
-            if (!Tracking) return;
-            target = Pos;
-            break;
-        case gui::scPosition:
-            target = Pos;
-            break;
-        case gui::scTop:
-            target = 0;
-            break;
-        case gui::scBottom:
-            target = VScrollExtent;
-            break;
-        default:
-            return;
-        }
-        SetVScrollPos(target, true);
-        return;
-    }
+    // Vertically in positions, horizontally in pixels. Thumb positions
+    // arrive in 32 bits: drags beyond 32767 go where they point.
+    const bool vertical = Kind == gui::sbVertical;
+    const int32_t current = vertical ? VScrollPos : HScrollPos;
+    const int32_t line = vertical ? LineStep : VScrollStep * LineStep;
+    const int32_t page = vertical ? ClientHeight() / VScrollStep : ClientWidth();
     int32_t target;
     switch (Code) {
     case gui::scLineUp:
-        target = HScrollPos - VScrollStep * LineStep;
+        target = current - line;
         break;
     case gui::scLineDown:
-        target = HScrollPos + VScrollStep * LineStep;
+        target = current + line;
         break;
     case gui::scPageUp:
-        target = HScrollPos - ClientWidth();
+        target = current - page;
         break;
     case gui::scPageDown:
-        target = HScrollPos + ClientWidth();
+        target = current + page;
         break;
     case gui::scTrack:
         if (!Tracking) return;
@@ -238,12 +208,15 @@ void TRPScroller::Scroll(gui::TScrollBarKind Kind, gui::TScrollCode Code, int32_
         target = 0;
         break;
     case gui::scBottom:
-        target = HScrollExtent;
+        target = vertical ? VScrollExtent : HScrollExtent;
         break;
     default:
         return;
     }
-    SetHScrollPos(target);
+    if (vertical)
+        SetVScrollPos(target, true);
+    else
+        SetHScrollPos(target);
 }
 
 void TRPScroller::KeyDown(uint16_t& Key, gui::TShiftState Shift) {

@@ -9,9 +9,7 @@
 #include "richtext/view/RichPane.h"
 
 #include <QTest>
-#include <atomic>
 #include <cstring>
-#include <thread>
 
 using namespace richtext;
 using namespace richtext::testing;
@@ -31,18 +29,7 @@ protected:
         pane->SetStyle(&sheet);
         pane->SetBounds(0, 0, 300, 200);
     }
-    std::string Xclip(const std::string& args) {
-        std::string out;
-        std::atomic<bool> finished = false;
-        std::thread reader([&] {
-            out = RunOnDisplay("xclip -selection clipboard -o " + args);
-            finished = true;
-        });
-        while (!finished)
-            QTest::qWait(5);
-        reader.join();
-        return out;
-    }
+    static std::string Xclip(const std::string& args) { return ReadClipboardWithXclip(args); }
     TRPStyle sheet;
     std::unique_ptr<TRichPane> pane;
 };
