@@ -4,6 +4,7 @@
 // out the same text with the same font at the same text width (590 pixels
 // between margins of 5). Each iteration lays the whole document out anew;
 // the bytes/second counter is the text size over the time.
+#include "CzechParagraphs.h"
 #include "platform/gui/Font.h"
 #include "platform/gui/Screen.h"
 #include "platform/rtl/CodePage.h"
@@ -13,7 +14,6 @@
 #include <QString>
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -21,48 +21,8 @@ using namespace richtext;
 
 namespace {
 
-constexpr int32_t kParagraphs = 10000;
-constexpr size_t kTargetBytes = 1u << 20;
 constexpr int32_t kClientWidth = 600;
 constexpr int32_t kMargin = 5;
-
-// The paragraphs, in windows-1250: Czech words in sentences of varied
-// length, about kTargetBytes in all.
-const std::vector<std::string>& Paragraphs() {
-    static const std::vector<std::string> paragraphs = [] {
-        // Measured in windows-1250, where each Czech letter is one byte.
-        std::vector<std::string> words;
-        for (const char* word :
-             {"příliš", "žluťoučký", "kůň",     "úpěl",      "ďábelské", "ódy",    "na",
-              "kraji",  "lesa",      "stála",   "chaloupka", "a",        "v",      "ní",
-              "žila",   "stará",     "babička", "se",        "svým",     "vnukem", "který",
-              "rád",    "četl",      "knihy",   "o",         "dalekých", "zemích", "moře",
-              "hory",   "řeky",      "čas",     "běží",      "dál"})
-            words.push_back(rtl::Utf8ToAnsi(word, 1250));
-        std::mt19937 random(5);
-        std::vector<std::string> result;
-        const size_t perParagraph = kTargetBytes / kParagraphs;
-        for (int32_t p = 0; p < kParagraphs; ++p) {
-            // Between half and one and a half of the average length.
-            const size_t length = perParagraph / 2 + random() % perParagraph;
-            std::string text;
-            while (text.size() < length) {
-                if (!text.empty()) text += random() % 9 == 0 ? ", " : " ";
-                text += words[random() % words.size()];
-            }
-            result.push_back(text + ".");
-        }
-        return result;
-    }();
-    return paragraphs;
-}
-
-size_t TotalBytes() {
-    size_t total = 0;
-    for (const std::string& p : Paragraphs())
-        total += p.size();
-    return total;
-}
 
 void Setup() {
     gui::EnsureGuiApplication();

@@ -234,11 +234,6 @@ void TButton::Click() {
         }
 }
 
-void TButton::SetDefault(bool Value) {
-    default_ = Value;
-    static_cast<QPushButton*>(Widget())->setDefault(Value);
-}
-
 void TButton::SetCaption(const std::string& Value) {
     caption_ = Value;
     static_cast<QPushButton*>(Widget())->setText(QString::fromStdU16String(ToUnicode(Value)));

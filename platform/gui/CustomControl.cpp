@@ -452,6 +452,10 @@ TShiftState TCustomControl::CurrentShiftState() {
     return ShiftOf(QGuiApplication::queryKeyboardModifiers(), QGuiApplication::mouseButtons());
 }
 
+int32_t TCustomControl::WheelScrollLines() {
+    return QApplication::wheelScrollLines();
+}
+
 bool TCustomControl::GetBorder() const {
     return impl_->Border;
 }

@@ -78,6 +78,8 @@ public:
     // modifier keys and mouse buttons now.
     TPoint CursorPos() const;
     static TShiftState CurrentShiftState();
+    // The platform's lines per wheel notch (negative: a page per notch).
+    static int32_t WheelScrollLines();
 
     // A single-line border around the client area.
     bool GetBorder() const;

@@ -352,4 +352,13 @@ std::string Format(std::string_view format, std::initializer_list<TFormatArg> ar
     return out;
 }
 
+std::function<void(std::string_view Message)> LogErrorSink;
+
+void LogError(std::string_view Message) {
+    if (LogErrorSink)
+        LogErrorSink(Message);
+    else
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(Message.size()), Message.data());
+}
+
 } // namespace rtl

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -36,6 +37,11 @@ int64_t Round(double value);
 // value * numerator / denominator in 64 bits, rounded half away from zero;
 // -1 when the denominator is 0.
 int32_t MulDiv(int32_t value, int32_t numerator, int32_t denominator);
+
+// A failure that was caught and survived (a paint that raised): written
+// to the standard error stream, or to the sink a program or test sets.
+void LogError(std::string_view Message);
+extern std::function<void(std::string_view Message)> LogErrorSink;
 
 // Blanks are every character of code 32 or below.
 std::string Trim(std::string_view text);

@@ -109,7 +109,9 @@ enum TRPItemDrawState {
     rpidsControlFocused = 6,
     rpidsStylePPI = 7,
     rpidsRightToLeft = 8,
-    rpidsShowSpecialCharacters = 9
+    rpidsShowSpecialCharacters = 9,
+    rpidsSpecialMode = 10,
+    rpidsPrintToBitmap = 11
 };
 using TRPItemDrawStates = rtl::TSet<TRPItemDrawState, 16>;
 

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace richtext {
 
@@ -137,8 +138,9 @@ enum TBackgroundStyle {
     bsBottomRight
 };
 
-// The background of a view: its style and its picture. The view adds the
-// painting; the RPF writer and reader use these two fields.
+// The background of a view or a table cell: a colour the caller supplies
+// and an optional picture placed by Style. It paints any part of a larger
+// area; only bsTiledAndScrolled moves with the document's scrolling.
 class TRPBackground {
 public:
     // With CreateBitmap an empty bitmap is made for the picture.
@@ -149,6 +151,28 @@ public:
     // The picture (nullptr only when none was made or set).
     gui::TGraphic* GetImage() const { return image_.get(); }
     void SetImage(std::unique_ptr<gui::TGraphic> Image) { image_ = std::move(Image); }
+    // Takes a copy of Graphic (of its own class), or none for nullptr.
+    void AssignImage(const gui::TGraphic* Graphic);
+    void FreePicture() { image_.reset(); }
+
+    // A picture that does not move with the content: scrolling repaints all.
+    bool NeedsFullRedraw() const;
+    // Nothing to store: no picture style and no picture.
+    bool IsEmpty() const;
+    bool HasPicture() const;
+    // The colour shows under or around the picture.
+    bool NeedsColorFill() const;
+    TRPItemBackgroundStyle GetItemBackStyle() const;
+    void SetItemBackStyle(TRPItemBackgroundStyle Value);
+
+    // Paints the part Rect of an area AreaWidth x AreaHeight whose origin
+    // lies at (AreaX, AreaY) in Rect's coordinates; the canvas point (0, 0)
+    // stands for Rect's top-left corner (with Clip this is arranged here).
+    // HScroll and VScroll are the document's scroll offsets; Color clNone
+    // paints no colour.
+    void Draw(gui::TCanvas& Canvas, const gui::TRect& Rect, int32_t HScroll, int32_t VScroll,
+              int32_t AreaX, int32_t AreaY, int32_t AreaWidth, int32_t AreaHeight,
+              gui::TColor Color, bool Clip, bool ToPrinter) const;
 
 private:
     std::unique_ptr<gui::TGraphic> image_;
@@ -178,7 +202,7 @@ public:
 };
 
 // A mark over a word of an item's text (1-based start offset, length in
-// characters); the view paints it.
+// characters), painted over the word's characters in one draw item.
 class TRPWordPainter {
 public:
     TRPWordPainter(int32_t AStartOffset, int32_t ALength)
@@ -187,12 +211,26 @@ public:
 
     int32_t StartOffset;
     int32_t Length;
+
+    // Rect holds the word's characters in the draw item, in canvas
+    // coordinates; Index is the painter's place in its item's list.
+    virtual void Draw(gui::TCanvas& Canvas, const TRPDrawLineInfo& DrawItem,
+                      TCustomRPData& Document, const gui::TRect& Rect, int32_t Index) = 0;
 };
 
+// A misspelled word: a zigzag under it in the style sheet's live-spelling
+// colour.
 class TRPWordMisspellPainter : public TRPWordPainter {
 public:
     using TRPWordPainter::TRPWordPainter;
+    void Draw(gui::TCanvas& Canvas, const TRPDrawLineInfo& DrawItem, TCustomRPData& Document,
+              const gui::TRect& Rect, int32_t Index) override;
 };
+
+// The zigzag's points along the bottom of Rect: every 2 pixels from the
+// left, alternately 2 pixels up and on the bottom, the last one at the
+// right edge, at most 1024; none when fewer than 2 would remain.
+std::vector<gui::TPoint> RPZigzagPoints(const gui::TRect& Rect);
 
 // An item's word marks; the list owns them.
 class TRPWordPainterList : public TRPList<TRPWordPainter> {};

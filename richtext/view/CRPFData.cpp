@@ -219,6 +219,14 @@ int32_t TCustomRPFormattedData::GetDrawItemEndOffset(int32_t DrawItemNo) const {
     return IsTextDrawItem(DrawItemNo) ? DrawLines.GetItem(DrawItemNo)->CharCount + 1 : 1;
 }
 
+bool TCustomRPFormattedData::SelectionExists() const {
+    if (State & rpstAllSelected) return GetItemCount() > 0;
+    if (SelStartDrawItem < 0 || SelEndDrawItem < 0) return false;
+    int32_t startItem, endItem, startOffset, endOffset;
+    GetSelectionAsItems(startItem, endItem, startOffset, endOffset, true);
+    return startItem != endItem || startOffset != endOffset;
+}
+
 void TCustomRPFormattedData::GetDrawSelectionBounds(int32_t& StartNo, int32_t& EndNo,
                                                     int32_t& StartOffset, int32_t& EndOffset,
                                                     bool Normalize) const {

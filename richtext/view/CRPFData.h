@@ -266,6 +266,24 @@ public:
     int32_t GetItemMinWidth(int32_t ItemNo);
     int32_t GetRangeMinWidth(int32_t FirstItemNo, int32_t LastItemNo);
 
+    // ---- painting (RPPaint.cpp) ----
+    // Paints the part Rect (control coordinates) of the document; the
+    // canvas point (0, 0) stands for Rect's top-left corner. OnlyWhole
+    // skips draw items that end below Rect; SpecialMode and PrintToBitmap
+    // are handed to the items (table cells use them).
+    void PaintDocument(gui::TCanvas& Canvas, const gui::TRect& Rect, bool FromLineStart,
+                       bool OnlyWhole, bool SpecialMode, bool PrintToBitmap);
+    // The background under Rect (control coordinates, canvas origin at its
+    // top-left corner).
+    virtual void DrawBackground(gui::TCanvas& Canvas, const gui::TRect& Rect);
+    void InvalidateDrawItem(int32_t DrawItemNo, int32_t Grow);
+    // Marks Rect of the control for repainting; nothing without a control.
+    virtual void InvalidateRectInControl(const gui::TRect& /*Rect*/) {}
+    // The control (or an editor open inside it) has the keyboard focus.
+    virtual bool ControlFocused() const { return false; }
+    // A selection that covers at least one character or item.
+    bool SelectionExists() const;
+
     // After layout: changes one draw item's width and re-aligns its line
     // (printing).
     void ChangeDrawItemWidth(int32_t DrawItemNo, int32_t NewWidth);
@@ -320,6 +338,23 @@ private:
     bool ParagraphWraps(int32_t ParaNo) const;
     int32_t DevX(const TRPLineFormatState& S, int32_t Value) const;
     int32_t DevY(const TRPLineFormatState& S, int32_t Value) const;
+
+    // Painting pieces (RPPaint.cpp).
+    struct PaintPass;
+    void PaintParagraphBackgrounds(PaintPass& P, int32_t First, int32_t Last);
+    void PaintSoftPageBreaks(PaintPass& P, int32_t First, int32_t Last);
+    void StartSelectionBand(PaintPass& P, int32_t LineFirst);
+    void FillSelectionBand(PaintPass& P, int32_t Left, int32_t Right);
+    void PaintItemDrawItem(PaintPass& P, int32_t DrawItemNo, bool SpecialMode, bool PrintToBitmap);
+    void PaintTextDrawItem(PaintPass& P, int32_t DrawItemNo);
+    void PaintParagraphMark(PaintPass& P, int32_t DrawItemNo);
+    void PaintWordMarks(PaintPass& P, int32_t First, int32_t Last);
+    void ApplyStyleOnce(PaintPass& P, int32_t StyleNo, int32_t ItemNo);
+    std::string DisplayTextOf(int32_t DrawItemNo, bool SpecialChars);
+    bool EndsLogicalLine(int32_t DrawItemNo) const;
+    bool IsHovered(const TCustomRPItemInfo& Item) const;
+    int32_t LineTop(int32_t DrawItemNo) const;
+    int32_t TextAreaRight() const;
 
     std::unique_ptr<TRPFontInfoCache> passCache_;
 };

@@ -27,6 +27,21 @@ void TRPLayoutRPData::FormatAt(int32_t Width) {
     Format(false);
 }
 
+std::unique_ptr<gui::TBitmap> TRPLayoutRPData::RenderAt(int32_t Width) {
+    FormatAt(Width);
+    const int32_t height = std::max(LayoutHeight, 1);
+    ClientHeight = height;
+    HScrollOffset = 0;
+    VScrollOffset = 0;
+    auto picture = std::make_unique<gui::TBitmap>(Width, height);
+    gui::TCanvas& canvas = picture->Canvas();
+    const gui::TRect all{0, 0, Width, height};
+    DrawBackground(canvas, all);
+    PaintDocument(canvas, all, false, false, false, false);
+    canvas.ReleasePainter();
+    return picture;
+}
+
 void TRPLayoutRPData::AdjustScrollRange(int32_t Width, int32_t Height, bool) {
     HScrollRange = Width;
     VScrollRange = Height;

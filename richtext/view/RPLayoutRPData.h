@@ -1,6 +1,7 @@
 // A formatted document laid out on a canvas of its own for a width of its
 // own, without a control: what the layout tool, the benchmark and the
-// tests lay out. Scrolling is remembered, not shown; events go nowhere.
+// tests lay out and paint. Scrolling is remembered, not shown; events go
+// nowhere.
 #pragma once
 
 #include "richtext/view/CRPFData.h"
@@ -48,6 +49,13 @@ public:
     bool LoadRPF(rtl::TStream& Stream);
     // Lays the document out for the client width.
     void FormatAt(int32_t Width);
+    // Lays the document out for the width and paints all of it, as high
+    // as it is laid out, on a picture (background, then the document).
+    std::unique_ptr<gui::TBitmap> RenderAt(int32_t Width);
+
+    // What painting shows under the document (not owned) and its colour.
+    TRPBackground* Background = nullptr;
+    gui::TColor Color = gui::clWindow;
 
     TRPStyle* GetRPStyle() const override { return Sheet; }
     uint16_t GetFlags() const override { return Flags; }
@@ -83,7 +91,8 @@ public:
     void VScrollTo(int32_t Y, bool Redraw) override;
     void HScrollTo(int32_t X) override;
     int32_t GetVScrollStep() const override { return VScrollStep; }
-    TRPBackground* GetBackground() override { return nullptr; }
+    TRPBackground* GetBackground() override { return Background; }
+    gui::TColor GetColor() const override { return Color; }
     gui::TCanvas* GetCanvas() override;
 
 private:

@@ -9,9 +9,7 @@
 
 #include <QApplication>
 #include <QTest>
-#include <atomic>
 #include <gtest/gtest.h>
-#include <thread>
 
 using namespace gui;
 
@@ -25,18 +23,7 @@ protected:
         EnsureWidgetApplication();
     }
     // What xclip reads, while the event loop answers its requests.
-    std::string Xclip(const std::string& args) {
-        std::string out;
-        std::atomic<bool> finished = false;
-        std::thread reader([&] {
-            out = RunOnDisplay("xclip -selection clipboard -o " + args);
-            finished = true;
-        });
-        while (!finished)
-            QTest::qWait(5);
-        reader.join();
-        return out;
-    }
+    static std::string Xclip(const std::string& args) { return ReadClipboardWithXclip(args); }
 };
 
 TEST_F(ClipboardTest, OneWriteOfSeveralFormats) {

@@ -2,5 +2,5 @@
 // font database keep until the process ends, and the X connection's.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\nleak:libQt6Gui\nleak:libQt6Core\nleak:libfreetype\n"
-           "leak:libxcb\nleak:libX11\nleak:libQt6XcbQpa\nleak:libdbus-1\n";
+           "leak:libxcb\nleak:libX11\nleak:libQt6XcbQpa\nleak:libdbus\n";
 }

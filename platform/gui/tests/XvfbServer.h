@@ -4,11 +4,14 @@
 // Tests skip when Xvfb is not installed.
 #pragma once
 
+#include <QTest>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 class XvfbServer {
@@ -75,5 +78,20 @@ inline std::string RunOnDisplay(const std::string& command) {
             out.append(buf, n);
         pclose(p);
     }
+    return out;
+}
+
+// What xclip reads of the clipboard (xclip -selection clipboard -o ARGS),
+// while this program's event loop answers its requests.
+inline std::string ReadClipboardWithXclip(const std::string& args) {
+    std::string out;
+    std::atomic<bool> finished = false;
+    std::thread reader([&] {
+        out = RunOnDisplay("xclip -selection clipboard -o " + args);
+        finished = true;
+    });
+    while (!finished)
+        QTest::qWait(5);
+    reader.join();
     return out;
 }

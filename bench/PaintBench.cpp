@@ -1,0 +1,120 @@
+// Painting speed: the 10,000-paragraph Czech document laid out at 600
+// pixels (Liberation Sans 10, 96 pixels per inch), scrolled to its middle,
+// beside QTextEdit showing the same text with the same font in a viewport
+// of the same size. "FullScreen" paints the whole 600 x 800 client area;
+// "ScrollLine" scrolls by one line and paints only the strip that scrolling
+// uncovers (what both controls repaint after moving their pixels).
+#include "CzechParagraphs.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Font.h"
+#include "platform/gui/Screen.h"
+#include "richtext/view/RPLayoutRPData.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <benchmark/benchmark.h>
+
+using namespace richtext;
+
+namespace {
+
+constexpr int32_t kWidth = 600;
+constexpr int32_t kHeight = 800;
+constexpr int32_t kLine = 16;
+
+struct RichDocument {
+    TRPStyle sheet;
+    TRPLayoutRPData data{&sheet};
+    RichDocument() {
+        gui::EnsureWidgetApplication();
+        gui::SetScreenPixelsPerInch(96);
+        TFontInfo& style = *sheet.GetTextStyles().GetItem(0);
+        style.FontName = "Liberation Sans";
+        style.Size = 10;
+        style.Charset = gui::EASTEUROPE_CHARSET;
+        for (const std::string& p : Paragraphs())
+            data.AddText(p, 0, 0);
+        data.ClientHeight = kHeight;
+        data.FormatAt(kWidth);
+        data.VScrollOffset = data.LayoutHeight / 2;
+    }
+    void Paint(gui::TCanvas& canvas, const gui::TRect& r) {
+        data.DrawBackground(canvas, r);
+        data.PaintDocument(canvas, r, false, false, false, false);
+    }
+};
+
+struct Editor {
+    QTextEdit edit;
+    Editor() {
+        gui::TFont font;
+        font.SetName("Liberation Sans");
+        font.SetSize(10);
+        font.SetCharset(gui::EASTEUROPE_CHARSET);
+        std::u16string text;
+        for (const std::string& p : Paragraphs()) {
+            if (!text.empty()) text += u'\n';
+            text += rtl::AnsiToUnicode(p, 1250);
+        }
+        edit.setFont(font.GetQFont());
+        edit.setFrameStyle(QFrame::NoFrame);
+        edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit.setPlainText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+        edit.resize(kWidth, kHeight);
+        edit.show();
+        QScrollBar* bar = edit.verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+    }
+};
+
+void BM_RichPaneFullScreen(benchmark::State& state) {
+    RichDocument doc;
+    gui::TBitmap picture(kWidth, kHeight);
+    for (auto _ : state)
+        doc.Paint(picture.Canvas(), {0, 0, kWidth, kHeight});
+}
+
+void BM_QTextEditFullScreen(benchmark::State& state) {
+    gui::EnsureWidgetApplication();
+    Editor editor;
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : state)
+        editor.edit.viewport()->render(&image);
+}
+
+void BM_RichPaneScrollLine(benchmark::State& state) {
+    RichDocument doc;
+    gui::TBitmap strip(kWidth, kLine);
+    int32_t direction = 1;
+    for (auto _ : state) {
+        doc.data.VScrollOffset += direction * kLine;
+        direction = -direction;
+        doc.Paint(strip.Canvas(), {0, kHeight - kLine, kWidth, kHeight});
+    }
+}
+
+void BM_QTextEditScrollLine(benchmark::State& state) {
+    gui::EnsureWidgetApplication();
+    Editor editor;
+    QImage strip(kWidth, kLine, QImage::Format_RGB32);
+    QScrollBar* bar = editor.edit.verticalScrollBar();
+    int32_t direction = 1;
+    for (auto _ : state) {
+        bar->setValue(bar->value() + direction * kLine);
+        direction = -direction;
+        editor.edit.viewport()->render(&strip, QPoint(),
+                                       QRegion(0, kHeight - kLine, kWidth, kLine));
+    }
+}
+
+BENCHMARK(BM_RichPaneFullScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QTextEditFullScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RichPaneScrollLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QTextEditScrollLine)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

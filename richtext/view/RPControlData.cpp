@@ -1,0 +1,124 @@
+// Off-screen painting of a control's document and Tab navigation among
+// its focusable items.
+#include "richtext/view/RPControlData.h"
+
+#include "platform/gui/Bitmap.h"
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <algorithm>
+
+namespace richtext {
+
+void TRPControlData::Paint(gui::TCanvas& Canvas, const gui::TRect& ClipRect) {
+    if (ClipRect.IsEmpty()) return;
+    // The picture's pixel (0, 0) stands for the clip rectangle's corner.
+    gui::TBitmap offscreen(ClipRect.Width(), ClipRect.Height());
+    gui::TCanvas& memory = offscreen.Canvas();
+    memory.SetPixelsPerInch(Canvas.PixelsPerInchX(), Canvas.PixelsPerInchY());
+    std::string failure;
+    DrawBackground(memory, ClipRect);
+    AfterPaintBackground();
+    BeforePaintDocument();
+    try {
+        PaintDocument(memory, ClipRect, false, false, false, false);
+    } catch (const std::exception& e) {
+        failure = e.what();
+        rtl::LogError("Painting a document failed: " + failure);
+    } catch (...) {
+        failure = "unknown failure";
+        rtl::LogError("Painting a document failed");
+    }
+    AfterPaintDocument();
+    memory.ReleasePainter();
+    Canvas.Draw(ClipRect.Left, ClipRect.Top, offscreen);
+    if (!failure.empty()) {
+        Canvas.Font.SetName("Arial");
+        Canvas.Font.SetSize(10);
+        Canvas.Font.SetColor(0x0000FF);
+        Canvas.Font.SetStyle({});
+        Canvas.Brush.Style = gui::bsSolid;
+        Canvas.Brush.Color = gui::clWhite;
+        Canvas.TextOut(0, 0, rtl::AnsiToUnicode("Error:" + failure));
+    }
+}
+
+void TRPControlData::ClearFormatting() {
+    FocusedControlItemNo = -1;
+    FocusedControlData = nullptr;
+    TCustomRPFormattedData::ClearFormatting();
+}
+
+void TRPControlData::Deselect(TCustomRPItemInfo* NewPartial, bool RaiseSelect) {
+    if (State & rpstDeselecting) return;
+    {
+        State |= rpstDeselecting;
+        struct Clear {
+            uint32_t& state;
+            ~Clear() { state &= ~rpstDeselecting; }
+        } clear{State};
+        const bool hadFocus = FocusedControlItemNo >= 0;
+        ClearItemFocusMark();
+        if (hadFocus) InvalidateControl();
+        FocusedControlItemNo = -1;
+        FocusedControlData = nullptr;
+    }
+    TCustomRPFormattedData::Deselect(NewPartial, RaiseSelect);
+}
+
+void TRPControlData::ActivateFocusedItem() {
+    if (!FocusedControlData || FocusedControlItemNo < 0 ||
+        FocusedControlItemNo >= FocusedControlData->GetItemCount())
+        return;
+    FocusedControlData->GetItem(FocusedControlItemNo)->ActivateJump(*FocusedControlData);
+}
+
+rtl::TComponent* TRPControlData::MoveFocus(bool Backward, rtl::TComponent* FromControl) {
+    return MoveFocusAt(Backward, FromControl, 0);
+}
+
+rtl::TComponent* TRPControlData::MoveFocusAt(bool Backward, rtl::TComponent* FromControl,
+                                             int32_t Depth) {
+    rtl::TComponent* self = GetControl();
+    const bool hadFocusedItem = FocusedItemIndex != -1;
+    if (hadFocusedItem && !FromControl) return nullptr;
+    ClearItemFocusMark();
+    TCustomRPData* found = nullptr;
+    int32_t foundItemNo = -1;
+    const int32_t next = FindFocusableItem(FocusedItemIndex, !Backward, found, foundItemNo);
+    if (next == -1) {
+        FocusedControlData = nullptr;
+        FocusedControlItemNo = -1;
+    } else {
+        FocusedControlData = dynamic_cast<TCustomRPFormattedData*>(found);
+        FocusedControlItemNo = foundItemNo;
+    }
+    if (FromControl != self && next == -1 && !hadFocusedItem) return self;
+    SetFocusedItem(next);
+    if (next != -1) {
+        InvalidateControl();
+        if (FocusedControlData && FocusedControlItemNo >= 0) {
+            const int32_t drawNo = FocusedControlData->FindFirstDrawItemOf(FocusedControlItemNo);
+            if (drawNo >= 0) {
+                const TRPDrawLineInfo& d = *FocusedControlData->DrawLines.GetItem(drawNo);
+                MakeRectVisible(d.Left, d.Top, d.Width, d.Height);
+            }
+        }
+        return nullptr;
+    }
+    // The focus leaves the items: the next control in tab order that is
+    // neither this one nor inside it.
+    const std::vector<rtl::TComponent*> order = GetTabOrderList();
+    const int32_t n = static_cast<int32_t>(order.size());
+    auto it = std::find(order.begin(), order.end(), self);
+    int32_t at = it != order.end() ? static_cast<int32_t>(it - order.begin()) : (Backward ? 0 : n);
+    for (int32_t step = 1; step <= n; ++step) {
+        rtl::TComponent* candidate = order[((at + (Backward ? -step : step)) % n + n) % n];
+        if (candidate != self) return candidate;
+    }
+    // Only this control takes the focus: wrap inside it, once.
+    if (hadFocusedItem && Depth == 0) return MoveFocusAt(Backward, self, Depth + 1);
+    return nullptr;
+}
+
+} // namespace richtext

@@ -1,0 +1,556 @@
+// The view control: construction with its defaults, formatting, painting,
+// drag scrolling, keys, deferred events, content, selection, copying, and
+// load and save through its document.
+#include "richtext/view/RichPane.h"
+
+#include "platform/gui/Bitmap.h"
+#include "platform/rtl/CodePage.h"
+#include "richtext/model/RPUni.h"
+
+#include <algorithm>
+
+namespace richtext {
+
+rtl::TPersistentClass TCustomRichPane::StaticClass() {
+    return rtl::DefineClass<TCustomRichPane, TRPScroller>("TCustomRichPane");
+}
+
+rtl::TPersistentClass TRichPane::StaticClass() {
+    return rtl::DefineClass<TRichPane, TCustomRichPane>("TRichPane");
+}
+
+TCustomRichPane::TCustomRichPane()
+    : Delimiters(std::string(RPDefaultDelimiters)),
+      background_(std::make_unique<TRPBackground>(true)),
+      formatSurface_(std::make_unique<gui::TBitmap>(1, 1)) {
+    rpData_ = std::make_unique<TRichPaneRPData>(*this);
+    SetBorderStyle(gui::bsSingle);
+    SetBounds(0, 0, 100, 40);
+}
+
+TCustomRichPane::~TCustomRichPane() {
+    destroying_ = true;
+    StopScrollTimer();
+    rpData_->Clear();
+}
+
+gui::TCanvas& TCustomRichPane::FormatCanvas() {
+    return formatSurface_->Canvas();
+}
+
+gui::TColor TCustomRichPane::GetColor() const {
+    if (Color != gui::clNone) return Color;
+    return style_ ? style_->Color : gui::clWindow;
+}
+
+void TCustomRichPane::SetStyle(TRPStyle* Value) {
+    style_ = Value;
+    if (Options.Contains(rpoFormatInvalidate)) Invalidate();
+}
+
+void TCustomRichPane::SetBackgroundStyle(TBackgroundStyle Value) {
+    background_->Style = Value;
+    BackgroundChanged();
+}
+
+void TCustomRichPane::SetBackgroundBitmap(const gui::TGraphic* Value) {
+    background_->AssignImage(Value);
+    BackgroundChanged();
+}
+
+void TCustomRichPane::BackgroundChanged() {
+    FullRedraw = background_->NeedsFullRedraw();
+    if (Options.Contains(rpoFormatInvalidate)) Invalidate();
+}
+
+// ---- formatting ----
+
+void TCustomRichPane::FormatInternal(bool KeepPosition, bool Force, bool OnlyAppended,
+                                     bool ForceItemLayout, bool ItemLayoutFlag) {
+    if (VScrollStep == 0 || !rpData_ || !style_) return;
+    rpData_->DoFormat(KeepPosition, Force, false, 0, &FormatCanvas(), OnlyAppended, ForceItemLayout,
+                      ItemLayoutFlag);
+}
+
+void TCustomRichPane::FormatDocument() {
+    FormatInternal(false, true, false, true, false);
+    if (Options.Contains(rpoFormatInvalidate)) Invalidate();
+}
+
+void TCustomRichPane::ReformatDocument() {
+    FormatInternal(true, true, false, true, true);
+    if (Options.Contains(rpoFormatInvalidate)) Invalidate();
+}
+
+void TCustomRichPane::ResetFormatting() {
+    StopScrollTimer();
+    rpData_->ClearFormatting();
+}
+
+void TCustomRichPane::ClearDocument() {
+    ResetFormatting();
+    rpData_->Clear();
+}
+
+void TCustomRichPane::Deselect() {
+    rpData_->Deselect(nullptr, true);
+}
+
+void TCustomRichPane::SelectAll() {
+    rpData_->SelectAll();
+}
+
+void TCustomRichPane::Resize() {
+    if (rpData_ && rpData_->GetItemCount() > 0) FormatInternal(true, false, false, false, false);
+    TRPScroller::Resize();
+}
+
+void TCustomRichPane::InitScrollPositions() {
+    if (rpData_ && rpData_->GetItemCount() > 0) return;
+    TRPScroller::InitScrollPositions();
+}
+
+void TCustomRichPane::InitScrollBars() {
+    if (rpData_ && rpData_->GetItemCount() > 0)
+        FormatInternal(true, false, false, false, false);
+    else
+        TRPScroller::InitScrollBars();
+}
+
+void TCustomRichPane::SetVScrollStep(int32_t Value) {
+    if (Value <= 0) return;
+    if (GetVScrollVisible() && GetDocumentHeight() / Value > 32000) return;
+    TRPScroller::SetVScrollStep(Value);
+}
+
+void TCustomRichPane::SetBiDiMode(TRPBiDiMode Value) {
+    if (Value == GetBiDiMode()) return;
+    TRPScroller::SetBiDiMode(Value);
+    if (!rpData_) return;
+    Deselect();
+    if (!(rpData_->State & rpstFormatLocked)) FormatDocument();
+}
+
+TRPLayoutInfo TCustomRichPane::GetLayoutInfo() const {
+    TRPLayoutInfo info;
+    info.LeftMargin = LeftMargin;
+    info.RightMargin = RightMargin;
+    info.TopMargin = TopMargin;
+    info.BottomMargin = BottomMargin;
+    info.MinTextWidth = MinTextWidth;
+    info.MaxTextWidth = MaxTextWidth;
+    info.BiDiMode = static_cast<uint8_t>(GetBiDiMode());
+    return info;
+}
+
+void TCustomRichPane::ApplyLayoutInfo(const TRPLayoutInfo& Info) {
+    LeftMargin = Info.LeftMargin;
+    RightMargin = Info.RightMargin;
+    BottomMargin = Info.BottomMargin;
+    TopMargin = Info.TopMargin;
+    MinTextWidth = Info.MinTextWidth;
+    MaxTextWidth = Info.MaxTextWidth;
+    // No formatting: callers format when they are done.
+    const uint32_t locked = rpData_->State & rpstFormatLocked;
+    rpData_->State |= rpstFormatLocked;
+    try {
+        SetBiDiMode(static_cast<TRPBiDiMode>(Info.BiDiMode));
+    } catch (...) {
+        rpData_->State = (rpData_->State & ~rpstFormatLocked) | locked;
+        throw;
+    }
+    rpData_->State = (rpData_->State & ~rpstFormatLocked) | locked;
+}
+
+// ---- painting ----
+
+void TCustomRichPane::DrawMessage(gui::TCanvas& Canvas, const gui::TRect& ClipRect,
+                                  const std::string& Text) {
+    Canvas.Brush.Style = gui::bsSolid;
+    Canvas.Brush.Color = GetColor();
+    Canvas.FillRect(ClipRect);
+    Canvas.Font.SetName("MS Sans Serif");
+    Canvas.Font.SetSize(8);
+    Canvas.Font.SetColor(gui::clWindowText);
+    Canvas.Font.SetStyle({});
+    Canvas.Brush.Style = gui::bsClear;
+    int32_t y = 0;
+    size_t from = 0;
+    while (from <= Text.size()) {
+        const size_t end = std::min(Text.find('\r', from), Text.size());
+        const std::u16string line = rtl::AnsiToUnicode(Text.substr(from, end - from));
+        Canvas.TextRect(ClientRect(), 0, y, line);
+        y += Canvas.TextHeight(u"Wg");
+        from = end + 1;
+    }
+}
+
+void TCustomRichPane::Paint(gui::TCanvas& Canvas, const gui::TRect& ClipRect) {
+    if (!style_) {
+        DrawMessage(Canvas, ClipRect,
+                    "Style is not defined\rCreate a TRPStyle object and assign it to " + Name +
+                        ".Style");
+        return;
+    }
+    const bool overlay = rpData_->OverlayDrawn;
+    if (overlay) rpData_->ToggleOverlay();
+    rpData_->Paint(Canvas, ClipRect);
+    if (OnPaint) OnPaint(*this, Canvas, false);
+    if (overlay) rpData_->ToggleOverlay();
+}
+
+// ---- mouse and timers ----
+
+void TCustomRichPane::MouseDown(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X,
+                                int32_t Y) {
+    TRPScroller::MouseDown(Button, Shift, X, Y);
+    if (Button == gui::mbLeft) StartScrollTimer(false);
+}
+
+namespace {
+// The drag-scroll amount for a coordinate against a client extent.
+int32_t DragAmount(int32_t V, int32_t Extent) {
+    if (V < -20) return -10;
+    if (V < 0) return -1;
+    if (V > Extent + 20) return 10;
+    if (V > Extent) return 1;
+    return 0;
+}
+} // namespace
+
+void TCustomRichPane::MouseMove(gui::TShiftState Shift, int32_t X, int32_t Y) {
+    DragScrollDY = DragAmount(Y, ClientHeight());
+    DragScrollDX = DragAmount(X, ClientWidth());
+    TRPScroller::MouseMove(Shift, X, Y);
+}
+
+void TCustomRichPane::MouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X,
+                              int32_t Y) {
+    TRPScroller::MouseUp(Button, Shift, X, Y);
+    if (Button == gui::mbLeft) StopScrollTimer();
+}
+
+void TCustomRichPane::MouseLeave() {
+    rpData_->ResetHover();
+}
+
+void TCustomRichPane::StartScrollTimer(bool Slow) {
+    if (ScrollTimerActive) return;
+    SetTimer(1, Slow ? 300 : 100);
+    ScrollTimerActive = true;
+}
+
+void TCustomRichPane::StopScrollTimer() {
+    if (!ScrollTimerActive) return;
+    KillTimer(1);
+    ScrollTimerActive = false;
+}
+
+void TCustomRichPane::Timer(uint32_t Id) {
+    if (Id != 1) return;
+    if (DragScrollDY != 0) SetVScrollPos(VScrollPos + DragScrollDY, true);
+    if (DragScrollDX != 0) SetHScrollPos(HScrollPos + DragScrollDX);
+    if (DragScrollDY != 0 || DragScrollDX != 0) GenerateMouseMove();
+}
+
+void TCustomRichPane::GenerateMouseMove() {
+    const gui::TPoint p = CursorPos();
+    if (ClientRect().Contains(p)) MouseMove(CurrentShiftState(), p.X, p.Y);
+}
+
+void TCustomRichPane::VScrolled() {
+    TRPScroller::VScrolled();
+    GenerateMouseMove();
+    rpData_->NotifyCheckpointVisibility();
+    AfterScroll(false);
+}
+
+void TCustomRichPane::HScrolled() {
+    TRPScroller::HScrolled();
+    GenerateMouseMove();
+    AfterScroll(false);
+}
+
+void TCustomRichPane::AfterScroll(bool RefreshNow) {
+    if (RefreshNow) Refresh();
+}
+
+// ---- keys and focus ----
+
+bool TCustomRichPane::IsCopyShortcut(gui::TShiftState Shift, uint16_t Key) {
+    return Shift.Contains(gui::ssCtrl) && !Shift.Contains(gui::ssAlt) &&
+           (Key == 'C' || Key == gui::VK_INSERT);
+}
+
+void TCustomRichPane::KeyDown(uint16_t& Key, gui::TShiftState Shift) {
+    TRPScroller::KeyDown(Key, Shift);
+    if (IsCopyShortcut(Shift, Key)) CopySelection();
+    const TRPTabNavigationType nav = rpData_->TabNavigation;
+    if (nav != rptnNone && Key == gui::VK_TAB && !Shift.Contains(gui::ssAlt) &&
+        (Shift.Contains(gui::ssCtrl) == (nav == rptnCtrlTab))) {
+        if (auto* next = dynamic_cast<gui::TControl*>(
+                rpData_->MoveFocus(Shift.Contains(gui::ssShift), this)))
+            if (next != this) next->SetFocus();
+    }
+    if (Key == gui::VK_RETURN) rpData_->ActivateFocusedItem();
+}
+
+uint32_t TCustomRichPane::GetDlgCode() {
+    uint32_t code = gui::dlgcWantArrows;
+    if (rpData_->TabNavigation != rptnNone) code |= gui::dlgcWantTab;
+    if (rpData_->FocusedItemIndex != -1) code |= gui::dlgcWantAllKeys;
+    return code;
+}
+
+void TCustomRichPane::FocusIn(gui::TWinControl* Previous) {
+    TRPScroller::FocusIn(Previous);
+    if (destroying_) return;
+    if (style_ && (style_->SelTextColor != style_->InactiveSelTextColor ||
+                   style_->SelColor != style_->InactiveSelColor))
+        Invalidate();
+}
+
+void TCustomRichPane::FocusOut() {
+    TRPScroller::FocusOut();
+    if (style_ && (style_->SelTextColor != style_->InactiveSelTextColor ||
+                   style_->SelColor != style_->InactiveSelColor))
+        Invalidate();
+}
+
+void TCustomRichPane::PostedEvent(uint32_t Message, std::unique_ptr<gui::TPostedPayload> Payload) {
+    // The record is ours and goes when this returns, also when an event
+    // handler raises.
+    auto* data = dynamic_cast<TRPMessageData*>(Payload.get());
+    if (Message != RPDeferredEventMessage || !data) return;
+    switch (data->Kind) {
+    case 0:
+        if (OnRPDblClick) OnRPDblClick(*this, data->ClickedWord, data->StyleNo);
+        break;
+    case 1:
+        rpData_->DoJump(data->Id);
+        break;
+    case 2:
+        if (OnRPMouseUp)
+            OnRPMouseUp(*this, data->Button, data->Shift, data->ItemNo, data->X, data->Y);
+        break;
+    case 3:
+        if (OnRPMouseDown)
+            OnRPMouseDown(*this, data->Button, data->Shift, data->ItemNo, data->X, data->Y);
+        break;
+    case 4:
+        Click();
+        break;
+    case 5:
+        DblClick();
+        break;
+    case 6:
+        MouseMove(data->Shift, data->X, data->Y);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- content and selection ----
+
+void TCustomRichPane::AddItem(const std::string& Name, std::unique_ptr<TCustomRPItemInfo> Item) {
+    rpData_->AddItem(Name, std::move(Item));
+}
+
+void TCustomRichPane::AddText(const std::string& Text, int32_t StyleNo, int32_t ParaNo) {
+    rpData_->AddText(Text, StyleNo, ParaNo);
+}
+
+void TCustomRichPane::AppendPlainText(std::string_view Text, int32_t StyleNo, int32_t ParaNo) {
+    rpData_->AppendPlainText(Text, StyleNo, ParaNo, ParaNo, {});
+}
+
+bool TCustomRichPane::GetPageBreakBefore(int32_t ItemNo) const {
+    if (ItemNo < 0 || ItemNo >= GetItemCount()) throw ERichPaneError("Item index is out of bounds");
+    return GetItem(ItemNo)->GetPageBreakBefore();
+}
+
+void TCustomRichPane::GetSelectionBounds(int32_t& StartItemNo, int32_t& StartOffs,
+                                         int32_t& EndItemNo, int32_t& EndOffs,
+                                         bool Normalize) const {
+    rpData_->GetSelectionAsItems(StartItemNo, EndItemNo, StartOffs, EndOffs, Normalize);
+}
+
+void TCustomRichPane::SetSelectionBounds(int32_t StartItemNo, int32_t StartOffs, int32_t EndItemNo,
+                                         int32_t EndOffs) {
+    rpData_->SetSelectionFromItems(StartItemNo, EndItemNo, StartOffs, EndOffs);
+    Invalidate();
+}
+
+std::string TCustomRichPane::GetSelText() {
+    return rpData_->GetSelectedText(false);
+}
+
+std::u16string TCustomRichPane::GetSelUnicodeText() {
+    return RPRawToWideString(rpData_->GetSelectedText(true));
+}
+
+bool TCustomRichPane::CopySelection() {
+    return rpData_->Copy(GetColor(), background_.get());
+}
+
+// ---- load and save ----
+
+bool TCustomRichPane::LoadRPFFromStream(rtl::TStream& Stream) {
+    gui::TColor color = Color;
+    TRPLayoutInfo info;
+    bool result = false;
+    try {
+        result = rpData_->LoadRPFFromStream(Stream, color, &info, background_.get());
+    } catch (const std::exception&) {
+        result = false;
+    }
+    if (info.Loaded) ApplyLayoutInfo(info);
+    Color = color;
+    BackgroundChanged();
+    return result;
+}
+
+bool TCustomRichPane::LoadRPF(const std::string& FileName) {
+    try {
+        rtl::TFileStream file(FileName, rtl::fmOpenRead);
+        return LoadRPFFromStream(file);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TCustomRichPane::SaveRPFToStream(rtl::TStream& Stream, bool SelectionOnly) {
+    TRPLayoutInfo info = GetLayoutInfo();
+    try {
+        return rpData_->SaveRPFToStream(Stream, SelectionOnly, Color, background_.get(), &info);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TCustomRichPane::SaveRPF(const std::string& FileName, bool SelectionOnly) {
+    try {
+        rtl::TFileStream file(FileName, rtl::fmCreate);
+        return SaveRPFToStream(file, SelectionOnly);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TCustomRichPane::SaveRTFToStream(rtl::TStream& Stream, bool SelectionOnly) {
+    TRPRTFSaveArgs args;
+    args.SelectionOnly = SelectionOnly;
+    args.Color = Color;
+    args.Background = background_.get();
+    try {
+        return rpData_->SaveRTFToStream(Stream, args);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TCustomRichPane::SaveRTF(const std::string& FileName, bool SelectionOnly) {
+    TRPRTFSaveArgs args;
+    args.SelectionOnly = SelectionOnly;
+    args.Color = Color;
+    args.Background = background_.get();
+    try {
+        return rpData_->SaveRTF(FileName, args);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TCustomRichPane::LoadRTF(const std::string&) {
+    return false;
+}
+
+namespace {
+TRPHTMLSaveArgs HTMLArgs(const TCustomRichPane& View, const std::string& Title,
+                         const std::string& ImagesPrefix, TRPSaveOptions Options) {
+    TRPHTMLSaveArgs args;
+    args.Title = Title;
+    args.ImagesPrefix = ImagesPrefix;
+    args.Options = Options;
+    args.Color = View.GetColor();
+    args.Background = &View.Background();
+    args.LeftMargin = View.LeftMargin;
+    args.TopMargin = View.TopMargin;
+    args.RightMargin = View.RightMargin;
+    args.BottomMargin = View.BottomMargin;
+    return args;
+}
+} // namespace
+
+bool TCustomRichPane::SaveHTML(const std::string& FileName, const std::string& Title,
+                               const std::string& ImagesPrefix, TRPSaveOptions Options) {
+    try {
+        return rpData_->SaveHTML(FileName, HTMLArgs(*this, Title, ImagesPrefix, Options));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TCustomRichPane::SaveCSSHTML(const std::string& FileName, const std::string& Title,
+                                  const std::string& ImagesPrefix, const std::string& ExtraStyles,
+                                  const std::string& ExternalCSS, const std::string& CPPrefix,
+                                  TRPSaveOptions Options) {
+    TRPHTMLSaveArgs args = HTMLArgs(*this, Title, ImagesPrefix, Options);
+    args.ExtraStyles = ExtraStyles;
+    args.ExternalCSS = ExternalCSS;
+    args.CPPrefix = CPPrefix;
+    try {
+        return rpData_->SaveCSSHTML(FileName, args);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TCustomRichPane::LoadText(const std::string& FileName, int32_t StyleNo, int32_t ParaNo,
+                               bool AsSingleParagraph) {
+    try {
+        return rpData_->LoadText(FileName, StyleNo, ParaNo, AsSingleParagraph);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TCustomRichPane::LoadUnicodeText(const std::string& FileName, int32_t StyleNo, int32_t ParaNo,
+                                      bool AsSingleParagraph) {
+    try {
+        return rpData_->LoadUnicodeText(FileName, StyleNo, ParaNo, AsSingleParagraph);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TCustomRichPane::SaveText(const std::string& FileName, int32_t LineWidth) {
+    try {
+        return rpData_->SaveText(FileName, LineWidth, false);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TCustomRichPane::SaveUnicodeText(const std::string& FileName, int32_t LineWidth) {
+    try {
+        return rpData_->SaveText(FileName, LineWidth, true);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TCustomRichPane::SaveTextToStream(const std::string& Path, rtl::TStream& Stream,
+                                       int32_t LineWidth, bool SelectionOnly, bool TextOnly) {
+    return rpData_->SaveTextToStream(Path, Stream, LineWidth, SelectionOnly, TextOnly, false,
+                                     false);
+}
+
+bool TCustomRichPane::SaveUnicodeTextToStream(const std::string& Path, rtl::TStream& Stream,
+                                              int32_t LineWidth, bool SelectionOnly,
+                                              bool TextOnly) {
+    return rpData_->SaveTextToStream(Path, Stream, LineWidth, SelectionOnly, TextOnly, true, false);
+}
+
+} // namespace richtext

@@ -1,0 +1,210 @@
+// The rich-text view control: a scroller that owns its root document and
+// a background, points to a style sheet, formats the document when asked
+// and when resized, paints it without erasing first, scrolls while the
+// mouse drags outside it, copies the selection, raises the view's events
+// (also those posted to it by controls inside it), and builds, queries,
+// loads and saves its document. TRichPane is the same control.
+#pragma once
+
+#include "richtext/view/RPScroller.h"
+#include "richtext/view/RichPaneRPData.h"
+
+#include <functional>
+#include <memory>
+
+namespace gui {
+class TBitmap;
+}
+
+namespace richtext {
+
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+
+// A view event raised later, posted by a control inside the view (a table
+// cell's editor); Kind as the view's deferred events number them.
+class TRPMessageData : public gui::TPostedPayload {
+public:
+    explicit TRPMessageData(uint8_t AKind) : Kind(AKind) {}
+    uint8_t Kind;
+    std::string ClickedWord; // 0: a double click on a word
+    int32_t StyleNo = 0;
+    int32_t Id = 0;                    // 1: a hyperlink
+    int32_t X = 0, Y = 0, ItemNo = -1; // 2, 3: document mouse up, down; 6: mouse move
+    gui::TShiftState Shift;
+    gui::TMouseButton Button = gui::mbLeft;
+};
+constexpr uint32_t RPDeferredEventMessage = 0x0400 + 15;
+
+class TCustomRichPane : public TRPScroller {
+public:
+    TCustomRichPane();
+    ~TCustomRichPane() override;
+
+    static rtl::TPersistentClass StaticClass();
+    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+
+    std::string NoteText = "?";
+    TCursor Cursor = gui::crDefault;
+    TRPOptions Options = TRPOptions::FromMask(326949);
+    TRPRTFOptions RTFOptions = TRPRTFOptions::FromMask(14);
+    bool ScrollTimerActive = false;
+    std::string Delimiters;
+    int32_t MaxLength = 0;
+    TCPEventKind CPEventKind = cpeNone;
+    int32_t MaxTextWidth = 0;
+    int32_t MinTextWidth = 0;
+    int32_t LeftMargin = 5;
+    int32_t RightMargin = 5;
+    int32_t TopMargin = 5;
+    int32_t BottomMargin = 5;
+    TRPFOptions RPFOptions = TRPFOptions::FromMask(49219);
+    uint8_t RPFWarnings = 0;
+    bool WordWrap = true;
+    TTextLayout VAlign = tlTop;
+    int32_t DragScrollDY = 0;
+    int32_t DragScrollDX = 0;
+    uint16_t Flags = 3331;
+    gui::TColor Color = gui::clNone;
+    rtl::TStringList DocProperties;
+
+    // Events.
+    std::function<void(TCustomRichPane&, int32_t)> OnJump;
+    std::function<void(TCustomRichPane&, int32_t)> OnRPMouseMove;
+    std::function<void(TCustomRichPane&, gui::TMouseButton, gui::TShiftState, int32_t, int32_t,
+                       int32_t)>
+        OnRPMouseDown, OnRPMouseUp;
+    std::function<void(TCustomRichPane&, const std::string&, int32_t)> OnRPDblClick;
+    std::function<void(TCustomRichPane&, int32_t, std::string&)> OnURLNeeded;
+    std::function<void(TCustomRichPane&, TRPCPInfo*)> OnCheckpointVisible;
+    std::function<void(TCustomRichPane&, TRPControlAction, int32_t, rtl::TComponent*)>
+        OnControlAction;
+    std::function<void(TCustomRichPane&)> OnCopy;
+    std::function<void(TCustomRichPane&)> OnSelect;
+    std::function<void(TCustomRichPane&, gui::TCanvas&, bool)> OnPaint;
+
+    TRPStyle* GetStyle() const { return style_; }
+    virtual void SetStyle(TRPStyle* Value);
+    TRichPaneRPData& RPData() const { return *rpData_; }
+    TRPBackground& Background() const { return *background_; }
+    TBackgroundStyle GetBackgroundStyle() const { return background_->Style; }
+    void SetBackgroundStyle(TBackgroundStyle Value);
+    void SetBackgroundBitmap(const gui::TGraphic* Value);
+    // Color, else the style sheet's colour, else the window colour.
+    gui::TColor GetColor() const;
+    TRPTabNavigationType GetTabNavigation() const { return rpData_->TabNavigation; }
+    void SetTabNavigation(TRPTabNavigationType Value) { rpData_->TabNavigation = Value; }
+    bool GetAllowSelection() const { return Options.Contains(rpoAllowSelection); }
+
+    // ---- formatting ----
+    void FormatDocument();
+    void ReformatDocument();
+    virtual void ResetFormatting();
+    void ClearDocument();
+    void Clear() { ClearDocument(); }
+    void Deselect();
+    void SelectAll();
+    int32_t GetDocumentHeight() const { return rpData_->LayoutHeight; }
+    void SetVScrollStep(int32_t Value) override;
+    void SetBiDiMode(TRPBiDiMode Value) override;
+    TRPLayoutInfo GetLayoutInfo() const;
+    virtual void ApplyLayoutInfo(const TRPLayoutInfo& Info);
+
+    // ---- content ----
+    void AddItem(const std::string& Name, std::unique_ptr<TCustomRPItemInfo> Item);
+    void AddText(const std::string& Text, int32_t StyleNo, int32_t ParaNo);
+    void AppendPlainText(std::string_view Text, int32_t StyleNo, int32_t ParaNo);
+    int32_t GetItemCount() const { return rpData_->GetItemCount(); }
+    TCustomRPItemInfo* GetItem(int32_t ItemNo) const { return rpData_->GetItem(ItemNo); }
+    int32_t GetItemStyle(int32_t ItemNo) const { return rpData_->GetItemStyle(ItemNo); }
+    bool GetPageBreakBefore(int32_t ItemNo) const;
+    bool GetItemCoords(int32_t ItemNo, int32_t& Left, int32_t& Top) const {
+        return rpData_->GetItemCoords(ItemNo, Left, Top);
+    }
+
+    // ---- selection and copying ----
+    bool SelectionExists() const { return rpData_->SelectionExists(); }
+    void GetSelectionBounds(int32_t& StartItemNo, int32_t& StartOffs, int32_t& EndItemNo,
+                            int32_t& EndOffs, bool Normalize) const;
+    void SetSelectionBounds(int32_t StartItemNo, int32_t StartOffs, int32_t EndItemNo,
+                            int32_t EndOffs);
+    std::string GetSelText();
+    std::u16string GetSelUnicodeText();
+    gui::TGraphic* GetSelectedImage() { return rpData_->GetSelectedImage(); }
+    // False when nothing was written (no format enabled or no selection).
+    bool CopySelection();
+
+    // ---- load and save: True on success, never an exception ----
+    bool LoadRPFFromStream(rtl::TStream& Stream);
+    bool LoadRPF(const std::string& FileName);
+    bool SaveRPFToStream(rtl::TStream& Stream, bool SelectionOnly);
+    bool SaveRPF(const std::string& FileName, bool SelectionOnly);
+    bool SaveRTFToStream(rtl::TStream& Stream, bool SelectionOnly);
+    bool SaveRTF(const std::string& FileName, bool SelectionOnly);
+    // Reading RTF into a document needs the RTF document builder, which
+    // does not exist yet: always False.
+    bool LoadRTF(const std::string& FileName);
+    bool SaveHTML(const std::string& FileName, const std::string& Title,
+                  const std::string& ImagesPrefix, TRPSaveOptions Options);
+    bool SaveCSSHTML(const std::string& FileName, const std::string& Title,
+                     const std::string& ImagesPrefix, const std::string& ExtraStyles,
+                     const std::string& ExternalCSS, const std::string& CPPrefix,
+                     TRPSaveOptions Options);
+    bool LoadText(const std::string& FileName, int32_t StyleNo, int32_t ParaNo,
+                  bool AsSingleParagraph);
+    bool LoadUnicodeText(const std::string& FileName, int32_t StyleNo, int32_t ParaNo,
+                         bool AsSingleParagraph);
+    bool SaveText(const std::string& FileName, int32_t LineWidth);
+    bool SaveUnicodeText(const std::string& FileName, int32_t LineWidth);
+    bool SaveTextToStream(const std::string& Path, rtl::TStream& Stream, int32_t LineWidth,
+                          bool SelectionOnly, bool TextOnly);
+    bool SaveUnicodeTextToStream(const std::string& Path, rtl::TStream& Stream, int32_t LineWidth,
+                                 bool SelectionOnly, bool TextOnly);
+
+    // ---- drag scrolling ----
+    void StartScrollTimer(bool Slow);
+    void StopScrollTimer();
+
+    static bool IsCopyShortcut(gui::TShiftState Shift, uint16_t Key);
+    // The canvas formatting measures on (the screen's resolution).
+    gui::TCanvas& FormatCanvas();
+
+protected:
+    void Paint(gui::TCanvas& Canvas, const gui::TRect& ClipRect) override;
+    void Resize() override;
+    void MouseDown(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseMove(gui::TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseLeave() override;
+    void KeyDown(uint16_t& Key, gui::TShiftState Shift) override;
+    uint32_t GetDlgCode() override;
+    void Timer(uint32_t Id) override;
+    void FocusIn(gui::TWinControl* Previous) override;
+    void FocusOut() override;
+    void PostedEvent(uint32_t Message, std::unique_ptr<gui::TPostedPayload> Payload) override;
+    void VScrolled() override;
+    void HScrolled() override;
+    void InitScrollPositions() override;
+    void InitScrollBars() override;
+    void BackgroundChanged();
+    void AfterScroll(bool Refresh);
+    void GenerateMouseMove();
+
+private:
+    void FormatInternal(bool KeepPosition, bool Force, bool OnlyAppended, bool ForceItemLayout,
+                        bool ItemLayoutFlag);
+    void DrawMessage(gui::TCanvas& Canvas, const gui::TRect& ClipRect, const std::string& Text);
+
+    TRPStyle* style_ = nullptr;
+    std::unique_ptr<TRPBackground> background_;
+    std::unique_ptr<TRichPaneRPData> rpData_;
+    std::unique_ptr<gui::TBitmap> formatSurface_;
+    bool destroying_ = false;
+};
+
+class TRichPane : public TCustomRichPane {
+public:
+    static rtl::TPersistentClass StaticClass();
+    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+};
+
+} // namespace richtext

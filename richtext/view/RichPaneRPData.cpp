@@ -1,0 +1,316 @@
+// The view's document: answers from its view, events on its view, and
+// copying the selection to the clipboard.
+#include "richtext/view/RichPaneRPData.h"
+
+#include "platform/gui/Clipboard.h"
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/Streams.h"
+#include "richtext/model/RPUni.h"
+#include "richtext/view/RichPane.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace richtext {
+
+TRichPaneRPData::TRichPaneRPData(TCustomRichPane& ARichPane) : RichPane(ARichPane) {}
+
+TRichPaneRPData::~TRichPaneRPData() {
+    Clear();
+}
+
+TRPStyle* TRichPaneRPData::GetRPStyle() const {
+    return RichPane.GetStyle();
+}
+uint16_t TRichPaneRPData::GetFlags() const {
+    return RichPane.Flags;
+}
+void TRichPaneRPData::SetFlags(uint16_t Value) {
+    RichPane.Flags = Value;
+}
+TRPOptions TRichPaneRPData::GetOptions() const {
+    return RichPane.Options;
+}
+void TRichPaneRPData::SetOptions(TRPOptions Value) {
+    RichPane.Options = Value;
+}
+TRPFOptions TRichPaneRPData::GetRPFOptions() const {
+    return RichPane.RPFOptions;
+}
+void TRichPaneRPData::SetRPFOptions(TRPFOptions Value) {
+    RichPane.RPFOptions = Value;
+}
+TRPRTFOptions TRichPaneRPData::GetRTFOptions() const {
+    return RichPane.RTFOptions;
+}
+bool TRichPaneRPData::GetWordWrap() const {
+    return RichPane.WordWrap;
+}
+int32_t TRichPaneRPData::GetMaxLength() const {
+    return RichPane.MaxLength;
+}
+TRPBiDiMode TRichPaneRPData::GetBiDiMode() const {
+    return RichPane.GetBiDiMode();
+}
+std::string TRichPaneRPData::GetDelimiters() const {
+    return RichPane.Delimiters;
+}
+rtl::TComponent* TRichPaneRPData::GetParentControl() const {
+    return &RichPane;
+}
+std::string TRichPaneRPData::GetNoteText() const {
+    return RichPane.NoteText;
+}
+rtl::TStringList* TRichPaneRPData::GetDocProperties() {
+    return &RichPane.DocProperties;
+}
+gui::TColor TRichPaneRPData::GetColor() const {
+    return RichPane.GetColor();
+}
+gui::TCanvas* TRichPaneRPData::GetCanvas() {
+    return &RichPane.FormatCanvas();
+}
+int32_t TRichPaneRPData::GetWidth() const {
+    return RichPane.ClientWidth();
+}
+int32_t TRichPaneRPData::GetHeight() const {
+    return RichPane.ClientHeight();
+}
+int32_t TRichPaneRPData::GetLeftMargin() const {
+    return RichPane.LeftMargin;
+}
+int32_t TRichPaneRPData::GetRightMargin() const {
+    return RichPane.RightMargin;
+}
+int32_t TRichPaneRPData::GetTopMargin() const {
+    return RichPane.TopMargin;
+}
+int32_t TRichPaneRPData::GetBottomMargin() const {
+    return RichPane.BottomMargin;
+}
+int32_t TRichPaneRPData::GetMinTextWidth() const {
+    return RichPane.MinTextWidth;
+}
+int32_t TRichPaneRPData::GetMaxTextWidth() const {
+    return RichPane.MaxTextWidth;
+}
+int32_t TRichPaneRPData::GetHScrollRange() const {
+    return RichPane.HScrollExtent;
+}
+int32_t TRichPaneRPData::GetVScrollRange() const {
+    return RichPane.VScrollExtent;
+}
+int32_t TRichPaneRPData::GetVScrollStep() const {
+    return RichPane.VScrollStep;
+}
+int32_t TRichPaneRPData::GetHScrollOffset() const {
+    return RichPane.HScrollPos;
+}
+TRPBackground* TRichPaneRPData::GetBackground() {
+    return &RichPane.Background();
+}
+TCPEventKind TRichPaneRPData::GetCPEventKind() const {
+    return RichPane.CPEventKind;
+}
+
+int32_t TRichPaneRPData::GetVScrollOffset() const {
+    return RichPane.VScrollPos * RichPane.VScrollStep -
+           const_cast<TRichPaneRPData*>(this)->GetVAlignOffset();
+}
+
+int32_t TRichPaneRPData::GetVAlignOffset() {
+    const int32_t free = RichPane.ClientHeight() - LayoutHeight;
+    switch (RichPane.VAlign) {
+    case tlCenter:
+        return std::max(free / 2, 0);
+    case tlBottom:
+        return std::max(free, 0);
+    default:
+        return 0;
+    }
+}
+
+void TRichPaneRPData::GetOrigin(int32_t& X, int32_t& Y) {
+    X = 0;
+    Y = GetVAlignOffset();
+}
+
+void TRichPaneRPData::GetContentOrigin(int32_t& X, int32_t& Y) {
+    GetOrigin(X, Y);
+}
+
+void TRichPaneRPData::AdjustScrollRange(int32_t Width, int32_t Height, bool UpdateHorizontal) {
+    const int32_t step = std::max(RichPane.VScrollStep, 1);
+    RichPane.UpdateScrollBars(Width, (Height + step - 1) / step, UpdateHorizontal, true);
+}
+
+void TRichPaneRPData::AdjustVScrollUnits() {
+    const int32_t height = LayoutHeight;
+    if (RichPane.GetVScrollVisible() && height / std::max(RichPane.VScrollStep, 1) > 32000) {
+        int32_t step = height / 32000;
+        if (height / step > 32000) ++step;
+        RichPane.SetVScrollStep(step);
+    } else if (RichPane.VScrollStep > 10 && height / 10 <= 32000) {
+        RichPane.SetVScrollStep(10);
+    }
+}
+
+void TRichPaneRPData::VScrollTo(int32_t Y, bool Redraw) {
+    if (Redraw)
+        RichPane.ScrollTo(Y);
+    else
+        RichPane.SetVScrollPos(Y / std::max(RichPane.VScrollStep, 1), false);
+}
+
+void TRichPaneRPData::HScrollTo(int32_t X) {
+    RichPane.SetHScrollPos(X);
+}
+
+std::string TRichPaneRPData::DoURLNeeded(int32_t Id) {
+    std::string url;
+    if (RichPane.OnURLNeeded) RichPane.OnURLNeeded(RichPane, Id, url);
+    return url;
+}
+
+void TRichPaneRPData::DoControlAction(TRPControlAction Action, int32_t ItemNo,
+                                      rtl::TComponent* Control) {
+    if (RichPane.OnControlAction) RichPane.OnControlAction(RichPane, Action, ItemNo, Control);
+}
+
+void TRichPaneRPData::DoJump(int32_t Id) {
+    if (RichPane.OnJump) RichPane.OnJump(RichPane, Id);
+}
+
+void TRichPaneRPData::DoRPMouseMove(int32_t Id) {
+    if (RichPane.OnRPMouseMove) RichPane.OnRPMouseMove(RichPane, Id);
+}
+
+bool TRichPaneRPData::IsAssignedOnCheckpointVisible() const {
+    return static_cast<bool>(RichPane.OnCheckpointVisible);
+}
+
+void TRichPaneRPData::DoCheckpointVisible(TRPCPInfo* Checkpoint) {
+    if (RichPane.OnCheckpointVisible) RichPane.OnCheckpointVisible(RichPane, Checkpoint);
+}
+
+void TRichPaneRPData::DoSelect() {
+    if (RichPane.OnSelect) RichPane.OnSelect(RichPane);
+}
+
+void TRichPaneRPData::DoCopy() {
+    if (RichPane.OnCopy) RichPane.OnCopy(RichPane);
+}
+
+bool TRichPaneRPData::IsAssignedOnCopy() const {
+    return static_cast<bool>(RichPane.OnCopy);
+}
+
+void TRichPaneRPData::InvalidateControl() {
+    RichPane.Invalidate();
+}
+
+void TRichPaneRPData::InvalidateRectInControl(const gui::TRect& Rect) {
+    RichPane.InvalidateRect(Rect);
+    if (TCustomRPFormattedData* root = GetFormattedRealRoot())
+        if (root->InvalidateNotifier) root->InvalidateNotifier(&RichPane, 0, Rect);
+}
+
+bool TRichPaneRPData::ControlFocused() const {
+    return RichPane.Focused();
+}
+
+void TRichPaneRPData::SetControlCursor(TCursor Cursor) {
+    RichPane.SetCursor(Cursor);
+}
+
+void TRichPaneRPData::SetControlHint(const std::string& Hint) {
+    RichPane.SetHint(Hint);
+}
+
+std::vector<rtl::TComponent*> TRichPaneRPData::GetTabOrderList() {
+    std::vector<rtl::TComponent*> order;
+    auto* parent = dynamic_cast<gui::TWinControl*>(RichPane.GetParent());
+    if (!parent) return order;
+    for (gui::TControl* c : parent->Controls())
+        if (c->Windowed() && (c == &RichPane || (c->GetTabStop() && c->CanFocus())))
+            order.push_back(c);
+    return order;
+}
+
+// ---- copying ----
+
+std::string TRichPaneRPData::GetSelectedText(bool Unicode) {
+    if (!SelectionExists()) return {};
+    rtl::TMemoryStream stream;
+    if (!SaveTextToStream("", stream, 80, true, false, Unicode, false)) return {};
+    return stream.DataString();
+}
+
+gui::TGraphic* TRichPaneRPData::GetSelectedImage() {
+    if (!SelectionExists()) return nullptr;
+    int32_t startItem, endItem, startOffs, endOffs;
+    GetSelectionAsItems(startItem, endItem, startOffs, endOffs, true);
+    auto atEnd = [&](int32_t item, int32_t offs) { return offs >= GetItemEndOffset(item); };
+    auto atStart = [&](int32_t item, int32_t offs) { return offs <= GetItemStartOffset(item); };
+    int32_t selected = -1;
+    if (startItem == endItem && startOffs == 0 && endOffs == 1 && GetItemStyle(startItem) < 0)
+        selected = startItem;
+    else if (endItem == startItem + 1 && atEnd(startItem, startOffs) && atEnd(endItem, endOffs))
+        selected = endItem;
+    else if (endItem == startItem + 1 && atStart(startItem, startOffs) && atStart(endItem, endOffs))
+        selected = startItem;
+    else if (endItem == startItem + 2 && atEnd(startItem, startOffs) && atStart(endItem, endOffs))
+        selected = startItem + 1;
+    return selected >= 0 ? GetItem(selected)->GetImage() : nullptr;
+}
+
+std::string TRichPaneRPData::SelectionRPFBlock(gui::TColor Color, TRPBackground* Background) {
+    rtl::TMemoryStream stream;
+    const uint32_t zero = 0;
+    stream.WriteBuffer(&zero, 4);
+    SaveRPFToStream(stream, true, Color, Background, nullptr);
+    std::string block = stream.DataString();
+    const uint32_t size = static_cast<uint32_t>(block.size() - 4);
+    const unsigned char bytes[4] = {
+        static_cast<unsigned char>(size), static_cast<unsigned char>(size >> 8),
+        static_cast<unsigned char>(size >> 16), static_cast<unsigned char>(size >> 24)};
+    std::memcpy(block.data(), bytes, 4);
+    return block;
+}
+
+bool TRichPaneRPData::Copy(gui::TColor Color, TRPBackground* Background) {
+    const TRPOptions options = GetOptions();
+    const bool enabled = options.Contains(rpoAutoCopyText) || options.Contains(rpoAutoCopyRPF) ||
+                         options.Contains(rpoAutoCopyUnicodeText) ||
+                         options.Contains(rpoAutoCopyRTF) || options.Contains(rpoAutoCopyImage) ||
+                         IsAssignedOnCopy();
+    if (!enabled || !SelectionExists()) return false;
+    DoCopy();
+    gui::TClipboardWriter clipboard;
+    if (options.Contains(rpoAutoCopyRPF))
+        clipboard.AddBytes(RPClipboardFormatRPF, SelectionRPFBlock(Color, Background));
+    // Plain text goes once, as Unicode: the one-byte text is its subset.
+    if (options.Contains(rpoAutoCopyText) || options.Contains(rpoAutoCopyUnicodeText)) {
+        const std::string wide = GetSelectedText(true);
+        if (!wide.empty()) clipboard.AddText(RPRawToWideString(wide));
+    }
+    if (options.Contains(rpoAutoCopyImage))
+        if (const gui::TGraphic* image = GetSelectedImage()) {
+            try {
+                clipboard.AddImage(*image);
+            } catch (const std::exception&) {
+                // A picture that cannot be put there leaves the other formats.
+            }
+        }
+    if (options.Contains(rpoAutoCopyRTF)) {
+        rtl::TMemoryStream rtf;
+        TRPRTFSaveArgs args;
+        args.SelectionOnly = true;
+        args.Color = Color;
+        args.Background = Background;
+        if (SaveRTFToStream(rtf, args)) clipboard.AddBytes(RPClipboardFormatRTF, rtf.DataString());
+    }
+    return clipboard.Commit();
+}
+
+} // namespace richtext

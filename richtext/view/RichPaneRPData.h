@@ -1,0 +1,99 @@
+// The root document of a view: every question the document model and the
+// layout ask about the outside world (margins, client size, scrolling,
+// options, style sheet, colour, canvas) is answered from the view, every
+// event is raised on the view, and copying puts the selection on the
+// clipboard in the formats the view's options enable.
+#pragma once
+
+#include "richtext/view/RPControlData.h"
+
+namespace richtext {
+
+class TCustomRichPane;
+
+class TRichPaneRPData : public TRPControlData {
+public:
+    explicit TRichPaneRPData(TCustomRichPane& RichPane);
+    ~TRichPaneRPData() override;
+
+    TCustomRichPane& RichPane;
+
+    // ---- answers from the view ----
+    TRPStyle* GetRPStyle() const override;
+    uint16_t GetFlags() const override;
+    void SetFlags(uint16_t Value) override;
+    TRPOptions GetOptions() const override;
+    void SetOptions(TRPOptions Value) override;
+    TRPFOptions GetRPFOptions() const override;
+    void SetRPFOptions(TRPFOptions Value) override;
+    TRPRTFOptions GetRTFOptions() const override;
+    bool GetWordWrap() const override;
+    int32_t GetMaxLength() const override;
+    TRPBiDiMode GetBiDiMode() const override;
+    std::string GetDelimiters() const override;
+    rtl::TComponent* GetParentControl() const override;
+    bool IsViewRootData() const override { return true; }
+    std::string GetNoteText() const override;
+    rtl::TStringList* GetDocProperties() override;
+    gui::TColor GetColor() const override;
+    gui::TCanvas* GetCanvas() override;
+    int32_t GetWidth() const override;
+    int32_t GetHeight() const override;
+    int32_t GetLeftMargin() const override;
+    int32_t GetRightMargin() const override;
+    int32_t GetTopMargin() const override;
+    int32_t GetBottomMargin() const override;
+    int32_t GetMinTextWidth() const override;
+    int32_t GetMaxTextWidth() const override;
+    int32_t GetHScrollRange() const override;
+    int32_t GetVScrollRange() const override;
+    int32_t GetVScrollStep() const override;
+    int32_t GetHScrollOffset() const override;
+    int32_t GetVScrollOffset() const override;
+    TRPBackground* GetBackground() override;
+    TCPEventKind GetCPEventKind() const override;
+    int32_t GetVAlignOffset() override;
+    void GetOrigin(int32_t& X, int32_t& Y) override;
+    void GetContentOrigin(int32_t& X, int32_t& Y) override;
+    void AdjustScrollRange(int32_t Width, int32_t Height, bool UpdateHorizontal) override;
+    // Keeps the vertical range within 32000 positions.
+    void AdjustVScrollUnits() override;
+    void VScrollTo(int32_t Y, bool Redraw) override;
+    void HScrollTo(int32_t X) override;
+
+    // ---- events raised on the view ----
+    std::string DoURLNeeded(int32_t Id) override;
+    void DoControlAction(TRPControlAction Action, int32_t ItemNo,
+                         rtl::TComponent* Control) override;
+    void DoJump(int32_t Id) override;
+    void DoRPMouseMove(int32_t Id) override;
+    bool IsAssignedOnCheckpointVisible() const override;
+    void DoCheckpointVisible(TRPCPInfo* Checkpoint) override;
+    void DoSelect() override;
+    void DoCopy();
+    bool IsAssignedOnCopy() const;
+
+    // ---- the control ----
+    void InvalidateControl() override;
+    void InvalidateRectInControl(const gui::TRect& Rect) override;
+    bool ControlFocused() const override;
+    void SetControlCursor(TCursor Cursor) override;
+    void SetControlHint(const std::string& Hint) override;
+
+    // ---- copying (the selection to the clipboard) ----
+    // Puts the selection on the clipboard in every format the options
+    // enable, after OnCopy; answers whether anything was written.
+    bool Copy(gui::TColor Color, TRPBackground* Background);
+    // The selection as plain text (one-byte, or UTF-16 bytes), line width
+    // 80; empty without a selection.
+    std::string GetSelectedText(bool Unicode);
+    // The picture of the single selected item; none otherwise.
+    gui::TGraphic* GetSelectedImage();
+    // RPF of the selection behind its 4-byte length.
+    std::string SelectionRPFBlock(gui::TColor Color, TRPBackground* Background);
+
+protected:
+    std::vector<rtl::TComponent*> GetTabOrderList() override;
+};
+
+} // namespace richtext

@@ -1,0 +1,318 @@
+// The scroller and the view, driven offscreen: wheel, keys, scroll bars,
+// resizing, child controls far outside the window, the drag-scroll timer,
+// scroll units of very tall documents, vertical alignment, deferred events,
+// painting failures, copying without anything to copy, and RPF that loads
+// and saves back byte for byte.
+#include "richtext/view/RichPane.h"
+#include "LayoutTestSupport.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QTest>
+#include <QWidget>
+
+using namespace richtext;
+using namespace richtext::testing;
+
+namespace {
+
+// A view that counts its scroll notices and answers a wheel setting.
+class TestPane : public TRichPane {
+public:
+    int32_t WheelLines = 3;
+    int32_t BeforeScrolls = 0;
+    int32_t VScrolls = 0;
+    int32_t GetWheelScrollLines() const override { return WheelLines; }
+    void BeforeScroll() override { ++BeforeScrolls; }
+    void VScrolled() override {
+        ++VScrolls;
+        TRichPane::VScrolled();
+    }
+    using TRichPane::Scroll;
+    QWidget* Client() const { return ClientWidget(); }
+};
+
+class RichPaneTest : public GuiTest {
+protected:
+    void SetUp() override {
+        gui::EnsureWidgetApplication();
+        GuiTest::SetUp();
+        FillLayoutSheet(sheet);
+        pane = std::make_unique<TestPane>();
+        pane->SetStyle(&sheet);
+        pane->SetBounds(0, 0, 300, 200);
+        pane->Widget()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane->Widget()));
+    }
+    // Lines of text until the document is Height pixels or more.
+    void FillTo(int32_t Height) {
+        while (true) {
+            for (int i = 0; i < 20; ++i)
+                pane->AddText("Line of text number " + std::to_string(pane->GetItemCount()), 0, 0);
+            pane->FormatDocument();
+            if (pane->GetDocumentHeight() >= Height) return;
+        }
+    }
+    void Key(Qt::Key key) { QTest::keyClick(pane->Client(), key); }
+
+    TRPStyle sheet;
+    std::unique_ptr<TestPane> pane;
+};
+
+TEST_F(RichPaneTest, DefaultsOfTheView) {
+    TRichPane view;
+    EXPECT_EQ(view.Options.Mask(), 326949u);
+    EXPECT_EQ(view.RTFOptions.Mask(), 14u);
+    EXPECT_EQ(view.RPFOptions.Mask(), 49219u);
+    EXPECT_EQ(view.Flags, 3331);
+    EXPECT_EQ(view.GetBorderStyle(), gui::bsSingle);
+    EXPECT_EQ(view.VScrollStep, 10);
+    EXPECT_EQ(view.WheelStep, 2);
+    EXPECT_EQ(view.LeftMargin, 5);
+    EXPECT_EQ(view.Delimiters.size(), 28u);
+    EXPECT_EQ(view.NoteText, "?");
+    EXPECT_EQ(view.GetColor(), gui::clWindow);
+    view.SetVScrollStep(0);
+    view.SetVScrollStep(-3);
+    EXPECT_EQ(view.VScrollStep, 10);
+}
+
+TEST_F(RichPaneTest, WheelScrollsByTheStepAndTheSystemSetting) {
+    FillTo(2000);
+    struct Case {
+        int32_t lines, step, moved;
+        bool handled;
+    } cases[] = {{3, 2, 2, true}, {1, 2, 1, true}, {3, 0, 0, false}, {-1, 2, -1, true}};
+    for (const Case& c : cases) {
+        pane->SetVScrollPos(0, true);
+        pane->WheelLines = c.lines;
+        pane->WheelStep = c.step;
+        QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), {}, QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pane->Client(), &wheel);
+        // A page a notch (-1) moves by the client height in steps.
+        const int32_t moved = c.moved >= 0 ? c.moved : pane->ClientHeight() / pane->VScrollStep;
+        EXPECT_EQ(pane->VScrollPos, moved) << c.lines << " " << c.step;
+        EXPECT_EQ(wheel.isAccepted(), c.handled);
+    }
+}
+
+TEST_F(RichPaneTest, KeysAndScrollBarCodes) {
+    FillTo(3000);
+    const int32_t page = pane->ClientHeight() / pane->VScrollStep;
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(pane->VScrollPos, page);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(pane->VScrollPos, page + 1);
+    Key(Qt::Key_Up);
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(pane->VScrollPos, 0);
+    Key(Qt::Key_End);
+    EXPECT_EQ(pane->VScrollPos, pane->GetVScrollMax());
+    Key(Qt::Key_Home);
+    EXPECT_EQ(pane->VScrollPos, 0);
+    // The thumb is followed only with Tracking; its position is 32-bit.
+    pane->Scroll(gui::sbVertical, gui::scTrack, 40);
+    EXPECT_EQ(pane->VScrollPos, 40);
+    pane->Tracking = false;
+    pane->Scroll(gui::sbVertical, gui::scTrack, 60);
+    EXPECT_EQ(pane->VScrollPos, 40);
+    pane->Scroll(gui::sbVertical, gui::scPosition, 60);
+    EXPECT_EQ(pane->VScrollPos, 60);
+}
+
+TEST_F(RichPaneTest, HorizontalPagesLinesAndThumbsBeyond16Bits) {
+    // The bare scroller: a page is the client width in pixels, a line the
+    // step, and a thumb dragged beyond 32767 pixels goes where it points.
+    struct Scroller : TRPScroller {
+        using TRPScroller::Scroll;
+    } scroller;
+    scroller.SetBounds(0, 0, 300, 200);
+    scroller.Widget()->show();
+    scroller.UpdateScrollBars(100000, 10, true, true);
+    scroller.Scroll(gui::sbHorizontal, gui::scPageDown, 0);
+    EXPECT_EQ(scroller.HScrollPos, scroller.ClientWidth());
+    scroller.Scroll(gui::sbHorizontal, gui::scLineUp, 0);
+    EXPECT_EQ(scroller.HScrollPos, scroller.ClientWidth() - scroller.VScrollStep);
+    scroller.Scroll(gui::sbHorizontal, gui::scTrack, 70000);
+    EXPECT_EQ(scroller.HScrollPos, 70000);
+    scroller.Scroll(gui::sbHorizontal, gui::scBottom, 0);
+    EXPECT_EQ(scroller.HScrollPos, 100000 - scroller.ClientWidth());
+}
+
+TEST_F(RichPaneTest, ScrollingToTheSamePositionNotifiesNothing) {
+    FillTo(1000);
+    pane->SetVScrollPos(5, true);
+    const int32_t before = pane->BeforeScrolls, scrolled = pane->VScrolls;
+    pane->SetVScrollPos(5, true);
+    EXPECT_EQ(pane->BeforeScrolls, before);
+    EXPECT_EQ(pane->VScrolls, scrolled);
+}
+
+TEST_F(RichPaneTest, ShortDocumentHidesTheBarAndClampsThePosition) {
+    pane->AddText("short", 0, 0);
+    pane->FormatDocument();
+    EXPECT_FALSE(pane->ScrollBarVisible(gui::sbVertical));
+    EXPECT_EQ(pane->VScrollPos, 0);
+    pane->SetHScrollVisible(false);
+    EXPECT_EQ(pane->GetScrollInfo(gui::sbHorizontal), (gui::TScrollInfo{0, 1, 2, 0}));
+    // With the editor's setting the vertical bar stays, disabled.
+    pane->VScrollDisableNoScroll = true;
+    pane->UpdateScrollBars(100, 2, true, true);
+    EXPECT_TRUE(pane->ScrollBarVisible(gui::sbVertical));
+    EXPECT_FALSE(pane->ScrollBarEnabled(gui::sbVertical));
+}
+
+TEST_F(RichPaneTest, ChildControlsKeepTheirTrueTopApart) {
+    pane->UpdateScrollBars(300, 100000, true, true);
+    gui::TButton child;
+    child.Tag = 77; // the application's own
+    child.SetParent(pane.get());
+    pane->SetControlTop(child, 50000);
+    EXPECT_EQ(child.GetTop(), 10000);
+    pane->SetVScrollPos(4500, true); // a shift of -45000 pixels
+    EXPECT_EQ(pane->GetControlTop(child), 5000);
+    EXPECT_EQ(child.GetTop(), 5000);
+    EXPECT_EQ(child.Tag, 77);
+    child.SetParent(nullptr);
+}
+
+TEST_F(RichPaneTest, FullRedrawRepaintsInsteadOfMovingPixels) {
+    FillTo(1000);
+    auto picture = std::make_unique<gui::TBitmap>(8, 8);
+    pane->SetBackgroundBitmap(picture.get());
+    pane->SetBackgroundStyle(bsTiled);
+    EXPECT_TRUE(pane->FullRedraw);
+    pane->SetBackgroundStyle(bsTiledAndScrolled);
+    EXPECT_FALSE(pane->FullRedraw);
+}
+
+TEST_F(RichPaneTest, DragScrollTimer) {
+    FillTo(3000);
+    pane->SetVScrollPos(100, true);
+    QTest::mousePress(pane->Client(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(pane->ScrollTimerActive);
+    struct Case {
+        int y, dy;
+    } cases[] = {{-25, -10}, {-5, -1}, {50, 0}};
+    for (const Case& c : cases) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(10, c.y), QPointF(10, c.y), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pane->Client(), &move);
+        EXPECT_EQ(pane->DragScrollDY, c.dy) << c.y;
+    }
+    QMouseEvent above(QEvent::MouseMove, QPointF(10, -25), QPointF(10, -25), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane->Client(), &above);
+    // Each tick scrolls 10 positions (the mouse stays above the view).
+    QCursor::setPos(pane->Client()->mapToGlobal(QPoint(10, -25)));
+    const int32_t start = pane->VScrollPos;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane->VScrollPos <= start - 20; }, 2000));
+    EXPECT_EQ((start - pane->VScrollPos) % 10, 0);
+    QTest::mouseRelease(pane->Client(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(pane->ScrollTimerActive);
+}
+
+TEST_F(RichPaneTest, ScrollUnitsKeepTheRangeWithin32000Positions) {
+    pane->AddText("x", 0, 0);
+    pane->FormatDocument();
+    pane->RPData().LayoutHeight = 400000;
+    pane->RPData().AdjustVScrollUnits();
+    EXPECT_EQ(pane->VScrollStep, 13);
+    pane->RPData().LayoutHeight = 300000;
+    pane->RPData().AdjustVScrollUnits();
+    EXPECT_EQ(pane->VScrollStep, 10);
+}
+
+TEST_F(RichPaneTest, VerticalAlignmentOfAShortDocument) {
+    pane->SetBounds(0, 0, 300, 301 + (pane->GetHeight() - pane->ClientHeight()));
+    pane->AddText("x", 0, 0);
+    pane->FormatDocument();
+    pane->VAlign = tlCenter;
+    pane->RPData().LayoutHeight = 100;
+    EXPECT_EQ(pane->RPData().GetVAlignOffset(), (pane->ClientHeight() - 100) / 2);
+    pane->RPData().LayoutHeight = 1000;
+    EXPECT_EQ(pane->RPData().GetVAlignOffset(), 0);
+}
+
+TEST_F(RichPaneTest, DeferredEventsRaiseAndFreeTheirRecords) {
+    int32_t jumped = -1;
+    pane->OnJump = [&](TCustomRichPane&, int32_t id) { jumped = id; };
+    auto jump = std::make_unique<TRPMessageData>(1);
+    jump->Id = 7;
+    gui::TCustomControl::PostEvent(*pane, RPDeferredEventMessage, std::move(jump));
+    gui::TCustomControl::PostEvent(*pane, RPDeferredEventMessage,
+                                   std::make_unique<TRPMessageData>(99));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(jumped, 7);
+    // A view destroyed with a record still queued frees it (the sanitizer
+    // reports a leak otherwise).
+    TCustomRichPane* doomed = pane.get();
+    gui::TCustomControl::PostEvent(*doomed, RPDeferredEventMessage,
+                                   std::make_unique<TRPMessageData>(1));
+    pane.reset();
+    QCoreApplication::sendPostedEvents();
+}
+
+TEST_F(RichPaneTest, PaintingWithoutStyleAndAFailingPaint) {
+    TRichPane bare;
+    bare.Name = "RichPane1";
+    bare.SetBounds(0, 0, 300, 100);
+    bare.Widget()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bare.Widget()));
+    bare.Refresh(); // the message, no crash
+
+    std::vector<std::string> logged;
+    rtl::LogErrorSink = [&](std::string_view m) { logged.emplace_back(m); };
+    sheet.OnDrawStyleText = [](TRPStyle&, std::string_view, gui::TCanvas&, int32_t, int32_t,
+                               int32_t, int32_t, int32_t, int32_t, TRPTextDrawStates,
+                               bool&) { throw rtl::Exception("broken style"); };
+    pane->AddText("text", 0, 0);
+    pane->FormatDocument();
+    const QImage image = pane->Widget()->grab().toImage();
+    rtl::LogErrorSink = nullptr;
+    sheet.OnDrawStyleText = nullptr;
+    ASSERT_FALSE(logged.empty());
+    EXPECT_NE(logged[0].find("broken style"), std::string::npos);
+    bool red = false;
+    for (int y = 0; y < 20 && !red; ++y)
+        for (int x = 0; x < 80 && !red; ++x) {
+            const QColor c = image.pixelColor(x + 1, y + 1);
+            red = c.red() > 150 && c.green() < 100 && c.blue() < 100;
+        }
+    EXPECT_TRUE(red) << "the red message at the top left";
+}
+
+TEST_F(RichPaneTest, CopyAnswersWhetherItWroteAnything) {
+    pane->AddText("some text", 0, 0);
+    pane->FormatDocument();
+    // Options on but no selection: nothing is written, and Copy says so.
+    EXPECT_FALSE(pane->CopySelection());
+    pane->SetSelectionBounds(0, 1, 0, 5);
+    pane->Options = {};
+    EXPECT_FALSE(pane->CopySelection()); // no format enabled and no OnCopy
+    EXPECT_EQ(pane->GetSelText(), "some");
+    EXPECT_EQ(pane->GetSelUnicodeText(), u"some");
+}
+
+TEST_F(RichPaneTest, RPFLoadsAndSavesBackByteForByte) {
+    for (const char* name : {"align", "lists", "justify"}) {
+        rtl::TFileStream file(std::string(RP_VIEW_TEST_DATA_DIR) + "/" + name + ".rpf",
+                              rtl::fmOpenRead);
+        ASSERT_TRUE(pane->LoadRPFFromStream(file)) << name;
+        pane->FormatDocument();
+        rtl::TMemoryStream first, second;
+        ASSERT_TRUE(pane->SaveRPFToStream(first, false));
+        first.SetPosition(0);
+        ASSERT_TRUE(pane->LoadRPFFromStream(first));
+        ASSERT_TRUE(pane->SaveRPFToStream(second, false));
+        EXPECT_EQ(first.DataString(), second.DataString()) << name;
+    }
+    // A file that is not there: False, no exception.
+    EXPECT_FALSE(pane->LoadRPF("/nonexistent/file.rpf"));
+    EXPECT_FALSE(pane->LoadRTF("/nonexistent/file.rtf"));
+}
+
+} // namespace
