@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/gui/Controls.h"
+#include "platform/gui/MessageService.h" // the modal results
 
 #include <functional>
 #include <string>

@@ -14,8 +14,6 @@ namespace {
 } // namespace
 
 std::function<bool(TRPTableItemInfo&, int32_t, int32_t, bool)> RPTableStartEditing;
-std::function<void(TRPTableCellData&, gui::TCanvas&, int32_t, int32_t, const gui::TRect&)>
-    RPTablePaintCellContent;
 gui::TPenStyle RPTableGridPenStyle = gui::psDot;
 
 void TRPTableItemFormattingInfo::Clear() {

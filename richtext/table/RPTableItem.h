@@ -68,11 +68,6 @@ using TRPTableDrawBorderEvent = std::function<void(
 // by the editor control (none: cells cannot be entered).
 extern std::function<bool(TRPTableItemInfo& Table, int32_t Row, int32_t Col, bool CaretAtEnd)>
     RPTableStartEditing;
-// Paints a cell's document at the cell's content origin; set by the view's
-// painter (none: the cells' content is not painted).
-extern std::function<void(TRPTableCellData& Cell, gui::TCanvas& Canvas, int32_t X, int32_t Y,
-                          const gui::TRect& ClipRect)>
-    RPTablePaintCellContent;
 // The pen style of the lines drawn where borders are hidden; psClear hides
 // them.
 extern gui::TPenStyle RPTableGridPenStyle;

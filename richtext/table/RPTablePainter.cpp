@@ -192,13 +192,21 @@ void TRPTablePainter::PaintCell(TRPTableCellData& Cell, int32_t Row, int32_t Col
             }
         }
     }
-    if (RPTablePaintCellContent && Intersects(box, clip_)) {
+    if (Intersects(box, clip_)) {
         const int level = canvas_.SaveDC();
         TRPFinally restore([&] { canvas_.RestoreDC(level); });
         canvas_.IntersectClipRect(box);
-        RPTablePaintCellContent(Cell, canvas_, box.Left + t_.ScaleX(t_.CellHPadding),
-                                box.Top + t_.ScaleY(t_.CellVPadding) + Cell.GetExtraVOffset(),
-                                Intersection(box, clip_));
+        // The cell's content origin on the canvas; its document paints in
+        // coordinates of the table's client area, which its scroll offsets
+        // turn into its own.
+        const int32_t x = box.Left + t_.ScaleX(t_.CellHPadding) + Cell.GetHScrollOffset();
+        const int32_t y = box.Top + t_.ScaleY(t_.CellVPadding) + Cell.GetExtraVOffset() +
+                          Cell.GetVScrollOffset();
+        const gui::TRect visible = Intersection(box, clip_);
+        canvas_.MoveViewportOrg(visible.Left, visible.Top);
+        Cell.PaintDocument(canvas_,
+                           {visible.Left - x, visible.Top - y, visible.Right - x, visible.Bottom - y},
+                           false, false, false, false);
     }
     TRPTableBorder border;
     border.Box = {box.Left - cby, box.Top - cby, box.Right + cby, box.Bottom + cby};

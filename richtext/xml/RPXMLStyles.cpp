@@ -208,10 +208,10 @@ void WriteLevel(TXMLTag& tag, TRPListLevel& level, bool toFiles, const std::stri
         break;
     case rplstImageList:
     case rplstImageListCounter:
-        if (level.ImageList)
-            for (int32_t i = std::max(level.ImageIndex, 0); i < level.ImageList->Count(); ++i) {
+        if (level.GetImageList())
+            for (int32_t i = std::max(level.ImageIndex, 0); i < level.GetImageList()->Count(); ++i) {
                 gui::TBitmap bitmap;
-                level.ImageList->GetBitmap(i, bitmap);
+                level.GetImageList()->GetBitmap(i, bitmap);
                 TXMLTag& img = *tag.AddChild("img", codePage);
                 if (toFiles)
                     img.AddAttr("source",
@@ -450,7 +450,7 @@ void ReadLevel(const TXMLTag& tag, TRPListLevel& level, const TRPXMLFiles& files
         if (auto graphic = RPXMLGraphicFromHex(className, hex)) level.SetPicture(graphic.get());
     if (level.ListType != rplstImageList && level.ListType != rplstImageListCounter) return;
     level.ImageIndex = 0;
-    level.ImageList = nullptr;
+    level.SetImageList(nullptr);
     for (int32_t i = 0; i < tag.Items.Count(); ++i) {
         const TXMLTag& img = *tag.Items.GetTag(i);
         if (rtl::LowerCase(img.Name) != "img") continue;
@@ -459,12 +459,12 @@ void ReadLevel(const TXMLTag& tag, TRPListLevel& level, const TRPXMLFiles& files
             !img.Value.empty() ? RPXMLBitmapFromHex(img.GetUTF8Value())
                                : RPXMLReadBitmapFile(files, source ? source->Value : "");
         if (!bitmap || bitmap->Empty()) continue; // a picture that cannot be read is skipped
-        if (!level.ImageList) {
+        if (!level.GetImageList()) {
             imageLists.push_back(std::make_unique<gui::TImageList>());
-            level.ImageList = imageLists.back().get();
-            level.ImageList->SetSize(bitmap->GetWidth(), bitmap->GetHeight());
+            level.SetImageList(imageLists.back().get());
+            level.GetImageList()->SetSize(bitmap->GetWidth(), bitmap->GetHeight());
         }
-        RPXMLAddMasked(*level.ImageList, *bitmap);
+        RPXMLAddMasked(*level.GetImageList(), *bitmap);
     }
 }
 

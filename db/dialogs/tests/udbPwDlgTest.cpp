@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         gui::EnsureWidgetApplication();
         InstallLoginDialog();
-        gui::SetModalHandler([this](gui::TForm& form) {
+        gui::SetModalHandler([this](gui::TForm& form) -> int32_t {
             auto& dialog = dynamic_cast<TUdbPasswordDialog&>(form);
             captions.push_back(dialog.GetCaption());
             enabled.emplace_back(dialog.ebMasterKey->GetEnabled(), dialog.ebUsername->GetEnabled());
@@ -65,7 +65,7 @@ protected:
 } // namespace
 
 TEST_F(LoginDialog, ShowsTheFieldsTheFlagsAskFor) {
-    gui::SetModalHandler([](gui::TForm& form) {
+    gui::SetModalHandler([](gui::TForm& form) -> int32_t {
         auto& d = dynamic_cast<TUdbPasswordDialog&>(form);
         EXPECT_EQ(d.GetCaption(), "Database Login - data.udb");
         EXPECT_EQ(d.lblMasterKey->GetCaption(), "Database Password:");
@@ -100,7 +100,7 @@ TEST_F(LoginDialog, ShowsTheFieldsTheFlagsAskFor) {
 
     // Flags 2: names only, the password has the focus; Cancel changes
     // nothing.
-    gui::SetModalHandler([](gui::TForm& form) {
+    gui::SetModalHandler([](gui::TForm& form) -> int32_t {
         auto& d = dynamic_cast<TUdbPasswordDialog&>(form);
         EXPECT_FALSE(d.ebMasterKey->GetEnabled());
         EXPECT_EQ(d.ActiveControl, d.ebPassword);

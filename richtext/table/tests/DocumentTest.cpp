@@ -6,6 +6,7 @@
 // only inside cells.
 #include "richtext/table/tests/TableTestSupport.h"
 
+#include "platform/gui/Beep.h"
 #include "richtext/model/RPMarker.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ class TableDocument : public TableTest {
 protected:
     void TearDown() override {
         RPTableStartEditing = nullptr;
-        RPMessageBeep = nullptr;
+        gui::SetBeepHandler(nullptr);
         TableTest::TearDown();
     }
 };
@@ -67,7 +68,7 @@ TEST_F(TableDocument, Answers) {
 
 TEST_F(TableDocument, NeighbourCells) {
     int32_t beeps = 0;
-    RPMessageBeep = [&] { ++beeps; };
+    gui::SetBeepHandler([&](uint32_t) { ++beeps; });
     TRPTableItemInfo* t = AddTable(3, 3, [](TRPTableItemInfo& t) { Merge(t, 0, 1, 1, 2); });
     int32_t r = -1, c = -1;
     // Right from a cell reaching the last column: the next row's first.

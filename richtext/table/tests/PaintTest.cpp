@@ -205,6 +205,25 @@ TEST_F(TablePaint, SelectionColourOverCellPictures) {
     EXPECT_EQ(selected.At(cell.Left + 1, cell.Top + 1), gui::clNavy);
 }
 
+TEST_F(TablePaint, CellsPaintTheirOwnText) {
+    TRPTableItemInfo* t = AddTable(1, 2, [](TRPTableItemInfo& t) {
+        t.Color = gui::clNone;
+        SetCellText(t, 0, 1, "WWWW");
+    });
+    Surface s(400, 100);
+    PaintOn(s, *t);
+    // Pixels off the ground inside a cell, away from its borders.
+    auto inked = [&](const TRPTableCellData& cell) {
+        int count = 0;
+        for (int32_t y = cell.Top + 3; y < cell.Top + cell.Height - 3; ++y)
+            for (int32_t x = cell.Left + 3; x < cell.Left + cell.Width - 3; ++x)
+                if (s.At(x, y) != kGround) ++count;
+        return count;
+    };
+    EXPECT_EQ(inked(*t->GetCell(0, 0)), 0);
+    EXPECT_GT(inked(*t->GetCell(0, 1)), 20) << "the text of the second cell, inside it";
+}
+
 TEST_F(TablePaint, RulesBetweenRowsAndColumns) {
     TRPTableItemInfo* t = AddTable(2, 2, [](TRPTableItemInfo& t) {
         t.Color = gui::clNone;
