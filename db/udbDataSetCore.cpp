@@ -253,7 +253,7 @@ void TTableLock::Release() {
 TTableLock::~TTableLock() {
     if (!taken_) return;
     try {
-        dataSet_.Unlock();
+        dataSet_.Unlock(false);
     } catch (...) {
         // The operation's own error is the one reported.
     }
@@ -270,18 +270,25 @@ void TUdbDataSet::ReadLock() {
     }
 }
 
+TDiskMgr* TUdbDataSet::ChangeDisk() const {
+    return Memory ? nullptr : DataBase->GetDiskMgr();
+}
+
 void TUdbDataSet::WriteLock() {
+    // Everything written under the write lock is one change of the file.
+    TChangeScope change(ChangeDisk());
     DataBase->LockTable(TableDef, 4);
     WriteLocked = ReadLocked = true;
     try {
         RefreshHeader();
     } catch (...) {
-        Unlock();
+        Unlock(false);
         throw;
     }
+    change.Keep();
 }
 
-void TUdbDataSet::Unlock() {
+void TUdbDataSet::Unlock(bool Commit) {
     struct Release {
         TUdbDataSet& ds;
         ~Release() {
@@ -290,20 +297,37 @@ void TUdbDataSet::Unlock() {
                 if (io) io->FirstEmptyValid = false;
         }
     } release{*this};
+    TDiskMgr* disk = WriteLocked ? ChangeDisk() : nullptr;
+    // A change that does not reach the file leaves what this data set
+    // holds of the table older than the file: it is read again.
+    auto abandon = [&] {
+        if (!disk) return;
+        HeaderStale = true;
+        disk->AbandonChange();
+    };
     try {
-        if (WriteLocked) FlushHeader();
+        if (WriteLocked && Commit) FlushHeader();
     } catch (...) {
         DataBase->UnlockTable(TableDef);
+        abandon();
         throw;
     }
     DataBase->UnlockTable(TableDef);
+    if (!Commit) return abandon();
+    try {
+        if (disk) disk->EndChange();
+    } catch (...) {
+        HeaderStale = true;
+        throw;
+    }
 }
 
 void TUdbDataSet::RefreshHeader() {
     TTableHeader& header = *TableDef.TableHeader;
     header.ReadHeader();
     uint32_t counter = header.GetChangeCount();
-    bool changed = counter != HeaderCounter;
+    bool changed = counter != HeaderCounter || HeaderStale;
+    HeaderStale = false;
     if (changed) RangeKnown = {false, false};
     PreviousHeaderCounter = HeaderCounter;
     HeaderCounter = counter;
@@ -469,7 +493,7 @@ void TUdbDataSet::Resync(data::TResyncMode Mode) {
         ResetScan();
         if (ReadLocked || WriteLocked) {
             try {
-                Unlock();
+                Unlock(false);
             } catch (...) {
             }
         }
