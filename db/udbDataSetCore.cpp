@@ -171,6 +171,12 @@ void TUdbDataSet::InternalOpenDataSet() {
         }
 
         UDB_ASSERT(IndexManager.Count() > 0, "No indexes exist", Unit);
+        // Every index holds every record once: indexes that disagree in
+        // their counts are a damaged file (their root nodes tell the count).
+        for (int32_t i = 1; i < IndexManager.Count(); ++i)
+            if (IndexManager.Items(i)->RecordCount() != IndexManager.Items(0)->RecordCount())
+                RaiseUdbError(UDBERR_CORRUPTFILE, caller,
+                              "The indexes of table " + TableName + " disagree in their counts");
         TIndexItem* current = nullptr;
         if (IndexManager.Count() == 1 && IndexManager.Items(0)->IndexName == "_LogicalRecNo")
             current = IndexManager.Items(0);

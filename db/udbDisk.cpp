@@ -923,6 +923,34 @@ void TMapPageMgr::ListPagesOfOwner(int32_t tableId, int32_t kind, std::vector<in
     });
 }
 
+void TMapPageMgr::CheckMaps(int64_t fileSize, std::vector<std::string>& findings) {
+    const char* caller = "TMapPageMgr.CheckMaps";
+    int64_t hint = GlobalHdr.GlobalInterfaceGetHdrItem(ghiFirstFreeMapPage);
+    bool hintFound = hint == 0;
+    try {
+        ForEachMapPage(caller, [&](int64_t address, int64_t index) {
+            std::string page = "map page " + std::to_string(index);
+            hintFound = hintFound || address == hint;
+            try {
+                Chain(caller);
+            } catch (const EUdbDatabaseError& e) {
+                findings.push_back(page + ": " + e.Message);
+            }
+            for (int32_t j = 0; j < EntriesPerPage; ++j) {
+                int64_t pageAddress = (index * EntriesPerPage + j) * int64_t(PageSize);
+                if (pageAddress >= fileSize && Entry(MapHeaderSize + 2 * j) != 0) {
+                    findings.push_back(page + ": pages beyond the end of the file are recorded");
+                    break;
+                }
+            }
+        });
+    } catch (const EUdbDatabaseError& e) {
+        findings.push_back("free-page maps: " + e.Message);
+        return;
+    }
+    if (!hintFound) findings.push_back("global header: the first free map page is not a map page");
+}
+
 // ---- Global header ----
 
 TGlobalHdr::TGlobalHdr(int32_t headerSize, int64_t headerOffset)

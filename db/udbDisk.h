@@ -264,6 +264,10 @@ public:
                           bool matchKind);
     void ListPagesOfOwner(int32_t tableId, int32_t kind, std::vector<int64_t>& list,
                           bool matchKind);
+    // Walks every map page and its free chain and adds what is wrong to
+    // findings: a damaged page, a broken chain, pages recorded beyond the
+    // file's end, a first-free hint that names no map page.
+    void CheckMaps(int64_t fileSize, std::vector<std::string>& findings);
 
     int32_t EntriesPerPage;
     int32_t PageShift;

@@ -6,6 +6,7 @@
 // on.
 #include "udbTableTestSupport.h"
 
+#include "db/udbFileCheck.h"
 #include "db/udbJournal.h"
 
 #include <chrono>
@@ -76,9 +77,10 @@ void Perform(TUdbTable& messages, const Change& change) {
 }
 
 // What every index of the message table holds; fails the test when the
-// indexes or the record count disagree.
+// file's check finds anything or the indexes or the record count disagree.
 Rows StoredRows(const std::string& path) {
     auto db = ChatConnection(path);
+    EXPECT_EQ(CheckDatabaseFile(*db), std::vector<std::string>{});
     auto messages = OpenTable(*db, "message", "index1");
     std::vector<Rows> byIndex;
     for (const char* index : {"index1", "index2"}) {
