@@ -198,12 +198,38 @@ void TCacheMgr::Open(int32_t count, int32_t pageSize) {
     PageSize = pageSize;
     AddressMask = -static_cast<int64_t>(pageSize);
     for (int32_t i = 0; i < count; ++i)
-        static_cast<TCachePage&>(AddItem()).Open(pageSize);
+        NewPage();
     Hits = Misses = 0;
 }
 
 void TCacheMgr::Clear() {
+    Oldest = Newest = nullptr;
     ClearAll();
+}
+
+TCachePage& TCacheMgr::NewPage() {
+    auto& page = static_cast<TCachePage&>(AddItem());
+    page.Open(PageSize);
+    LinkOldest(page);
+    return page;
+}
+
+void TCacheMgr::Unlink(TCachePage& page) {
+    (page.Older ? page.Older->Newer : Oldest) = page.Newer;
+    (page.Newer ? page.Newer->Older : Newest) = page.Older;
+    page.Older = page.Newer = nullptr;
+}
+
+void TCacheMgr::LinkNewest(TCachePage& page) {
+    page.Older = Newest;
+    (Newest ? Newest->Newer : Oldest) = &page;
+    Newest = &page;
+}
+
+void TCacheMgr::LinkOldest(TCachePage& page) {
+    page.Newer = Oldest;
+    (Oldest ? Oldest->Older : Newest) = &page;
+    Oldest = &page;
 }
 
 TCachePage* TCacheMgr::FindPage(int64_t pageAddress, uint32_t keyPart) const {
@@ -219,6 +245,9 @@ TCachePage* TCacheMgr::FindPage(int64_t pageAddress, uint32_t keyPart) const {
 void TCacheMgr::Forget(TCachePage& page) {
     if (page.GetInHash()) RemoveFromHash(page);
     page.State = cpsEmpty;
+    // An empty page is the first to be taken again.
+    Unlink(page);
+    LinkOldest(page);
 }
 
 void TCacheMgr::Rekey(TCachePage& page, int32_t tableId, uint32_t keyPart, int64_t pageAddress,
@@ -234,6 +263,9 @@ void TCacheMgr::Rekey(TCachePage& page, int32_t tableId, uint32_t keyPart, int64
 
 void TCacheMgr::Touch(TCachePage& page) {
     page.Stamp = AccessCounter++;
+    if (Newest == &page) return;
+    Unlink(page);
+    LinkNewest(page);
 }
 
 TCachePage& TCacheMgr::LoadPage(int32_t tableId, uint32_t keyPart, int64_t pageAddress,
@@ -341,21 +373,14 @@ void TCacheMgr::InvalidateAll() {
 }
 
 TCachePage& TCacheMgr::GetNextEmptyPage() {
-    TCachePage* oldest = nullptr;
-    for (int32_t i = 0; i < Count(); ++i) {
-        TCachePage& page = GetPage(i);
-        if (page.State == cpsEmpty) {
-            Forget(page);
-            return page;
-        }
-        if (page.State != cpsDirty && (!oldest || page.Stamp < oldest->Stamp)) oldest = &page;
-    }
-    if (!oldest) {
-        oldest = &static_cast<TCachePage&>(AddItem());
-        oldest->Open(PageSize);
-    }
-    Forget(*oldest);
-    return *oldest;
+    // Pages in the order of use, least recent first; empty ones lead.
+    TCachePage* taken = Oldest;
+    if (taken && taken->State != cpsEmpty && Count() < GrowthLimit) taken = nullptr;
+    while (taken && taken->State == cpsDirty)
+        taken = taken->Newer;
+    if (!taken) taken = &NewPage();
+    Forget(*taken);
+    return *taken;
 }
 
 // ---- Page file ----
@@ -754,10 +779,12 @@ void TMapPageMgr::SearchMapsForMapPage(int64_t index, int64_t& address) {
     }
 }
 
-int64_t TMapPageMgr::SearchMapsForFirstEmptyMapPage() {
+int64_t TMapPageMgr::SearchMapsForFirstEmptyMapPage(int64_t after) {
     int64_t found = 0;
+    bool reached = after == 0;
     ForEachMapPage("TMapPageMgr.SearchMapsForFirstEmptyMapPage", [&](int64_t address, int64_t) {
-        if (found == 0 && Head() != 0) found = address;
+        if (found == 0 && reached && address != after && Head() != 0) found = address;
+        reached = reached || address == after;
     });
     return found;
 }
@@ -808,6 +835,9 @@ int64_t TMapPageMgr::FindEmptyPages(int32_t count) {
             return (index * EntriesPerPage + entry) * PageSize;
         }
     }
+    // Item 16 names the first map page with free entries: with none, no
+    // map page can serve and the file grows without walking them.
+    if (hint == 0) return 0;
     int64_t address = 0;
     return SearchMapsForEmptyPages(count, address) ? address : 0;
 }
@@ -874,10 +904,13 @@ void TMapPageMgr::SetMapEntryFlags(uint16_t value, int64_t address, int32_t coun
     }
     WriteMap(mapAddress);
     int64_t hint = GlobalHdr.GlobalInterfaceGetHdrItem(ghiFirstFreeMapPage);
-    if (Head() == 0)
-        hint = SearchMapsForFirstEmptyMapPage();
-    else if (hint == 0 || mapAddress < hint)
+    // Only the page item 16 names can have lost the last free entry that
+    // made it first; the map pages before it have none.
+    if (Head() == 0) {
+        if (hint == mapAddress) hint = SearchMapsForFirstEmptyMapPage(mapAddress);
+    } else if (hint == 0 || mapAddress < hint) {
         hint = mapAddress;
+    }
     GlobalHdr.GlobalInterfaceSetHdrItem(ghiFirstFreeMapPage, static_cast<uint32_t>(hint));
     if (appended != 0) SetMapEntryFlags(MapPageOwner, appended, 1);
 }

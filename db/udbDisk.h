@@ -117,6 +117,9 @@ public:
     TCachePageState State = cpsEmpty;
     int32_t Flags = 0;
     uint32_t KeyPart = 0;
+    // Neighbours in the cache's order of use, least recently used first.
+    TCachePage* Older = nullptr;
+    TCachePage* Newer = nullptr;
 };
 
 // Reads or writes one whole page at address (buffer, table id, flags,
@@ -153,6 +156,10 @@ public:
     uint32_t Hits = 0;
     TPageIO WriteIO;
     TPageIO ReadIO;
+    // The cache grows past its opening size while the pages in use do not
+    // fit, up to this many pages (64 MB of 4096-byte pages); only then does
+    // it replace the least recently used page.
+    int32_t GrowthLimit = 16384;
 
 protected:
     std::unique_ptr<THashCollectionItem> NewItem(int32_t id) override;
@@ -167,6 +174,12 @@ private:
                int32_t flags);
     void Forget(TCachePage& page);
     void Touch(TCachePage& page);
+    TCachePage& NewPage();
+    void Unlink(TCachePage& page);
+    void LinkNewest(TCachePage& page);
+    void LinkOldest(TCachePage& page);
+    TCachePage* Oldest = nullptr;
+    TCachePage* Newest = nullptr;
 };
 
 // ---- Page file ----
@@ -287,7 +300,9 @@ private:
     void WriteMap(int64_t address);
     int64_t MapPageAddress(int64_t index) const;
     void SearchMapsForMapPage(int64_t index, int64_t& address);
-    int64_t SearchMapsForFirstEmptyMapPage();
+    // The first map page after the one at address after (0: from the
+    // start) whose chain is not empty, or 0.
+    int64_t SearchMapsForFirstEmptyMapPage(int64_t after = 0);
     bool FindEmptyPagesInMap(int32_t count, int32_t& entry);
     bool SearchMapsForEmptyPages(int32_t count, int64_t& address);
     void SetMapEntryFlags(uint16_t value, int64_t address, int32_t count);
