@@ -284,6 +284,7 @@ void TUdbDataSet::WriteLock() {
     // Everything written under the write lock is one change of the file.
     TChangeScope change(ChangeDisk());
     DataBase->LockTable(TableDef, 4);
+    change.Keep(); // from here Unlock ends the change
     WriteLocked = ReadLocked = true;
     try {
         RefreshHeader();
@@ -291,7 +292,6 @@ void TUdbDataSet::WriteLock() {
         Unlock(false);
         throw;
     }
-    change.Keep();
 }
 
 void TUdbDataSet::Unlock(bool Commit) {
