@@ -1,17 +1,23 @@
-// Table speed on the chat's message table: 100,000 rows appended one by
-// one (each its own change), each looked up by its key, and all read in
-// key order, through the engine's table component and through SQLite
-// (WAL journal, synchronous off, one transaction per row), both with their
-// files in the same folder. The table has the chat's shape: an
-// auto-increment id, the 36-character message key (index1), the sender,
-// the delivery time (index2, descending) and a body of about 300 bytes.
-// The per_row counter is the time per row; run the benchmarks in their
-// order (append first), later ones read what the appends wrote.
+// Table speed on the chat's message table: rows appended one by one (each
+// its own change), each looked up by its key, and all read in key order,
+// through the engine's table component and through SQLite, both with their
+// files in the same folder, at 100,000 and 1,000,000 rows. Both keep every
+// change whole after a crash of the process through a rollback journal
+// beside the file (SQLite: journal_mode DELETE), and neither waits for the
+// storage device (the engine's flushing off, SQLite synchronous OFF): with
+// one device flush per change both would measure only the device. The
+// table has the chat's shape: an auto-increment id, the 36-character
+// message key (index1), the sender, the delivery time (index2, descending)
+// and a body of about 300 bytes. The per_row counter is the time per row;
+// run the benchmarks in their order (append first), later ones read what
+// the appends wrote.
 #include "db/udbCreate.h"
 #include "db/udbDatabase.h"
+#include "db/udbJournal.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <sqlite3.h>
 #include <string>
@@ -20,7 +26,7 @@
 
 namespace {
 
-constexpr int RowCount = 100000;
+constexpr int MaxRowCount = 1000000;
 
 // The chat's own "message" table, without the other tables of its database.
 std::vector<udb::TUdbTableDescription> MessageTable() {
@@ -35,11 +41,12 @@ struct TRow {
     double Deliver;
 };
 
-const std::vector<TRow>& Rows() {
+// The first count rows of one fixed sequence.
+const std::vector<TRow>& AllRows() {
     static const std::vector<TRow> rows = [] {
         std::mt19937 rng(12105);
-        std::vector<TRow> r(RowCount);
-        for (int i = 0; i < RowCount; ++i) {
+        std::vector<TRow> r(MaxRowCount);
+        for (int i = 0; i < MaxRowCount; ++i) {
             std::string key;
             for (int group : {8, 4, 4, 4, 12}) {
                 if (!key.empty()) key += '-';
@@ -57,15 +64,12 @@ const std::vector<TRow>& Rows() {
     return rows;
 }
 
-// The keys in a random order, for the lookups.
-const std::vector<std::string>& ShuffledKeys() {
-    static const std::vector<std::string> keys = [] {
-        std::vector<std::string> k;
-        for (const TRow& row : Rows())
-            k.push_back(row.Key);
-        std::shuffle(k.begin(), k.end(), std::mt19937(7));
-        return k;
-    }();
+// The keys of the first count rows in a random order, for the lookups.
+std::vector<std::string> ShuffledKeys(int count) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < count; ++i)
+        keys.push_back(AllRows()[i].Key);
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
     return keys;
 }
 
@@ -93,10 +97,12 @@ const std::string& Folder() {
 struct TUdbSide {
     std::unique_ptr<udb::TUdbDataBase> db;
     std::unique_ptr<udb::TUdbTable> table;
+    int count;
     bool filled = false;
 
-    TUdbSide() {
-        std::string path = Folder() + "message.udb";
+    explicit TUdbSide(int rows) : count(rows) {
+        udb::TRollbackJournal::SetFlushing(false);
+        std::string path = Folder() + "message" + std::to_string(rows) + ".udb";
         udb::CreateUdbDatabase(path, {}, MessageTable());
         db = std::make_unique<udb::TUdbDataBase>();
         db->SetDataBaseName(path);
@@ -112,7 +118,8 @@ struct TUdbSide {
         data::TField* nick = table->FieldByName("nickName");
         data::TField* deliver = table->FieldByName("deliver");
         data::TField* content = table->FieldByName("content");
-        for (const TRow& row : Rows()) {
+        for (int i = 0; i < count; ++i) {
+            const TRow& row = AllRows()[i];
             table->Append();
             key->SetAsString(row.Key);
             nick->SetAsString(row.Nick);
@@ -124,20 +131,23 @@ struct TUdbSide {
     }
 };
 
-TUdbSide& Udb() {
-    static TUdbSide side;
-    return side;
+TUdbSide& Udb(int rows) {
+    static std::map<int, std::unique_ptr<TUdbSide>> sides;
+    auto& side = sides[rows];
+    if (!side) side = std::make_unique<TUdbSide>(rows);
+    return *side;
 }
 
 // ---- SQLite ----
 
 struct TSqliteSide {
     sqlite3* db = nullptr;
+    int count;
     bool filled = false;
 
-    TSqliteSide() {
-        sqlite3_open((Folder() + "message.sqlite").c_str(), &db);
-        Exec("PRAGMA journal_mode=WAL");
+    explicit TSqliteSide(int rows) : count(rows) {
+        sqlite3_open((Folder() + "message" + std::to_string(rows) + ".sqlite").c_str(), &db);
+        Exec("PRAGMA journal_mode=DELETE");
         Exec("PRAGMA synchronous=OFF");
         Exec("CREATE TABLE message(id INTEGER PRIMARY KEY AUTOINCREMENT, messageKey TEXT, "
              "nickName TEXT, deliver REAL, content BLOB)");
@@ -156,7 +166,8 @@ struct TSqliteSide {
     void Fill() {
         sqlite3_stmt* insert = Prepare(
             "INSERT INTO message(messageKey, nickName, deliver, content) VALUES(?, ?, ?, ?)");
-        for (const TRow& row : Rows()) {
+        for (int i = 0; i < count; ++i) {
+            const TRow& row = AllRows()[i];
             Exec("BEGIN");
             sqlite3_bind_text(insert, 1, row.Key.data(), int(row.Key.size()), SQLITE_STATIC);
             sqlite3_bind_text(insert, 2, row.Nick.data(), int(row.Nick.size()), SQLITE_STATIC);
@@ -172,53 +183,58 @@ struct TSqliteSide {
     }
 };
 
-TSqliteSide& Sqlite() {
-    static TSqliteSide side;
-    return side;
+TSqliteSide& Sqlite(int rows) {
+    static std::map<int, std::unique_ptr<TSqliteSide>> sides;
+    auto& side = sides[rows];
+    if (!side) side = std::make_unique<TSqliteSide>(rows);
+    return *side;
 }
 
 void PerRow(benchmark::State& state) {
-    state.counters["per_row"] = benchmark::Counter(
-        RowCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_row"] =
+        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
 }
 
 // ---- appending ----
 
 void BM_Append_Udb(benchmark::State& state) {
-    Rows();
+    AllRows();
     for (auto _ : state)
-        Udb().Fill();
+        Udb(int(state.range(0))).Fill();
     PerRow(state);
 }
 
 void BM_Append_Sqlite(benchmark::State& state) {
-    Rows();
+    AllRows();
     for (auto _ : state)
-        Sqlite().Fill();
+        Sqlite(int(state.range(0))).Fill();
     PerRow(state);
 }
 
 // ---- looking each row up by its key ----
 
 void BM_LookupByKey_Udb(benchmark::State& state) {
-    TUdbSide& side = Udb();
+    TUdbSide& side = Udb(int(state.range(0)));
     if (!side.filled) side.Fill();
     data::TField* nick = side.table->FieldByName("nickName");
+    std::vector<std::string> keys = ShuffledKeys(side.count);
     size_t found = 0;
     for (auto _ : state)
-        for (const std::string& key : ShuffledKeys())
+        for (const std::string& key : keys)
             if (side.table->SeekKey({key})) found += nick->GetAsString().size() > 0;
-    if (found != ShuffledKeys().size()) state.SkipWithError("a key was not found");
+    if (found != keys.size()) state.SkipWithError("a key was not found");
     PerRow(state);
 }
 
 void BM_LookupByKey_Sqlite(benchmark::State& state) {
-    TSqliteSide& side = Sqlite();
+    TSqliteSide& side = Sqlite(int(state.range(0)));
     if (!side.filled) side.Fill();
     sqlite3_stmt* select = side.Prepare("SELECT nickName FROM message WHERE messageKey = ?");
+    std::vector<std::string> keys = ShuffledKeys(side.count);
     size_t found = 0;
     for (auto _ : state)
-        for (const std::string& key : ShuffledKeys()) {
+        for (const std::string& key : keys) {
             sqlite3_bind_text(select, 1, key.data(), int(key.size()), SQLITE_STATIC);
             if (sqlite3_step(select) == SQLITE_ROW)
                 found += std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)))
@@ -226,14 +242,14 @@ void BM_LookupByKey_Sqlite(benchmark::State& state) {
             sqlite3_reset(select);
         }
     sqlite3_finalize(select);
-    if (found != ShuffledKeys().size()) state.SkipWithError("a key was not found");
+    if (found != keys.size()) state.SkipWithError("a key was not found");
     PerRow(state);
 }
 
 // ---- reading every row in key order ----
 
 void BM_ReadInKeyOrder_Udb(benchmark::State& state) {
-    TUdbSide& side = Udb();
+    TUdbSide& side = Udb(int(state.range(0)));
     if (!side.filled) side.Fill();
     udb::TUdbTable& table = *side.table;
     data::TField* key = table.FieldByName("messageKey");
@@ -249,12 +265,12 @@ void BM_ReadInKeyOrder_Udb(benchmark::State& state) {
                      content->GetAsString().size() + (deliver->GetAsDateTime() > 0);
     }
     benchmark::DoNotOptimize(bytes);
-    if (rows != RowCount) state.SkipWithError("rows are missing");
+    if (rows != state.range(0)) state.SkipWithError("rows are missing");
     PerRow(state);
 }
 
 void BM_ReadInKeyOrder_Sqlite(benchmark::State& state) {
-    TSqliteSide& side = Sqlite();
+    TSqliteSide& side = Sqlite(int(state.range(0)));
     if (!side.filled) side.Fill();
     sqlite3_stmt* select = side.Prepare(
         "SELECT messageKey, nickName, deliver, content FROM message ORDER BY messageKey");
@@ -276,17 +292,19 @@ void BM_ReadInKeyOrder_Sqlite(benchmark::State& state) {
     }
     sqlite3_finalize(select);
     benchmark::DoNotOptimize(bytes);
-    if (rows != RowCount) state.SkipWithError("rows are missing");
+    if (rows != state.range(0)) state.SkipWithError("rows are missing");
     PerRow(state);
 }
 
 } // namespace
 
-BENCHMARK(BM_Append_Udb)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Append_Sqlite)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LookupByKey_Udb)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LookupByKey_Sqlite)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadInKeyOrder_Udb)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadInKeyOrder_Sqlite)->Iterations(1)->Unit(benchmark::kMillisecond);
+#define TABLE_BENCHMARK(name)                                                                      \
+    BENCHMARK(name)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)
+TABLE_BENCHMARK(BM_Append_Udb);
+TABLE_BENCHMARK(BM_Append_Sqlite);
+TABLE_BENCHMARK(BM_LookupByKey_Udb);
+TABLE_BENCHMARK(BM_LookupByKey_Sqlite);
+TABLE_BENCHMARK(BM_ReadInKeyOrder_Udb);
+TABLE_BENCHMARK(BM_ReadInKeyOrder_Sqlite);
 
 BENCHMARK_MAIN();

@@ -96,8 +96,10 @@ std::array<uint8_t, 8> KeyBytes(THashKey key) {
 
 void THashCollectionItem::SetKey(THashKey key) {
     Key = key;
-    InHash = true;
+    // Entered once: a hash rebuilt on the way re-enters only the items
+    // already in it, and this one is not yet.
     Collection.AddToHash(key, ID);
+    InHash = true;
 }
 
 THashCollection::THashCollection()

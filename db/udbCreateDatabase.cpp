@@ -123,6 +123,8 @@ public:
         db_.ConnectedFlag = true;
         try {
             db_.InternalOpenDiskConnections();
+            // The whole creation is one change of the file.
+            TChangeScope change(db_.DiskMgr.get());
             db_.ReadInfoBlock();
             db_.Login();
             std::string version = rtl::UnicodeToAnsi(db_.InfoBlock.Version);
@@ -151,6 +153,7 @@ public:
                 int32_t id = CreateTable(table, *db_.FUserTableMgr, *db_.UserMasterTable, false);
                 if (options_.ProtectionLevel >= 2) RegisterObject(table.Name, id);
             }
+            change.Commit();
         } catch (...) {
             db_.DoDisconnect();
             throw;

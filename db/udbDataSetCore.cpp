@@ -171,6 +171,12 @@ void TUdbDataSet::InternalOpenDataSet() {
         }
 
         UDB_ASSERT(IndexManager.Count() > 0, "No indexes exist", Unit);
+        // Every index holds every record once: indexes that disagree in
+        // their counts are a damaged file (their root nodes tell the count).
+        for (int32_t i = 1; i < IndexManager.Count(); ++i)
+            if (IndexManager.Items(i)->RecordCount() != IndexManager.Items(0)->RecordCount())
+                RaiseUdbError(UDBERR_CORRUPTFILE, caller,
+                              "The indexes of table " + TableName + " disagree in their counts");
         TIndexItem* current = nullptr;
         if (IndexManager.Count() == 1 && IndexManager.Items(0)->IndexName == "_LogicalRecNo")
             current = IndexManager.Items(0);
@@ -253,7 +259,7 @@ void TTableLock::Release() {
 TTableLock::~TTableLock() {
     if (!taken_) return;
     try {
-        dataSet_.Unlock();
+        dataSet_.Unlock(false);
     } catch (...) {
         // The operation's own error is the one reported.
     }
@@ -270,18 +276,25 @@ void TUdbDataSet::ReadLock() {
     }
 }
 
+TDiskMgr* TUdbDataSet::ChangeDisk() const {
+    return Memory ? nullptr : DataBase->GetDiskMgr();
+}
+
 void TUdbDataSet::WriteLock() {
+    // Everything written under the write lock is one change of the file.
+    TChangeScope change(ChangeDisk());
     DataBase->LockTable(TableDef, 4);
+    change.Keep(); // from here Unlock ends the change
     WriteLocked = ReadLocked = true;
     try {
         RefreshHeader();
     } catch (...) {
-        Unlock();
+        Unlock(false);
         throw;
     }
 }
 
-void TUdbDataSet::Unlock() {
+void TUdbDataSet::Unlock(bool Commit) {
     struct Release {
         TUdbDataSet& ds;
         ~Release() {
@@ -290,20 +303,37 @@ void TUdbDataSet::Unlock() {
                 if (io) io->FirstEmptyValid = false;
         }
     } release{*this};
+    TDiskMgr* disk = WriteLocked ? ChangeDisk() : nullptr;
+    // A change that does not reach the file leaves what this data set
+    // holds of the table older than the file: it is read again.
+    auto abandon = [&] {
+        if (!disk) return;
+        HeaderStale = true;
+        disk->AbandonChange();
+    };
     try {
-        if (WriteLocked) FlushHeader();
+        if (WriteLocked && Commit) FlushHeader();
     } catch (...) {
         DataBase->UnlockTable(TableDef);
+        abandon();
         throw;
     }
     DataBase->UnlockTable(TableDef);
+    if (!Commit) return abandon();
+    try {
+        if (disk) disk->EndChange();
+    } catch (...) {
+        HeaderStale = true;
+        throw;
+    }
 }
 
 void TUdbDataSet::RefreshHeader() {
     TTableHeader& header = *TableDef.TableHeader;
     header.ReadHeader();
     uint32_t counter = header.GetChangeCount();
-    bool changed = counter != HeaderCounter;
+    bool changed = counter != HeaderCounter || HeaderStale;
+    HeaderStale = false;
     if (changed) RangeKnown = {false, false};
     PreviousHeaderCounter = HeaderCounter;
     HeaderCounter = counter;
@@ -469,7 +499,7 @@ void TUdbDataSet::Resync(data::TResyncMode Mode) {
         ResetScan();
         if (ReadLocked || WriteLocked) {
             try {
-                Unlock();
+                Unlock(false);
             } catch (...) {
             }
         }

@@ -262,7 +262,8 @@ public:
     // ---- locks: each taken only when none is held, released only by its taker ----
     void ReadLock();
     void WriteLock();
-    void Unlock();
+    // Commit false abandons the change the write lock made (a failure).
+    void Unlock(bool Commit = true);
     void RefreshHeader();
     void FlushHeader();
 
@@ -391,6 +392,8 @@ public:
     std::string CurrentIndexName;
     uint32_t HeaderCounter = 0;
     uint32_t PreviousHeaderCounter = 0;
+    // An abandoned change: the next lock reads the table again.
+    bool HeaderStale = false;
     TCompareKeysFunc CompareStrings = nullptr;
     TSortOrder SortOrder = soANSI;
     int32_t DefaultBlobSize = 512;
@@ -466,6 +469,8 @@ private:
     friend class TUdbDatabaseCreator;
 
     void CloseParts();
+    // The disk manager whose changes this data set's writes are, or null.
+    TDiskMgr* ChangeDisk() const;
     // The search key of RecBuf in index: plain for a record, with the
     // comparison mode of each key field for a search-key buffer.
     void SetSearchKey(TIndexItem& Index, const uint8_t* Buffer);

@@ -146,18 +146,28 @@ void CheckInfoBlock(const uint8_t block[InfoBlockSize], const std::string& calle
                          UdbResString(SUdbDiskFormat), nullptr, {version});
 }
 
-std::string LockFileNameFor(const std::string& databaseFileName) {
+namespace {
+std::string SideFileNameFor(const std::string& databaseFileName, const char* extension) {
     size_t slash = databaseFileName.rfind('/');
     std::string dir = slash == std::string::npos ? "" : databaseFileName.substr(0, slash + 1);
     std::string name = databaseFileName.substr(dir.size());
     size_t dot = name.rfind('.');
     std::string ext = dot == std::string::npos ? "" : name.substr(dot);
-    if (rtl::SameText(ext, ".udb")) return dir + name.substr(0, dot) + ".lck";
+    if (rtl::SameText(ext, ".udb")) return dir + name.substr(0, dot) + extension;
     std::string flat = name;
     std::replace(flat.begin(), flat.end(), '.', '_');
     std::string whole = flat + ext;
     size_t wholeDot = whole.rfind('.');
-    return dir + (wholeDot == std::string::npos ? whole : whole.substr(0, wholeDot)) + ".lck";
+    return dir + (wholeDot == std::string::npos ? whole : whole.substr(0, wholeDot)) + extension;
+}
+} // namespace
+
+std::string LockFileNameFor(const std::string& databaseFileName) {
+    return SideFileNameFor(databaseFileName, ".lck");
+}
+
+std::string JournalFileNameFor(const std::string& databaseFileName) {
+    return SideFileNameFor(databaseFileName, ".jnl");
 }
 
 // ---- Page cache ----
@@ -188,12 +198,38 @@ void TCacheMgr::Open(int32_t count, int32_t pageSize) {
     PageSize = pageSize;
     AddressMask = -static_cast<int64_t>(pageSize);
     for (int32_t i = 0; i < count; ++i)
-        static_cast<TCachePage&>(AddItem()).Open(pageSize);
+        NewPage();
     Hits = Misses = 0;
 }
 
 void TCacheMgr::Clear() {
+    Oldest = Newest = nullptr;
     ClearAll();
+}
+
+TCachePage& TCacheMgr::NewPage() {
+    auto& page = static_cast<TCachePage&>(AddItem());
+    page.Open(PageSize);
+    LinkOldest(page);
+    return page;
+}
+
+void TCacheMgr::Unlink(TCachePage& page) {
+    (page.Older ? page.Older->Newer : Oldest) = page.Newer;
+    (page.Newer ? page.Newer->Older : Newest) = page.Older;
+    page.Older = page.Newer = nullptr;
+}
+
+void TCacheMgr::LinkNewest(TCachePage& page) {
+    page.Older = Newest;
+    (Newest ? Newest->Newer : Oldest) = &page;
+    Newest = &page;
+}
+
+void TCacheMgr::LinkOldest(TCachePage& page) {
+    page.Newer = Oldest;
+    (Oldest ? Oldest->Older : Newest) = &page;
+    Oldest = &page;
 }
 
 TCachePage* TCacheMgr::FindPage(int64_t pageAddress, uint32_t keyPart) const {
@@ -209,6 +245,9 @@ TCachePage* TCacheMgr::FindPage(int64_t pageAddress, uint32_t keyPart) const {
 void TCacheMgr::Forget(TCachePage& page) {
     if (page.GetInHash()) RemoveFromHash(page);
     page.State = cpsEmpty;
+    // An empty page is the first to be taken again.
+    Unlink(page);
+    LinkOldest(page);
 }
 
 void TCacheMgr::Rekey(TCachePage& page, int32_t tableId, uint32_t keyPart, int64_t pageAddress,
@@ -224,6 +263,9 @@ void TCacheMgr::Rekey(TCachePage& page, int32_t tableId, uint32_t keyPart, int64
 
 void TCacheMgr::Touch(TCachePage& page) {
     page.Stamp = AccessCounter++;
+    if (Newest == &page) return;
+    Unlink(page);
+    LinkNewest(page);
 }
 
 TCachePage& TCacheMgr::LoadPage(int32_t tableId, uint32_t keyPart, int64_t pageAddress,
@@ -325,22 +367,20 @@ void TCacheMgr::InvalidatePage(int64_t address, uint32_t keyPart) {
     page->KeyPart = 0;
 }
 
+void TCacheMgr::InvalidateAll() {
+    for (int32_t i = 0; i < Count(); ++i)
+        if (GetPage(i).State != cpsEmpty) Forget(GetPage(i));
+}
+
 TCachePage& TCacheMgr::GetNextEmptyPage() {
-    TCachePage* oldest = nullptr;
-    for (int32_t i = 0; i < Count(); ++i) {
-        TCachePage& page = GetPage(i);
-        if (page.State == cpsEmpty) {
-            Forget(page);
-            return page;
-        }
-        if (page.State != cpsDirty && (!oldest || page.Stamp < oldest->Stamp)) oldest = &page;
-    }
-    if (!oldest) {
-        oldest = &static_cast<TCachePage&>(AddItem());
-        oldest->Open(PageSize);
-    }
-    Forget(*oldest);
-    return *oldest;
+    // Pages in the order of use, least recent first; empty ones lead.
+    TCachePage* taken = Oldest;
+    if (taken && taken->State != cpsEmpty && Count() < GrowthLimit) taken = nullptr;
+    while (taken && taken->State == cpsDirty)
+        taken = taken->Newer;
+    if (!taken) taken = &NewPage();
+    Forget(*taken);
+    return *taken;
 }
 
 // ---- Page file ----
@@ -401,6 +441,8 @@ rtl::THandle TUdbFile::OpenUdbFile(const std::string& fileName) {
 }
 
 void TUdbFile::CloseUdbFile() {
+    Pending.clear();
+    Transaction = false;
     PageCache.Clear();
     if (Handle > 0) rtl::FileClose(Handle);
     Handle = 0;
@@ -410,7 +452,127 @@ void TUdbFile::CloseUdbFile() {
 }
 
 int64_t TUdbFile::FileSize() const {
-    return Handle > 0 ? rtl::FileGetSize(Handle) : -1;
+    if (Handle <= 0) return -1;
+    int64_t size = rtl::FileGetSize(Handle);
+    return Transaction && size >= 0 ? std::max(size, PendingEnd) : size;
+}
+
+// ---- Transactions ----
+
+void TUdbFile::StartTransaction() {
+    Pending.clear();
+    PendingEnd = 0;
+    Transaction = true;
+}
+
+void TUdbFile::RollbackTransaction() {
+    bool touched = !Pending.empty();
+    Pending.clear();
+    Transaction = false;
+    if (touched) PageCache.InvalidateAll();
+}
+
+void TUdbFile::CommitTransaction(TRollbackJournal& journal) {
+    const char* caller = "TUdbFile.CommitTransaction";
+    Transaction = false;
+    if (Pending.empty()) return;
+    std::map<int64_t, std::vector<uint8_t>> pending;
+    pending.swap(Pending);
+    auto fail = [&](const char* message) {
+        PageCache.InvalidateAll();
+        RaiseUdbError(UDBERR_READFAILURE, caller, message, this);
+    };
+    int64_t originalSize = rtl::FileGetSize(Handle);
+    if (originalSize < 0) fail("Unable to complete file read operation");
+    int64_t end = std::max(originalSize, PendingEnd);
+    std::vector<TRollbackJournal::TPageImage> originals;
+    for (const auto& [address, image] : pending) {
+        if (address >= originalSize) break;
+        TRollbackJournal::TPageImage original{address, std::vector<uint8_t>(PageSize, 0)};
+        if (rtl::FileReadAt(Handle, original.Bytes.data(), PageSize, address) < 0)
+            fail("Unable to complete file read operation");
+        originals.push_back(std::move(original));
+    }
+    journal.BeforeWrite = BeforeDiskWrite;
+    try {
+        journal.Write(originalSize, originals);
+    } catch (...) {
+        PageCache.InvalidateAll();
+        throw;
+    }
+    try {
+        for (const auto& [address, image] : pending) {
+            int32_t size = static_cast<int32_t>(std::min<int64_t>(PageSize, end - address));
+            if (BeforeDiskWrite) BeforeDiskWrite();
+            if (rtl::FileWriteAt(Handle, image.data(), size, address) != size)
+                fail("Unable to complete file write operation");
+        }
+        if (!TRollbackJournal::Flush(Handle)) fail("Unable to complete file write operation");
+    } catch (...) {
+        // Put back what was there; when even that fails the journal stays
+        // for the next open to roll back.
+        try {
+            journal.RollBack(Handle);
+        } catch (...) {
+        }
+        PageCache.InvalidateAll();
+        throw;
+    }
+    journal.Discard();
+}
+
+std::vector<uint8_t>& TUdbFile::PendingPage(int64_t pageAddress, const char* caller) {
+    auto found = Pending.find(pageAddress);
+    if (found != Pending.end()) return found->second;
+    std::vector<uint8_t> image(PageSize, 0);
+    if (rtl::FileReadAt(Handle, image.data(), PageSize, pageAddress) < 0)
+        RaiseUdbError(UDBERR_READFAILURE, caller, "Unable to complete file read operation", this);
+    return Pending.emplace(pageAddress, std::move(image)).first->second;
+}
+
+void TUdbFile::PutBytes(const uint8_t* buffer, int32_t size, int64_t address, const char* caller) {
+    if (!Transaction) {
+        if (BeforeDiskWrite) BeforeDiskWrite();
+        if (rtl::FileWriteAt(Handle, buffer, size, address) != size)
+            RaiseUdbError(UDBERR_READFAILURE, caller, "Unable to complete file write operation",
+                          this);
+        return;
+    }
+    int64_t end = address + size;
+    PendingEnd = std::max(PendingEnd, end);
+    while (address < end) {
+        int64_t pageAddress = address / PageSize * PageSize;
+        int32_t inPage = static_cast<int32_t>(std::min(end, pageAddress + PageSize) - address);
+        std::vector<uint8_t>& image = PendingPage(pageAddress, caller);
+        std::memcpy(image.data() + (address - pageAddress), buffer, size_t(inPage));
+        buffer += inPage;
+        address += inPage;
+    }
+}
+
+int32_t TUdbFile::GetBytes(uint8_t* buffer, int32_t size, int64_t address) {
+    if (Pending.empty()) return rtl::FileReadAt(Handle, buffer, size, address);
+    int64_t fileEnd = FileSize();
+    if (fileEnd < 0) return -1;
+    int64_t end = std::min(address + size, std::max(fileEnd, address));
+    int32_t done = 0;
+    while (address < end) {
+        int64_t pageAddress = address / PageSize * PageSize;
+        int32_t inPage = static_cast<int32_t>(std::min(end, pageAddress + PageSize) - address);
+        auto found = Pending.find(pageAddress);
+        if (found != Pending.end()) {
+            std::memcpy(buffer, found->second.data() + (address - pageAddress), size_t(inPage));
+        } else {
+            int32_t got = rtl::FileReadAt(Handle, buffer, inPage, address);
+            if (got < 0) return -1;
+            // Between the file's end and pages the transaction appended.
+            std::memset(buffer + got, 0, size_t(inPage - got));
+        }
+        buffer += inPage;
+        address += inPage;
+        done += inPage;
+    }
+    return done;
 }
 
 void TUdbFile::CheckTableId(int32_t tableId) const {
@@ -486,15 +648,13 @@ namespace {
 
 void TUdbFile::InternalRead(uint8_t* buffer, int32_t size, int64_t address) {
     CheckAddress(address, "TUdbFile.InternalRead", "Unable to seek for file read operation");
-    int32_t got = rtl::FileReadAt(Handle, buffer, size, address);
+    int32_t got = GetBytes(buffer, size, address);
     if (got != size) RaiseShortRead(got, "TUdbFile.InternalRead", this);
 }
 
 void TUdbFile::InternalWrite(const uint8_t* buffer, int32_t size, int64_t address) {
     CheckAddress(address, "TUdbFile.InternalWrite", "Unable to seek for file write operation");
-    if (rtl::FileWriteAt(Handle, buffer, size, address) != size)
-        RaiseUdbError(UDBERR_READFAILURE, "TUdbFile.InternalWrite",
-                      "Unable to complete file write operation", this);
+    PutBytes(buffer, size, address, "TUdbFile.InternalWrite");
 }
 
 void TUdbFile::CipherPage(uint8_t* page, int32_t seed, int32_t flags, bool encipher) {
@@ -516,7 +676,7 @@ void TUdbFile::CipherPage(uint8_t* page, int32_t seed, int32_t flags, bool encip
 
 void TUdbFile::InternalReadPage(uint8_t* buffer, int32_t seed, int64_t address, int32_t flags) {
     CheckAddress(address, "TUdbFile.InternalReadPage", "Unable to seek for file read operation");
-    int32_t got = rtl::FileReadAt(Handle, buffer, PageSize, address);
+    int32_t got = GetBytes(buffer, PageSize, address);
     if (got != PageSize) RaiseShortRead(got, "TUdbFile.InternalReadPage", this);
     CipherPage(buffer, seed, flags, false);
 }
@@ -527,9 +687,7 @@ void TUdbFile::InternalWritePage(const uint8_t* buffer, int32_t seed, int64_t ad
     std::memcpy(PageBuffer.data(), buffer, PageSize);
     CipherPage(PageBuffer.data(), seed, flags, true);
     CheckAddress(address, "TUdbFile.InternalWritePage", "Unable to seek for file write operation");
-    if (rtl::FileWriteAt(Handle, PageBuffer.data(), PageSize, address) != PageSize)
-        RaiseUdbError(UDBERR_READFAILURE, "TUdbFile.InternalWritePage",
-                      "Unable to complete file write operation", this);
+    PutBytes(PageBuffer.data(), PageSize, address, "TUdbFile.InternalWritePage");
 }
 
 // ---- Free-page maps ----
@@ -621,10 +779,12 @@ void TMapPageMgr::SearchMapsForMapPage(int64_t index, int64_t& address) {
     }
 }
 
-int64_t TMapPageMgr::SearchMapsForFirstEmptyMapPage() {
+int64_t TMapPageMgr::SearchMapsForFirstEmptyMapPage(int64_t after) {
     int64_t found = 0;
+    bool reached = after == 0;
     ForEachMapPage("TMapPageMgr.SearchMapsForFirstEmptyMapPage", [&](int64_t address, int64_t) {
-        if (found == 0 && Head() != 0) found = address;
+        if (found == 0 && reached && address != after && Head() != 0) found = address;
+        reached = reached || address == after;
     });
     return found;
 }
@@ -675,6 +835,9 @@ int64_t TMapPageMgr::FindEmptyPages(int32_t count) {
             return (index * EntriesPerPage + entry) * PageSize;
         }
     }
+    // Item 16 names the first map page with free entries: with none, no
+    // map page can serve and the file grows without walking them.
+    if (hint == 0) return 0;
     int64_t address = 0;
     return SearchMapsForEmptyPages(count, address) ? address : 0;
 }
@@ -741,10 +904,13 @@ void TMapPageMgr::SetMapEntryFlags(uint16_t value, int64_t address, int32_t coun
     }
     WriteMap(mapAddress);
     int64_t hint = GlobalHdr.GlobalInterfaceGetHdrItem(ghiFirstFreeMapPage);
-    if (Head() == 0)
-        hint = SearchMapsForFirstEmptyMapPage();
-    else if (hint == 0 || mapAddress < hint)
+    // Only the page item 16 names can have lost the last free entry that
+    // made it first; the map pages before it have none.
+    if (Head() == 0) {
+        if (hint == mapAddress) hint = SearchMapsForFirstEmptyMapPage(mapAddress);
+    } else if (hint == 0 || mapAddress < hint) {
         hint = mapAddress;
+    }
     GlobalHdr.GlobalInterfaceSetHdrItem(ghiFirstFreeMapPage, static_cast<uint32_t>(hint));
     if (appended != 0) SetMapEntryFlags(MapPageOwner, appended, 1);
 }
@@ -788,6 +954,34 @@ void TMapPageMgr::ListPagesOfOwner(int32_t tableId, int32_t kind, std::vector<in
             if (OwnedBy(Entry(MapHeaderSize + 2 * j), target, matchKind))
                 list.push_back((index * EntriesPerPage + j) * PageSize);
     });
+}
+
+void TMapPageMgr::CheckMaps(int64_t fileSize, std::vector<std::string>& findings) {
+    const char* caller = "TMapPageMgr.CheckMaps";
+    int64_t hint = GlobalHdr.GlobalInterfaceGetHdrItem(ghiFirstFreeMapPage);
+    bool hintFound = hint == 0;
+    try {
+        ForEachMapPage(caller, [&](int64_t address, int64_t index) {
+            std::string page = "map page " + std::to_string(index);
+            hintFound = hintFound || address == hint;
+            try {
+                Chain(caller);
+            } catch (const EUdbDatabaseError& e) {
+                findings.push_back(page + ": " + e.Message);
+            }
+            for (int32_t j = 0; j < EntriesPerPage; ++j) {
+                int64_t pageAddress = (index * EntriesPerPage + j) * int64_t(PageSize);
+                if (pageAddress >= fileSize && Entry(MapHeaderSize + 2 * j) != 0) {
+                    findings.push_back(page + ": pages beyond the end of the file are recorded");
+                    break;
+                }
+            }
+        });
+    } catch (const EUdbDatabaseError& e) {
+        findings.push_back("free-page maps: " + e.Message);
+        return;
+    }
+    if (!hintFound) findings.push_back("global header: the first free map page is not a map page");
 }
 
 // ---- Global header ----
@@ -897,6 +1091,7 @@ void TDiskMgr::Open() {
         UserMonitor->Open(SystemComputerName(), SystemUserName());
         CreateLockManagers();
     }
+    RecoverJournal();
     UdbFile->UseCache = true;
     GlobalHdr = std::make_unique<TGlobalHdr>();
     MapPageMgr = std::make_unique<TMapPageMgr>(*this, *GlobalHdr, PageSize);
@@ -910,6 +1105,9 @@ void TDiskMgr::Close() {
     if (UdbFile->Handle > 0 && ParentRangeLocked)
         rtl::UnlockFile(UdbFile->Handle, ReservedRangeOffset, ReservedRangeSize);
     ParentRangeLocked = false;
+    // An unfinished change ends with the file: nothing of it was written.
+    ChangeDepth = 0;
+    DeferredUnlocks.clear();
     // Everything is closed even when a step fails; the first failure is
     // reported afterwards.
     std::exception_ptr failure;
@@ -1035,10 +1233,93 @@ void TDiskMgr::UnlockHeader() {
     UnlockTable(0);
 }
 
+void TDiskMgr::BeginChange() {
+    if (ChangeDepth++ == 0) UdbFile->StartTransaction();
+}
+
+void TDiskMgr::EndChange() {
+    if (ChangeDepth == 0 || --ChangeDepth > 0) return;
+    try {
+        if (UdbFile->HasPendingWrites()) {
+            TRollbackJournal journal(JournalFileNameFor(FileName), PageSize);
+            // Whoever holds the journal lock has a live journal: an opening
+            // process waits for it instead of rolling it back.
+            if (TransactionLockMgr) TransactionLockMgr->SetWriteLock(0, 0);
+            try {
+                UdbFile->CommitTransaction(journal);
+            } catch (...) {
+                if (TransactionLockMgr) TransactionLockMgr->Unlock(0);
+                throw;
+            }
+            if (TransactionLockMgr) TransactionLockMgr->Unlock(0);
+        } else {
+            UdbFile->RollbackTransaction();
+        }
+    } catch (...) {
+        UdbFile->RollbackTransaction();
+        if (GlobalHdr) GlobalHdr->Dirty = false;
+        ReleaseDeferredLocks();
+        throw;
+    }
+    ReleaseDeferredLocks();
+}
+
+void TDiskMgr::AbandonChange() {
+    if (ChangeDepth == 0 || --ChangeDepth > 0) return;
+    UdbFile->RollbackTransaction();
+    // Header changes made inside the change went with it.
+    if (GlobalHdr) GlobalHdr->Dirty = false;
+    ReleaseDeferredLocks();
+}
+
+void TDiskMgr::ReleaseDeferredLocks() {
+    std::vector<int32_t> ids;
+    ids.swap(DeferredUnlocks);
+    for (int32_t id : ids)
+        UnlockTable(id);
+}
+
+void TDiskMgr::RecoverJournal() {
+    TRollbackJournal journal(JournalFileNameFor(FileName), PageSize);
+    if (!journal.Exists()) return;
+    if (TransactionLockMgr) TransactionLockMgr->SetWriteLock(0, 0);
+    struct Release {
+        TWinLockMgr* mgr;
+        ~Release() {
+            if (mgr) mgr->Unlock(0);
+        }
+    } release{TransactionLockMgr.get()};
+    if (!journal.Exists()) return; // its change completed meanwhile
+    // Nothing else may read the file while it is put back.
+    if (Lockable) LockTable(0, ltWrite);
+    struct UnlockHeaderTable {
+        TDiskMgr& disk;
+        ~UnlockHeaderTable() { disk.UnlockTable(0); }
+    } unlock{*this};
+    rtl::THandle handle = UdbFile->Handle;
+    bool reopened = !rtl::FileHandleWritable(handle);
+    if (reopened) handle = rtl::FileReopenForWriting(handle);
+    if (handle == rtl::INVALID_HANDLE_VALUE)
+        RaiseUdbError(UDBERR_OPENFAILED, "TDiskMgr.Open",
+                      "The file holds an unfinished change and cannot be written", this);
+    try {
+        journal.BeforeWrite = UdbFile->BeforeDiskWrite;
+        if (journal.RollBack(handle))
+            UdbLog.Log("TDiskMgr.Open", "An unfinished change was rolled back: " + FileName);
+    } catch (...) {
+        if (reopened) rtl::FileClose(handle);
+        throw;
+    }
+    if (reopened) rtl::FileClose(handle);
+    UdbFile->PageCache.InvalidateAll();
+}
+
 int32_t TDiskMgr::LockTable(int32_t tableId, int32_t mode) {
     if (mode != ltRead && mode != ltWrite)
         RaiseUdbError(UDBERR_INTERNAL, "TDiskMgr.LockTable", "Invalid lock mode", this);
     if (!Lockable) return mode;
+    // Taken again inside a change: its holder releases it again.
+    std::erase(DeferredUnlocks, tableId);
     if (mode == ltWrite)
         TableLockMgr->SetWriteLock(tableId, 0);
     else
@@ -1047,7 +1328,13 @@ int32_t TDiskMgr::LockTable(int32_t tableId, int32_t mode) {
 }
 
 void TDiskMgr::UnlockTable(int32_t tableId) {
-    if (Lockable && TableLockMgr) TableLockMgr->Unlock(tableId);
+    if (ChangeDepth > 0 && Lockable && TableLockMgr) {
+        if (std::find(DeferredUnlocks.begin(), DeferredUnlocks.end(), tableId) ==
+            DeferredUnlocks.end())
+            DeferredUnlocks.push_back(tableId);
+    } else if (Lockable && TableLockMgr) {
+        TableLockMgr->Unlock(tableId);
+    }
     if (tableId == 0) HeaderLocked = HeaderWriteLocked = false;
 }
 
@@ -1179,6 +1466,22 @@ uint8_t* TDiskMgr::ReadByRef(int64_t address, int32_t size, int32_t flags, int32
 
 void TDiskMgr::WriteByRef(int64_t address, int32_t size, int32_t flags, int32_t tableId) {
     UdbFile->SeekAndWriteUdbFileByRef(address, size, flags, tableId);
+}
+
+// ---- Change scope ----
+
+TChangeScope::TChangeScope(TDiskMgr* disk) : disk_(disk) {
+    if (disk_) disk_->BeginChange();
+}
+
+TChangeScope::~TChangeScope() {
+    if (disk_) disk_->AbandonChange();
+}
+
+void TChangeScope::Commit() {
+    TDiskMgr* disk = disk_;
+    disk_ = nullptr;
+    if (disk) disk->EndChange();
 }
 
 // ---- Header lock guard ----

@@ -10,10 +10,12 @@
 #include "udbCommon.h"
 #include "udbConsts.h"
 #include "udbCrypt.h"
+#include "udbJournal.h"
 #include "udbLockMgrUnit.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +94,8 @@ void CheckInfoBlock(const uint8_t block[InfoBlockSize], const std::string& calle
 
 // The lock file beside a database file: x.udb -> x.lck, x.dat -> x_dat.lck.
 std::string LockFileNameFor(const std::string& databaseFileName);
+// The rollback journal beside it, named by the same rule: x.udb -> x.jnl.
+std::string JournalFileNameFor(const std::string& databaseFileName);
 
 // ---- Page cache ----
 
@@ -113,6 +117,9 @@ public:
     TCachePageState State = cpsEmpty;
     int32_t Flags = 0;
     uint32_t KeyPart = 0;
+    // Neighbours in the cache's order of use, least recently used first.
+    TCachePage* Older = nullptr;
+    TCachePage* Newer = nullptr;
 };
 
 // Reads or writes one whole page at address (buffer, table id, flags,
@@ -135,6 +142,8 @@ public:
                          int32_t flags);
     void InvalidateTable(int32_t tableId);
     void InvalidatePage(int64_t address, uint32_t keyPart);
+    // Every page becomes Empty: the file changed under all of them.
+    void InvalidateAll();
     TCachePage& GetNextEmptyPage();
 
     TCachePage& GetPage(int32_t index) const { return static_cast<TCachePage&>(GetItem(index)); }
@@ -147,6 +156,10 @@ public:
     uint32_t Hits = 0;
     TPageIO WriteIO;
     TPageIO ReadIO;
+    // The cache grows past its opening size while the pages in use do not
+    // fit, up to this many pages (64 MB of 4096-byte pages); only then does
+    // it replace the least recently used page.
+    int32_t GrowthLimit = 16384;
 
 protected:
     std::unique_ptr<THashCollectionItem> NewItem(int32_t id) override;
@@ -161,6 +174,12 @@ private:
                int32_t flags);
     void Forget(TCachePage& page);
     void Touch(TCachePage& page);
+    TCachePage& NewPage();
+    void Unlink(TCachePage& page);
+    void LinkNewest(TCachePage& page);
+    void LinkOldest(TCachePage& page);
+    TCachePage* Oldest = nullptr;
+    TCachePage* Newest = nullptr;
 };
 
 // ---- Page file ----
@@ -179,8 +198,19 @@ public:
     void CloseUdbFile();
     bool IsOpen() const { return Handle > 0; }
     int64_t FileSize() const;
-    // No operation of this system starts transaction mode.
-    bool InTransaction() const { return false; }
+
+    // Transaction mode: writes collect in memory, where reads find them,
+    // until CommitTransaction puts them into the file through the rollback
+    // journal, all of them or (after a crash, once rolled back) none.
+    bool InTransaction() const { return Transaction; }
+    void StartTransaction();
+    void CommitTransaction(TRollbackJournal& journal);
+    // Drops what the transaction wrote; the file is as it was before it.
+    void RollbackTransaction();
+    bool HasPendingWrites() const { return !Pending.empty(); }
+    // Called before every write to the file and its journal (a test hook
+    // that counts the writes of a change).
+    std::function<void()> BeforeDiskWrite;
 
     void SeekAndReadUdbFile(uint8_t* buffer, int64_t address, int32_t flags, int32_t tableId,
                             int32_t size);
@@ -215,10 +245,21 @@ public:
     TBlowfishState Cipher;
 
 private:
+    // Reads and writes at the file's level: the pending pages of a
+    // transaction first, then the file. GetBytes answers as FileReadAt.
+    int32_t GetBytes(uint8_t* buffer, int32_t size, int64_t address);
+    void PutBytes(const uint8_t* buffer, int32_t size, int64_t address, const char* caller);
+    std::vector<uint8_t>& PendingPage(int64_t pageAddress, const char* caller);
     void CheckTableId(int32_t tableId) const;
     void CipherPage(uint8_t* page, int32_t seed, int32_t flags, bool encipher);
     // Transfers take their position with them; a negative one is refused.
     void CheckAddress(int64_t address, const char* caller, const char* message);
+
+    bool Transaction = false;
+    // Disk images of the pages the transaction wrote, by address, and the
+    // end of the file with them.
+    std::map<int64_t, std::vector<uint8_t>> Pending;
+    int64_t PendingEnd = 0;
 };
 
 // ---- Free-page maps ----
@@ -236,6 +277,10 @@ public:
                           bool matchKind);
     void ListPagesOfOwner(int32_t tableId, int32_t kind, std::vector<int64_t>& list,
                           bool matchKind);
+    // Walks every map page and its free chain and adds what is wrong to
+    // findings: a damaged page, a broken chain, pages recorded beyond the
+    // file's end, a first-free hint that names no map page.
+    void CheckMaps(int64_t fileSize, std::vector<std::string>& findings);
 
     int32_t EntriesPerPage;
     int32_t PageShift;
@@ -255,7 +300,9 @@ private:
     void WriteMap(int64_t address);
     int64_t MapPageAddress(int64_t index) const;
     void SearchMapsForMapPage(int64_t index, int64_t& address);
-    int64_t SearchMapsForFirstEmptyMapPage();
+    // The first map page after the one at address after (0: from the
+    // start) whose chain is not empty, or 0.
+    int64_t SearchMapsForFirstEmptyMapPage(int64_t after = 0);
     bool FindEmptyPagesInMap(int32_t count, int32_t& entry);
     bool SearchMapsForEmptyPages(int32_t count, int64_t& address);
     void SetMapEntryFlags(uint16_t value, int64_t address, int32_t count);
@@ -309,6 +356,15 @@ public:
     void LockHeaderForWrite();
     void UnlockHeader();
 
+    // A change: what it writes reaches the file at its outermost EndChange,
+    // at once and through the rollback journal, and the table locks it
+    // releases stay held until then, so no other process sees part of it.
+    // AbandonChange leaves the file as it was before the change.
+    void BeginChange();
+    void EndChange();
+    void AbandonChange();
+    bool InChange() const { return ChangeDepth > 0; }
+
     int32_t LockTable(int32_t tableId, int32_t mode);
     void UnlockTable(int32_t tableId);
     int32_t LockRecord(int64_t recordNo, int32_t tableId);
@@ -352,10 +408,32 @@ public:
     std::string MasterKey;
 
 private:
+    // Rolls back the journal a crashed change left, before the file is read.
+    void RecoverJournal();
+    void ReleaseDeferredLocks();
     void CheckGlobalHeader();
     void CheckCollationRecord();
     void CreateLockManagers();
     bool ParentRangeLocked = false;
+    int32_t ChangeDepth = 0;
+    std::vector<int32_t> DeferredUnlocks;
+};
+
+// One change of the file (see TDiskMgr::BeginChange): committed by Commit,
+// handed on by Keep, abandoned when left without either. Without a disk
+// manager it does nothing.
+class TChangeScope {
+public:
+    explicit TChangeScope(TDiskMgr* disk);
+    ~TChangeScope();
+    TChangeScope(const TChangeScope&) = delete;
+    TChangeScope& operator=(const TChangeScope&) = delete;
+    void Commit();
+    // Leaves the change open for a later EndChange or AbandonChange.
+    void Keep() { disk_ = nullptr; }
+
+private:
+    TDiskMgr* disk_;
 };
 
 // Holds the header lock (write, or read) for one operation: taken unless

@@ -5,6 +5,7 @@
 #include "platform/rtl/SystemInfo.h"
 
 #include <algorithm>
+#include <pthread.h>
 #include <random>
 #include <unistd.h>
 
@@ -15,14 +16,19 @@ namespace {
 constexpr const char* Unit = "udbLockMgrUnit";
 
 // The lock unit's random numbers: read locks pick a random byte of their
-// region. A forked child draws a new seed, so parent and child do not pick
-// the same bytes in lockstep.
+// region and waits between attempts vary. A forked child draws a new seed
+// (noticed once, at the fork, not by a system call per number), so parent
+// and child do not pick the same bytes in lockstep.
+bool seeded = false;
+
 uint32_t RandomBelow(uint32_t limit) {
     static std::mt19937 generator;
-    static pid_t seededFor = 0;
-    if (seededFor != ::getpid()) {
-        seededFor = ::getpid();
-        generator.seed(std::random_device{}() ^ static_cast<uint32_t>(seededFor));
+    static const bool watchingForks = [] {
+        return ::pthread_atfork(nullptr, nullptr, [] { seeded = false; }) == 0;
+    }();
+    if (!seeded || !watchingForks) {
+        seeded = true;
+        generator.seed(std::random_device{}() ^ static_cast<uint32_t>(::getpid()));
     }
     return std::uniform_int_distribution<uint32_t>(0, limit - 1)(generator);
 }
@@ -75,10 +81,18 @@ const TLockItem* TBaseLockMgr::FindLock(int64_t id, int32_t kind) const {
     return nullptr;
 }
 
+void TBaseLockMgr::WaitBeforeRetry() const {
+    // Half to one and a half intervals: waiters that polled in step with a
+    // holder that locks again at once fall out of step with it, and the
+    // retries still take the interval on average.
+    if (RetryInterval <= 1) return rtl::Sleep(RetryInterval);
+    rtl::Sleep(RetryInterval / 2 + static_cast<int32_t>(RandomBelow(uint32_t(RetryInterval))));
+}
+
 bool TBaseLockMgr::LockWithRetries(int64_t offset, int64_t size) {
     for (int32_t attempt = 0; attempt < RetryMaximum; ++attempt) {
         if (LockRange(offset, size, ltWrite)) return true;
-        rtl::Sleep(RetryInterval);
+        WaitBeforeRetry();
     }
     return false;
 }
@@ -95,7 +109,7 @@ bool TBaseLockMgr::SetReadLock(int64_t id, int32_t size) {
             Locks.push_back({size, ltRead, address, id});
             return true;
         }
-        rtl::Sleep(RetryInterval);
+        WaitBeforeRetry();
     }
     RaiseUdbError(UDBERR_LOCKTIMEOUT, "TBaseLockMgr.SetReadLock", ReadLockMessage, this);
 }

@@ -56,6 +56,8 @@ protected:
     const TLockItem* FindLock(int64_t id, int32_t kind) const;
     // Tries LockRange up to RetryMaximum times, waiting between attempts.
     bool LockWithRetries(int64_t offset, int64_t size);
+    // Waits about RetryInterval before another attempt.
+    void WaitBeforeRetry() const;
 
     rtl::THandle Handle;
     TLockCollection Locks;

@@ -205,6 +205,23 @@ TEST(HashCollection, FindsItemsAndGrowsPastTheFirstHash) {
     EXPECT_EQ(items.FindByKey({0, 0}), nullptr);
 }
 
+// The item whose key fills the hash is entered once, not once by the
+// rebuild and again by itself: moved to a new key it leaves nothing behind.
+TEST(HashCollection, ItemsMovedToNewKeysLeaveNoStaleEntries) {
+    TTestCollection items;
+    for (uint32_t i = 0; i < 2500; ++i)
+        items.Add().SetKey({0, i});
+    for (int32_t i = 0; i < items.Count(); ++i) {
+        THashCollectionItem& item = items.GetItem(i);
+        items.RemoveFromHash(item);
+        item.SetKey({1, uint32_t(i)});
+    }
+    for (uint32_t i = 0; i < 2500; ++i) {
+        EXPECT_EQ(items.FindByKey({0, i}), nullptr) << i;
+        EXPECT_EQ(items.FindByKey({1, i}), &items.GetItem(int32_t(i)));
+    }
+}
+
 TEST(Lists, SortedListSearchesBinaryOnlyAbove100Items) {
     auto byValue = [](intptr_t a, intptr_t b) { return a < b ? -1 : a > b; };
     TSortedList list;

@@ -164,6 +164,7 @@ TEST_F(PageFile, LeastRecentlyUsedPageIsReplacedAndBadTableIdsLogged) {
     Make(60);
     Open();
     ASSERT_EQ(file.PageCache.PageCount, 50);
+    file.PageCache.GrowthLimit = 50; // the cache would grow past its opening size
     uint8_t byte;
     for (int64_t page = 0; page < 50; ++page)
         file.SeekAndReadUdbFile(&byte, page * DefaultPageSize, pfCached, 1, 1);

@@ -67,5 +67,4 @@ TModalHandler SetModalHandler(TModalHandler Handler);
 // Whether the desktop's own language reads right to left.
 bool DesktopReadsRightToLeft();
 
-
 } // namespace gui

@@ -178,6 +178,37 @@ bool FileHandleWritable(THandle handle) {
     return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
 }
 
+bool FileTruncate(THandle handle, int64_t size) {
+    int rc;
+    do
+        rc = ::ftruncate(handle, size);
+    while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+bool FileFlush(THandle handle) {
+    int rc;
+    do
+        rc = ::fdatasync(handle);
+    while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+bool FolderFlush(const std::string& fileName) {
+    size_t slash = fileName.rfind('/');
+    std::string folder = slash == std::string::npos ? "."
+                         : slash == 0               ? "/"
+                                                    : fileName.substr(0, slash);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int rc;
+    do
+        rc = ::fsync(fd);
+    while (rc != 0 && errno == EINTR);
+    ::close(fd);
+    return rc == 0;
+}
+
 THandle FileReopenForWriting(THandle handle) {
     // The handle's own entry names the open file even after a rename.
     std::string self = "/proc/self/fd/" + std::to_string(handle);

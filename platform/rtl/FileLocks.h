@@ -37,6 +37,13 @@ int32_t FileReadAt(THandle handle, void* buffer, int32_t count, int64_t offset);
 int32_t FileWriteAt(THandle handle, const void* buffer, int32_t count, int64_t offset);
 // The size in bytes, -1 on failure.
 int64_t FileGetSize(THandle handle);
+// Cuts or extends the file to size bytes.
+bool FileTruncate(THandle handle, int64_t size);
+// Waits until the file's data written so far is on the storage device.
+bool FileFlush(THandle handle);
+// Waits until the folder that holds fileName records its creations and
+// deletions on the storage device.
+bool FolderFlush(const std::string& fileName);
 
 bool FileExists(const std::string& fileName);
 // Whether fileName is a regular file somewhere under folder once both are

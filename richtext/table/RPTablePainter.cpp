@@ -200,13 +200,13 @@ void TRPTablePainter::PaintCell(TRPTableCellData& Cell, int32_t Row, int32_t Col
         // coordinates of the table's client area, which its scroll offsets
         // turn into its own.
         const int32_t x = box.Left + t_.ScaleX(t_.CellHPadding) + Cell.GetHScrollOffset();
-        const int32_t y = box.Top + t_.ScaleY(t_.CellVPadding) + Cell.GetExtraVOffset() +
-                          Cell.GetVScrollOffset();
+        const int32_t y =
+            box.Top + t_.ScaleY(t_.CellVPadding) + Cell.GetExtraVOffset() + Cell.GetVScrollOffset();
         const gui::TRect visible = Intersection(box, clip_);
         canvas_.MoveViewportOrg(visible.Left, visible.Top);
-        Cell.PaintDocument(canvas_,
-                           {visible.Left - x, visible.Top - y, visible.Right - x, visible.Bottom - y},
-                           false, false, false, false);
+        Cell.PaintDocument(
+            canvas_, {visible.Left - x, visible.Top - y, visible.Right - x, visible.Bottom - y},
+            false, false, false, false);
     }
     TRPTableBorder border;
     border.Box = {box.Left - cby, box.Top - cby, box.Right + cby, box.Bottom + cby};

@@ -209,7 +209,8 @@ void WriteLevel(TXMLTag& tag, TRPListLevel& level, bool toFiles, const std::stri
     case rplstImageList:
     case rplstImageListCounter:
         if (level.GetImageList())
-            for (int32_t i = std::max(level.ImageIndex, 0); i < level.GetImageList()->Count(); ++i) {
+            for (int32_t i = std::max(level.ImageIndex, 0); i < level.GetImageList()->Count();
+                 ++i) {
                 gui::TBitmap bitmap;
                 level.GetImageList()->GetBitmap(i, bitmap);
                 TXMLTag& img = *tag.AddChild("img", codePage);

@@ -2,6 +2,7 @@
 
 #include "db/udbCreate.h"
 #include "db/udbDatabase.h"
+#include "db/udbFileCheck.h"
 #include "platform/rtl/CodePage.h"
 
 #include <fstream>
@@ -18,7 +19,10 @@ const char* const Usage =
     "       udbtool list FILE [--key KEY | --chat]\n"
     "                                  the names of its tables\n"
     "       udbtool dump FILE TABLE [INDEX] [--key KEY | --chat]\n"
-    "                                  a table's rows in the order of an index\n";
+    "                                  a table's rows in the order of an index\n"
+    "       udbtool check FILE [--key KEY | --chat]\n"
+    "                                  check the whole file: maps, chains, every\n"
+    "                                  table through every index\n";
 
 struct TArguments {
     std::vector<std::string> Words;
@@ -73,6 +77,14 @@ std::string Printable(const std::string& ansi) {
         }
     }
     return out;
+}
+
+// An engine message on one line: its line breaks become spaces.
+std::string OneLine(const std::string& message) {
+    std::string line;
+    for (char c : message)
+        if (c != '\r') line += c == '\n' ? ' ' : c;
+    return Printable(line);
 }
 
 std::unique_ptr<udb::TUdbDataBase> Connect(const std::string& file, const std::string& key) {
@@ -135,6 +147,15 @@ int Dump(const TArguments& a, std::ostream& out) {
     return 0;
 }
 
+int Check(const TArguments& a, std::ostream& out) {
+    auto db = Connect(a.Words[1], a.Key);
+    std::vector<std::string> findings = udb::CheckDatabaseFile(*db);
+    for (const std::string& finding : findings)
+        out << OneLine(finding) << "\n";
+    if (findings.empty()) out << "no problems found\n";
+    return findings.empty() ? 0 : 3;
+}
+
 } // namespace
 
 int RunUdbTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -143,7 +164,7 @@ int RunUdbTool(const std::vector<std::string>& args, std::ostream& out, std::ost
     const std::string command = valid ? a.Words[0] : std::string();
     size_t count = a.Words.size();
     valid = valid && ((command == "chat" && count <= 2) || (command == "create" && count == 3) ||
-                      (command == "list" && count == 2) ||
+                      ((command == "list" || command == "check") && count == 2) ||
                       (command == "dump" && (count == 3 || count == 4)));
     if (!valid) {
         err << Usage;
@@ -156,13 +177,10 @@ int RunUdbTool(const std::vector<std::string>& args, std::ostream& out, std::ost
         }
         if (command == "create") return Create(a, err);
         if (command == "list") return List(a, out);
+        if (command == "check") return Check(a, out);
         return Dump(a, out);
     } catch (const rtl::Exception& e) {
-        // One line: the engine's line breaks become spaces.
-        std::string message;
-        for (char c : e.Message)
-            if (c != '\r') message += c == '\n' ? ' ' : c;
-        err << "udbtool: " << Printable(message) << "\n";
+        err << "udbtool: " << OneLine(e.Message) << "\n";
         return 1;
     }
 }

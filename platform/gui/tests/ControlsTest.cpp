@@ -8,8 +8,8 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/MessageService.h"
-#include "platform/gui/StdControls.h"
 #include "platform/gui/Screen.h"
+#include "platform/gui/StdControls.h"
 #include "platform/gui/tests/GraphicTestControl.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "richtext/actions/controls/RPFontCombos.h"
 
-#include "platform/gui/FontList.h"
 #include "platform/gui/Beep.h"
+#include "platform/gui/FontList.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 

@@ -101,3 +101,19 @@ TEST_F(UdbTool, RefusesWhatItDoesNotKnow) {
         EXPECT_EQ(Run(args), 2);
     EXPECT_NE(Err.find("usage: udbtool"), std::string::npos);
 }
+
+TEST_F(UdbTool, ChecksAWholeFileAndReportsDamage) {
+    std::string file = folder + "data.udb";
+    ASSERT_EQ(Run({"chat", file}), 0) << Err;
+    EXPECT_EQ(Run({"check", file, "--chat"}), 0) << Err;
+    EXPECT_EQ(Out, "no problems found\n");
+    // The first map page's index no longer matches its place.
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(5 * 4096);
+        f.put(char(7));
+    }
+    EXPECT_EQ(Run({"check", file, "--chat"}), 3) << Err;
+    EXPECT_NE(Out.find("Map page is corrupt"), std::string::npos) << Out;
+    EXPECT_EQ(Run({"check", file}), 1); // the key is needed to read the tables
+}

@@ -2,8 +2,8 @@
 // per inch, a beep that is counted, and a control's picture.
 #pragma once
 
-#include "platform/gui/Controls.h"
 #include "platform/gui/Beep.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/Screen.h"
 
 #include <QImage>

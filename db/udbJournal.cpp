@@ -1,0 +1,145 @@
+#include "udbJournal.h"
+
+#include "udbCommon.h"
+#include "udbConsts.h"
+#include "udbCrypt.h"
+
+#include "platform/rtl/Streams.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace udb {
+
+namespace {
+
+// Header: signature, page size, page count, the file's size before the
+// change, the CRC-32 of the page records and the CRC-32 of the header
+// before it. Each record is the page's address and its image.
+constexpr char Signature[8] = {'U', 'D', 'B', 'J', 'R', 'N', 'L', '1'};
+constexpr int32_t HeaderSize = 32;
+constexpr const char* Caller = "TRollbackJournal";
+
+void Store32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+void Store64(uint8_t* p, uint64_t v) {
+    for (int i = 0; i < 8; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+uint32_t Load32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint64_t Load64(const uint8_t* p) {
+    return uint64_t(Load32(p)) | uint64_t(Load32(p + 4)) << 32;
+}
+
+[[noreturn]] void RaiseIO(const std::string& message) {
+    RaiseUdbError(UDBERR_SYSTEMIO, Caller, message + ": " + LastSystemErrorText());
+}
+
+std::atomic<bool> flushing{true};
+
+} // namespace
+
+void TRollbackJournal::SetFlushing(bool value) {
+    flushing = value;
+}
+
+bool TRollbackJournal::Flushing() {
+    return flushing;
+}
+
+bool TRollbackJournal::Flush(rtl::THandle file) {
+    return !flushing || rtl::FileFlush(file);
+}
+
+bool TRollbackJournal::FlushFolder(const std::string& fileName) {
+    return !flushing || rtl::FolderFlush(fileName);
+}
+
+TRollbackJournal::TRollbackJournal(std::string fileName, int32_t pageSize)
+    : fileName_(std::move(fileName)), pageSize_(pageSize) {}
+
+bool TRollbackJournal::Exists() const {
+    return rtl::FileExists(fileName_);
+}
+
+void TRollbackJournal::Write(int64_t originalSize, const std::vector<TPageImage>& pages) {
+    const size_t record = 8 + size_t(pageSize_);
+    std::vector<uint8_t> bytes(HeaderSize + pages.size() * record);
+    uint8_t* p = bytes.data() + HeaderSize;
+    for (const TPageImage& page : pages) {
+        Store64(p, static_cast<uint64_t>(page.Address));
+        std::memcpy(p + 8, page.Bytes.data(), size_t(pageSize_));
+        p += record;
+    }
+    std::memcpy(bytes.data(), Signature, 8);
+    Store32(bytes.data() + 8, static_cast<uint32_t>(pageSize_));
+    Store32(bytes.data() + 12, static_cast<uint32_t>(pages.size()));
+    Store64(bytes.data() + 16, static_cast<uint64_t>(originalSize));
+    Store32(bytes.data() + 24,
+            Crc32(bytes.data() + HeaderSize, static_cast<int32_t>(bytes.size() - HeaderSize)));
+    Store32(bytes.data() + 28, Crc32(bytes.data(), 28));
+
+    rtl::THandle file = rtl::FileCreate(fileName_);
+    if (file == rtl::INVALID_HANDLE_VALUE) RaiseIO("The journal could not be created");
+    Hook();
+    bool written = rtl::FileWriteAt(file, bytes.data(), static_cast<int32_t>(bytes.size()), 0) ==
+                   static_cast<int32_t>(bytes.size());
+    bool flushed = written && Flush(file);
+    rtl::FileClose(file);
+    // The journal's name must outlast a crash as well as its content.
+    if (!flushed || !FlushFolder(fileName_)) {
+        rtl::DeleteFile(fileName_);
+        RaiseIO("The journal could not be written");
+    }
+}
+
+void TRollbackJournal::Discard() {
+    Hook();
+    if (!rtl::DeleteFile(fileName_) && rtl::FileExists(fileName_))
+        RaiseIO("The journal could not be deleted");
+    FlushFolder(fileName_);
+}
+
+bool TRollbackJournal::RollBack(rtl::THandle database) {
+    std::vector<uint8_t> bytes;
+    rtl::THandle file = rtl::FileOpen(fileName_, rtl::fmOpenRead | rtl::fmShareDenyNone);
+    if (file == rtl::INVALID_HANDLE_VALUE) RaiseIO("The journal could not be opened");
+    int64_t size = rtl::FileGetSize(file);
+    if (size > 0 && size < int64_t(1) << 31) {
+        bytes.resize(static_cast<size_t>(size));
+        if (rtl::FileReadAt(file, bytes.data(), static_cast<int32_t>(size), 0) != size)
+            bytes.clear();
+    }
+    rtl::FileClose(file);
+
+    const size_t record = 8 + size_t(pageSize_);
+    bool complete =
+        bytes.size() >= HeaderSize && std::memcmp(bytes.data(), Signature, 8) == 0 &&
+        Load32(bytes.data() + 28) == Crc32(bytes.data(), 28) &&
+        Load32(bytes.data() + 8) == uint32_t(pageSize_) &&
+        bytes.size() == HeaderSize + Load32(bytes.data() + 12) * record &&
+        Load32(bytes.data() + 24) ==
+            Crc32(bytes.data() + HeaderSize, static_cast<int32_t>(bytes.size() - HeaderSize));
+    if (complete) {
+        int64_t originalSize = static_cast<int64_t>(Load64(bytes.data() + 16));
+        for (const uint8_t* p = bytes.data() + HeaderSize; p < bytes.data() + bytes.size();
+             p += record) {
+            int64_t address = static_cast<int64_t>(Load64(p));
+            Hook();
+            if (rtl::FileWriteAt(database, p + 8, pageSize_, address) != pageSize_)
+                RaiseIO("The database could not be restored from its journal");
+        }
+        Hook();
+        if (!rtl::FileTruncate(database, originalSize) || !Flush(database))
+            RaiseIO("The database could not be restored from its journal");
+    }
+    Discard();
+    return complete;
+}
+
+} // namespace udb

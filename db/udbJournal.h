@@ -1,0 +1,59 @@
+// The rollback journal beside a database file: the original images of the
+// pages one change is about to overwrite, flushed before the file is
+// written and deleted once the change is complete. A complete journal found
+// later belongs to a change that a crash interrupted; rolling it back puts
+// the file as it was before that change.
+#pragma once
+
+#include "platform/rtl/FileLocks.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace udb {
+
+class TRollbackJournal {
+public:
+    struct TPageImage {
+        int64_t Address;
+        std::vector<uint8_t> Bytes; // one page
+    };
+
+    TRollbackJournal(std::string fileName, int32_t pageSize);
+
+    // Writes the images and the file's size before the change, and waits
+    // until they are on the storage device. Failures raise 8450.
+    void Write(int64_t originalSize, const std::vector<TPageImage>& pages);
+    // Deletes the journal: the change it guarded is complete.
+    void Discard();
+    bool Exists() const;
+    // Restores the database file open on handle from a complete journal
+    // and deletes the journal; an incomplete one (the crash came before the
+    // file was touched) is only deleted. Answers whether pages were restored.
+    bool RollBack(rtl::THandle database);
+
+    // Whether changes wait until they are on the storage device (the
+    // default). Without it a change is still whole after a crash of the
+    // process, though not after one of the machine; test programs turn it
+    // off. One setting for the whole process.
+    static void SetFlushing(bool flushing);
+    static bool Flushing();
+    // Flushes the file's data, or its folder's entries, when Flushing().
+    static bool Flush(rtl::THandle file);
+    static bool FlushFolder(const std::string& fileName);
+
+    // Called before every write to the journal or, during RollBack, to the
+    // database: a test counts the writes and stops the process at one.
+    std::function<void()> BeforeWrite;
+
+private:
+    void Hook() const {
+        if (BeforeWrite) BeforeWrite();
+    }
+    std::string fileName_;
+    int32_t pageSize_;
+};
+
+} // namespace udb
