@@ -117,7 +117,9 @@ void TLabel::SetAlignment(TAlignment Value) {
 TButtonControl::TButtonControl(std::unique_ptr<QWidget> Widget)
     : TWinControl(std::move(Widget), true) {
     QObject::connect(static_cast<QAbstractButton*>(this->Widget()), &QAbstractButton::clicked,
-                     [this] { Clicked(); });
+                     [this] {
+                         if (OnClick) OnClick(*this);
+                     });
 }
 
 std::string TButtonControl::GetCaption() const {

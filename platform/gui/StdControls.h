@@ -39,11 +39,11 @@ public:
     void SetCaption(const std::string& Value);
     TAlignment GetAlignment() const { return alignment_; }
     void SetAlignment(TAlignment Value);
+    // The user clicked the control.
+    std::function<void(TButtonControl&)> OnClick;
 
 protected:
     TButtonControl(std::unique_ptr<QWidget> Widget);
-    // The widget was clicked.
-    virtual void Clicked() = 0;
 
 private:
     TAlignment alignment_ = taLeftJustify;
@@ -62,12 +62,6 @@ public:
     void SetState(TCheckBoxState Value);
     bool GetAllowGrayed() const;
     void SetAllowGrayed(bool Value);
-    std::function<void(TCheckBox&)> OnClick;
-
-protected:
-    void Clicked() override {
-        if (OnClick) OnClick(*this);
-    }
 };
 
 // One of the radio buttons of its parent: checking one unchecks the others.
@@ -78,12 +72,6 @@ public:
     rtl::TPersistentClass ClassType() const override { return StaticClass(); }
     bool GetChecked() const;
     void SetChecked(bool Value);
-    std::function<void(TRadioButton&)> OnClick;
-
-protected:
-    void Clicked() override {
-        if (OnClick) OnClick(*this);
-    }
 };
 
 // A framed group with a caption; controls placed in it are its children.
