@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFrame>
-#include <QInputDevice>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>

@@ -50,6 +50,13 @@ void DrawSunkenEdge(TCanvas& Canvas, const TRect& R) {
     p.restore();
 }
 
+void DrawFrame(TCanvas& Canvas, const TRect& R, TColor Color, int32_t Width) {
+    Canvas.Brush.Style = bsSolid;
+    Canvas.Brush.Color = Color;
+    for (int32_t i = 0; i < Width; ++i)
+        Canvas.FrameRect({R.Left + i, R.Top + i, R.Right - i, R.Bottom - i});
+}
+
 void DrawFocusRect(TCanvas& Canvas, const TRect& R) {
     QStyleOptionFocusRect option;
     option.rect = ToQRect(R);

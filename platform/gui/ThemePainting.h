@@ -15,6 +15,8 @@ bool VisualStylesActive();
 
 // A two-pixel sunken edge just inside R.
 void DrawSunkenEdge(TCanvas& Canvas, const TRect& R);
+// A frame Width pixels wide in Color, just inside R.
+void DrawFrame(TCanvas& Canvas, const TRect& R, TColor Color, int32_t Width);
 // The dotted focus rectangle just inside R.
 void DrawFocusRect(TCanvas& Canvas, const TRect& R);
 

@@ -87,18 +87,12 @@ bool TRPColorGrid::SelectCell(int32_t Col, int32_t Row) {
     return result;
 }
 
-void TRPColorGrid::DrawFrame(TCanvas& Canvas, const TRect& R, bool Selected) {
-    auto frame = [&](const TRect& r, TColor color, int32_t width) {
-        Canvas.Brush.Style = bsSolid;
-        Canvas.Brush.Color = color;
-        for (int32_t i = 0; i < width; ++i)
-            Canvas.FrameRect({r.Left + i, r.Top + i, r.Right - i, r.Bottom - i});
-    };
+void TRPColorGrid::DrawCellFrame(TCanvas& Canvas, const TRect& R, bool Selected) {
     if (Selected && !indeterminate_) {
-        frame(R, clHighlight, 2);
-        frame({R.Left + 2, R.Top + 2, R.Right - 2, R.Bottom - 2}, clWindow, 1);
+        gui::DrawFrame(Canvas, R, clHighlight, 2);
+        gui::DrawFrame(Canvas, {R.Left + 2, R.Top + 2, R.Right - 2, R.Bottom - 2}, clWindow, 1);
     } else if (flat_) {
-        frame(R, clWindow, 2);
+        gui::DrawFrame(Canvas, R, clWindow, 2);
     } else {
         DrawSunkenEdge(Canvas, R);
     }
@@ -112,7 +106,7 @@ void TRPColorGrid::DrawCell(TCanvas& Canvas, int32_t Col, int32_t Row, bool Sele
         Canvas.Brush.Style = bsSolid;
         Canvas.Brush.Color = RPAColors()[i].Color;
         Canvas.FillRect({R.Left + 2, R.Top + 2, R.Right - 2, R.Bottom - 2});
-        DrawFrame(Canvas, R, Selected);
+        DrawCellFrame(Canvas, R, Selected);
         return;
     }
     if (Col != 0) return;
@@ -129,7 +123,7 @@ void TRPColorGrid::DrawCell(TCanvas& Canvas, int32_t Col, int32_t Row, bool Sele
     }
     Canvas.Font.SetColor(Font.GetColor());
     DrawTextBlock(Canvas, caption, ToUnicode(FirstCaption), dtCenter | dtVCenter);
-    DrawFrame(Canvas, row, GetRow() == 0);
+    DrawCellFrame(Canvas, row, GetRow() == 0);
 }
 
 } // namespace richtext

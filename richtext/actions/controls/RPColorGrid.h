@@ -42,7 +42,7 @@ protected:
 
 private:
     int32_t PaletteIndex(int32_t Col, int32_t Row) const;
-    void DrawFrame(gui::TCanvas& Canvas, const gui::TRect& R, bool Selected);
+    void DrawCellFrame(gui::TCanvas& Canvas, const gui::TRect& R, bool Selected);
 
     gui::TColor firstColor_ = gui::clNone;
     bool flat_ = false;

@@ -110,12 +110,7 @@ void TRPOfficeRadioButton::Paint(TCanvas& Canvas, const TRect&) {
             p = {p.Left + 4, p.Top + 4, p.Right - 4, p.Bottom - 4};
         }
     }
-    if (checked_) {
-        Canvas.Brush.Style = bsSolid;
-        Canvas.Brush.Color = SelColor;
-        for (int32_t i = 0; i < SelWidth; ++i)
-            Canvas.FrameRect({p.Left + i, p.Top + i, p.Right - i, p.Bottom - i});
-    }
+    if (checked_) DrawFrame(Canvas, p, SelColor, SelWidth);
     if (TextAreaHeight > 0) DrawCaption(Canvas, r);
 }
 
