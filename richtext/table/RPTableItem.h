@@ -196,7 +196,54 @@ public:
     // The table's colour or picture behind a cell, for the cell editor.
     void DrawTableBackgroundForCell(gui::TCanvas& Canvas, const TRPTableCellData& Cell,
                                     const gui::TRect& Rect);
+    // Whether the slot's covering cell meets the multi-cell selection.
     bool IsCellSelected(int32_t Row, int32_t Col) const;
+
+    // ---- cell selection (programmatic) ----
+    // The table must be in a formatted document that allows selection.
+    void Select(int32_t StartRow, int32_t StartCol, int32_t RowOffs, int32_t ColOffs);
+    void SelectRows(int32_t FirstRow, int32_t Count);
+    void SelectCols(int32_t FirstCol, int32_t Count);
+    void Deselect();
+    void DeselectInner() override { Deselect(); }
+    // The multi-cell selection as a rectangle of slots grown to its corner
+    // cells; with IncludeEditedCell and no selection, the edited cell.
+    bool GetSelectionBounds(bool IncludeEditedCell, TRPCellRect& Rect);
+    // The same, grown by every cell met along the rectangle's edges.
+    bool GetNormalizedSelectionBounds(bool IncludeEditedCell, TRPCellRect& Rect);
+
+    // ---- editing operations: one step each, the in-place editor closed
+    // around them; bad indexes raise "Invalid row or column index" ----
+    void InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, bool Select);
+    void InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex, bool Select);
+    // Around the selection (or the edited cell); a beep without either.
+    void InsertColsLeft(int32_t Count);
+    void InsertColsRight(int32_t Count);
+    void InsertRowsAbove(int32_t Count);
+    void InsertRowsBelow(int32_t Count);
+    void DeleteRows(int32_t Index, int32_t Count, bool DecreaseHeight);
+    void DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth);
+    void DeleteSelectedRows();
+    void DeleteSelectedCols();
+    // Rows (columns) without a cell of their own.
+    void DeleteEmptyRows();
+    void DeleteEmptyCols();
+    void MergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColCount, int32_t RowCount,
+                    bool AllowEmptyLines);
+    void MergeSelectedCells(bool AllowEmptyLines);
+    bool CanMergeSelectedCells(bool AllowEmptyLines);
+    void SplitSelectedCellsVertically(int32_t ColCount);
+    void SplitSelectedCellsHorizontally(int32_t RowCount);
+    void UnmergeSelectedCells(bool UnmergeRows, bool UnmergeCols);
+    bool CanDeleteInnerSelection() const override;
+    // Empties the selected cells that the application lets be edited.
+    void DeleteInnerSelection() override;
+    // Asked before a cell is edited (Automatic: by an operation, not by
+    // the user); editing is allowed when unset.
+    std::function<void(TRPTableItemInfo& Sender, int32_t Row, int32_t Col, bool Automatic,
+                       bool& AllowEdit)>
+        OnCellEditing;
+    bool DoCellEditing(int32_t Row, int32_t Col, bool Automatic);
 
     // ---- the table in its document ----
     bool GetBoolProperty(TRPItemQuery Query) const override;
@@ -258,6 +305,12 @@ private:
     // The covering cell of the last slot, or the previous cell.
     bool LastCellSlot(int32_t& Row, int32_t& Col);
     bool StartEditing(int32_t Row, int32_t Col, bool CaretAtEnd);
+    void UpdateCellSelection();
+    // After an operation: the layout is redone at the next formatting.
+    void AfterGridChange();
+    // Opens editing again after rows or columns went away: in the
+    // remembered cell, cut to the grid and moved to its covering cell.
+    void ReopenEditing(int32_t Row, int32_t Col);
     // Hyperlink areas of one cell document (and of tables inside it),
     // placed at (Left, Top) of the root document.
     void BuildCellJumps(TRPTableCellData& Cell, int32_t Left, int32_t Top, int32_t& JumpNo);
