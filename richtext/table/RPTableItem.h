@@ -57,6 +57,7 @@ constexpr uint16_t rptsHasSelection = 0x0100;
 constexpr int32_t kMaxTableNesting = 32;
 
 class TRPTableItemInfo;
+class TRPTableSW;
 
 using TRPTableDrawBorderEvent = std::function<void(
     TRPTableItemInfo& Sender, gui::TCanvas& Canvas, int32_t Left, int32_t Top, int32_t Right,
@@ -130,6 +131,10 @@ public:
     std::string BackgroundImageFileName;
     std::unique_ptr<TRPBooleanRect> VisibleBorders;
     TRPTableItemFormattingInfo FormattingInfo;
+    // Raised while the table writes its cells (mouse events wait).
+    int32_t InnerOperationCount = 0;
+    void BeginInnerOperation() { ++InnerOperationCount; }
+    void EndInnerOperation() { --InnerOperationCount; }
     // Set only while the table is measured or laid out for another device.
     const TRPScreenDeviceInfo* ResolutionInfo = nullptr;
 
@@ -150,6 +155,20 @@ public:
     TRPItemBackgroundStyle GetBackgroundStyle() const;
     void SetBackgroundImage(const gui::TGraphic* Graphic);
     void SetBackgroundStyle(TRPItemBackgroundStyle Value);
+    // ---- published properties by name (the property tables) ----
+    // Sets an ordinal property of the table. In a document the change is
+    // made by name with the inserted mark off, which is where an undo
+    // record belongs; a value equal to the current one changes nothing.
+    void SetIntProperty(std::string_view Name, int64_t Value);
+    void SetPropertyWithUndo(std::string_view Name, int64_t Value);
+    // The same for a cell's ordinal and text properties; the table's
+    // document is repainted.
+    void SetCellIntProperty(std::string_view Name, int64_t Value, int32_t Row, int32_t Col);
+    void SetCellStrProperty(std::string_view Name, const std::string& Value, int32_t Row,
+                            int32_t Col);
+    void SetCellVisibleBorders(bool Left, bool Top, bool Right, bool Bottom, int32_t Row,
+                               int32_t Col);
+    void SetCellBackgroundImage(const gui::TGraphic* Graphic, int32_t Row, int32_t Col);
     // How deep the table lies in nested tables: 0 in a document of its own.
     int32_t GetNestingLevel() const;
 
@@ -281,6 +300,22 @@ public:
     void ClearEditedCell();
     bool EditedCellHasSelection();
 
+    // ---- RPF: the item record with the table as a component stream ----
+    int32_t GetRPFExtraPropertyCount() const override;
+    void SaveRPFExtraProperties(rtl::TStream& Stream) const override;
+    bool SetExtraStrProperty(TRPExtraItemStrProperty Code, const std::string& Value) override;
+    bool GetExtraStrProperty(TRPExtraItemStrProperty Code, std::string& Value) const override;
+    void SaveRPF(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo, int32_t ParaNo,
+                 const std::string& Name, bool ForceSameAsPrev) override;
+    // The selected rectangle of cells (the whole table without one).
+    void SaveRPFSelection(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo,
+                          int32_t ParaNo) override;
+    bool ReadRPFLine(std::string_view Line, TCustomRPData* RPData, int32_t LineNo,
+                     int32_t LineCount, int32_t BodyMode, std::string& Name,
+                     bool& BinaryNext) override;
+    void ImportedFrom(TRPLoadFormat Format) override;
+    void AfterLoading(TRPLoadFormat Format) override;
+
     // ---- RTF, HTML and text ----
     void FillRTFTables(TRPColorList& ColorList, TRPIntegerList& ListOverrideCount,
                        TCustomRPData& RPData) override;
@@ -306,6 +341,8 @@ private:
     bool LastCellSlot(int32_t& Row, int32_t& Col);
     bool StartEditing(int32_t Row, int32_t Col, bool CaretAtEnd);
     void UpdateCellSelection();
+    void SaveRPFRecord(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ParaNo,
+                       const std::string& Name, bool ForceSameAsPrev, const TRPTableSW& Component);
     // After an operation: the layout is redone at the next formatting.
     void AfterGridChange();
     // Opens editing again after rows or columns went away: in the
