@@ -91,8 +91,8 @@ void RPSetBackgroundStyle(std::unique_ptr<TRPBackground>& Holder, TRPItemBackgro
     if (Holder ? RPStyleToItemBackground(Holder->Style) == Value : Value == rpbsColor) return;
     if (!Holder) Holder = std::make_unique<TRPBackground>(false);
     Holder->Style = RPItemBackgroundToStyle(Value);
-    const gui::TGraphic* image = Holder->GetImage();
-    if (!image || image->Empty()) Holder.reset();
+    // A style waits for its picture; only no picture and no style is empty.
+    if (RPBackgroundIsEmpty(Holder.get())) Holder.reset();
 }
 
 void RPDrawItemBackground(gui::TCanvas& Canvas, const TRPBackground& Background,

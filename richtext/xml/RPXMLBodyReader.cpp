@@ -7,6 +7,7 @@
 #include "richtext/model/RPUni.h"
 #include "richtext/xml/RPXMLBody.h"
 #include "richtext/xml/RPXMLEncoding.h"
+#include "richtext/xml/RPXMLTable.h"
 #include "richtext/xml/RPXMLValues.h"
 
 #include "platform/rtl/SysUtils.h"
@@ -79,6 +80,8 @@ public:
                 ReadMarker(tag);
             else if (name == "tab")
                 ReadTab(tag);
+            else if (name == "table")
+                ReadTable(tag);
             else if (name == "default")
                 ReadDefault(tag);
             else if (name != "linebreak" && ctx_.OnUnknownTag) {
@@ -491,6 +494,18 @@ private:
         });
         item->TextStyleNo = textStyle >= 0 ? textStyle : 0;
         Insert(std::move(item), Name(tag));
+    }
+
+    void ReadTable(const TXMLTag& tag) {
+        std::unique_ptr<TRPTableItemInfo> table = TRPXMLTableReader::Create(tag, data_);
+        if (!table) return;
+        TRPXMLTableReader reader(*table);
+        ItemAttrs a;
+        ReadAttributes(tag, *table, a, [&](const std::string& name, const std::string& v) {
+            reader.Attribute(name, v);
+        });
+        reader.Finish(tag, ctx_);
+        Insert(std::move(table), {});
     }
 
     TRPXMLReadContext& ctx_;

@@ -396,7 +396,12 @@ TEST_F(Storage, PropertiesByName) {
     t->CellHPadding = 2;
     t->CellVPadding = 3;
     EXPECT_EQ(t->GetCellPadding(), 2); // 2.5 to the even neighbour
-    t->SetIntProperty("BackgroundStyle", rpbsTiled);
+    // A style set before its picture waits for it.
+    t->SetIntProperty("BackgroundStyle", rpbsCentered);
+    gui::TBitmap picture(2, 2);
+    t->SetBackgroundImage(&picture);
+    EXPECT_EQ(t->GetBackgroundStyle(), rpbsCentered);
+    t->SetBackgroundImage(nullptr);
     t->SetIntProperty("BackgroundStyle", rpbsColor);
     EXPECT_EQ(t->Background, nullptr); // no picture, colour style: nothing kept
     EXPECT_THROW(t->SetIntProperty("NoSuchProperty", 1), rtl::EPropertyError);
