@@ -11,6 +11,8 @@
 #include "richtext/table/RPTableProps.h"
 #include "richtext/table/RPTableStream.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -149,6 +151,12 @@ TEST_F(Storage, RoundTripsInBothForms) {
     Text("after");
     ExpectRoundTrip();
     EXPECT_NE(DumpDoc(*doc).find("deep"), std::string::npos);
+    // The documents seed the RPF reader's fuzz target.
+    const std::filesystem::path folder = RP_FUZZ_CORPUS_DIR;
+    std::filesystem::create_directories(folder);
+    for (bool binary : {true, false})
+        std::ofstream(folder / (binary ? "table-binary.rpf" : "table-hex.rpf"), std::ios::binary)
+            << Save(*doc, binary);
 }
 
 TEST_F(Storage, AnEmptyTableAndAMinimalOne) {
