@@ -165,6 +165,12 @@ void TRPTableItemInfo::ReopenEditing(int32_t Row, int32_t Col) {
 
 // ---- inserting ----
 
+bool TRPTableItemInfo::SelectionOrBeep(TRPCellRect& Rect) {
+    if (GetSelectionBounds(true, Rect)) return true;
+    if (Rows->MainRPData) Rows->MainRPData->Beep();
+    return false;
+}
+
 void TRPTableItemInfo::InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, bool Select) {
     if (Index < 0 || Index > GetColCount() || CopyIndex < -1 || CopyIndex >= GetColCount())
         InvalidIndex();
@@ -184,95 +190,63 @@ void TRPTableItemInfo::InsertRows(int32_t Index, int32_t Count, int32_t CopyInde
 }
 
 void TRPTableItemInfo::InsertColsLeft(int32_t Count) {
-    TRPCellRect r;
-    if (!GetSelectionBounds(true, r)) {
-        if (Rows->MainRPData) Rows->MainRPData->Beep();
-        return;
-    }
-    InsertCols(r.Col, Count, r.Col, true);
+    if (TRPCellRect r; SelectionOrBeep(r)) InsertCols(r.Col, Count, r.Col, true);
 }
 
 void TRPTableItemInfo::InsertColsRight(int32_t Count) {
-    TRPCellRect r;
-    if (!GetSelectionBounds(true, r)) {
-        if (Rows->MainRPData) Rows->MainRPData->Beep();
-        return;
-    }
-    InsertCols(r.Col + r.ColCount, Count, r.Col + r.ColCount - 1, true);
+    if (TRPCellRect r; SelectionOrBeep(r))
+        InsertCols(r.Col + r.ColCount, Count, r.Col + r.ColCount - 1, true);
 }
 
 void TRPTableItemInfo::InsertRowsAbove(int32_t Count) {
-    TRPCellRect r;
-    if (!GetSelectionBounds(true, r)) {
-        if (Rows->MainRPData) Rows->MainRPData->Beep();
-        return;
-    }
-    InsertRows(r.Row, Count, r.Row, true);
+    if (TRPCellRect r; SelectionOrBeep(r)) InsertRows(r.Row, Count, r.Row, true);
 }
 
 void TRPTableItemInfo::InsertRowsBelow(int32_t Count) {
-    TRPCellRect r;
-    if (!GetSelectionBounds(true, r)) {
-        if (Rows->MainRPData) Rows->MainRPData->Beep();
-        return;
-    }
-    InsertRows(r.Row + r.RowCount, Count, r.Row + r.RowCount - 1, true);
+    if (TRPCellRect r; SelectionOrBeep(r))
+        InsertRows(r.Row + r.RowCount, Count, r.Row + r.RowCount - 1, true);
 }
 
 // ---- deleting ----
 
-void TRPTableItemInfo::DeleteRows(int32_t Index, int32_t Count, bool DecreaseHeight) {
+void TRPTableItemInfo::DeleteLines(bool ByRows, int32_t Index, int32_t Count, bool Decrease) {
     if (Rows->IsEmpty()) return;
-    if (Index < 0 || Index >= GetRowCount() || Count <= 0 || (Index == 0 && Count > GetRowCount()))
-        InvalidIndex();
+    const int32_t lines = ByRows ? GetRowCount() : GetColCount();
+    if (Index < 0 || Index >= lines || Count <= 0 || (Index == 0 && Count > lines)) InvalidIndex();
+    // Editing goes on in the cell it was in, moved with the lines that go;
+    // without one, in the first cell of the first line after them.
     ValidateEditedCell();
     int32_t row = EditedRow, col = EditedCol;
-    if (row < 0) {
-        row = Index;
-        col = 0;
-    } else if (row >= Index + Count) {
-        row -= Count;
+    int32_t& line = ByRows ? row : col;
+    if (line < 0) {
+        row = col = 0;
+        line = Index;
+    } else if (line >= Index + Count) {
+        line -= Count;
     }
     Deselect();
-    Rows->DeleteRows(Index, Count, DecreaseHeight);
+    if (ByRows)
+        Rows->DeleteRows(Index, Count, Decrease);
+    else
+        Rows->DeleteCols(Index, Count, Decrease);
     ReopenEditing(row, col);
     AfterGridChange();
+}
+
+void TRPTableItemInfo::DeleteRows(int32_t Index, int32_t Count, bool DecreaseHeight) {
+    DeleteLines(true, Index, Count, DecreaseHeight);
 }
 
 void TRPTableItemInfo::DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth) {
-    if (Rows->IsEmpty()) return;
-    if (Index < 0 || Index >= GetColCount() || Count <= 0 || (Index == 0 && Count > GetColCount()))
-        InvalidIndex();
-    ValidateEditedCell();
-    int32_t row = EditedRow, col = EditedCol;
-    if (col < 0) {
-        row = 0;
-        col = Index;
-    } else if (col >= Index + Count) {
-        col -= Count;
-    }
-    Deselect();
-    Rows->DeleteCols(Index, Count, DecreaseWidth);
-    ReopenEditing(row, col);
-    AfterGridChange();
+    DeleteLines(false, Index, Count, DecreaseWidth);
 }
 
 void TRPTableItemInfo::DeleteSelectedRows() {
-    TRPCellRect r;
-    if (!GetSelectionBounds(true, r)) {
-        if (Rows->MainRPData) Rows->MainRPData->Beep();
-        return;
-    }
-    DeleteRows(r.Row, r.RowCount, true);
+    if (TRPCellRect r; SelectionOrBeep(r)) DeleteRows(r.Row, r.RowCount, true);
 }
 
 void TRPTableItemInfo::DeleteSelectedCols() {
-    TRPCellRect r;
-    if (!GetSelectionBounds(true, r)) {
-        if (Rows->MainRPData) Rows->MainRPData->Beep();
-        return;
-    }
-    DeleteCols(r.Col, r.ColCount, true);
+    if (TRPCellRect r; SelectionOrBeep(r)) DeleteCols(r.Col, r.ColCount, true);
 }
 
 void TRPTableItemInfo::DeleteEmptyRows() {

@@ -18,6 +18,14 @@ namespace {
     throw ERichPaneError("Invalid row or column index");
 }
 
+// A rectangle inside the grid (empty ones included).
+void CheckRect(const TRPTableRows& Rows, const TRPCellRect& Rect) {
+    if (Rect.Row < 0 || Rect.Col < 0 || Rect.RowCount < 0 || Rect.ColCount < 0 ||
+        Rect.Row + static_cast<int64_t>(Rect.RowCount) > Rows.Count() ||
+        Rect.Col + static_cast<int64_t>(Rect.ColCount) > Rows.GetColCount())
+        InvalidIndex();
+}
+
 int32_t ParaOfFirstItem(const TCustomRPData& Data) {
     return Data.GetItemCount() > 0 ? std::max(Data.GetItem(0)->ParaNo, 0) : 0;
 }
@@ -51,250 +59,290 @@ int32_t TRPTableRows::FirstUntaggedTextStyle(const TCustomRPData& Data) {
     return 0;
 }
 
-// ---- inserting ----
+// ---- rows and columns alike ----
+
+namespace {
+
+// One direction of the grid, so that one algorithm serves rows and
+// columns: "lines" are rows (ByRows) or columns, "positions" run along a
+// line, Span is a cell's extent across lines and CrossSpan along them.
+class TGridAxis {
+public:
+    TGridAxis(TRPTableRows& Rows, bool ByRows) : rows_(Rows), byRows_(ByRows) {}
+
+    TRPTableRows& Rows() const { return rows_; }
+    int32_t Lines() const { return byRows_ ? rows_.Count() : rows_.GetColCount(); }
+    int32_t Positions() const { return byRows_ ? rows_.GetColCount() : rows_.Count(); }
+    int32_t MaxLines() const { return byRows_ ? kMaxTableRows : kMaxTableCols; }
+    TRPTableCellData* Cell(int32_t Line, int32_t Pos) const {
+        return byRows_ ? rows_.GetRow(Line)->GetCell(Pos) : rows_.GetRow(Pos)->GetCell(Line);
+    }
+    TRPTableCellData* Covering(int32_t Line, int32_t Pos, int32_t& CellLine,
+                               int32_t& CellPos) const {
+        return byRows_ ? rows_.GetCoveringCell(Line, Pos, CellLine, CellPos)
+                       : rows_.GetCoveringCell(Pos, Line, CellPos, CellLine);
+    }
+    int32_t& Span(TRPTableCellData& Cell) const { return byRows_ ? Cell.RowSpan : Cell.ColSpan; }
+    int32_t& CrossSpan(TRPTableCellData& Cell) const {
+        return byRows_ ? Cell.ColSpan : Cell.RowSpan;
+    }
+    int32_t Best(const TRPTableCellData& Cell) const {
+        return byRows_ ? Cell.BestHeight : Cell.BestWidth;
+    }
+    void SetBest(TRPTableCellData& Cell, int32_t Value) const {
+        byRows_ ? Cell.SetBestHeight(Value) : Cell.SetBestWidth(Value);
+    }
+    TRPCellRect Rect(int32_t Line, int32_t Pos, int32_t LineCount, int32_t PosCount) const {
+        return byRows_ ? TRPCellRect{Line, Pos, LineCount, PosCount}
+                       : TRPCellRect{Pos, Line, PosCount, LineCount};
+    }
+    // A new cell in an empty slot.
+    TRPTableCellData& NewCell(int32_t Line, int32_t Pos) const {
+        TRPTableRow& row = *rows_.GetRow(byRows_ ? Line : Pos);
+        const int32_t col = byRows_ ? Pos : Line;
+        (void)row.SetItem(col, std::make_unique<TRPTableCellData>(&row));
+        return *row.GetCell(col);
+    }
+    // Source's look with its wanted size along the lines divided by its span.
+    void CopyLook(TRPTableCellData& Cell, TRPTableCellData& Source) const {
+        CopyLookInto(Cell, Source, byRows_ ? 1 : Source.ColSpan, byRows_ ? Source.RowSpan : 1);
+    }
+    void InsertEmptyLines(int32_t Index, int32_t Count) const {
+        const int32_t cols = rows_.GetColCount();
+        for (int32_t i = 0; i < Count; ++i)
+            if (byRows_) {
+                TRPTableRow& row = *rows_.InsertRow(Index, 0);
+                for (int32_t c = 0; c < cols; ++c)
+                    row.InsertEmptySlot(c);
+            } else {
+                for (int32_t r = 0; r < rows_.Count(); ++r)
+                    rows_.GetRow(r)->InsertEmptySlot(Index);
+            }
+    }
+    void DeleteLines(int32_t Index, int32_t Count) const {
+        for (int32_t line = Index + Count - 1; line >= Index; --line)
+            if (byRows_)
+                rows_.DeleteAndFree(line);
+            else
+                for (int32_t r = 0; r < rows_.Count(); ++r)
+                    rows_.GetRow(r)->DeleteAndFree(line);
+    }
+    void Unmerge(int32_t Line, int32_t Pos) const {
+        byRows_ ? rows_.UnmergeCell(Line, Pos, true, false)
+                : rows_.UnmergeCell(Pos, Line, false, true);
+    }
+
+private:
+    TRPTableRows& rows_;
+    bool byRows_;
+};
+
+void InsertLines(const TGridAxis& A, int32_t Index, int32_t Count, int32_t CopyIndex,
+                 bool DivideBest) {
+    const int32_t lines = A.Lines(), positions = A.Positions();
+    if (Index < 0 || Index > lines || CopyIndex < -1 || CopyIndex >= lines || Count < 0 ||
+        Count > A.MaxLines() - lines ||
+        static_cast<int64_t>(lines + Count) * positions > kMaxTableSlots)
+        InvalidIndex();
+    if (Count == 0) return;
+    // Cells that start before Index and reach it are cut by the new lines:
+    // they grow over them, and the new lines stay empty where they pass.
+    std::vector<bool> inside(static_cast<size_t>(positions), false);
+    if (Index < lines)
+        for (int32_t p = positions - 1; p >= 0;) {
+            int32_t cl = 0, cp = 0;
+            TRPTableCellData* cell = A.Covering(Index, p, cl, cp);
+            if (!cell) {
+                --p;
+                continue;
+            }
+            if (cl < Index) {
+                for (int32_t i = cp; i < cp + A.CrossSpan(*cell); ++i)
+                    inside[static_cast<size_t>(i)] = true;
+                A.Span(*cell) += Count;
+            }
+            p = cp - 1;
+        }
+    std::vector<TRPTableCellData*> sources(static_cast<size_t>(positions), nullptr);
+    if (CopyIndex >= 0)
+        for (int32_t p = 0; p < positions; ++p)
+            sources[static_cast<size_t>(p)] = A.Cell(CopyIndex, p);
+    A.InsertEmptyLines(Index, Count);
+    for (int32_t p = 0; p < positions;) {
+        if (inside[static_cast<size_t>(p)]) {
+            ++p;
+            continue;
+        }
+        TRPTableCellData* source = sources[static_cast<size_t>(p)];
+        // The copies span as far as the source, but never over a position
+        // where a cut cell passes.
+        int32_t span = 1;
+        if (source)
+            while (span < A.CrossSpan(*source) && p + span < positions &&
+                   !inside[static_cast<size_t>(p + span)])
+                ++span;
+        if (source && DivideBest)
+            A.SetBest(*source, Scaled(A.Best(*source), A.Span(*source), Count + A.Span(*source)));
+        for (int32_t line = Index; line < Index + Count; ++line) {
+            TRPTableCellData& cell = A.NewCell(line, p);
+            if (!source) continue;
+            A.CopyLook(cell, *source);
+            A.CrossSpan(cell) = span;
+        }
+        p += span;
+    }
+}
+
+void DeleteLines(const TGridAxis& A, int32_t Index, int32_t Count, bool DecreaseBest) {
+    const int32_t lines = A.Lines(), positions = A.Positions();
+    if (Index < 0 || Index >= lines || Count <= 0 || (Index == 0 && Count > lines)) InvalidIndex();
+    Count = std::min(Count, lines - Index);
+    const int32_t last = Index + Count - 1;
+    // Cells starting in the deleted lines and reaching beyond them leave a
+    // cell for the lines that remain.
+    if (last + 1 < lines)
+        for (int32_t p = positions - 1; p >= 0;) {
+            int32_t cl = 0, cp = 0;
+            TRPTableCellData* cell = A.Covering(last, p, cl, cp);
+            if (!cell) {
+                --p;
+                continue;
+            }
+            if (cl >= Index && cl + A.Span(*cell) - 1 > last) {
+                const int32_t oldSpan = A.Span(*cell);
+                const int32_t newSpan = cl + oldSpan - (last + 1);
+                TRPTableCellData& rest = A.NewCell(last + 1, cp);
+                rest.CopyCellAttributes(*cell, true, 1, 1);
+                A.CrossSpan(rest) = A.CrossSpan(*cell);
+                A.Span(rest) = newSpan;
+                A.SetBest(rest, Scaled(A.Best(*cell), newSpan, oldSpan));
+                if (DecreaseBest)
+                    A.SetBest(*cell, Scaled(A.Best(*cell), oldSpan - newSpan, oldSpan));
+                A.Span(*cell) = oldSpan - newSpan;
+            }
+            p = cp - 1;
+        }
+    // Cells starting before them and reaching into them shrink.
+    for (int32_t p = positions - 1; p >= 0;) {
+        int32_t cl = 0, cp = 0;
+        TRPTableCellData* cell = A.Covering(Index, p, cl, cp);
+        if (!cell) {
+            --p;
+            continue;
+        }
+        if (cl < Index) {
+            const int32_t span = cl + A.Span(*cell) - 1 > last ? A.Span(*cell) - Count : Index - cl;
+            if (DecreaseBest) A.SetBest(*cell, Scaled(A.Best(*cell), span, A.Span(*cell)));
+            A.Span(*cell) = span;
+        }
+        p = cp - 1;
+    }
+    A.DeleteLines(Index, Count);
+}
+
+bool HasLineWithoutCells(const TGridAxis& A, int32_t Line, int32_t LineCount, int32_t PosA,
+                         int32_t CountA, int32_t PosB, int32_t CountB, int32_t* First) {
+    const auto hasOwn = [&](int32_t line, int32_t from, int32_t count) {
+        for (int32_t p = std::max(from, 0); p < std::min(from + count, A.Positions()); ++p)
+            if (A.Cell(line, p)) return true;
+        return false;
+    };
+    for (int32_t line = std::max(Line, 0); line < std::min(Line + LineCount, A.Lines()); ++line)
+        if (!hasOwn(line, PosA, CountA) && !hasOwn(line, PosB, CountB)) {
+            if (First) *First = line;
+            return true;
+        }
+    return false;
+}
+
+// Divides the cell at (Line, Pos) into Count lines; answers how many lines
+// the table gained.
+int32_t SplitCell(const TGridAxis& A, int32_t Line, int32_t Pos, int32_t Count) {
+    if (Line < 0 || Pos < 0 || Line >= A.Lines() || Pos >= A.Positions() || Count > A.MaxLines())
+        InvalidIndex();
+    TRPTableCellData* cell = A.Cell(Line, Pos);
+    if (Count <= 1 || !cell) return 0;
+    int32_t lines = A.Span(*cell);
+    const int32_t crossSpan = A.CrossSpan(*cell);
+    if (lines > 1) A.Unmerge(Line, Pos);
+    int32_t last = Line + lines - 1;
+    if (lines >= Count) {
+        // Enough lines: merge them back into Count groups from the end.
+        while (lines > 0 && Count > 0) {
+            const int32_t group = lines / Count;
+            A.Rows().MergeCells(A.Rect(last - group + 1, Pos, group, crossSpan), true, true);
+            last -= group;
+            lines -= group;
+            --Count;
+        }
+        return 0;
+    }
+    // Too few: spread the pieces over the lines from the end, adding lines
+    // after each and merging the other positions' cells across them.
+    int32_t added = 0;
+    for (int32_t pieces = Count; pieces > 0 && lines > 0; --lines, --last) {
+        const int32_t share = pieces / lines;
+        pieces -= share;
+        if (share <= 1) continue;
+        InsertLines(A, last + 1, share - 1, last, true);
+        added += share - 1;
+        for (int32_t p = 0; p < A.Positions(); ++p) {
+            if (p >= Pos && p < Pos + crossSpan) continue;
+            int32_t fl = 0, fp = 0, el = 0, ep = 0;
+            TRPTableCellData* first = A.Covering(last, p, fl, fp);
+            TRPTableCellData* end = A.Covering(last + share - 1, p, el, ep);
+            if (!first || !end || fp != p) continue;
+            A.Rows().MergeCells(A.Rect(fl, fp, el + A.Span(*end) - fl, A.CrossSpan(*first)), true,
+                                true);
+        }
+    }
+    return added;
+}
+
+// Splits every cell of the lines from the last to the first.
+int32_t SplitCells(const TGridAxis& A, int32_t Line, int32_t LineCount, int32_t Pos,
+                   int32_t PosCount, int32_t Count) {
+    int32_t added = 0;
+    for (int32_t line = Line + LineCount - 1; line >= Line; --line)
+        for (int32_t p = Pos; p < Pos + PosCount; ++p)
+            if (A.Cell(line, p)) added += SplitCell(A, line, p, Count);
+    return added;
+}
+
+} // namespace
 
 void TRPTableRows::InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex,
                               bool DivideBestWidth) {
-    const int32_t cols = GetColCount(), rows = this->Count();
-    if (Index < 0 || Index > cols || CopyIndex < -1 || CopyIndex >= cols || Count < 0 ||
-        Count > kMaxTableCols - cols || static_cast<int64_t>(cols + Count) * rows > kMaxTableSlots)
-        InvalidIndex();
-    if (Count == 0) return;
-    // Cells that start left of Index and reach it are cut by the new
-    // columns: they grow over them, and their rows get nil slots there.
-    std::vector<bool> inside(static_cast<size_t>(rows), false);
-    if (Index < cols)
-        for (int32_t r = rows - 1; r >= 0;) {
-            int32_t cr = 0, cc = 0;
-            TRPTableCellData* cell = GetCoveringCell(r, Index, cr, cc);
-            if (!cell) {
-                --r;
-                continue;
-            }
-            if (cc < Index) {
-                for (int32_t i = cr; i < cr + cell->RowSpan; ++i)
-                    inside[static_cast<size_t>(i)] = true;
-                cell->ColSpan += Count;
-            }
-            r = cr - 1;
-        }
-    for (int32_t r = 0; r < rows;) {
-        TRPTableRow& row = *GetRow(r);
-        if (inside[static_cast<size_t>(r)]) {
-            for (int32_t i = 0; i < Count; ++i)
-                row.InsertEmptySlot(Index);
-            ++r;
-            continue;
-        }
-        TRPTableCellData* source = CopyIndex >= 0 ? row.GetCell(CopyIndex) : nullptr;
-        // The copies span the source's rows, but never into a row whose
-        // slots here belong to a cut cell.
-        int32_t span = 1;
-        if (source)
-            while (span < source->RowSpan && r + span < rows &&
-                   !inside[static_cast<size_t>(r + span)])
-                ++span;
-        if (source && DivideBestWidth)
-            source->SetBestWidth(
-                Scaled(source->BestWidth, source->ColSpan, Count + source->ColSpan));
-        for (int32_t i = 0; i < Count; ++i) {
-            TRPTableCellData& cell = *row.InsertCell(Index);
-            if (!source) continue;
-            CopyLookInto(cell, *source, source->ColSpan, 1);
-            cell.RowSpan = span;
-        }
-        for (int32_t rr = r + 1; rr < r + span; ++rr)
-            for (int32_t i = 0; i < Count; ++i)
-                GetRow(rr)->InsertEmptySlot(Index);
-        r += span;
-    }
+    InsertLines(TGridAxis(*this, false), Index, Count, CopyIndex, DivideBestWidth);
 }
 
 void TRPTableRows::InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex,
                               bool DivideBestHeight) {
-    const int32_t cols = GetColCount(), rows = this->Count();
-    if (Index < 0 || Index > rows || CopyIndex < -1 || CopyIndex >= rows || Count < 0 ||
-        Count > kMaxTableRows - rows || static_cast<int64_t>(rows + Count) * cols > kMaxTableSlots)
-        InvalidIndex();
-    if (Count == 0) return;
-    std::vector<bool> inside(static_cast<size_t>(cols), false);
-    if (Index < rows)
-        for (int32_t c = cols - 1; c >= 0;) {
-            int32_t cr = 0, cc = 0;
-            TRPTableCellData* cell = GetCoveringCell(Index, c, cr, cc);
-            if (!cell) {
-                --c;
-                continue;
-            }
-            if (cr < Index) {
-                for (int32_t i = cc; i < cc + cell->ColSpan; ++i)
-                    inside[static_cast<size_t>(i)] = true;
-                cell->RowSpan += Count;
-            }
-            c = cc - 1;
-        }
-    if (CopyIndex >= Index) CopyIndex += Count;
-    for (int32_t i = 0; i < Count; ++i)
-        InsertRow(Index, cols);
-    for (int32_t c = 0; c < cols;) {
-        if (inside[static_cast<size_t>(c)]) {
-            for (int32_t r = Index; r < Index + Count; ++r)
-                (void)GetRow(r)->SetItem(c, nullptr);
-            ++c;
-            continue;
-        }
-        TRPTableCellData* source = CopyIndex >= 0 ? GetRow(CopyIndex)->GetCell(c) : nullptr;
-        int32_t span = 1;
-        if (source)
-            while (span < source->ColSpan && c + span < cols &&
-                   !inside[static_cast<size_t>(c + span)])
-                ++span;
-        if (source && DivideBestHeight)
-            source->SetBestHeight(
-                Scaled(source->BestHeight, source->RowSpan, Count + source->RowSpan));
-        if (source)
-            for (int32_t r = Index; r < Index + Count; ++r) {
-                TRPTableRow& row = *GetRow(r);
-                CopyLookInto(*row.GetCell(c), *source, 1, source->RowSpan);
-                row.GetCell(c)->ColSpan = span;
-                for (int32_t cc = c + 1; cc < c + span; ++cc)
-                    (void)row.SetItem(cc, nullptr);
-            }
-        c += span;
-    }
+    InsertLines(TGridAxis(*this, true), Index, Count, CopyIndex, DivideBestHeight);
 }
 
-// ---- deleting ----
-
 void TRPTableRows::DeleteRows(int32_t Index, int32_t Count, bool DecreaseHeight) {
-    const int32_t rows = this->Count(), cols = GetColCount();
-    if (Index < 0 || Index >= rows || Count <= 0 || (Index == 0 && Count > rows)) InvalidIndex();
-    Count = std::min(Count, rows - Index);
-    const int32_t last = Index + Count - 1;
-    // Cells starting in the deleted rows and reaching below them leave a
-    // cell for the rows that remain.
-    if (last + 1 < rows)
-        for (int32_t c = cols - 1; c >= 0;) {
-            int32_t cr = 0, cc = 0;
-            TRPTableCellData* cell = GetCoveringCell(last, c, cr, cc);
-            if (!cell) {
-                --c;
-                continue;
-            }
-            if (cr >= Index && cr + cell->RowSpan - 1 > last) {
-                const int32_t oldSpan = cell->RowSpan;
-                const int32_t newSpan = cr + oldSpan - (last + 1);
-                TRPTableRow& below = *GetRow(last + 1);
-                auto rest = std::make_unique<TRPTableCellData>(&below);
-                rest->CopyCellAttributes(*cell, true, 1, 1);
-                rest->ColSpan = cell->ColSpan;
-                rest->RowSpan = newSpan;
-                rest->SetBestHeight(Scaled(cell->BestHeight, newSpan, oldSpan));
-                if (DecreaseHeight)
-                    cell->SetBestHeight(Scaled(cell->BestHeight, oldSpan - newSpan, oldSpan));
-                cell->RowSpan = oldSpan - newSpan;
-                (void)below.SetItem(cc, std::move(rest));
-            }
-            c = cc - 1;
-        }
-    // Cells starting above and reaching into them shrink.
-    for (int32_t c = cols - 1; c >= 0;) {
-        int32_t cr = 0, cc = 0;
-        TRPTableCellData* cell = GetCoveringCell(Index, c, cr, cc);
-        if (!cell) {
-            --c;
-            continue;
-        }
-        if (cr < Index) {
-            const int32_t span = cr + cell->RowSpan - 1 > last ? cell->RowSpan - Count : Index - cr;
-            if (DecreaseHeight) cell->SetBestHeight(Scaled(cell->BestHeight, span, cell->RowSpan));
-            cell->RowSpan = span;
-        }
-        c = cc - 1;
-    }
-    for (int32_t r = last; r >= Index; --r)
-        DeleteAndFree(r);
+    DeleteLines(TGridAxis(*this, true), Index, Count, DecreaseHeight);
 }
 
 void TRPTableRows::DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth) {
-    const int32_t rows = this->Count(), cols = GetColCount();
-    if (Index < 0 || Index >= cols || Count <= 0 || (Index == 0 && Count > cols)) InvalidIndex();
-    Count = std::min(Count, cols - Index);
-    const int32_t last = Index + Count - 1;
-    if (last + 1 < cols)
-        for (int32_t r = rows - 1; r >= 0;) {
-            int32_t cr = 0, cc = 0;
-            TRPTableCellData* cell = GetCoveringCell(r, last, cr, cc);
-            if (!cell) {
-                --r;
-                continue;
-            }
-            if (cc >= Index && cc + cell->ColSpan - 1 > last) {
-                const int32_t oldSpan = cell->ColSpan;
-                const int32_t newSpan = cc + oldSpan - (last + 1);
-                TRPTableRow& row = *GetRow(cr);
-                auto rest = std::make_unique<TRPTableCellData>(&row);
-                rest->CopyCellAttributes(*cell, true, 1, 1);
-                rest->RowSpan = cell->RowSpan;
-                rest->ColSpan = newSpan;
-                rest->SetBestWidth(Scaled(cell->BestWidth, newSpan, oldSpan));
-                if (DecreaseWidth)
-                    cell->SetBestWidth(Scaled(cell->BestWidth, oldSpan - newSpan, oldSpan));
-                cell->ColSpan = oldSpan - newSpan;
-                (void)row.SetItem(last + 1, std::move(rest));
-            }
-            r = cr - 1;
-        }
-    for (int32_t r = rows - 1; r >= 0;) {
-        int32_t cr = 0, cc = 0;
-        TRPTableCellData* cell = GetCoveringCell(r, Index, cr, cc);
-        if (!cell) {
-            --r;
-            continue;
-        }
-        if (cc < Index) {
-            const int32_t span = cc + cell->ColSpan - 1 > last ? cell->ColSpan - Count : Index - cc;
-            if (DecreaseWidth) cell->SetBestWidth(Scaled(cell->BestWidth, span, cell->ColSpan));
-            cell->ColSpan = span;
-        }
-        r = cr - 1;
-    }
-    for (int32_t r = 0; r < rows; ++r)
-        for (int32_t c = last; c >= Index; --c)
-            GetRow(r)->DeleteAndFree(c);
+    DeleteLines(TGridAxis(*this, false), Index, Count, DecreaseWidth);
 }
-
-// ---- merging ----
 
 bool TRPTableRows::HasColWithoutCells(int32_t Col, int32_t ColCount, int32_t RowA,
                                       int32_t RowCountA, int32_t RowB, int32_t RowCountB) const {
-    const auto hasOwn = [this](int32_t c, int32_t from, int32_t count) {
-        for (int32_t r = std::max(from, 0); r < std::min(from + count, Count()); ++r)
-            if (GetRow(r)->GetCell(c)) return true;
-        return false;
-    };
-    for (int32_t c = std::max(Col, 0); c < std::min(Col + ColCount, GetColCount()); ++c)
-        if (!hasOwn(c, RowA, RowCountA) && !hasOwn(c, RowB, RowCountB)) return true;
-    return false;
+    return HasLineWithoutCells(TGridAxis(const_cast<TRPTableRows&>(*this), false), Col, ColCount,
+                               RowA, RowCountA, RowB, RowCountB, nullptr);
 }
 
 bool TRPTableRows::HasRowWithoutCells(int32_t Row, int32_t RowCount, int32_t ColA,
                                       int32_t ColCountA, int32_t ColB, int32_t ColCountB,
                                       int32_t* FirstRow) const {
-    const auto hasOwn = [this](const TRPTableRow& row, int32_t from, int32_t count) {
-        for (int32_t c = std::max(from, 0); c < std::min(from + count, row.Count()); ++c)
-            if (row.GetCell(c)) return true;
-        return false;
-    };
-    for (int32_t r = std::max(Row, 0); r < std::min(Row + RowCount, Count()); ++r) {
-        const TRPTableRow& row = *GetRow(r);
-        if (!hasOwn(row, ColA, ColCountA) && !hasOwn(row, ColB, ColCountB)) {
-            if (FirstRow) *FirstRow = r;
-            return true;
-        }
-    }
-    return false;
+    return HasLineWithoutCells(TGridAxis(const_cast<TRPTableRows&>(*this), true), Row, RowCount,
+                               ColA, ColCountA, ColB, ColCountB, FirstRow);
 }
+
+// ---- merging ----
 
 bool TRPTableRows::CheckMergeRect(TRPCellRect& Rect) const {
     if (Rect.Row < 0 || Rect.Col < 0 || Rect.Row >= Count() || Rect.Col >= GetColCount())
@@ -437,10 +485,7 @@ void TRPTableRows::UnmergeCell(int32_t Row, int32_t Col, bool UnmergeRows, bool 
 }
 
 void TRPTableRows::UnmergeCells(TRPCellRect Rect, bool UnmergeRows, bool UnmergeCols) {
-    if (Rect.Row < 0 || Rect.Col < 0 || Rect.RowCount < 0 || Rect.ColCount < 0 ||
-        Rect.Row + static_cast<int64_t>(Rect.RowCount) > Count() ||
-        Rect.Col + static_cast<int64_t>(Rect.ColCount) > GetColCount())
-        InvalidIndex();
+    CheckRect(*this, Rect);
     for (int32_t r = Rect.Row + Rect.RowCount - 1; r >= Rect.Row; --r)
         for (int32_t c = Rect.Col + Rect.ColCount - 1; c >= Rect.Col; --c)
             UnmergeCell(r, c, UnmergeRows, UnmergeCols);
@@ -449,106 +494,23 @@ void TRPTableRows::UnmergeCells(TRPCellRect Rect, bool UnmergeRows, bool Unmerge
 // ---- splitting ----
 
 int32_t TRPTableRows::SplitCellVertically(int32_t Row, int32_t Col, int32_t Count) {
-    if (Row < 0 || Col < 0 || Row >= this->Count() || Col >= GetColCount() || Count > kMaxTableCols)
-        InvalidIndex();
-    TRPTableCellData* cell = GetRow(Row)->GetCell(Col);
-    if (Count <= 1 || !cell) return 0;
-    int32_t columns = cell->ColSpan;
-    const int32_t rowSpan = cell->RowSpan;
-    if (columns > 1) UnmergeCell(Row, Col, false, true);
-    int32_t last = Col + columns - 1;
-    if (columns >= Count) {
-        // Enough columns: merge them back into Count groups from the right.
-        while (columns > 0 && Count > 0) {
-            const int32_t group = columns / Count;
-            MergeCells({Row, last - group + 1, rowSpan, group}, true, true);
-            last -= group;
-            columns -= group;
-            --Count;
-        }
-        return 0;
-    }
-    // Too few: spread the pieces over the columns from the right, adding
-    // columns after each and merging the other rows' cells across them.
-    int32_t added = 0;
-    for (int32_t pieces = Count; pieces > 0 && columns > 0; --columns, --last) {
-        const int32_t share = pieces / columns;
-        pieces -= share;
-        if (share <= 1) continue;
-        InsertCols(last + 1, share - 1, last, true);
-        added += share - 1;
-        for (int32_t r = 0; r < this->Count(); ++r) {
-            if (r >= Row && r < Row + rowSpan) continue;
-            int32_t cr = 0, cc = 0, er = 0, ec = 0;
-            TRPTableCellData* first = GetCoveringCell(r, last, cr, cc);
-            TRPTableCellData* end = GetCoveringCell(r, last + share - 1, er, ec);
-            if (!first || !end || cr != r) continue;
-            MergeCells({cr, cc, first->RowSpan, ec + end->ColSpan - cc}, true, true);
-        }
-    }
-    return added;
+    return SplitCell(TGridAxis(*this, false), Col, Row, Count);
 }
 
 int32_t TRPTableRows::SplitCellHorizontally(int32_t Row, int32_t Col, int32_t Count) {
-    if (Row < 0 || Col < 0 || Row >= this->Count() || Col >= GetColCount() || Count > kMaxTableRows)
-        InvalidIndex();
-    TRPTableCellData* cell = GetRow(Row)->GetCell(Col);
-    if (Count <= 1 || !cell) return 0;
-    int32_t rows = cell->RowSpan;
-    const int32_t colSpan = cell->ColSpan;
-    if (rows > 1) UnmergeCell(Row, Col, true, false);
-    int32_t last = Row + rows - 1;
-    if (rows >= Count) {
-        while (rows > 0 && Count > 0) {
-            const int32_t group = rows / Count;
-            MergeCells({last - group + 1, Col, group, colSpan}, true, true);
-            last -= group;
-            rows -= group;
-            --Count;
-        }
-        return 0;
-    }
-    int32_t added = 0;
-    for (int32_t pieces = Count; pieces > 0 && rows > 0; --rows, --last) {
-        const int32_t share = pieces / rows;
-        pieces -= share;
-        if (share <= 1) continue;
-        InsertRows(last + 1, share - 1, last, true);
-        added += share - 1;
-        for (int32_t c = 0; c < GetColCount(); ++c) {
-            if (c >= Col && c < Col + colSpan) continue;
-            int32_t cr = 0, cc = 0, er = 0, ec = 0;
-            TRPTableCellData* first = GetCoveringCell(last, c, cr, cc);
-            TRPTableCellData* end = GetCoveringCell(last + share - 1, c, er, ec);
-            if (!first || !end || cc != c) continue;
-            MergeCells({cr, cc, er + end->RowSpan - cr, first->ColSpan}, true, true);
-        }
-    }
-    return added;
+    return SplitCell(TGridAxis(*this, true), Row, Col, Count);
 }
 
 int32_t TRPTableRows::SplitCellsVertically(TRPCellRect Rect, int32_t Count) {
-    if (Rect.Row < 0 || Rect.Col < 0 ||
-        Rect.Row + static_cast<int64_t>(Rect.RowCount) > this->Count() ||
-        Rect.Col + static_cast<int64_t>(Rect.ColCount) > GetColCount())
-        InvalidIndex();
-    int32_t added = 0;
-    for (int32_t c = Rect.Col + Rect.ColCount - 1; c >= Rect.Col; --c)
-        for (int32_t r = Rect.Row; r < Rect.Row + Rect.RowCount; ++r)
-            if (GetRow(r)->GetCell(c)) added += SplitCellVertically(r, c, Count);
-    return added;
+    CheckRect(*this, Rect);
+    return SplitCells(TGridAxis(*this, false), Rect.Col, Rect.ColCount, Rect.Row, Rect.RowCount,
+                      Count);
 }
 
 int32_t TRPTableRows::SplitCellsHorizontally(TRPCellRect Rect, int32_t Count) {
-    if (Rect.Row < 0 || Rect.Col < 0 ||
-        Rect.Row + static_cast<int64_t>(Rect.RowCount) > this->Count() ||
-        Rect.Col + static_cast<int64_t>(Rect.ColCount) > GetColCount())
-        InvalidIndex();
-    int32_t added = 0;
-    for (int32_t r = Rect.Row + Rect.RowCount - 1; r >= Rect.Row; --r)
-        for (int32_t c = Rect.Col; c < Rect.Col + Rect.ColCount; ++c)
-            if (GetRow(r)->GetCell(c)) added += SplitCellHorizontally(r, c, Count);
-    return added;
+    CheckRect(*this, Rect);
+    return SplitCells(TGridAxis(*this, true), Rect.Row, Rect.RowCount, Rect.Col, Rect.ColCount,
+                      Count);
 }
 
 // ---- clearing ----

@@ -345,6 +345,9 @@ private:
                        const std::string& Name, bool ForceSameAsPrev, const TRPTableSW& Component);
     // After an operation: the layout is redone at the next formatting.
     void AfterGridChange();
+    // The selection (or the edited cell); a beep and False without either.
+    bool SelectionOrBeep(TRPCellRect& Rect);
+    void DeleteLines(bool ByRows, int32_t Index, int32_t Count, bool Decrease);
     // Opens editing again after rows or columns went away: in the
     // remembered cell, cut to the grid and moved to its covering cell.
     void ReopenEditing(int32_t Row, int32_t Col);

@@ -428,3 +428,23 @@ TEST_F(Storage, PropertiesByName) {
     loose->SetIntProperty("HRuleWidth", 5);
     EXPECT_EQ(loose->HRuleWidth, 5);
 }
+
+// Setting a cell's property by name repaints the table's document.
+TEST_F(Storage, CellSettersRepaint) {
+    struct TCountingRPData : TRecordingRPData {
+        using TRecordingRPData::TRecordingRPData;
+        int32_t Invalidations = 0;
+        void InvalidateControl() override { ++Invalidations; }
+    } counting(&sheet);
+    auto table = TRPTableItemInfo::CreateWith(1, 2, &counting);
+    TRPTableItemInfo* t = table.get();
+    counting.AddItem({}, std::move(table));
+    const int32_t before = counting.Invalidations;
+    t->SetCellIntProperty("BestHeight", 40, 0, 1);
+    t->SetCellStrProperty("BackgroundImageFileName", "a.png", 0, 0);
+    t->SetCellVisibleBorders(true, false, true, true, 0, 0);
+    EXPECT_EQ(counting.Invalidations - before, 3);
+    t->SetCellIntProperty("BestHeight", 40, 0, 1); // unchanged: nothing to do
+    EXPECT_EQ(counting.Invalidations - before, 3);
+    EXPECT_EQ(t->GetCell(0, 1)->BestHeight, 40);
+}
