@@ -127,6 +127,20 @@ public:
                 for (int32_t r = 0; r < rows_.Count(); ++r)
                     rows_.GetRow(r)->DeleteAndFree(line);
     }
+    // Calls F(cell, its line, its position) for each cell covering Line,
+    // once, from the last position to the first.
+    template <class F> void ForEachCovering(int32_t Line, F f) const {
+        for (int32_t p = Positions() - 1; p >= 0;) {
+            int32_t cl = 0, cp = 0;
+            TRPTableCellData* cell = Covering(Line, p, cl, cp);
+            if (!cell) {
+                --p;
+                continue;
+            }
+            f(*cell, cl, cp);
+            p = cp - 1;
+        }
+    }
     void Unmerge(int32_t Line, int32_t Pos) const {
         byRows_ ? rows_.UnmergeCell(Line, Pos, true, false)
                 : rows_.UnmergeCell(Pos, Line, false, true);
@@ -149,20 +163,12 @@ void InsertLines(const TGridAxis& A, int32_t Index, int32_t Count, int32_t CopyI
     // they grow over them, and the new lines stay empty where they pass.
     std::vector<bool> inside(static_cast<size_t>(positions), false);
     if (Index < lines)
-        for (int32_t p = positions - 1; p >= 0;) {
-            int32_t cl = 0, cp = 0;
-            TRPTableCellData* cell = A.Covering(Index, p, cl, cp);
-            if (!cell) {
-                --p;
-                continue;
-            }
-            if (cl < Index) {
-                for (int32_t i = cp; i < cp + A.CrossSpan(*cell); ++i)
-                    inside[static_cast<size_t>(i)] = true;
-                A.Span(*cell) += Count;
-            }
-            p = cp - 1;
-        }
+        A.ForEachCovering(Index, [&](TRPTableCellData& cell, int32_t cl, int32_t cp) {
+            if (cl >= Index) return;
+            for (int32_t i = cp; i < cp + A.CrossSpan(cell); ++i)
+                inside[static_cast<size_t>(i)] = true;
+            A.Span(cell) += Count;
+        });
     std::vector<TRPTableCellData*> sources(static_cast<size_t>(positions), nullptr);
     if (CopyIndex >= 0)
         for (int32_t p = 0; p < positions; ++p)
@@ -194,49 +200,32 @@ void InsertLines(const TGridAxis& A, int32_t Index, int32_t Count, int32_t CopyI
 }
 
 void DeleteLines(const TGridAxis& A, int32_t Index, int32_t Count, bool DecreaseBest) {
-    const int32_t lines = A.Lines(), positions = A.Positions();
+    const int32_t lines = A.Lines();
     if (Index < 0 || Index >= lines || Count <= 0 || (Index == 0 && Count > lines)) InvalidIndex();
     Count = std::min(Count, lines - Index);
     const int32_t last = Index + Count - 1;
     // Cells starting in the deleted lines and reaching beyond them leave a
     // cell for the lines that remain.
     if (last + 1 < lines)
-        for (int32_t p = positions - 1; p >= 0;) {
-            int32_t cl = 0, cp = 0;
-            TRPTableCellData* cell = A.Covering(last, p, cl, cp);
-            if (!cell) {
-                --p;
-                continue;
-            }
-            if (cl >= Index && cl + A.Span(*cell) - 1 > last) {
-                const int32_t oldSpan = A.Span(*cell);
-                const int32_t newSpan = cl + oldSpan - (last + 1);
-                TRPTableCellData& rest = A.NewCell(last + 1, cp);
-                rest.CopyCellAttributes(*cell, true, 1, 1);
-                A.CrossSpan(rest) = A.CrossSpan(*cell);
-                A.Span(rest) = newSpan;
-                A.SetBest(rest, Scaled(A.Best(*cell), newSpan, oldSpan));
-                if (DecreaseBest)
-                    A.SetBest(*cell, Scaled(A.Best(*cell), oldSpan - newSpan, oldSpan));
-                A.Span(*cell) = oldSpan - newSpan;
-            }
-            p = cp - 1;
-        }
+        A.ForEachCovering(last, [&](TRPTableCellData& cell, int32_t cl, int32_t cp) {
+            if (cl < Index || cl + A.Span(cell) - 1 <= last) return;
+            const int32_t oldSpan = A.Span(cell);
+            const int32_t newSpan = cl + oldSpan - (last + 1);
+            TRPTableCellData& rest = A.NewCell(last + 1, cp);
+            rest.CopyCellAttributes(cell, true, 1, 1);
+            A.CrossSpan(rest) = A.CrossSpan(cell);
+            A.Span(rest) = newSpan;
+            A.SetBest(rest, Scaled(A.Best(cell), newSpan, oldSpan));
+            if (DecreaseBest) A.SetBest(cell, Scaled(A.Best(cell), oldSpan - newSpan, oldSpan));
+            A.Span(cell) = oldSpan - newSpan;
+        });
     // Cells starting before them and reaching into them shrink.
-    for (int32_t p = positions - 1; p >= 0;) {
-        int32_t cl = 0, cp = 0;
-        TRPTableCellData* cell = A.Covering(Index, p, cl, cp);
-        if (!cell) {
-            --p;
-            continue;
-        }
-        if (cl < Index) {
-            const int32_t span = cl + A.Span(*cell) - 1 > last ? A.Span(*cell) - Count : Index - cl;
-            if (DecreaseBest) A.SetBest(*cell, Scaled(A.Best(*cell), span, A.Span(*cell)));
-            A.Span(*cell) = span;
-        }
-        p = cp - 1;
-    }
+    A.ForEachCovering(Index, [&](TRPTableCellData& cell, int32_t cl, int32_t) {
+        if (cl >= Index) return;
+        const int32_t span = cl + A.Span(cell) - 1 > last ? A.Span(cell) - Count : Index - cl;
+        if (DecreaseBest) A.SetBest(cell, Scaled(A.Best(cell), span, A.Span(cell)));
+        A.Span(cell) = span;
+    });
     A.DeleteLines(Index, Count);
 }
 

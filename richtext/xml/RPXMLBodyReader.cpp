@@ -21,14 +21,6 @@ namespace {
 const char* const kVAlignNames[] = {"baseline", "middle", "abstop", "absbottom", "absmiddle"};
 const char* const kBreakStyleNames[] = {"line", "rectangle", "3d", "dotted", "dashed"};
 
-template <size_t N>
-int32_t IndexOf(const char* const (&names)[N], std::string_view value, bool ignoreCase) {
-    const std::string v = ignoreCase ? rtl::LowerCase(value) : std::string(value);
-    for (size_t i = 0; i < N; ++i)
-        if (v == names[i]) return static_cast<int32_t>(i);
-    return -1;
-}
-
 int32_t FindStyleByName(const TCustomRPInfos& styles, const std::string& name) {
     const std::string lower = rtl::LowerCase(name);
     for (int32_t i = 0; i < styles.Count(); ++i)
@@ -115,7 +107,8 @@ private:
             else if (name == "parastyle")
                 d.ParaNo = FindStyleByName(style_.GetParaStyles(), v);
             else if (name == "valign") {
-                if (int32_t a = IndexOf(kVAlignNames, v, true); a >= 0) d.VAlign = TRPVAlign(a);
+                if (int32_t a = RPXMLIndexOf(kVAlignNames, v, true); a >= 0)
+                    d.VAlign = TRPVAlign(a);
             } else if (name == "breakwidth") {
                 if (auto w = RPXMLTextToInt(v))
                     d.BreakWidth = static_cast<uint8_t>(std::clamp(*w, 0, 255));
@@ -192,7 +185,7 @@ private:
                 if (auto on = RPXMLFlag(v)) nonText->DeleteProtect = *on;
         } else if (auto* rect = dynamic_cast<TRPRectItemInfo*>(&item)) {
             if (name == "valign") {
-                if (int32_t al = IndexOf(kVAlignNames, v, true); al >= 0)
+                if (int32_t al = RPXMLIndexOf(kVAlignNames, v, true); al >= 0)
                     rect->VAlign = TRPVAlign(al);
             } else if (name == "vshift") {
                 rect->VShift = RPXMLTextToInt(v).value_or(rect->VShift);
@@ -365,7 +358,7 @@ private:
             } else if (name == "color") {
                 item->Color = RPXMLStrictColor(v);
             } else if (name == "breakstyle") {
-                if (int32_t s = IndexOf(kBreakStyleNames, v, false); s >= 0)
+                if (int32_t s = RPXMLIndexOf(kBreakStyleNames, v, false); s >= 0)
                     item->LineStyle = TRPBreakLineStyle(s);
             }
         });

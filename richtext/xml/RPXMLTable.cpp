@@ -67,14 +67,6 @@ const TIntAttr kVRuleAttrs[] = {{"vrulecolor", "VRuleColor", true, gui::clWindow
                                 {"vrulewidth", "VRuleWidth", false, 0},
                                 {"headerrowcount", "HeadingRowCount", false, 0}};
 
-template <size_t N>
-int32_t IndexOf(const char* const (&names)[N], std::string_view value, bool ignoreCase) {
-    const std::string v = ignoreCase ? rtl::LowerCase(value) : std::string(value);
-    for (size_t i = 0; i < N; ++i)
-        if (v == names[i]) return static_cast<int32_t>(i);
-    return -1;
-}
-
 template <class T, size_t N>
 void WriteInts(TXMLTag& Tag, const T& Object, rtl::TPropTable<T> Props,
                const TIntAttr (&Attrs)[N]) {
@@ -298,7 +290,7 @@ void TRPXMLTableReader::Attribute(const std::string& Name, const std::string& Va
             *on ? t.PrintOptions.Include(rptoWhiteBackground)
                 : t.PrintOptions.Exclude(rptoWhiteBackground);
     } else if (Name == "borderstyle" || Name == "cellborderstyle") {
-        if (int32_t style = IndexOf(kBorderStyleNames, Value, true); style >= 0)
+        if (int32_t style = RPXMLIndexOf(kBorderStyleNames, Value, true); style >= 0)
             (Name == "borderstyle" ? t.BorderStyle : t.CellBorderStyle) =
                 static_cast<TRPTableBorderStyle>(style);
     } else if (Name == "houtermostrule" || Name == "voutermostrule") {
@@ -311,7 +303,7 @@ void TRPXMLTableReader::Attribute(const std::string& Name, const std::string& Va
     } else if (Name == "imagefilename") {
         t.BackgroundImageFileName = Value;
     } else if (Name == "backstyle") {
-        if (int32_t style = IndexOf(kBackStyleNames, Value, false); style >= 0)
+        if (int32_t style = RPXMLIndexOf(kBackStyleNames, Value, false); style >= 0)
             t.SetBackgroundStyle(static_cast<TRPItemBackgroundStyle>(style));
     } else if (Name == "backimgclass") {
         backClass_ = Value;
@@ -347,10 +339,10 @@ void ReadCellAttributes(TRPTableCellData& Cell, const TXMLTag& Tag, int32_t& Row
         } else if (name == "hint") {
             Cell.Hint = v;
         } else if (name == "valign") {
-            if (int32_t a = IndexOf(kCellVAlignNames, v, true); a >= 0)
+            if (int32_t a = RPXMLIndexOf(kCellVAlignNames, v, true); a >= 0)
                 Cell.VAlign = static_cast<TRPCellVAlign>(a);
         } else if (name == "backstyle") {
-            if (int32_t style = IndexOf(kBackStyleNames, v, false); style >= 0)
+            if (int32_t style = RPXMLIndexOf(kBackStyleNames, v, false); style >= 0)
                 Cell.SetBackgroundStyle(static_cast<TRPItemBackgroundStyle>(style));
         } else if (name == "imagefilename") {
             Cell.BackgroundImageFileName = v;
@@ -405,7 +397,7 @@ void TRPXMLTableReader::Finish(const TXMLTag& Element, const TRPXMLReadContext& 
             const TXMLAttr& attr = *rowTag.Attributes.GetAttr(k);
             const std::string name = rtl::LowerCase(attr.Name);
             if (name == "valign") {
-                if (int32_t a = IndexOf(kCellVAlignNames, attr.Value, true); a >= 0)
+                if (int32_t a = RPXMLIndexOf(kCellVAlignNames, attr.Value, true); a >= 0)
                     row.VAlign = static_cast<TRPCellVAlign>(a);
             } else if (name == "pagebreakbefore" && attr.Value == "1") {
                 row.PageBreakBefore = true;
