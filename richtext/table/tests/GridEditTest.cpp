@@ -351,3 +351,22 @@ TEST_F(GridEdit, RandomOperationsKeepTheGrid) {
         }
     }
 }
+
+// In an editor, deleting rows above the edited cell goes on editing it at
+// its new row; deleting it moves editing to the row that takes its place.
+TEST_F(GridEdit, DeletingRowsKeepsEditingTheCell) {
+    TRPTableItemInfo* t = AddTable(4, 2);
+    t->TableState |= rptsInEditor;
+    std::vector<std::pair<int32_t, int32_t>> opened;
+    RPTableStartEditing = [&](TRPTableItemInfo&, int32_t r, int32_t c, bool) {
+        opened.emplace_back(r, c);
+        return true;
+    };
+    TRPFinally unhook([] { RPTableStartEditing = nullptr; });
+    t->SetEditedCell(3, 1);
+    t->DeleteRows(0, 2, false);
+    EXPECT_EQ(std::make_pair(t->EditedRow, t->EditedCol), std::make_pair(1, 1));
+    t->DeleteCols(1, 1, false);
+    EXPECT_EQ(std::make_pair(t->EditedRow, t->EditedCol), std::make_pair(1, 0));
+    EXPECT_EQ(opened.back(), std::make_pair(1, 0));
+}
