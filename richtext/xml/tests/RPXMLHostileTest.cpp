@@ -318,3 +318,29 @@ TEST_F(RPXMLHostile, TrustedDocumentsReadOnlyRegularFilesInTheirFolder) {
     again.Load(body);
     EXPECT_EQ(again.data.GetItemCount(), 0);
 }
+
+// Table and cell pictures saved to files beside a document load back from
+// them, but never for a body from another user.
+TEST_F(RPXMLHostile, TablePicturesInFilesAreReadOnlyWhenTrusted) {
+    rtl::TTempFolder folder("rpxmltables");
+    XmlDoc doc;
+    doc.xml.BaseFilePath = folder.Path() + "/";
+    doc.xml.SaveImgToFiles = true;
+    auto table = TRPTableItemInfo::CreateWith(1, 1, &doc.data);
+    table->SetBackgroundImage(TwoColourBitmap(2, 2, gui::clBlue).get());
+    table->GetCell(0, 0)->SetBackgroundImage(TwoColourBitmap(3, 1, gui::clRed).get());
+    doc.AddItem(std::move(table), 0, "grid");
+    const std::string body = doc.Save();
+    EXPECT_NE(body.find("backimgsource=\"grid1.bmp\""), std::string::npos) << body;
+    EXPECT_NE(body.find("backimgsource=\"bkgnd1.bmp\""), std::string::npos) << body;
+    for (bool untrusted : {false, true}) {
+        XmlDoc again;
+        again.xml.BaseFilePath = doc.xml.BaseFilePath;
+        again.xml.Untrusted = untrusted;
+        again.Load(body);
+        ASSERT_EQ(again.data.GetItemCount(), 1);
+        auto& t = dynamic_cast<TRPTableItemInfo&>(*again.data.GetItem(0));
+        EXPECT_EQ(t.GetBackgroundImage() != nullptr, !untrusted);
+        EXPECT_EQ(t.GetCell(0, 0)->GetBackgroundImage() != nullptr, !untrusted);
+    }
+}
