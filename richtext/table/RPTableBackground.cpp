@@ -1,10 +1,46 @@
 #include "richtext/table/RPTableBackground.h"
 
+#include "richtext/model/RPFMisc.h"
+#include "richtext/model/RPFuncs.h"
 #include "richtext/model/RPStyleProps.h"
 
 #include <algorithm>
 
 namespace richtext {
+
+namespace {
+// A picture class name longer than this is not one.
+constexpr int32_t kMaxGraphicClassNameLength = 64;
+} // namespace
+
+std::unique_ptr<gui::TGraphic> RPCreateBackgroundGraphic(std::string_view ClassName) {
+    // Stored data names the class: only plain picture formats qualify.
+    if (ClassName != "TBitmap" && ClassName != "TJPEGImage" && ClassName != "TPngImage")
+        return nullptr;
+    gui::RegisterGraphicClasses();
+    rtl::TPersistentClass cls = rtl::GetClass(ClassName);
+    return cls ? RPCreateGraphic(cls) : nullptr;
+}
+
+void RPWriteBackgroundImgBytes(rtl::TStream& Stream, const gui::TGraphic& Graphic) {
+    const std::string name = Graphic.ClassName();
+    RPFWriteInt32(Stream, static_cast<int32_t>(name.size()));
+    Stream.WriteBuffer(name.data(), static_cast<int64_t>(name.size()));
+    RPFWriteGraphicBytes(Stream, Graphic);
+}
+
+std::unique_ptr<gui::TGraphic> RPReadBackgroundImgBytes(rtl::TStream& Stream) {
+    const int64_t remaining = Stream.GetSize() - Stream.GetPosition();
+    const int32_t length = RPFReadInt32(Stream);
+    if (length <= 0 || length > kMaxGraphicClassNameLength || length > remaining - 4)
+        throw ERichPaneError("Invalid background picture class name");
+    std::string name(static_cast<size_t>(length), '\0');
+    Stream.ReadBuffer(name.data(), length);
+    std::unique_ptr<gui::TGraphic> graphic = RPCreateBackgroundGraphic(name);
+    if (!graphic) throw ERichPaneError("Invalid background picture class name");
+    RPFReadGraphicBytes(Stream, *graphic);
+    return graphic;
+}
 
 TBackgroundStyle RPItemBackgroundToStyle(TRPItemBackgroundStyle Value) {
     switch (Value) {
@@ -55,8 +91,8 @@ void RPSetBackgroundStyle(std::unique_ptr<TRPBackground>& Holder, TRPItemBackgro
     if (Holder ? RPStyleToItemBackground(Holder->Style) == Value : Value == rpbsColor) return;
     if (!Holder) Holder = std::make_unique<TRPBackground>(false);
     Holder->Style = RPItemBackgroundToStyle(Value);
-    const gui::TGraphic* image = Holder->GetImage();
-    if (!image || image->Empty()) Holder.reset();
+    // A style waits for its picture; only no picture and no style is empty.
+    if (RPBackgroundIsEmpty(Holder.get())) Holder.reset();
 }
 
 void RPDrawItemBackground(gui::TCanvas& Canvas, const TRPBackground& Background,

@@ -1,11 +1,14 @@
 // Background pictures of tables and cells: the item background styles
-// (colour only, stretched, tiled, centred) kept in a TRPBackground, and
-// drawing such a background over a box.
+// (colour only, stretched, tiled, centred) kept in a TRPBackground,
+// drawing such a background over a box, and the stored form of a
+// background picture, which stored data can only make a bitmap, JPEG or
+// PNG picture of.
 #pragma once
 
 #include "richtext/model/RPViewServices.h"
 
 #include <memory>
+#include <string_view>
 
 namespace richtext {
 
@@ -20,6 +23,16 @@ void RPSetBackgroundStyle(std::unique_ptr<TRPBackground>& Holder, TRPItemBackgro
 // Draws the picture as its style lays it over Box (a picture as big as
 // Box's size with its corner at Box's top-left), clipped to Area, on the
 // colour when that is not clNone.
+// A new, empty picture of a background picture class; nil for any other
+// class name.
+std::unique_ptr<gui::TGraphic> RPCreateBackgroundGraphic(std::string_view ClassName);
+// A 4-byte length, the class name, then the picture as RPFWriteGraphicBytes
+// writes it.
+void RPWriteBackgroundImgBytes(rtl::TStream& Stream, const gui::TGraphic& Graphic);
+// Raises ERichPaneError for a class name that is too long or not a
+// background picture class, EReadError for picture data that cannot be
+// read.
+std::unique_ptr<gui::TGraphic> RPReadBackgroundImgBytes(rtl::TStream& Stream);
 void RPDrawItemBackground(gui::TCanvas& Canvas, const TRPBackground& Background,
                           const gui::TRect& Box, const gui::TRect& Area, gui::TColor Color);
 

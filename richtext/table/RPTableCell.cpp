@@ -10,9 +10,6 @@ namespace richtext {
 
 namespace {
 
-// A picture class name longer than this is not one.
-constexpr int32_t kMaxGraphicClassNameLength = 64;
-
 // The cell documents being read inside one another on this thread.
 thread_local int32_t cellReadNesting = 0;
 
@@ -230,26 +227,13 @@ bool TRPTableCellData::HasBackgroundImgProperty() const {
 }
 
 void TRPTableCellData::WriteBackgroundImgProperty(rtl::TStream& Stream) const {
-    const gui::TGraphic* image = GetBackgroundImage();
-    if (!image) return;
-    const std::string name = image->ClassName();
-    RPFWriteInt32(Stream, static_cast<int32_t>(name.size()));
-    Stream.WriteBuffer(name.data(), static_cast<int64_t>(name.size()));
-    RPFWriteGraphicBytes(Stream, *image);
+    if (const gui::TGraphic* image = GetBackgroundImage())
+        RPWriteBackgroundImgBytes(Stream, *image);
 }
 
 void TRPTableCellData::ReadBackgroundImgProperty(rtl::TStream& Stream) {
-    const int64_t remaining = Stream.GetSize() - Stream.GetPosition();
-    if (remaining <= 0) return;
-    const int32_t length = RPFReadInt32(Stream);
-    if (length <= 0 || length > kMaxGraphicClassNameLength || length > remaining - 4)
-        throw ERichPaneError("Invalid background picture class name");
-    std::string name(static_cast<size_t>(length), '\0');
-    Stream.ReadBuffer(name.data(), length);
-    rtl::TPersistentClass cls = rtl::GetClass(name);
-    std::unique_ptr<gui::TGraphic> graphic = cls ? RPCreateGraphic(cls) : nullptr;
-    if (!graphic) throw ERichPaneError("Invalid background picture class name");
-    RPFReadGraphicBytes(Stream, *graphic);
+    if (Stream.GetSize() - Stream.GetPosition() <= 0) return;
+    std::unique_ptr<gui::TGraphic> graphic = RPReadBackgroundImgBytes(Stream);
     AssignBackgroundImage(graphic.get(), true);
 }
 

@@ -26,6 +26,7 @@ bool TRPTableItemInfo::GetBoolProperty(TRPItemQuery Query) const {
     case iqTextExport:
     case iqEnterable:
     case iqHTMLBlock:
+    case iqReadsBodyLines:
         return true;
     default:
         return TRPFullLineItemInfo::GetBoolProperty(Query);

@@ -230,15 +230,6 @@ int32_t TRPTableItemInfo::FindStartIndex(int32_t Pos, const TRPIntegerList& Star
     return found;
 }
 
-bool TRPTableItemInfo::IsCellSelected(int32_t Row, int32_t Col) const {
-    if (!(TableState & rptsHasSelection) || SelStartRow < 0 || SelStartCol < 0) return false;
-    const int32_t top = std::min(SelStartRow, SelStartRow + SelRowOffs);
-    const int32_t bottom = std::max(SelStartRow, SelStartRow + SelRowOffs);
-    const int32_t left = std::min(SelStartCol, SelStartCol + SelColOffs);
-    const int32_t right = std::max(SelStartCol, SelStartCol + SelColOffs);
-    return Row >= top && Row <= bottom && Col >= left && Col <= right;
-}
-
 gui::TColor TRPTableItemInfo::GetCellRTFColor(const TRPTableCellData& Cell) const {
     return Cell.Color != gui::clNone ? Cell.Color : Color;
 }

@@ -57,6 +57,7 @@ constexpr uint16_t rptsHasSelection = 0x0100;
 constexpr int32_t kMaxTableNesting = 32;
 
 class TRPTableItemInfo;
+class TRPTableSW;
 
 using TRPTableDrawBorderEvent = std::function<void(
     TRPTableItemInfo& Sender, gui::TCanvas& Canvas, int32_t Left, int32_t Top, int32_t Right,
@@ -130,6 +131,10 @@ public:
     std::string BackgroundImageFileName;
     std::unique_ptr<TRPBooleanRect> VisibleBorders;
     TRPTableItemFormattingInfo FormattingInfo;
+    // Raised while the table writes its cells (mouse events wait).
+    int32_t InnerOperationCount = 0;
+    void BeginInnerOperation() { ++InnerOperationCount; }
+    void EndInnerOperation() { --InnerOperationCount; }
     // Set only while the table is measured or laid out for another device.
     const TRPScreenDeviceInfo* ResolutionInfo = nullptr;
 
@@ -150,6 +155,20 @@ public:
     TRPItemBackgroundStyle GetBackgroundStyle() const;
     void SetBackgroundImage(const gui::TGraphic* Graphic);
     void SetBackgroundStyle(TRPItemBackgroundStyle Value);
+    // ---- published properties by name (the property tables) ----
+    // Sets an ordinal property of the table. In a document the change is
+    // made by name with the inserted mark off, which is where an undo
+    // record belongs; a value equal to the current one changes nothing.
+    void SetIntProperty(std::string_view Name, int64_t Value);
+    void SetPropertyWithUndo(std::string_view Name, int64_t Value);
+    // The same for a cell's ordinal and text properties; the table's
+    // document is repainted.
+    void SetCellIntProperty(std::string_view Name, int64_t Value, int32_t Row, int32_t Col);
+    void SetCellStrProperty(std::string_view Name, const std::string& Value, int32_t Row,
+                            int32_t Col);
+    void SetCellVisibleBorders(bool Left, bool Top, bool Right, bool Bottom, int32_t Row,
+                               int32_t Col);
+    void SetCellBackgroundImage(const gui::TGraphic* Graphic, int32_t Row, int32_t Col);
     // How deep the table lies in nested tables: 0 in a document of its own.
     int32_t GetNestingLevel() const;
 
@@ -196,7 +215,54 @@ public:
     // The table's colour or picture behind a cell, for the cell editor.
     void DrawTableBackgroundForCell(gui::TCanvas& Canvas, const TRPTableCellData& Cell,
                                     const gui::TRect& Rect);
+    // Whether the slot's covering cell meets the multi-cell selection.
     bool IsCellSelected(int32_t Row, int32_t Col) const;
+
+    // ---- cell selection (programmatic) ----
+    // The table must be in a formatted document that allows selection.
+    void Select(int32_t StartRow, int32_t StartCol, int32_t RowOffs, int32_t ColOffs);
+    void SelectRows(int32_t FirstRow, int32_t Count);
+    void SelectCols(int32_t FirstCol, int32_t Count);
+    void Deselect();
+    void DeselectInner() override { Deselect(); }
+    // The multi-cell selection as a rectangle of slots grown to its corner
+    // cells; with IncludeEditedCell and no selection, the edited cell.
+    bool GetSelectionBounds(bool IncludeEditedCell, TRPCellRect& Rect);
+    // The same, grown by every cell met along the rectangle's edges.
+    bool GetNormalizedSelectionBounds(bool IncludeEditedCell, TRPCellRect& Rect);
+
+    // ---- editing operations: one step each, the in-place editor closed
+    // around them; bad indexes raise "Invalid row or column index" ----
+    void InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, bool Select);
+    void InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex, bool Select);
+    // Around the selection (or the edited cell); a beep without either.
+    void InsertColsLeft(int32_t Count);
+    void InsertColsRight(int32_t Count);
+    void InsertRowsAbove(int32_t Count);
+    void InsertRowsBelow(int32_t Count);
+    void DeleteRows(int32_t Index, int32_t Count, bool DecreaseHeight);
+    void DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth);
+    void DeleteSelectedRows();
+    void DeleteSelectedCols();
+    // Rows (columns) without a cell of their own.
+    void DeleteEmptyRows();
+    void DeleteEmptyCols();
+    void MergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColCount, int32_t RowCount,
+                    bool AllowEmptyLines);
+    void MergeSelectedCells(bool AllowEmptyLines);
+    bool CanMergeSelectedCells(bool AllowEmptyLines);
+    void SplitSelectedCellsVertically(int32_t ColCount);
+    void SplitSelectedCellsHorizontally(int32_t RowCount);
+    void UnmergeSelectedCells(bool UnmergeRows, bool UnmergeCols);
+    bool CanDeleteInnerSelection() const override;
+    // Empties the selected cells that the application lets be edited.
+    void DeleteInnerSelection() override;
+    // Asked before a cell is edited (Automatic: by an operation, not by
+    // the user); editing is allowed when unset.
+    std::function<void(TRPTableItemInfo& Sender, int32_t Row, int32_t Col, bool Automatic,
+                       bool& AllowEdit)>
+        OnCellEditing;
+    bool DoCellEditing(int32_t Row, int32_t Col, bool Automatic);
 
     // ---- the table in its document ----
     bool GetBoolProperty(TRPItemQuery Query) const override;
@@ -234,6 +300,22 @@ public:
     void ClearEditedCell();
     bool EditedCellHasSelection();
 
+    // ---- RPF: the item record with the table as a component stream ----
+    int32_t GetRPFExtraPropertyCount() const override;
+    void SaveRPFExtraProperties(rtl::TStream& Stream) const override;
+    bool SetExtraStrProperty(TRPExtraItemStrProperty Code, const std::string& Value) override;
+    bool GetExtraStrProperty(TRPExtraItemStrProperty Code, std::string& Value) const override;
+    void SaveRPF(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo, int32_t ParaNo,
+                 const std::string& Name, bool ForceSameAsPrev) override;
+    // The selected rectangle of cells (the whole table without one).
+    void SaveRPFSelection(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo,
+                          int32_t ParaNo) override;
+    bool ReadRPFLine(std::string_view Line, TCustomRPData* RPData, int32_t LineNo,
+                     int32_t LineCount, int32_t BodyMode, std::string& Name,
+                     bool& BinaryNext) override;
+    void ImportedFrom(TRPLoadFormat Format) override;
+    void AfterLoading(TRPLoadFormat Format) override;
+
     // ---- RTF, HTML and text ----
     void FillRTFTables(TRPColorList& ColorList, TRPIntegerList& ListOverrideCount,
                        TCustomRPData& RPData) override;
@@ -258,6 +340,17 @@ private:
     // The covering cell of the last slot, or the previous cell.
     bool LastCellSlot(int32_t& Row, int32_t& Col);
     bool StartEditing(int32_t Row, int32_t Col, bool CaretAtEnd);
+    void UpdateCellSelection();
+    void SaveRPFRecord(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ParaNo,
+                       const std::string& Name, bool ForceSameAsPrev, const TRPTableSW& Component);
+    // After an operation: the layout is redone at the next formatting.
+    void AfterGridChange();
+    // The selection (or the edited cell); a beep and False without either.
+    bool SelectionOrBeep(TRPCellRect& Rect);
+    void DeleteLines(bool ByRows, int32_t Index, int32_t Count, bool Decrease);
+    // Opens editing again after rows or columns went away: in the
+    // remembered cell, cut to the grid and moved to its covering cell.
+    void ReopenEditing(int32_t Row, int32_t Col);
     // Hyperlink areas of one cell document (and of tables inside it),
     // placed at (Left, Top) of the root document.
     void BuildCellJumps(TRPTableCellData& Cell, int32_t Left, int32_t Top, int32_t& JumpNo);

@@ -6,6 +6,22 @@
 
 namespace richtext {
 
+void DrawDottedVLine(gui::TCanvas& Canvas, int32_t X, int32_t Y1, int32_t Y2) {
+    for (int32_t y = Y1; y < Y2; y += 8)
+        for (int32_t dot = 0; dot < 6; dot += 2) {
+            Canvas.MoveTo(X, y + dot);
+            Canvas.LineTo(X, y + dot + 1);
+        }
+}
+
+void DrawDottedHLine(gui::TCanvas& Canvas, int32_t X1, int32_t X2, int32_t Y) {
+    for (int32_t x = X1; x < X2; x += 8)
+        for (int32_t dot = 0; dot < 6; dot += 2) {
+            Canvas.MoveTo(x + dot, Y);
+            Canvas.LineTo(x + dot + 1, Y);
+        }
+}
+
 namespace {
 
 enum { kTop, kRight, kBottom, kLeft };

@@ -3,6 +3,7 @@
 // the clip rectangle with its background, its document and its border.
 // Borders come in five styles with light and dark sides, optional overlap
 // at the corners, per-side visibility and a grid where they are hidden.
+// Also the dotted line drawn while a border is dragged.
 #pragma once
 
 #include "richtext/table/RPTableItem.h"
@@ -21,6 +22,13 @@ struct TRPTableBorder {
     int32_t Row = -1; // -1, -1 for the table's own border
     int32_t Col = -1;
 };
+
+// The line that follows the mouse while a row or column border is dragged:
+// from the start while below the end, groups of three one-pixel dots two
+// pixels apart, a group every eight pixels (the end is tested only at the
+// start of a group), in the canvas's pen.
+void DrawDottedVLine(gui::TCanvas& Canvas, int32_t X, int32_t Y1, int32_t Y2);
+void DrawDottedHLine(gui::TCanvas& Canvas, int32_t X1, int32_t X2, int32_t Y);
 
 class TRPTablePainter {
 public:

@@ -92,6 +92,15 @@ void TRPTableRows::Reset(int32_t RowCount, int32_t ColCount) {
         AddRow(ColCount);
 }
 
+void TRPTableRows::ResetEmpty(int32_t RowCount, int32_t ColCount) {
+    Clear();
+    for (int32_t r = 0; r < RowCount; ++r) {
+        TRPTableRow& row = *AddRow(0);
+        for (int32_t c = 0; c < ColCount; ++c)
+            row.InsertEmptySlot(c);
+    }
+}
+
 TRPTableRow* TRPTableRows::AddRow(int32_t ColCount) {
     auto row = std::make_unique<TRPTableRow>(ColCount, this);
     TRPTableRow* result = row.get();
@@ -207,23 +216,11 @@ bool TRPTableRows::ColHasPercentWidth(int32_t Col) const {
 }
 
 bool TRPTableRows::HasColWithoutCells() const {
-    for (int32_t c = 0; c < GetColCount(); ++c) {
-        bool found = false;
-        for (int32_t r = 0; r < Count() && !found; ++r)
-            found = GetRow(r)->GetCell(c) != nullptr;
-        if (!found) return true;
-    }
-    return false;
+    return HasColWithoutCells(0, GetColCount(), 0, Count(), 0, 0);
 }
 
 bool TRPTableRows::HasRowWithoutCells() const {
-    for (int32_t r = 0; r < Count(); ++r) {
-        bool found = false;
-        for (int32_t c = 0; c < GetRow(r)->Count() && !found; ++c)
-            found = GetRow(r)->GetCell(c) != nullptr;
-        if (!found) return true;
-    }
-    return false;
+    return HasRowWithoutCells(0, Count(), 0, GetColCount(), 0, 0);
 }
 
 } // namespace richtext

@@ -1,8 +1,10 @@
 // The grid of a table: rows of slots, each slot a cell or nil. A cell with
 // RowSpan r and ColSpan c at (R, C) covers rows R..R+r-1 and columns
 // C..C+c-1; every other slot of that rectangle is nil and no two
-// rectangles overlap. CheckGrid tells whether a grid keeps this, and the
-// walk that finds a slot's covering cell never leaves the grid.
+// rectangles overlap. CheckGrid tells whether a grid keeps this, the walk
+// that finds a slot's covering cell never leaves the grid, and every
+// operation that inserts, deletes, merges, unmerges, splits or clears
+// keeps it, within the size limits below.
 #pragma once
 
 #include "richtext/table/RPTableCell.h"
@@ -13,6 +15,20 @@
 namespace richtext {
 
 class TRPTableRows;
+
+// The largest grid a table may have; operations and readers refuse more.
+constexpr int32_t kMaxTableRows = 65536;
+constexpr int32_t kMaxTableCols = 1024;
+constexpr int32_t kMaxTableSlots = 1 << 20;
+
+// A rectangle of slots: its top-left slot and its size. Every grid
+// operation on a rectangle takes it in this one form.
+struct TRPCellRect {
+    int32_t Row = 0;
+    int32_t Col = 0;
+    int32_t RowCount = 1;
+    int32_t ColCount = 1;
+};
 
 class TRPTableRow : public TRPDataList {
 public:
@@ -50,6 +66,9 @@ public:
     TRPTableItemInfo* Table;
 
     void Reset(int32_t RowCount, int32_t ColCount);
+    // RowCount rows of ColCount nil slots, for readers that place the
+    // cells they read.
+    void ResetEmpty(int32_t RowCount, int32_t ColCount);
     TRPTableRow* AddRow(int32_t ColCount);
     TRPTableRow* InsertRow(int32_t Index, int32_t ColCount);
     void InsertRowObject(int32_t Index, std::unique_ptr<TRPTableRow> Row);
@@ -76,6 +95,48 @@ public:
     // Whether some column (row) has no cell of its own in any row (column).
     bool HasColWithoutCells() const;
     bool HasRowWithoutCells() const;
+    // Whether one of the columns Col..Col+ColCount-1 has no cell of its own
+    // in rows RowA..RowA+RowCountA-1 nor in RowB..RowB+RowCountB-1.
+    bool HasColWithoutCells(int32_t Col, int32_t ColCount, int32_t RowA, int32_t RowCountA,
+                            int32_t RowB, int32_t RowCountB) const;
+    // The same for rows against two column ranges; FirstRow receives the
+    // first such row.
+    bool HasRowWithoutCells(int32_t Row, int32_t RowCount, int32_t ColA, int32_t ColCountA,
+                            int32_t ColB, int32_t ColCountB, int32_t* FirstRow = nullptr) const;
+
+    // ---- grid operations; bad indexes raise ERichPaneError "Invalid row
+    // or column index" before anything changes ----
+    // Count columns before column Index (the column count appends); the
+    // new cells copy column CopyIndex (-1: defaults), whose wanted widths
+    // are shared with them when DivideBestWidth.
+    void InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, bool DivideBestWidth);
+    void InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex, bool DivideBestHeight);
+    // Count is cut to the rows (columns) that exist from Index; merged
+    // cells losing rows (columns) keep the rest, with their wanted size
+    // scaled down when Decrease.
+    void DeleteRows(int32_t Index, int32_t Count, bool DecreaseHeight);
+    void DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth);
+    // Cuts the rectangle to the grid; False when merging it would change
+    // nothing; "Parameters for cell merging are not correct" for an empty
+    // one.
+    bool CheckMergeRect(TRPCellRect& Rect) const;
+    bool CanMergeCells(TRPCellRect Rect, bool AllowEmptyLines) const;
+    // Merges the rectangle into its top-left cell, the others' content
+    // appended row by row; beeps through the document when it cannot.
+    void MergeCells(TRPCellRect Rect, bool AllowEmptyLines, bool CombineBestWidth);
+    void UnmergeCell(int32_t Row, int32_t Col, bool UnmergeRows, bool UnmergeCols);
+    void UnmergeCells(TRPCellRect Rect, bool UnmergeRows, bool UnmergeCols);
+    // Divides the cell into Count columns (rows); answers how many columns
+    // (rows) the table gained.
+    int32_t SplitCellVertically(int32_t Row, int32_t Col, int32_t Count);
+    int32_t SplitCellHorizontally(int32_t Row, int32_t Col, int32_t Count);
+    int32_t SplitCellsVertically(TRPCellRect Rect, int32_t Count);
+    int32_t SplitCellsHorizontally(TRPCellRect Rect, int32_t Count);
+    // Empties the cells at the listed slots, each keeping one empty text
+    // item in the style of its first untagged text and first paragraph.
+    void ClearCells(const TRPIntegerList& RowIndexes, const TRPIntegerList& ColIndexes);
+    // The text style of the first untagged text item; 0 without one.
+    static int32_t FirstUntaggedTextStyle(const TCustomRPData& Data);
 
     // Calls F(cell, row, col) for every cell, row by row, left to right.
     template <class F> void ForEachCell(F f) const {

@@ -1,11 +1,10 @@
 // The body of a document: the "document" element's children, one element
 // per item ("text", "utext", "break", "image", "hotimage", "bullet",
-// "hotspot", "control", "marker", "tab"), with "default", "pagebreak",
-// "check" and "linebreak" between them. Writing walks the items; reading
-// inserts at most one item per element at an insertion index, validating
-// every style number against the sheet. Nothing a body says reaches a
-// local file (unless trusted), makes a control (unless the application
-// makes it) or takes effect before an item exists to carry it.
+// "hotspot", "control", "marker", "tab", "table" with a body per cell), with "default",
+// "pagebreak", "check" and "linebreak" between them. Writing walks the items; reading inserts at
+// most one item per element at an insertion index, validating every style number against the sheet.
+// Nothing a body says reaches a local file (unless trusted), makes a control (unless the
+// application makes it) or takes effect before an item exists to carry it.
 #pragma once
 
 #include "richtext/model/CRPData.h"
@@ -40,6 +39,8 @@ struct TRPXMLWriteContext {
     const TCustomRPData* RPData = nullptr;
     const TRPStyle* Style = nullptr;
     TRPXMLDefaults Defaults;
+    // Cell bodies leave out the "default" element: they share the body's.
+    bool WriteDefaultElement = true;
     bool TagsAreTexts = false;
     bool UseStyleNames = false;
     bool SaveImgToFiles = false;

@@ -7,6 +7,7 @@
 #include "richtext/model/RPUni.h"
 #include "richtext/xml/RPXMLBody.h"
 #include "richtext/xml/RPXMLEncoding.h"
+#include "richtext/xml/RPXMLTable.h"
 #include "richtext/xml/RPXMLValues.h"
 
 #include "platform/rtl/SysUtils.h"
@@ -19,14 +20,6 @@ namespace {
 
 const char* const kVAlignNames[] = {"baseline", "middle", "abstop", "absbottom", "absmiddle"};
 const char* const kBreakStyleNames[] = {"line", "rectangle", "3d", "dotted", "dashed"};
-
-template <size_t N>
-int32_t IndexOf(const char* const (&names)[N], std::string_view value, bool ignoreCase) {
-    const std::string v = ignoreCase ? rtl::LowerCase(value) : std::string(value);
-    for (size_t i = 0; i < N; ++i)
-        if (v == names[i]) return static_cast<int32_t>(i);
-    return -1;
-}
 
 int32_t FindStyleByName(const TCustomRPInfos& styles, const std::string& name) {
     const std::string lower = rtl::LowerCase(name);
@@ -79,6 +72,8 @@ public:
                 ReadMarker(tag);
             else if (name == "tab")
                 ReadTab(tag);
+            else if (name == "table")
+                ReadTable(tag);
             else if (name == "default")
                 ReadDefault(tag);
             else if (name != "linebreak" && ctx_.OnUnknownTag) {
@@ -112,7 +107,8 @@ private:
             else if (name == "parastyle")
                 d.ParaNo = FindStyleByName(style_.GetParaStyles(), v);
             else if (name == "valign") {
-                if (int32_t a = IndexOf(kVAlignNames, v, true); a >= 0) d.VAlign = TRPVAlign(a);
+                if (int32_t a = RPXMLIndexOf(kVAlignNames, v, true); a >= 0)
+                    d.VAlign = TRPVAlign(a);
             } else if (name == "breakwidth") {
                 if (auto w = RPXMLTextToInt(v))
                     d.BreakWidth = static_cast<uint8_t>(std::clamp(*w, 0, 255));
@@ -189,7 +185,7 @@ private:
                 if (auto on = RPXMLFlag(v)) nonText->DeleteProtect = *on;
         } else if (auto* rect = dynamic_cast<TRPRectItemInfo*>(&item)) {
             if (name == "valign") {
-                if (int32_t al = IndexOf(kVAlignNames, v, true); al >= 0)
+                if (int32_t al = RPXMLIndexOf(kVAlignNames, v, true); al >= 0)
                     rect->VAlign = TRPVAlign(al);
             } else if (name == "vshift") {
                 rect->VShift = RPXMLTextToInt(v).value_or(rect->VShift);
@@ -362,7 +358,7 @@ private:
             } else if (name == "color") {
                 item->Color = RPXMLStrictColor(v);
             } else if (name == "breakstyle") {
-                if (int32_t s = IndexOf(kBreakStyleNames, v, false); s >= 0)
+                if (int32_t s = RPXMLIndexOf(kBreakStyleNames, v, false); s >= 0)
                     item->LineStyle = TRPBreakLineStyle(s);
             }
         });
@@ -491,6 +487,18 @@ private:
         });
         item->TextStyleNo = textStyle >= 0 ? textStyle : 0;
         Insert(std::move(item), Name(tag));
+    }
+
+    void ReadTable(const TXMLTag& tag) {
+        std::unique_ptr<TRPTableItemInfo> table = TRPXMLTableReader::Create(tag, data_);
+        if (!table) return;
+        TRPXMLTableReader reader(*table);
+        ItemAttrs a;
+        ReadAttributes(tag, *table, a, [&](const std::string& name, const std::string& v) {
+            reader.Attribute(name, v);
+        });
+        reader.Finish(tag, ctx_);
+        Insert(std::move(table), {});
     }
 
     TRPXMLReadContext& ctx_;

@@ -4,6 +4,7 @@
 #include "richtext/model/RPUni.h"
 #include "richtext/view/CRPFData.h"
 #include "richtext/xml/RPXMLBody.h"
+#include "richtext/xml/RPXMLTable.h"
 #include "richtext/xml/RPXMLValues.h"
 
 #include "platform/rtl/ComponentText.h"
@@ -27,7 +28,7 @@ public:
 
     void Run() {
         const TRPXMLDefaults& d = ctx_.Defaults;
-        if (!(d == TRPXMLDefaults())) {
+        if (ctx_.WriteDefaultElement && !(d == TRPXMLDefaults())) {
             TXMLTag& tag = *body_.AddChild("default", cp_);
             if (d.StyleNo != 0) tag.AddAttr("textstyleno", std::to_string(d.StyleNo));
             if (d.ParaNo != 0) tag.AddAttr("parastyleno", std::to_string(d.ParaNo));
@@ -60,6 +61,9 @@ private:
             tag = WriteControl(item, *control);
         } else if (auto* marker = dynamic_cast<TRPMarkerItemInfo*>(&item)) {
             tag = WriteMarker(item, *marker);
+        } else if (auto* table = dynamic_cast<TRPTableItemInfo*>(&item)) {
+            tag = Element("table", item, i, false);
+            RPXMLWriteTable(*tag, *table, ctx_);
         } else if (auto* tab = dynamic_cast<TRPTabItemInfo*>(&item)) {
             tag = Element("tab", item, i, false);
             StyleRef(*tag, "textstyle", tab->TextStyleNo, true);
@@ -70,7 +74,8 @@ private:
             }
             return;
         }
-        if (item.StyleNo < 0) tag->Value = text; // the name of a non-text item
+        // The name of a non-text item; a table's stays unwritten.
+        if (item.StyleNo < 0 && item.StyleNo != rpsTable) tag->Value = text;
         if (const TRPCPInfo* cp = item.Checkpoint) {
             TXMLTag& check = *body_.AddChild("check", cp_);
             Tag(check, cp->Tag);

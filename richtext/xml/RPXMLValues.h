@@ -7,6 +7,7 @@
 
 #include "platform/gui/Colors.h"
 #include "platform/gui/Font.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <cstdint>
 #include <optional>
@@ -30,5 +31,14 @@ std::optional<int32_t> RPXMLTextToInt(std::string_view Text);
 int32_t RPXMLStrictInt(std::string_view Text);
 // "1" gives true, "0" false, anything else nothing.
 std::optional<bool> RPXMLFlag(std::string_view Text);
+
+// The index of Value among Names (ignoring case when asked); -1 when absent.
+template <size_t N>
+int32_t RPXMLIndexOf(const char* const (&Names)[N], std::string_view Value, bool IgnoreCase) {
+    const std::string v = IgnoreCase ? rtl::LowerCase(Value) : std::string(Value);
+    for (size_t i = 0; i < N; ++i)
+        if (v == Names[i]) return static_cast<int32_t>(i);
+    return -1;
+}
 
 } // namespace richtext

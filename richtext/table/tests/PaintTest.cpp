@@ -6,6 +6,8 @@
 // QV_UPDATE_GOLDENS=1 writes the goldens anew).
 #include "richtext/table/tests/TableTestSupport.h"
 
+#include "richtext/table/RPTablePainter.h"
+
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Colors.h"
 
@@ -315,4 +317,22 @@ TEST_F(TablePaint, GoldenPictures) {
             ADD_FAILURE() << g.Name << " differs from its golden picture";
         }
     }
+}
+
+// The dragged border's line: dots at 0, 2, 4, 8, 10 and 12 for a line from
+// 0 to 10, since the end is tested only where a group of three starts.
+TEST_F(TablePaint, DottedLines) {
+    Surface s(20, 20);
+    s.canvas().Pen.Color = gui::clBlack;
+    s.canvas().Pen.Style = gui::psSolid;
+    s.canvas().Pen.Width = 1;
+    DrawDottedVLine(s.canvas(), 3, 0, 10);
+    DrawDottedHLine(s.canvas(), 0, 10, 17);
+    std::vector<int32_t> vertical, horizontal;
+    for (int32_t i = 0; i < 20; ++i) {
+        if (RGBOf(s.At(3, i)) == 0) vertical.push_back(i);
+        if (RGBOf(s.At(i, 17)) == 0) horizontal.push_back(i);
+    }
+    EXPECT_EQ(vertical, std::vector<int32_t>({0, 2, 4, 8, 10, 12}));
+    EXPECT_EQ(horizontal, vertical);
 }

@@ -57,11 +57,78 @@ bool StylesValid(XmlDoc& d) {
     return true;
 }
 
+// A table whose one cell holds the next one, Depth deep.
+std::string NestedTables(int32_t Depth) {
+    std::string open, close;
+    for (int32_t i = 0; i < Depth; ++i) {
+        open += "<table rows=\"1\" cols=\"1\"><row><cell>";
+        close += "</cell></row></table>";
+    }
+    return open + "<text>core</text>" + close;
+}
+
+TRPTableItemInfo& TableAt(XmlDoc& d, int32_t itemNo) {
+    return dynamic_cast<TRPTableItemInfo&>(*d.data.GetItem(itemNo));
+}
+
 std::vector<HostileCase> Cases() {
     std::string deep;
     for (int i = 0; i < 300; ++i)
         deep += "<text>";
+    const std::string cell2 = "<row><cell/><cell/></row>";
     return {
+        {"tables larger than what they hold",
+         Book("<document><table rows=\"100000\" cols=\"100000\">" + cell2 +
+              "</table><table rows=\"0\" cols=\"1\"/><table cols=\"1\"/>"
+              "<table rows=\"x\" cols=\"1\"/><table rows=\"3\" cols=\"2\">" +
+              cell2 + cell2 + "</table><table rows=\"1\" cols=\"2\">" + cell2 +
+              "</table></document>"),
+         nullptr, 1, [](XmlDoc& d) { EXPECT_EQ(TableAt(d, 0).GetColCount(), 2); }},
+        {"spans outside the table and over other cells",
+         Book("<document><table rows=\"2\" cols=\"2\"><row><cell colspan=\"9\" "
+              "rowspan=\"-4\"/><cell rowspan=\"2\"/></row><row><cell rowspan=\"2\" "
+              "colspan=\"2\"/><cell/></row></table></document>"),
+         nullptr, 1,
+         [](XmlDoc& d) {
+             TRPTableItemInfo& t = TableAt(d, 0);
+             EXPECT_TRUE(t.Rows->CheckGrid());
+             EXPECT_EQ(t.GetCell(0, 0)->ColSpan, 2);
+             EXPECT_EQ(t.GetCell(1, 0)->ColSpan, 2);
+         }},
+        {"a row beyond the table",
+         Book("<document><table rows=\"1\" cols=\"2\"><row><cell/><cell/></row>"
+              "<row><cell/><cell/></row></table></document>"),
+         "List index out of bounds (1)",
+         0,
+         {}},
+        {"tables nested too deeply", Book("<document>" + NestedTables(40) + "</document>"), nullptr,
+         1,
+         [](XmlDoc& d) {
+             int32_t tables = 0;
+             TCustomRPData* data = &d.data;
+             while (auto* t = dynamic_cast<TRPTableItemInfo*>(data->GetItem(0))) {
+                 ++tables;
+                 data = t->GetCell(0, 0);
+             }
+             EXPECT_EQ(tables, kMaxTableNesting);
+         }},
+        {"table pictures of other kinds and from files",
+         Book("<document><table rows=\"1\" cols=\"1\" backimgclass=\"TMetafile\" "
+              "backimg=\"00\" backimgsource=\"/etc/passwd\"><row><cell "
+              "backimgclass=\"TIcon\" backimg=\"0000\"/></row></table><table rows=\"1\" "
+              "cols=\"1\" borderwidth=\"99999999\" cellpadding=\"-3\"><row><cell "
+              "backimgclass=\"TBitmap\" backimg=\"" +
+              BitmapHex(2, 2) + "\" width=\"-900\"/></row></table></document>"),
+         nullptr, 2,
+         [](XmlDoc& d) {
+             EXPECT_EQ(TableAt(d, 0).GetBackgroundImage(), nullptr);
+             EXPECT_EQ(TableAt(d, 0).GetCell(0, 0)->GetBackgroundImage(), nullptr);
+             TRPTableItemInfo& t = TableAt(d, 1);
+             EXPECT_NE(t.GetCell(0, 0)->GetBackgroundImage(), nullptr);
+             EXPECT_EQ(t.GetCell(0, 0)->BestWidth, -100);
+             EXPECT_EQ(t.BorderWidth, 10000);
+             EXPECT_EQ(t.CellHPadding, 0);
+         }},
         {"local paths in imgsource",
          Book("<style><font/><para/><list><marker type=\"picture\" imgsource=\"/dev/zero\"/>"
               "</list></style><bullets><imgsource>/dev/zero</imgsource></bullets><document>"
@@ -250,4 +317,30 @@ TEST_F(RPXMLHostile, TrustedDocumentsReadOnlyRegularFilesInTheirFolder) {
     again.xml.Untrusted = true;
     again.Load(body);
     EXPECT_EQ(again.data.GetItemCount(), 0);
+}
+
+// Table and cell pictures saved to files beside a document load back from
+// them, but never for a body from another user.
+TEST_F(RPXMLHostile, TablePicturesInFilesAreReadOnlyWhenTrusted) {
+    rtl::TTempFolder folder("rpxmltables");
+    XmlDoc doc;
+    doc.xml.BaseFilePath = folder.Path() + "/";
+    doc.xml.SaveImgToFiles = true;
+    auto table = TRPTableItemInfo::CreateWith(1, 1, &doc.data);
+    table->SetBackgroundImage(TwoColourBitmap(2, 2, gui::clBlue).get());
+    table->GetCell(0, 0)->SetBackgroundImage(TwoColourBitmap(3, 1, gui::clRed).get());
+    doc.AddItem(std::move(table), 0, "grid");
+    const std::string body = doc.Save();
+    EXPECT_NE(body.find("backimgsource=\"grid1.bmp\""), std::string::npos) << body;
+    EXPECT_NE(body.find("backimgsource=\"bkgnd1.bmp\""), std::string::npos) << body;
+    for (bool untrusted : {false, true}) {
+        XmlDoc again;
+        again.xml.BaseFilePath = doc.xml.BaseFilePath;
+        again.xml.Untrusted = untrusted;
+        again.Load(body);
+        ASSERT_EQ(again.data.GetItemCount(), 1);
+        auto& t = dynamic_cast<TRPTableItemInfo&>(*again.data.GetItem(0));
+        EXPECT_EQ(t.GetBackgroundImage() != nullptr, !untrusted);
+        EXPECT_EQ(t.GetCell(0, 0)->GetBackgroundImage() != nullptr, !untrusted);
+    }
 }

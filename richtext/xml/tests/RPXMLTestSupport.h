@@ -7,6 +7,7 @@
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "richtext/model/RPMarker.h"
 #include "richtext/model/RPUni.h"
+#include "richtext/table/RPTableItem.h"
 #include "richtext/view/tests/LayoutTestSupport.h"
 #include "richtext/xml/RPXMLLayoutPane.h"
 #include "richtext/xml/RichPaneXML.h"
@@ -220,6 +221,51 @@ inline std::vector<XmlDocCase> XmlDocCases() {
              control->Control->Name = "Widget1";
              control->Resizable = true;
              d.AddItem(std::move(control), 0, "ctl");
+         }},
+        {"tables",
+         [](XmlDoc& d) {
+             d.data.AddText("before", 0, 0);
+             auto table = TRPTableItemInfo::CreateWith(3, 3, &d.data);
+             TRPTableItemInfo& t = *table;
+             t.BorderWidth = 2;
+             t.BorderStyle = rptbLoweredColor;
+             t.CellBorderStyle = rptbColor;
+             t.CellHPadding = t.CellVPadding = 3;
+             t.Color = gui::clYellow;
+             t.HOutermostRule = true;
+             t.HeadingRowCount = 1;
+             t.TextColSeparator = "; ";
+             t.Options.Include(rptoNoCellSelect);
+             t.Options.Exclude(rptoRowSizing);
+             t.Options.Include(rptoHideGridLines);
+             t.PrintOptions.Include(rptoWhiteBackground);
+             t.VisibleBorders->Left = false;
+             t.SetBackgroundImage(TwoColourBitmap(2, 2, gui::clTeal).get());
+             t.SetBackgroundStyle(rpbsCentered);
+             for (int32_t c = 1; c < 3; ++c)
+                 (void)t.Rows->GetRow(0)->SetItem(c, nullptr);
+             t.GetCell(0, 0)->ColSpan = 3;
+             (void)t.Rows->GetRow(2)->SetItem(2, nullptr);
+             t.GetCell(1, 2)->RowSpan = 2;
+             t.Rows->GetRow(1)->VAlign = rpcMiddle;
+             t.Rows->GetRow(2)->PageBreakBefore = true;
+             TRPTableCellData& head = *t.GetCell(0, 0);
+             head.Clear();
+             head.AddText("heading", 1, 0);
+             head.Color = gui::clSilver;
+             head.VAlign = rpcBottom;
+             head.Hint = "the head";
+             head.BestWidth = -50;
+             head.VisibleBorders->Top = false;
+             head.SetBackgroundImage(TwoColourBitmap(1, 2, gui::clRed).get());
+             TRPTableCellData& holder = *t.GetCell(1, 0);
+             holder.Clear();
+             auto inner = TRPTableItemInfo::CreateWith(1, 2, &holder);
+             inner->GetCell(0, 1)->Clear();
+             inner->GetCell(0, 1)->AddText("nested", 0, 0);
+             holder.AddItem({}, std::move(inner));
+             d.AddItem(std::move(table), 0);
+             d.data.AddText("after", 0, 0);
          }},
     };
 }
