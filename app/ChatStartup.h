@@ -6,17 +6,12 @@
 // non-zero exit code.
 #pragma once
 
+#include "app/ChatModules.h"
+
 #include <memory>
 #include <string>
 
-namespace chat {
-class TclientXMLServer;
-}
-
 namespace chatapp {
-
-class TDataModule1;
-class TformChat;
 
 // The marker of the running instance (its lock and local socket).
 extern const char* const ChatInstanceName;

@@ -7,6 +7,7 @@
 // build's artifacts.
 #include "AppTestSupport.h"
 
+#include "app/ChatHandlers.h"
 #include "app/ChatStartup.h"
 #include "app/FormChat.h"
 #include "chat/connection/tests/SessionFixture.h"
@@ -137,9 +138,17 @@ TEST_F(ChatWindowTest, ABanOrASilentCloseLeavesAWindowThatCanConnectAgain) {
     server->BanUser("tester", 0);
     ASSERT_TRUE(WaitFor([&] { return form->btnConnect->GetEnabled(); }));
     ExpectNotConnected();
-    // Disconnect after the ban still resets the window.
+
+    // A connection that dropped without the window hearing of it: the
+    // Disconnect command still gives the user a window that can connect.
+    ConnectAndWait();
+    chat::SetServerDisconnectCallback(nullptr);
+    server->BanUser("tester", 0);
+    ASSERT_TRUE(WaitFor([&] { return !modules->Connection->Connected; }));
+    EXPECT_FALSE(form->btnConnect->GetEnabled()); // still looks connected
     form->btnDisconnect->Click();
     ExpectNotConnected();
+    chat::SetServerDisconnectCallback(HandleServerDisconnect);
 
     ConnectAndWait();
     server->DropUser("tester");

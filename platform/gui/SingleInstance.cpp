@@ -73,7 +73,7 @@ bool TSingleInstance::ActivateRunning(int TimeoutMs) const {
         QLocalSocket socket;
         socket.connectToServer(QString::fromStdString(serverName_));
         if (!socket.waitForConnected(int(deadline.remainingTime()))) {
-            QThread::msleep(20);
+            QThread::msleep(5);
             continue;
         }
         socket.write(ActivateRequest);
