@@ -14,6 +14,8 @@
 #include "richtext/actions/lang/RPALanguages.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace chatapp {
 
@@ -97,9 +99,7 @@ void TformChat::CreateComponents() {
     panelBok = Place<gui::TPanel>(*this);
     TreeView1 = Place<gui::TTreeView>(*panelBok);
     TreeView1->SetHint(Czech("Seznam doručených zpráv"));
-    TreeView1->OnAddition = [this](gui::TTreeView& tree, gui::TTreeNode&) {
-        StatusBar1->SetPanelText(0, rtl::Format(Czech(" Počet zpráv: %d"), {tree.Count()}));
-    };
+    TreeView1->OnAddition = [this](gui::TTreeView&, gui::TTreeNode&) { ShowMessageCount(); };
     splitterSvisly = Place<gui::TSplitter>(*this, gui::skVertical);
     splitterSvisly->OnMoved = [this](gui::TSplitter&, int32_t delta) {
         panelBokWidth_ += panelRight_ ? -delta : delta;
@@ -353,25 +353,38 @@ void TformChat::SignalNewMessage(const std::string&) {
 
 void TformChat::FillMessageList() {
     // Newest first through index2. Only the keys and senders are read: a
-    // stored body is parsed only when its message is shown.
+    // stored body is parsed only when its message is shown. Each sender's
+    // profile is looked up once, and the count is shown once at the end.
     udb::TUdbTable& messages = DataModule1->tableMessage;
     udb::TUdbTable& users = DataModule1->tableUsers;
     data::TField* nickName = messages.FieldByName("nickName");
     data::TField* messageKey = messages.FieldByName("messageKey");
+    std::map<std::string, int32_t> icons;
+    auto iconOf = [&](const std::string& nick) {
+        auto [at, added] = icons.try_emplace(nick, 0);
+        if (added && TDataModule1::FitsField(users, "nickName", nick) && users.SeekKey({nick}))
+            at->second = users.FieldByName("icon")->GetAsInteger();
+        return at->second;
+    };
+    auto onAddition = std::exchange(TreeView1->OnAddition, nullptr);
     TreeView1->BeginUpdate();
     messages.SetIndexName("index2");
     for (messages.First(); !messages.Eof(); messages.Next()) {
         const std::string nick = nickName->GetAsString();
-        const bool known =
-            TDataModule1::FitsField(users, "nickName", nick) && users.SeekKey({nick});
         gui::TTreeNode& node = TreeView1->Add(nick);
         auto data = std::make_unique<TmyNodeData>();
         data->MessageKey = messageKey->GetAsString();
         node.Data = std::move(data);
-        node.ImageIndex = known ? users.FieldByName("icon")->GetAsInteger() : 0;
+        node.ImageIndex = iconOf(nick);
     }
     messages.SetIndexName("index1");
     TreeView1->EndUpdate();
+    TreeView1->OnAddition = std::move(onAddition);
+    ShowMessageCount();
+}
+
+void TformChat::ShowMessageCount() {
+    StatusBar1->SetPanelText(0, rtl::Format(Czech(" Počet zpráv: %d"), {TreeView1->Count()}));
 }
 
 // ---- closing ----

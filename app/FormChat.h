@@ -123,6 +123,8 @@ private:
     void DockSidePanel(bool Right);
     void LocalizeUI();
     void FillMessageList();
+    // Status panel 0: the number of messages listed.
+    void ShowMessageCount();
     void FormCloseQuery(bool& CanClose);
     void FormClose();
 
