@@ -126,12 +126,20 @@ int List(const TArguments& a, std::ostream& out) {
     return 0;
 }
 
+// The table a command names (FILE TABLE), open on its own connection.
+struct TOpenedTable {
+    explicit TOpenedTable(const TArguments& a) : Db(Connect(a.Words[1], a.Key)) {
+        Table.SetDataBase(Db.get());
+        Table.SetTableName(a.Words[2]);
+        Table.Open();
+    }
+    std::unique_ptr<udb::TUdbDataBase> Db;
+    udb::TUdbTable Table;
+};
+
 int Dump(const TArguments& a, std::ostream& out) {
-    auto db = Connect(a.Words[1], a.Key);
-    udb::TUdbTable table;
-    table.SetDataBase(db.get());
-    table.SetTableName(a.Words[2]);
-    table.Open();
+    TOpenedTable opened(a);
+    udb::TUdbTable& table = opened.Table;
     if (a.Words.size() > 3) table.SetIndexName(a.Words[3]);
     const char* separator = "";
     for (const auto& field : table.Fields()) {
@@ -153,11 +161,8 @@ int Dump(const TArguments& a, std::ostream& out) {
 // Writes FIELD=VALUE pairs into the first row of a table, or into a new
 // row when the table is empty: a settings row edited from a script.
 int Set(const TArguments& a, std::ostream& err) {
-    auto db = Connect(a.Words[1], a.Key);
-    udb::TUdbTable table;
-    table.SetDataBase(db.get());
-    table.SetTableName(a.Words[2]);
-    table.Open();
+    TOpenedTable opened(a);
+    udb::TUdbTable& table = opened.Table;
     table.First();
     table.Edit(); // an empty table appends
     for (size_t i = 3; i < a.Words.size(); ++i) {
