@@ -42,7 +42,8 @@ table message
   index index2 deliver descending deliver
 
 table users
-  nickName string 50
+  # as long as a message's sender, so every sender's profile can be found
+  nickName string 250
   icon integer
   note memo
   sound string 255

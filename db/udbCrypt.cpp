@@ -302,19 +302,6 @@ void StoreBigEndian(uint32_t v, uint8_t* p) {
     p[3] = static_cast<uint8_t>(v);
 }
 
-// One byte of 8-bit cipher feedback: the key byte for the register, then the
-// register shifted by one byte with the cipher byte at its end.
-uint8_t CfbKeyByte(const TBlowfishState& s) {
-    uint8_t out[8];
-    BlowfishEncryptBlock(s, s.ShiftRegister, out);
-    return out[0];
-}
-
-void CfbShift(TBlowfishState& s, uint8_t cipherByte) {
-    std::memmove(s.ShiftRegister, s.ShiftRegister + 1, 7);
-    s.ShiftRegister[7] = cipherByte;
-}
-
 } // namespace
 
 void BlowfishInit(TBlowfishState& state, const uint8_t* key, int keyBits,
@@ -361,19 +348,79 @@ void BlowfishEncryptBlock(const TBlowfishState& state, const uint8_t in[8], uint
     StoreBigEndian(right, out + 4);
 }
 
-void CfbEncrypt(TBlowfishState& state, const uint8_t* source, uint8_t* dest, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) {
-        dest[i] = source[i] ^ CfbKeyByte(state);
-        CfbShift(state, dest[i]);
+namespace {
+
+uint64_t LoadRegister(const uint8_t* p) {
+    return uint64_t(LoadBigEndian(p)) << 32 | LoadBigEndian(p + 4);
+}
+
+void StoreRegister(uint64_t v, uint8_t* p) {
+    StoreBigEndian(static_cast<uint32_t>(v >> 32), p);
+    StoreBigEndian(static_cast<uint32_t>(v), p + 4);
+}
+
+// The first byte of a register's encryption: the key byte of 8-bit cipher
+// feedback. Lanes registers are enciphered side by side, so the processor
+// overlaps their rounds.
+template <int Lanes>
+void KeyBytes(const TBlowfishState& s, const uint64_t* registers, uint8_t* keys) {
+    uint32_t left[Lanes], right[Lanes];
+    for (int k = 0; k < Lanes; ++k) {
+        left[k] = static_cast<uint32_t>(registers[k] >> 32);
+        right[k] = static_cast<uint32_t>(registers[k]);
     }
+    for (int i = 0; i < 16; ++i)
+        for (int k = 0; k < Lanes; ++k) {
+            left[k] ^= s.PArray[i];
+            right[k] ^= F(s, left[k]);
+            std::swap(left[k], right[k]);
+        }
+    // After the last round the halves swap back; the key byte is the first
+    // byte of the left half, right ^ P[17] before that swap.
+    for (int k = 0; k < Lanes; ++k)
+        keys[k] = static_cast<uint8_t>((right[k] ^ s.PArray[17]) >> 24);
+}
+
+} // namespace
+
+// 8-bit cipher feedback: each byte is XORed with the key byte of the
+// register, which then moves on by one byte with the cipher byte at its
+// end. Enciphering must wait for each cipher byte; deciphering knows them
+// all, so it works out four registers at a time.
+void CfbEncrypt(TBlowfishState& state, const uint8_t* source, uint8_t* dest, int32_t count) {
+    uint64_t shiftRegister = LoadRegister(state.ShiftRegister);
+    for (int32_t i = 0; i < count; ++i) {
+        uint8_t key;
+        KeyBytes<1>(state, &shiftRegister, &key);
+        dest[i] = source[i] ^ key;
+        shiftRegister = shiftRegister << 8 | dest[i];
+    }
+    StoreRegister(shiftRegister, state.ShiftRegister);
 }
 
 void CfbDecrypt(TBlowfishState& state, const uint8_t* source, uint8_t* dest, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) {
-        uint8_t cipherByte = source[i];
-        dest[i] = cipherByte ^ CfbKeyByte(state);
-        CfbShift(state, cipherByte);
+    uint64_t shiftRegister = LoadRegister(state.ShiftRegister);
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        // The cipher bytes first: source and dest may be the same bytes.
+        const uint8_t in[4] = {source[i], source[i + 1], source[i + 2], source[i + 3]};
+        uint64_t registers[4] = {shiftRegister};
+        for (int k = 1; k < 4; ++k)
+            registers[k] = registers[k - 1] << 8 | in[k - 1];
+        uint8_t keys[4];
+        KeyBytes<4>(state, registers, keys);
+        for (int k = 0; k < 4; ++k)
+            dest[i + k] = in[k] ^ keys[k];
+        shiftRegister = registers[3] << 8 | in[3];
     }
+    for (; i < count; ++i) {
+        const uint8_t in = source[i];
+        uint8_t key;
+        KeyBytes<1>(state, &shiftRegister, &key);
+        dest[i] = in ^ key;
+        shiftRegister = shiftRegister << 8 | in;
+    }
+    StoreRegister(shiftRegister, state.ShiftRegister);
 }
 
 void CfbReset(TBlowfishState& state) {

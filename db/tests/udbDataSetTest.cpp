@@ -61,9 +61,11 @@ protected:
         }
         return users;
     }
+    // The size of the users table's nick names, as the chat's database has it.
+    static constexpr size_t NickSize = 250;
     // The nick name of the record in the engine's current record buffer.
     static std::string CurrentNick(TUdbTable& users) {
-        char nick[64] = {};
+        char nick[NickSize + 1] = {};
         bool isNull;
         users.DataSetGetFieldDataFromRecBuf(0, isNull, nick, users.RecBuf.data());
         return nick;
@@ -128,7 +130,7 @@ TEST_F(Tables, DuplicateKeysAreRefusedBeforeAnythingChanges) {
 
 TEST_F(Tables, TextsUpToTheirSizeKeepTheirTerminatorAndLongerOnesAreRefused) {
     auto users = Users();
-    std::string full(50, 'n');
+    std::string full(NickSize, 'n');
     users->Append();
     users->FieldByName("nickName")->SetAsString("x");
     std::string message;
@@ -146,20 +148,23 @@ TEST_F(Tables, TextsUpToTheirSizeKeepTheirTerminatorAndLongerOnesAreRefused) {
 
     // Both engine writers take the same limit.
     int32_t nick = users->TableDef.InternalFields.FindField("nickName")->FieldIndex;
-    EXPECT_EQ(ErrorCode([&] { users->DataSetSetFieldData(nick, 51, (full + "n").data(), false); }),
+    EXPECT_EQ(ErrorCode([&] {
+                  users->DataSetSetFieldData(nick, NickSize + 1, (full + "n").data(), false);
+              }),
               8581);
     std::vector<uint8_t> buffer(users->RecBufSize, 0);
     EXPECT_EQ(ErrorCode([&] {
-                  users->DataSetSetFieldDataToRecBuf(nick, 51, buffer.data(), (full + "n").data(),
-                                                     false);
+                  users->DataSetSetFieldDataToRecBuf(nick, NickSize + 1, buffer.data(),
+                                                     (full + "n").data(), false);
               }),
               8581);
     EXPECT_NO_THROW(users->DataSetSetFieldDataToRecBuf(nick, 3, buffer.data(), "abc", false));
-    char read[51];
+    char read[NickSize + 1];
     bool isNull;
     users->DataSetGetFieldDataFromRecBuf(nick, isNull, read, buffer.data());
     EXPECT_FALSE(isNull);
-    EXPECT_EQ(std::string(read, 51), std::string("abc") + std::string(48, '\0'));
+    EXPECT_EQ(std::string(read, NickSize + 1),
+              std::string("abc") + std::string(NickSize - 2, '\0'));
     users->DataSetSetFieldDataToRecBuf(nick, 0, buffer.data(), nullptr, true);
     EXPECT_TRUE(users->IsNullInBuffer(buffer.data(), nick));
 }

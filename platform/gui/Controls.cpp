@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVariant>
@@ -65,12 +66,22 @@ public:
         setAutoFillBackground(true);
     }
     QString Caption;
+    const TFont* CaptionFont = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* event) override {
         QFrame::paintEvent(event);
         QPainter painter(this);
+        if (CaptionFont) {
+            painter.setFont(CaptionFont->GetQFont());
+            painter.setPen(ToQColor(CaptionFont->GetColor()));
+        }
         painter.drawText(contentsRect(), Qt::AlignCenter, Caption);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        auto* panel = static_cast<TPanel*>(TWinControl::ControlOfWidget(this));
+        if (event->button() == Qt::LeftButton && rect().contains(event->pos()) && panel->OnClick)
+            panel->OnClick(*panel);
     }
 };
 
@@ -163,6 +174,11 @@ void TWinControl::SetVisible(bool Value) {
 void TWinControl::SetEnabled(bool Value) {
     enabled_ = Value;
     widget_->setEnabled(Value);
+}
+
+void TWinControl::SetHint(const std::string& Value) {
+    hint_ = Value;
+    widget_->setToolTip(QString::fromStdU16String(ToUnicode(Value)));
 }
 
 void TWinControl::SetTabStop(bool Value) {
@@ -388,6 +404,8 @@ rtl::TPersistentClass TPanel::StaticClass() {
 TPanel::TPanel() : TWinControl(NewWidget<PanelWidget>(), false) {
     SetBounds(0, 0, 185, 41);
     SetColor(color_);
+    static_cast<PanelWidget*>(Widget())->CaptionFont = &Font;
+    Font.OnChange = [this] { Widget()->update(); };
 }
 
 void TPanel::SetCaption(const std::string& Value) {

@@ -51,6 +51,9 @@ public:
     bool Windowed() const override { return true; }
     bool GetTabStop() const override { return tabStop_; }
     void SetTabStop(bool Value);
+    // The tip shown while the mouse rests on the control (code-page text).
+    const std::string& GetHint() const { return hint_; }
+    void SetHint(const std::string& Value);
     bool CanFocus() const override;
     void SetFocus() override;
     // Renders the widget with its children.
@@ -113,6 +116,7 @@ private:
     std::vector<std::unique_ptr<TControl>> owned_;
     TRect bounds_;
     int codePage_ = 0;
+    std::string hint_;
     bool visible_ = true;
     bool enabled_ = true;
     bool tabStop_;
@@ -232,6 +236,9 @@ public:
     void SetCaption(const std::string& Value);
     TColor GetColor() const { return color_; }
     void SetColor(TColor Value);
+    // The caption's font and colour.
+    TFont Font;
+    std::function<void(TPanel&)> OnClick;
 
     // The panel itself, then each windowed child at its place.
     void PaintTo(TCanvas& Canvas, int32_t X, int32_t Y) const override;

@@ -5,6 +5,7 @@
 #include "platform/gui/MessageService.h"
 #include "platform/gui/StdControls.h"
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -26,11 +27,25 @@ protected:
     // Escape and the close box: the cancel button's click when there is
     // one, else the end of the run with mrCancel.
     void reject() override {
+        if (!Form().InModalRun()) return; // Escape does not close a main window
         if (TButton* cancel = CancelButton(Form())) {
             cancel->Click();
             if (Form().GetModalResult() != 0) return;
         }
         Form().SetModalResult(mrCancel);
+    }
+
+    void closeEvent(QCloseEvent* event) override {
+        if (Form().InModalRun()) return QDialog::closeEvent(event);
+        event->ignore();
+        if (Form().OnSystemClose)
+            Form().OnSystemClose(Form());
+        else
+            Form().Close();
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QDialog::resizeEvent(event);
+        if (Form().OnResize) Form().OnResize(Form());
     }
 
 private:
@@ -126,22 +141,62 @@ int32_t TForm::ShowModal() {
     modalResult_ = 0;
     ApplyFont();
     if (ModalHandler()) {
-        modalResult_ = ModalHandler()(*this);
+        modalRun_ = true;
+        const int32_t result = ModalHandler()(*this);
+        modalRun_ = false;
+        modalResult_ = result;
         return modalResult_;
     }
     return ExecuteOnScreen();
 }
 
+namespace {
+void PlaceOnScreen(QWidget& window, TPosition position) {
+    if (position == poScreenCenter)
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            window.move(screen->availableGeometry().center() - window.rect().center());
+}
+} // namespace
+
 int32_t TForm::ExecuteOnScreen() {
     auto* dialog = static_cast<QDialog*>(Widget());
-    if (Position == poScreenCenter)
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            dialog->move(screen->availableGeometry().center() - dialog->rect().center());
+    PlaceOnScreen(*dialog, Position);
+    modalRun_ = true;
     dialog->show();
     if (ActiveControl) ActiveControl->SetFocus();
     dialog->exec();
+    modalRun_ = false;
     if (modalResult_ == 0) modalResult_ = mrCancel;
     return modalResult_;
+}
+
+void TForm::Show() {
+    QWidget* window = Widget();
+    if (!window->isVisible() && !shownBefore_) PlaceOnScreen(*window, Position);
+    shownBefore_ = true;
+    window->show();
+    if (ActiveControl) ActiveControl->SetFocus();
+}
+
+void TForm::Hide() {
+    Widget()->hide();
+}
+
+void TForm::Minimize() {
+    Widget()->showMinimized();
+}
+
+bool TForm::Showing() const {
+    return Widget()->isVisible();
+}
+
+bool TForm::Close() {
+    bool canClose = true;
+    if (OnCloseQuery) OnCloseQuery(*this, canClose);
+    if (!canClose) return false;
+    if (OnClose) OnClose(*this);
+    Hide();
+    return true;
 }
 
 bool DesktopReadsRightToLeft() {

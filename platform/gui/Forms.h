@@ -46,6 +46,25 @@ public:
     // the modal result is set or the form is closed (mrCancel).
     int32_t ExecuteOnScreen();
 
+    // A window of its own beside the others (not modal), or hidden again.
+    void Show();
+    void Hide();
+    void Minimize();
+    // Shown on the screen (not hidden).
+    bool Showing() const;
+    // Asks OnCloseQuery; when it agrees, runs OnClose and hides the form.
+    // Answers whether the form closed.
+    bool Close();
+    // Whether a modal run of the form is going on.
+    bool InModalRun() const { return modalRun_; }
+    std::function<void(TForm&, bool& CanClose)> OnCloseQuery;
+    std::function<void(TForm&)> OnClose;
+    // The window's close box (the desktop's close command) outside a modal
+    // run: when set, it decides what closing means; otherwise Close runs.
+    std::function<void(TForm&)> OnSystemClose;
+    // The client size changed.
+    std::function<void(TForm&)> OnResize;
+
     TPosition Position = poDesigned;
     // The control that has the focus when the form is shown.
     TWinControl* ActiveControl = nullptr;
@@ -56,6 +75,8 @@ private:
     void ApplyFont();
     std::string caption_;
     int32_t modalResult_ = 0;
+    bool modalRun_ = false;
+    bool shownBefore_ = false;
 };
 
 // What runs a form modally in place of the screen (tests fill the form in

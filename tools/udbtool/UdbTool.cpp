@@ -20,6 +20,9 @@ const char* const Usage =
     "                                  the names of its tables\n"
     "       udbtool dump FILE TABLE [INDEX] [--key KEY | --chat]\n"
     "                                  a table's rows in the order of an index\n"
+    "       udbtool set FILE TABLE FIELD=VALUE... [--key KEY | --chat]\n"
+    "                                  write the fields of a table's first row\n"
+    "                                  (a new row when it has none); UTF-8 values\n"
     "       udbtool check FILE [--key KEY | --chat]\n"
     "                                  check the whole file: maps, chains, every\n"
     "                                  table through every index\n";
@@ -123,12 +126,20 @@ int List(const TArguments& a, std::ostream& out) {
     return 0;
 }
 
+// The table a command names (FILE TABLE), open on its own connection.
+struct TOpenedTable {
+    explicit TOpenedTable(const TArguments& a) : Db(Connect(a.Words[1], a.Key)) {
+        Table.SetDataBase(Db.get());
+        Table.SetTableName(a.Words[2]);
+        Table.Open();
+    }
+    std::unique_ptr<udb::TUdbDataBase> Db;
+    udb::TUdbTable Table;
+};
+
 int Dump(const TArguments& a, std::ostream& out) {
-    auto db = Connect(a.Words[1], a.Key);
-    udb::TUdbTable table;
-    table.SetDataBase(db.get());
-    table.SetTableName(a.Words[2]);
-    table.Open();
+    TOpenedTable opened(a);
+    udb::TUdbTable& table = opened.Table;
     if (a.Words.size() > 3) table.SetIndexName(a.Words[3]);
     const char* separator = "";
     for (const auto& field : table.Fields()) {
@@ -144,6 +155,28 @@ int Dump(const TArguments& a, std::ostream& out) {
         }
         out << "\n";
     }
+    return 0;
+}
+
+// Writes FIELD=VALUE pairs into the first row of a table, or into a new
+// row when the table is empty: a settings row edited from a script.
+int Set(const TArguments& a, std::ostream& err) {
+    TOpenedTable opened(a);
+    udb::TUdbTable& table = opened.Table;
+    table.First();
+    table.Edit(); // an empty table appends
+    for (size_t i = 3; i < a.Words.size(); ++i) {
+        const std::string& pair = a.Words[i];
+        const size_t equals = pair.find('=');
+        if (equals == std::string::npos || equals == 0) {
+            table.Cancel();
+            err << "udbtool: not FIELD=VALUE: " << pair << "\n";
+            return 2;
+        }
+        table.FieldByName(pair.substr(0, equals))
+            ->SetAsString(rtl::Utf8ToAnsi(pair.substr(equals + 1)));
+    }
+    table.Post();
     return 0;
 }
 
@@ -163,9 +196,10 @@ int RunUdbTool(const std::vector<std::string>& args, std::ostream& out, std::ost
     bool valid = Parse(args, a) && !a.Words.empty();
     const std::string command = valid ? a.Words[0] : std::string();
     size_t count = a.Words.size();
-    valid = valid && ((command == "chat" && count <= 2) || (command == "create" && count == 3) ||
-                      ((command == "list" || command == "check") && count == 2) ||
-                      (command == "dump" && (count == 3 || count == 4)));
+    valid = valid &&
+            ((command == "chat" && count <= 2) || (command == "create" && count == 3) ||
+             ((command == "list" || command == "check") && count == 2) ||
+             (command == "dump" && (count == 3 || count == 4)) || (command == "set" && count >= 4));
     if (!valid) {
         err << Usage;
         return 2;
@@ -178,6 +212,7 @@ int RunUdbTool(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (command == "create") return Create(a, err);
         if (command == "list") return List(a, out);
         if (command == "check") return Check(a, out);
+        if (command == "set") return Set(a, err);
         return Dump(a, out);
     } catch (const rtl::Exception& e) {
         err << "udbtool: " << OneLine(e.Message) << "\n";

@@ -1,7 +1,7 @@
 // udbtool's commands, as a function the program and its tests call: create
 // the chat client's database or one from a table description, list a
-// database's tables, dump a table's rows in an index's order, and check a
-// whole file.
+// database's tables, dump a table's rows in an index's order, check a
+// whole file and write the fields of a settings row.
 #pragma once
 
 #include <ostream>

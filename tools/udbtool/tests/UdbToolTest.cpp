@@ -5,6 +5,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FileLocks.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -93,6 +94,23 @@ TEST_F(UdbTool, CreatesTablesFromADescription) {
     EXPECT_EQ(Run({"create", folder + "broken.udb", description}), 1);
     EXPECT_NE(Err.find("line 2"), std::string::npos);
     EXPECT_FALSE(rtl::FileExists(folder + "broken.udb")); // nothing half-made stays
+}
+
+// The settings row a script writes: the first one appends it, a later one
+// changes it; a word that is no pair changes nothing.
+TEST_F(UdbTool, WritesTheSettingsRow) {
+    const std::string file = folder + "data.udb";
+    ASSERT_EQ(Run({"chat", file}), 0) << Err;
+    EXPECT_EQ(Run({"set", file, "configuration", "host=127.0.0.1", "port=5151", "--chat"}), 0)
+        << Err;
+    EXPECT_EQ(Run({"set", file, "configuration", "nickName=Jiří", "port=6000", "--chat"}), 0)
+        << Err;
+    EXPECT_EQ(Run({"set", file, "configuration", "roomName", "--chat"}), 2);
+    EXPECT_EQ(Run({"set", file, "configuration", "nosuch=1", "--chat"}), 1);
+    ASSERT_EQ(Run({"dump", file, "configuration", "--chat"}), 0) << Err;
+    const std::string row = Out.substr(Out.find('\n') + 1);
+    EXPECT_EQ(row.rfind("1\t127.0.0.1\t6000\tJiří\t", 0), 0u) << row;
+    EXPECT_EQ(std::count(row.begin(), row.end(), '\n'), 1); // one row
 }
 
 TEST_F(UdbTool, RefusesWhatItDoesNotKnow) {

@@ -1,0 +1,111 @@
+#include "app/ChatStartup.h"
+
+#include "app/ChatModules.h"
+#include "app/DataModule.h"
+#include "app/FormChat.h"
+#include "chat/connection/D6DLLSynchronizer.h"
+#include "chat/connection/unitClientXMLServer.h"
+#include "db/udbCreate.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/MessageService.h"
+#include "platform/gui/SingleInstance.h"
+#include "platform/rtl/FileLocks.h"
+#include "platform/rtl/Folders.h"
+#include "richtext/actions/lang/RPALanguages.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace chatapp {
+
+const char* const ChatInstanceName = "qvChatMessage";
+
+TDataModule1* DataModule1 = nullptr;
+TformChat* formChat = nullptr;
+chat::TclientXMLServer* clientXMLServer = nullptr;
+
+TChatModules::TChatModules(const std::string& DatabaseFile) {
+    chat::SyncHelper().SetPoster(gui::PostToMainThread);
+    try {
+        Data = std::make_unique<TDataModule1>(DatabaseFile);
+        DataModule1 = Data.get();
+        Form = std::make_unique<TformChat>();
+        formChat = Form.get();
+        Connection = std::make_unique<chat::TclientXMLServer>();
+        clientXMLServer = Connection.get();
+    } catch (...) {
+        Teardown();
+        throw;
+    }
+}
+
+TChatModules::~TChatModules() {
+    Teardown();
+}
+
+void TChatModules::Teardown() {
+    // The connection first: its reader stops before the window it reports to.
+    Connection.reset();
+    clientXMLServer = nullptr;
+    Form.reset();
+    formChat = nullptr;
+    Data.reset();
+    DataModule1 = nullptr;
+    chat::SyncHelper().SetPoster(nullptr);
+}
+
+void ChatWindowProc() {
+    if (!formChat) return;
+    formChat->Show();
+    gui::ForceForegroundWindow(*formChat);
+}
+
+void EnsureChatDatabase(const std::string& FileName) {
+    if (!rtl::FileExists(FileName)) udb::CreateChatDatabase(FileName);
+}
+
+namespace {
+
+// What the run time does with an exception that ends the start: a message
+// box with its text, also written to the error output.
+int ReportStartFailure(const std::string& Text) {
+    std::fprintf(stderr, "qvchat: %s\n", Text.c_str());
+    gui::MessageService().MessageDlg(Text, "qvChat", gui::mtError, gui::mbOK);
+    return 1;
+}
+
+} // namespace
+
+int ChatMain() {
+    // 1. The modules' own start-up: the interface languages.
+    richtext::RPALanguages();
+    gui::EnsureWidgetApplication();
+    const std::string folder = rtl::UserDataFolder("qvchat");
+    if (!rtl::ForceDirectories(folder) || !rtl::SetCurrentDir(folder))
+        return ReportStartFailure("Cannot use the data folder " + folder);
+
+    // 2. One instance: a later start hands over and ends.
+    gui::TSingleInstance instance(ChatInstanceName, folder);
+    if (!instance.Acquire()) {
+        instance.ActivateRunning(ActivateTimeoutMs);
+        return 0;
+    }
+    instance.Listen(ChatWindowProc);
+
+    // 3, 4. The modules in their order.
+    std::unique_ptr<TChatModules> modules;
+    try {
+        EnsureChatDatabase(ChatDatabaseFileName);
+        modules = std::make_unique<TChatModules>(ChatDatabaseFileName);
+    } catch (const std::exception& e) {
+        return ReportStartFailure(folder + "/" + ChatDatabaseFileName + ": " + e.what());
+    }
+
+    // 5. The loop shows the main window, though it sits in tray mode.
+    modules->Form->Show();
+    const int code = gui::RunMessageLoop();
+    modules.reset();
+    return code;
+}
+
+} // namespace chatapp

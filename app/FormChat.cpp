@@ -1,0 +1,414 @@
+// The main window's making, layout, menus, connection commands, states,
+// notification icon and closing. The connection's handlers are in
+// ChatHandlers.cpp.
+#include "app/FormChat.h"
+
+#include "app/ChatHandlers.h"
+#include "app/ChatModules.h"
+#include "app/ChatTexts.h"
+#include "app/DataModule.h"
+#include "chat/connection/unitClientXMLServer.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/Beep.h"
+#include "platform/rtl/SysUtils.h"
+#include "richtext/actions/lang/RPALanguages.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace chatapp {
+
+using texts::Czech;
+
+namespace {
+
+template <class T, class... Args> T* Place(gui::TWinControl& parent, Args&&... args) {
+    auto control = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = control.get();
+    parent.InsertControl(std::move(control));
+    return raw;
+}
+
+gui::TButton* PlaceButton(gui::TWinControl& parent, const char* caption, const char* hint,
+                          std::function<void()> click) {
+    auto* button = Place<gui::TButton>(parent);
+    button->SetCaption(Czech(caption));
+    button->SetHint(Czech(hint));
+    button->OnClick = [click = std::move(click)](gui::TButton&) { click(); };
+    return button;
+}
+
+constexpr int32_t SplitterSize = 4;
+constexpr int32_t MinPanelBokWidth = 100;
+constexpr int32_t MinPanelSpodniHeight = 100;
+constexpr int32_t ToolPanelHeight = 64;
+constexpr int32_t MessageLineHeight = 20;
+
+} // namespace
+
+TformChat::TformChat() {
+    // The instance is known before the window is built, as the handlers
+    // called while it is built need it.
+    formChat = this;
+    SetCaption("Chat klient - Tessaro");
+    SetClientSize(807, 504);
+    Position = gui::poScreenCenter;
+    CreateComponents();
+    CreateMenus();
+
+    // 1. The hand-over from a second start is the single instance's
+    //    listener, set up by the start-up with this window's show routine.
+    // 2. The editor's bindings come with its tool bars.
+    // 3. The language of the editing texts, then the window's own labels.
+    richtext::RPASelectLanguage("Czech");
+    LocalizeUI();
+    // 4. The connection's handlers.
+    RegisterConnectionHandlers();
+    // 5. Not connected.
+    Closing = false;
+    HandleServerDisconnect(0);
+    // 6. No messages counted yet.
+    StatusBar1->SetPanelText(0, rtl::Format(Czech(" Počet zpráv: %d"), {0}));
+    // 7. The side of the message list.
+    DockSidePanel(DataModule1->tableConfiguration.FieldByName("isPanelRight")->GetAsBoolean());
+    // 8. The stored messages, newest first.
+    FillMessageList();
+    // 9. Into the notification area (the window hides until the loop
+    //    shows it).
+    AddTrayIcon();
+
+    OnResize = [this](gui::TForm&) { ArrangeControls(); };
+    OnSystemClose = [this](gui::TForm&) { WMSysCommandClose(); };
+    OnCloseQuery = [this](gui::TForm&, bool& canClose) { FormCloseQuery(canClose); };
+    OnClose = [this](gui::TForm&) { FormClose(); };
+    TrayIcon.OnClick = [this](gui::TTrayButton button, gui::TPoint at) { WMTrayIcon(button, at); };
+    ArrangeControls();
+}
+
+TformChat::~TformChat() {
+    // FormDestroy: the icon goes whether or not it was there.
+    TrayIcon.Hide();
+    Closing = true;
+    TreeView1->OnDeletion = nullptr;
+}
+
+void TformChat::CreateComponents() {
+    MainMenu1 = Place<gui::TMainMenu>(*this);
+
+    panelBok = Place<gui::TPanel>(*this);
+    TreeView1 = Place<gui::TTreeView>(*panelBok);
+    TreeView1->SetHint(Czech("Seznam doručených zpráv"));
+    TreeView1->OnAddition = [this](gui::TTreeView&, gui::TTreeNode&) { ShowMessageCount(); };
+    splitterSvisly = Place<gui::TSplitter>(*this, gui::skVertical);
+    splitterSvisly->OnMoved = [this](gui::TSplitter&, int32_t delta) {
+        panelBokWidth_ += panelRight_ ? -delta : delta;
+        ArrangeControls();
+    };
+
+    panelObsah = Place<gui::TPanel>(*this);
+    RichPaneEdit1 = Place<TMessageEditControl>(*panelObsah);
+    RichPaneEdit1->SetStyle(&RPStyle1);
+    RichPaneEdit1->SetHint(Czech("Zpráva k odeslání"));
+
+    panelNastroj = Place<gui::TPanel>(*panelObsah);
+    btnConnect = PlaceButton(*panelNastroj, "Přihlásit", "Příhlášení k serveru",
+                             [this] { btnConnectClick(); });
+    btnSend = PlaceButton(*panelNastroj, "Odeslat", "Odeslat zprávu", [] {});
+    btnDisconnect = PlaceButton(*panelNastroj, "Odhlásit", "Odhlášení od serveru",
+                                [this] { btnDisconnectClick(); });
+    btnDisconnect->SetEnabled(false);
+    btnNastaveniKlienta = PlaceButton(*panelNastroj, "Nastavení", "Nastavení klienta", [] {});
+    btnMenu = PlaceButton(*panelNastroj, "Menu", "Menu", [this] { btnMenuClick(); });
+    btnVersion = PlaceButton(*panelNastroj, "Verze", "Zjištění aktuální verze", [] {});
+    cbClient = Place<gui::TComboBox>(*panelNastroj);
+    cbClient->SetStyle(gui::csDropDown);
+    cbClient->SetText(Czech("Nejste přihlášen k XML Socket Multiuser Serveru"));
+    chbSifrovat = Place<gui::TCheckBox>(*panelNastroj);
+    chbSifrovat->SetCaption(Czech("Šifrovat zprávy"));
+    chbSifrovat->SetChecked(false);
+    panelMenu = Place<gui::TPanel>(*panelNastroj);
+    panelMenu->SetCaption("Menu");
+    panelMenu->Font.SetColor(gui::clRed);
+    panelMenu->Font.SetStyle(gui::TFontStyles{gui::fsUnderline});
+    panelMenu->OnClick = [this](gui::TPanel&) { panelMenuClick(); };
+
+    splitterVodorovny = Place<gui::TSplitter>(*panelObsah, gui::skHorizontal);
+    splitterVodorovny->OnMoved = [this](gui::TSplitter&, int32_t delta) {
+        panelSpodniHeight_ -= delta;
+        ArrangeControls();
+    };
+    panelSpodni = Place<gui::TPanel>(*panelObsah);
+    rpeMessage = Place<TMessageEditControl>(*panelSpodni);
+    rpeMessage->SetStyle(&RPStyle2);
+    rpeMessage->SetHint(Czech("Doručené zprávy"));
+    panelZprava = Place<gui::TPanel>(*panelSpodni);
+    panelZprava->Font.SetColor(gui::clRed);
+
+    StatusBar1 = Place<gui::TStatusBar>(*this);
+    StatusBar1->SetPanels({150, 170, 260, 200});
+}
+
+void TformChat::CreateMenus() {
+    // The File menu's captions come from the language table (LocalizeUI).
+    mitFile = &MainMenu1->Items.Add({});
+    mitExit = &mitFile->Add({}, [this] { mitExitClick(); });
+    MainMenu1->Items.Add(" | ").SetEnabled(false); // N27
+    gui::TMenuItem& chatMenu = MainMenu1->Items.Add("Chat");
+    Kominukace1 = &chatMenu.Add(Czech("Nastavení klienta"));
+    menuConnect = &chatMenu.Add(Czech("Přihlášení k serveru"), [this] { menuConnectClick(); });
+    menuDisconnect =
+        &chatMenu.Add(Czech("Odhlášení od serveru"), [this] { menuDisconnectClick(); });
+    menuDisconnect->SetEnabled(false);
+    menuOdeslatZpravu = &chatMenu.Add(Czech("Odeslat zprávu"));
+    MainMenu1->Items.Add(" | ").SetEnabled(false); // N31
+    gui::TMenuItem& helpMenu = MainMenu1->Items.Add(Czech("Nápověda"));
+    Jakzaitpracovat1 = &helpMenu.Add(Czech("Jak začit pracovat?"));
+    Oaplikaci1 = &helpMenu.Add("O aplikaci");
+
+    for (const char* caption :
+         {"Smazat doručenou zprávu", "Smazat všechny doručené zprávy",
+          "Kopírovat doručenou zprávu do editoru", "Profil klienta", "Poslední verze"})
+        PopupMenu1.Items.Add(Czech(caption));
+
+    Obnovitaplikaci1 =
+        &PopupMenuTray.Items.Add(Czech("Otevřít chat"), [this] { Obnovitaplikaci1Click(); });
+    Skrtchat1 = &PopupMenuTray.Items.Add(Czech("Skrýt chat"), [this] { Skrtchat1Click(); });
+    Runtray1 = &PopupMenuTray.Items.Add(Czech("Umístit chat do tray"), [this] { Runtray1Click(); });
+    Runnormal1 =
+        &PopupMenuTray.Items.Add(Czech("Smazat chat z tray"), [this] { Runnormal1Click(); });
+    Ukonit1 = &PopupMenuTray.Items.Add(Czech("Ukončit chat"), [this] { Ukonit1Click(); });
+}
+
+void TformChat::LocalizeUI() {
+    mitFile->Caption = richtext::RPAGetMessage(1);
+    mitExit->Caption = richtext::RPAGetMessage(10);
+    MainMenu1->Rebuild();
+}
+
+void TformChat::DockSidePanel(bool Right) {
+    panelRight_ = Right;
+    ArrangeControls();
+}
+
+void TformChat::ArrangeControls() {
+    const int32_t width = ClientWidth(), height = ClientHeight();
+    const int32_t menuHeight = MainMenu1->PreferredHeight();
+    const int32_t statusHeight = StatusBar1->PreferredHeight();
+    MainMenu1->SetBounds(0, 0, width, menuHeight);
+    StatusBar1->SetBounds(0, height - statusHeight, width, statusHeight);
+
+    const int32_t top = menuHeight, middle = std::max(0, height - statusHeight - menuHeight);
+    panelBokWidth_ = std::clamp(panelBokWidth_, MinPanelBokWidth,
+                                std::max(MinPanelBokWidth, width - 2 * MinPanelBokWidth));
+    const int32_t rest = std::max(0, width - panelBokWidth_ - SplitterSize);
+    if (panelRight_) {
+        panelObsah->SetBounds(0, top, rest, middle);
+        splitterSvisly->SetBounds(rest, top, SplitterSize, middle);
+        panelBok->SetBounds(rest + SplitterSize, top, panelBokWidth_, middle);
+    } else {
+        panelBok->SetBounds(0, top, panelBokWidth_, middle);
+        splitterSvisly->SetBounds(panelBokWidth_, top, SplitterSize, middle);
+        panelObsah->SetBounds(panelBokWidth_ + SplitterSize, top, rest, middle);
+    }
+    TreeView1->SetBounds(0, 0, panelBokWidth_, middle);
+
+    // The content: editor, connection panel, splitter, lower area.
+    panelSpodniHeight_ =
+        std::clamp(panelSpodniHeight_, MinPanelSpodniHeight,
+                   std::max(MinPanelSpodniHeight, middle - ToolPanelHeight - SplitterSize - 40));
+    const int32_t lowerTop = std::max(0, middle - panelSpodniHeight_);
+    const int32_t toolTop = std::max(0, lowerTop - SplitterSize - ToolPanelHeight);
+    RichPaneEdit1->SetBounds(0, 0, rest, toolTop);
+    panelNastroj->SetBounds(0, toolTop, rest, ToolPanelHeight);
+    splitterVodorovny->SetBounds(0, lowerTop - SplitterSize, rest, SplitterSize);
+    panelSpodni->SetBounds(0, lowerTop, rest, panelSpodniHeight_);
+    rpeMessage->SetBounds(0, 0, rest, panelSpodniHeight_ - MessageLineHeight);
+    panelZprava->SetBounds(0, panelSpodniHeight_ - MessageLineHeight, rest, MessageLineHeight);
+
+    // Connection panel: the buttons in one row, the recipient box, the
+    // check box and the menu word in the next.
+    int32_t x = 4;
+    for (gui::TButton* button :
+         {btnConnect, btnDisconnect, btnSend, btnNastaveniKlienta, btnMenu, btnVersion}) {
+        button->SetBounds(x, 4, 78, 26);
+        x += 82;
+    }
+    const int32_t boxWidth = std::max(120, rest - 4 - 130 - 60 - 12);
+    cbClient->SetBounds(4, 34, boxWidth, 24);
+    chbSifrovat->SetBounds(boxWidth + 10, 36, 126, 20);
+    panelMenu->SetBounds(rest - 64, 34, 58, 24);
+}
+
+// ---- commands ----
+
+void TformChat::btnConnectClick() {
+    try {
+        clientXMLServer->Disconnect("");
+    } catch (...) {
+    }
+    try {
+        udb::TUdbTable& config = DataModule1->tableConfiguration;
+        const std::string host = config.FieldByName("host")->GetAsString();
+        const int32_t port = config.FieldByName("port")->GetAsInteger();
+        clientXMLServer->Connect(host, port);
+    } catch (...) {
+    }
+}
+
+void TformChat::btnDisconnectClick() {
+    // Whatever the connection thinks, the window goes back to the
+    // not-connected look: after a ban or a silent close the connection is
+    // already down, and the user must be able to connect again.
+    try {
+        if (clientXMLServer->Connected) clientXMLServer->Disconnect("");
+    } catch (...) {
+    }
+    HandleServerDisconnect(0);
+}
+
+void TformChat::btnMenuClick() {
+    PopupMenu1.Popup(gui::MouseCursorPos());
+}
+
+void TformChat::panelMenuClick() {
+    PopupMenuTray.Popup(gui::MouseCursorPos());
+}
+
+void TformChat::Obnovitaplikaci1Click() {
+    Show();
+    gui::ForceForegroundWindow(*this);
+}
+
+void TformChat::Skrtchat1Click() {
+    if (TrayMode)
+        Hide();
+    else
+        Minimize();
+}
+
+// ---- states ----
+
+void TformChat::SetNotConnectedState() {
+    btnConnect->SetEnabled(true);
+    menuConnect->SetEnabled(true);
+    btnDisconnect->SetEnabled(false);
+    menuDisconnect->SetEnabled(false);
+    StatusBar1->SetPanelText(1, rtl::Format(Czech(" Počet přihlášených: %d"), {0}));
+    StatusBar1->SetPanelText(2, Czech(" Nejste přihlášen k serveru"));
+    StatusBar1->SetPanelText(3, "");
+    cbClient->Items().Clear();
+    cbClient->SetText(Czech(" Nejste přihlášen k XML Socket Multiuser Serveru - Tessaro"));
+}
+
+void TformChat::SetConnectedState() {
+    btnConnect->SetEnabled(false);
+    menuConnect->SetEnabled(false);
+    btnDisconnect->SetEnabled(true);
+    menuDisconnect->SetEnabled(true);
+}
+
+// ---- notification icon ----
+
+void TformChat::AddTrayIcon() {
+    TrayIcon.SetTip("qvChat");
+    TrayIcon.Show();
+    TrayMode = true;
+    Runtray1->SetEnabled(false);
+    Runnormal1->SetEnabled(true);
+    Hide();
+}
+
+void TformChat::RemoveTrayIcon() {
+    if (!TrayIcon.GetVisible()) return;
+    TrayIcon.Hide();
+    TrayMode = false;
+    Runtray1->SetEnabled(true);
+    Runnormal1->SetEnabled(false);
+    Show();
+    gui::ForceForegroundWindow(*this);
+}
+
+void TformChat::WMTrayIcon(gui::TTrayButton Button, gui::TPoint ScreenPos) {
+    if (Button == gui::tbLeft) {
+        Show();
+        gui::ForceForegroundWindow(*this);
+    } else {
+        PopupMenuTray.Popup(gui::TPoint{ScreenPos.X, ScreenPos.Y - 18});
+    }
+}
+
+void TformChat::WMSysCommandClose() {
+    if (TrayMode)
+        Hide();
+    else
+        Close();
+}
+
+void TformChat::SignalNewMessage(const std::string&) {
+    gui::MessageBeep(0);
+}
+
+// ---- message list ----
+
+void TformChat::FillMessageList() {
+    // Newest first through index2. Only the keys and senders are read: a
+    // stored body is parsed only when its message is shown. Each sender's
+    // profile is looked up once, and the count is shown once at the end.
+    udb::TUdbTable& messages = DataModule1->tableMessage;
+    udb::TUdbTable& users = DataModule1->tableUsers;
+    data::TField* nickName = messages.FieldByName("nickName");
+    data::TField* messageKey = messages.FieldByName("messageKey");
+    std::map<std::string, int32_t> icons;
+    auto iconOf = [&](const std::string& nick) {
+        auto [at, added] = icons.try_emplace(nick, 0);
+        if (added && TDataModule1::FitsField(users, "nickName", nick) && users.SeekKey({nick}))
+            at->second = users.FieldByName("icon")->GetAsInteger();
+        return at->second;
+    };
+    auto onAddition = std::exchange(TreeView1->OnAddition, nullptr);
+    TreeView1->BeginUpdate();
+    messages.SetIndexName("index2");
+    for (messages.First(); !messages.Eof(); messages.Next()) {
+        const std::string nick = nickName->GetAsString();
+        gui::TTreeNode& node = TreeView1->Add(nick);
+        auto data = std::make_unique<TmyNodeData>();
+        data->MessageKey = messageKey->GetAsString();
+        node.Data = std::move(data);
+        node.ImageIndex = iconOf(nick);
+    }
+    messages.SetIndexName("index1");
+    TreeView1->EndUpdate();
+    TreeView1->OnAddition = std::move(onAddition);
+    ShowMessageCount();
+}
+
+void TformChat::ShowMessageCount() {
+    StatusBar1->SetPanelText(0, rtl::Format(Czech(" Počet zpráv: %d"), {TreeView1->Count()}));
+}
+
+// ---- closing ----
+
+void TformChat::FormCloseQuery(bool& CanClose) {
+    // The editor's document may always be discarded until the editor's
+    // save action can ask about it.
+    CanClose = true;
+}
+
+void TformChat::FormClose() {
+    Closing = true;
+    // Two separate steps: a failure to empty the table must not keep the
+    // connection open.
+    try {
+        if (DataModule1->tableConfiguration.FieldByName("isClearAllMessage")->GetAsBoolean())
+            DataModule1->tableMessage.EmptyTable();
+    } catch (...) {
+    }
+    try {
+        clientXMLServer->Disconnect("");
+    } catch (...) {
+    }
+    gui::TerminateApplication();
+}
+
+} // namespace chatapp

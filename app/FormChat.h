@@ -1,0 +1,136 @@
+// The main window: the message list, the editor of the message to send,
+// the viewer of the selected message, the connection panel with its
+// buttons, recipient box and cipher check box, the status bar, the menus
+// and the notification icon. It drives the connection through its
+// commands and follows it through the twelve connection handlers, and it
+// decides what closing means (in tray mode the close box only hides it).
+#pragma once
+
+#include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/Splitter.h"
+#include "platform/gui/StatusBar.h"
+#include "platform/gui/StdControls.h"
+#include "platform/gui/TrayIcon.h"
+#include "platform/gui/TreeView.h"
+#include "richtext/model/RPStyle.h"
+#include "richtext/view/RichPane.h"
+
+#include <memory>
+#include <string>
+
+namespace chatapp {
+
+// The control the message editor and the viewer are made of: the view
+// control until the editing control joins, which then takes its place here.
+using TMessageEditControl = richtext::TRichPane;
+
+// The data object of a message-list node: the key of the node's row.
+class TmyNodeData : public gui::TTreeNodeData {
+public:
+    std::string MessageKey;
+};
+
+// The style sheets of the editor and the viewer; a base of the window, so
+// that they outlive the controls that use them.
+struct TformChatStyles {
+    richtext::TRPStyle RPStyle1;
+    richtext::TRPStyle RPStyle2;
+};
+
+class TformChat : public TformChatStyles, public gui::TForm {
+public:
+    // Builds the window (FormCreate); it ends hidden in tray mode. Needs
+    // the tables (DataModule1); the connection may come later.
+    TformChat();
+    ~TformChat() override; // FormDestroy
+
+    // Connection panel and menu commands.
+    void btnConnectClick();
+    void menuConnectClick() { btnConnectClick(); }
+    void btnDisconnectClick();
+    void menuDisconnectClick() { btnDisconnectClick(); }
+    void btnMenuClick();
+    void panelMenuClick();
+    // Tray menu.
+    void Obnovitaplikaci1Click();
+    void Skrtchat1Click();
+    void Runtray1Click() { AddTrayIcon(); }
+    void Runnormal1Click() { RemoveTrayIcon(); }
+    void Ukonit1Click() { Close(); }
+    void mitExitClick() { Close(); }
+
+    void AddTrayIcon();
+    void RemoveTrayIcon();
+    // A click on the notification icon.
+    void WMTrayIcon(gui::TTrayButton Button, gui::TPoint ScreenPos);
+    // The close box: hides the window in tray mode, else closes it.
+    void WMSysCommandClose();
+    // The platform's default beep for a new message (the sender is unused).
+    void SignalNewMessage(const std::string& SentFrom);
+
+    // The looks of the connection: buttons, status panels, recipient box.
+    void SetNotConnectedState();
+    void SetConnectedState();
+
+    bool TrayMode = false;
+    bool Closing = false;
+    bool SyncingFontBoxes = false;
+
+    // Components, as the window's layout names them.
+    gui::TMainMenu* MainMenu1;
+    gui::TMenuItem* mitFile;
+    gui::TMenuItem* mitExit;
+    gui::TMenuItem* Kominukace1;
+    gui::TMenuItem* menuConnect;
+    gui::TMenuItem* menuDisconnect;
+    gui::TMenuItem* menuOdeslatZpravu;
+    gui::TMenuItem* Jakzaitpracovat1;
+    gui::TMenuItem* Oaplikaci1;
+    gui::TPanel* panelBok;
+    gui::TSplitter* splitterSvisly;
+    gui::TTreeView* TreeView1;
+    gui::TPanel* panelObsah;
+    TMessageEditControl* RichPaneEdit1;
+    gui::TSplitter* splitterVodorovny;
+    gui::TPanel* panelSpodni;
+    TMessageEditControl* rpeMessage;
+    gui::TPanel* panelZprava;
+    gui::TPanel* panelNastroj;
+    gui::TButton* btnConnect;
+    gui::TButton* btnSend;
+    gui::TButton* btnDisconnect;
+    gui::TButton* btnNastaveniKlienta;
+    gui::TButton* btnMenu;
+    gui::TButton* btnVersion;
+    gui::TComboBox* cbClient;
+    gui::TCheckBox* chbSifrovat;
+    gui::TStatusBar* StatusBar1;
+    gui::TPanel* panelMenu;
+    gui::TPopupMenu PopupMenu1;
+    gui::TPopupMenu PopupMenuTray;
+    gui::TMenuItem* Obnovitaplikaci1;
+    gui::TMenuItem* Skrtchat1;
+    gui::TMenuItem* Runtray1;
+    gui::TMenuItem* Runnormal1;
+    gui::TMenuItem* Ukonit1;
+    gui::TTrayIcon TrayIcon;
+
+private:
+    void CreateComponents();
+    void CreateMenus();
+    void ArrangeControls();
+    void DockSidePanel(bool Right);
+    void LocalizeUI();
+    void FillMessageList();
+    // Status panel 0: the number of messages listed.
+    void ShowMessageCount();
+    void FormCloseQuery(bool& CanClose);
+    void FormClose();
+
+    bool panelRight_ = false;
+    int32_t panelBokWidth_ = 150;
+    int32_t panelSpodniHeight_ = 170;
+};
+
+} // namespace chatapp

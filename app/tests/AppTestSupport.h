@@ -1,0 +1,49 @@
+// What the chat application's tests share: a private data folder (a fresh
+// temporary XDG data home), a message service that records what the
+// program would show, and a database with one settings row.
+#pragma once
+
+#include "app/DataModule.h"
+#include "db/udbCreate.h"
+#include "platform/gui/Beep.h"
+#include "platform/gui/MessageService.h"
+#include "platform/rtl/ChildProcess.h"
+#include "platform/rtl/CodePage.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace apptest {
+
+// A temporary folder, removed with everything in it.
+class TempFolder : public rtl::TTempFolder {
+public:
+    TempFolder() : rtl::TTempFolder("qvchat-test") {}
+};
+
+// Records every message box (its text in UTF-8) and answers OK.
+class RecordingMessages : public gui::TMessageService {
+public:
+    RecordingMessages() { gui::SetMessageService(this); }
+    ~RecordingMessages() override { gui::SetMessageService(nullptr); }
+    gui::TModalResult MessageDlg(const std::string& Text, const std::string&, gui::TMsgDlgType,
+                                 uint32_t) override {
+        Texts.push_back(rtl::AnsiToUtf8(Text));
+        return gui::mrOk;
+    }
+    std::vector<std::string> Texts;
+};
+
+// Writes the settings row of a database (UTF-8 values).
+inline void WriteSettings(const std::string& file,
+                          const std::map<std::string, std::string>& values) {
+    chatapp::TDataModule1 module(file);
+    udb::TUdbTable& config = module.tableConfiguration;
+    config.Edit();
+    for (const auto& [name, value] : values)
+        config.FieldByName(name)->SetAsString(rtl::Utf8ToAnsi(value));
+    config.Post();
+}
+
+} // namespace apptest

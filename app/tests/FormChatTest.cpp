@@ -1,0 +1,83 @@
+// The main window as it is made from the stored tables: the message list
+// filled newest first with each sender's picture, the count in the status
+// bar, the message table back on its key index, and the message list on
+// the side the settings give.
+#include "AppTestSupport.h"
+
+#include "app/ChatStartup.h"
+#include "app/FormChat.h"
+
+#include <gtest/gtest.h>
+
+using namespace chatapp;
+
+namespace {
+
+class FormChatTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gui::EnsureWidgetApplication();
+        udb::CreateChatDatabase(file);
+    }
+    // Stores a message as the receiving side does.
+    void Store(TDataModule1& data, const std::string& key, const std::string& nick,
+               double deliver) {
+        udb::TUdbTable& table = data.tableMessage;
+        table.Append();
+        table.FieldByName("messageKey")->SetAsString(key);
+        table.FieldByName("nickName")->SetAsString(nick);
+        table.FieldByName("deliver")->SetAsDateTime(deliver);
+        table.FieldByName("content")->SetAsString("not parsed while listing");
+        table.First();
+    }
+
+    apptest::TempFolder folder;
+    std::string file = folder.Path() + "/data.udb";
+};
+
+TEST_F(FormChatTest, ListsTheStoredMessagesNewestFirst) {
+    {
+        TDataModule1 data(file);
+        Store(data, "B", "bob", 45002);
+        Store(data, "A", "amy", 45001);
+        Store(data, "C", "amy", 45003);
+        data.tableUsers.Append();
+        data.tableUsers.FieldByName("nickName")->SetAsString("amy");
+        data.tableUsers.FieldByName("icon")->SetAsInteger(5);
+        data.tableUsers.Post();
+    }
+    TChatModules modules(file);
+    gui::TTreeView& list = *modules.Form->TreeView1;
+    ASSERT_EQ(list.Count(), 3);
+    std::vector<std::string> keys, nicks;
+    std::vector<int32_t> icons;
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        gui::TTreeNode* node = list.Item(i);
+        nicks.push_back(node->GetText());
+        keys.push_back(static_cast<TmyNodeData*>(node->Data.get())->MessageKey);
+        icons.push_back(node->ImageIndex);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"C", "B", "A"}));
+    EXPECT_EQ(nicks, (std::vector<std::string>{"amy", "bob", "amy"}));
+    EXPECT_EQ(icons, (std::vector<int32_t>{5, 0, 5}));
+    EXPECT_EQ(list.GetSelected(), nullptr); // the program selects none
+    EXPECT_EQ(rtl::AnsiToUtf8(modules.Form->StatusBar1->GetPanelText(0)), " Počet zpráv: 3");
+    EXPECT_EQ(modules.Data->tableMessage.GetIndexName(), "index1");
+    EXPECT_TRUE(modules.Data->tableMessage.SeekKey({"B"}));
+}
+
+TEST_F(FormChatTest, TheMessageListSitsOnTheSideOfTheSettings) {
+    for (bool right : {false, true}) {
+        apptest::WriteSettings(file, {{"isPanelRight", right ? "True" : "False"}});
+        TChatModules modules(file);
+        const TformChat& form = *modules.Form;
+        EXPECT_EQ(form.panelBok->GetLeft() > form.panelObsah->GetLeft(), right);
+        EXPECT_GE(form.panelBok->GetWidth(), 100);
+        // The splitter stands between the two.
+        const int32_t splitter = form.splitterSvisly->GetLeft();
+        EXPECT_GT(splitter, std::min(form.panelBok->GetLeft(), form.panelObsah->GetLeft()));
+        EXPECT_LT(splitter, std::max(form.panelBok->GetLeft(), form.panelObsah->GetLeft()));
+    }
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+#include "platform/gui/Application.h"
+
+#include "platform/gui/Controls.h"
+#include "platform/rtl/Threads.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+namespace gui {
+
+namespace {
+bool terminated = false;
+} // namespace
+
+void PostToMainThread(std::function<void()> Call) {
+    // A queued call on the application object runs on the thread it lives
+    // on, the GUI thread, whichever thread queues it.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(Call), Qt::QueuedConnection);
+}
+
+int RunMessageLoop() {
+    EnsureWidgetApplication();
+    rtl::SetSynchronizeShutdown(false);
+    int code = 0;
+    if (!terminated) {
+        // Closing a window is no reason to end: the program ends only when
+        // it says so (its main window may sit hidden in the tray).
+        QApplication::setQuitOnLastWindowClosed(false);
+        code = QApplication::exec();
+    }
+    terminated = false;
+    rtl::SetSynchronizeShutdown(true);
+    return code;
+}
+
+void TerminateApplication() {
+    terminated = true;
+    QCoreApplication::exit(0);
+}
+
+void ProcessMessages() {
+    QCoreApplication::processEvents();
+}
+
+bool ForceForegroundWindow(TWinControl& Control) {
+    QWidget* window = Control.Widget()->window();
+    if (window->isMinimized()) window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return QApplication::activeWindow() == window;
+}
+
+} // namespace gui

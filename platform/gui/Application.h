@@ -1,0 +1,31 @@
+// The program's event loop on the GUI thread: posting a call into it from
+// any thread (the way other threads' synchronous calls reach the GUI
+// thread), running it until the program terminates, and bringing a window
+// to the user's attention.
+#pragma once
+
+#include <functional>
+
+namespace gui {
+
+class TWinControl;
+
+// Queues Call to run on the GUI thread's event loop; safe from any thread.
+// Needs the widget application (EnsureWidgetApplication) to exist.
+void PostToMainThread(std::function<void()> Call);
+
+// Runs the event loop until TerminateApplication; answers its exit code.
+// When it ends, every thread waiting in a synchronous call is released and
+// later ones return at once, so no thread can hold up the exit.
+int RunMessageLoop();
+// Ends the running loop (the exit code is 0), or the next one at once.
+void TerminateApplication();
+// Handles the events that are waiting, then returns.
+void ProcessMessages();
+
+// Restores the window of Control if it is minimised, shows it, raises it
+// and asks for the input focus; answers whether it is the active window
+// afterwards (the desktop may refuse).
+bool ForceForegroundWindow(TWinControl& Control);
+
+} // namespace gui

@@ -1,0 +1,74 @@
+// Menus: items with a caption, an enabled state, a click handler and
+// sub-items; the main menu, a menu bar shown as a control at the top of a
+// form; and pop-up menus shown at a screen point. Showing a pop-up menu
+// never waits for the choice, so nothing blocks a test.
+#pragma once
+
+#include "platform/gui/Controls.h"
+#include "platform/gui/Types.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QMenu;
+
+namespace gui {
+
+class TMenuItem {
+public:
+    explicit TMenuItem(std::string Caption = {}, std::function<void()> OnClick = {});
+    ~TMenuItem();
+    TMenuItem(const TMenuItem&) = delete;
+    TMenuItem& operator=(const TMenuItem&) = delete;
+
+    std::string Caption; // code-page text
+    std::function<void()> OnClick;
+    bool GetEnabled() const { return enabled_; }
+    void SetEnabled(bool Value);
+    // Adds a sub-item and answers it.
+    TMenuItem& Add(std::string Caption, std::function<void()> OnClick = {});
+    const std::vector<std::unique_ptr<TMenuItem>>& Items() const { return items_; }
+    // Runs the click handler when enabled.
+    void Click();
+
+private:
+    friend class TMenuBuilder;
+    std::vector<std::unique_ptr<TMenuItem>> items_;
+    bool enabled_ = true;
+    std::vector<std::function<void(bool)>> enabledWatchers_; // shown menus
+};
+
+// The menu bar of a form.
+class TMainMenu : public TWinControl {
+public:
+    TMainMenu();
+    ~TMainMenu() override;
+    TMenuItem Items;
+    // Shows what Items hold now; call after adding items.
+    void Rebuild();
+    // The height the bar needs.
+    int32_t PreferredHeight() const;
+};
+
+class TPopupMenu {
+public:
+    TPopupMenu();
+    ~TPopupMenu();
+    TMenuItem Items;
+    // Opens the menu at a screen point and returns at once; a chosen item
+    // is clicked later from the event loop.
+    void Popup(TPoint ScreenPos);
+    // Where the last Popup opened the menu.
+    TPoint LastPopupPos() const { return lastPos_; }
+
+private:
+    std::unique_ptr<QMenu> menu_;
+    TPoint lastPos_;
+};
+
+// The mouse cursor's position on the screen.
+TPoint MouseCursorPos();
+
+} // namespace gui

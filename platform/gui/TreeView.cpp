@@ -1,0 +1,134 @@
+#include "platform/gui/TreeView.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <QVariant>
+#include <vector>
+
+namespace gui {
+
+namespace {
+// The item's role that points back at its node.
+constexpr int NodeRole = Qt::UserRole + 1;
+
+TTreeNode* NodeOf(QTreeWidgetItem* item) {
+    return item ? static_cast<TTreeNode*>(item->data(0, NodeRole).value<void*>()) : nullptr;
+}
+} // namespace
+
+struct TTreeView::Impl {
+    QTreeWidget* tree = nullptr;
+    std::vector<std::unique_ptr<TTreeNode>> nodes;
+    // Items added while updating, in their final order, not yet in the tree.
+    QList<QTreeWidgetItem*> pending;
+    int updating = 0;
+};
+
+TTreeNode::TTreeNode(TTreeView& Owner, std::string Text)
+    : owner_(Owner), text_(std::move(Text)), item_(new QTreeWidgetItem) {
+    item_->setText(0, QString::fromStdU16String(Owner.ToUnicode(text_)));
+    item_->setData(0, NodeRole, QVariant::fromValue(static_cast<void*>(this)));
+}
+
+int32_t TTreeNode::Index() const {
+    owner_.Flush();
+    return owner_.impl_->tree->indexOfTopLevelItem(item_);
+}
+
+TTreeView::TTreeView() : TWinControl(NewWidget<QTreeWidget>(), true) {
+    impl_ = std::make_unique<Impl>();
+    impl_->tree = static_cast<QTreeWidget*>(Widget());
+    impl_->tree->setHeaderHidden(true);
+    impl_->tree->setRootIsDecorated(false);
+    impl_->tree->setUniformRowHeights(true);
+    impl_->tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QObject::connect(impl_->tree, &QTreeWidget::currentItemChanged,
+                     [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
+                         if (OnChange) OnChange(*this, NodeOf(current));
+                     });
+}
+
+TTreeView::~TTreeView() {
+    // Nodes go without reports: the window is being destroyed.
+    OnChange = nullptr;
+    qDeleteAll(impl_->pending);
+    impl_->tree->clear();
+}
+
+void TTreeView::Flush() {
+    if (impl_->pending.isEmpty()) return;
+    impl_->tree->addTopLevelItems(impl_->pending);
+    impl_->pending.clear();
+}
+
+int32_t TTreeView::Count() const {
+    return static_cast<int32_t>(impl_->nodes.size());
+}
+
+TTreeNode* TTreeView::Item(int32_t Index) const {
+    const_cast<TTreeView*>(this)->Flush();
+    return NodeOf(impl_->tree->topLevelItem(Index));
+}
+
+TTreeNode& TTreeView::Insert(int32_t Index, const std::string& Text) {
+    impl_->nodes.push_back(std::unique_ptr<TTreeNode>(new TTreeNode(*this, Text)));
+    TTreeNode& node = *impl_->nodes.back();
+    if (impl_->updating > 0 && Index < 0) {
+        impl_->pending.append(node.item_);
+    } else {
+        Flush();
+        if (Index < 0)
+            impl_->tree->addTopLevelItem(node.item_);
+        else
+            impl_->tree->insertTopLevelItem(Index, node.item_);
+    }
+    if (OnAddition) OnAddition(*this, node);
+    return node;
+}
+
+TTreeNode& TTreeView::AddFirst(const std::string& Text) {
+    return Insert(0, Text);
+}
+
+TTreeNode& TTreeView::Add(const std::string& Text) {
+    return Insert(-1, Text);
+}
+
+void TTreeView::Delete(TTreeNode& Node) {
+    if (OnDeletion) OnDeletion(*this, Node);
+    Flush();
+    QTreeWidgetItem* item = Node.item_;
+    auto owned = std::find_if(impl_->nodes.begin(), impl_->nodes.end(),
+                              [&](const auto& n) { return n.get() == &Node; });
+    std::unique_ptr<TTreeNode> keep = std::move(*owned);
+    impl_->nodes.erase(owned);
+    delete item; // leaves the tree (a change of the current item is reported)
+}
+
+void TTreeView::Clear() {
+    BeginUpdate();
+    while (!impl_->nodes.empty())
+        Delete(*impl_->nodes.back());
+    EndUpdate();
+}
+
+TTreeNode* TTreeView::GetSelected() const {
+    return NodeOf(impl_->tree->currentItem());
+}
+
+void TTreeView::SetSelected(TTreeNode* Node) {
+    Flush();
+    impl_->tree->setCurrentItem(Node ? Node->item_ : nullptr);
+}
+
+void TTreeView::BeginUpdate() {
+    if (impl_->updating++ == 0) impl_->tree->setUpdatesEnabled(false);
+}
+
+void TTreeView::EndUpdate() {
+    if (--impl_->updating > 0) return;
+    Flush();
+    impl_->tree->setUpdatesEnabled(true);
+}
+
+} // namespace gui

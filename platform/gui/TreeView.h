@@ -1,0 +1,74 @@
+// A list of nodes in a tree view's look, at the top level only: each node
+// has a text (code-page), a picture number and a data object it owns.
+// Additions, deletions and selection changes are reported; refilling is
+// cheap between BeginUpdate and EndUpdate.
+#pragma once
+
+#include "platform/gui/Controls.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QTreeWidgetItem;
+
+namespace gui {
+
+// The data a node owns; freed with the node.
+class TTreeNodeData {
+public:
+    virtual ~TTreeNodeData() = default;
+};
+
+class TTreeView;
+
+class TTreeNode {
+public:
+    const std::string& GetText() const { return text_; }
+    int32_t ImageIndex = 0;
+    // Owned by the node.
+    std::unique_ptr<TTreeNodeData> Data;
+    // Position among the nodes, from 0.
+    int32_t Index() const;
+
+private:
+    friend class TTreeView;
+    TTreeNode(TTreeView& Owner, std::string Text);
+    TTreeView& owner_;
+    std::string text_;
+    QTreeWidgetItem* item_;
+};
+
+class TTreeView : public TWinControl {
+public:
+    TTreeView();
+    ~TTreeView() override;
+
+    int32_t Count() const;
+    TTreeNode* Item(int32_t Index) const;
+    // A node before all others, or after all others.
+    TTreeNode& AddFirst(const std::string& Text);
+    TTreeNode& Add(const std::string& Text);
+    // Reports the deletion, then removes the node (freeing its data).
+    void Delete(TTreeNode& Node);
+    // Deletes every node, each reported.
+    void Clear();
+    TTreeNode* GetSelected() const;
+    void SetSelected(TTreeNode* Node);
+    // Holds back painting and list updates while nodes are added.
+    void BeginUpdate();
+    void EndUpdate();
+
+    std::function<void(TTreeView&, TTreeNode&)> OnAddition;
+    std::function<void(TTreeView&, TTreeNode&)> OnDeletion;
+    std::function<void(TTreeView&, TTreeNode*)> OnChange;
+
+private:
+    friend class TTreeNode;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    TTreeNode& Insert(int32_t Index, const std::string& Text);
+    void Flush();
+};
+
+} // namespace gui
