@@ -37,9 +37,27 @@ void TRPPrint::NotifyFormatting(int32_t PageCompleted, TRPPrintingStep Step) {
 void TRPPrint::Clear() {
     data_->ClearNotes();
     data_->Pages.clear();
-    data_->Clear();
     data_->ClearFormatting();
+    data_->Clear();
+    data_->StopSharingItems();
+    sharedView_ = nullptr;
+    sharedMarks_.clear();
     ready_ = false;
+}
+
+std::vector<TRPPrint::TItemMark> TRPPrint::MarkItems(const TCustomRPData& Data) {
+    std::vector<TItemMark> marks;
+    for (int32_t i = 0; i < Data.GetItemCount(); ++i) {
+        const TCustomRPItemInfo* item = Data.GetItem(i);
+        marks.push_back(
+            {item, item->StyleNo, item->ParaNo, item->ItemOptions, Data.GetRawItemText(i).size()});
+    }
+    return marks;
+}
+
+void TRPPrint::CheckSharedItems() const {
+    if (sharedView_ && MarkItems(sharedView_->RPData()) != sharedMarks_)
+        throw ERichPaneError("The document was changed after it was formatted for printing");
 }
 
 void TRPPrint::CopyFromView(TCustomRichPane& View) {
@@ -64,6 +82,12 @@ void TRPPrint::CopyFromView(TCustomRichPane& View) {
     gui::TColor color = gui::clNone;
     if (!data_->LoadRPFFromStream(stream, color, nullptr, nullptr))
         throw ERichPaneError("The document cannot be copied for printing");
+    if (data_->GetItemCount() != View.RPData().GetItemCount()) {
+        data_->Clear();
+        data_->ShareItemsFrom(View.RPData());
+        sharedView_ = &View;
+        sharedMarks_ = MarkItems(View.RPData());
+    }
     data_->LeftMargin = View.LeftMargin;
     data_->RightMargin = View.RightMargin;
     data_->TopSpaceScreen = View.TopMargin;
@@ -126,6 +150,8 @@ int32_t TRPPrint::FormatPages() {
         NotifyFormatting(0, rppsFinished);
         return 0;
     }
+    // The shared items as formatted now are what printing must find.
+    if (sharedView_) sharedMarks_ = MarkItems(sharedView_->RPData());
     CalcPageMetrics();
     data_->Transparent = TransparentBackground;
     data_->ColorMode = ColorMode;
@@ -147,6 +173,7 @@ void TRPPrint::Print(const std::string& Title, int32_t Copies, bool Collate) {
 void TRPPrint::PrintPages(int32_t FirstPageNo, int32_t LastPageNo, const std::string& Title,
                           int32_t Copies, bool Collate) {
     if (LastPageNo < FirstPageNo) return;
+    CheckSharedItems();
     Copies = std::max(Copies, 1);
     if (OnSendingToPrinter) OnSendingToPrinter(*data_, 0, rppsStarting);
     const int32_t savedCopies = Printer.Copies;
@@ -176,6 +203,7 @@ void TRPPrint::PrintPages(int32_t FirstPageNo, int32_t LastPageNo, const std::st
 }
 
 void TRPPrint::DrawPage(int32_t PageNo, gui::TCanvas& Canvas, bool Preview) {
+    CheckSharedItems();
     data_->DrawPage(PageNo, Canvas, Preview);
 }
 

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace richtext {
 
@@ -57,7 +58,9 @@ public:
     // ---- the printout ----
     // Takes a copy of the view's document (later edits of the view do not
     // reach the printout), its margins, colour, background and direction.
-    // ERichPaneError when the document cannot be copied.
+    // Items the document's stored form cannot carry yet (tables) make the
+    // printout share the view's items instead: then drawing and printing
+    // raise ERichPaneError once the view's items have changed.
     void CopyFromView(TCustomRichPane& View);
     // Formats the copy into pages for the printer; 0 pages and HasPrinter
     // False without a printer.
@@ -97,11 +100,23 @@ public:
     void NotifyFormatting(int32_t PageCompleted, TRPPrintingStep Step);
 
 private:
+    // What identifies the shared items of a view: every item with its
+    // kind, paragraph, options and text length.
+    struct TItemMark {
+        const TCustomRPItemInfo* Item;
+        int32_t StyleNo, ParaNo, Options;
+        size_t TextLength;
+        bool operator==(const TItemMark&) const = default;
+    };
+    static std::vector<TItemMark> MarkItems(const TCustomRPData& Data);
+    void CheckSharedItems() const;
     void CalcPageMetrics();
     int32_t ToScreen(int32_t Value) const;
 
     std::unique_ptr<TPrintableRPData> data_;
     std::unique_ptr<TRPBackground> background_;
+    TCustomRichPane* sharedView_ = nullptr;
+    std::vector<TItemMark> sharedMarks_;
     bool ready_ = false;
     bool hasPrinter_ = false;
 };

@@ -6,6 +6,7 @@
 #include "PrintTestSupport.h"
 
 #include "platform/rtl/Exception.h"
+#include "richtext/table/RPTableItem.h"
 
 #include <QImage>
 
@@ -223,6 +224,33 @@ TEST_F(RPPrintTest, NoPrinterGivesNoPages) {
     EXPECT_EQ(noPrinter.FormatPages(), 0);
     EXPECT_FALSE(noPrinter.HasPrinter());
     EXPECT_FALSE(noPrinter.IsReady());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RPPrintTest, DocumentWithATableRefusesToPrintOnceTheViewChanged) {
+    if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils are not installed";
+    Line("Before the table");
+    auto table = TRPTableItemInfo::CreateWith(2, 2, &pane->RPData());
+    table->ParaNo = 0;
+    pane->AddItem({}, std::move(table));
+    Line("After the table");
+    ASSERT_EQ(Format(), 1);
+    // Tables have no stored form to copy yet: the printout shares the
+    // view's items and checks them before it draws.
+    EXPECT_EQ(Data().GetItemCount(), 3);
+    print->Print("table", 1, false);
+    const std::string text = PdfText(1);
+    EXPECT_NE(text.find("Before the table"), std::string::npos) << text;
+    EXPECT_NE(text.find("After the table"), std::string::npos) << text;
+    pane->AddText("Edited later", 0, 0);
+    EXPECT_THROW(print->Print("changed", 1, false), ERichPaneError);
+    EXPECT_FALSE(printer.IsPrinting());
+    Format();
+    EXPECT_NO_THROW(print->Print("reformatted", 1, false));
+    EXPECT_NE(PdfText(1).find("Edited later"), std::string::npos);
 }
 
 } // namespace
