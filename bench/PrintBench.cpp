@@ -12,6 +12,7 @@
 #include "richtext/interchange/print/RPPrint.h"
 #include "richtext/view/RichPane.h"
 
+#include <QFont>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QTextDocument>
@@ -74,8 +75,12 @@ void BM_QTextDocumentPrintToPdf(benchmark::State& state) {
         if (!text.empty()) text += u'\n';
         text += rtl::AnsiToUnicode(Paragraphs()[i], 1250);
     }
+    // Sized in points, so that the printer's resolution scales it as it
+    // scales the text style.
+    QFont qfont = font.GetQFont();
+    qfont.setPointSize(10);
     QTextDocument document;
-    document.setDefaultFont(font.GetQFont());
+    document.setDefaultFont(qfont);
     document.setDocumentMargin(0);
     document.setPlainText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
     QPrinter printer(QPrinter::HighResolution);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <utility>
 
 namespace richtext {
@@ -21,6 +22,11 @@ constexpr int32_t kMaxMarginMM = 500;
 
 const char* Flag(bool Value) {
     return Value ? "1" : "0";
+}
+
+void WriteInts(TXMLTag& Tag, std::initializer_list<std::pair<const char*, int32_t>> Values) {
+    for (const auto& [name, value] : Values)
+        Tag.AddAttr(name, rtl::IntToStr(value));
 }
 
 // The control's options written as flags, in their order.
@@ -120,13 +126,13 @@ void RPXMLWriteLayout(TXMLTag& Document, TCustomRichPane& Control, bool SaveImgT
     }
     Document.AddAttr("hscrollbarvisible", Flag(Control.GetHScrollVisible()));
     Document.AddAttr("vscrollbarvisible", Flag(Control.GetVScrollVisible()));
-    Document.AddAttr("vsmallstep", rtl::IntToStr(Control.VScrollStep));
-    Document.AddAttr("maxtextwidth", rtl::IntToStr(Control.MaxTextWidth));
-    Document.AddAttr("mintextwidth", rtl::IntToStr(Control.MinTextWidth));
-    Document.AddAttr("leftmargin", rtl::IntToStr(Control.LeftMargin));
-    Document.AddAttr("rightmargin", rtl::IntToStr(Control.RightMargin));
-    Document.AddAttr("topmargin", rtl::IntToStr(Control.TopMargin));
-    Document.AddAttr("bottommargin", rtl::IntToStr(Control.BottomMargin));
+    WriteInts(Document, {{"vsmallstep", Control.VScrollStep},
+                         {"maxtextwidth", Control.MaxTextWidth},
+                         {"mintextwidth", Control.MinTextWidth},
+                         {"leftmargin", Control.LeftMargin},
+                         {"rightmargin", Control.RightMargin},
+                         {"topmargin", Control.TopMargin},
+                         {"bottommargin", Control.BottomMargin}});
     WriteFlags(Document, Control.Options, kViewFlags);
     WriteFlags(Document, Control.Options, kCopyFlags);
     Document.AddAttr("checkevent", kCheckEvents[Control.CPEventKind]);
@@ -202,12 +208,12 @@ void RPXMLReadLayout(const TXMLTag& Document, TCustomRichPane& Control, const TR
 }
 
 void RPXMLWritePrint(TXMLTag& PrintElement, const TRPPrint& Print) {
-    PrintElement.AddAttr("bottommargin", rtl::IntToStr(Print.BottomMarginMM));
-    PrintElement.AddAttr("leftmargin", rtl::IntToStr(Print.LeftMarginMM));
-    PrintElement.AddAttr("rightmargin", rtl::IntToStr(Print.RightMarginMM));
-    PrintElement.AddAttr("topmargin", rtl::IntToStr(Print.TopMarginMM));
-    PrintElement.AddAttr("headermarginy", rtl::IntToStr(Print.HeaderYMM));
-    PrintElement.AddAttr("footermarginy", rtl::IntToStr(Print.FooterYMM));
+    WriteInts(PrintElement, {{"bottommargin", Print.BottomMarginMM},
+                             {"leftmargin", Print.LeftMarginMM},
+                             {"rightmargin", Print.RightMarginMM},
+                             {"topmargin", Print.TopMarginMM},
+                             {"headermarginy", Print.HeaderYMM},
+                             {"footermarginy", Print.FooterYMM}});
     PrintElement.AddAttr("mirrormargins", Flag(Print.MirrorMargins));
     PrintElement.AddAttr("previewcorrect", Flag(Print.PreviewCorrection));
     PrintElement.AddAttr("printback", Flag(!Print.TransparentBackground));
