@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -147,6 +148,18 @@ protected:
         const std::string n = std::to_string(page);
         return RunCommand("pdftotext -layout -f " + n + " -l " + n + " '" + pdf +
                           "' - 2>/dev/null");
+    }
+
+    // The left edge (points) of the leftmost word on a page of the PDF.
+    double PdfLeftmostWord(int32_t page) {
+        const std::string n = std::to_string(page);
+        const std::string boxes =
+            RunCommand("pdftotext -bbox -f " + n + " -l " + n + " '" + pdf + "' - 2>/dev/null");
+        double left = 1e9;
+        for (size_t at = boxes.find("xMin=\""); at != std::string::npos;
+             at = boxes.find("xMin=\"", at + 1))
+            left = std::min(left, std::stod(boxes.substr(at + 6)));
+        return left;
     }
 
     TRPStyle sheet;

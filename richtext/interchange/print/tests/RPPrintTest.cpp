@@ -169,6 +169,10 @@ TEST_F(RPPrintTest, LongDocumentInPdfHasEveryPageInOrder) {
         }
     }
     EXPECT_NE(PdfText(pages).find("Endnote text 3"), std::string::npos);
+    // Mirrored margins: odd pages start at the left margin (30 mm from the
+    // left edge), even pages at the right one (10 mm); 72 points an inch.
+    EXPECT_NEAR(PdfLeftmostWord(1), 30 * 72 / 25.4, 3);
+    EXPECT_NEAR(PdfLeftmostWord(2), 10 * 72 / 25.4, 3);
 }
 
 TEST_F(RPPrintTest, PagesDrawnOnPicturesShowColoursByMode) {
