@@ -169,6 +169,12 @@ TEST_F(RPPrintTest, LongDocumentInPdfHasEveryPageInOrder) {
         }
     }
     EXPECT_NE(PdfText(pages).find("Endnote text 3"), std::string::npos);
+    // Footnotes are numbered on every page anew: the second section's
+    // reference shows 1 on its page.
+    for (int32_t p = 1; p <= Data().GetMainPageCount(); ++p)
+        if (PdfText(p).find("Section 2 line 25") != std::string::npos) {
+            EXPECT_NE(PdfText(p).find("Section 2 line 251"), std::string::npos) << PdfText(p);
+        }
     // Mirrored margins: odd pages start at the left margin (30 mm from the
     // left edge), even pages at the right one (10 mm); 72 points an inch.
     EXPECT_NEAR(PdfLeftmostWord(1), 30 * 72 / 25.4, 3);
