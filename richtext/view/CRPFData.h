@@ -32,10 +32,14 @@ constexpr uint32_t rpstMouseSelecting = 0x1;
 constexpr uint32_t rpstLineSelecting = 0x2;
 constexpr uint32_t rpstHoverActive = 0x4;
 constexpr uint32_t rpstFormatLocked = 0x8;
+constexpr uint32_t rpstDoubleClicked = 0x10;
+constexpr uint32_t rpstDragPending = 0x20;
 constexpr uint32_t rpstAllSelected = 0x40;
 constexpr uint32_t rpstControlsLocked = 0x100;
 constexpr uint32_t rpstActiveSubDataCleared = 0x200;
 constexpr uint32_t rpstDeselecting = 0x1000;
+constexpr uint32_t rpstDragNotStarted = 0x4000;
+constexpr uint32_t rpstDragSourceRemovable = 0x8000;
 constexpr uint32_t rpstKeepSoftPageBreaks = 0x800000;
 
 // The view's flags (GetFlags) that layout reads; rpdfViewRoot is 0x100.
@@ -102,7 +106,6 @@ public:
     // canvas coordinates and the draw items painted.
     virtual void PaintHook(gui::TCanvas& /*Canvas*/, int32_t /*XShift*/, int32_t /*YShift*/,
                            int32_t /*FirstDrawItem*/, int32_t /*LastDrawItem*/) {}
-    virtual void SetPartiallySelectedItem(TCustomRPItemInfo* Item) { PartiallySelectedItem = Item; }
     // Screen and device pixels per inch of the canvas.
     virtual void GetResolutionInfo(gui::TCanvas& Canvas, TRPScreenDeviceInfo& Resolution);
     // A printable document that continues a list answers its list and level.
@@ -148,12 +151,8 @@ public:
     virtual rtl::TComponent* GetInplaceEditor() { return nullptr; }
     virtual void CloseInplaceEditor() {}
     virtual rtl::TComponent* GetOwnInplaceEditor() { return nullptr; }
-    virtual void ResetPartialSelection(TCustomRPItemInfo* NewPartial);
     virtual void DoAfterFormat(int32_t /*FirstItemNo*/, int32_t /*LastItemNo*/, bool /*Partial*/) {}
     virtual void AfterFormatDone() {}
-    virtual void BeforeSelectionChange() {}
-    virtual void AfterSelectionChange(bool /*Moved*/) {}
-    virtual void DoSelect() {}
     virtual void ResetFontInfoCache(gui::TCanvas* /*Canvas*/) {}
     // Frees the cache when this document made it; Cache becomes nil.
     virtual void FreeFontInfoCache(TRPFontInfoCache*& Cache);
@@ -197,12 +196,9 @@ public:
 
     // ---- draw items, selection and positions (CRPFData.cpp) ----
     void ResetHover();
-    void SelectAll();
     int32_t GetDrawItemStartOffset(int32_t DrawItemNo) const;
     int32_t GetDrawItemEndOffset(int32_t DrawItemNo) const;
     bool IsTextDrawItem(int32_t DrawItemNo) const;
-    virtual void GetDrawSelectionBounds(int32_t& StartNo, int32_t& EndNo, int32_t& StartOffset,
-                                        int32_t& EndOffset, bool Normalize) const;
     void DrawItemToItem(int32_t DrawItemNo, int32_t DrawOffset, int32_t& ItemNo,
                         int32_t& ItemOffset) const;
     void ItemToDrawItem(int32_t ItemNo, int32_t ItemOffset, int32_t& DrawItemNo,
@@ -212,8 +208,6 @@ public:
     int32_t FindFirstDrawItemOf(int32_t ItemNo) const;
     void SetSelectionFromItems(int32_t StartItemNo, int32_t EndItemNo, int32_t StartOffset,
                                int32_t EndOffset);
-    void GetSelectionAsItems(int32_t& StartItemNo, int32_t& EndItemNo, int32_t& StartOffset,
-                             int32_t& EndOffset, bool Normalize) const;
     void GetLineDrawItems(int32_t DrawItemNo, int32_t& First, int32_t& Last) const;
     void Format(bool ForceItemLayout);
     // Mode 1 (rpfdLineMode): where painting of an area starting at Y
@@ -281,8 +275,53 @@ public:
     virtual void InvalidateRectInControl(const gui::TRect& /*Rect*/) {}
     // The control (or an editor open inside it) has the keyboard focus.
     virtual bool ControlFocused() const { return false; }
-    // A selection that covers at least one character or item.
-    bool SelectionExists() const;
+
+    // ---- the selection (CRPFDataSelection.cpp) ----
+    // The anchor and the moving end as stored, or (Normalize) the one that
+    // comes first in the document first.
+    virtual void GetDrawSelectionBounds(int32_t& StartNo, int32_t& EndNo, int32_t& StartOffset,
+                                        int32_t& EndOffset, bool Normalize) const;
+    // The same in item positions; item -1 without a selection.
+    void GetSelectionBounds(int32_t& StartItemNo, int32_t& StartItemOffs, int32_t& EndItemNo,
+                            int32_t& EndItemOffs, bool Normalize) const;
+    // What callers outside ask; the editor answers from its caret.
+    virtual void QuerySelectionBounds(int32_t& StartItemNo, int32_t& StartItemOffs,
+                                      int32_t& EndItemNo, int32_t& EndItemOffs, bool Normalize);
+    // Anchor at the start position, moving end at the end position; an end
+    // on a list marker moves to the item after it.
+    void SetSelectionBounds(int32_t StartItemNo, int32_t StartItemOffs, int32_t EndItemNo,
+                            int32_t EndItemOffs);
+    // Len characters of one item from Offs, the moving end at the range's
+    // start when Backward; the anchor is scrolled into view.
+    virtual void SelectRangeInItem(int32_t ItemNo, int32_t Offs, int32_t Len, bool Backward);
+    // A selection that covers at least one position (AskPartial: or a
+    // selection inside an item); ResetEmpty drops an empty one unless the
+    // mouse is selecting.
+    bool SelectionExists(bool ResetEmpty, bool AskPartial);
+    // The anchor a Shift-press extends from.
+    virtual void GetSelEndDrawPos(int32_t& DrawItemNo, int32_t& Offs);
+    void ClampSelectionOffsets();
+    bool IsDrawPosInSelection(int32_t DrawItemNo, int32_t Offs, bool Inclusive);
+    bool IsItemPosInSelection(int32_t ItemNo, int32_t Offs, bool Inclusive);
+    bool IsSelectionForward() const;
+    bool SelectionCrossesParagraph() const;
+    void SelectAll();
+    // Ends the selection inside PartiallySelectedItem and the in-place
+    // editing, except in Keep.
+    virtual void ResetPartialSelection(TCustomRPItemInfo* Keep);
+    virtual void SetPartiallySelectedItem(TCustomRPItemInfo* Item);
+    virtual void BeforeSelectionChange();
+    virtual void AfterSelectionChange(bool /*Moved*/) {}
+    virtual void DoSelect();
+    // A cell with a selection becomes its table's active cell.
+    void NotifyParentOfSubSelection();
+    // Word bounds by the view's Delimiters inside a text draw item, in
+    // caret offsets of the draw item.
+    bool IsDrawPosInsideWord(int32_t DrawItemNo, int32_t Offs) const;
+    void GetWordBoundsInDrawItem(int32_t DrawItemNo, int32_t Offs, int32_t& From,
+                                 int32_t& To) const;
+    void ExpandSelectionToLines(bool CollapseToAnchor);
+    bool ExpandSelectionToParagraphs(bool OnlyAcross);
 
     // After layout: changes one draw item's width and re-aligns its line
     // (printing).
@@ -355,6 +394,14 @@ private:
     bool IsHovered(const TCustomRPItemInfo& Item) const;
     int32_t LineTop(int32_t DrawItemNo) const;
     int32_t TextAreaRight() const;
+
+    // Selection pieces (CRPFDataSelection.cpp): line or paragraph bounds
+    // of a draw item, by the draw items' line starts or paragraph starts.
+    void GetRowStart(int32_t& DrawItemNo, int32_t& Offs, bool Paragraph) const;
+    void GetRowEnd(int32_t& DrawItemNo, int32_t& Offs, bool Paragraph) const;
+    void ExpandSelectionTo(bool CollapseToAnchor, bool Paragraph);
+    // The character of a draw item at a 1-based offset is a delimiter.
+    bool IsDrawItemDelimiter(int32_t DrawItemNo, int32_t Offs) const;
 
     std::unique_ptr<TRPFontInfoCache> passCache_;
 };

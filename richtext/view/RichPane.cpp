@@ -373,12 +373,12 @@ bool TCustomRichPane::GetPageBreakBefore(int32_t ItemNo) const {
 void TCustomRichPane::GetSelectionBounds(int32_t& StartItemNo, int32_t& StartOffs,
                                          int32_t& EndItemNo, int32_t& EndOffs,
                                          bool Normalize) const {
-    rpData_->GetSelectionAsItems(StartItemNo, EndItemNo, StartOffs, EndOffs, Normalize);
+    rpData_->GetSelectionBounds(StartItemNo, StartOffs, EndItemNo, EndOffs, Normalize);
 }
 
 void TCustomRichPane::SetSelectionBounds(int32_t StartItemNo, int32_t StartOffs, int32_t EndItemNo,
                                          int32_t EndOffs) {
-    rpData_->SetSelectionFromItems(StartItemNo, EndItemNo, StartOffs, EndOffs);
+    rpData_->SetSelectionBounds(StartItemNo, StartOffs, EndItemNo, EndOffs);
     Invalidate();
 }
 

@@ -122,7 +122,7 @@ public:
     }
 
     // ---- selection and copying ----
-    bool SelectionExists() const { return rpData_->SelectionExists(); }
+    bool SelectionExists() const { return rpData_->SelectionExists(false, true); }
     void GetSelectionBounds(int32_t& StartItemNo, int32_t& StartOffs, int32_t& EndItemNo,
                             int32_t& EndOffs, bool Normalize) const;
     void SetSelectionBounds(int32_t StartItemNo, int32_t StartOffs, int32_t EndItemNo,

@@ -240,16 +240,16 @@ std::vector<rtl::TComponent*> TRichPaneRPData::GetTabOrderList() {
 // ---- copying ----
 
 std::string TRichPaneRPData::GetSelectedText(bool Unicode) {
-    if (!SelectionExists()) return {};
+    if (!SelectionExists(false, false)) return {};
     rtl::TMemoryStream stream;
     if (!SaveTextToStream("", stream, 80, true, false, Unicode, false)) return {};
     return stream.DataString();
 }
 
 gui::TGraphic* TRichPaneRPData::GetSelectedImage() {
-    if (!SelectionExists()) return nullptr;
+    if (!SelectionExists(false, false)) return nullptr;
     int32_t startItem, endItem, startOffs, endOffs;
-    GetSelectionAsItems(startItem, endItem, startOffs, endOffs, true);
+    GetSelectionBounds(startItem, startOffs, endItem, endOffs, true);
     auto atEnd = [&](int32_t item, int32_t offs) { return offs >= GetItemEndOffset(item); };
     auto atStart = [&](int32_t item, int32_t offs) { return offs <= GetItemStartOffset(item); };
     int32_t selected = -1;
@@ -284,7 +284,7 @@ bool TRichPaneRPData::Copy(gui::TColor Color, TRPBackground* Background) {
                          options.Contains(rpoAutoCopyUnicodeText) ||
                          options.Contains(rpoAutoCopyRTF) || options.Contains(rpoAutoCopyImage) ||
                          IsAssignedOnCopy();
-    if (!enabled || !SelectionExists()) return false;
+    if (!enabled || !SelectionExists(false, false)) return false;
     DoCopy();
     gui::TClipboardWriter clipboard;
     if (options.Contains(rpoAutoCopyRPF))
