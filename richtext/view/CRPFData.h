@@ -9,6 +9,7 @@
 // are members of this class too.
 #pragma once
 
+#include "platform/gui/Input.h"
 #include "richtext/model/CRPData.h"
 #include "richtext/model/RPViewServices.h"
 #include "richtext/view/DLines.h"
@@ -173,9 +174,6 @@ public:
     // Invalidate the control that shows the document, or the areas of one
     // hyperlink in it (the view's document does it).
     virtual void InvalidateControl() {}
-    virtual void InvalidateJump(int32_t /*JumpId*/) {}
-    // The pointer moved onto hyperlink JumpNo, or off every one (-1).
-    virtual void DoRPMouseMove(int32_t JumpNo) = 0;
     virtual bool IsAssignedOnCheckpointVisible() const = 0;
     virtual void DoCheckpointVisible(TRPCPInfo* Checkpoint) = 0;
     virtual TCPEventKind GetCPEventKind() const { return cpeNone; }
@@ -190,7 +188,8 @@ public:
     bool AllowAnimations() const override;
     // Forwarded to the real root unless this is the view's own document.
     void DoStyleConversion(int32_t& StyleNo, int32_t ParaNo, bool Flag, int32_t UserData) override;
-    void SetControlCursor(TCursor /*Cursor*/) override {}
+    // Forwarded to the real root document.
+    void SetControlCursor(TCursor Cursor) override;
     // Forwarded to the real root document.
     void SetControlHint(const std::string& Hint) override;
 
@@ -323,6 +322,68 @@ public:
     void ExpandSelectionToLines(bool CollapseToAnchor);
     bool ExpandSelectionToParagraphs(bool OnlyAcross);
 
+    // ---- the mouse (CRPFDataMouse.cpp); points in client coordinates ----
+    virtual void MouseDown(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X, int32_t Y);
+    virtual void MouseMove(gui::TShiftState Shift, int32_t X, int32_t Y);
+    virtual void MouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X, int32_t Y);
+    // At the point of the double click's own event (not wherever the
+    // pointer is by the time it is handled).
+    void DblClick(int32_t X, int32_t Y);
+    // The moving end to a document point; whether the selection changed.
+    bool ExtendSelectionByMouse(int32_t X, int32_t Y);
+    bool ExtendLineSelection(int32_t X, int32_t Y);
+    // Item takes the mouse; the document coordinates of its first draw item.
+    void CaptureMouse(TCustomRPItemInfo* Item, int32_t& Left, int32_t& Top);
+    void ReleaseMouseCapture(TCustomRPItemInfo* Item);
+    // The word under a client point, in the innermost document there: its
+    // characters as the item stores them (empty on a delimiter), the item
+    // offset of its first character, the item and its style.
+    bool FindWordAt(int32_t X, int32_t Y, std::string& Word, TCustomRPFormattedData*& RPData,
+                    int32_t& Offs, int32_t& ItemNo, int32_t& StyleNo);
+    virtual gui::TPoint ClientToScreen(gui::TPoint P) const;
+    virtual gui::TPoint ScreenToClient(gui::TPoint P) const;
+    // Whether a press inside the selection starts a drag of it; nothing
+    // drags until the root answers True.
+    virtual bool CanStartDrag();
+    virtual TCursor GetNormalCursor() const;
+
+    // ---- the view's events, raised through the real root document ----
+    virtual void DoRPDblClick(const std::string& Word, int32_t StyleNo);
+    virtual void DoRPRightClick(const std::string& Word, int32_t StyleNo, int32_t ScreenX,
+                                int32_t ScreenY);
+    virtual void DoRPMouseDown(gui::TMouseButton Button, gui::TShiftState Shift, int32_t ItemNo,
+                               int32_t X, int32_t Y);
+    virtual void DoRPMouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int32_t ItemNo,
+                             int32_t X, int32_t Y);
+    virtual bool IsAssignedOnRPDblClick() const;
+    virtual bool IsAssignedOnRPRightClick() const;
+    virtual bool IsAssignedOnRPMouseDown() const;
+    virtual bool IsAssignedOnRPMouseUp() const;
+    virtual bool IsAssignedOnJump() const;
+    void DoJump(int32_t JumpNo) override;
+    // The pointer moved onto hyperlink JumpNo, or off every one (-1).
+    virtual void DoRPMouseMove(int32_t JumpNo);
+
+    // ---- hyperlinks (CRPFDataJumps.cpp) ----
+    // Appends the hyperlink areas of this document, numbered from StartNo
+    // on (cells of tables continue the numbering), to the root's list,
+    // moved by (Left, Top) into the root's coordinates; StartNo ends after
+    // the last number given.
+    void BuildJumpList(int32_t& StartNo, int32_t Left, int32_t Top);
+    // The item of a jump number (FirstJumpNo applied); -1 when absent.
+    int32_t GetJumpItemNo(int32_t JumpNo);
+    bool GetJumpLocation(int32_t JumpNo, TCustomRPFormattedData*& RPData, int32_t& ItemNo);
+    // Repaints every area of one hyperlink (grown by 5 pixels).
+    virtual void InvalidateJump(int32_t JumpId);
+    // The overlay an item draws over the document (an inverting figure
+    // that follows the mouse), erased and redrawn around every move;
+    // Owner names who registered it.
+    void ShowOverlayAt(int32_t X, int32_t Y);
+    bool HideOverlay();
+    void SetOverlayDrawer(const void* Owner, TRPOverlayDrawer Proc);
+    void RemoveOverlayDrawer(const void* Owner);
+    bool IsOverlayDrawer(const void* Owner) const;
+
     // After layout: changes one draw item's width and re-aligns its line
     // (printing).
     void ChangeDrawItemWidth(int32_t DrawItemNo, int32_t NewWidth);
@@ -403,7 +464,21 @@ private:
     // The character of a draw item at a 1-based offset is a delimiter.
     bool IsDrawItemDelimiter(int32_t DrawItemNo, int32_t Offs) const;
 
+    // The characters of a text draw item as shown, with its text style
+    // applied to the formatting canvas.
+    std::string PrepareDrawItemText(int32_t DrawItemNo, TRPBiDiMode BiDi);
+    // The jump whose area, moved by the scroll offsets, holds the client
+    // point; the right and bottom edges count only when Inclusive.
+    const TRPJumpInfo* FindJumpAt(int32_t X, int32_t Y, bool Inclusive) const;
+    void HoverAt(gui::TShiftState Shift, int32_t X, int32_t Y);
+    void ActivateJumpAt(int32_t X, int32_t Y);
+    void FocusParentControl();
+    // The real root when it is another document: where events go.
+    TCustomRPFormattedData* ForwardTarget() const;
+    void ClampToClient(int32_t& X, int32_t& Y) const;
+
     std::unique_ptr<TRPFontInfoCache> passCache_;
+    const void* overlayOwner_ = nullptr;
 };
 
 } // namespace richtext

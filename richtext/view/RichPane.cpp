@@ -205,6 +205,7 @@ void TCustomRichPane::MouseDown(gui::TMouseButton Button, gui::TShiftState Shift
                                 int32_t Y) {
     TRPScroller::MouseDown(Button, Shift, X, Y);
     if (Button == gui::mbLeft) StartScrollTimer(false);
+    rpData_->MouseDown(Button, Shift, X, Y);
 }
 
 namespace {
@@ -222,12 +223,20 @@ void TCustomRichPane::MouseMove(gui::TShiftState Shift, int32_t X, int32_t Y) {
     DragScrollDY = DragAmount(Y, ClientHeight());
     DragScrollDX = DragAmount(X, ClientWidth());
     TRPScroller::MouseMove(Shift, X, Y);
+    rpData_->MouseMove(Shift, X, Y);
 }
 
 void TCustomRichPane::MouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X,
                               int32_t Y) {
     TRPScroller::MouseUp(Button, Shift, X, Y);
     if (Button == gui::mbLeft) StopScrollTimer();
+    rpData_->MouseUp(Button, Shift, X, Y);
+}
+
+void TCustomRichPane::DblClick() {
+    TRPScroller::DblClick();
+    const gui::TPoint p = DblClickPos();
+    rpData_->DblClick(p.X, p.Y);
 }
 
 void TCustomRichPane::MouseLeave() {

@@ -185,6 +185,49 @@ void TRichPaneRPData::DoRPMouseMove(int32_t Id) {
     if (RichPane.OnRPMouseMove) RichPane.OnRPMouseMove(RichPane, Id);
 }
 
+void TRichPaneRPData::DoRPDblClick(const std::string& Word, int32_t StyleNo) {
+    if (RichPane.OnRPDblClick) RichPane.OnRPDblClick(RichPane, Word, StyleNo);
+}
+
+void TRichPaneRPData::DoRPRightClick(const std::string& Word, int32_t StyleNo, int32_t ScreenX,
+                                     int32_t ScreenY) {
+    if (RichPane.OnRPRightClick) RichPane.OnRPRightClick(RichPane, Word, StyleNo, ScreenX, ScreenY);
+}
+
+void TRichPaneRPData::DoRPMouseDown(gui::TMouseButton Button, gui::TShiftState Shift,
+                                    int32_t ItemNo, int32_t X, int32_t Y) {
+    if (RichPane.OnRPMouseDown) RichPane.OnRPMouseDown(RichPane, Button, Shift, ItemNo, X, Y);
+}
+
+void TRichPaneRPData::DoRPMouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int32_t ItemNo,
+                                  int32_t X, int32_t Y) {
+    if (RichPane.OnRPMouseUp) RichPane.OnRPMouseUp(RichPane, Button, Shift, ItemNo, X, Y);
+}
+
+bool TRichPaneRPData::IsAssignedOnRPDblClick() const {
+    return static_cast<bool>(RichPane.OnRPDblClick);
+}
+
+bool TRichPaneRPData::IsAssignedOnRPRightClick() const {
+    return static_cast<bool>(RichPane.OnRPRightClick);
+}
+
+bool TRichPaneRPData::IsAssignedOnRPMouseDown() const {
+    return static_cast<bool>(RichPane.OnRPMouseDown);
+}
+
+bool TRichPaneRPData::IsAssignedOnRPMouseUp() const {
+    return static_cast<bool>(RichPane.OnRPMouseUp);
+}
+
+bool TRichPaneRPData::IsAssignedOnJump() const {
+    return static_cast<bool>(RichPane.OnJump);
+}
+
+TCursor TRichPaneRPData::GetNormalCursor() const {
+    return RichPane.Cursor;
+}
+
 bool TRichPaneRPData::IsAssignedOnCheckpointVisible() const {
     return static_cast<bool>(RichPane.OnCheckpointVisible);
 }
