@@ -364,6 +364,23 @@ public:
     // The pointer moved onto hyperlink JumpNo, or off every one (-1).
     virtual void DoRPMouseMove(int32_t JumpNo);
 
+    // ---- text search (CRPFDataSearch.cpp) ----
+    // Finds Text (one-byte in the style sheet's code page, or UTF-16)
+    // down or up from the selection (FromStart: from the document's end)
+    // through tab items and sub-documents, and selects the match; False
+    // leaves the selection as it was. Never wraps.
+    bool SearchText(bool Down, bool MatchCase, bool WholeWord, bool FromStart,
+                    const std::string& Text);
+    bool SearchUnicodeText(bool Down, bool MatchCase, bool WholeWord, bool FromStart,
+                           std::u16string_view Text);
+    // Where a search begins: the selection's moving end, else the first or
+    // last visible item; the editor starts at its caret.
+    virtual void GetSearchStart(bool Down, bool FromStart, int32_t& ItemNo, int32_t& Offs);
+    // The first or last 1-based position of Sub in S (0: none); with
+    // WholeWord only occurrences between delimiters count.
+    int32_t FindFirstMatch(std::u16string_view Sub, std::u16string_view S, bool WholeWord) const;
+    int32_t FindLastMatch(std::u16string_view Sub, std::u16string_view S, bool WholeWord) const;
+
     // ---- hyperlinks (CRPFDataJumps.cpp) ----
     // Appends the hyperlink areas of this document, numbered from StartNo
     // on (cells of tables continue the numbering), to the root's list,
@@ -476,6 +493,21 @@ private:
     // The real root when it is another document: where events go.
     TCustomRPFormattedData* ForwardTarget() const;
     void ClampToClient(int32_t& X, int32_t& Y) const;
+    // Search pieces (CRPFDataSearch.cpp); Text is already upper-cased
+    // unless MatchCase.
+    bool SearchPrepared(bool Down, bool MatchCase, bool WholeWord, bool FromStart,
+                        const std::u16string& Text);
+    // In one text item from caret position Offs (0: all of it).
+    bool SearchInItem(int32_t ItemNo, int32_t Offs, bool Down, bool MatchCase, bool WholeWord,
+                      const std::u16string& Text);
+    bool SearchSubDocuments(TCustomRPItemInfo& Item, TRPSubDataPosition First, bool Down,
+                            bool MatchCase, bool WholeWord, bool FromStart,
+                            const std::u16string& Text);
+    std::u16string GetSearchDelimiters() const;
+    std::u16string GetItemSearchText(int32_t ItemNo) const;
+    // How many of the item's own characters (bytes of one-byte text) the
+    // UTF-16 units are.
+    int32_t SearchUnitsToItemChars(int32_t ItemNo, std::u16string_view Units) const;
 
     std::unique_ptr<TRPFontInfoCache> passCache_;
     const void* overlayOwner_ = nullptr;

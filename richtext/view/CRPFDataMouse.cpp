@@ -36,8 +36,7 @@ std::string WordForEvent(const TCustomRPFormattedData& RPData, int32_t ItemNo,
 // ---- forwarded to the real root ----
 
 TCustomRPFormattedData* TCustomRPFormattedData::ForwardTarget() const {
-    TCustomRPFormattedData* root = GetFormattedRealRoot();
-    return root != this ? root : nullptr;
+    return dynamic_cast<TCustomRPFormattedData*>(ForwardRealRoot());
 }
 
 void TCustomRPFormattedData::DoRPDblClick(const std::string& Word, int32_t StyleNo) {

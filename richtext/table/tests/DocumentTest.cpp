@@ -210,3 +210,46 @@ TEST_F(TableDocument, StylesUsedOnlyInCellsAreKept) {
     EXPECT_EQ(sheet.GetTextStyles().Count(), 2);
     EXPECT_EQ(sheet.GetTextStyles().GetItem(1)->Size, 16);
 }
+
+TEST_F(TableDocument, SearchGoesThroughTheCellsAndOnAfterTheTable) {
+    Text("before");
+    TRPTableItemInfo* t = AddTable(1, 2, [](TRPTableItemInfo& t) {
+        SetCellText(t, 0, 0, "needle needle");
+        SetCellText(t, 0, 1, "needle");
+    });
+    Text("needle after");
+    Format(400);
+    TRPTableCellData* first = t->GetCell(0, 0);
+    TRPTableCellData* second = t->GetCell(0, 1);
+    // Where the selection is: which document, and its bounds there.
+    auto where = [&]() -> std::pair<TCustomRPFormattedData*, std::vector<int32_t>> {
+        for (TCustomRPFormattedData* d : {static_cast<TCustomRPFormattedData*>(doc.get()),
+                                          static_cast<TCustomRPFormattedData*>(first),
+                                          static_cast<TCustomRPFormattedData*>(second)}) {
+            int32_t s = 0, so = 0, e = 0, eo = 0;
+            d->GetSelectionBounds(s, so, e, eo, true);
+            if (s >= 0 && (s != e || so != eo)) return {d, {s, so, eo}};
+        }
+        return {nullptr, {}};
+    };
+    using Found = std::pair<TCustomRPFormattedData*, std::vector<int32_t>>;
+    for (bool down : {true, false}) {
+        // A selection left behind in the second cell, past its needle,
+        // must not hide the needle when the search comes to that cell.
+        second->SetSelectionBounds(0, 5, 0, 7);
+        doc->Deselect(nullptr, false);
+        std::vector<Found> found;
+        bool fromStart = true;
+        while (doc->SearchText(down, false, false, fromStart, "needle") && found.size() < 10) {
+            fromStart = false;
+            found.push_back(where());
+            if (found.back().first != doc.get()) {
+                EXPECT_EQ(doc->PartiallySelectedItem, t);
+            }
+        }
+        std::vector<Found> expected = {
+            {first, {0, 1, 7}}, {first, {0, 8, 14}}, {second, {0, 1, 7}}, {doc.get(), {2, 1, 7}}};
+        if (!down) std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected) << down;
+    }
+}
