@@ -175,8 +175,9 @@ protected:
         if (C().GetDlgCode() & (dlgcWantTab | dlgcWantAllKeys)) return false;
         return QWidget::focusNextPrevChild(next);
     }
-    void focusInEvent(QFocusEvent*) override {
+    void focusInEvent(QFocusEvent* e) override {
         TWinControl* previous = TWinControl::ControlOfWidget(FocusHistory::Get().Before(this));
+        C().focusByMouse_ = e->reason() == Qt::MouseFocusReason;
         Guarded("FocusIn", [&] { C().FocusIn(previous == &C() ? nullptr : previous); });
     }
     void focusOutEvent(QFocusEvent*) override {

@@ -173,6 +173,8 @@ protected:
     virtual void Scroll(TScrollBarKind /*Kind*/, TScrollCode /*Code*/, int32_t /*Pos*/) {}
     // Previous is the control that had the focus before, when it was one.
     virtual void FocusIn(TWinControl* Previous);
+    // The focus FocusIn handles came with a mouse click.
+    bool FocusByMouse() const { return focusByMouse_; }
     virtual void FocusOut();
     // Pos is the client point, or (-1, -1) when the keyboard asked for it.
     virtual void ContextPopup(TPoint Pos, bool& Handled);
@@ -189,6 +191,7 @@ private:
     TCursor cursor_ = crDefault;
     std::string hint_;
     TPoint dblClickPos_;
+    bool focusByMouse_ = false;
 };
 
 } // namespace gui

@@ -38,6 +38,9 @@ constexpr uint32_t rpstDragPending = 0x20;
 constexpr uint32_t rpstAllSelected = 0x40;
 constexpr uint32_t rpstControlsLocked = 0x100;
 constexpr uint32_t rpstActiveSubDataCleared = 0x200;
+// The keyboard focus came with a mouse click: Tab navigation leaves the
+// items' focus alone once.
+constexpr uint32_t rpstMouseFocus = 0x800;
 constexpr uint32_t rpstDeselecting = 0x1000;
 constexpr uint32_t rpstDragNotStarted = 0x4000;
 constexpr uint32_t rpstDragSourceRemovable = 0x8000;

@@ -297,6 +297,7 @@ void TCustomRichPane::KeyDown(uint16_t& Key, gui::TShiftState Shift) {
     const TRPTabNavigationType nav = rpData_->TabNavigation;
     if (nav != rptnNone && Key == gui::VK_TAB && !Shift.Contains(gui::ssAlt) &&
         (Shift.Contains(gui::ssCtrl) == (nav == rptnCtrlTab))) {
+        rpData_->State &= ~rpstMouseFocus;
         if (auto* next = dynamic_cast<gui::TControl*>(
                 rpData_->MoveFocus(Shift.Contains(gui::ssShift), this)))
             if (next != this) next->SetFocus();
@@ -314,6 +315,14 @@ uint32_t TCustomRichPane::GetDlgCode() {
 void TCustomRichPane::FocusIn(gui::TWinControl* Previous) {
     TRPScroller::FocusIn(Previous);
     if (destroying_) return;
+    if (rpData_->TabNavigation != rptnNone) {
+        // A click or a window coming forward gives the focus to the view,
+        // not to its first item; Tab from a neighbour does.
+        if (!Previous || FocusByMouse()) rpData_->State |= rpstMouseFocus;
+        if (auto* next = dynamic_cast<gui::TControl*>(
+                rpData_->MoveFocus(CurrentShiftState().Contains(gui::ssShift), Previous)))
+            if (next != this) next->SetFocus();
+    }
     if (style_ && (style_->SelTextColor != style_->InactiveSelTextColor ||
                    style_->SelColor != style_->InactiveSelColor))
         Invalidate();

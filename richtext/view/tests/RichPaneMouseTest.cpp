@@ -120,4 +120,24 @@ TEST_F(RichPaneMouse, ClicksOnHyperlinksRaiseOnJumpWithTheirNumbers) {
     EXPECT_EQ(pane->GetSelText(), "e link or an");
 }
 
+TEST_F(RichPaneMouse, FocusByAClickLeavesTheItemsAndTabMovesOn) {
+    pane->AddText("plain ", 0, 0);
+    pane->AddText("link", 3, -1);
+    pane->AddText(" more", 0, -1);
+    pane->FormatDocument();
+    Click(At(0, 2));
+    EXPECT_TRUE(pane->Client()->hasFocus());
+    EXPECT_EQ(pane->RPData().FocusedItemIndex, -1);
+    QTest::keyClick(pane->Client(), Qt::Key_Tab);
+    EXPECT_EQ(pane->RPData().FocusedItemIndex, 1);
+    // The flag of a click stops one move only.
+    pane->RPData().FocusedItemIndex = -1;
+    pane->RPData().State |= rpstMouseFocus;
+    EXPECT_EQ(pane->RPData().MoveFocus(false, pane.get()), nullptr);
+    EXPECT_EQ(pane->RPData().FocusedItemIndex, -1);
+    EXPECT_FALSE(pane->RPData().State & rpstMouseFocus);
+    pane->RPData().MoveFocus(false, pane.get());
+    EXPECT_EQ(pane->RPData().FocusedItemIndex, 1);
+}
+
 } // namespace
