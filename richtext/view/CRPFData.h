@@ -24,6 +24,10 @@
 #include <memory>
 #include <string>
 
+namespace gui {
+class TBitmap;
+}
+
 namespace richtext {
 
 // State bits of a formatted document (TCustomRPData::State); the model's
@@ -272,6 +276,13 @@ public:
     // The background under Rect (control coordinates, canvas origin at its
     // top-left corner).
     virtual void DrawBackground(gui::TCanvas& Canvas, const gui::TRect& Rect);
+    // What lies under an item that paints transparently: the paragraph's
+    // background colour, else the document's colour, and with a background
+    // picture (UsesBitmap) Bitmap holding the background under Rect, or
+    // under the item's image with FromItem (document coordinates).
+    virtual void GetItemBackground(int32_t ItemNo, const gui::TRect& Rect, bool FromItem,
+                                   gui::TColor& Color, std::unique_ptr<gui::TBitmap>& Bitmap,
+                                   bool& UsesBitmap);
     void InvalidateDrawItem(int32_t DrawItemNo, int32_t Grow);
     // Marks Rect of the control for repainting; nothing without a control.
     virtual void InvalidateRectInControl(const gui::TRect& /*Rect*/) {}

@@ -187,6 +187,42 @@ protected:
     }
 };
 
+TEST_F(PaintTest, WhatLiesUnderAnItem) {
+    const int32_t yellow = AddPara([](TParaInfo& p) { p.Background.Color = gui::clYellow; });
+    Text("on yellow", 0, yellow);
+    Picture(10, 10, rpvaBaseline, 0);
+    doc->Color = gui::clLime;
+    Format(300);
+    gui::TColor color = gui::clNone;
+    std::unique_ptr<gui::TBitmap> bitmap;
+    bool usesBitmap = true;
+    // The paragraph's colour first, then the document's.
+    doc->GetItemBackground(0, {0, 0, 5, 5}, false, color, bitmap, usesBitmap);
+    EXPECT_EQ(color, gui::clYellow);
+    EXPECT_FALSE(usesBitmap);
+    doc->GetItemBackground(1, {0, 0, 5, 5}, true, color, bitmap, usesBitmap);
+    EXPECT_EQ(color, gui::clLime);
+    EXPECT_FALSE(usesBitmap);
+    EXPECT_EQ(bitmap, nullptr);
+    // Under a background picture: the part of it under the item's image,
+    // also when the document is scrolled.
+    TRPBackground back(false);
+    back.SetImage(Striped(4, 3));
+    back.Style = bsTiledAndScrolled;
+    doc->Background = &back;
+    doc->VScrollOffset = 1;
+    const gui::TRect image = Box(1);
+    doc->GetItemBackground(1, {}, true, color, bitmap, usesBitmap);
+    ASSERT_TRUE(usesBitmap);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(std::make_pair(bitmap->GetWidth(), bitmap->GetHeight()),
+              std::make_pair(image.Width(), image.Height()));
+    const QImage under = bitmap->ToImage().convertToFormat(QImage::Format_RGB32);
+    for (int32_t y = 0; y < under.height(); ++y)
+        EXPECT_EQ(under.pixelColor(0, y), QColor((image.Top + y) % 3 == 0 ? Qt::red : Qt::blue))
+            << y;
+}
+
 TEST_F(PaintTest, SelectionFromOffsetOneToOffsetOne) {
     for (const char* word : {"one", "two", "three", "four", "five", "six", "seven", "eight"})
         Text(word);
