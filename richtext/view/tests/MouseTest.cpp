@@ -338,4 +338,44 @@ TEST_F(Mouse, CursorsInTheMarginOverTheSelectionAndElsewhere) {
     EXPECT_EQ(doc->Cursor, gui::crDefault);
 }
 
+TEST_F(Mouse, AnItemThatTookTheMouseKeepsItAndTheOverlayFollowsMoves) {
+    Text("alpha");
+    Picture(20, 10);
+    Format(400);
+    int32_t left = -1, top = -1;
+    TCustomRPItemInfo* picture = doc->GetItem(1);
+    Move(D(1).Left + 2, Y(1), {}); // the item takes the mouse from under it
+    doc->CaptureMouse(picture, left, top);
+    EXPECT_EQ(std::make_pair(left, top), std::make_pair(D(1).Left, D(1).Top));
+    // Presses anywhere leave a caret at the item's draw item and select
+    // nothing.
+    Press(X(0, 2), Y(0));
+    Move(X(0, 4), Y(0));
+    EXPECT_EQ(std::vector<int32_t>({doc->SelStartDrawItem, doc->SelStartDrawOffset,
+                                    doc->SelEndDrawItem, doc->SelEndDrawOffset}),
+              std::vector<int32_t>({1, 1, 1, 1}));
+    EXPECT_FALSE(doc->State & rpstMouseSelecting);
+    Release(X(0, 4), Y(0));
+    doc->ReleaseMouseCapture(doc->GetItem(0)); // not the one that has it
+    EXPECT_EQ(doc->MouseCaptureItem, picture);
+    doc->DeleteItems(1, 1);
+    EXPECT_EQ(doc->MouseCaptureItem, nullptr);
+
+    // The overlay is erased before and drawn after every move.
+    std::vector<std::pair<int32_t, int32_t>> drawn;
+    int owner = 0;
+    doc->SetOverlayDrawer(&owner, [&](TCustomRPFormattedData&, int32_t, int32_t x, int32_t y) {
+        drawn.emplace_back(x, y);
+    });
+    Move(10, 11, {});
+    Move(12, 13, {});
+    EXPECT_EQ(drawn, (std::vector<std::pair<int32_t, int32_t>>{{10, 11}, {10, 11}, {12, 13}}));
+    EXPECT_TRUE(doc->OverlayDrawn);
+    doc->RemoveOverlayDrawer(nullptr); // another owner's: kept
+    EXPECT_TRUE(doc->IsOverlayDrawer(&owner));
+    doc->RemoveOverlayDrawer(&owner);
+    EXPECT_FALSE(doc->OverlayDrawn);
+    EXPECT_EQ(drawn.size(), 4u);
+}
+
 } // namespace
