@@ -121,6 +121,34 @@ TEST_F(BackgroundTest, NoColourOverOpaqueTilesAndEmptyPictures) {
     EXPECT_FALSE(unused.NeedsFullRedraw());
 }
 
+TEST_F(BackgroundTest, APartIsTiledFromItsOwnCornerAndCutAtItsEdges) {
+    TRPBackground back(false);
+    back.SetImage(Striped(4, 3));
+    back.Style = bsTiled;
+    ImageCanvas target(30, 30);
+    const TRPScreenDeviceInfo screen{96, 96, 96, 96, 0, 0};
+    // The part (5, 5)-(15, 12) begins 30 pixels below the area's top: its
+    // first tile row still starts at its own top edge.
+    back.DrawPart(*target.canvas, {5, 5, 15, 12}, {5, -25, 15, 12}, screen, gui::clNone, false);
+    for (int y : {5, 8, 11})
+        EXPECT_EQ(Pixel(target, 5, y), QColor(Qt::red)) << y;
+    EXPECT_EQ(Pixel(target, 5, 6), QColor(Qt::blue));
+    // The last column and row are cut at the part's edges.
+    EXPECT_EQ(Pixel(target, 14, 11), QColor(Qt::red));
+    EXPECT_EQ(Pixel(target, 15, 8), QColor(Qt::white));
+    EXPECT_EQ(Pixel(target, 14, 12), QColor(Qt::white));
+
+    // One centred copy in the area, on the colour.
+    back.SetImage(Solid(4, 4, gui::clRed));
+    back.Style = bsCentered;
+    ImageCanvas centred(30, 30);
+    back.DrawPart(*centred.canvas, {0, 0, 20, 20}, {0, 0, 20, 20}, screen, gui::clLime, false);
+    EXPECT_EQ(Pixel(centred, 8, 8), QColor(Qt::red));
+    EXPECT_EQ(Pixel(centred, 11, 11), QColor(Qt::red));
+    EXPECT_EQ(Pixel(centred, 7, 8), QColor(Qt::green));
+    EXPECT_EQ(Pixel(centred, 20, 20), QColor(Qt::white));
+}
+
 TEST_F(BackgroundTest, DrawWithClipPaintsOnlyItsRectangle) {
     TRPBackground back(false);
     ImageCanvas target(40, 40);
