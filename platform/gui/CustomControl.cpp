@@ -175,8 +175,9 @@ protected:
         if (C().GetDlgCode() & (dlgcWantTab | dlgcWantAllKeys)) return false;
         return QWidget::focusNextPrevChild(next);
     }
-    void focusInEvent(QFocusEvent*) override {
+    void focusInEvent(QFocusEvent* e) override {
         TWinControl* previous = TWinControl::ControlOfWidget(FocusHistory::Get().Before(this));
+        C().focusByMouse_ = e->reason() == Qt::MouseFocusReason;
         Guarded("FocusIn", [&] { C().FocusIn(previous == &C() ? nullptr : previous); });
     }
     void focusOutEvent(QFocusEvent*) override {
@@ -277,6 +278,7 @@ void ClientArea::mouseDoubleClickEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
     TShiftState shift = ShiftOf(e->modifiers(), e->buttons());
     shift.Include(ssDouble);
+    C().dblClickPos_ = {p.x(), p.y()};
     Guarded("DblClick", [&] {
         if (button == mbLeft) C().DblClick();
     });

@@ -155,6 +155,9 @@ protected:
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
     virtual void Click();
     virtual void DblClick();
+    // The client point of the double click DblClick handles (where the
+    // event happened, wherever the pointer is now).
+    TPoint DblClickPos() const { return dblClickPos_; }
     virtual void MouseLeave() {}
     // One wheel notch is a WheelDelta of 120 (positive: away from the
     // user); answers whether the control handled it.
@@ -170,6 +173,8 @@ protected:
     virtual void Scroll(TScrollBarKind /*Kind*/, TScrollCode /*Code*/, int32_t /*Pos*/) {}
     // Previous is the control that had the focus before, when it was one.
     virtual void FocusIn(TWinControl* Previous);
+    // The focus FocusIn handles came with a mouse click.
+    bool FocusByMouse() const { return focusByMouse_; }
     virtual void FocusOut();
     // Pos is the client point, or (-1, -1) when the keyboard asked for it.
     virtual void ContextPopup(TPoint Pos, bool& Handled);
@@ -185,6 +190,8 @@ private:
     std::unique_ptr<Impl> impl_;
     TCursor cursor_ = crDefault;
     std::string hint_;
+    TPoint dblClickPos_;
+    bool focusByMouse_ = false;
 };
 
 } // namespace gui

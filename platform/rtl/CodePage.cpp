@@ -271,10 +271,17 @@ const TCharClassTable& CharClasses(int codePage) {
 }
 
 namespace {
+void MapUnits(std::u16string& u, bool upper) {
+    for (char16_t& c : u) {
+        const UChar32 mapped = upper ? u_toupper(c) : u_tolower(c);
+        // A partner outside the basic plane would change the length.
+        if (mapped <= 0xFFFF) c = static_cast<char16_t>(mapped);
+    }
+}
+
 std::string MapCase(std::string_view text, int codePage, bool upper) {
     std::u16string u = AnsiToUnicode(text, codePage);
-    for (char16_t& c : u)
-        c = static_cast<char16_t>(upper ? u_toupper(c) : u_tolower(c));
+    MapUnits(u, upper);
     std::string result = UnicodeToAnsi(u, codePage);
     // A case partner outside the code page keeps the original byte.
     if (result.size() != text.size()) return std::string(text);
@@ -289,6 +296,12 @@ std::string AnsiUpperCase(std::string_view text, int codePage) {
 }
 std::string AnsiLowerCase(std::string_view text, int codePage) {
     return MapCase(text, codePage, false);
+}
+
+std::u16string WideUpperCase(std::u16string_view text) {
+    std::u16string u(text);
+    MapUnits(u, true);
+    return u;
 }
 
 int AnsiCompareText(std::string_view a, std::string_view b, int codePage) {

@@ -52,6 +52,9 @@ inline bool IsAnsiAlphaNumeric(unsigned char c, int codePage = CP_ANSI) {
 // (lengths never change).
 std::string AnsiUpperCase(std::string_view text, int codePage = CP_ANSI);
 std::string AnsiLowerCase(std::string_view text, int codePage = CP_ANSI);
+// The same for UTF-16, unit for unit (a surrogate stays as it is), so that
+// positions in the result are positions in the text.
+std::u16string WideUpperCase(std::u16string_view text);
 
 // Case-insensitive comparison of two code page texts by their Unicode
 // characters: < 0, 0 or > 0.

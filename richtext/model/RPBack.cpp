@@ -146,6 +146,96 @@ void TRPBackground::Draw(gui::TCanvas& Canvas, const gui::TRect& Rect, int32_t H
     }
 }
 
+void TRPBackground::DrawPart(gui::TCanvas& Canvas, const gui::TRect& PartRect,
+                             const gui::TRect& AreaRect, const TRPScreenDeviceInfo& Resolution,
+                             gui::TColor Color, bool GraphicFlag) const {
+    const int saved = Canvas.SaveDC();
+    struct Restore {
+        gui::TCanvas& canvas;
+        int level;
+        ~Restore() { canvas.RestoreDC(level); }
+    } restore{Canvas, saved};
+    Canvas.MoveViewportOrg(PartRect.Left, PartRect.Top);
+    const int32_t pw = PartRect.Width(), ph = PartRect.Height();
+    // The area's corner in the part's coordinates.
+    const int32_t ax = AreaRect.Left - PartRect.Left, ay = AreaRect.Top - PartRect.Top;
+    const gui::TGraphic* picture = image_.get();
+    const bool hasPicture = picture && !picture->Empty();
+    if (Color != gui::clNone && (!hasPicture || Style == bsNoBitmap || IsSingleCopyStyle(Style))) {
+        Canvas.Brush.Style = gui::bsSolid;
+        Canvas.Brush.Color = Color;
+        Canvas.FillRect({0, 0, pw, ph});
+    }
+    if (!hasPicture || Style == bsNoBitmap) return;
+
+    // The picture on its colour, at its screen size.
+    const int32_t w = AtLeastOne(picture->GetWidth()), h = AtLeastOne(picture->GetHeight());
+    gui::TBitmap work(w, h);
+    if (Color != gui::clNone) {
+        work.Canvas().Brush.Style = gui::bsSolid;
+        work.Canvas().Brush.Color = Color;
+        work.Canvas().FillRect({0, 0, w, h});
+    }
+    work.Canvas().Draw(0, 0, *picture);
+    work.Canvas().ReleasePainter();
+    // A transparent picture without a colour is drawn as it is.
+    const gui::TGraphic& tile =
+        Color == gui::clNone && RPIsGraphicTransparent(*picture) ? *picture : work;
+    const int32_t wd = AtLeastOne(RPScreenToDeviceX(w, Resolution));
+    const int32_t hd = AtLeastOne(RPScreenToDeviceY(h, Resolution));
+
+    auto put = [&](int32_t x, int32_t y) {
+        if (x >= 0 && y >= 0 && x + wd <= pw && y + hd <= ph) {
+            RPDrawGraphic(Canvas, x, y, GraphicFlag, tile, &Resolution, w, h);
+            return;
+        }
+        // Only the piece inside the part, its overhang taken off in
+        // screen pixels.
+        const int32_t left = RPDeviceToScreenX(std::max(0, -x), Resolution);
+        const int32_t top = RPDeviceToScreenY(std::max(0, -y), Resolution);
+        const int32_t right = RPDeviceToScreenX(std::max(0, x + wd - pw), Resolution);
+        const int32_t bottom = RPDeviceToScreenY(std::max(0, y + hd - ph), Resolution);
+        const int32_t pieceW = w - left - right, pieceH = h - top - bottom;
+        if (pieceW < 1 || pieceH < 1) return;
+        gui::TBitmap piece(pieceW, pieceH);
+        piece.Canvas().Draw(-left, -top, tile);
+        piece.Canvas().ReleasePainter();
+        RPDrawGraphic(Canvas, std::max(x, 0), std::max(y, 0), GraphicFlag, piece, &Resolution,
+                      pieceW, pieceH);
+    };
+    const int32_t aw = AreaRect.Width(), ah = AreaRect.Height();
+    switch (Style) {
+    case bsStretched:
+        RPDrawGraphic(Canvas, 0, 0, GraphicFlag, tile, &Resolution,
+                      RPDeviceToScreenX(aw, Resolution), RPDeviceToScreenY(ah, Resolution));
+        break;
+    case bsTiled:
+    case bsTiledAndScrolled:
+        // The grid starts at the part's corner; scrolling does not apply.
+        for (int32_t row = 0; row <= ph / hd; ++row)
+            for (int32_t col = 0; col <= pw / wd; ++col)
+                put(col * wd, row * hd);
+        break;
+    case bsCentered:
+        put(ax + (aw - wd) / 2, ay + (ah - hd) / 2);
+        break;
+    case bsTopLeft:
+        put(ax, ay);
+        break;
+    case bsTopRight:
+        put(ax + aw - wd, ay);
+        break;
+    case bsBottomLeft:
+        put(ax, ay + ah - hd);
+        break;
+    case bsBottomRight:
+        put(ax + aw - wd, ay + ah - hd);
+        break;
+    case bsNoBitmap:
+        break;
+    }
+}
+
 std::vector<gui::TPoint> RPZigzagPoints(const gui::TRect& Rect) {
     std::vector<gui::TPoint> points;
     for (int32_t x = Rect.Left; x < Rect.Right && points.size() < 1024; x += 2)

@@ -173,6 +173,14 @@ public:
     void Draw(gui::TCanvas& Canvas, const gui::TRect& Rect, int32_t HScroll, int32_t VScroll,
               int32_t AreaX, int32_t AreaY, int32_t AreaWidth, int32_t AreaHeight,
               gui::TColor Color, bool Clip, bool ToPrinter) const;
+    // Paints the part PartRect of the area AreaRect (both in the canvas's
+    // coordinates) for a device of the given resolution (the picture scaled
+    // from screen to device): stretched over the area's size from the
+    // part's corner, tiled from the part's corner (never scrolled), or one
+    // copy placed in the area; tiles are cut at the part's edges.
+    // GraphicFlag is handed to every picture drawn.
+    void DrawPart(gui::TCanvas& Canvas, const gui::TRect& PartRect, const gui::TRect& AreaRect,
+                  const TRPScreenDeviceInfo& Resolution, gui::TColor Color, bool GraphicFlag) const;
 
 private:
     std::unique_ptr<gui::TGraphic> image_;

@@ -351,9 +351,6 @@ private:
     // Opens editing again after rows or columns went away: in the
     // remembered cell, cut to the grid and moved to its covering cell.
     void ReopenEditing(int32_t Row, int32_t Col);
-    // Hyperlink areas of one cell document (and of tables inside it),
-    // placed at (Left, Top) of the root document.
-    void BuildCellJumps(TRPTableCellData& Cell, int32_t Left, int32_t Top, int32_t& JumpNo);
 };
 
 } // namespace richtext

@@ -3,6 +3,7 @@
 #include "richtext/view/RPControlData.h"
 
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/Control.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -77,11 +78,49 @@ rtl::TComponent* TRPControlData::MoveFocus(bool Backward, rtl::TComponent* FromC
     return MoveFocusAt(Backward, FromControl, 0);
 }
 
+namespace {
+// The window a control lives in: its topmost parent.
+const gui::TControl* TopParent(const rtl::TComponent* Component) {
+    const auto* control = dynamic_cast<const gui::TControl*>(Component);
+    while (control && control->GetParent())
+        control = control->GetParent();
+    return control;
+}
+} // namespace
+
+void TRPControlData::FocusItemWithControl(rtl::TComponent* Control) {
+    int32_t itemNo = FocusedItemIndex >= 0 && FocusedItemIndex < GetItemCount() &&
+                             GetItem(FocusedItemIndex)->OwnsControl(Control)
+                         ? FocusedItemIndex
+                         : FindControlItemNo(Control);
+    if (itemNo < 0) return;
+    ClearItemFocusMark();
+    if (FocusedControlData && FocusedControlData != this) FocusedControlData->ClearItemFocusMark();
+    SetFocusedItem(itemNo);
+    TCustomRPItemInfo* item = GetItem(itemNo);
+    item->FocusPartWithControl(Control);
+    if (item->GetBoolProperty(iqHoldsFocus)) {
+        FocusedControlItemNo = itemNo;
+        FocusedControlData = this;
+    }
+    InvalidateControl();
+}
+
 rtl::TComponent* TRPControlData::MoveFocusAt(bool Backward, rtl::TComponent* FromControl,
                                              int32_t Depth) {
     rtl::TComponent* self = GetControl();
+    // The focus came with a click: the items keep theirs.
+    if (State & rpstMouseFocus) {
+        State &= ~rpstMouseFocus;
+        return nullptr;
+    }
+    // A control of another window hands over no tab order.
+    if (FromControl && FromControl != self && TopParent(FromControl) != TopParent(self))
+        return nullptr;
     const bool hadFocusedItem = FocusedItemIndex != -1;
     if (hadFocusedItem && !FromControl) return nullptr;
+    // Tab pressed in a control of an item goes on from that item.
+    if (FromControl && FromControl != self) FocusItemWithControl(FromControl);
     ClearItemFocusMark();
     TCustomRPData* found = nullptr;
     int32_t foundItemNo = -1;
@@ -97,6 +136,9 @@ rtl::TComponent* TRPControlData::MoveFocusAt(bool Backward, rtl::TComponent* Fro
     SetFocusedItem(next);
     if (next != -1) {
         InvalidateControl();
+        if (FocusedControlData && FocusedControlItemNo >= 0 &&
+            FocusedControlItemNo < FocusedControlData->GetItemCount())
+            FocusedControlData->GetItem(FocusedControlItemNo)->Focus();
         if (FocusedControlData && FocusedControlItemNo >= 0) {
             const int32_t drawNo = FocusedControlData->FindFirstDrawItemOf(FocusedControlItemNo);
             if (drawNo >= 0) {

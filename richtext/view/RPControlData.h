@@ -22,7 +22,8 @@ public:
     void ClearFormatting() override;
     void Deselect(TCustomRPItemInfo* NewPartial, bool RaiseSelect) override;
     void ActivateFocusedItem();
-    // Tab navigation. FromControl is the control itself when Tab was
+    // Tab navigation; nothing when the focus came with a click (state
+    // rpstMouseFocus, cleared here). FromControl is the control itself when Tab was
     // pressed in it, or the control that had the focus before. Answers the
     // control that should take the focus when it leaves the items (none
     // when an item took it or it stays). Wrapping inside the control when
@@ -37,6 +38,9 @@ protected:
     virtual rtl::TComponent* GetControl() const { return GetParentControl(); }
 
 private:
+    // The item that holds Control (a control item, or a cell with one)
+    // becomes the focused item.
+    void FocusItemWithControl(rtl::TComponent* Control);
     rtl::TComponent* MoveFocusAt(bool Backward, rtl::TComponent* FromControl, int32_t Depth);
 };
 

@@ -462,6 +462,43 @@ void TCustomRPFormattedData::PaintWordMarks(PaintPass& P, int32_t First, int32_t
     }
 }
 
+void TCustomRPFormattedData::GetItemBackground(int32_t ItemNo, const gui::TRect& Rect,
+                                               bool FromItem, gui::TColor& Color,
+                                               std::unique_ptr<gui::TBitmap>& Bitmap,
+                                               bool& UsesBitmap) {
+    UsesBitmap = false;
+    const TRPStyle* style = GetRPStyle();
+    Color = gui::clNone;
+    if (style && ItemNo >= 0 && ItemNo < GetItemCount()) {
+        const int32_t paraNo = GetItemPara(ItemNo);
+        if (paraNo >= 0 && paraNo < style->GetParaStyles().Count())
+            Color = style->GetParaStyles().GetItem(paraNo)->Background.Color;
+    }
+    if (Color != gui::clNone) return;
+    Color = GetColor();
+    const TRPBackground* background = GetBackground();
+    if (!background || background->Style == bsNoBitmap) return;
+    if (!Bitmap) Bitmap = std::make_unique<gui::TBitmap>(1, 1);
+    int32_t drawItemNo = -1;
+    if (ItemNo >= 0 && ItemNo < GetItemCount()) ItemToFirstDrawItem(ItemNo, drawItemNo);
+    if (drawItemNo < 0 || drawItemNo >= DrawLines.Count()) return;
+    UsesBitmap = true;
+    gui::TRect r = Rect;
+    if (FromItem) {
+        const TRPDrawLineInfo& d = *DrawLines.GetItem(drawItemNo);
+        const TCustomRPItemInfo& item = *GetItem(ItemNo);
+        r = gui::Bounds(d.Left + item.GetBorderWidth(), d.Top + item.GetBorderHeight(),
+                        item.GetImageWidth(*style), item.GetImageHeight(*style));
+    }
+    Bitmap->SetSize(std::max(r.Width(), 1), std::max(r.Height(), 1));
+    gui::TCanvas& canvas = Bitmap->Canvas();
+    canvas.Brush.Style = gui::bsSolid;
+    canvas.Brush.Color = Color;
+    canvas.FillRect({0, 0, Bitmap->GetWidth(), Bitmap->GetHeight()});
+    const int32_t hoff = GetHScrollOffset(), voff = GetVScrollOffset();
+    DrawBackground(canvas, {r.Left - hoff, r.Top - voff, r.Right - hoff, r.Bottom - voff});
+}
+
 void TCustomRPFormattedData::DrawBackground(gui::TCanvas& Canvas, const gui::TRect& Rect) {
     const gui::TColor color = GetColor();
     TRPBackground* background = GetBackground();

@@ -205,6 +205,7 @@ void TCustomRichPane::MouseDown(gui::TMouseButton Button, gui::TShiftState Shift
                                 int32_t Y) {
     TRPScroller::MouseDown(Button, Shift, X, Y);
     if (Button == gui::mbLeft) StartScrollTimer(false);
+    rpData_->MouseDown(Button, Shift, X, Y);
 }
 
 namespace {
@@ -222,12 +223,20 @@ void TCustomRichPane::MouseMove(gui::TShiftState Shift, int32_t X, int32_t Y) {
     DragScrollDY = DragAmount(Y, ClientHeight());
     DragScrollDX = DragAmount(X, ClientWidth());
     TRPScroller::MouseMove(Shift, X, Y);
+    rpData_->MouseMove(Shift, X, Y);
 }
 
 void TCustomRichPane::MouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X,
                               int32_t Y) {
     TRPScroller::MouseUp(Button, Shift, X, Y);
     if (Button == gui::mbLeft) StopScrollTimer();
+    rpData_->MouseUp(Button, Shift, X, Y);
+}
+
+void TCustomRichPane::DblClick() {
+    TRPScroller::DblClick();
+    const gui::TPoint p = DblClickPos();
+    rpData_->DblClick(p.X, p.Y);
 }
 
 void TCustomRichPane::MouseLeave() {
@@ -288,6 +297,7 @@ void TCustomRichPane::KeyDown(uint16_t& Key, gui::TShiftState Shift) {
     const TRPTabNavigationType nav = rpData_->TabNavigation;
     if (nav != rptnNone && Key == gui::VK_TAB && !Shift.Contains(gui::ssAlt) &&
         (Shift.Contains(gui::ssCtrl) == (nav == rptnCtrlTab))) {
+        rpData_->State &= ~rpstMouseFocus;
         if (auto* next = dynamic_cast<gui::TControl*>(
                 rpData_->MoveFocus(Shift.Contains(gui::ssShift), this)))
             if (next != this) next->SetFocus();
@@ -305,6 +315,14 @@ uint32_t TCustomRichPane::GetDlgCode() {
 void TCustomRichPane::FocusIn(gui::TWinControl* Previous) {
     TRPScroller::FocusIn(Previous);
     if (destroying_) return;
+    if (rpData_->TabNavigation != rptnNone) {
+        // A click or a window coming forward gives the focus to the view,
+        // not to its first item; Tab from a neighbour does.
+        if (!Previous || FocusByMouse()) rpData_->State |= rpstMouseFocus;
+        if (auto* next = dynamic_cast<gui::TControl*>(
+                rpData_->MoveFocus(CurrentShiftState().Contains(gui::ssShift), Previous)))
+            if (next != this) next->SetFocus();
+    }
     if (style_ && (style_->SelTextColor != style_->InactiveSelTextColor ||
                    style_->SelColor != style_->InactiveSelColor))
         Invalidate();
@@ -373,12 +391,12 @@ bool TCustomRichPane::GetPageBreakBefore(int32_t ItemNo) const {
 void TCustomRichPane::GetSelectionBounds(int32_t& StartItemNo, int32_t& StartOffs,
                                          int32_t& EndItemNo, int32_t& EndOffs,
                                          bool Normalize) const {
-    rpData_->GetSelectionAsItems(StartItemNo, EndItemNo, StartOffs, EndOffs, Normalize);
+    rpData_->GetSelectionBounds(StartItemNo, StartOffs, EndItemNo, EndOffs, Normalize);
 }
 
 void TCustomRichPane::SetSelectionBounds(int32_t StartItemNo, int32_t StartOffs, int32_t EndItemNo,
                                          int32_t EndOffs) {
-    rpData_->SetSelectionFromItems(StartItemNo, EndItemNo, StartOffs, EndOffs);
+    rpData_->SetSelectionBounds(StartItemNo, StartOffs, EndItemNo, EndOffs);
     Invalidate();
 }
 

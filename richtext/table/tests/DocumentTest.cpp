@@ -175,6 +175,29 @@ TEST_F(TableDocument, HyperlinksInCellsAreNumberedInDocumentOrder) {
     const TRPTableCellData& cell = *t->GetCell(0, 1);
     EXPECT_EQ(inCell.Left, table.Left + cell.Left + t->CellHPadding);
     EXPECT_EQ(inCell.Top, table.Top + cell.Top + t->CellVPadding);
+    // A click on it reports the cell's number, hovering it too, and the
+    // number leads back to the cell's item.
+    const int32_t left = inCell.Left, x = inCell.Left + 2, y = inCell.Top + 2;
+    doc->FirstJumpNo = 10;
+    Format(400);
+    doc->MouseMove({}, x, y);
+    doc->MouseDown(gui::mbLeft, {gui::ssLeft}, x, y);
+    doc->MouseUp(gui::mbLeft, {}, x, y);
+    EXPECT_EQ(doc->HoverMoves, std::vector<int32_t>({11}));
+    EXPECT_EQ(doc->JumpsRaised, std::vector<int32_t>({11}));
+    TCustomRPFormattedData* where = nullptr;
+    int32_t itemNo = -1;
+    ASSERT_TRUE(doc->GetJumpLocation(11, where, itemNo));
+    EXPECT_EQ(where, t->GetCell(0, 1));
+    EXPECT_EQ(itemNo, 0);
+    // Building the list again numbers through the cells the same way.
+    doc->Jumps.Clear();
+    int32_t next = 0;
+    doc->BuildJumpList(next, 0, 0);
+    EXPECT_EQ(next, 3);
+    ASSERT_EQ(doc->Jumps.Count(), 3);
+    EXPECT_EQ(doc->Jumps.GetItem(1)->JumpId, 1);
+    EXPECT_EQ(doc->Jumps.GetItem(1)->Left, left);
 }
 
 TEST_F(TableDocument, StylesUsedOnlyInCellsAreKept) {
@@ -186,4 +209,47 @@ TEST_F(TableDocument, StylesUsedOnlyInCellsAreKept) {
     // Style 1 survives; the unused 2 and 3 go, so the cell keeps style 1.
     EXPECT_EQ(sheet.GetTextStyles().Count(), 2);
     EXPECT_EQ(sheet.GetTextStyles().GetItem(1)->Size, 16);
+}
+
+TEST_F(TableDocument, SearchGoesThroughTheCellsAndOnAfterTheTable) {
+    Text("before");
+    TRPTableItemInfo* t = AddTable(1, 2, [](TRPTableItemInfo& t) {
+        SetCellText(t, 0, 0, "needle needle");
+        SetCellText(t, 0, 1, "needle");
+    });
+    Text("needle after");
+    Format(400);
+    TRPTableCellData* first = t->GetCell(0, 0);
+    TRPTableCellData* second = t->GetCell(0, 1);
+    // Where the selection is: which document, and its bounds there.
+    auto where = [&]() -> std::pair<TCustomRPFormattedData*, std::vector<int32_t>> {
+        for (TCustomRPFormattedData* d : {static_cast<TCustomRPFormattedData*>(doc.get()),
+                                          static_cast<TCustomRPFormattedData*>(first),
+                                          static_cast<TCustomRPFormattedData*>(second)}) {
+            int32_t s = 0, so = 0, e = 0, eo = 0;
+            d->GetSelectionBounds(s, so, e, eo, true);
+            if (s >= 0 && (s != e || so != eo)) return {d, {s, so, eo}};
+        }
+        return {nullptr, {}};
+    };
+    using Found = std::pair<TCustomRPFormattedData*, std::vector<int32_t>>;
+    for (bool down : {true, false}) {
+        // A selection left behind in the second cell, past its needle,
+        // must not hide the needle when the search comes to that cell.
+        second->SetSelectionBounds(0, 5, 0, 7);
+        doc->Deselect(nullptr, false);
+        std::vector<Found> found;
+        bool fromStart = true;
+        while (doc->SearchText(down, false, false, fromStart, "needle") && found.size() < 10) {
+            fromStart = false;
+            found.push_back(where());
+            if (found.back().first != doc.get()) {
+                EXPECT_EQ(doc->PartiallySelectedItem, t);
+            }
+        }
+        std::vector<Found> expected = {
+            {first, {0, 1, 7}}, {first, {0, 8, 14}}, {second, {0, 1, 7}}, {doc.get(), {2, 1, 7}}};
+        if (!down) std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected) << down;
+    }
 }

@@ -121,6 +121,34 @@ TEST_F(BackgroundTest, NoColourOverOpaqueTilesAndEmptyPictures) {
     EXPECT_FALSE(unused.NeedsFullRedraw());
 }
 
+TEST_F(BackgroundTest, APartIsTiledFromItsOwnCornerAndCutAtItsEdges) {
+    TRPBackground back(false);
+    back.SetImage(Striped(4, 3));
+    back.Style = bsTiled;
+    ImageCanvas target(30, 30);
+    const TRPScreenDeviceInfo screen{96, 96, 96, 96, 0, 0};
+    // The part (5, 5)-(15, 12) begins 30 pixels below the area's top: its
+    // first tile row still starts at its own top edge.
+    back.DrawPart(*target.canvas, {5, 5, 15, 12}, {5, -25, 15, 12}, screen, gui::clNone, false);
+    for (int y : {5, 8, 11})
+        EXPECT_EQ(Pixel(target, 5, y), QColor(Qt::red)) << y;
+    EXPECT_EQ(Pixel(target, 5, 6), QColor(Qt::blue));
+    // The last column and row are cut at the part's edges.
+    EXPECT_EQ(Pixel(target, 14, 11), QColor(Qt::red));
+    EXPECT_EQ(Pixel(target, 15, 8), QColor(Qt::white));
+    EXPECT_EQ(Pixel(target, 14, 12), QColor(Qt::white));
+
+    // One centred copy in the area, on the colour.
+    back.SetImage(Solid(4, 4, gui::clRed));
+    back.Style = bsCentered;
+    ImageCanvas centred(30, 30);
+    back.DrawPart(*centred.canvas, {0, 0, 20, 20}, {0, 0, 20, 20}, screen, gui::clLime, false);
+    EXPECT_EQ(Pixel(centred, 8, 8), QColor(Qt::red));
+    EXPECT_EQ(Pixel(centred, 11, 11), QColor(Qt::red));
+    EXPECT_EQ(Pixel(centred, 7, 8), QColor(Qt::green));
+    EXPECT_EQ(Pixel(centred, 20, 20), QColor(Qt::white));
+}
+
 TEST_F(BackgroundTest, DrawWithClipPaintsOnlyItsRectangle) {
     TRPBackground back(false);
     ImageCanvas target(40, 40);
@@ -186,6 +214,42 @@ protected:
         EXPECT_LE(differing, image.width() * image.height() / 100) << name;
     }
 };
+
+TEST_F(PaintTest, WhatLiesUnderAnItem) {
+    const int32_t yellow = AddPara([](TParaInfo& p) { p.Background.Color = gui::clYellow; });
+    Text("on yellow", 0, yellow);
+    Picture(10, 10, rpvaBaseline, 0);
+    doc->Color = gui::clLime;
+    Format(300);
+    gui::TColor color = gui::clNone;
+    std::unique_ptr<gui::TBitmap> bitmap;
+    bool usesBitmap = true;
+    // The paragraph's colour first, then the document's.
+    doc->GetItemBackground(0, {0, 0, 5, 5}, false, color, bitmap, usesBitmap);
+    EXPECT_EQ(color, gui::clYellow);
+    EXPECT_FALSE(usesBitmap);
+    doc->GetItemBackground(1, {0, 0, 5, 5}, true, color, bitmap, usesBitmap);
+    EXPECT_EQ(color, gui::clLime);
+    EXPECT_FALSE(usesBitmap);
+    EXPECT_EQ(bitmap, nullptr);
+    // Under a background picture: the part of it under the item's image,
+    // also when the document is scrolled.
+    TRPBackground back(false);
+    back.SetImage(Striped(4, 3));
+    back.Style = bsTiledAndScrolled;
+    doc->Background = &back;
+    doc->VScrollOffset = 1;
+    const gui::TRect image = Box(1);
+    doc->GetItemBackground(1, {}, true, color, bitmap, usesBitmap);
+    ASSERT_TRUE(usesBitmap);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(std::make_pair(bitmap->GetWidth(), bitmap->GetHeight()),
+              std::make_pair(image.Width(), image.Height()));
+    const QImage under = bitmap->ToImage().convertToFormat(QImage::Format_RGB32);
+    for (int32_t y = 0; y < under.height(); ++y)
+        EXPECT_EQ(under.pixelColor(0, y), QColor((image.Top + y) % 3 == 0 ? Qt::red : Qt::blue))
+            << y;
+}
 
 TEST_F(PaintTest, SelectionFromOffsetOneToOffsetOne) {
     for (const char* word : {"one", "two", "three", "four", "five", "six", "seven", "eight"})
