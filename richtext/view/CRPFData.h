@@ -260,6 +260,19 @@ public:
     void FindDrawItemAt(int32_t X, int32_t Y, int32_t& DrawItemNo, int32_t& Offset, bool Strict);
     void UpdateDrawItemUnderMouse(int32_t X, int32_t Y, int32_t HScroll, int32_t VScroll);
 
+    // ---- reformatting after an edit (RPFormatParas.cpp) ----
+    // Widens a draw-item range to whole paragraphs plus one paragraph on
+    // each side.
+    void ExpandDrawItemsToParas(int32_t FirstDrawItem, int32_t LastDrawItem, int32_t& First,
+                                int32_t& Last) const;
+    // Widens the range to whole line groups and reformats it; ItemDelta is
+    // the number of items the edit added (negative: removed).
+    void FormatParasAroundDrawItems(int32_t FirstDrawItem, int32_t LastDrawItem,
+                                    int32_t ItemDelta, bool UpdateNow);
+    // Lays out exactly draw items First..Last again, in place.
+    void FormatParas(int32_t First, int32_t Last, int32_t ItemDelta, bool ForceItemLayout,
+                     bool UpdateNow);
+
     // ---- minimal widths (RPFormatMinWidth.cpp) ----
     int32_t GetMinDocWidth(int32_t First, const TRPScreenDeviceInfo* Resolution,
                            gui::TCanvas* Canvas);
@@ -279,6 +292,8 @@ public:
     void InvalidateDrawItem(int32_t DrawItemNo, int32_t Grow);
     // Marks Rect of the control for repainting; nothing without a control.
     virtual void InvalidateRectInControl(const gui::TRect& /*Rect*/) {}
+    // Paints what is marked for repainting now; nothing without a control.
+    virtual void UpdateView() {}
     // The control (or an editor open inside it) has the keyboard focus.
     virtual bool ControlFocused() const { return false; }
     // A selection that covers at least one character or item.
