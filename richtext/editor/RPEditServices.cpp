@@ -49,7 +49,7 @@ void TRPEditRPData::ReformatItemAfterChange(int32_t ItemIndex, int32_t OldWidth)
 
 void TRPEditRPData::ReformatAfterEdit(bool WidthMayHaveChanged, int32_t FirstDrawItem,
                                       int32_t LastDrawItem, int32_t ItemDelta) {
-    if (WidthMayHaveChanged && GetMinDocWidth(0, nullptr, nullptr) != LayoutWidth) {
+    if (WidthMayHaveChanged && LayoutWidthOutdated()) {
         Format(false);
         InvalidateControl();
         return;

@@ -122,7 +122,7 @@ void TRPUndoInfos::Perform(TRPEditRPData& Data) {
         Data.GetItem(i)->ClearMisspellings();
     Data.RestartLiveSpelling(firstItem, 0, false);
     if (needFormat && Data.DrawLines.Count() > 0) {
-        if (widthChanged && Data.GetMinDocWidth(0, nullptr, nullptr) != Data.LayoutWidth)
+        if (widthChanged && Data.LayoutWidthOutdated())
             Data.Format(false);
         else
             Data.FormatParasAroundDrawItems(firstDraw, lastDraw, delta, false);

@@ -15,6 +15,9 @@ rtl::TPersistentClass TRichPaneEdit::StaticClass() {
 TCustomRichPaneEdit::TCustomRichPaneEdit()
     : TCustomRichPane([](TCustomRichPane& Pane) { return std::make_unique<TRPEditRPData>(Pane); }) {
     Cursor = gui::crIBeam;
+    // The vertical bar stays (disabled) when the document fits, so that the
+    // lines keep their width while the text grows and shrinks.
+    VScrollDisableNoScroll = true;
     Flags =
         static_cast<uint16_t>((Flags | rpdfEditor) & ~(rpdfBuildJumps | rpdfUseExternalLeading));
 }

@@ -269,6 +269,9 @@ public:
     // the number of items the edit added (negative: removed).
     void FormatParasAroundDrawItems(int32_t FirstDrawItem, int32_t LastDrawItem,
                                     int32_t ItemDelta, bool UpdateNow);
+    // A full layout would choose another layout width (the widest line
+    // changed): a partial one cannot serve.
+    bool LayoutWidthOutdated();
     // Lays out exactly draw items First..Last again, in place.
     void FormatParas(int32_t First, int32_t Last, int32_t ItemDelta, bool ForceItemLayout,
                      bool UpdateNow);
@@ -326,6 +329,10 @@ protected:
     int32_t FinishLine(TRPLineFormatState& S, int32_t EndIndex, bool LastOfParagraph);
 
 private:
+    // The width a layout from item First on needs: the client width, the
+    // widest line, the minimal text width.
+    int32_t WantedLayoutWidth(gui::TCanvas& Canvas, const TRPScreenDeviceInfo& Resolution,
+                              int32_t First);
     // Layout pieces (RPFormat*.cpp, RPLineFinish.cpp).
     void PlaceFullLineItem(TRPLineFormatState& S, int32_t ItemNo);
     void PlaceRectItem(TRPLineFormatState& S, int32_t ItemNo);

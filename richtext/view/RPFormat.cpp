@@ -52,6 +52,23 @@ int32_t TCustomRPFormattedData::FinishFormatPass(TRPLineFormatState& S, bool Las
     return extra;
 }
 
+int32_t TCustomRPFormattedData::WantedLayoutWidth(gui::TCanvas& Canvas,
+                                                  const TRPScreenDeviceInfo& Resolution,
+                                                  int32_t First) {
+    const int32_t clientWidth = GetWidth() - RPScreenToDeviceX(GetLeftMargin(), Resolution) -
+                                RPScreenToDeviceX(GetRightMargin(), Resolution);
+    return std::max({clientWidth, GetMinDocWidth(First, &Resolution, &Canvas),
+                     RPScreenToDeviceX(GetMinTextWidth(), Resolution)});
+}
+
+bool TCustomRPFormattedData::LayoutWidthOutdated() {
+    gui::TCanvas* canvas = GetCanvas();
+    if (!canvas) return false;
+    TRPScreenDeviceInfo resolution;
+    GetResolutionInfo(*canvas, resolution);
+    return WantedLayoutWidth(*canvas, resolution, 0) != LayoutWidth;
+}
+
 void TCustomRPFormattedData::DoFormat(bool KeepPosition, bool Force, bool NoScrollRestore,
                                       int32_t Depth, gui::TCanvas* Canvas, bool OnlyAppended,
                                       bool ForceItemLayout, bool ItemLayoutFlag) {
@@ -99,7 +116,7 @@ void TCustomRPFormattedData::DoFormat(bool KeepPosition, bool Force, bool NoScro
         const int32_t clientWidth = GetWidth() - leftMarginDev - rightMarginDev;
         const int32_t minDev = RPScreenToDeviceX(GetMinTextWidth(), resolution);
         const int32_t maxDev = RPScreenToDeviceX(GetMaxTextWidth(), resolution);
-        LayoutWidth = std::max({clientWidth, GetMinDocWidth(first, &resolution, Canvas), minDev});
+        LayoutWidth = WantedLayoutWidth(*Canvas, resolution, first);
         // The lines laid out before stay as they are: so does the width
         // they need.
         if (OnlyAppended) LayoutWidth = std::max(LayoutWidth, oldLayoutWidth);

@@ -182,9 +182,16 @@ void TCustomRPFormattedData::FormatParas(int32_t First, int32_t Last, int32_t It
         if (GetBottomMargin() + maxBottom != LayoutHeight) {
             LayoutHeight = GetBottomMargin() + maxBottom;
             AdjustVScrollUnits();
-            if (SkipNextFormat)
-                AdjustScrollRange(GetLeftMargin() + LayoutWidth + GetRightMargin(), LayoutHeight,
-                                  true);
+            const int32_t oldWidth = GetWidth();
+            SkipNextFormat = true;
+            AdjustScrollRange(GetLeftMargin() + LayoutWidth + GetRightMargin(), LayoutHeight, true);
+            SkipNextFormat = false;
+            if (GetWidth() != oldWidth) {
+                // A scroll bar came or went: the lines have another width.
+                Format(false);
+                InvalidateControl();
+                return;
+            }
             if (GetVScrollOffset() != vOffset) rect = {0, 0, GetWidth(), GetHeight()};
         }
     }

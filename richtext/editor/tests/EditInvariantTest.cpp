@@ -161,11 +161,19 @@ protected:
                 ++last;
             if (round == 0 && last + 1 < before) ++last;
         }
-        d.FormatParasAroundDrawItems(firstDraws[first], firstDraws[last + 1] - 1, delta, false);
+        // A new widest line needs the full layout, as the editor's
+        // reformat decides.
+        if (d.LayoutWidthOutdated())
+            d.Format(false);
+        else
+            d.FormatParasAroundDrawItems(firstDraws[first], firstDraws[last + 1] - 1, delta, false);
     }
 
     void CheckLayout(const std::string& What) {
-        ASSERT_EQ(Layout(Data()), FullLayoutOfCopy()) << What;
+        const std::vector<std::string> partial = Layout(Data()), full = FullLayoutOfCopy();
+        for (size_t i = 0; i < std::min(partial.size(), full.size()); ++i)
+            ASSERT_EQ(partial[i], full[i]) << What;
+        ASSERT_EQ(partial.size(), full.size()) << What;
     }
 
     void RunScript(uint32_t Seed) {
@@ -194,14 +202,7 @@ protected:
 };
 
 TEST_F(EditInvariantTest, RandomScriptsKeepLayoutAndUndoRedo) {
-    for (uint32_t seed : {1u, 3u, 4u, 6u, 7u, 8u, 10u, 12u})
-        RunScript(seed);
-}
-
-// These scripts still end with a partial layout that differs from the full
-// one in a few lines; kept visible until the difference is found.
-TEST_F(EditInvariantTest, DISABLED_RandomScriptsStillDiffering) {
-    for (uint32_t seed : {2u, 5u, 9u, 11u})
+    for (uint32_t seed = 1; seed <= 20; ++seed)
         RunScript(seed);
 }
 

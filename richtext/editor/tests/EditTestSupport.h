@@ -54,7 +54,8 @@ protected:
                  << (x.LineStart ? " line" : "");
             out.push_back(line.str());
         }
-        out.push_back("height " + std::to_string(d.LayoutHeight));
+        out.push_back("height " + std::to_string(d.LayoutHeight) + " width " +
+                      std::to_string(d.LayoutWidth) + " wrap " + std::to_string(d.WrapWidth));
         return out;
     }
 
