@@ -375,6 +375,7 @@ void ClientArea::mouseDoubleClickEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
     TShiftState shift = ShiftOf(e->modifiers(), e->buttons());
     shift.Include(ssDouble);
+    C().dblClickPos_ = {p.x(), p.y()};
     Guarded("DblClick", [&] {
         if (button == mbLeft) C().DblClick();
     });

@@ -168,6 +168,9 @@ protected:
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
     virtual void Click();
     virtual void DblClick();
+    // The client point of the double click DblClick handles (where the
+    // event happened, wherever the pointer is now).
+    TPoint DblClickPos() const { return dblClickPos_; }
     virtual void MouseLeave() {}
     // One wheel notch is a WheelDelta of 120 (positive: away from the
     // user); answers whether the control handled it.
@@ -198,6 +201,7 @@ private:
     std::unique_ptr<Impl> impl_;
     TCursor cursor_ = crDefault;
     std::string hint_;
+    TPoint dblClickPos_;
 };
 
 } // namespace gui

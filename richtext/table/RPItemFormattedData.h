@@ -57,8 +57,6 @@ public:
     void MakeRectVisible(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
     std::string DoURLNeeded(int32_t ItemNo) override;
     void DoControlAction(TRPControlAction, int32_t, rtl::TComponent*) override {}
-    void DoJump(int32_t) override {}
-    void DoRPMouseMove(int32_t) override {}
     bool IsAssignedOnCheckpointVisible() const override { return false; }
     void DoCheckpointVisible(TRPCPInfo*) override {}
     int32_t GetFirstVisibleItem() const override { return 0; }

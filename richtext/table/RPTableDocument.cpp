@@ -403,37 +403,9 @@ void TRPTableItemInfo::UpdateStyles(const TRPDeleteUnusedStylesData& Data) {
 void TRPTableItemInfo::BuildJumps(int32_t Left, int32_t Top, int32_t& StartJumpNo) {
     Rows->ForEachCell([&](TRPTableCellData& cell, int32_t, int32_t) {
         if (Rows->MainRPData) cell.FirstJumpNo = Rows->MainRPData->FirstJumpNo;
-        BuildCellJumps(cell, Left + cell.Left + CellHPadding,
-                       Top + cell.Top + CellVPadding + cell.GetExtraVOffset(), StartJumpNo);
+        cell.BuildJumpList(StartJumpNo, Left + cell.Left + CellHPadding,
+                           Top + cell.Top + CellVPadding + cell.GetExtraVOffset());
     });
-}
-
-void TRPTableItemInfo::BuildCellJumps(TRPTableCellData& Cell, int32_t Left, int32_t Top,
-                                      int32_t& JumpNo) {
-    TCustomRPFormattedData* root = Cell.GetFormattedRoot();
-    TRPStyle* style = Cell.GetRPStyle();
-    if (!root || !style) return;
-    int32_t lastItem = -1;
-    for (int32_t d = 0; d < Cell.DrawLines.Count(); ++d) {
-        const TRPDrawLineInfo& drawItem = *Cell.DrawLines.GetItem(d);
-        TCustomRPItemInfo& item = *Cell.GetItem(drawItem.ItemNo);
-        if (!item.GetStyleBoolProperty(isqJump, *style)) {
-            if (item.StyleNo < 0) item.BuildJumps(Left + drawItem.Left, Top + drawItem.Top, JumpNo);
-            continue;
-        }
-        if (drawItem.ItemNo != lastItem) item.JumpIndex = JumpNo++;
-        lastItem = drawItem.ItemNo;
-        auto jump = std::make_unique<TRPJumpInfo>();
-        jump->RPData = &Cell;
-        jump->Left = Left + drawItem.Left;
-        jump->Top = Top + drawItem.Top;
-        jump->Width = drawItem.Width;
-        jump->Height = drawItem.Height;
-        jump->JumpId = item.JumpIndex;
-        jump->DrawItemNo = d;
-        jump->Cursor = item.GetHypertextCursor(*style);
-        root->Jumps.Add(std::move(jump));
-    }
 }
 
 } // namespace richtext

@@ -258,9 +258,6 @@ private:
     // The covering cell of the last slot, or the previous cell.
     bool LastCellSlot(int32_t& Row, int32_t& Col);
     bool StartEditing(int32_t Row, int32_t Col, bool CaretAtEnd);
-    // Hyperlink areas of one cell document (and of tables inside it),
-    // placed at (Left, Top) of the root document.
-    void BuildCellJumps(TRPTableCellData& Cell, int32_t Left, int32_t Top, int32_t& JumpNo);
 };
 
 } // namespace richtext

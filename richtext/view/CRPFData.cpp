@@ -146,7 +146,7 @@ void TCustomRPFormattedData::DeleteItems(int32_t First, int32_t Count) {
 
 void TCustomRPFormattedData::GetStoreRange(int32_t Scope, TRPStoreRange& Range) {
     if (Scope != 1) return TCustomRPData::GetStoreRange(Scope, Range);
-    GetSelectionAsItems(Range.StartItemNo, Range.EndItemNo, Range.StartOffs, Range.EndOffs, true);
+    GetSelectionBounds(Range.StartItemNo, Range.StartOffs, Range.EndItemNo, Range.EndOffs, true);
 }
 
 void TCustomRPFormattedData::FreeFontInfoCache(TRPFontInfoCache*& Cache) {
@@ -165,48 +165,6 @@ TRPFontInfoCache* TCustomRPFormattedData::GetFontInfoCache(gui::TCanvas* Canvas,
     return Owner->passCache_.get();
 }
 
-// ---- selection ----
-
-void TCustomRPFormattedData::ResetPartialSelection(TCustomRPItemInfo* NewPartial) {
-    if (PartiallySelectedItem && PartiallySelectedItem != NewPartial)
-        PartiallySelectedItem->DeselectInner();
-    SetPartiallySelectedItem(NewPartial);
-}
-
-void TCustomRPFormattedData::Deselect(TCustomRPItemInfo* NewPartial, bool RaiseSelect) {
-    if (State & rpstDeselecting) return;
-    State |= rpstDeselecting;
-    try {
-        State &= ~(rpstMouseSelecting | rpstLineSelecting);
-        SelStartDrawItem = -1;
-        SelEndDrawItem = -1;
-        SelStartDrawOffset = 0;
-        SelEndDrawOffset = 0;
-        if (FocusedItemIndex >= 0 && FocusedItemIndex < GetItemCount())
-            GetItem(FocusedItemIndex)->ClearFocus();
-        FocusedItemIndex = -1;
-        ResetPartialSelection(NewPartial);
-        if (RaiseSelect) DoSelect();
-    } catch (...) {
-        State &= ~rpstDeselecting;
-        throw;
-    }
-    State &= ~rpstDeselecting;
-}
-
-void TCustomRPFormattedData::SelectAll() {
-    if (GetItemCount() == 0 || DrawLines.Count() == 0) return;
-    BeforeSelectionChange();
-    CloseInplaceEditor();
-    ResetPartialSelection(nullptr);
-    SelStartDrawItem = 0;
-    SelEndDrawItem = DrawLines.Count() - 1;
-    SelStartDrawOffset = GetDrawItemStartOffset(0);
-    SelEndDrawOffset = GetDrawItemEndOffset(SelEndDrawItem);
-    AfterSelectionChange(false);
-    DoSelect();
-}
-
 bool TCustomRPFormattedData::IsTextDrawItem(int32_t DrawItemNo) const {
     return GetItemStyle(DrawLines.GetItem(DrawItemNo)->ItemNo) >= 0;
 }
@@ -217,27 +175,6 @@ int32_t TCustomRPFormattedData::GetDrawItemStartOffset(int32_t DrawItemNo) const
 
 int32_t TCustomRPFormattedData::GetDrawItemEndOffset(int32_t DrawItemNo) const {
     return IsTextDrawItem(DrawItemNo) ? DrawLines.GetItem(DrawItemNo)->CharCount + 1 : 1;
-}
-
-bool TCustomRPFormattedData::SelectionExists() const {
-    if (State & rpstAllSelected) return GetItemCount() > 0;
-    if (SelStartDrawItem < 0 || SelEndDrawItem < 0) return false;
-    int32_t startItem, endItem, startOffset, endOffset;
-    GetSelectionAsItems(startItem, endItem, startOffset, endOffset, true);
-    return startItem != endItem || startOffset != endOffset;
-}
-
-void TCustomRPFormattedData::GetDrawSelectionBounds(int32_t& StartNo, int32_t& EndNo,
-                                                    int32_t& StartOffset, int32_t& EndOffset,
-                                                    bool Normalize) const {
-    StartNo = SelStartDrawItem;
-    EndNo = SelEndDrawItem;
-    StartOffset = SelStartDrawOffset;
-    EndOffset = SelEndDrawOffset;
-    if (Normalize && (EndNo < StartNo || (EndNo == StartNo && EndOffset < StartOffset))) {
-        std::swap(StartNo, EndNo);
-        std::swap(StartOffset, EndOffset);
-    }
 }
 
 // ---- item and draw-item positions ----
@@ -305,17 +242,6 @@ void TCustomRPFormattedData::SetSelectionFromItems(int32_t StartItemNo, int32_t 
                                                    int32_t StartOffset, int32_t EndOffset) {
     ItemToDrawItem(StartItemNo, StartOffset, SelStartDrawItem, SelStartDrawOffset);
     ItemToDrawItem(EndItemNo, EndOffset, SelEndDrawItem, SelEndDrawOffset);
-}
-
-void TCustomRPFormattedData::GetSelectionAsItems(int32_t& StartItemNo, int32_t& EndItemNo,
-                                                 int32_t& StartOffset, int32_t& EndOffset,
-                                                 bool Normalize) const {
-    int32_t startNo = 0, endNo = 0, startOffset = 0, endOffset = 0;
-    GetDrawSelectionBounds(startNo, endNo, startOffset, endOffset, Normalize);
-    StartOffset = 0;
-    EndOffset = 0;
-    DrawItemToItem(startNo, startOffset, StartItemNo, StartOffset);
-    DrawItemToItem(endNo, endOffset, EndItemNo, EndOffset);
 }
 
 void TCustomRPFormattedData::GetLineDrawItems(int32_t DrawItemNo, int32_t& First,

@@ -9,6 +9,7 @@
 // are members of this class too.
 #pragma once
 
+#include "platform/gui/Input.h"
 #include "richtext/model/CRPData.h"
 #include "richtext/model/RPViewServices.h"
 #include "richtext/view/DLines.h"
@@ -32,10 +33,14 @@ constexpr uint32_t rpstMouseSelecting = 0x1;
 constexpr uint32_t rpstLineSelecting = 0x2;
 constexpr uint32_t rpstHoverActive = 0x4;
 constexpr uint32_t rpstFormatLocked = 0x8;
+constexpr uint32_t rpstDoubleClicked = 0x10;
+constexpr uint32_t rpstDragPending = 0x20;
 constexpr uint32_t rpstAllSelected = 0x40;
 constexpr uint32_t rpstControlsLocked = 0x100;
 constexpr uint32_t rpstActiveSubDataCleared = 0x200;
 constexpr uint32_t rpstDeselecting = 0x1000;
+constexpr uint32_t rpstDragNotStarted = 0x4000;
+constexpr uint32_t rpstDragSourceRemovable = 0x8000;
 constexpr uint32_t rpstKeepSoftPageBreaks = 0x800000;
 
 // The view's flags (GetFlags) that layout reads; rpdfViewRoot is 0x100.
@@ -102,7 +107,6 @@ public:
     // canvas coordinates and the draw items painted.
     virtual void PaintHook(gui::TCanvas& /*Canvas*/, int32_t /*XShift*/, int32_t /*YShift*/,
                            int32_t /*FirstDrawItem*/, int32_t /*LastDrawItem*/) {}
-    virtual void SetPartiallySelectedItem(TCustomRPItemInfo* Item) { PartiallySelectedItem = Item; }
     // Screen and device pixels per inch of the canvas.
     virtual void GetResolutionInfo(gui::TCanvas& Canvas, TRPScreenDeviceInfo& Resolution);
     // A printable document that continues a list answers its list and level.
@@ -148,12 +152,8 @@ public:
     virtual rtl::TComponent* GetInplaceEditor() { return nullptr; }
     virtual void CloseInplaceEditor() {}
     virtual rtl::TComponent* GetOwnInplaceEditor() { return nullptr; }
-    virtual void ResetPartialSelection(TCustomRPItemInfo* NewPartial);
     virtual void DoAfterFormat(int32_t /*FirstItemNo*/, int32_t /*LastItemNo*/, bool /*Partial*/) {}
     virtual void AfterFormatDone() {}
-    virtual void BeforeSelectionChange() {}
-    virtual void AfterSelectionChange(bool /*Moved*/) {}
-    virtual void DoSelect() {}
     virtual void ResetFontInfoCache(gui::TCanvas* /*Canvas*/) {}
     // Frees the cache when this document made it; Cache becomes nil.
     virtual void FreeFontInfoCache(TRPFontInfoCache*& Cache);
@@ -174,9 +174,6 @@ public:
     // Invalidate the control that shows the document, or the areas of one
     // hyperlink in it (the view's document does it).
     virtual void InvalidateControl() {}
-    virtual void InvalidateJump(int32_t /*JumpId*/) {}
-    // The pointer moved onto hyperlink JumpNo, or off every one (-1).
-    virtual void DoRPMouseMove(int32_t JumpNo) = 0;
     virtual bool IsAssignedOnCheckpointVisible() const = 0;
     virtual void DoCheckpointVisible(TRPCPInfo* Checkpoint) = 0;
     virtual TCPEventKind GetCPEventKind() const { return cpeNone; }
@@ -191,18 +188,16 @@ public:
     bool AllowAnimations() const override;
     // Forwarded to the real root unless this is the view's own document.
     void DoStyleConversion(int32_t& StyleNo, int32_t ParaNo, bool Flag, int32_t UserData) override;
-    void SetControlCursor(TCursor /*Cursor*/) override {}
+    // Forwarded to the real root document.
+    void SetControlCursor(TCursor Cursor) override;
     // Forwarded to the real root document.
     void SetControlHint(const std::string& Hint) override;
 
     // ---- draw items, selection and positions (CRPFData.cpp) ----
     void ResetHover();
-    void SelectAll();
     int32_t GetDrawItemStartOffset(int32_t DrawItemNo) const;
     int32_t GetDrawItemEndOffset(int32_t DrawItemNo) const;
     bool IsTextDrawItem(int32_t DrawItemNo) const;
-    virtual void GetDrawSelectionBounds(int32_t& StartNo, int32_t& EndNo, int32_t& StartOffset,
-                                        int32_t& EndOffset, bool Normalize) const;
     void DrawItemToItem(int32_t DrawItemNo, int32_t DrawOffset, int32_t& ItemNo,
                         int32_t& ItemOffset) const;
     void ItemToDrawItem(int32_t ItemNo, int32_t ItemOffset, int32_t& DrawItemNo,
@@ -212,8 +207,6 @@ public:
     int32_t FindFirstDrawItemOf(int32_t ItemNo) const;
     void SetSelectionFromItems(int32_t StartItemNo, int32_t EndItemNo, int32_t StartOffset,
                                int32_t EndOffset);
-    void GetSelectionAsItems(int32_t& StartItemNo, int32_t& EndItemNo, int32_t& StartOffset,
-                             int32_t& EndOffset, bool Normalize) const;
     void GetLineDrawItems(int32_t DrawItemNo, int32_t& First, int32_t& Last) const;
     void Format(bool ForceItemLayout);
     // Mode 1 (rpfdLineMode): where painting of an area starting at Y
@@ -299,8 +292,115 @@ public:
     virtual void UpdateView() {}
     // The control (or an editor open inside it) has the keyboard focus.
     virtual bool ControlFocused() const { return false; }
-    // A selection that covers at least one character or item.
-    bool SelectionExists() const;
+
+    // ---- the selection (CRPFDataSelection.cpp) ----
+    // The anchor and the moving end as stored, or (Normalize) the one that
+    // comes first in the document first.
+    virtual void GetDrawSelectionBounds(int32_t& StartNo, int32_t& EndNo, int32_t& StartOffset,
+                                        int32_t& EndOffset, bool Normalize) const;
+    // The same in item positions; item -1 without a selection.
+    void GetSelectionBounds(int32_t& StartItemNo, int32_t& StartItemOffs, int32_t& EndItemNo,
+                            int32_t& EndItemOffs, bool Normalize) const;
+    // What callers outside ask; the editor answers from its caret.
+    virtual void QuerySelectionBounds(int32_t& StartItemNo, int32_t& StartItemOffs,
+                                      int32_t& EndItemNo, int32_t& EndItemOffs, bool Normalize);
+    // Anchor at the start position, moving end at the end position; an end
+    // on a list marker moves to the item after it.
+    void SetSelectionBounds(int32_t StartItemNo, int32_t StartItemOffs, int32_t EndItemNo,
+                            int32_t EndItemOffs);
+    // Len characters of one item from Offs, the moving end at the range's
+    // start when Backward; the anchor is scrolled into view.
+    virtual void SelectRangeInItem(int32_t ItemNo, int32_t Offs, int32_t Len, bool Backward);
+    // A selection that covers at least one position (AskPartial: or a
+    // selection inside an item); ResetEmpty drops an empty one unless the
+    // mouse is selecting.
+    bool SelectionExists(bool ResetEmpty, bool AskPartial);
+    // The anchor a Shift-press extends from.
+    virtual void GetSelEndDrawPos(int32_t& DrawItemNo, int32_t& Offs);
+    void ClampSelectionOffsets();
+    bool IsDrawPosInSelection(int32_t DrawItemNo, int32_t Offs, bool Inclusive);
+    bool IsItemPosInSelection(int32_t ItemNo, int32_t Offs, bool Inclusive);
+    bool IsSelectionForward() const;
+    bool SelectionCrossesParagraph() const;
+    void SelectAll();
+    // Ends the selection inside PartiallySelectedItem and the in-place
+    // editing, except in Keep.
+    virtual void ResetPartialSelection(TCustomRPItemInfo* Keep);
+    virtual void SetPartiallySelectedItem(TCustomRPItemInfo* Item);
+    virtual void BeforeSelectionChange();
+    virtual void AfterSelectionChange(bool /*Moved*/) {}
+    virtual void DoSelect();
+    // A cell with a selection becomes its table's active cell.
+    void NotifyParentOfSubSelection();
+    // Word bounds by the view's Delimiters inside a text draw item, in
+    // caret offsets of the draw item.
+    bool IsDrawPosInsideWord(int32_t DrawItemNo, int32_t Offs) const;
+    void GetWordBoundsInDrawItem(int32_t DrawItemNo, int32_t Offs, int32_t& From,
+                                 int32_t& To) const;
+    void ExpandSelectionToLines(bool CollapseToAnchor);
+    bool ExpandSelectionToParagraphs(bool OnlyAcross);
+
+    // ---- the mouse (CRPFDataMouse.cpp); points in client coordinates ----
+    virtual void MouseDown(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X, int32_t Y);
+    virtual void MouseMove(gui::TShiftState Shift, int32_t X, int32_t Y);
+    virtual void MouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X, int32_t Y);
+    // At the point of the double click's own event (not wherever the
+    // pointer is by the time it is handled).
+    void DblClick(int32_t X, int32_t Y);
+    // The moving end to a document point; whether the selection changed.
+    bool ExtendSelectionByMouse(int32_t X, int32_t Y);
+    bool ExtendLineSelection(int32_t X, int32_t Y);
+    // Item takes the mouse; the document coordinates of its first draw item.
+    void CaptureMouse(TCustomRPItemInfo* Item, int32_t& Left, int32_t& Top);
+    void ReleaseMouseCapture(TCustomRPItemInfo* Item);
+    // The word under a client point, in the innermost document there: its
+    // characters as the item stores them (empty on a delimiter), the item
+    // offset of its first character, the item and its style.
+    bool FindWordAt(int32_t X, int32_t Y, std::string& Word, TCustomRPFormattedData*& RPData,
+                    int32_t& Offs, int32_t& ItemNo, int32_t& StyleNo);
+    virtual gui::TPoint ClientToScreen(gui::TPoint P) const;
+    virtual gui::TPoint ScreenToClient(gui::TPoint P) const;
+    // Whether a press inside the selection starts a drag of it; nothing
+    // drags until the root answers True.
+    virtual bool CanStartDrag();
+    virtual TCursor GetNormalCursor() const;
+
+    // ---- the view's events, raised through the real root document ----
+    virtual void DoRPDblClick(const std::string& Word, int32_t StyleNo);
+    virtual void DoRPRightClick(const std::string& Word, int32_t StyleNo, int32_t ScreenX,
+                                int32_t ScreenY);
+    virtual void DoRPMouseDown(gui::TMouseButton Button, gui::TShiftState Shift, int32_t ItemNo,
+                               int32_t X, int32_t Y);
+    virtual void DoRPMouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int32_t ItemNo,
+                             int32_t X, int32_t Y);
+    virtual bool IsAssignedOnRPDblClick() const;
+    virtual bool IsAssignedOnRPRightClick() const;
+    virtual bool IsAssignedOnRPMouseDown() const;
+    virtual bool IsAssignedOnRPMouseUp() const;
+    virtual bool IsAssignedOnJump() const;
+    void DoJump(int32_t JumpNo) override;
+    // The pointer moved onto hyperlink JumpNo, or off every one (-1).
+    virtual void DoRPMouseMove(int32_t JumpNo);
+
+    // ---- hyperlinks (CRPFDataJumps.cpp) ----
+    // Appends the hyperlink areas of this document, numbered from StartNo
+    // on (cells of tables continue the numbering), to the root's list,
+    // moved by (Left, Top) into the root's coordinates; StartNo ends after
+    // the last number given.
+    void BuildJumpList(int32_t& StartNo, int32_t Left, int32_t Top);
+    // The item of a jump number (FirstJumpNo applied); -1 when absent.
+    int32_t GetJumpItemNo(int32_t JumpNo);
+    bool GetJumpLocation(int32_t JumpNo, TCustomRPFormattedData*& RPData, int32_t& ItemNo);
+    // Repaints every area of one hyperlink (grown by 5 pixels).
+    virtual void InvalidateJump(int32_t JumpId);
+    // The overlay an item draws over the document (an inverting figure
+    // that follows the mouse), erased and redrawn around every move;
+    // Owner names who registered it.
+    void ShowOverlayAt(int32_t X, int32_t Y);
+    bool HideOverlay();
+    void SetOverlayDrawer(const void* Owner, TRPOverlayDrawer Proc);
+    void RemoveOverlayDrawer(const void* Owner);
+    bool IsOverlayDrawer(const void* Owner) const;
 
     // After layout: changes one draw item's width and re-aligns its line
     // (printing).
@@ -378,7 +478,29 @@ private:
     int32_t LineTop(int32_t DrawItemNo) const;
     int32_t TextAreaRight() const;
 
+    // Selection pieces (CRPFDataSelection.cpp): line or paragraph bounds
+    // of a draw item, by the draw items' line starts or paragraph starts.
+    void GetRowStart(int32_t& DrawItemNo, int32_t& Offs, bool Paragraph) const;
+    void GetRowEnd(int32_t& DrawItemNo, int32_t& Offs, bool Paragraph) const;
+    void ExpandSelectionTo(bool CollapseToAnchor, bool Paragraph);
+    // The character of a draw item at a 1-based offset is a delimiter.
+    bool IsDrawItemDelimiter(int32_t DrawItemNo, int32_t Offs) const;
+
+    // The characters of a text draw item as shown, with its text style
+    // applied to the formatting canvas.
+    std::string PrepareDrawItemText(int32_t DrawItemNo, TRPBiDiMode BiDi);
+    // The jump whose area, moved by the scroll offsets, holds the client
+    // point; the right and bottom edges count only when Inclusive.
+    const TRPJumpInfo* FindJumpAt(int32_t X, int32_t Y, bool Inclusive) const;
+    void HoverAt(gui::TShiftState Shift, int32_t X, int32_t Y);
+    void ActivateJumpAt(int32_t X, int32_t Y);
+    void FocusParentControl();
+    // The real root when it is another document: where events go.
+    TCustomRPFormattedData* ForwardTarget() const;
+    void ClampToClient(int32_t& X, int32_t& Y) const;
+
     std::unique_ptr<TRPFontInfoCache> passCache_;
+    const void* overlayOwner_ = nullptr;
 };
 
 } // namespace richtext

@@ -114,18 +114,9 @@ void TCustomRPFormattedData::FindDrawItemAt(int32_t X, int32_t Y, int32_t& DrawI
     } else if (d.CharCount == 0) {
         Offset = 1;
     } else {
-        const TCustomRPItemInfo& textItem = *GetItem(d.ItemNo);
         gui::TCanvas* canvas = GetCanvas();
-        const uint8_t options = textItem.ItemOptions;
-        const TRPStyle& sheet = *GetRPStyle();
-        const int32_t styleNo = GetEffectiveStyle(textItem);
-        if (canvas)
-            GetRPStyle()->ApplyTextStyle(*canvas, styleNo, false, 0,
-                                         (GetFlags() & rpdfUseStylePPI) != 0, bidi);
-        const std::string text = RPPrepareDrawText(
-            DrawLines.GetDrawItemText(DrawItemNo, *this), *sheet.GetTextStyles().GetItem(styleNo),
-            options, IsDrawItemWrapEnd(DrawItemNo), GetOptions().Contains(rpoShowSpecialCharacters),
-            false);
+        const uint8_t options = GetItemOptions(d.ItemNo);
+        const std::string text = PrepareDrawItemText(DrawItemNo, bidi);
         int32_t index = 0;
         std::vector<int32_t> positions;
         if (canvas && GetItemBiDiMode(d.ItemNo) != rpbdUnspecified &&
@@ -168,6 +159,19 @@ void TCustomRPFormattedData::FindDrawItemAt(int32_t X, int32_t Y, int32_t& DrawI
         ++DrawItemNo;
         Offset = GetDrawItemStartOffset(DrawItemNo);
     }
+}
+
+std::string TCustomRPFormattedData::PrepareDrawItemText(int32_t DrawItemNo, TRPBiDiMode BiDi) {
+    const TRPDrawLineInfo& d = *DrawLines.GetItem(DrawItemNo);
+    const TCustomRPItemInfo& textItem = *GetItem(d.ItemNo);
+    TRPStyle& sheet = *GetRPStyle();
+    const int32_t styleNo = GetEffectiveStyle(textItem);
+    if (gui::TCanvas* canvas = GetCanvas())
+        sheet.ApplyTextStyle(*canvas, styleNo, false, 0, (GetFlags() & rpdfUseStylePPI) != 0, BiDi);
+    return RPPrepareDrawText(DrawLines.GetDrawItemText(DrawItemNo, *this),
+                             *sheet.GetTextStyles().GetItem(styleNo), textItem.ItemOptions,
+                             IsDrawItemWrapEnd(DrawItemNo),
+                             GetOptions().Contains(rpoShowSpecialCharacters), false);
 }
 
 void TCustomRPFormattedData::UpdateDrawItemUnderMouse(int32_t X, int32_t Y, int32_t HScroll,

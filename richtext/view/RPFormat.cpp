@@ -95,7 +95,7 @@ void TCustomRPFormattedData::DoFormat(bool KeepPosition, bool Force, bool NoScro
     };
     try {
         if (Depth == 0 && KeepPosition) {
-            GetSelectionAsItems(selStartItem, selEndItem, selStartOffset, selEndOffset, false);
+            GetSelectionBounds(selStartItem, selStartOffset, selEndItem, selEndOffset, false);
             if (!NoScrollRestore && DrawLines.Count() > 0) {
                 int32_t n = std::min(FindDrawItemAtY(GetVScrollOffset(), rpfdLineMode),
                                      DrawLines.Count() - 1);

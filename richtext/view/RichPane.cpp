@@ -209,6 +209,7 @@ void TCustomRichPane::MouseDown(gui::TMouseButton Button, gui::TShiftState Shift
                                 int32_t Y) {
     TRPScroller::MouseDown(Button, Shift, X, Y);
     if (Button == gui::mbLeft) StartScrollTimer(false);
+    rpData_->MouseDown(Button, Shift, X, Y);
 }
 
 namespace {
@@ -226,12 +227,20 @@ void TCustomRichPane::MouseMove(gui::TShiftState Shift, int32_t X, int32_t Y) {
     DragScrollDY = DragAmount(Y, ClientHeight());
     DragScrollDX = DragAmount(X, ClientWidth());
     TRPScroller::MouseMove(Shift, X, Y);
+    rpData_->MouseMove(Shift, X, Y);
 }
 
 void TCustomRichPane::MouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X,
                               int32_t Y) {
     TRPScroller::MouseUp(Button, Shift, X, Y);
     if (Button == gui::mbLeft) StopScrollTimer();
+    rpData_->MouseUp(Button, Shift, X, Y);
+}
+
+void TCustomRichPane::DblClick() {
+    TRPScroller::DblClick();
+    const gui::TPoint p = DblClickPos();
+    rpData_->DblClick(p.X, p.Y);
 }
 
 void TCustomRichPane::MouseLeave() {
@@ -377,12 +386,12 @@ bool TCustomRichPane::GetPageBreakBefore(int32_t ItemNo) const {
 void TCustomRichPane::GetSelectionBounds(int32_t& StartItemNo, int32_t& StartOffs,
                                          int32_t& EndItemNo, int32_t& EndOffs,
                                          bool Normalize) const {
-    rpData_->GetSelectionAsItems(StartItemNo, EndItemNo, StartOffs, EndOffs, Normalize);
+    rpData_->GetSelectionBounds(StartItemNo, StartOffs, EndItemNo, EndOffs, Normalize);
 }
 
 void TCustomRichPane::SetSelectionBounds(int32_t StartItemNo, int32_t StartOffs, int32_t EndItemNo,
                                          int32_t EndOffs) {
-    rpData_->SetSelectionFromItems(StartItemNo, EndItemNo, StartOffs, EndOffs);
+    rpData_->SetSelectionBounds(StartItemNo, StartOffs, EndItemNo, EndOffs);
     Invalidate();
 }
 

@@ -74,6 +74,9 @@ public:
                        int32_t)>
         OnRPMouseDown, OnRPMouseUp;
     std::function<void(TCustomRichPane&, const std::string&, int32_t)> OnRPDblClick;
+    // The word under a right click, its style and the screen point.
+    std::function<void(TCustomRichPane&, const std::string&, int32_t, int32_t, int32_t)>
+        OnRPRightClick;
     std::function<void(TCustomRichPane&, int32_t, std::string&)> OnURLNeeded;
     std::function<void(TCustomRichPane&, TRPCPInfo*)> OnCheckpointVisible;
     std::function<void(TCustomRichPane&, TRPControlAction, int32_t, rtl::TComponent*)>
@@ -122,7 +125,7 @@ public:
     }
 
     // ---- selection and copying ----
-    bool SelectionExists() const { return rpData_->SelectionExists(); }
+    bool SelectionExists() const { return rpData_->SelectionExists(false, true); }
     void GetSelectionBounds(int32_t& StartItemNo, int32_t& StartOffs, int32_t& EndItemNo,
                             int32_t& EndOffs, bool Normalize) const;
     void SetSelectionBounds(int32_t StartItemNo, int32_t StartOffs, int32_t EndItemNo,
@@ -174,6 +177,7 @@ protected:
     void MouseDown(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X, int32_t Y) override;
     void MouseMove(gui::TShiftState Shift, int32_t X, int32_t Y) override;
     void MouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X, int32_t Y) override;
+    void DblClick() override;
     void MouseLeave() override;
     void KeyDown(uint16_t& Key, gui::TShiftState Shift) override;
     uint32_t GetDlgCode() override;

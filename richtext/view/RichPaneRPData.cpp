@@ -185,6 +185,49 @@ void TRichPaneRPData::DoRPMouseMove(int32_t Id) {
     if (RichPane.OnRPMouseMove) RichPane.OnRPMouseMove(RichPane, Id);
 }
 
+void TRichPaneRPData::DoRPDblClick(const std::string& Word, int32_t StyleNo) {
+    if (RichPane.OnRPDblClick) RichPane.OnRPDblClick(RichPane, Word, StyleNo);
+}
+
+void TRichPaneRPData::DoRPRightClick(const std::string& Word, int32_t StyleNo, int32_t ScreenX,
+                                     int32_t ScreenY) {
+    if (RichPane.OnRPRightClick) RichPane.OnRPRightClick(RichPane, Word, StyleNo, ScreenX, ScreenY);
+}
+
+void TRichPaneRPData::DoRPMouseDown(gui::TMouseButton Button, gui::TShiftState Shift,
+                                    int32_t ItemNo, int32_t X, int32_t Y) {
+    if (RichPane.OnRPMouseDown) RichPane.OnRPMouseDown(RichPane, Button, Shift, ItemNo, X, Y);
+}
+
+void TRichPaneRPData::DoRPMouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int32_t ItemNo,
+                                  int32_t X, int32_t Y) {
+    if (RichPane.OnRPMouseUp) RichPane.OnRPMouseUp(RichPane, Button, Shift, ItemNo, X, Y);
+}
+
+bool TRichPaneRPData::IsAssignedOnRPDblClick() const {
+    return static_cast<bool>(RichPane.OnRPDblClick);
+}
+
+bool TRichPaneRPData::IsAssignedOnRPRightClick() const {
+    return static_cast<bool>(RichPane.OnRPRightClick);
+}
+
+bool TRichPaneRPData::IsAssignedOnRPMouseDown() const {
+    return static_cast<bool>(RichPane.OnRPMouseDown);
+}
+
+bool TRichPaneRPData::IsAssignedOnRPMouseUp() const {
+    return static_cast<bool>(RichPane.OnRPMouseUp);
+}
+
+bool TRichPaneRPData::IsAssignedOnJump() const {
+    return static_cast<bool>(RichPane.OnJump);
+}
+
+TCursor TRichPaneRPData::GetNormalCursor() const {
+    return RichPane.Cursor;
+}
+
 bool TRichPaneRPData::IsAssignedOnCheckpointVisible() const {
     return static_cast<bool>(RichPane.OnCheckpointVisible);
 }
@@ -244,16 +287,16 @@ std::vector<rtl::TComponent*> TRichPaneRPData::GetTabOrderList() {
 // ---- copying ----
 
 std::string TRichPaneRPData::GetSelectedText(bool Unicode) {
-    if (!SelectionExists()) return {};
+    if (!SelectionExists(false, false)) return {};
     rtl::TMemoryStream stream;
     if (!SaveTextToStream("", stream, 80, true, false, Unicode, false)) return {};
     return stream.DataString();
 }
 
 gui::TGraphic* TRichPaneRPData::GetSelectedImage() {
-    if (!SelectionExists()) return nullptr;
+    if (!SelectionExists(false, false)) return nullptr;
     int32_t startItem, endItem, startOffs, endOffs;
-    GetSelectionAsItems(startItem, endItem, startOffs, endOffs, true);
+    GetSelectionBounds(startItem, startOffs, endItem, endOffs, true);
     auto atEnd = [&](int32_t item, int32_t offs) { return offs >= GetItemEndOffset(item); };
     auto atStart = [&](int32_t item, int32_t offs) { return offs <= GetItemStartOffset(item); };
     int32_t selected = -1;
@@ -288,7 +331,7 @@ bool TRichPaneRPData::Copy(gui::TColor Color, TRPBackground* Background) {
                          options.Contains(rpoAutoCopyUnicodeText) ||
                          options.Contains(rpoAutoCopyRTF) || options.Contains(rpoAutoCopyImage) ||
                          IsAssignedOnCopy();
-    if (!enabled || !SelectionExists()) return false;
+    if (!enabled || !SelectionExists(false, false)) return false;
     DoCopy();
     gui::TClipboardWriter clipboard;
     if (options.Contains(rpoAutoCopyRPF))

@@ -67,6 +67,19 @@ public:
                          rtl::TComponent* Control) override;
     void DoJump(int32_t Id) override;
     void DoRPMouseMove(int32_t Id) override;
+    void DoRPDblClick(const std::string& Word, int32_t StyleNo) override;
+    void DoRPRightClick(const std::string& Word, int32_t StyleNo, int32_t ScreenX,
+                        int32_t ScreenY) override;
+    void DoRPMouseDown(gui::TMouseButton Button, gui::TShiftState Shift, int32_t ItemNo, int32_t X,
+                       int32_t Y) override;
+    void DoRPMouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int32_t ItemNo, int32_t X,
+                     int32_t Y) override;
+    bool IsAssignedOnRPDblClick() const override;
+    bool IsAssignedOnRPRightClick() const override;
+    bool IsAssignedOnRPMouseDown() const override;
+    bool IsAssignedOnRPMouseUp() const override;
+    bool IsAssignedOnJump() const override;
+    TCursor GetNormalCursor() const override;
     bool IsAssignedOnCheckpointVisible() const override;
     void DoCheckpointVisible(TRPCPInfo* Checkpoint) override;
     void DoSelect() override;

@@ -175,6 +175,29 @@ TEST_F(TableDocument, HyperlinksInCellsAreNumberedInDocumentOrder) {
     const TRPTableCellData& cell = *t->GetCell(0, 1);
     EXPECT_EQ(inCell.Left, table.Left + cell.Left + t->CellHPadding);
     EXPECT_EQ(inCell.Top, table.Top + cell.Top + t->CellVPadding);
+    // A click on it reports the cell's number, hovering it too, and the
+    // number leads back to the cell's item.
+    const int32_t left = inCell.Left, x = inCell.Left + 2, y = inCell.Top + 2;
+    doc->FirstJumpNo = 10;
+    Format(400);
+    doc->MouseMove({}, x, y);
+    doc->MouseDown(gui::mbLeft, {gui::ssLeft}, x, y);
+    doc->MouseUp(gui::mbLeft, {}, x, y);
+    EXPECT_EQ(doc->HoverMoves, std::vector<int32_t>({11}));
+    EXPECT_EQ(doc->JumpsRaised, std::vector<int32_t>({11}));
+    TCustomRPFormattedData* where = nullptr;
+    int32_t itemNo = -1;
+    ASSERT_TRUE(doc->GetJumpLocation(11, where, itemNo));
+    EXPECT_EQ(where, t->GetCell(0, 1));
+    EXPECT_EQ(itemNo, 0);
+    // Building the list again numbers through the cells the same way.
+    doc->Jumps.Clear();
+    int32_t next = 0;
+    doc->BuildJumpList(next, 0, 0);
+    EXPECT_EQ(next, 3);
+    ASSERT_EQ(doc->Jumps.Count(), 3);
+    EXPECT_EQ(doc->Jumps.GetItem(1)->JumpId, 1);
+    EXPECT_EQ(doc->Jumps.GetItem(1)->Left, left);
 }
 
 TEST_F(TableDocument, StylesUsedOnlyInCellsAreKept) {

@@ -45,7 +45,7 @@ TEST_F(FormattedData, SelectAllOfAnEmptyDocumentDoesNothing) {
     doc->SelectAll();
     EXPECT_EQ(doc->SelectEvents, 1);
     int32_t s = 0, e = 0, so = 0, eo = 0;
-    doc->GetSelectionAsItems(s, e, so, eo, true);
+    doc->GetSelectionBounds(s, so, e, eo, true);
     EXPECT_EQ(std::vector<int32_t>({s, so, e, eo}), std::vector<int32_t>({0, 1, 1, 3}));
 }
 

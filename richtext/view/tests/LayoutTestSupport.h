@@ -79,6 +79,21 @@ public:
     bool IsAssignedOnCheckpointVisible() const override { return ReportCheckpoints; }
     TCPEventKind GetCPEventKind() const override { return CheckpointKind; }
     void DoCheckpointVisible(TRPCPInfo* Checkpoint) override { Reported.push_back(Checkpoint); }
+
+    // The mouse's events: hyperlinks activated, hyperlinks entered (-1:
+    // left), words double-clicked, the last cursor set; AllowDrag answers
+    // whether a drag of the selection may start.
+    std::vector<int32_t> JumpsRaised, HoverMoves;
+    std::vector<std::string> DblClicks;
+    bool AllowDrag = false;
+    TCursor Cursor = 0;
+    void DoJump(int32_t Id) override { JumpsRaised.push_back(Id); }
+    bool IsAssignedOnJump() const override { return true; }
+    void DoRPMouseMove(int32_t Id) override { HoverMoves.push_back(Id); }
+    void DoRPDblClick(const std::string& Word, int32_t) override { DblClicks.push_back(Word); }
+    bool IsAssignedOnRPDblClick() const override { return true; }
+    bool CanStartDrag() override { return AllowDrag; }
+    void SetControlCursor(TCursor Value) override { Cursor = Value; }
 };
 
 class LayoutTest : public GuiTest {

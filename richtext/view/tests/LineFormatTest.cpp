@@ -481,6 +481,6 @@ TEST_F(LineFormat, ReformattingKeepsTheSelectionAndTheItemAtTheTop) {
     ASSERT_GT(Count(), 30);
     EXPECT_EQ(doc->VScrollOffset, D(doc->GetItem(kept)->DrawItemIndex).Top + distance);
     int32_t s = 0, e = 0, so = 0, eo = 0;
-    doc->GetSelectionAsItems(s, e, so, eo, false);
+    doc->GetSelectionBounds(s, so, e, eo, false);
     EXPECT_EQ(std::vector<int32_t>({s, so, e, eo}), std::vector<int32_t>({20, 3, 21, 7}));
 }
