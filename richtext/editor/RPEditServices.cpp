@@ -243,9 +243,11 @@ void TRPEditRPData::ActivateJumps(bool Force) {
     TCustomRichPaneEdit* editor = Editor();
     if ((!Force && editor && editor->GetReadOnly()) || MouseCaptureItem) return;
     ResetHover();
+    Jumps.Clear();
+    int32_t jumpNo = 0;
+    BuildJumpList(jumpNo, 0, 0);
     SetFlags(GetFlags() | rpdfBuildJumps);
     State &= ~rpstHoverActive;
-    Format(false);
     InvalidateControl();
 }
 

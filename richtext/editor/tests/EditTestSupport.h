@@ -35,8 +35,11 @@ protected:
         e->SetBounds(0, 0, 260, 300);
         return e;
     }
+
+public:
     TRPEditRPData& Data() { return editor->EditData(); }
 
+protected:
     static std::string Rpf(TRichPaneEdit& e) {
         rtl::TMemoryStream stream;
         e.SaveRPFToStream(stream, false);
