@@ -74,6 +74,22 @@ void TRPEditRPData::GetDrawSelectionBounds(int32_t& StartNo, int32_t& EndNo, int
     StartOffset = EndOffset = caret ? CharPositions[CaretOffs].DrawOffset : -1;
 }
 
+void TRPEditRPData::GetSelEndDrawPos(int32_t& DrawItemNo, int32_t& Offs) {
+    TRichPaneRPData::GetSelEndDrawPos(DrawItemNo, Offs);
+    if (DrawItemNo >= 0 || CaretDrawItemNo < 0 || CaretOffs < 0 ||
+        CaretOffs >= static_cast<int32_t>(CharPositions.size()))
+        return;
+    DrawItemNo = CharPositions[CaretOffs].DrawItemIndex;
+    Offs = CharPositions[CaretOffs].DrawOffset;
+}
+
+void TRPEditRPData::ResetPartialSelection(TCustomRPItemInfo* Keep) {
+    const bool had = PartiallySelectedItem != nullptr;
+    TRichPaneRPData::ResetPartialSelection(Keep);
+    if (had && !PartiallySelectedItem && !(State & rpstClearing))
+        if (TCustomRichPaneEdit* editor = Editor()) editor->DoCaretMove();
+}
+
 // ---- undo groups ----
 
 TRPUndoList* TRPEditRPData::GetActiveUndoList() {

@@ -9,16 +9,11 @@
 
 namespace richtext {
 
-namespace {
-
-// Bytes of the last character of UTF-16 text: a surrogate pair is one.
-int32_t LastCharBytes(std::string_view Text) {
+int32_t RPLastCharBytes(std::string_view Text) {
     if (Text.size() < 4) return 2;
     const std::u16string tail = RPRawToWideString(Text.substr(Text.size() - 4));
     return (tail[0] & 0xFC00) == 0xD800 && (tail[1] & 0xFC00) == 0xDC00 ? 4 : 2;
 }
-
-} // namespace
 
 // ---- groups ----
 
@@ -280,13 +275,13 @@ void TRPUndoList::FinishLastGroup() {
                 const std::string chars =
                     RPCopyChars(data->GetRawItemText(typing->ItemIndex), typing->Offset,
                                 typing->CharCount, rpioUnicode);
-                if (LastCharBytes(chars) == 4) --group->CaretOffset;
+                if (RPLastCharBytes(chars) == 4) --group->CaretOffset;
             }
         }
     } else if (auto* redo = dynamic_cast<TRPRedoTypingInfo*>(first)) {
         const int32_t length =
             static_cast<int32_t>(redo->ItemText.size()) / (redo->IsUnicode ? 2 : 1);
-        const int32_t next = redo->IsUnicode ? LastCharBytes(redo->ItemText) / 2 : 1;
+        const int32_t next = redo->IsUnicode ? RPLastCharBytes(redo->ItemText) / 2 : 1;
         group->CaretOffset = redo->Offset - length + next;
     }
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace richtext {
 
@@ -32,6 +33,10 @@ enum TRPUndoGroupType : uint8_t {
     ugtModifyItem = 13,
     ugtList = 14
 };
+
+// Bytes of the last character of raw UTF-16 text: 4 for a surrogate
+// pair, which typing and its undo treat as one character.
+int32_t RPLastCharBytes(std::string_view Text);
 
 // The action code of typing records.
 constexpr uint8_t rpuaTyping = 11;

@@ -112,11 +112,8 @@ void TRPUndoTypingInfo::Undo(TRPEditRPData& Data) {
     const uint8_t options = Data.GetItemOptions(ItemIndex);
     // The last character typed; a surrogate pair is one character.
     int32_t units = 1;
-    if (IsUnicode && CharCount >= 2) {
-        const std::u16string pair =
-            RPRawToWideString(RPCopyChars(text, Offset + CharCount - 2, 2, options));
-        if ((pair[0] & 0xFC00) == 0xD800 && (pair[1] & 0xFC00) == 0xDC00) units = 2;
-    }
+    if (IsUnicode && CharCount >= 2)
+        units = RPLastCharBytes(RPCopyChars(text, Offset + CharCount - 2, 2, options)) / 2;
     const int32_t position = Offset + CharCount - units;
     const std::string removed = RPCopyChars(text, position, units, options);
     RPDeleteChars(text, position, units, options);
@@ -134,14 +131,7 @@ void TRPRedoTypingInfo::Undo(TRPEditRPData& Data) {
     OldMinWidth = Data.GetItemMinWidth(ItemIndex);
     if (IsUnicode) RPCheckUnicodeLength(static_cast<int64_t>(ItemText.size()));
     const int32_t length = static_cast<int32_t>(ItemText.size()) / (IsUnicode ? 2 : 1);
-    int32_t bytes = 1;
-    if (IsUnicode) {
-        bytes = 2;
-        if (ItemText.size() >= 4) {
-            const std::u16string tail = RPRawToWideString(ItemText.substr(ItemText.size() - 4));
-            if ((tail[0] & 0xFC00) == 0xD800 && (tail[1] & 0xFC00) == 0xDC00) bytes = 4;
-        }
-    }
+    const int32_t bytes = IsUnicode ? RPLastCharBytes(ItemText) : 1;
     const std::string piece = ItemText.substr(ItemText.size() - bytes);
     ItemText.resize(ItemText.size() - bytes);
     std::string text = Data.GetRawItemText(ItemIndex);

@@ -260,8 +260,8 @@ public:
                                 int32_t& Last) const;
     // Widens the range to whole line groups and reformats it; ItemDelta is
     // the number of items the edit added (negative: removed).
-    void FormatParasAroundDrawItems(int32_t FirstDrawItem, int32_t LastDrawItem,
-                                    int32_t ItemDelta, bool UpdateNow);
+    void FormatParasAroundDrawItems(int32_t FirstDrawItem, int32_t LastDrawItem, int32_t ItemDelta,
+                                    bool UpdateNow);
     // A full layout would choose another layout width (the widest line
     // changed): a partial one cannot serve.
     bool LayoutWidthOutdated();
@@ -447,7 +447,8 @@ private:
     int32_t LineStartBefore(int32_t EndIndex) const;
     int32_t ApplyAbsVAlign(int32_t First, int32_t Last);
     void ReorderLine(const TRPLineFormatState& S, int32_t First, int32_t Last, TRPBiDiMode Dir);
-    void PlaceControls();
+    // Moves the controls of draw items From..To - 1 to their places.
+    void PlaceControls(int32_t FromDrawItem = 0, int32_t ToDrawItem = INT32_MAX);
     bool IsListMarkerItem(int32_t ItemNo) const;
     const TRPListLevel* GetParaListLevel(int32_t ParaStartItem, bool ForContinuation);
     int32_t LineIndentWidth(int32_t LineStartItem, int32_t ParaStartItem,

@@ -197,7 +197,7 @@ void TCustomRPFormattedData::DoFormat(bool KeepPosition, bool Force, bool NoScro
     finish();
 }
 
-void TCustomRPFormattedData::PlaceControls() {
+void TCustomRPFormattedData::PlaceControls(int32_t FromDrawItem, int32_t ToDrawItem) {
     if ((GetFlags() & rpdfNoControlPlacement) || (State & rpstControlsLocked) ||
         !GetParentControl())
         return;
@@ -205,9 +205,11 @@ void TCustomRPFormattedData::PlaceControls() {
     int32_t vScroll = GetVScrollOffset();
     AdjustMouseCoord(hScroll);
     AdjustMouseCoord(vScroll);
-    for (int32_t i = 0; i < DrawLines.Count(); ++i) {
+    for (int32_t i = FromDrawItem; i < std::min(ToDrawItem, DrawLines.Count()); ++i) {
         const TRPDrawLineInfo& drawItem = *DrawLines.GetItem(i);
-        if (auto* item = dynamic_cast<TRPNonTextItemInfo*>(GetItem(drawItem.ItemNo)))
+        TCustomRPItemInfo* found = GetItem(drawItem.ItemNo);
+        if (found->StyleNo >= 0) continue;
+        if (auto* item = dynamic_cast<TRPNonTextItemInfo*>(found))
             item->PlaceAt(drawItem.Left - hScroll, drawItem.Top - vScroll, true);
     }
     if (TCustomRPFormattedData* root = GetFormattedRealRoot()) root->PlaceSmartPopup(*this);

@@ -155,18 +155,26 @@ void TCustomRPFormattedData::FormatParas(int32_t First, int32_t Last, int32_t It
 
     const int32_t newCount = DrawLines.Count();
     const int32_t drawDelta = newCount - oldCount;
-    if (ItemDelta != 0 || drawDelta != 0 || newBottom != oldNextTop) {
+    const bool moved = ItemDelta != 0 || drawDelta != 0 || newBottom != oldNextTop;
+    if (moved) {
         const int32_t dy = oldNextTop < 0 ? 0 : newBottom - oldNextTop;
-        int32_t maxBottom = newBottom;
+        // Every later draw item moves by the same amount, so does the
+        // content's bottom; items record their first draw item again only
+        // when the numbering changed.
+        const bool renumber = (ItemDelta != 0 || drawDelta != 0) && !SharesItems();
+        int32_t previousItem = newEnd > 0 ? DrawLines.GetItem(newEnd - 1)->ItemNo : -1;
         for (int32_t d = newEnd; d < newCount; ++d) {
             TRPDrawLineInfo& drawItem = *DrawLines.GetItem(d);
             drawItem.Top += dy;
             drawItem.ItemNo += ItemDelta;
-            if (!SharesItems() && (d == 0 || DrawLines.GetItem(d - 1)->ItemNo != drawItem.ItemNo))
+            if (renumber && drawItem.ItemNo != previousItem)
                 GetItem(drawItem.ItemNo)->DrawItemIndex = d;
-            maxBottom =
-                std::max(maxBottom, drawItem.Top + drawItem.Height + drawItem.ExtraSpaceBelow);
+            previousItem = drawItem.ItemNo;
         }
+        // (The old bottom includes the last paragraph's spacing after it.)
+        int32_t maxBottom = newBottom;
+        if (newEnd < newCount)
+            maxBottom = std::max(maxBottom, LayoutHeight - GetBottomMargin() + dy);
         if (buildJumps)
             for (int32_t j = 0; j < jumpsBefore; ++j) {
                 TRPJumpInfo& jump = *Jumps.GetItem(j);
@@ -175,8 +183,6 @@ void TCustomRPFormattedData::FormatParas(int32_t First, int32_t Last, int32_t It
                     jump.Top += dy;
                 }
             }
-        if (endItem != lastItem)
-            maxBottom += DevY(s, paras.GetItem(GetItemPara(lastItem))->SpaceAfter);
         rect.Bottom = std::max(maxBottom - vOffset + 10, LayoutHeight - GetBottomMargin() + 10);
         rect.Bottom = std::min(rect.Bottom, GetHeight());
         if (GetBottomMargin() + maxBottom != LayoutHeight) {
@@ -195,7 +201,8 @@ void TCustomRPFormattedData::FormatParas(int32_t First, int32_t Last, int32_t It
             if (GetVScrollOffset() != vOffset) rect = {0, 0, GetWidth(), GetHeight()};
         }
     }
-    PlaceControls();
+    // Controls before the range stay; those after it moved only with it.
+    PlaceControls(First, moved ? INT32_MAX : newEnd);
     LastFormattedItemNo = lastItem;
     InvalidateRectInControl(rect);
     if (UpdateNow) UpdateView();
