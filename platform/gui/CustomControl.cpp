@@ -13,11 +13,14 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTimerEvent>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -110,6 +113,14 @@ struct TCustomControl::Impl {
     bool Border = false;
     bool BarsLeft = false;
     std::map<uint32_t, QBasicTimer> Timers;
+    // The caret: its rectangle, whether it exists and is shown, and the
+    // blink phase with its timer.
+    QRect Caret;
+    bool CaretExists = false;
+    bool CaretVisible = false;
+    bool CaretOn = true;
+    QBasicTimer CaretBlink;
+    void CaretChanged();
 
     // The client size Resize was last called for: a resize is reported once,
     // whether it comes from SetBounds or, later, from the window system.
@@ -190,7 +201,25 @@ protected:
         Guarded("ContextPopup", [&] { C().ContextPopup(pos, handled); });
         e->accept();
     }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        if (query == Qt::ImCursorRectangle && impl_ && impl_->CaretExists) return impl_->Caret;
+        if (query == Qt::ImEnabled) return impl_ && impl_->CaretExists;
+        return QWidget::inputMethodQuery(query);
+    }
+    void inputMethodEvent(QInputMethodEvent* e) override {
+        // Composed text arrives as typed characters.
+        for (QChar ch : e->commitString()) {
+            char16_t key = ch.unicode();
+            Guarded("KeyPress", [&] { C().KeyPress(key); });
+        }
+        e->accept();
+    }
     void timerEvent(QTimerEvent* e) override {
+        if (impl_ && e->timerId() == impl_->CaretBlink.timerId()) {
+            impl_->CaretOn = !impl_->CaretOn;
+            update(impl_->Caret);
+            return;
+        }
         for (auto& [id, timer] : impl_->Timers)
             if (timer.timerId() == e->timerId()) {
                 const uint32_t which = id;
@@ -262,6 +291,75 @@ void ClientArea::paintEvent(QPaintEvent* e) {
     Guarded("Paint", [&] {
         C().Paint(canvas, {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
     });
+    if (impl_ && impl_->CaretVisible && impl_->CaretOn && hasFocus() &&
+        impl_->Caret.intersects(r)) {
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.fillRect(impl_->Caret, Qt::white);
+    }
+}
+
+void TCustomControl::Impl::CaretChanged() {
+    CaretOn = true;
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    if (CaretVisible && flash > 0)
+        CaretBlink.start(flash / 2, Client);
+    else
+        CaretBlink.stop();
+    Client->setAttribute(Qt::WA_InputMethodEnabled, CaretExists);
+    if (CaretExists && Client->hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
+void TCustomControl::CreateCaret(int32_t Width, int32_t Height) {
+    Impl& i = *impl_;
+    i.Client->update(i.Caret);
+    i.Caret.setSize(QSize(std::max(Width, 1), std::max(Height, 1)));
+    i.CaretExists = true;
+    i.CaretVisible = false;
+    i.CaretChanged();
+}
+
+void TCustomControl::DestroyCaret() {
+    Impl& i = *impl_;
+    if (!i.CaretExists) return;
+    i.Client->update(i.Caret);
+    i.CaretExists = i.CaretVisible = false;
+    i.CaretChanged();
+}
+
+void TCustomControl::SetCaretPos(int32_t X, int32_t Y) {
+    Impl& i = *impl_;
+    if (!i.CaretExists) return;
+    i.Client->update(i.Caret);
+    i.Caret.moveTo(X, Y);
+    i.Client->update(i.Caret);
+    i.CaretChanged();
+}
+
+void TCustomControl::ShowCaret() {
+    Impl& i = *impl_;
+    if (!i.CaretExists) return;
+    i.CaretVisible = true;
+    i.Client->update(i.Caret);
+    i.CaretChanged();
+}
+
+void TCustomControl::HideCaret() {
+    Impl& i = *impl_;
+    if (!i.CaretVisible) return;
+    i.CaretVisible = false;
+    i.Client->update(i.Caret);
+    i.CaretChanged();
+}
+
+bool TCustomControl::CaretShown() const {
+    return impl_->CaretExists && impl_->CaretVisible;
+}
+
+TRect TCustomControl::CaretRect() const {
+    const QRect& c = impl_->Caret;
+    if (!impl_->CaretExists) return {};
+    return {c.left(), c.top(), c.left() + c.width(), c.top() + c.height()};
 }
 
 void ClientArea::mousePressEvent(QMouseEvent* e) {

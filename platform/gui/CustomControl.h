@@ -120,6 +120,19 @@ public:
     void SetMouseCapture(bool Value);
 
     bool Focused() const;
+
+    // The text caret: one per control, drawn by the control over its client
+    // area (inverting what is under it), blinking while shown and focused;
+    // its rectangle is where input methods open their composition window.
+    void CreateCaret(int32_t Width, int32_t Height);
+    void DestroyCaret();
+    void SetCaretPos(int32_t X, int32_t Y);
+    void ShowCaret();
+    void HideCaret();
+    bool CaretShown() const;
+    // Empty without a caret.
+    TRect CaretRect() const;
+
     TCursor GetCursor() const { return cursor_; }
     void SetCursor(TCursor Value);
     // The tooltip text (code page text); empty for none.

@@ -531,6 +531,16 @@ void TCustomRPData::FreeItemNo(int32_t ItemNo, bool Clearing) {
     FreeItem(items_->TakeItem(ItemNo), Clearing);
 }
 
+std::unique_ptr<TCustomRPItemInfo> TCustomRPData::ExtractItem(int32_t ItemNo) {
+    std::unique_ptr<TCustomRPItemInfo> item = items_->TakeItem(ItemNo);
+    items_->Delete(ItemNo, 1);
+    if (item) {
+        RemoveSeqFromList(*item, false);
+        RemoveMarkerFromList(*item, false);
+    }
+    return item;
+}
+
 void TCustomRPData::DeleteItemRange(int32_t First, int32_t Count, bool Clearing) {
     for (int32_t i = First; i < First + Count; ++i)
         FreeItemNo(i, Clearing);

@@ -312,6 +312,10 @@ public:
     virtual void FreeItem(std::unique_ptr<TCustomRPItemInfo> Item, bool Clearing);
     // Reports the item's end, then frees it; the entry stays.
     void FreeItemNo(int32_t ItemNo, bool Clearing);
+    // Takes item ItemNo out of the list and the numbering lists without
+    // freeing it (the editor's undo records keep removed items); its
+    // checkpoint stays with it.
+    std::unique_ptr<TCustomRPItemInfo> ExtractItem(int32_t ItemNo);
     virtual void DeleteItems(int32_t First, int32_t Count);
     virtual void Clear();
 

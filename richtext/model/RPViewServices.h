@@ -186,12 +186,35 @@ private:
     std::unique_ptr<gui::TGraphic> image_;
 };
 
-// An undo record of the editor.
+class TRPUndoList;
+class TRPEditRPData;
+
+// An undo record of the editor: one reversible step of an undo group. The
+// editor's record classes derive from it; items see only this face (a
+// detached item may keep the record that holds it).
 class TRPUndoInfo {
 public:
     virtual ~TRPUndoInfo() = default;
-    // The document data of the undo list that owns the record.
-    virtual TCustomRPData* GetRPData() const = 0;
+    // The record's category; 11 marks a typing record.
+    uint8_t ActionCode = 0;
+    // The list holding the record and that list's document.
+    TRPUndoList* OwnerList = nullptr;
+    TCustomRPData* OwnerData = nullptr;
+    virtual TCustomRPData* GetRPData() const { return OwnerData; }
+
+    // The questions that performing a group asks of each record.
+    virtual bool AffectsDocWidthBefore(TRPEditRPData& /*Data*/) { return false; }
+    virtual bool AffectsDocWidthAfter(TRPEditRPData& /*Data*/) { return false; }
+    virtual bool RequiresFormat() const { return true; }
+    virtual bool RequiresRootReformat() const { return false; }
+    virtual bool RequiresFormatBeforeUndo() const { return false; }
+    // Reverses the step; the primitive it calls records the reverse.
+    virtual void Undo(TRPEditRPData& /*Data*/) {}
+    // The items the step touched; untouched values mean none.
+    virtual void GetAffectedRange(int32_t& /*FirstItem*/, int32_t& /*LastItem*/,
+                                  TRPEditRPData& /*Data*/) {}
+    // Items added (positive) or removed by undoing the step.
+    virtual int32_t GetItemDelta() const { return 0; }
 };
 
 // The animator of a picture item.

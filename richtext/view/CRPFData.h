@@ -260,6 +260,22 @@ public:
     void FindDrawItemAt(int32_t X, int32_t Y, int32_t& DrawItemNo, int32_t& Offset, bool Strict);
     void UpdateDrawItemUnderMouse(int32_t X, int32_t Y, int32_t HScroll, int32_t VScroll);
 
+    // ---- reformatting after an edit (RPFormatParas.cpp) ----
+    // Widens a draw-item range to whole paragraphs plus one paragraph on
+    // each side.
+    void ExpandDrawItemsToParas(int32_t FirstDrawItem, int32_t LastDrawItem, int32_t& First,
+                                int32_t& Last) const;
+    // Widens the range to whole line groups and reformats it; ItemDelta is
+    // the number of items the edit added (negative: removed).
+    void FormatParasAroundDrawItems(int32_t FirstDrawItem, int32_t LastDrawItem, int32_t ItemDelta,
+                                    bool UpdateNow);
+    // A full layout would choose another layout width (the widest line
+    // changed): a partial one cannot serve.
+    bool LayoutWidthOutdated();
+    // Lays out exactly draw items First..Last again, in place.
+    void FormatParas(int32_t First, int32_t Last, int32_t ItemDelta, bool ForceItemLayout,
+                     bool UpdateNow);
+
     // ---- minimal widths (RPFormatMinWidth.cpp) ----
     int32_t GetMinDocWidth(int32_t First, const TRPScreenDeviceInfo* Resolution,
                            gui::TCanvas* Canvas);
@@ -286,6 +302,8 @@ public:
     void InvalidateDrawItem(int32_t DrawItemNo, int32_t Grow);
     // Marks Rect of the control for repainting; nothing without a control.
     virtual void InvalidateRectInControl(const gui::TRect& /*Rect*/) {}
+    // Paints what is marked for repainting now; nothing without a control.
+    virtual void UpdateView() {}
     // The control (or an editor open inside it) has the keyboard focus.
     virtual bool ControlFocused() const { return false; }
 
@@ -445,6 +463,10 @@ protected:
     int32_t FinishLine(TRPLineFormatState& S, int32_t EndIndex, bool LastOfParagraph);
 
 private:
+    // The width a layout from item First on needs: the client width, the
+    // widest line, the minimal text width.
+    int32_t WantedLayoutWidth(gui::TCanvas& Canvas, const TRPScreenDeviceInfo& Resolution,
+                              int32_t First);
     // Layout pieces (RPFormat*.cpp, RPLineFinish.cpp).
     void PlaceFullLineItem(TRPLineFormatState& S, int32_t ItemNo);
     void PlaceRectItem(TRPLineFormatState& S, int32_t ItemNo);
@@ -459,7 +481,8 @@ private:
     int32_t LineStartBefore(int32_t EndIndex) const;
     int32_t ApplyAbsVAlign(int32_t First, int32_t Last);
     void ReorderLine(const TRPLineFormatState& S, int32_t First, int32_t Last, TRPBiDiMode Dir);
-    void PlaceControls();
+    // Moves the controls of draw items From..To - 1 to their places.
+    void PlaceControls(int32_t FromDrawItem = 0, int32_t ToDrawItem = INT32_MAX);
     bool IsListMarkerItem(int32_t ItemNo) const;
     const TRPListLevel* GetParaListLevel(int32_t ParaStartItem, bool ForContinuation);
     int32_t LineIndentWidth(int32_t LineStartItem, int32_t ParaStartItem,

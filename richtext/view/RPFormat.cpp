@@ -52,6 +52,23 @@ int32_t TCustomRPFormattedData::FinishFormatPass(TRPLineFormatState& S, bool Las
     return extra;
 }
 
+int32_t TCustomRPFormattedData::WantedLayoutWidth(gui::TCanvas& Canvas,
+                                                  const TRPScreenDeviceInfo& Resolution,
+                                                  int32_t First) {
+    const int32_t clientWidth = GetWidth() - RPScreenToDeviceX(GetLeftMargin(), Resolution) -
+                                RPScreenToDeviceX(GetRightMargin(), Resolution);
+    return std::max({clientWidth, GetMinDocWidth(First, &Resolution, &Canvas),
+                     RPScreenToDeviceX(GetMinTextWidth(), Resolution)});
+}
+
+bool TCustomRPFormattedData::LayoutWidthOutdated() {
+    gui::TCanvas* canvas = GetCanvas();
+    if (!canvas) return false;
+    TRPScreenDeviceInfo resolution;
+    GetResolutionInfo(*canvas, resolution);
+    return WantedLayoutWidth(*canvas, resolution, 0) != LayoutWidth;
+}
+
 void TCustomRPFormattedData::DoFormat(bool KeepPosition, bool Force, bool NoScrollRestore,
                                       int32_t Depth, gui::TCanvas* Canvas, bool OnlyAppended,
                                       bool ForceItemLayout, bool ItemLayoutFlag) {
@@ -99,7 +116,7 @@ void TCustomRPFormattedData::DoFormat(bool KeepPosition, bool Force, bool NoScro
         const int32_t clientWidth = GetWidth() - leftMarginDev - rightMarginDev;
         const int32_t minDev = RPScreenToDeviceX(GetMinTextWidth(), resolution);
         const int32_t maxDev = RPScreenToDeviceX(GetMaxTextWidth(), resolution);
-        LayoutWidth = std::max({clientWidth, GetMinDocWidth(first, &resolution, Canvas), minDev});
+        LayoutWidth = WantedLayoutWidth(*Canvas, resolution, first);
         // The lines laid out before stay as they are: so does the width
         // they need.
         if (OnlyAppended) LayoutWidth = std::max(LayoutWidth, oldLayoutWidth);
@@ -180,7 +197,7 @@ void TCustomRPFormattedData::DoFormat(bool KeepPosition, bool Force, bool NoScro
     finish();
 }
 
-void TCustomRPFormattedData::PlaceControls() {
+void TCustomRPFormattedData::PlaceControls(int32_t FromDrawItem, int32_t ToDrawItem) {
     if ((GetFlags() & rpdfNoControlPlacement) || (State & rpstControlsLocked) ||
         !GetParentControl())
         return;
@@ -188,9 +205,11 @@ void TCustomRPFormattedData::PlaceControls() {
     int32_t vScroll = GetVScrollOffset();
     AdjustMouseCoord(hScroll);
     AdjustMouseCoord(vScroll);
-    for (int32_t i = 0; i < DrawLines.Count(); ++i) {
+    for (int32_t i = FromDrawItem; i < std::min(ToDrawItem, DrawLines.Count()); ++i) {
         const TRPDrawLineInfo& drawItem = *DrawLines.GetItem(i);
-        if (auto* item = dynamic_cast<TRPNonTextItemInfo*>(GetItem(drawItem.ItemNo)))
+        TCustomRPItemInfo* found = GetItem(drawItem.ItemNo);
+        if (found->StyleNo >= 0) continue;
+        if (auto* item = dynamic_cast<TRPNonTextItemInfo*>(found))
             item->PlaceAt(drawItem.Left - hScroll, drawItem.Top - vScroll, true);
     }
     if (TCustomRPFormattedData* root = GetFormattedRealRoot()) root->PlaceSmartPopup(*this);

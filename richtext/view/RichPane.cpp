@@ -20,10 +20,14 @@ rtl::TPersistentClass TRichPane::StaticClass() {
 }
 
 TCustomRichPane::TCustomRichPane()
+    : TCustomRichPane([](TCustomRichPane& Pane) { return std::make_unique<TRichPaneRPData>(Pane); }) {
+}
+
+TCustomRichPane::TCustomRichPane(const TRPDataFactory& MakeData)
     : Delimiters(std::string(RPDefaultDelimiters)),
       background_(std::make_unique<TRPBackground>(true)),
       formatSurface_(std::make_unique<gui::TBitmap>(1, 1)) {
-    rpData_ = std::make_unique<TRichPaneRPData>(*this);
+    rpData_ = MakeData(*this);
     SetBorderStyle(gui::bsSingle);
     SetBounds(0, 0, 100, 40);
 }

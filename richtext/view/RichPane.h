@@ -192,6 +192,10 @@ protected:
     void BackgroundChanged();
     void AfterScroll(bool Refresh);
     void GenerateMouseMove();
+    // A control whose document is of a class derived from the view's
+    // (an editor) makes it here.
+    using TRPDataFactory = std::function<std::unique_ptr<TRichPaneRPData>(TCustomRichPane&)>;
+    explicit TCustomRichPane(const TRPDataFactory& MakeData);
 
 private:
     void FormatInternal(bool KeepPosition, bool Force, bool OnlyAppended, bool ForceItemLayout,

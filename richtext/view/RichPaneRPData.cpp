@@ -258,6 +258,10 @@ void TRichPaneRPData::InvalidateRectInControl(const gui::TRect& Rect) {
         if (root->InvalidateNotifier) root->InvalidateNotifier(&RichPane, 0, Rect);
 }
 
+void TRichPaneRPData::UpdateView() {
+    RichPane.Update();
+}
+
 bool TRichPaneRPData::ControlFocused() const {
     return RichPane.Focused();
 }

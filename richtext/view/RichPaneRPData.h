@@ -89,6 +89,7 @@ public:
     // ---- the control ----
     void InvalidateControl() override;
     void InvalidateRectInControl(const gui::TRect& Rect) override;
+    void UpdateView() override;
     bool ControlFocused() const override;
     void SetControlCursor(TCursor Cursor) override;
     void SetControlHint(const std::string& Hint) override;

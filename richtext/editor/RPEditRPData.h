@@ -1,0 +1,223 @@
+// The document of the editor control: a view's document that can be
+// changed. It keeps the caret (the caret positions of the caret's line),
+// the current text and paragraph styles that typing uses, the tag typed
+// text takes, the undo and redo lists with the state saying where records
+// go, the recorded editing primitives every editing operation is made of,
+// and the custom caret an application may draw instead of the system one.
+// Caret code is in RPEditCaret.cpp, primitives in RPEditPrimitives*.cpp,
+// services in RPEditServices.cpp.
+#pragma once
+
+#include "richtext/editor/RPCharPos.h"
+#include "richtext/editor/RPUndoList.h"
+#include "richtext/view/RichPaneRPData.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gui {
+class TBitmap;
+}
+
+namespace richtext {
+
+class TCustomRichPaneEdit;
+class TRPUndoInsertItemsInfo;
+
+// Document state bits the editor adds to those of a formatted document.
+constexpr uint32_t rpstMergingEditedUndo = 0x8000;
+constexpr uint32_t rpstStylesFromCaret = 0x80000;
+constexpr uint32_t rpstApplyingStyles = 0x800000;
+constexpr uint32_t rpstInsertingText = 0x1000000;
+
+// The text and objects of items taken out of (or put into) a document.
+struct TRPStoredItem {
+    std::string Text;
+    std::unique_ptr<TCustomRPItemInfo> Item;
+};
+using TRPStoredItems = std::vector<TRPStoredItem>;
+
+class TRPEditRPData : public TRichPaneRPData {
+public:
+    explicit TRPEditRPData(TCustomRichPane& RichPane);
+    ~TRPEditRPData() override;
+
+    int32_t LastSwitchableTextStyleNo = 0;
+    TRPTag PendingTag;
+    bool HasPendingTag = false;
+    // The control of a control item whose size is being set through it.
+    rtl::TComponent* ResizingControl = nullptr;
+    bool LoadedItemInserted = false;
+    bool CustomCaretTimerOn = false;
+    gui::TRect CustomCaretRect;
+    gui::TPoint CustomCaretDrawnAt;
+    std::unique_ptr<gui::TBitmap> CustomCaretBackground;
+    int32_t CurTextStyleNo = 0;
+    int32_t CurParaStyleNo = 0;
+    TRPUndoList UndoList;
+    TRPRedoList RedoList;
+    // 0 nothing records, 1 records go to UndoList, 2 to RedoList.
+    uint8_t UndoRecordingState = 0;
+    int32_t CaretDrawItemNo = -1;
+    // Index of the caret in CharPositions; CaretNotFound while building.
+    int32_t CaretOffs = -1;
+    TRPCharPosCollection CharPositions;
+    int32_t CaretHeight = 0;
+
+    static constexpr int32_t CaretNotFound = 100000;
+
+    // The editor control showing the document; none when the control is
+    // a plain view.
+    TCustomRichPaneEdit* Editor() const;
+
+    // ---- life cycle ----
+    void Clear() override;
+    void ClearFormatting() override;
+    void Paint(gui::TCanvas& Canvas, const gui::TRect& ClipRect) override;
+    void SetPartiallySelectedItem(TCustomRPItemInfo* Item) override;
+    void DoFormat(bool KeepPosition, bool Force, bool NoScrollRestore, int32_t Depth,
+                  gui::TCanvas* Canvas, bool OnlyAppended, bool ForceItemLayout,
+                  bool ItemLayoutFlag) override;
+    void AfterFormatDone() override;
+    void FlagUsedStyles(TRPDeleteUnusedStylesData& Data) override;
+    // Without a selection both ends are the caret.
+    void GetDrawSelectionBounds(int32_t& StartNo, int32_t& EndNo, int32_t& StartOffset,
+                                int32_t& EndOffset, bool Normalize) const override;
+    void GetSelEndDrawPos(int32_t& DrawItemNo, int32_t& Offs) override;
+    void ResetPartialSelection(TCustomRPItemInfo* Keep) override;
+
+    // ---- undo groups ----
+    TRPUndoList* GetActiveUndoList();
+    bool BeginUndoItem(TRPUndoGroupType GroupType, bool MergeEditedItem);
+    bool BeginUndoItemWithText(TRPUndoGroupType GroupType, const std::string& Text,
+                               bool MergeEditedItem);
+    bool BeginRedoItem(TRPUndoGroupType GroupType, const std::string& Text);
+    // Ends recording: later primitives outside a group record nothing.
+    void EndUndoItem() { UndoRecordingState = 0; }
+    void MergeEditedItemUndo();
+    void ChangeUndoGroupDepth(bool Increase);
+    void AddModifyItemTerminator(int32_t ItemNo, bool Opening);
+
+    // ---- caret ----
+    void BuildCaretPositions(int32_t Wanted);
+    void ChangeCaret(bool ForceCreate, bool MakeVisible, bool KeepCurStyles, bool RecheckResizer);
+    void EnsureCaretItem();
+    int32_t GetCaretItemNo();
+    int32_t GetCaretOffset();
+    // Puts the caret at an item position (offsets as GetCaretOffset).
+    void SetCaretAtItem(int32_t ItemNo, int32_t Offset);
+    gui::TPoint GetCaretClientPoint() const;
+    bool NoCaret() const { return DrawLines.Count() == 0; }
+    bool IsCaretAtLineStart(bool ParaStartOnly);
+    bool IsCaretAtLineEnd(bool ParaEndOnly);
+    bool IsCaretOnLastLine() const;
+    bool IsCaretAtFirstPosition() const { return CaretOffs == 0; }
+    bool IsCaretAtLastPosition() const {
+        return CaretOffs == static_cast<int32_t>(CharPositions.size()) - 1;
+    }
+    void MoveCaretOffListMarker(bool ToNext);
+    void MoveOffListMarker(int32_t& ItemNo, int32_t& Offset, bool ToNext) const;
+
+    // ---- hyperlinks ----
+    void ActivateJumps(bool Force);
+    void DeactivateJumps();
+
+    // ---- services ----
+    void ReformatItem(bool FullFormat, int32_t ItemIndex, bool Refresh);
+    int32_t MeasureItemBeforeChange(int32_t ItemIndex);
+    void ReformatItemAfterChange(int32_t ItemIndex, int32_t OldWidth);
+    void ReformatAfterEdit(bool WidthMayHaveChanged, int32_t FirstDrawItem, int32_t LastDrawItem,
+                           int32_t ItemDelta);
+    void DoEditorChange(bool ClearRedo);
+    // Live spelling restarts with the live-spelling thread of the view,
+    // which does not exist yet: nothing but dropping the item's marks.
+    void RestartLiveSpelling(int32_t ItemIndex, int32_t Offset, bool DropMarks);
+    void SetCurTextStyleFromData(int32_t Style);
+    void SetCurParaStyleFromData(int32_t Style);
+    int32_t GetResolvedTextStyle() const;
+    void InsertPageBreak();
+    // Paragraph breaks at the caret are built with the Enter key; until
+    // then splitting answers False and changes nothing.
+    virtual bool InsertParagraphBreak(bool LineBreak);
+    bool HasPersistentCheckpoint(int32_t ItemNo) const;
+    bool ParaHasPersistentCheckpoint(int32_t ItemNo) const;
+    bool ReleasePersistentCheckpoint(int32_t ItemNo, bool ToPrevious);
+    void DropPendingTag();
+    void SetPendingTagFromCaret();
+    void StartCustomCaretTimer();
+    void StopCustomCaretTimer();
+    void CustomCaretTick();
+
+    // ---- recorded editing primitives ----
+    void RecordReformatRange(int32_t First, int32_t Last, bool Full);
+    void UndoableDeleteItem(int32_t Index, bool& WidthWasWidest);
+    void UndoableDeleteItems(int32_t First, int32_t Last, bool& WidthWasWidest);
+    void UndoableReplaceItemObject(int32_t Index, std::string Text,
+                                   std::unique_ptr<TCustomRPItemInfo> NewItem);
+    void UndoableReplaceItem(int32_t Index, std::unique_ptr<TCustomRPItemInfo> NewItem);
+    void UndoableDeleteSubstring(int32_t Index, int32_t Pos, int32_t Count);
+    void UndoableInsertSubstring(int32_t Index, int32_t Pos, const std::string& Text);
+    void UndoableChangeText(int32_t Index, const std::string& Text);
+    bool UndoableSetParaNo(int32_t First, int32_t Last, int32_t Para, bool& WidthChanged);
+    bool UndoableSetParaNos(int32_t First, const std::vector<int32_t>& List, bool& WidthChanged);
+    bool ApplyParaNo(int32_t First, int32_t Last, int32_t Para, bool& WidthChanged);
+    void UndoableSetStyleNo(int32_t Index, int32_t Style);
+    void UndoableSetAssociatedTextStyle(int32_t Index, int32_t Style);
+    void UndoableInsertItem(int32_t Index, std::string Text,
+                            std::unique_ptr<TCustomRPItemInfo> Item, bool Reattach,
+                            bool& WidthChanged);
+    TRPUndoInsertItemsInfo* RecordInsertItems(int32_t Index, int32_t Count);
+    void FinishInsertItems(int32_t Index, int32_t Count, TRPUndoInsertItemsInfo* Record,
+                           bool& WidthChanged);
+    void UndoableInsertItems(int32_t Index, TRPStoredItems Items, bool Reattach,
+                             bool& WidthChanged);
+    void UndoableResizeControl(int32_t Index, int32_t Width, int32_t Height, bool Reformat);
+    void SetControlSize(int32_t ItemIndex, int32_t Width, int32_t Height, bool Reformat);
+    void UndoableSetNewLine(int32_t Index, bool SameAsPrev, int32_t Para, bool& WidthChanged);
+    void UndoableSetLineBreak(int32_t Index, bool LineBreak, bool& WidthChanged);
+    void UndoableSetPageBreak(int32_t Index, bool PageBreak);
+    void UndoableSetExtraIntProperty(int32_t Index, TRPExtraItemProperty Property, int32_t Value);
+    void UndoableSetExtraStrProperty(int32_t Index, TRPExtraItemStrProperty Property,
+                                     const std::string& Text);
+    void UndoableSetTag(int32_t Index, const TRPTag& Tag);
+    void UndoableAddCheckpoint(int32_t Index, std::unique_ptr<TRPCPInfo> Checkpoint);
+    void UndoableDeleteCheckpoint(int32_t Index);
+    void UndoableMoveCheckpoint(int32_t From, int32_t To);
+    void UndoableJoinItems(int32_t Index, bool& WidthChanged);
+    int32_t GetLastItemOfPara(int32_t Index) const;
+    std::unique_ptr<TCustomRPItemInfo> NewTextItem(const TRPTag& Tag, int32_t Para, int32_t Style,
+                                                   bool SameAsPrev, bool LineBreak);
+    std::unique_ptr<TCustomRPItemInfo> NewTextItemLike(const TRPTag& Tag,
+                                                       const TCustomRPItemInfo& Item,
+                                                       bool SameAsPrev, bool LineBreak);
+    std::unique_ptr<TCustomRPItemInfo> CreateSplitTextItem(const TCustomRPItemInfo& Item);
+    TCustomRPItemInfo* UndoableInsertNewTextItem(const std::string& Text, int32_t Index,
+                                                 const TRPTag& Tag, int32_t Para, int32_t Style,
+                                                 bool SameAsPrev, bool LineBreak,
+                                                 bool& WidthChanged);
+    TCustomRPItemInfo* UndoableInsertTextItemLike(const std::string& Text, int32_t Index,
+                                                  const TRPTag& Tag, const TCustomRPItemInfo& Item,
+                                                  bool SameAsPrev, bool LineBreak,
+                                                  bool& WidthChanged);
+    TCustomRPItemInfo* UndoableInsertEmptyTextItem(int32_t Index, const TRPTag& Tag, int32_t Para,
+                                                   int32_t Style, bool SameAsPrev, bool LineBreak);
+    // The minimal width of the line item ItemNo begins, against the layout
+    // width: whether a change from OldWidth may have moved the widest line.
+    bool ItemWidthChanged(int32_t ItemNo, int32_t OldWidth);
+
+private:
+    struct CaretPass;
+    void AddPlainPositions(CaretPass& P, int32_t DrawItemNo, bool FirstOfLine);
+    bool AddComplexPositions(CaretPass& P, int32_t DrawItemNo, bool FirstOfLine);
+    void AddTextPositions(CaretPass& P, int32_t DrawItemNo, const std::vector<int32_t>& Xs,
+                          int32_t Shift);
+    void ApplyCaretStyles(bool KeepCurStyles);
+    void ResetCaretToStart();
+    void SetItemText(int32_t Index, std::string Text);
+    void AddRecord(std::unique_ptr<TRPUndoInfo> Record);
+    void DrawCustomCaret(gui::TCanvas& Canvas);
+    void EraseCustomCaret(gui::TCanvas& Canvas);
+};
+
+} // namespace richtext
