@@ -4,8 +4,7 @@
 // heights, the guide line painted where the drag is, and a percent width
 // taken from a table with no width to share.
 #include "richtext/table/RPTableItem.h"
-#include "richtext/view/RichPane.h"
-#include "richtext/view/tests/LayoutTestSupport.h"
+#include "richtext/view/tests/RichPaneTestSupport.h"
 
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
@@ -28,14 +27,8 @@ public:
 class TableMouseTest : public GuiTest {
 protected:
     void SetUp() override {
-        gui::EnsureWidgetApplication();
-        GuiTest::SetUp();
-        FillLayoutSheet(sheet);
-        pane = std::make_unique<TestPane>();
-        pane->SetStyle(&sheet);
-        pane->SetBounds(0, 0, 500, 300);
-        pane->Widget()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane->Widget()));
+        pane = ShowPane<TestPane>(sheet, 500, 300);
+        ASSERT_TRUE(pane);
     }
 
     // A 3x3 table with a word in every cell; Setup runs before it is added.
