@@ -12,6 +12,7 @@ packages=(
     unrtf # a benchmark peer: the RTF reader's speed is measured beside it
     xvfb xclip # the clipboard tests run on their own X server and read it back
     libreoffice-writer-nogui # the office converters; the writer tests read RTF back with it
+    poppler-utils # the printing tests read the pages of the PDFs they print (pdfinfo, pdftotext)
 )
 
 missing=()

@@ -289,7 +289,13 @@ TPoint TCanvas::GetViewportOrg() const {
 }
 
 void TCanvas::SetViewportOrg(TPoint origin) {
-    Painter().setTransform(QTransform::fromTranslate(origin.X, origin.Y));
+    const QTransform t = Painter().transform();
+    Painter().setTransform(QTransform(t.m11(), 0, 0, t.m22(), origin.X, origin.Y));
+}
+
+void TCanvas::SetViewportScale(double sx, double sy) {
+    const QTransform t = Painter().transform();
+    Painter().setTransform(QTransform(sx, 0, 0, sy, t.dx(), t.dy()));
 }
 
 void TCanvas::MoveViewportOrg(int32_t dx, int32_t dy) {

@@ -194,6 +194,9 @@ public:
     TPoint GetViewportOrg() const;
     void SetViewportOrg(TPoint origin);
     void MoveViewportOrg(int32_t dx, int32_t dy);
+    // Logical units are scaled by sx and sy before the viewport origin is
+    // added (1 and 1 after painting begins).
+    void SetViewportScale(double sx, double sy);
 
     // Text state.
     uint32_t GetTextAlign() const { return textAlign_; }

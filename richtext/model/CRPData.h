@@ -336,6 +336,8 @@ public:
     // For a document that shares: Clear, then use the other's items.
     void ShareItemsFrom(TCustomRPData& Source);
     void TakeItemsFrom(TCustomRPData& Source);
+    // After Clear: the document uses its own (empty) item list again.
+    void StopSharingItems() { items_ = ownItems_.get(); }
     bool SharesItems() const { return items_ != ownItems_.get(); }
 
     void UpdateItemsPaletteInfo();

@@ -289,6 +289,9 @@ public:
     void ChangeDrawItemWidth(int32_t DrawItemNo, int32_t NewWidth);
 
 protected:
+    // The characters a text draw item shows, prepared for display in its
+    // style (printing draws them too).
+    std::string DisplayTextOf(int32_t DrawItemNo, bool SpecialChars);
     // ---- the placement routines of one pass (RPFormat*.cpp), shared with
     // the partial reformat of the editor ----
     // Fills the state for a pass that inserts draw items at DrawItemIndex
@@ -350,7 +353,6 @@ private:
     void PaintParagraphMark(PaintPass& P, int32_t DrawItemNo);
     void PaintWordMarks(PaintPass& P, int32_t First, int32_t Last);
     void ApplyStyleOnce(PaintPass& P, int32_t StyleNo, int32_t ItemNo);
-    std::string DisplayTextOf(int32_t DrawItemNo, bool SpecialChars);
     bool EndsLogicalLine(int32_t DrawItemNo) const;
     bool IsHovered(const TCustomRPItemInfo& Item) const;
     int32_t LineTop(int32_t DrawItemNo) const;

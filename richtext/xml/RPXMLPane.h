@@ -11,6 +11,7 @@
 namespace richtext {
 
 class TCustomRPFormattedData;
+class TCustomRichPane;
 
 class IRPXMLPane {
 public:
@@ -26,6 +27,9 @@ public:
     // caret's item (splitting a text item at the caret first); a pane
     // without a caret inserts at the end.
     virtual int32_t GetInsertionItemNo() { return GetPaneData().GetItemCount(); }
+    // The view control whose layout and background travel with the
+    // document; nil for a pane that is not one.
+    virtual TCustomRichPane* GetRichPaneControl() { return nullptr; }
 
 protected:
     ~IRPXMLPane() = default;

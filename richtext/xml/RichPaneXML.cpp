@@ -1,5 +1,7 @@
 #include "richtext/xml/RichPaneXML.h"
 
+#include "richtext/xml/RPXMLLayout.h"
+
 namespace richtext {
 
 rtl::TPersistentClass TRichPaneXML::StaticClass() {
@@ -35,8 +37,12 @@ void TRichPaneXML::SaveToStream(rtl::TStream& Stream) {
         RPXMLCollectBullets(*data, bullets, pool, data->GetItemCount() - 1, 0);
         if (pool.Count() > 0)
             RPXMLWriteBullets(pool, *root.AddChild("bullets", cp), SaveImgToFiles, BaseFilePath);
+        if (SavePrint && RPPrint) RPXMLWritePrint(*root.AddChild("print", cp), *RPPrint);
         TXMLTag& document = *root.AddChild("document", cp);
         document.AddAttr("stringtags", data->TagsArePChars() ? "1" : "0");
+        if (SaveBackground)
+            if (TCustomRichPane* control = RichPane->GetRichPaneControl())
+                RPXMLWriteLayout(document, *control, SaveImgToFiles, BaseFilePath);
         TRPXMLWriteContext context;
         context.RPData = data;
         context.Style = style;
@@ -132,8 +138,14 @@ void TRichPaneXML::ReadInto(const TXMLTag& Root, TStyleLoadingMode Mode, bool Ap
                 kept.push_back(std::move(list));
         }
     } keepPool{pool, imageLists_};
+    // Settings of the control and its printing come with a whole load only.
+    if (ApplyTagMode && LoadPrint && RPPrint)
+        if (const TXMLTag* print = Root.Items.FindTag("print")) RPXMLReadPrint(*print, *RPPrint);
     const TXMLTag* document = Root.Items.FindTag("document");
     if (!document) return;
+    if (ApplyTagMode && LoadBackground)
+        if (TCustomRichPane* control = RichPane->GetRichPaneControl())
+            RPXMLReadLayout(*document, *control, files);
     const TXMLAttr* tags = document->Attributes.FindAttr("stringtags");
     if (ApplyTagMode && LoadTagMode && tags) {
         TRPOptions options = data.GetOptions();

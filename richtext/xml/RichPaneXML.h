@@ -20,6 +20,7 @@
 namespace richtext {
 
 class TRichPaneXML;
+class TRPPrint;
 
 using TRichPaneXMLLoadControlEvent = std::function<void(TRichPaneXML& Sender, const std::string& S,
                                                         std::unique_ptr<rtl::TComponent>& Control)>;
@@ -60,6 +61,13 @@ public:
     TStyleLoadingMode StyleLoadingMode = slmReplace;
     bool UseStyleNames = false;
     bool WantTabs = false;
+    // The control's layout and background on "document" (a pane that is a
+    // view control), and the print component's page settings as "print".
+    bool SaveBackground = true;
+    bool LoadBackground = true;
+    bool SavePrint = false;
+    bool LoadPrint = false;
+    TRPPrint* RPPrint = nullptr;
     // What is loaded comes from another user: no picture file is read and
     // text styles lose their raw RTF and HTML code flags.
     bool Untrusted = false;

@@ -1,0 +1,145 @@
+#include "platform/gui/Printer.h"
+
+#include "platform/gui/Canvas.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/PrinterPaper.h"
+#include "platform/rtl/Exception.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <algorithm>
+#include <cmath>
+
+namespace gui {
+
+namespace {
+constexpr double kMMPerInch = 25.4;
+
+int32_t ToDevice(double MM, int32_t Dpi) {
+    return static_cast<int32_t>(std::lround(MM * Dpi / kMMPerInch));
+}
+} // namespace
+
+struct TPrinter::Job {
+    QPrinter Device;
+    TCanvas Canvas;
+    explicit Job(const QPrinterInfo& Info)
+        : Device(Info, QPrinter::HighResolution), Canvas(&Device) {}
+    Job() : Device(QPrinter::HighResolution), Canvas(&Device) {}
+};
+
+TPrinter::TPrinter() {
+    if (const std::optional<TPaperSize> paper = DefaultPrinterPaperSize()) {
+        paperWidthMM_ = paper->Width * kMMPerInch;
+        paperHeightMM_ = paper->Height * kMMPerInch;
+    }
+    UpdateMetrics();
+}
+
+TPrinter::~TPrinter() {
+    if (job_) Abort();
+}
+
+bool TPrinter::HasPrinter() const {
+    return !outputFile_.empty() || DefaultPrinterPaperSize().has_value();
+}
+
+void TPrinter::SetOutputFile(const std::string& Path) {
+    if (!job_) outputFile_ = Path;
+}
+
+void TPrinter::SetPaperSizeMM(double Width, double Height) {
+    if (job_ || Width <= 0 || Height <= 0) return;
+    paperWidthMM_ = Width;
+    paperHeightMM_ = Height;
+    UpdateMetrics();
+}
+
+void TPrinter::SetUnprintableMarginsMM(double Left, double Top, double Right, double Bottom) {
+    if (job_ || Left < 0 || Top < 0 || Right < 0 || Bottom < 0 || Left + Right >= paperWidthMM_ ||
+        Top + Bottom >= paperHeightMM_)
+        return;
+    marginsMM_[0] = Left;
+    marginsMM_[1] = Top;
+    marginsMM_[2] = Right;
+    marginsMM_[3] = Bottom;
+    UpdateMetrics();
+}
+
+void TPrinter::SetResolution(int32_t Dpi) {
+    if (job_ || Dpi < 10 || Dpi > 2400) return;
+    dpi_ = Dpi;
+    UpdateMetrics();
+}
+
+void TPrinter::UpdateMetrics() {
+    physicalWidth_ = ToDevice(paperWidthMM_, dpi_);
+    physicalHeight_ = ToDevice(paperHeightMM_, dpi_);
+    offsetX_ = ToDevice(marginsMM_[0], dpi_);
+    offsetY_ = ToDevice(marginsMM_[1], dpi_);
+    pageWidth_ = physicalWidth_ - offsetX_ - ToDevice(marginsMM_[2], dpi_);
+    pageHeight_ = physicalHeight_ - offsetY_ - ToDevice(marginsMM_[3], dpi_);
+}
+
+void TPrinter::BeginDoc() {
+    if (job_) throw rtl::Exception("Printing in progress");
+    EnsureWidgetApplication();
+    if (outputFile_.empty()) {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull()) throw rtl::Exception("There is no default printer currently selected");
+        job_ = std::make_unique<Job>(info);
+    } else {
+        job_ = std::make_unique<Job>();
+        job_->Device.setOutputFormat(QPrinter::PdfFormat);
+        job_->Device.setOutputFileName(QString::fromStdString(outputFile_));
+    }
+    QPrinter& device = job_->Device;
+    device.setResolution(dpi_);
+    device.setFullPage(false);
+    device.setPageLayout(
+        QPageLayout(QPageSize(QSizeF(paperWidthMM_, paperHeightMM_), QPageSize::Millimeter,
+                              QString(), QPageSize::ExactMatch),
+                    QPageLayout::Portrait,
+                    QMarginsF(marginsMM_[0], marginsMM_[1], marginsMM_[2], marginsMM_[3]),
+                    QPageLayout::Millimeter));
+    device.setDocName(QString::fromStdString(Title));
+    device.setCopyCount(CanCopy() ? std::max(Copies, 1) : 1);
+    job_->Canvas.SetPixelsPerInch(dpi_, dpi_);
+    // Opening the painter opens the device: a file that cannot be written
+    // fails here.
+    if (!job_->Canvas.Painter().isActive()) {
+        job_.reset();
+        throw rtl::Exception("Printer is not available: " + outputFile_);
+    }
+    pageNumber_ = 1;
+}
+
+void TPrinter::NewPage() {
+    if (!job_) throw rtl::Exception("Printer is not printing");
+    if (!job_->Device.newPage()) throw rtl::Exception("Printer could not start a new page");
+    ++pageNumber_;
+}
+
+void TPrinter::EndDoc() {
+    if (!job_) throw rtl::Exception("Printer is not printing");
+    job_->Canvas.ReleasePainter();
+    job_.reset();
+    pageNumber_ = 0;
+}
+
+void TPrinter::Abort() {
+    if (!job_) return;
+    job_->Device.abort();
+    job_->Canvas.ReleasePainter();
+    job_.reset();
+    pageNumber_ = 0;
+}
+
+TCanvas& TPrinter::Canvas() {
+    if (!job_) throw rtl::Exception("Printer is not printing");
+    return job_->Canvas;
+}
+
+} // namespace gui

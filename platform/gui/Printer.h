@@ -1,0 +1,86 @@
+// A printer: the page and its printable area in device pixels, the job's
+// title and copies, and a document of pages drawn on a canvas, sent to the
+// system's default printer or written as a PDF file. The page metrics are
+// worked out from the paper, the unprintable margins and the resolution and
+// kept, so asking them never waits for a print service.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace gui {
+
+class TCanvas;
+
+class TPrinter {
+public:
+    TPrinter();
+    ~TPrinter();
+    TPrinter(const TPrinter&) = delete;
+    TPrinter& operator=(const TPrinter&) = delete;
+
+    // Output to a PDF file in place of the system printer (empty: the
+    // system printer). Not while a document is open.
+    void SetOutputFile(const std::string& Path);
+    const std::string& GetOutputFile() const { return outputFile_; }
+    // Whether a document can go anywhere: a PDF file is set, or the system
+    // has a default printer (asked once for the life of the program).
+    bool HasPrinter() const;
+
+    // The paper in millimetres (at first the default printer's, else A4),
+    // the margins of it the device cannot print on (0 at first) and the
+    // resolution in dots per inch (300 at first).
+    void SetPaperSizeMM(double Width, double Height);
+    void SetUnprintableMarginsMM(double Left, double Top, double Right, double Bottom);
+    void SetResolution(int32_t Dpi);
+    int32_t GetResolutionX() const { return dpi_; }
+    int32_t GetResolutionY() const { return dpi_; }
+
+    // Device pixels: the whole sheet, the printable area and where it
+    // lies on the sheet.
+    int32_t GetPhysicalWidth() const { return physicalWidth_; }
+    int32_t GetPhysicalHeight() const { return physicalHeight_; }
+    int32_t GetPageWidth() const { return pageWidth_; }
+    int32_t GetPageHeight() const { return pageHeight_; }
+    int32_t GetPhysicalOffsetX() const { return offsetX_; }
+    int32_t GetPhysicalOffsetY() const { return offsetY_; }
+
+    std::string Title;
+    // The copies the device makes of the document.
+    int32_t Copies = 1;
+    // Whether the device makes copies itself (a PDF file does not).
+    bool CanCopy() const { return outputFile_.empty(); }
+
+    // A document: BeginDoc opens it on page 1 (rtl::Exception when the
+    // device cannot be opened), NewPage starts the next page, EndDoc sends
+    // it, Abort drops it. The canvas draws in device pixels of the
+    // printable area and exists only while the document is open.
+    void BeginDoc();
+    void NewPage();
+    void EndDoc();
+    void Abort();
+    bool IsPrinting() const { return job_ != nullptr; }
+    int32_t GetPageNumber() const { return pageNumber_; }
+    TCanvas& Canvas();
+
+private:
+    void UpdateMetrics();
+
+    struct Job;
+    std::unique_ptr<Job> job_;
+    std::string outputFile_;
+    double paperWidthMM_ = 210;
+    double paperHeightMM_ = 297;
+    double marginsMM_[4] = {0, 0, 0, 0};
+    int32_t dpi_ = 300;
+    int32_t physicalWidth_ = 0;
+    int32_t physicalHeight_ = 0;
+    int32_t pageWidth_ = 0;
+    int32_t pageHeight_ = 0;
+    int32_t offsetX_ = 0;
+    int32_t offsetY_ = 0;
+    int32_t pageNumber_ = 0;
+};
+
+} // namespace gui

@@ -1,0 +1,61 @@
+// A printable document cut into pages: the page breaker keeps whole lines
+// on a page, keeps the lines of a paragraph together and a paragraph with
+// the next one where their styles ask, breaks before items marked with a
+// page break, splits tall pictures into parts over pages, and reserves room
+// for the footnotes that fall on each page. Every step makes progress: a
+// line (or a group kept together) taller than a page goes on a page of its
+// own and is cut at its bottom, so breaking always ends.
+#pragma once
+
+#include "richtext/interchange/print/RPPageInfo.h"
+#include "richtext/interchange/print/RPPtblRPData.h"
+#include "richtext/view/RPSoftPageBreaks.h"
+
+namespace richtext {
+
+class TRPFootnoteItemInfo;
+
+class TCustomMultiPagePtblRPData : public TCustomPrintableRPData, public IRPPrintedPages {
+public:
+    using TCustomPrintableRPData::TCustomPrintableRPData;
+
+    TRPPageCollection Pages;
+    // Where the content ends on the last page, from the top of its text area.
+    int32_t EndY = 0;
+
+    // Cuts the formatted document into pages of TextHeight device pixels
+    // (the first of FirstTextHeight); content starts FirstPageStartY below
+    // the top of the first page and NextPageStartY below the others. An
+    // empty document has one empty page.
+    void BreakPages(int32_t FirstTextHeight, int32_t TextHeight, int32_t FirstPageStartY,
+                    int32_t NextPageStartY);
+    // The draw items of page PageNo (from 1).
+    TRPPageRange GetDrawItemsRange(int32_t PageNo) const;
+    // Whether the first lines that must stay together fit into Height.
+    bool CanPlaceFirstLine(int32_t Height);
+
+    // ---- IRPPrintedPages: the view's soft page breaks ----
+    int32_t GetPageCount() const override { return static_cast<int32_t>(Pages.size()); }
+    bool PageStartsInSplitCells(int32_t) override { return false; }
+    void AssignSplitCellsPageBreak(int32_t, TCustomRPFormattedData&) override {}
+    void GetSoftPageBreakInfo(int32_t PageNo, int32_t& ItemNo, int32_t& Offset,
+                              int32_t& ExtraData) override;
+
+protected:
+    virtual bool IgnoresFootnotes() const { return true; }
+    // The printable document of a footnote of this document; nil for none.
+    virtual TRPPrintedFootnote* GetFootnoteRPData(TRPFootnoteItemInfo*) { return nullptr; }
+    virtual int32_t GetNoteSeparatorHeight() const { return 0; }
+    // A page was completed (Step 1).
+    virtual void NotifyFormatting(int32_t /*PageCompleted*/, int32_t /*Step*/) {}
+
+private:
+    struct TLine;
+    std::vector<TLine> BuildLines();
+    size_t FindBreak(const std::vector<TLine>& Lines, size_t Overflow, size_t PageFirst,
+                     int32_t PageHeight) const;
+    bool KeepsLinesTogether(int32_t ParaNo) const;
+    bool KeepsWithNext(int32_t ParaNo) const;
+};
+
+} // namespace richtext

@@ -1,0 +1,158 @@
+#include "richtext/interchange/print/RPPtblRPData.h"
+
+#include "richtext/model/RPFuncs.h"
+#include "richtext/model/RPItemPrint.h"
+#include "richtext/table/RPTableItem.h"
+
+#include <algorithm>
+
+namespace richtext {
+
+namespace {
+bool IsFullLineItem(const TCustomRPItemInfo& Item) {
+    return Item.StyleNo < 0 && !dynamic_cast<const TRPRectItemInfo*>(&Item);
+}
+} // namespace
+
+TCustomPrintableRPData::TCustomPrintableRPData(TRPStyle* Style) : TRPLayoutRPData(Style) {
+    Flags = rpdfPrintLayout | rpdfPrintMeasure | rpdfTrimSpaces;
+    TopMargin = 0;
+    BottomMargin = 0;
+}
+
+void TCustomPrintableRPData::SetDeviceResolution(int32_t Dpi) {
+    GetCanvas()->SetPixelsPerInch(Dpi, Dpi);
+}
+
+TRPScreenDeviceInfo TCustomPrintableRPData::GetResolution() {
+    TRPScreenDeviceInfo sad;
+    GetResolutionInfo(*GetCanvas(), sad);
+    return sad;
+}
+
+int32_t TCustomPrintableRPData::GetTextWidth() {
+    const TRPScreenDeviceInfo sad = GetResolution();
+    return ClientWidth - RPScreenToDeviceX(LeftMargin, sad) - RPScreenToDeviceX(RightMargin, sad);
+}
+
+void TCustomPrintableRPData::DrawRange(gui::TCanvas& Canvas, const TRPPageRange& Range, int32_t X0,
+                                       int32_t Y0, bool Preview) {
+    if (!GetRPStyle())
+        throw ERichPaneError("Style of printable TRichPane component is not assigned");
+    if (Range.Last < Range.First || DrawLines.Count() == 0) return;
+    const TRPScreenDeviceInfo sad = GetResolution();
+    Canvas.Brush.Style = gui::bsClear;
+    DrawParagraphBackgrounds(Canvas, Range, X0, Y0, sad);
+    const int32_t right = X0 + RPScreenToDeviceX(LeftMargin, sad) + GetTextWidth();
+    int32_t shift = Range.StartY;
+    for (int32_t j = Range.First; j <= Range.Last; ++j) {
+        const TRPDrawLineInfo& d = *DrawLines.GetItem(j);
+        const bool continued = j == Range.First && Range.FirstPart >= 0;
+        const int32_t part = continued ? Range.FirstPart : j == Range.Last ? Range.LastPart : -1;
+        const int32_t y = continued ? Y0 : Y0 + d.Top - shift;
+        if (GetItem(d.ItemNo)->StyleNo >= 0)
+            DrawText(Canvas, j, X0 + d.Left, y);
+        else
+            DrawItem(Canvas, j, part, X0 + d.Left, y, right, Preview, sad);
+        if (continued) shift = Range.StartY2;
+    }
+}
+
+void TCustomPrintableRPData::DrawParagraphBackgrounds(gui::TCanvas& Canvas,
+                                                      const TRPPageRange& Range, int32_t X0,
+                                                      int32_t Y0, const TRPScreenDeviceInfo& Sad) {
+    TRPStyle& sheet = *GetRPStyle();
+    int32_t shift = Range.StartY;
+    for (int32_t start = Range.First; start <= Range.Last;) {
+        int32_t end = start;
+        while (end < Range.Last && !IsDrawItemParaStart(end + 1))
+            ++end;
+        const TCustomRPItemInfo& firstItem = *GetItem(DrawLines.GetItem(start)->ItemNo);
+        const TParaInfo& para = *sheet.GetParaStyles().GetItem(firstItem.ParaNo);
+        int32_t top = INT32_MAX, bottom = INT32_MIN;
+        for (int32_t k = start; k <= end; ++k) {
+            const TRPDrawLineInfo& d = *DrawLines.GetItem(k);
+            const bool continued = k == Range.First && Range.FirstPart >= 0;
+            const int32_t y = continued ? Y0 : Y0 + d.Top - shift;
+            int32_t height = d.Height + d.ExtraSpaceBelow;
+            if (auto* split = dynamic_cast<const TRPMultiDrawItemInfo*>(&d)) {
+                const int32_t part = continued         ? Range.FirstPart
+                                     : k == Range.Last ? Range.LastPart
+                                                       : -1;
+                if (part >= 0 && part < split->PartsList.Count())
+                    height = split->PartsList.GetItem(part)->Height;
+            }
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + height);
+            if (continued) shift = Range.StartY2;
+        }
+        if (firstItem.StyleNo != rpsBreak &&
+            (para.Background.Color != gui::clNone || para.Border.Style != rpbNone ||
+             sheet.OnDrawParaBack)) {
+            const int32_t left = X0 + RPScreenToDeviceX(LeftMargin, Sad);
+            gui::TRect r{
+                left + RPScreenToDeviceX(para.LeftIndent + std::min(para.FirstIndent, 0), Sad), top,
+                left + GetTextWidth() - RPScreenToDeviceX(para.RightIndent, Sad), bottom};
+            gui::TRect grown = r;
+            para.Background.InflateRectScaled(grown, Sad);
+            sheet.DrawingItemNo = DrawLines.GetItem(end)->ItemNo;
+            sheet.DrawingData = this;
+            sheet.DrawParaBackground(Canvas, firstItem.ParaNo, grown, ColorMode);
+            para.Border.DrawScaled(r, Canvas, ColorMode, Sad);
+            Canvas.Brush.Style = gui::bsClear;
+        }
+        start = end + 1;
+    }
+}
+
+void TCustomPrintableRPData::DrawItem(gui::TCanvas& Canvas, int32_t DrawItemNo, int32_t Part,
+                                      int32_t X, int32_t Y, int32_t Right, bool Preview,
+                                      const TRPScreenDeviceInfo& Sad) {
+    TRPDrawLineInfo& d = *DrawLines.GetItem(DrawItemNo);
+    TCustomRPItemInfo& item = *GetItem(d.ItemNo);
+    const int level = Canvas.SaveDC();
+    try {
+        // A part shows its slice of the item at Y: the item is drawn moved
+        // up by where the slice begins, clipped to the slice.
+        auto* split = dynamic_cast<TRPMultiDrawItemInfo*>(&d);
+        if (split && Part >= 0 && Part < split->PartsList.Count()) {
+            Canvas.IntersectClipRect({X, Y, Right, Y + split->PartsList.GetItem(Part)->Height});
+            Y -= RPScreenToDeviceY(RPPrintPartTop(&d, Part), Sad);
+        }
+        if (auto* table = dynamic_cast<TRPTableItemInfo*>(&item)) {
+            const TRPScreenDeviceInfo* previous = table->ResolutionInfo;
+            table->ResolutionInfo = &Sad;
+            try {
+                table->Paint(X, Y, Canvas, Canvas.ClipRect(), false, true, ColorMode, GetRPStyle());
+            } catch (...) {
+                table->ResolutionInfo = previous;
+                throw;
+            }
+            table->ResolutionInfo = previous;
+        } else {
+            item.Print(Canvas, X, Y, IsFullLineItem(item) ? Right : X + d.Width, Preview, Sad, this,
+                       &d, Part, ColorMode);
+        }
+    } catch (...) {
+        Canvas.RestoreDC(level);
+        throw;
+    }
+    Canvas.RestoreDC(level);
+    Canvas.Brush.Style = gui::bsClear;
+}
+
+void TCustomPrintableRPData::DrawText(gui::TCanvas& Canvas, int32_t DrawItemNo, int32_t X,
+                                      int32_t Y) {
+    TRPStyle& sheet = *GetRPStyle();
+    const TRPDrawLineInfo& d = *DrawLines.GetItem(DrawItemNo);
+    const int32_t styleNo = GetEffectiveStyle(*GetItem(d.ItemNo));
+    const TRPBiDiMode bidi = GetItemBiDiMode(d.ItemNo);
+    sheet.ApplyTextStyle(Canvas, styleNo, false, 0, false, bidi);
+    sheet.ApplyTextStyleColor(Canvas, styleNo, TRPTextDrawStates(), ColorMode, true);
+    sheet.DrawTextStyleText(DisplayTextOf(DrawItemNo, false), Canvas, styleNo, d.JustifyExtra, X, Y,
+                            d.Width, d.Height, TRPTextDrawStates(), bidi, ColorMode, false, true,
+                            this, d.ItemNo, d.TextOffset);
+    Canvas.Brush.Style = gui::bsClear;
+}
+
+} // namespace richtext

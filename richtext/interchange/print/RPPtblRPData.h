@@ -1,0 +1,57 @@
+// A document laid out for a printer: its items (shared with the document it
+// prints, never freed by it) formatted in device pixels of the printer on a
+// format canvas of the printer's resolution, and the drawing of a range of
+// its draw items into the text area of a page on any canvas (printer or
+// preview): paragraph backgrounds and borders, text in the colour mode,
+// items printing themselves, and one part of a split item at either end.
+#pragma once
+
+#include "richtext/view/RPLayoutRPData.h"
+
+#include <cstdint>
+
+namespace richtext {
+
+// The draw items of one page and how document y maps to the page: items
+// before and at a continued part are placed at y - StartY, the items after
+// a continued part at the top at y - StartY2. A part is the index of a
+// split draw item's part, -1 for none.
+struct TRPPageRange {
+    int32_t First = 0;
+    int32_t Last = -1;
+    int32_t FirstPart = -1;
+    int32_t LastPart = -1;
+    int32_t StartY = 0;
+    int32_t StartY2 = 0;
+};
+
+class TCustomPrintableRPData : public TRPLayoutRPData {
+public:
+    explicit TCustomPrintableRPData(TRPStyle* Style);
+
+    bool ShareItems() const override { return true; }
+    // Draws and lays out at the printer's resolution from now on.
+    void SetDeviceResolution(int32_t Dpi);
+    // The screen and device resolutions of the format canvas.
+    TRPScreenDeviceInfo GetResolution();
+    // The width of the text between the document's margins (device pixels).
+    int32_t GetTextWidth();
+    // The document's colour for printing: clNone when transparent.
+    gui::TColor GetPrintColor() const { return Transparent ? gui::clNone : Color; }
+    bool Transparent = false;
+    TRPColorMode ColorMode = rpcmPrinterColor;
+
+    // Draws the range with the text area's top-left at (X0, Y0) of the
+    // canvas. Raises ERichPaneError without a style sheet.
+    void DrawRange(gui::TCanvas& Canvas, const TRPPageRange& Range, int32_t X0, int32_t Y0,
+                   bool Preview);
+
+private:
+    void DrawParagraphBackgrounds(gui::TCanvas& Canvas, const TRPPageRange& Range, int32_t X0,
+                                  int32_t Y0, const TRPScreenDeviceInfo& Sad);
+    void DrawItem(gui::TCanvas& Canvas, int32_t DrawItemNo, int32_t Part, int32_t X, int32_t Y,
+                  int32_t Right, bool Preview, const TRPScreenDeviceInfo& Sad);
+    void DrawText(gui::TCanvas& Canvas, int32_t DrawItemNo, int32_t X, int32_t Y);
+};
+
+} // namespace richtext

@@ -1,0 +1,164 @@
+// Page breaking: whole lines on a page, paragraphs kept together or with the
+// next one, page breaks before items, lines and pictures taller than a page,
+// pictures split into parts, footnotes reserved on their pages, and
+// hostile documents that still end.
+#include "PrintTestSupport.h"
+
+using namespace richtext;
+using namespace richtext::testing;
+
+namespace {
+
+class PageBreaker : public PrintTest {
+protected:
+    // Single-line paragraphs "Line 1".."Line Count".
+    void Lines(int32_t count, const std::string& name = "Line") {
+        for (int32_t i = 1; i <= count; ++i)
+            Line(name + " " + std::to_string(i));
+    }
+};
+
+TEST_F(PageBreaker, WholeLinesFillEveryPage) {
+    Lines(60);
+    const int32_t pages = Format();
+    const int32_t perPage = LinesPerPage();
+    ASSERT_GT(perPage, 3);
+    EXPECT_EQ(pages, (60 + perPage - 1) / perPage);
+    const std::vector<int32_t> starts = PageStarts();
+    for (size_t p = 0; p < starts.size(); ++p) {
+        EXPECT_EQ(starts[p], static_cast<int32_t>(p) * perPage) << "page " << p + 1;
+        EXPECT_LE(Data().Pages[p].DocumentHeight, Data().GetTextHeight());
+    }
+}
+
+TEST_F(PageBreaker, KeptParagraphMovesWholeUnlessTallerThanAPage) {
+    struct Case {
+        const char* name;
+        int32_t paraStyle;
+        int32_t lines;
+        bool movesWhole;
+    };
+    for (const Case& c : {Case{"kept", 1, 5, true}, Case{"plain", 0, 5, false},
+                          Case{"kept and too tall", 1, 40, false}}) {
+        SCOPED_TRACE(c.name);
+        pane->Clear();
+        Format();
+        Lines(LinesPerPage() - 2);
+        const int32_t first = Paragraph("Kept", c.lines, c.paraStyle);
+        Format();
+        const std::vector<int32_t> starts = PageStarts();
+        ASSERT_GE(starts.size(), 2u);
+        if (c.movesWhole)
+            EXPECT_EQ(starts[1], first);
+        else
+            EXPECT_GT(starts[1], first);
+    }
+}
+
+TEST_F(PageBreaker, HeadingKeptWithNextMovesWithTheFirstLineAfterIt) {
+    Format();
+    Lines(LinesPerPage() - 1);
+    const int32_t heading = Line("Heading", 2);
+    Paragraph("Body", 3, 0);
+    Format();
+    ASSERT_GE(PageStarts().size(), 2u);
+    EXPECT_EQ(PageStarts()[1], heading);
+}
+
+TEST_F(PageBreaker, KeepWithNextChainFillingThePageStillBreaks) {
+    for (int32_t i = 0; i < 50; ++i)
+        Line("Chained " + std::to_string(i), 2);
+    EXPECT_GT(Format(), 1);
+}
+
+TEST_F(PageBreaker, PageBreakBeforeMakesNoEmptyPage) {
+    Lines(60);
+    const int32_t pages = Format();
+    const std::vector<int32_t> starts = PageStarts();
+    pane->GetItem(0)->SetPageBreakBefore(true);
+    pane->GetItem(starts[1])->SetPageBreakBefore(true);
+    EXPECT_EQ(Format(), pages);
+    EXPECT_EQ(PageStarts(), starts);
+    // Inside a page it starts a new one.
+    pane->GetItem(3)->SetPageBreakBefore(true);
+    EXPECT_EQ(Format(), pages + 1);
+    EXPECT_EQ(PageStarts()[1], 3);
+}
+
+TEST_F(PageBreaker, LineTallerThanAPageGoesOnAPageOfItsOwn) {
+    Line("Before");
+    const int32_t picture = Picture(50, 1000, 0);
+    const int32_t after = Line("After");
+    EXPECT_EQ(Format(), 3);
+    EXPECT_EQ(PageStarts(), (std::vector<int32_t>{0, picture, after}));
+}
+
+TEST_F(PageBreaker, TallPictureSplitsIntoPartsOverPages) {
+    Line("Before");
+    const int32_t picture = Picture(50, 600, 20);
+    const int32_t after = Line("After");
+    const int32_t pages = Format();
+    const int32_t textHeight = Data().GetTextHeight();
+    EXPECT_EQ(pages, (600 + LineHeight() * 2 + textHeight - 1) / textHeight);
+    const TRPPageCollection& all = Data().Pages;
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(all[1].StartPart, 2);
+    EXPECT_EQ(Data().DrawLines.GetItem(all[1].StartDrawItemNo)->ItemNo, picture);
+    // The text after the picture follows its last part on the last page.
+    EXPECT_EQ(Data().GetDrawItemsRange(pages).Last, Data().DrawLines.Count() - 1);
+    EXPECT_EQ(Data().DrawLines.Last()->ItemNo, after);
+}
+
+TEST_F(PageBreaker, FootnotesTakeRoomOnTheirPageAndMoveWithTheirLine) {
+    Lines(60);
+    Format();
+    const std::vector<int32_t> plain = PageStarts();
+    // A reference on the last line of page 1 with a three-line note: that
+    // line goes to page 2 and takes its note along.
+    pane->Clear();
+    Lines(plain[1]);
+    AddNote<TRPFootnoteItemInfo>("Note", 3);
+    Lines(20, "More");
+    Format();
+    const TRPPageCollection& pages = Data().Pages;
+    ASSERT_GE(pages.size(), 2u);
+    EXPECT_TRUE(pages[0].FootnoteList.empty());
+    ASSERT_EQ(pages[1].FootnoteList.size(), 1u);
+    EXPECT_EQ(PageStarts()[1], plain[1] - 1);
+    EXPECT_EQ(pages[1].FootnoteList[0]->NumberOnPage, 1);
+    EXPECT_LE(pages[1].FootnoteList[0]->Top + pages[1].FootnoteList[0]->LayoutHeight,
+              Data().PageTop + Data().GetTextHeight());
+}
+
+TEST_F(PageBreaker, HostileDocumentPaginatesAndEnds) {
+    Line("Start");
+    AddNote<TRPFootnoteItemInfo>("Endless note", 200);
+    Picture(40, 5000, 0);
+    Picture(40, 5000, 1);
+    Line("After");
+    AddNote<TRPFootnoteItemInfo>("Second endless note", 200);
+    for (int32_t i = 0; i < 30; ++i)
+        Line("Kept " + std::to_string(i), 1);
+    const int32_t pages = Format();
+    EXPECT_GT(pages, 2);
+    EXPECT_LT(pages, 200);
+    print->Print("hostile", 1, false);
+    if (HavePopplerTools()) {
+        EXPECT_EQ(PdfPages(), pages);
+    }
+}
+
+TEST_F(PageBreaker, EndnotesFollowTheTextAndAddPagesOnlyWhenNeeded) {
+    Line("Text");
+    AddNote<TRPEndnoteItemInfo>("Short endnote", 1);
+    EXPECT_EQ(Format(), 1);
+    EXPECT_EQ(Data().GetMainPageCount(), 1);
+    pane->Clear();
+    Line("Text");
+    AddNote<TRPEndnoteItemInfo>("Long endnote", LinesPerPage() * 2);
+    const int32_t pages = Format();
+    EXPECT_EQ(Data().GetMainPageCount(), 1);
+    EXPECT_GE(pages, 3);
+}
+
+} // namespace

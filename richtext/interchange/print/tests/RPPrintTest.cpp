@@ -1,0 +1,266 @@
+// The print component: margins in millimetres against the printer's
+// unprintable area, mirrored margins, the formatting counter, copies and
+// collation, a printer failure in the middle of a job, printing from a copy
+// of the view's document, PDFs of long documents read back page by page,
+// and pages drawn on pictures for pixel probes.
+#include "PrintTestSupport.h"
+
+#include "platform/rtl/Exception.h"
+#include "richtext/table/RPTableItem.h"
+
+#include <QImage>
+
+using namespace richtext;
+using namespace richtext::testing;
+
+namespace {
+
+class RPPrintTest : public PrintTest {
+protected:
+    // Page PageNo drawn on a white picture of the printable area.
+    QImage Render(int32_t pageNo) {
+        gui::TBitmap picture(printer.GetPageWidth(), printer.GetPageHeight());
+        gui::TCanvas& canvas = picture.Canvas();
+        canvas.Brush.Color = gui::clWhite;
+        canvas.FillRect({0, 0, printer.GetPageWidth(), printer.GetPageHeight()});
+        canvas.SetPixelsPerInch(printer.GetResolutionX(), printer.GetResolutionY());
+        print->DrawPage(pageNo, canvas, false);
+        canvas.ReleasePainter();
+        return canvas.Image()->copy();
+    }
+    std::vector<int32_t> printed;
+    void RecordPrintedPages() {
+        print->OnSendingToPrinter = [this](TCustomRPFormattedData&, int32_t page,
+                                           TRPPrintingStep step) {
+            if (step == rppsProceeding) printed.push_back(page);
+        };
+    }
+};
+
+TEST_F(RPPrintTest, MarginsInsideTheUnprintableAreaMoveTheText) {
+    Line("Text");
+    print->LeftMarginMM = print->RightMarginMM = 20;
+    printer.SetUnprintableMarginsMM(30, 5, 0, 0);
+    Format();
+    const int32_t off = printer.GetPhysicalOffsetX();
+    const int32_t margin20 = rtl::MulDiv(20, 96 * 5, 127);
+    ASSERT_GT(off, margin20);
+    // Automatic correction: the left margin becomes 0 and the right margin
+    // loses the same amount, so the text keeps its width.
+    EXPECT_EQ(Data().PageLeft, 0);
+    EXPECT_EQ(Data().PageRight, margin20 - (off - margin20));
+    const int32_t width = Data().ClientWidth;
+    print->FixMarginsMode = rpfmmIgnore;
+    Format();
+    EXPECT_EQ(Data().PageLeft, margin20 - off);
+    EXPECT_EQ(Data().PageRight, margin20);
+    EXPECT_EQ(Data().ClientWidth, width);
+}
+
+TEST_F(RPPrintTest, MirroredMarginsServeEvenPages) {
+    for (int32_t i = 0; i < 40; ++i)
+        Line("Line " + std::to_string(i));
+    print->LeftMarginMM = 25;
+    print->RightMarginMM = 5;
+    print->MirrorMargins = true;
+    ASSERT_GT(Format(), 1);
+    EXPECT_EQ(Data().GetPrintableAreaLeft(1), rtl::MulDiv(25, 96 * 5, 127));
+    EXPECT_EQ(Data().GetPrintableAreaLeft(2), rtl::MulDiv(5, 96 * 5, 127));
+}
+
+TEST_F(RPPrintTest, FormatCounterWrapsAt10000) {
+    Line("Text");
+    print->FormatCounter = 9998;
+    Format();
+    EXPECT_EQ(print->FormatCounter, 9999);
+    Format();
+    EXPECT_EQ(print->FormatCounter, 0);
+}
+
+TEST_F(RPPrintTest, CopiesAndCollationOrderThePages) {
+    Format();
+    const int32_t count = 3 * LinesPerPage();
+    for (int32_t i = 0; i < count; ++i)
+        Line("Line " + std::to_string(i));
+    ASSERT_GE(Format(), 3);
+    RecordPrintedPages();
+    print->PrintPages(1, 3, "uncollated", 2, false);
+    EXPECT_EQ(printed, (std::vector<int32_t>{1, 1, 2, 2, 3, 3}));
+    if (HavePopplerTools()) {
+        EXPECT_EQ(PdfPages(), 6);
+    }
+    printed.clear();
+    print->PrintPages(1, 3, "collated", 2, true);
+    EXPECT_EQ(printed, (std::vector<int32_t>{1, 2, 3, 1, 2, 3}));
+    printed.clear();
+    bool fired = false;
+    print->OnSendingToPrinter = [&](TCustomRPFormattedData&, int32_t, TRPPrintingStep) {
+        fired = true;
+    };
+    print->PrintPages(3, 2, "nothing", 1, false);
+    EXPECT_FALSE(fired);
+}
+
+TEST_F(RPPrintTest, PrinterFailureAbortsTheJobAndRestoresCopies) {
+    for (int32_t i = 0; i < 40; ++i)
+        Line("Line " + std::to_string(i));
+    ASSERT_GT(Format(), 1);
+    printer.Copies = 5;
+    print->OnSendingToPrinter = [](TCustomRPFormattedData&, int32_t page, TRPPrintingStep step) {
+        if (step == rppsProceeding && page == 2) throw rtl::Exception("out of paper");
+    };
+    EXPECT_THROW(print->Print("failing", 2, false), rtl::Exception);
+    EXPECT_EQ(printer.Copies, 5);
+    EXPECT_FALSE(printer.IsPrinting());
+    // The printer works for the next job.
+    print->OnSendingToPrinter = nullptr;
+    EXPECT_NO_THROW(print->Print("next", 1, false));
+    // A file that cannot be written fails at the start, also restoring.
+    printer.SetOutputFile("/nonexistent-folder/out.pdf");
+    EXPECT_THROW(print->Print("unwritable", 3, false), rtl::Exception);
+    EXPECT_EQ(printer.Copies, 5);
+    EXPECT_FALSE(printer.IsPrinting());
+}
+
+TEST_F(RPPrintTest, PrintsFromACopyOfTheViewsDocument) {
+    Line("Original text");
+    Format();
+    // The view changes after formatting: the printout keeps its own items.
+    pane->Clear();
+    pane->AddText("Edited", 0, 0);
+    pane->FormatDocument();
+    print->Print("copy", 1, false);
+    if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils are not installed";
+    EXPECT_NE(PdfText(1).find("Original text"), std::string::npos);
+    EXPECT_EQ(PdfText(1).find("Edited"), std::string::npos);
+    EXPECT_EQ(sheet.GetParaStyles().Count(), 4);
+}
+
+TEST_F(RPPrintTest, LongDocumentInPdfHasEveryPageInOrder) {
+    if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils are not installed";
+    printer.SetResolution(300);
+    printer.SetPaperSizeMM(148, 210);
+    print->MirrorMargins = true;
+    print->LeftMarginMM = 30;
+    for (int32_t section = 1; section <= 6; ++section) {
+        Line("Heading " + std::to_string(section), 2);
+        Paragraph("Section " + std::to_string(section) + " line", 25, 0);
+        AddNote<TRPFootnoteItemInfo>("Footnote of section " + std::to_string(section), 2);
+    }
+    AddNote<TRPEndnoteItemInfo>("Endnote text", 3);
+    const int32_t pages = Format();
+    ASSERT_GT(pages, 3);
+    print->PrintPages(1, pages, "long", 1, false);
+    EXPECT_EQ(PdfPages(), pages);
+    EXPECT_NE(PdfPageSize().find("420 x 595"), std::string::npos) << PdfPageSize(); // 148 x 210 mm
+    for (int32_t p = 1; p <= Data().GetMainPageCount(); ++p) {
+        const std::string text = PdfText(p);
+        // Every heading is followed on its page by its section's first line.
+        for (int32_t section = 1; section <= 6; ++section) {
+            const std::string heading = "Heading " + std::to_string(section);
+            if (text.find(heading) == std::string::npos) continue;
+            EXPECT_NE(text.find("Section " + std::to_string(section) + " line 1"),
+                      std::string::npos)
+                << "page " << p;
+        }
+        // Footnotes print on the page of their reference.
+        if (!Data().Pages[p - 1].FootnoteList.empty()) {
+            EXPECT_NE(text.find("Footnote of section"), std::string::npos) << "page " << p;
+        }
+    }
+    EXPECT_NE(PdfText(pages).find("Endnote text 3"), std::string::npos);
+    // Footnotes are numbered on every page anew: the second section's
+    // reference shows 1 on its page.
+    for (int32_t p = 1; p <= Data().GetMainPageCount(); ++p)
+        if (PdfText(p).find("Section 2 line 25") != std::string::npos) {
+            EXPECT_NE(PdfText(p).find("Section 2 line 251"), std::string::npos) << PdfText(p);
+        }
+    // Mirrored margins: odd pages start at the left margin (30 mm from the
+    // left edge), even pages at the right one (10 mm); 72 points an inch.
+    EXPECT_NEAR(PdfLeftmostWord(1), 30 * 72 / 25.4, 3);
+    EXPECT_NEAR(PdfLeftmostWord(2), 10 * 72 / 25.4, 3);
+}
+
+TEST_F(RPPrintTest, PagesDrawnOnPicturesShowColoursByMode) {
+    Line("Red paragraph background", 3);
+    Format();
+    const int32_t x = Data().PageLeft + 4, y = Data().PageTop + 4;
+    EXPECT_EQ(Render(1).pixelColor(x, y), QColor(Qt::red));
+    print->ColorMode = rpcmGrayScale;
+    Format();
+    const QColor gray = Render(1).pixelColor(x, y);
+    EXPECT_EQ(gray.red(), gray.green());
+    EXPECT_EQ(gray.green(), gray.blue());
+    EXPECT_NE(gray, QColor(Qt::white));
+    // Page 0 draws nothing; a page beyond the last draws the page colour
+    // only, and a transparent background none.
+    pane->Color = gui::clBlue;
+    print->ColorMode = rpcmColor;
+    Format();
+    EXPECT_EQ(Render(0).pixelColor(x, y), QColor(Qt::white));
+    EXPECT_EQ(Render(5).pixelColor(x, y), QColor(Qt::blue));
+    print->TransparentBackground = true;
+    Format();
+    EXPECT_EQ(Render(5).pixelColor(x, y), QColor(Qt::white));
+}
+
+TEST_F(RPPrintTest, PreviewScalesThePageIntoItsRectangle) {
+    Line("Red paragraph background", 3);
+    Format();
+    gui::TBitmap preview(300, 300);
+    gui::TCanvas& canvas = preview.Canvas();
+    canvas.Brush.Color = gui::clBlack;
+    canvas.FillRect({0, 0, 300, 300});
+    const int32_t w = print->GetPreviewPageWidth() / 2, h = print->GetPreviewPageHeight() / 2;
+    print->DrawPreview(1, canvas, {10, 10, 10 + w, 10 + h});
+    canvas.ReleasePainter();
+    const QImage image = canvas.Image()->copy();
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(11, 11), QColor(Qt::white));
+    const int32_t px = 10 + rtl::MulDiv(Data().PageLeft + 4, w, Data().PageWidth);
+    const int32_t py = 10 + rtl::MulDiv(Data().PageTop + 3, h, Data().PageHeight);
+    const QColor red = image.pixelColor(px, py); // smoothed by the scaling
+    EXPECT_GT(red.red(), 200);
+    EXPECT_LT(red.green() + red.blue(), 40);
+    EXPECT_EQ(image.pixelColor(10 + w + 5, 10 + h + 5), QColor(Qt::black));
+}
+
+TEST_F(RPPrintTest, NoPrinterGivesNoPages) {
+    gui::TPrinter system;
+    if (system.HasPrinter()) GTEST_SKIP() << "a system printer is installed";
+    TRPPrint noPrinter(system);
+    Line("Text");
+    noPrinter.CopyFromView(*pane);
+    EXPECT_EQ(noPrinter.FormatPages(), 0);
+    EXPECT_FALSE(noPrinter.HasPrinter());
+    EXPECT_FALSE(noPrinter.IsReady());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RPPrintTest, DocumentWithATableRefusesToPrintOnceTheViewChanged) {
+    if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils are not installed";
+    Line("Before the table");
+    auto table = TRPTableItemInfo::CreateWith(2, 2, &pane->RPData());
+    table->ParaNo = 0;
+    pane->AddItem({}, std::move(table));
+    Line("After the table");
+    ASSERT_EQ(Format(), 1);
+    // Tables have no stored form to copy yet: the printout shares the
+    // view's items and checks them before it draws.
+    EXPECT_EQ(Data().GetItemCount(), 3);
+    print->Print("table", 1, false);
+    const std::string text = PdfText(1);
+    EXPECT_NE(text.find("Before the table"), std::string::npos) << text;
+    EXPECT_NE(text.find("After the table"), std::string::npos) << text;
+    pane->AddText("Edited later", 0, 0);
+    EXPECT_THROW(print->Print("changed", 1, false), ERichPaneError);
+    EXPECT_FALSE(printer.IsPrinting());
+    Format();
+    EXPECT_NO_THROW(print->Print("reformatted", 1, false));
+    EXPECT_NE(PdfText(1).find("Edited later"), std::string::npos);
+}
+
+} // namespace

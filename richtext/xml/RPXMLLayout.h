@@ -1,0 +1,26 @@
+// The settings of the control that showed a document and of its print
+// component in rich-text XML: background, margins, text widths, scroll
+// bars and the control's option sets as attributes of "document", and the
+// page margins of a print component as the attributes of "print". Reading
+// takes only values it understands; margins, widths and the scroll step
+// are clamped to sane ranges, and a background picture file is written
+// under a name no other file has.
+#pragma once
+
+#include "richtext/xml/RPXMLPictures.h"
+#include "richtext/xml/RPXMLTree.h"
+
+namespace richtext {
+
+class TCustomRichPane;
+class TRPPrint;
+
+void RPXMLWriteLayout(TXMLTag& DocumentElement, TCustomRichPane& Control, bool SaveImgToFiles,
+                      const std::string& BaseFilePath);
+void RPXMLReadLayout(const TXMLTag& DocumentElement, TCustomRichPane& Control,
+                     const TRPXMLFiles& Files);
+
+void RPXMLWritePrint(TXMLTag& PrintElement, const TRPPrint& Print);
+void RPXMLReadPrint(const TXMLTag& PrintElement, TRPPrint& Print);
+
+} // namespace richtext
