@@ -164,6 +164,19 @@ TEST_F(TableMouseTest, DragSelectsCells) {
     EXPECT_FALSE(table->MouseSelecting);
 }
 
+// Text selected inside a cell outside the cell selection is dropped; the
+// anchor cell keeps its own.
+TEST_F(TableMouseTest, CellSelectionDropsTextSelectionsOutside) {
+    AddTable();
+    table->GetCell(2, 2)->SetSelectionFromItems(0, 0, 1, 4);
+    table->GetCell(0, 0)->SetSelectionFromItems(0, 0, 1, 4);
+    ASSERT_TRUE(table->GetCell(2, 2)->SelectionExists());
+    Drag(CellCentre(0, 0), CellCentre(0, 1));
+    EXPECT_EQ(Text(Bounds()), "0,0 1x2");
+    EXPECT_FALSE(table->GetCell(2, 2)->SelectionExists());
+    EXPECT_TRUE(table->GetCell(0, 0)->SelectionExists());
+}
+
 // A merged cell under the pointer widens the selection to cover it.
 TEST_F(TableMouseTest, DragOverMergedCell) {
     AddTable([](TRPTableItemInfo& t) {
