@@ -39,6 +39,8 @@ bool CornerRect(const TRPTableRows& Rows, int32_t Row, int32_t Col, int32_t RowO
 bool TRPTableItemInfo::GetSelectionBounds(bool IncludeEditedCell, TRPCellRect& Rect) {
     if ((TableState & rptsHasSelection) && (SelStartRow < 0 || SelStartCol < 0)) {
         TableState &= ~rptsHasSelection;
+        MouseSelecting = false;
+        if (TCustomRPFormattedData* doc = FormattedOf(Rows->MainRPData)) ReleaseDocMouse(*doc);
         UpdateCellSelection();
     }
     if (TableState & rptsHasSelection)
@@ -94,10 +96,13 @@ bool TRPTableItemInfo::IsCellSelected(int32_t Row, int32_t Col) const {
 
 void TRPTableItemInfo::UpdateCellSelection() {
     Rows->ForEachCell([this](TRPTableCellData& cell, int32_t r, int32_t c) {
-        if (IsCellSelected(r, c))
+        if (IsCellSelected(r, c)) {
             cell.State |= rpstCellSelected;
-        else
-            cell.State &= ~rpstCellSelected;
+            return;
+        }
+        cell.State &= ~rpstCellSelected;
+        // Only the anchor cell keeps a selection of its own text.
+        if (r != SelStartRow || c != SelStartCol) cell.Deselect(nullptr, false);
     });
 }
 
@@ -133,6 +138,7 @@ void TRPTableItemInfo::Deselect() {
     TableState &= ~rptsHasSelection;
     SelStartRow = SelStartCol = -1;
     SelRowOffs = SelColOffs = 0;
+    MouseSelecting = false;
     UpdateCellSelection();
     if (TCustomRPFormattedData* doc = FormattedOf(Rows->MainRPData)) {
         doc->InvalidateControl();

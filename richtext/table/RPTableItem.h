@@ -50,8 +50,18 @@ enum TRPTableBorderStyle : uint8_t {
 constexpr uint16_t rptsInserted = 0x0001;
 constexpr uint16_t rptsInEditor = 0x0002;
 constexpr uint16_t rptsWidthsChanged = 0x0004;
+// While a border is dragged: a column border (else a row border), Shift
+// held at the press.
+constexpr uint16_t rptsColDrag = 0x0010;
+constexpr uint16_t rptsShiftDrag = 0x0020;
 constexpr uint16_t rptsFresh = 0x0040;
 constexpr uint16_t rptsHasSelection = 0x0100;
+// A border is being dragged; the guide line shows at ResizeLinePos.
+constexpr uint16_t rptsBorderDrag = 0x0200;
+
+// The table's cursors for selecting a row or a column from its edge.
+constexpr TCursor crRPSelectRow = 104;
+constexpr TCursor crRPSelectCol = 105;
 
 // Nested tables deeper than this are refused where documents are read.
 constexpr int32_t kMaxTableNesting = 32;
@@ -218,6 +228,51 @@ public:
     // Whether the slot's covering cell meets the multi-cell selection.
     bool IsCellSelected(int32_t Row, int32_t Col) const;
 
+    // ---- the mouse (table coordinates; RPTableMouse.cpp) ----
+    bool MouseMove(uint32_t Shift, int32_t X, int32_t Y, int32_t ItemNo,
+                   TCustomRPData& RPData) override;
+    bool MouseDown(int32_t Button, uint32_t Shift, int32_t X, int32_t Y, int32_t ItemNo,
+                   TCustomRPData& RPData) override;
+    bool MouseUp(int32_t Button, uint32_t Shift, int32_t X, int32_t Y, int32_t ItemNo,
+                 TCustomRPData& RPData) override;
+    bool HasInnerSelection() const override { return (TableState & rptsHasSelection) != 0; }
+    TCustomRPData* GetSubRPDataAt(int32_t X, int32_t Y) override;
+    // The cell whose box (less one pixel all round) holds the point;
+    // GetCellAt tries the cell found last first.
+    bool FindCellAt(int32_t X, int32_t Y, int32_t& Row, int32_t& Col) const;
+    bool GetCellAt(int32_t X, int32_t Y, int32_t& Row, int32_t& Col);
+    // Anchors a cell selection dragged with the mouse; False when the
+    // document or the table allows no cell selection.
+    bool StartCellSelection(int32_t Row, int32_t Col);
+    bool IsWholeTableSelected() const;
+    // The document's overlay callback while a border is dragged: moves the
+    // guide line to the client point, and the table paints it there.
+    void DrawResizeLine(TCustomRPFormattedData& Sender, int32_t Flag, int32_t X, int32_t Y);
+    // The cell selection being dragged with the left button.
+    bool MouseSelecting = false;
+    int32_t LastHitRow = -1;
+    int32_t LastHitCol = -1;
+    // The dragged border (1..ColCount or 1..RowCount), where its column or
+    // row starts, the pointer at the press, the border centre less that,
+    // and the guide line (table coordinates).
+    int32_t ResizeIndex = 0;
+    int32_t ResizeFromPos = 0;
+    int32_t ResizeStartPos = 0;
+    int32_t ResizeOffset = 0;
+    int32_t ResizeLinePos = 0;
+    // The table's place in its document while it holds the mouse.
+    int32_t CachedLeft = 0;
+    int32_t CachedTop = 0;
+
+    // ---- resizing (RPTableResize.cpp) ----
+    // Height and Width are the row's or column's new outer size; Shift
+    // keeps the next column as it is.
+    void ResizeRow(int32_t Row, int32_t Height);
+    void ResizeCol(int32_t Col, int32_t Width, bool ShiftHeld);
+    void SetRowBestHeight(int32_t Row, int32_t NewHeight, int32_t NewBottom);
+    void SetColPixelWidth(int32_t Col, int32_t W, bool IsNext);
+    void SetColPercentWidth(int32_t Col, int32_t W, int32_t NewRight);
+
     // ---- cell selection (programmatic) ----
     // The table must be in a formatted document that allows selection.
     void Select(int32_t StartRow, int32_t StartCol, int32_t RowOffs, int32_t ColOffs);
@@ -341,6 +396,19 @@ private:
     bool LastCellSlot(int32_t& Row, int32_t& Col);
     bool StartEditing(int32_t Row, int32_t Col, bool CaretAtEnd);
     void UpdateCellSelection();
+    // The content box (the cell less its padding) holds the point.
+    bool InContentBox(const TRPTableCellData& Cell, int32_t X, int32_t Y) const;
+    // Taking and giving back the document's mouse; the table's place is
+    // cached while it holds it.
+    void CaptureDocMouse(TCustomRPFormattedData& Doc);
+    void ReleaseDocMouse(TCustomRPFormattedData& Doc);
+    bool StartBorderDrag(TCustomRPFormattedData& Doc, int32_t X, int32_t Y, uint32_t Shift);
+    void EndBorderDrag(TCustomRPFormattedData& Doc, int32_t X, int32_t Y);
+    void SelectFromEdge(int32_t X, int32_t Y);
+    void SetMoveCursor(TCustomRPFormattedData& Doc, int32_t X, int32_t Y);
+    // The cell being edited when a border drag began, edited again after.
+    int32_t dragEditedRow_ = -1;
+    int32_t dragEditedCol_ = -1;
     void SaveRPFRecord(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ParaNo,
                        const std::string& Name, bool ForceSameAsPrev, const TRPTableSW& Component);
     // After an operation: the layout is redone at the next formatting.

@@ -414,6 +414,15 @@ void TRPTableItemInfo::PaintFullWidth(int32_t Left, int32_t /*Right*/, int32_t T
                                       TRPStyle& RPStyle, IRPFormattedData*) {
     Paint(Left, Top, Canvas, Canvas.ClipRect(), State.Contains(rpidsSelected), false, rpcmColor,
           &RPStyle);
+    if (!(TableState & rptsBorderDrag)) return;
+    // The guide line of a dragged border, drawn where the drag has it.
+    Canvas.Pen.Color = gui::clWindowText;
+    Canvas.Pen.Style = gui::psSolid;
+    Canvas.Pen.Width = 1;
+    if (TableState & rptsColDrag)
+        DrawDottedVLine(Canvas, Left + ResizeLinePos, Top, Top + GetHeight());
+    else
+        DrawDottedHLine(Canvas, Left, Left + GetWidth(), Top + ResizeLinePos);
 }
 
 void TRPTableItemInfo::DrawTableBackgroundForCell(gui::TCanvas& Canvas,

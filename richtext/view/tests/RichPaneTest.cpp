@@ -4,7 +4,7 @@
 // painting failures, copying without anything to copy, and RPF that loads
 // and saves back byte for byte.
 #include "richtext/view/RichPane.h"
-#include "LayoutTestSupport.h"
+#include "RichPaneTestSupport.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -37,14 +37,8 @@ public:
 class RichPaneTest : public GuiTest {
 protected:
     void SetUp() override {
-        gui::EnsureWidgetApplication();
-        GuiTest::SetUp();
-        FillLayoutSheet(sheet);
-        pane = std::make_unique<TestPane>();
-        pane->SetStyle(&sheet);
-        pane->SetBounds(0, 0, 300, 200);
-        pane->Widget()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane->Widget()));
+        pane = ShowPane<TestPane>(sheet, 300, 200);
+        ASSERT_TRUE(pane);
     }
     // Lines of text until the document is Height pixels or more.
     void FillTo(int32_t Height) {
