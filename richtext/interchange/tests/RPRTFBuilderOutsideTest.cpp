@@ -51,7 +51,11 @@ TEST_F(RPRTFBuilderOutside, LibreOfficeRTFReadsIntoTheDocument) {
         "<table border=1><tr><td colspan=2>wide</td></tr><tr><td>left</td><td>right</td></tr>"
         "</table>"
         "<ol><li>alpha</li><li>beta</li></ol>"
-        "<p>See <a href=\"http://example.org/x\">the site</a>.</p></body></html>";
+        "<p>See <a href=\"http://example.org/x\">the site</a>.</p>"
+        // LibreOffice's own form of a footnote in HTML.
+        "<p>Noted<a class=sdfootnoteanc name=sdfootnote1anc href=#sdfootnote1sym><sup>1</sup></a>"
+        "</p><div id=sdfootnote1><p class=sdfootnote><a class=sdfootnotesym "
+        "name=sdfootnote1sym href=#sdfootnote1anc>1</a>Note text</p></div></body></html>";
     {
         std::ofstream out(folder + "/page.html", std::ios::binary);
         out << html;
@@ -88,6 +92,12 @@ TEST_F(RPRTFBuilderOutside, LibreOfficeRTFReadsIntoTheDocument) {
     EXPECT_NE(numbers[1].find('2'), std::string::npos) << numbers[1];
 
     EXPECT_NE(dump.find("'the site' link:http://example.org/x"), std::string::npos) << dump;
+
+    const TRPFootnoteItemInfo* note = nullptr;
+    for (int32_t i = 0; i < doc.GetItemCount() && !note; ++i)
+        note = dynamic_cast<const TRPFootnoteItemInfo*>(doc.GetItem(i));
+    ASSERT_NE(note, nullptr) << dump;
+    EXPECT_NE(Texts(*note->NoteData).find("Note text"), std::string::npos) << dump;
 }
 
 } // namespace

@@ -159,6 +159,21 @@ TEST_F(RPRTFBuilder, RowsWithDifferentBoundariesShareOneGrid) {
                          "P 'after'\n");
 }
 
+TEST_F(RPRTFBuilder, ASecondRowWiderThanTheFirstLeavesABlankCell) {
+    // The first row has nothing right of 2000: one blank cell without
+    // borders fills its place, and the grid stays whole.
+    Load("\\trowd\\cellx2000\\intbl a\\cell\\row"
+         "\\trowd\\cellx2000\\cellx4000\\intbl b\\cell c\\cell\\row\\pard x\\par");
+    const TRPTableItemInfo& table = TableAt(0);
+    EXPECT_EQ(table.GetColCount(), 2);
+    EXPECT_TRUE(table.Rows->CheckGrid());
+    const TRPTableCellData& blank = *table.GetCell(0, 1);
+    EXPECT_EQ(Dump(blank), "P ''\n");
+    ASSERT_TRUE(blank.VisibleBorders);
+    EXPECT_FALSE(blank.VisibleBorders->Left || blank.VisibleBorders->Top ||
+                 blank.VisibleBorders->Right || blank.VisibleBorders->Bottom);
+}
+
 TEST_F(RPRTFBuilder, BoundariesMatchWithinOneTwipAfter) {
     const struct {
         int32_t Second;
@@ -216,6 +231,12 @@ TEST_F(RPRTFBuilder, TableEndings) {
     Load("\\trowd\\cellx1000\\intbl lost?\\cell more");
     EXPECT_EQ(Dump(doc).find("table"), std::string::npos);
     EXPECT_NE(Dump(doc).find("'lost?'"), std::string::npos);
+    // Without tables, cell text flows as paragraphs.
+    doc.Clear();
+    options.IgnoreTables = true;
+    EXPECT_EQ(Load("\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row\\pard x\\par")
+                  .find("table"),
+              std::string::npos);
 }
 
 TEST_F(RPRTFBuilder, TableSizesAndEmptyCells) {
