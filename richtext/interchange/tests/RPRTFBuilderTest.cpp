@@ -86,6 +86,21 @@ TEST_F(RPRTFBuilder, TabsHiddenTextAndLineBreaksAsParagraphs) {
 TEST_F(RPRTFBuilder, UnicodeTextBecomesUnicodeItems) {
     EXPECT_EQ(Load("\\uc1 A\\u269?B\\par"), "P 'A'\n+ '\\u269'\n+ 'B'\n");
     EXPECT_TRUE(sheet.GetTextStyles().GetItem(doc.GetItem(1)->StyleNo)->Unicode);
+    // Only Unicode: one-byte text too, converted with its code page.
+    doc.Clear();
+    options.UnicodeMode = rpruOnlyUnicode;
+    EXPECT_EQ(Load("\\ansicpg1250 \\'e8a\\par"), "P '\\u269a'\n");
+}
+
+TEST_F(RPRTFBuilder, HeadersAndFootersGoToTheirDocuments) {
+    TWriterDocument header{&sheet}, footer{&sheet};
+    header.AddText("old", 0, 0);
+    options.HeaderDocument = &header;
+    options.FooterDocument = &footer;
+    EXPECT_EQ(Load("\\headery709{\\header top\\par}{\\footer bottom\\par}body\\par"), "P 'body'\n");
+    EXPECT_EQ(Dump(header), "P 'top'\n");
+    EXPECT_EQ(Dump(footer), "P 'bottom'\n");
+    EXPECT_EQ(options.HeaderY, 13); // 709 twips in millimetres
 }
 
 TEST_F(RPRTFBuilder, DocumentParametersOnlyWhenAsked) {
