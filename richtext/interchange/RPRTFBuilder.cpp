@@ -257,9 +257,15 @@ void TRPRTFDocumentBuilder::AttachBookmark(TCustomRPData& Document, TCustomRPIte
     auto* checkpoint = new TRPCPInfo;
     checkpoint->Name = std::move(pendingBookmark_);
     pendingBookmark_.clear();
+    ++Document.CPCount;
+    // Reading appends: a checkpoint after the last item is linked last
+    // without renumbering the chain.
+    if (ItemNo == Document.GetItemCount() - 1) {
+        Document.LinkCheckpointAfterLast(*checkpoint, Item);
+        return;
+    }
     checkpoint->ItemInfo = &Item;
     Item.Checkpoint = checkpoint;
-    ++Document.CPCount;
     Document.InsertCheckpoint(*checkpoint, ItemNo);
 }
 
