@@ -1,11 +1,15 @@
 // RTF reading speed: a file of about 10 MB as a word processor writes it
-// (font, colour and style tables; paragraphs of formatted runs with
-// escaped bytes and Unicode characters; tables; fields; bookmarks; a
-// picture in hexadecimal now and then), tokenised by our reader with every
-// text event counted, beside the unrtf program converting the same file to
-// text, in the same run. The bytes/second counter is the file size over the
-// time; unrtf's time includes starting the program (a few milliseconds).
+// (font, colour, style and list tables; paragraphs of formatted runs with
+// escaped bytes and Unicode characters; numbered paragraphs; tables;
+// fields; bookmarks; a picture in hexadecimal now and then), tokenised by
+// our reader with every text event counted, and read into a document by
+// the document builder, beside the unrtf program and LibreOffice (headless)
+// converting the same file to text, in the same run. The bytes/second
+// counter is the file size over the time; the programs' times include
+// their start-up (a few milliseconds for unrtf, seconds for LibreOffice).
+#include "BenchDocument.h"
 #include "richtext/interchange/RPRTF.h"
+#include "richtext/interchange/RPRTFBuilder.h"
 
 #include "platform/gui/Screen.h"
 #include "platform/rtl/CodePage.h"
@@ -40,6 +44,10 @@ std::string MakeRTF() {
                       "Times New Roman CE;}{\\f2\\fmodern Courier New;}}"
                       "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;\\red0\\green128"
                       "\\blue0;}{\\stylesheet{\\s0\\f0\\fs20 Normal;}{\\s1\\b\\fs32 Heading 1;}}"
+                      "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0"
+                      "\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360"
+                      "\\li720}\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7"
+                      "\\listoverridecount0\\ls1}}"
                       "{\\info{\\title Benchmark}{\\author qvChat}}\\paperw11906\\paperh16838\r\n";
     rtf.reserve(kTargetBytes + 4096);
     int paragraph = 0;
@@ -63,7 +71,11 @@ std::string MakeRTF() {
                 rtf += "0123456789abcdef"[pick(16)];
             rtf += "}";
         }
-        rtf += "\\pard\\plain\\s0\\qj\\li" + std::to_string(pick(4) * 360) + "\\sa120\\f0\\fs20 ";
+        if (paragraph % 7 == 0)
+            rtf += "\\pard\\plain\\s0\\fi-360\\li720\\ls1\\f0\\fs20 ";
+        else
+            rtf +=
+                "\\pard\\plain\\s0\\qj\\li" + std::to_string(pick(4) * 360) + "\\sa120\\f0\\fs20 ";
         const int runs = 3 + pick(6);
         for (int r = 0; r < runs; ++r) {
             switch (pick(6)) {
@@ -141,6 +153,39 @@ void BM_RTFReaderTokenise(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * FileSize());
 }
 
+void BM_RTFBuilderDocument(benchmark::State& state) {
+    gui::EnsureGuiApplication();
+    RPInstallRTFReader();
+    const std::string& file = FileName();
+    TRPRTFReaderProperties options;
+    options.TextStyleMode = options.ParaStyleMode = rprsAddIfNeeded;
+    options.UnicodeMode = rpruMixed;
+    for (auto _ : state) {
+        TRPStyle sheet;
+        TBenchData document(sheet);
+        if (options.ReadFromFile(file, document) != rtf_ec_OK) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(document.GetItemCount());
+    }
+    state.SetBytesProcessed(state.iterations() * FileSize());
+}
+
+void BM_LibreOfficeToText(benchmark::State& state) {
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) {
+        state.SkipWithError("LibreOffice is not installed");
+        return;
+    }
+    // A profile of its own, made before the timing starts.
+    const std::string folder = FileName() + ".office";
+    const std::string command = "soffice -env:UserInstallation=file://" + folder +
+                                "/profile --headless --convert-to txt --outdir " + folder + " " +
+                                FileName() + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) state.SkipWithError("LibreOffice failed");
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) state.SkipWithError("LibreOffice failed");
+    state.SetBytesProcessed(state.iterations() * FileSize());
+    std::filesystem::remove_all(folder);
+}
+
 void BM_UnrtfToText(benchmark::State& state) {
     if (std::system("command -v unrtf >/dev/null 2>&1") != 0) {
         state.SkipWithError("unrtf is not installed");
@@ -159,5 +204,7 @@ void BM_UnrtfToText(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_RTFReaderTokenise)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RTFBuilderDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UnrtfToText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibreOfficeToText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 // Qt's QTextDocument writing the same content (the same paragraphs, runs,
 // formats and lists) as HTML in the same run. The bytes/second counter is
 // the text of the document over the time.
+#include "BenchDocument.h"
 #include "richtext/interchange/RPWriterHooks.h"
 #include "richtext/model/CRPData.h"
 #include "richtext/model/RPMarker.h"
@@ -25,21 +26,6 @@ using namespace richtext;
 namespace {
 
 constexpr size_t kTargetBytes = 10u << 20;
-
-class TBenchData : public TCustomRPData {
-public:
-    explicit TBenchData(TRPStyle& sheet) : sheet_(sheet) {}
-    ~TBenchData() override { Clear(); }
-    TRPStyle* GetRPStyle() const override { return &sheet_; }
-    uint16_t GetFlags() const override { return rpdfViewRoot; }
-    void SetFlags(uint16_t) override {}
-    TRPRTFOptions GetRTFOptions() const override { return {rprtfDuplicateUnicode}; }
-    std::string DoURLNeeded(int32_t) override { return {}; }
-    void DoControlAction(TRPControlAction, int32_t, rtl::TComponent*) override {}
-
-private:
-    TRPStyle& sheet_;
-};
 
 // One paragraph of the content: its list (-1 none, 0 numbered, 1
 // bulleted) and its runs, each a text style and its text (UTF-8).

@@ -324,6 +324,9 @@ public:
     void CreateCheckpoint(int32_t ItemNo, const TRPTag& Tag, const std::string& Name,
                           bool RaiseEvent);
     void InsertCheckpoint(TRPCPInfo& CP, int32_t ItemNo);
+    // Links CP as the chain's last checkpoint, owned by Item (which must be
+    // the last item that has one).
+    void LinkCheckpointAfterLast(TRPCPInfo& CP, TCustomRPItemInfo& Item);
     void SetCheckpointProps(int32_t ItemNo, const TRPTag& Tag, const std::string& Name,
                             bool RaiseEvent);
     // ERichPaneError "Parameter can't be NIL" for nil.
@@ -588,7 +591,6 @@ protected:
     // forward to it and answer the model's defaults otherwise.
     TCustomRPData* ForwardRoot() const;
     TCustomRPData* ForwardRealRoot() const;
-    void LinkCheckpointAfterLast(TRPCPInfo& CP, TCustomRPItemInfo& Item);
 
 private:
     // The RPF reader inserts items at any index.

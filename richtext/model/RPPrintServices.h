@@ -1,7 +1,7 @@
 // What the document model asks of interchange and printing: the RTF and
 // HTML writers behind the document's save operations, the RTF font writer
-// of list markers, RTF file reading, and the printing objects the items
-// create or recognise (split draw items with their page parts, footnote
+// of list markers, RTF reading (RPRTFReaderProperties.h), and the printing
+// objects the items create or recognise (split draw items with their page parts, footnote
 // draw items and printable footnote documents). The model depends only on
 // these declarations; interchange and printing fill the hooks and derive
 // the classes, and tests provide stand-ins.
@@ -11,6 +11,7 @@
 #include "platform/rtl/Streams.h"
 #include "richtext/model/RPClasses.h"
 #include "richtext/model/RPItem.h"
+#include "richtext/model/RPRTFReaderProperties.h"
 #include "richtext/model/RPViewServices.h"
 
 #include <cstdint>
@@ -81,17 +82,6 @@ extern std::function<void(rtl::TStream& Stream, const gui::TFont& Font,
                           const TRPColorList& ColorList, const TRPStyle& RPStyle,
                           TRPRTFFontTable& FontTable)>
     RPWriteRTFFontAttributes;
-
-// How a document reads RTF files: the reader appends the file to the
-// document and answers its result code (9 when an exception occurred).
-// The caller sets BasePath (the file's folder, for linked pictures) for the
-// duration of the call.
-class TRPRTFReaderProperties {
-public:
-    virtual ~TRPRTFReaderProperties() = default;
-    std::string BasePath;
-    virtual int32_t ReadFromFile(const std::string& FileName, TCustomRPData& RPData) = 0;
-};
 
 // The printing draw item of an item that can be split across pages; it
 // owns its page parts.

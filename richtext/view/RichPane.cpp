@@ -484,8 +484,29 @@ bool TCustomRichPane::SaveRTF(const std::string& FileName, bool SelectionOnly) {
     }
 }
 
-bool TCustomRichPane::LoadRTF(const std::string&) {
-    return false;
+TRPRTFReaderProperties& TCustomRichPane::GetRTFReadProperties() {
+    if (!rtfReadProperties_) rtfReadProperties_ = std::make_unique<TRPRTFReaderProperties>();
+    return *rtfReadProperties_;
+}
+
+void TCustomRichPane::SetRTFReadProperties(const TRPRTFReaderProperties* Value) {
+    if (!Value) {
+        rtfReadProperties_.reset();
+        return;
+    }
+    GetRTFReadProperties().Assign(*Value);
+}
+
+bool TCustomRichPane::LoadRTF(const std::string& FileName) {
+    ClearDocument();
+    bool result = false;
+    try {
+        result = rpData_->LoadRTFFromFile(FileName) == 0;
+    } catch (const std::exception&) {
+        result = false;
+    }
+    BackgroundChanged();
+    return result;
 }
 
 namespace {

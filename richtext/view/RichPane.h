@@ -87,6 +87,10 @@ public:
 
     TRPStyle* GetStyle() const { return style_; }
     virtual void SetStyle(TRPStyle* Value);
+    // The RTF import options, made on first use; setting copies every
+    // option of the given object, and nil goes back to the defaults.
+    TRPRTFReaderProperties& GetRTFReadProperties();
+    void SetRTFReadProperties(const TRPRTFReaderProperties* Value);
     TRichPaneRPData& RPData() const { return *rpData_; }
     TRPBackground& Background() const { return *background_; }
     TBackgroundStyle GetBackgroundStyle() const { return background_->Style; }
@@ -143,8 +147,8 @@ public:
     bool SaveRPF(const std::string& FileName, bool SelectionOnly);
     bool SaveRTFToStream(rtl::TStream& Stream, bool SelectionOnly);
     bool SaveRTF(const std::string& FileName, bool SelectionOnly);
-    // Reading RTF into a document needs the RTF document builder, which
-    // does not exist yet: always False.
+    // Clears the document and reads the RTF file with RTFReadProperties
+    // (through the RTF document builder, once it is installed).
     bool LoadRTF(const std::string& FileName);
     bool SaveHTML(const std::string& FileName, const std::string& Title,
                   const std::string& ImagesPrefix, TRPSaveOptions Options);
@@ -205,6 +209,7 @@ private:
     TRPStyle* style_ = nullptr;
     std::unique_ptr<TRPBackground> background_;
     std::unique_ptr<TRichPaneRPData> rpData_;
+    std::unique_ptr<TRPRTFReaderProperties> rtfReadProperties_;
     std::unique_ptr<gui::TBitmap> formatSurface_;
     bool destroying_ = false;
 };

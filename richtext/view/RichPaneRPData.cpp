@@ -58,6 +58,10 @@ std::string TRichPaneRPData::GetDelimiters() const {
 rtl::TComponent* TRichPaneRPData::GetParentControl() const {
     return &RichPane;
 }
+TRPRTFReaderProperties* TRichPaneRPData::GetRTFReadProperties() const {
+    return &RichPane.GetRTFReadProperties();
+}
+
 std::string TRichPaneRPData::GetNoteText() const {
     return RichPane.NoteText;
 }

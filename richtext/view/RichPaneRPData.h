@@ -31,6 +31,7 @@ public:
     int32_t GetMaxLength() const override;
     TRPBiDiMode GetBiDiMode() const override;
     std::string GetDelimiters() const override;
+    TRPRTFReaderProperties* GetRTFReadProperties() const override;
     rtl::TComponent* GetParentControl() const override;
     bool IsViewRootData() const override { return true; }
     std::string GetNoteText() const override;

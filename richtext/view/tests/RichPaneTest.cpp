@@ -1,12 +1,15 @@
 // The scroller and the view, driven offscreen: wheel, keys, scroll bars,
 // resizing, child controls far outside the window, the drag-scroll timer,
 // scroll units of very tall documents, vertical alignment, deferred events,
-// painting failures, copying without anything to copy, and RPF that loads
-// and saves back byte for byte.
+// painting failures, copying without anything to copy, RPF that loads
+// and saves back byte for byte, and RTF loaded with the view's options.
 #include "richtext/view/RichPane.h"
 #include "RichPaneTestSupport.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
+#include "richtext/interchange/RPRTFBuilder.h"
+#include "richtext/interchange/tests/RPDocumentDump.h"
+#include "richtext/model/tests/RPToolTestSupport.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -307,6 +310,38 @@ TEST_F(RichPaneTest, RPFLoadsAndSavesBackByteForByte) {
     // A file that is not there: False, no exception.
     EXPECT_FALSE(pane->LoadRPF("/nonexistent/file.rpf"));
     EXPECT_FALSE(pane->LoadRTF("/nonexistent/file.rtf"));
+}
+
+TEST_F(RichPaneTest, RTFLoadsThroughTheViewsOptions) {
+    RPInstallRTFReader();
+    // The setter copies every option, the six older views lost included.
+    TRPRTFReaderProperties options;
+    options.TextStyleMode = options.ParaStyleMode = rprsAddIfNeeded;
+    options.BasePathLinks = true;
+    options.ReadDocParameters = true;
+    pane->SetRTFReadProperties(&options);
+    EXPECT_TRUE(pane->GetRTFReadProperties().ReadDocParameters);
+    const std::string file = TempPath("view", "load.rtf");
+    {
+        rtl::TFileStream out(file, rtl::fmCreate);
+        const std::string rtf =
+            "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Before "
+            "{\\field{\\*\\fldinst HYPERLINK \"page.htm\"}{\\fldrslt link}}\\par"
+            "\\trowd\\cellx2000\\cellx4000\\intbl a\\cell b\\cell\\row\\pard After\\par}";
+        out.WriteBuffer(rtf.data(), static_cast<int64_t>(rtf.size()));
+    }
+    pane->AddText("replaced", 0, 0);
+    ASSERT_TRUE(pane->LoadRTF(file));
+    const std::string folder = file.substr(0, file.rfind('/') + 1);
+    EXPECT_EQ(Dump(pane->RPData()), "P 'Before '\n+ 'link' link:" + folder +
+                                        "page.htm\nP table 1x2\n  cell 0,0\n    P 'a'\n"
+                                        "  cell 0,1\n    P 'b'\nP 'After'\n");
+    pane->FormatDocument();
+    EXPECT_GT(pane->GetDocumentHeight(), 0);
+    // Given none, the view goes back to the defaults.
+    pane->SetRTFReadProperties(nullptr);
+    EXPECT_FALSE(pane->GetRTFReadProperties().ReadDocParameters);
+    std::remove(file.c_str());
 }
 
 } // namespace

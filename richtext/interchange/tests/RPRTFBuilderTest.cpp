@@ -1,0 +1,441 @@
+// The RTF document builder on small hand-written RTF: text and paragraphs,
+// tables, lists, notes, links, pictures, sequences and bookmarks, insertion
+// into a document, the import options, and our writer's RTF read back.
+#include "richtext/interchange/RPRTFBuilder.h"
+#include "RPDocumentDump.h"
+#include "RPWriterTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace richtext::testing {
+namespace {
+
+// A document whose links write back the target its items keep as text.
+class TBuilderDocument : public TWriterDocument {
+public:
+    using TWriterDocument::TWriterDocument;
+    void DoWriteHyperlink(int32_t, TCustomRPData& RPData, int32_t ItemNo, TRPSaveFormat,
+                          std::string& Target, std::string&) override {
+        Target = RPData.GetItemTag(ItemNo).Text;
+    }
+    std::unique_ptr<TRPDocParameters> Params;
+    TRPDocParameters* GetDocParameters(bool AllowCreate) override {
+        if (!Params && AllowCreate) Params = std::make_unique<TRPDocParameters>();
+        return Params.get();
+    }
+};
+
+class RPRTFBuilder : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        RPInstallWriters();
+        RPInstallRTFReader();
+        sheet.DefCodePage = 1250;
+        options.TextStyleMode = rprsAddIfNeeded;
+        options.ParaStyleMode = rprsAddIfNeeded;
+        options.UnicodeMode = rpruMixed;
+    }
+
+    int32_t Read(const std::string& RTF, TCustomRPData* Into = nullptr) {
+        rtl::TMemoryStream input{RTF};
+        TCustomRPData& target = Into ? *Into : doc;
+        int32_t index = target.GetItemCount();
+        TRPRTFDocumentBuilder builder(options, target, index, false);
+        return builder.Read(input, false);
+    }
+    std::string Load(const std::string& Body) {
+        EXPECT_EQ(Read("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Symbol;}}" + Body + "}"), 0);
+        return Dump(doc);
+    }
+    const TRPTableItemInfo& TableAt(int32_t ItemNo) {
+        return dynamic_cast<const TRPTableItemInfo&>(*doc.GetItem(ItemNo));
+    }
+
+    TRPStyle sheet;
+    TBuilderDocument doc{&sheet};
+    TRPRTFReaderProperties options;
+};
+
+// ---- text and paragraphs ----
+
+TEST_F(RPRTFBuilder, TextRunsBreaksAndParagraphs) {
+    EXPECT_EQ(Load("\\f0 One {\\b bold}\\line two\\par Three\\page Four\\par"),
+              "P 'One '\n+ 'bold'\nL 'two'\nP 'Three'\nP pagebreak 'Four'\n");
+    // The bold run has a bold style of its own, added once.
+    EXPECT_TRUE(
+        sheet.GetTextStyles().GetItem(doc.GetItem(1)->StyleNo)->Style.Contains(gui::fsBold));
+    const int32_t styles = sheet.GetTextStyles().Count();
+    Read("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 One {\\b bold}\\par}");
+    EXPECT_EQ(sheet.GetTextStyles().Count(), styles);
+}
+
+TEST_F(RPRTFBuilder, TabsHiddenTextAndLineBreaksAsParagraphs) {
+    sheet.SpacesInTab = 0;
+    EXPECT_EQ(Load("a\\tab b\\par"), "P 'a'\n+ tab\n+ 'b'\n");
+    doc.Clear();
+    sheet.SpacesInTab = 4;
+    EXPECT_EQ(Load("a\\tab b\\par"), "P 'a    b'\n");
+    doc.Clear();
+    EXPECT_EQ(Load("{\\v hidden}\\par shown\\par"), "P 'shown'\n");
+    doc.Clear();
+    options.LineBreaksAsParagraphs = true;
+    EXPECT_EQ(Load("one\\line two\\par"), "P 'one'\nP 'two'\n");
+}
+
+TEST_F(RPRTFBuilder, UnicodeTextBecomesUnicodeItems) {
+    EXPECT_EQ(Load("\\uc1 A\\u269?B\\par"), "P 'A'\n+ '\\u269'\n+ 'B'\n");
+    EXPECT_TRUE(sheet.GetTextStyles().GetItem(doc.GetItem(1)->StyleNo)->Unicode);
+    // Only Unicode: one-byte text too, converted with its code page.
+    doc.Clear();
+    options.UnicodeMode = rpruOnlyUnicode;
+    EXPECT_EQ(Load("\\ansicpg1250 \\'e8a\\par"), "P '\\u269a'\n");
+}
+
+TEST_F(RPRTFBuilder, HeadersAndFootersGoToTheirDocuments) {
+    TWriterDocument header{&sheet}, footer{&sheet};
+    header.AddText("old", 0, 0);
+    options.HeaderDocument = &header;
+    options.FooterDocument = &footer;
+    EXPECT_EQ(Load("\\headery709{\\header top\\par}{\\footer bottom\\par}body\\par"), "P 'body'\n");
+    EXPECT_EQ(Dump(header), "P 'top'\n");
+    EXPECT_EQ(Dump(footer), "P 'bottom'\n");
+    EXPECT_EQ(options.HeaderY, 13); // 709 twips in millimetres
+}
+
+TEST_F(RPRTFBuilder, DocumentParametersOnlyWhenAsked) {
+    Load("\\paperw11906\\paperh16838\\margl1134\\landscape text\\par");
+    EXPECT_EQ(doc.Params, nullptr);
+    options.ReadDocParameters = true;
+    doc.Clear();
+    Load("\\paperw11906\\paperh16838\\margl1134\\landscape text\\par");
+    ASSERT_NE(doc.Params, nullptr);
+    EXPECT_EQ(doc.Params->Orientation, poLandscape);
+    EXPECT_NEAR(doc.Params->PageWidth, doc.Params->TwipsToUnits(11906), 1e-9);
+    EXPECT_NEAR(doc.Params->LeftMargin, doc.Params->TwipsToUnits(1134), 1e-9);
+}
+
+// ---- options ----
+
+TEST_F(RPRTFBuilder, AssignCopiesEveryOption) {
+    TRPRTFReaderProperties source;
+    source.IgnoreBookmarks = true;
+    source.ReadDocParameters = true;
+    source.AutoHideTableGridLines = true;
+    source.UseSingleCellPadding = true;
+    source.StoreImagesFileNames = true;
+    source.BasePathLinks = false;
+    source.UnicodeMode = rpruOnlyUnicode;
+    source.SetTextStyleNo(3);
+    TRPRTFReaderProperties copy;
+    copy.Assign(source);
+    EXPECT_TRUE(copy.IgnoreBookmarks && copy.ReadDocParameters && copy.AutoHideTableGridLines &&
+                copy.UseSingleCellPadding && copy.StoreImagesFileNames);
+    EXPECT_FALSE(copy.BasePathLinks);
+    EXPECT_EQ(copy.UnicodeMode, rpruOnlyUnicode);
+    EXPECT_EQ(copy.GetTextStyleNo(), 3);
+    EXPECT_THROW(copy.SetParaStyleNo(-1), ERichPaneError);
+}
+
+// ---- inserting ----
+
+TEST_F(RPRTFBuilder, InsertsAtAnItemAndAFailedReadInsertsNothing) {
+    doc.AddText("first", 0, 0);
+    doc.AddText("last", 0, 0);
+    int32_t index = 1;
+    rtl::TMemoryStream good{std::string("{\\rtf1 middle\\par}")};
+    EXPECT_EQ(options.InsertFromStream(good, doc, index), 0);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(Dump(doc), "P 'first'\nP 'middle'\nP 'last'\n");
+    // A read that ends in an error takes out what it had inserted.
+    index = 1;
+    rtl::TMemoryStream broken{std::string("{\\rtf1 lost\\par more\\par {\\b")};
+    EXPECT_NE(options.InsertFromStream(broken, doc, index), 0);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(Dump(doc), "P 'first'\nP 'middle'\nP 'last'\n");
+}
+
+// ---- tables ----
+
+TEST_F(RPRTFBuilder, RowsWithDifferentBoundariesShareOneGrid) {
+    // The first row's second cell spans the columns the second row splits.
+    Load("\\trowd\\cellx2000\\cellx4000\\intbl a\\cell b\\cell\\row"
+         "\\trowd\\cellx2000\\cellx3000\\cellx4000\\intbl c\\cell d\\cell e\\cell\\row\\pard "
+         "after\\par");
+    const TRPTableItemInfo& table = TableAt(0);
+    EXPECT_EQ(table.GetRowCount(), 2);
+    EXPECT_EQ(table.GetColCount(), 3);
+    EXPECT_EQ(table.GetCell(0, 1)->ColSpan, 2);
+    EXPECT_EQ(table.Rows->GetRow(0)->GetCell(2), nullptr);
+    EXPECT_TRUE(table.Rows->CheckGrid());
+    EXPECT_EQ(Dump(doc), "P table 2x3\n"
+                         "  cell 0,0\n    P 'a'\n  cell 0,1 span 1x2\n    P 'b'\n"
+                         "  cell 1,0\n    P 'c'\n  cell 1,1\n    P 'd'\n  cell 1,2\n    P 'e'\n"
+                         "P 'after'\n");
+}
+
+TEST_F(RPRTFBuilder, ASecondRowWiderThanTheFirstLeavesABlankCell) {
+    // The first row has nothing right of 2000: one blank cell without
+    // borders fills its place, and the grid stays whole.
+    Load("\\trowd\\cellx2000\\intbl a\\cell\\row"
+         "\\trowd\\cellx2000\\cellx4000\\intbl b\\cell c\\cell\\row\\pard x\\par");
+    const TRPTableItemInfo& table = TableAt(0);
+    EXPECT_EQ(table.GetColCount(), 2);
+    EXPECT_TRUE(table.Rows->CheckGrid());
+    const TRPTableCellData& blank = *table.GetCell(0, 1);
+    EXPECT_EQ(Dump(blank), "P ''\n");
+    ASSERT_TRUE(blank.VisibleBorders);
+    EXPECT_FALSE(blank.VisibleBorders->Left || blank.VisibleBorders->Top ||
+                 blank.VisibleBorders->Right || blank.VisibleBorders->Bottom);
+}
+
+TEST_F(RPRTFBuilder, BoundariesMatchWithinOneTwipAfter) {
+    const struct {
+        int32_t Second;
+        int32_t Columns;
+    } cases[] = {{2000, 1}, {2002, 2}};
+    for (const auto& c : cases) {
+        doc.Clear();
+        Load("\\trowd\\cellx2001\\intbl a\\cell\\row\\trowd\\cellx" + std::to_string(c.Second) +
+             "\\intbl b\\cell\\row\\pard x\\par");
+        EXPECT_EQ(TableAt(0).GetColCount(), c.Columns) << c.Second;
+    }
+    doc.Clear();
+    Load("\\trowd\\cellx2000\\intbl a\\cell\\row\\trowd\\cellx2001\\intbl b\\cell\\row\\pard "
+         "x\\par");
+    EXPECT_EQ(TableAt(0).GetColCount(), 2);
+    EXPECT_TRUE(TableAt(0).Rows->CheckGrid());
+}
+
+TEST_F(RPRTFBuilder, MergedCells) {
+    Load("\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\cellx3000\\intbl a\\cell\\cell c\\cell\\row"
+         "\\trowd\\clvmgf\\cellx1000\\cellx2000\\cellx3000\\intbl d\\cell e\\cell f\\cell\\row"
+         "\\trowd\\clvmrg\\cellx1000\\cellx2000\\cellx3000\\intbl \\cell h\\cell i\\cell\\row"
+         "\\pard x\\par");
+    const TRPTableItemInfo& table = TableAt(0);
+    EXPECT_EQ(table.GetCell(0, 0)->ColSpan, 2);
+    EXPECT_EQ(table.GetCell(1, 0)->RowSpan, 2);
+    EXPECT_EQ(table.Rows->GetRow(2)->GetCell(0), nullptr);
+    EXPECT_TRUE(table.Rows->CheckGrid());
+}
+
+TEST_F(RPRTFBuilder, BadMergesAndBoundariesKeepAValidGrid) {
+    // A continued merge in the first column has nothing to join; cell
+    // boundaries out of order are made to increase.
+    Load("\\trowd\\clmrg\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row"
+         "\\trowd\\cellx3000\\cellx1000\\cellx2000\\intbl c\\cell d\\cell e\\cell\\row\\pard "
+         "x\\par");
+    const TRPTableItemInfo& table = TableAt(0);
+    EXPECT_TRUE(table.Rows->CheckGrid());
+    EXPECT_EQ(Dump(*table.GetCell(0, 0)), "P 'a'\n");
+    std::string texts;
+    table.Rows->ForEachCell([&](TRPTableCellData& Cell, int32_t, int32_t) {
+        for (int32_t i = 0; i < Cell.GetItemCount(); ++i)
+            texts += Cell.GetRawItemText(i);
+    });
+    EXPECT_EQ(texts, "abcde");
+}
+
+TEST_F(RPRTFBuilder, TableEndings) {
+    // A last row followed by more cells begins another table.
+    Load("\\trowd\\cellx1000\\intbl a\\cell\\trowd\\lastrow\\cellx1000\\row"
+         "\\trowd\\cellx1000\\intbl b\\cell\\row\\pard x\\par");
+    EXPECT_EQ(CountOf(Dump(doc), "table"), 2);
+    // Input that ends inside a table without any row keeps the text.
+    doc.Clear();
+    Load("\\trowd\\cellx1000\\intbl lost?\\cell more");
+    EXPECT_EQ(Dump(doc).find("table"), std::string::npos);
+    EXPECT_NE(Dump(doc).find("'lost?'"), std::string::npos);
+    // Without tables, cell text flows as paragraphs.
+    doc.Clear();
+    options.IgnoreTables = true;
+    EXPECT_EQ(Load("\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row\\pard x\\par")
+                  .find("table"),
+              std::string::npos);
+}
+
+TEST_F(RPRTFBuilder, TableSizesAndEmptyCells) {
+    Load("\\trowd\\trwWidth2500\\trftsWidth2\\cellx1000\\cellx2000\\intbl a\\cell\\cell\\row"
+         "\\pard x\\par");
+    const TRPTableItemInfo& table = TableAt(0);
+    EXPECT_EQ(table.BestWidth, -50);
+    EXPECT_EQ(Dump(*table.GetCell(0, 1)), "P ''\n");
+    doc.Clear();
+    Load("\\trowd\\richpanetbw400\\richpanecbw123\\cellx1000\\intbl "
+         "a\\cell\\row\\pard x\\par");
+    EXPECT_EQ(TableAt(0).BestWidth, 400);
+    EXPECT_EQ(TableAt(0).GetCell(0, 0)->BestWidth, 123);
+}
+
+TEST_F(RPRTFBuilder, NestedTables) {
+    Load("\\trowd\\cellx4000\\intbl outer\\par"
+         "\\itap2 "
+         "inner\\nestcell{\\*\\nesttableprops\\trowd\\cellx2000\\nestrow}{\\nonesttables\\par}"
+         "\\itap1\\cell\\row\\pard x\\par");
+    EXPECT_EQ(Dump(doc), "P table 1x1\n  cell 0,0\n    P 'outer'\n    P table 1x1\n"
+                         "      cell 0,0\n        P 'inner'\n    P ''\nP 'x'\n");
+}
+
+// ---- lists ----
+
+std::string ListTable(const std::string& LevelText, const std::string& Extra = {}) {
+    return "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1" + Extra +
+           "{\\leveltext" + LevelText +
+           ";}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}}"
+           "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}";
+}
+
+TEST_F(RPRTFBuilder, Word97ListsBecomeListStylesAndMarkers) {
+    const std::string body =
+        ListTable("\\'04\\'00.\\'01.") +
+        "\\pard\\fi-360\\li720\\ls1 one\\par\\pard\\fi-360\\li720\\ls1 two\\par"
+        "\\pard plain\\par";
+    EXPECT_EQ(Load(body), "P marker list0 level0\n+ 'one'\nP marker list0 level0\n+ 'two'\n"
+                          "P 'plain'\n");
+    ASSERT_EQ(sheet.GetListStyles().Count(), 1);
+    const TRPListLevel& level = *sheet.GetListStyles().GetItem(0)->Levels.GetItem(0);
+    EXPECT_EQ(level.ListType, rplstDecimal);
+    EXPECT_EQ(level.FormatString, "%s.%1:s.");
+    // Read again: the list style made the first time is used.
+    doc.Clear();
+    Load(body);
+    EXPECT_EQ(sheet.GetListStyles().Count(), 1);
+}
+
+TEST_F(RPRTFBuilder, LevelTextsAndBullets) {
+    const struct {
+        std::string Text, Extra;
+        TRPListType Type;
+        std::string Format;
+    } cases[] = {
+        {"\\'02\\'00.", "", rplstDecimal, "%s."},
+        // A literal percent sign cannot become a directive.
+        {"\\'02\\'00%", "", rplstDecimal, "%s%%"},
+        {"\\'01\\u-3913 ?", "\\levelnfc23\\f1", rplstBullet, "\xB7"},
+        {"\\'01\\u9679 ?", "\\levelnfc23", rplstUnicodeBullet, "\xB7"},
+    };
+    for (const auto& c : cases) {
+        doc.Clear();
+        sheet.GetListStyles().Clear();
+        Load(ListTable(c.Text, c.Extra) + "\\pard\\ls1 x\\par");
+        ASSERT_EQ(sheet.GetListStyles().Count(), 1) << c.Text;
+        const TRPListLevel& level = *sheet.GetListStyles().GetItem(0)->Levels.GetItem(0);
+        EXPECT_EQ(level.ListType, c.Type) << c.Text;
+        if (c.Type == rplstUnicodeBullet)
+            EXPECT_EQ(level.FormatStringW, u"\u25CF");
+        else
+            EXPECT_EQ(level.FormatString, c.Format) << c.Text;
+    }
+    doc.Clear();
+    sheet.GetListStyles().Clear();
+    Load(ListTable("\\'02\\'00.", "\\levelnorestart") + "\\pard\\ls1 x\\par");
+    EXPECT_FALSE(
+        sheet.GetListStyles().GetItem(0)->Levels.GetItem(0)->Options.Contains(rploLevelReset));
+}
+
+TEST_F(RPRTFBuilder, OldStyleListsAndListsOutsideAddingMode) {
+    EXPECT_EQ(Load("\\pard{\\pntext *\\tab}{\\*\\pn\\pnlvlblt\\pnf0{\\pntxtb *}}one\\par"),
+              "P marker list0 level0\n+ 'one'\n");
+    const TRPListLevel& bullet = *sheet.GetListStyles().GetItem(0)->Levels.GetItem(0);
+    EXPECT_EQ(bullet.ListType, rplstBullet);
+    EXPECT_EQ(bullet.FormatString, "*");
+    doc.Clear();
+    Load("\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnf0{\\pntxta %)}}one\\par");
+    EXPECT_EQ(sheet.GetListStyles().GetItem(1)->Levels.GetItem(0)->FormatString, "%s%%)");
+    doc.Clear();
+    options.ParaStyleMode = rprsUseClosest;
+    EXPECT_EQ(Load(ListTable("\\'02\\'00.") + "\\pard\\ls1 one\\par"), "P 'one'\n");
+}
+
+TEST_F(RPRTFBuilder, AnOverrideNamingNoListGivesAPlainParagraph) {
+    EXPECT_EQ(Load("{\\*\\listoverridetable{\\listoverride\\listid99\\listoverridecount0\\ls1}}"
+                   "\\pard\\ls1 one\\par"),
+              "P 'one'\n");
+}
+
+// ---- notes, links, pictures, sequences, bookmarks ----
+
+TEST_F(RPRTFBuilder, FootnotesAndEndnotes) {
+    EXPECT_EQ(Load("Text{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Note text.}\\par"),
+              "P 'Text'\n+ footnote\n  P noteref\n  + ' Note text.'\n");
+    doc.Clear();
+    EXPECT_EQ(Load("Text{\\super\\chftn}{\\footnote\\ftnalt\\pard{\\super\\chftn} End.}\\par"),
+              "P 'Text'\n+ endnote\n  P noteref\n  + ' End.'\n");
+}
+
+TEST_F(RPRTFBuilder, HyperlinkInstructions) {
+    const struct {
+        const char* Instruction;
+        const char* Base;
+        const char* Target;
+        const char* Hint;
+    } cases[] = {
+        {"HYPERLINK page.htm \\l sec1 \\o Tip", "", "page.htm#sec1", "Tip"},
+        {"HYPERLINK \"page.htm\" \\o \"A tip\"", "/docs/", "/docs/page.htm", "A tip"},
+        {"HYPERLINK \"http://x.org/a%20b\"", "/docs/", "http://x.org/a b", ""},
+        {"HYPERLINK \"\\\\\\\\srv\\\\share\"", "/docs/", "\\\\srv\\share", ""},
+        {"HYPERLINK \\l \"anchor\"", "/docs/", "#anchor", ""},
+    };
+    for (const auto& c : cases) {
+        std::string target, extras, hint;
+        ASSERT_TRUE(TRPRTFDocumentBuilder::ParseHyperlink(c.Instruction, c.Base, true, target,
+                                                          extras, hint))
+            << c.Instruction;
+        EXPECT_EQ(target, c.Target) << c.Instruction;
+        EXPECT_EQ(hint, c.Hint) << c.Instruction;
+    }
+    std::string target, extras, hint;
+    EXPECT_FALSE(TRPRTFDocumentBuilder::ParseHyperlink("PAGE", "", true, target, extras, hint));
+}
+
+TEST_F(RPRTFBuilder, LinksKeepTheirTargetAsText) {
+    // Whatever the scheme, the target is only kept: nothing opens it here.
+    EXPECT_EQ(Load("{\\field{\\*\\fldinst HYPERLINK \"javascript:alert(1)\" \\\\o \"t\"}"
+                   "{\\fldrslt click}} after\\par"),
+              "P 'click' link:javascript:alert(1) hint:t\n+ ' after'\n");
+    EXPECT_TRUE(sheet.GetTextStyles().GetItem(doc.GetItem(0)->StyleNo)->Jump);
+}
+
+TEST_F(RPRTFBuilder, SequencesBookmarksAndPictures) {
+    EXPECT_EQ(Load("{\\field{\\*\\fldinst SEQ @footnote@}{\\fldrslt 1}} and "
+                   "{\\field{\\*\\fldinst SEQ Figure \\\\* ROMAN}{\\fldrslt I}}\\par"),
+              "P seq _@footnote@\n+ ' and '\n+ seq Figure\n");
+    doc.Clear();
+    EXPECT_EQ(Load("{\\*\\bkmkstart first}{\\*\\bkmkstart second}text\\par"),
+              "P cp:second 'text'\n");
+    EXPECT_EQ(doc.CPCount, 1);
+    doc.Clear();
+    // A PNG outside a shape picture is the invalid-picture placeholder.
+    EXPECT_EQ(Load("{\\pict\\pngblip\\picw10\\pich10 0102}\\par"), "P picture\n");
+    doc.Clear();
+    options.IgnorePictures = true;
+    EXPECT_EQ(Load("a{\\pict\\pngblip 0102}\\par"), "P 'a'\n");
+}
+
+// ---- our writer's RTF read back ----
+
+TEST_F(RPRTFBuilder, OurRTFReadsBackIntoAnEqualDocument) {
+    TBuilderDocument source{&sheet};
+    TFontInfo& bold = *sheet.GetTextStyles().Add();
+    bold.Style = {gui::fsBold};
+    sheet.SpacesInTab = 0;
+    source.AddText("Plain ", 0, 0);
+    source.AddText("bold", 1, -1);
+    source.AddText("Second paragraph", 0, 0);
+    auto table = TRPTableItemInfo::CreateWith(2, 2, &source);
+    for (int32_t r = 0; r < 2; ++r)
+        for (int32_t c = 0; c < 2; ++c)
+            table->GetCell(r, c)->AddText("r" + std::to_string(r) + "c" + std::to_string(c), 0, 0);
+    source.AddItem({}, std::move(table));
+    source.AddText("End", 0, 0);
+    rtl::TMemoryStream rtf;
+    ASSERT_TRUE(source.SaveRTFToStream(rtf, {}));
+    const int32_t styles = sheet.GetTextStyles().Count();
+    ASSERT_EQ(Read(rtf.DataString()), 0) << rtf.DataString();
+    EXPECT_EQ(Dump(doc), Dump(source)) << rtf.DataString();
+    EXPECT_EQ(doc.GetItem(1)->StyleNo, 1);
+    EXPECT_EQ(sheet.GetTextStyles().Count(), styles);
+}
+
+} // namespace
+} // namespace richtext::testing
