@@ -79,8 +79,7 @@ TCustomRPData* TRPTableItemInfo::GetSubRPDataAt(int32_t X, int32_t Y) {
 // ---- the document's mouse ----
 
 void TRPTableItemInfo::CaptureDocMouse(TCustomRPFormattedData& Doc) {
-    Doc.MouseCaptureItem = this;
-    if (!Doc.GetItemCoords(GetOwnItemNo(), CachedLeft, CachedTop)) CachedLeft = CachedTop = 0;
+    Doc.CaptureMouse(this, CachedLeft, CachedTop);
 }
 
 void TRPTableItemInfo::ReleaseDocMouse(TCustomRPFormattedData& Doc) {
@@ -111,7 +110,7 @@ bool TRPTableItemInfo::IsWholeTableSelected() const {
     if (doc->State & rpstAllSelected) return true;
     const int32_t itemNo = doc->GetItemNo(this);
     int32_t s = -1, e = -1, so = 0, eo = 0;
-    doc->GetSelectionAsItems(s, e, so, eo, true);
+    doc->GetSelectionBounds(s, so, e, eo, true);
     if (s < 0 || e < 0) return false;
     return (s < itemNo || (s == itemNo && so == 0)) && (e > itemNo || (e == itemNo && eo == 1));
 }
@@ -209,8 +208,8 @@ bool TRPTableItemInfo::StartBorderDrag(TCustomRPFormattedData& Doc, int32_t X, i
         TableState &= ~(rptsColDrag | rptsShiftDrag);
     }
     TableState |= rptsBorderDrag;
-    Doc.OverlayDrawer = [this](TCustomRPFormattedData& Sender, int32_t Flag, int32_t PX,
-                               int32_t PY) { DrawResizeLine(Sender, Flag, PX, PY); };
+    Doc.SetOverlayDrawer(this, [this](TCustomRPFormattedData& Sender, int32_t Flag, int32_t PX,
+                                      int32_t PY) { DrawResizeLine(Sender, Flag, PX, PY); });
     CaptureDocMouse(Doc);
     Doc.InvalidateControl();
     return true;
@@ -268,8 +267,7 @@ void TRPTableItemInfo::DrawResizeLine(TCustomRPFormattedData& Sender, int32_t /*
 
 void TRPTableItemInfo::EndBorderDrag(TCustomRPFormattedData& Doc, int32_t X, int32_t Y) {
     TableState &= ~rptsBorderDrag;
-    Doc.OverlayDrawer = nullptr;
-    Doc.OverlayDrawn = false;
+    Doc.RemoveOverlayDrawer(this);
     Doc.InvalidateControl();
     if (TableState & rptsColDrag) {
         if (X != ResizeStartPos)

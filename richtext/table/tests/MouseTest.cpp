@@ -48,32 +48,6 @@ protected:
         pane->AddItem("", std::move(made));
         pane->FormatDocument();
         ASSERT_TRUE(pane->GetItemCoords(0, left, top));
-        Bridge();
-    }
-
-    // The view hands its mouse events to the item under the pointer, or to
-    // the item holding the mouse, in the item's coordinates; the document
-    // moves a registered overlay with the pointer.
-    void Bridge() {
-        TRichPaneRPData& doc = pane->RPData();
-        pane->OnMouseDown = [this, &doc](gui::TCustomControl&, gui::TMouseButton b,
-                                         gui::TShiftState s, int32_t x, int32_t y) {
-            table->MouseDown(b, s.Mask(), x - left, y - top, 0, doc);
-        };
-        pane->OnMouseMove = [this, &doc](gui::TCustomControl&, gui::TShiftState s, int32_t x,
-                                         int32_t y) {
-            if (doc.OverlayDrawer) {
-                doc.OverlayX = x;
-                doc.OverlayY = y;
-                doc.ToggleOverlay();
-                return;
-            }
-            table->MouseMove(s.Mask(), x - left, y - top, 0, doc);
-        };
-        pane->OnMouseUp = [this, &doc](gui::TCustomControl&, gui::TMouseButton b,
-                                       gui::TShiftState s, int32_t x, int32_t y) {
-            table->MouseUp(b, s.Mask(), x - left, y - top, 0, doc);
-        };
     }
 
     // Points of the table in client coordinates.
@@ -170,11 +144,11 @@ TEST_F(TableMouseTest, CellSelectionDropsTextSelectionsOutside) {
     AddTable();
     table->GetCell(2, 2)->SetSelectionFromItems(0, 0, 1, 4);
     table->GetCell(0, 0)->SetSelectionFromItems(0, 0, 1, 4);
-    ASSERT_TRUE(table->GetCell(2, 2)->SelectionExists());
+    ASSERT_TRUE(table->GetCell(2, 2)->SelectionExists(false, false));
     Drag(CellCentre(0, 0), CellCentre(0, 1));
     EXPECT_EQ(Text(Bounds()), "0,0 1x2");
-    EXPECT_FALSE(table->GetCell(2, 2)->SelectionExists());
-    EXPECT_TRUE(table->GetCell(0, 0)->SelectionExists());
+    EXPECT_FALSE(table->GetCell(2, 2)->SelectionExists(false, false));
+    EXPECT_TRUE(table->GetCell(0, 0)->SelectionExists(false, false));
 }
 
 // A merged cell under the pointer widens the selection to cover it.
