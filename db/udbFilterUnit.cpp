@@ -7,7 +7,6 @@
 namespace udb {
 
 namespace {
-constexpr const char* Unit = "udbFilterUnit";
 
 std::vector<intptr_t> AddressesOf(const TCompoundList& list) {
     return list.Keys;
@@ -65,7 +64,7 @@ bool TUdbBaseFilterEvaluator::Prepare() {
 }
 
 bool TUdbBaseFilterEvaluator::Run() {
-    UDB_ASSERT(DataProvider, "The Data provider is not assigned", Unit);
+    UDB_ASSERT(DataProvider, "The Data provider is not assigned");
     Reset();
     DataProvider->Reset();
     if (!Prepare()) return false;
@@ -103,7 +102,7 @@ void TUdbBaseFilterEvaluator::BuildCandidates() {
 }
 
 void TUdbBaseFilterEvaluator::Execute() {
-    UDB_ASSERT(DataProvider, "The Data provider is not assigned", Unit);
+    UDB_ASSERT(DataProvider, "The Data provider is not assigned");
     Result.clear();
     BuildCandidates();
     if (Optimizer->Level() != olExact) {

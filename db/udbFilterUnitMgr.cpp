@@ -9,9 +9,6 @@
 
 namespace udb {
 
-namespace {
-const char* const Unit = "udbFilterUnit";
-} // namespace
 
 bool TFilterMgr::Prepare(TUdbDataSet& table) {
     Deactivate();
@@ -43,17 +40,17 @@ void TFilterMgr::Clear() {
 }
 
 void TFilterMgr::Rerun() {
-    UDB_ASSERT(Evaluator, "Filter allocation error. Current Filter has not been assigned", Unit);
+    UDB_ASSERT(Evaluator, "Filter allocation error. Current Filter has not been assigned");
     Active = false;
     // The text parsed before, so it parses again.
     const bool parsed = Evaluator->Run();
-    UDB_ASSERT(parsed, "ExprFilter is not assigned", Unit);
+    UDB_ASSERT(parsed, "ExprFilter is not assigned");
     IndexResult();
     Active = true;
 }
 
 void TFilterMgr::PassNothing() {
-    UDB_ASSERT(Evaluator, "Filter allocation error. Current Filter has not been assigned", Unit);
+    UDB_ASSERT(Evaluator, "Filter allocation error. Current Filter has not been assigned");
     Evaluator->Reset();
     IndexResult();
     Active = true;

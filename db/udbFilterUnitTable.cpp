@@ -10,9 +10,6 @@
 
 namespace udb {
 
-namespace {
-const char* const Unit = "udbFilterUnit";
-} // namespace
 
 // ---- the database interface ----
 
@@ -47,13 +44,13 @@ int32_t TUdbDataProviderDBInterface::LastAutoIncValue(const std::string& tableNa
 
 void TUdbExprDBDataProvider::SetSourceTable(TUdbDataSet* table) {
     SourceTable = table;
-    UDB_ASSERT(SourceTable, "ExprDBDataProvider - source table is not assigned", Unit);
+    UDB_ASSERT(SourceTable, "ExprDBDataProvider - source table is not assigned");
     Fields.Assign(SourceTable->RecordMgr.Fields);
     Refresh();
 }
 
 void TUdbExprDBDataProvider::Refresh() {
-    UDB_ASSERT(SourceTable, "ExprDBDataProvider - source table is not assigned", Unit);
+    UDB_ASSERT(SourceTable, "ExprDBDataProvider - source table is not assigned");
     CompareStrings = SourceTable->CompareStrings;
     RowBuffer.assign(static_cast<size_t>(SourceTable->RecBufSize), 0);
     HasRecordEvent = static_cast<bool>(SourceTable->GetOnFilterRecord());
