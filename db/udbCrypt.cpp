@@ -275,20 +275,61 @@ const uint32_t InitialS3[256] = {
 
 const uint32_t* const InitialS[4] = {InitialS0, InitialS1, InitialS2, InitialS3};
 
-uint32_t F(const TBlowfishState& s, uint32_t x) {
+inline uint32_t F(const TBlowfishState& s, uint32_t x) {
     return ((s.SBox[0][x >> 24] + s.SBox[1][(x >> 16) & 0xFF]) ^ s.SBox[2][(x >> 8) & 0xFF]) +
            s.SBox[3][x & 0xFF];
 }
 
-void EncryptHalves(const TBlowfishState& s, uint32_t& left, uint32_t& right) {
-    for (int i = 0; i < 16; ++i) {
-        left ^= s.PArray[i];
-        right ^= F(s, left);
-        std::swap(left, right);
+// The sixteen rounds two at a time, so that the halves never swap places.
+inline void EncryptHalves(const TBlowfishState& s, uint32_t& left, uint32_t& right) {
+    uint32_t l = left, r = right;
+    for (int i = 0; i < 16; i += 2) {
+        l ^= s.PArray[i];
+        r ^= F(s, l);
+        r ^= s.PArray[i + 1];
+        l ^= F(s, r);
     }
-    std::swap(left, right);
-    right ^= s.PArray[16];
-    left ^= s.PArray[17];
+    left = r ^ s.PArray[17];
+    right = l ^ s.PArray[16];
+}
+
+// Lanes blocks at once, round by round: their table look-ups overlap.
+template <int Lanes> inline void EncryptLanes(const TBlowfishState& s, uint64_t* blocks) {
+    uint32_t l[Lanes], r[Lanes];
+    for (int k = 0; k < Lanes; ++k) {
+        l[k] = static_cast<uint32_t>(blocks[k] >> 32);
+        r[k] = static_cast<uint32_t>(blocks[k]);
+    }
+    for (int i = 0; i < 16; i += 2) {
+        for (int k = 0; k < Lanes; ++k) {
+            l[k] ^= s.PArray[i];
+            r[k] ^= F(s, l[k]) ^ s.PArray[i + 1];
+        }
+        for (int k = 0; k < Lanes; ++k)
+            l[k] ^= F(s, r[k]);
+    }
+    for (int k = 0; k < Lanes; ++k)
+        blocks[k] = uint64_t(r[k] ^ s.PArray[17]) << 32 | (l[k] ^ s.PArray[16]);
+}
+
+// The first byte of the block the register enciphers to.
+inline uint8_t KeyByte(const TBlowfishState& s, uint64_t shiftRegister) {
+    uint32_t left = static_cast<uint32_t>(shiftRegister >> 32),
+             right = static_cast<uint32_t>(shiftRegister);
+    EncryptHalves(s, left, right);
+    return static_cast<uint8_t>(left >> 24);
+}
+
+uint64_t LoadRegister(const uint8_t* p) {
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i)
+        v = v << 8 | p[i];
+    return v;
+}
+
+void StoreRegister(uint64_t v, uint8_t* p) {
+    for (int i = 7; i >= 0; --i, v >>= 8)
+        p[i] = static_cast<uint8_t>(v);
 }
 
 uint32_t LoadBigEndian(const uint8_t* p) {
@@ -300,19 +341,6 @@ void StoreBigEndian(uint32_t v, uint8_t* p) {
     p[1] = static_cast<uint8_t>(v >> 16);
     p[2] = static_cast<uint8_t>(v >> 8);
     p[3] = static_cast<uint8_t>(v);
-}
-
-// One byte of 8-bit cipher feedback: the key byte for the register, then the
-// register shifted by one byte with the cipher byte at its end.
-uint8_t CfbKeyByte(const TBlowfishState& s) {
-    uint8_t out[8];
-    BlowfishEncryptBlock(s, s.ShiftRegister, out);
-    return out[0];
-}
-
-void CfbShift(TBlowfishState& s, uint8_t cipherByte) {
-    std::memmove(s.ShiftRegister, s.ShiftRegister + 1, 7);
-    s.ShiftRegister[7] = cipherByte;
 }
 
 } // namespace
@@ -361,19 +389,41 @@ void BlowfishEncryptBlock(const TBlowfishState& state, const uint8_t in[8], uint
     StoreBigEndian(right, out + 4);
 }
 
+// 8-bit cipher feedback: each byte is XORed with the first byte of the
+// enciphered register, and the register then shifts the cipher byte in.
 void CfbEncrypt(TBlowfishState& state, const uint8_t* source, uint8_t* dest, int32_t count) {
+    uint64_t shiftRegister = LoadRegister(state.ShiftRegister);
     for (int32_t i = 0; i < count; ++i) {
-        dest[i] = source[i] ^ CfbKeyByte(state);
-        CfbShift(state, dest[i]);
+        dest[i] = source[i] ^ KeyByte(state, shiftRegister);
+        shiftRegister = shiftRegister << 8 | dest[i];
     }
+    StoreRegister(shiftRegister, state.ShiftRegister);
 }
 
+// Deciphering knows every register in advance (they are made of cipher
+// bytes), so four bytes are deciphered at once.
 void CfbDecrypt(TBlowfishState& state, const uint8_t* source, uint8_t* dest, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) {
-        uint8_t cipherByte = source[i];
-        dest[i] = cipherByte ^ CfbKeyByte(state);
-        CfbShift(state, cipherByte);
+    constexpr int Lanes = 4;
+    uint64_t shiftRegister = LoadRegister(state.ShiftRegister);
+    int32_t i = 0;
+    for (; i + Lanes <= count; i += Lanes) {
+        uint64_t blocks[Lanes];
+        uint64_t next = shiftRegister;
+        for (int k = 0; k < Lanes; ++k) {
+            blocks[k] = next;
+            next = next << 8 | source[i + k];
+        }
+        EncryptLanes<Lanes>(state, blocks);
+        for (int k = 0; k < Lanes; ++k)
+            dest[i + k] = source[i + k] ^ static_cast<uint8_t>(blocks[k] >> 56);
+        shiftRegister = next;
     }
+    for (; i < count; ++i) {
+        uint8_t cipherByte = source[i];
+        dest[i] = cipherByte ^ KeyByte(state, shiftRegister);
+        shiftRegister = shiftRegister << 8 | cipherByte;
+    }
+    StoreRegister(shiftRegister, state.ShiftRegister);
 }
 
 void CfbReset(TBlowfishState& state) {

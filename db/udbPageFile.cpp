@@ -67,6 +67,7 @@ rtl::THandle TUdbFile::OpenUdbFile(const std::string& fileName) {
 
 void TUdbFile::CloseUdbFile() {
     Pending.clear();
+    PlainPending.clear();
     Transaction = false;
     PageCache.Clear();
     if (Handle > 0) rtl::FileClose(Handle);
@@ -86,6 +87,7 @@ int64_t TUdbFile::FileSize() const {
 
 void TUdbFile::StartTransaction() {
     Pending.clear();
+    PlainPending.clear();
     PendingEnd = 0;
     Transaction = true;
 }
@@ -93,6 +95,7 @@ void TUdbFile::StartTransaction() {
 void TUdbFile::RollbackTransaction() {
     bool touched = !Pending.empty();
     Pending.clear();
+    PlainPending.clear();
     Transaction = false;
     if (touched) PageCache.InvalidateAll();
 }
@@ -100,6 +103,8 @@ void TUdbFile::RollbackTransaction() {
 void TUdbFile::CommitTransaction(TRollbackJournal& journal) {
     const char* caller = "TUdbFile.CommitTransaction";
     Transaction = false;
+    while (!PlainPending.empty())
+        SealPage(PlainPending.begin()->first);
     if (Pending.empty()) return;
     std::map<int64_t, std::vector<uint8_t>> pending;
     pending.swap(Pending);
@@ -168,6 +173,7 @@ void TUdbFile::PutBytes(const uint8_t* buffer, int32_t size, int64_t address, co
     while (address < end) {
         int64_t pageAddress = address / PageSize * PageSize;
         int32_t inPage = static_cast<int32_t>(std::min(end, pageAddress + PageSize) - address);
+        SealPage(pageAddress);
         std::vector<uint8_t>& image = PendingPage(pageAddress, caller);
         std::memcpy(image.data() + (address - pageAddress), buffer, size_t(inPage));
         buffer += inPage;
@@ -184,6 +190,7 @@ int32_t TUdbFile::GetBytes(uint8_t* buffer, int32_t size, int64_t address) {
     while (address < end) {
         int64_t pageAddress = address / PageSize * PageSize;
         int32_t inPage = static_cast<int32_t>(std::min(end, pageAddress + PageSize) - address);
+        SealPage(pageAddress);
         auto found = Pending.find(pageAddress);
         if (found != Pending.end()) {
             std::memcpy(buffer, found->second.data() + (address - pageAddress), size_t(inPage));
@@ -281,6 +288,14 @@ void TUdbFile::InternalWrite(const uint8_t* buffer, int32_t size, int64_t addres
     PutBytes(buffer, size, address, "TUdbFile.InternalWrite");
 }
 
+void TUdbFile::SealPage(int64_t pageAddress) {
+    auto plain = PlainPending.find(pageAddress);
+    if (plain == PlainPending.end()) return;
+    TPageCipher cipher = plain->second;
+    PlainPending.erase(plain);
+    CipherPage(Pending.at(pageAddress).data(), cipher.Seed, cipher.Flags, true);
+}
+
 void TUdbFile::CipherPage(uint8_t* page, int32_t seed, int32_t flags, bool encipher) {
     if (flags & pfScrambled) {
         XorScramble(page, page, XorKey.data(), static_cast<uint32_t>(seed),
@@ -300,6 +315,11 @@ void TUdbFile::CipherPage(uint8_t* page, int32_t seed, int32_t flags, bool encip
 
 void TUdbFile::InternalReadPage(uint8_t* buffer, int32_t seed, int64_t address, int32_t flags) {
     CheckAddress(address, "TUdbFile.InternalReadPage", "Unable to seek for file read operation");
+    auto plain = PlainPending.find(address);
+    if (plain != PlainPending.end() && plain->second == TPageCipher{seed, flags}) {
+        std::memcpy(buffer, Pending.at(address).data(), size_t(PageSize));
+        return;
+    }
     int32_t got = GetBytes(buffer, PageSize, address);
     if (got != PageSize) RaiseShortRead(got, "TUdbFile.InternalReadPage", this);
     CipherPage(buffer, seed, flags, false);
@@ -307,6 +327,19 @@ void TUdbFile::InternalReadPage(uint8_t* buffer, int32_t seed, int64_t address, 
 
 void TUdbFile::InternalWritePage(const uint8_t* buffer, int32_t seed, int64_t address,
                                  int32_t flags) {
+    if (Transaction && (flags & (pfScrambled | pfEnciphered)) && address >= 0 &&
+        address % PageSize == 0) {
+        // Kept plain until the commit: a page a change writes many times is
+        // enciphered once.
+        if ((flags & pfEnciphered) && !(flags & pfScrambled) && BlowKey.empty())
+            RaiseUdbError(UDBERR_INTERNAL, "TUdbFile.InternalWritePage",
+                          "Crypt key error (blowfish): the key is not set", this);
+        Pending[address].assign(buffer, buffer + PageSize); // the whole page: no read
+
+        PlainPending[address] = {seed, flags};
+        PendingEnd = std::max(PendingEnd, address + PageSize);
+        return;
+    }
     // The caller's page (a cache buffer) stays plain; the scratch page goes out.
     std::memcpy(PageBuffer.data(), buffer, PageSize);
     CipherPage(PageBuffer.data(), seed, flags, true);

@@ -88,6 +88,9 @@ private:
     std::vector<uint8_t>& PendingPage(int64_t pageAddress, const char* caller);
     void CheckTableId(int32_t tableId) const;
     void CipherPage(uint8_t* page, int32_t seed, int32_t flags, bool encipher);
+    // Enciphers a pending page kept plain, before its bytes reach the file
+    // or a reader of disk bytes.
+    void SealPage(int64_t pageAddress);
     // Transfers take their position with them; a negative one is refused.
     void CheckAddress(int64_t address, const char* caller, const char* message);
 
@@ -96,6 +99,13 @@ private:
     // end of the file with them.
     std::map<int64_t, std::vector<uint8_t>> Pending;
     int64_t PendingEnd = 0;
+    // Pending pages still plain, by address, with the seed and flags that
+    // encipher them (see SealPage).
+    struct TPageCipher {
+        int32_t Seed = 0, Flags = 0;
+        bool operator==(const TPageCipher&) const = default;
+    };
+    std::map<int64_t, TPageCipher> PlainPending;
 };
 
 } // namespace udb
