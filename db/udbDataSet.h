@@ -109,6 +109,11 @@ public:
     // The current index's entries from the start to the end of an active
     // range, with the record number of the first: the rows a filter reads.
     void GetFilterCandidates(TCompoundList& List, int32_t& FirstRecNo);
+    // The records in the current index's order with their record numbers,
+    // found through their keys: what a filter an index answers needs instead
+    // of every candidate. False under a range, or when there are so many
+    // that walking the whole index costs less.
+    bool RankFilterMatches(const std::vector<intptr_t>& Records, TCompoundList& Ranked);
     // Whether the record at Address passes OnFilterRecord (true without one).
     bool FilterRecordPasses(uint32_t Address);
 

@@ -10,7 +10,6 @@
 
 namespace udb {
 
-
 // ---- the database interface ----
 
 int32_t TUdbDataProviderDBInterface::LastAutoIncValue(const std::string& tableName, bool flag) {
@@ -81,6 +80,13 @@ bool TUdbExprDBDataProvider::IsNull(const TInternalFieldItem& field) {
 
 void TUdbExprDBDataProvider::GetCandidates(TCompoundList& list) {
     SourceTable->GetFilterCandidates(list, FirstCandidateRecNo);
+}
+
+bool TUdbExprDBDataProvider::RankRecords(const std::vector<intptr_t>& records,
+                                         TCompoundList& ranked) {
+    if (!SourceTable->RankFilterMatches(records, ranked)) return false;
+    FirstCandidateRecNo = 1;
+    return true;
 }
 
 bool TUdbExprDBDataProvider::ReadRow(intptr_t record) {

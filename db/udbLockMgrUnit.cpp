@@ -74,18 +74,25 @@ const TLockItem* TBaseLockMgr::FindLock(int64_t id, int32_t kind) const {
     return nullptr;
 }
 
-void TBaseLockMgr::WaitBeforeRetry() const {
-    // Half to one and a half intervals: waiters that polled in step with a
-    // holder that locks again at once fall out of step with it, and the
-    // retries still take the interval on average.
-    if (RetryInterval <= 1) return rtl::Sleep(RetryInterval);
-    rtl::Sleep(RetryInterval / 2 + static_cast<int32_t>(RandomBelow(uint32_t(RetryInterval))));
+int32_t RetryWait(int32_t attempt, int32_t retryMaximum, int32_t retryInterval) {
+    if (retryMaximum <= 0) return retryInterval;
+    attempt = std::clamp(attempt, 0, retryMaximum - 1);
+    return static_cast<int32_t>(2 * int64_t(retryInterval) * (retryMaximum - attempt) /
+                                (retryMaximum + 1));
+}
+
+void TBaseLockMgr::WaitBeforeRetry(int32_t attempt) const {
+    // Half to one and a half of the attempt's wait: waiters that polled in
+    // step with a holder that locks again at once fall out of step with it.
+    int32_t wait = RetryWait(attempt, RetryMaximum, RetryInterval);
+    if (wait <= 1) return rtl::Sleep(uint32_t(std::max(wait, 0)));
+    rtl::Sleep(uint32_t(wait / 2) + RandomBelow(uint32_t(wait)));
 }
 
 bool TBaseLockMgr::LockWithRetries(int64_t offset, int64_t size) {
     for (int32_t attempt = 0; attempt < RetryMaximum; ++attempt) {
         if (LockRange(offset, size, ltWrite)) return true;
-        WaitBeforeRetry();
+        WaitBeforeRetry(attempt);
     }
     return false;
 }
@@ -102,7 +109,7 @@ bool TBaseLockMgr::SetReadLock(int64_t id, int32_t size) {
             Locks.push_back({size, ltRead, address, id});
             return true;
         }
-        WaitBeforeRetry();
+        WaitBeforeRetry(attempt);
     }
     RaiseUdbError(UDBERR_LOCKTIMEOUT, "TBaseLockMgr.SetReadLock", ReadLockMessage, this);
 }
