@@ -273,11 +273,14 @@ void BM_LookupByKey_Sqlite(benchmark::State& state) {
     PerRow(state);
 }
 
-// ---- reading every row in key order ----
+// ---- walking every row in an index's order ----
 
-template <bool Enciphered> void BM_ReadInKeyOrder_Udb(benchmark::State& state) {
+// Reads every row in the order of the index (the bodies only when asked).
+template <bool Enciphered>
+void WalkUdb(benchmark::State& state, const char* indexName, bool bodies) {
     TUdbSide& side = FilledUdb<Enciphered>(state);
     udb::TUdbTable& table = *side.table;
+    table.SetIndexName(indexName);
     data::TField* key = table.FieldByName("messageKey");
     data::TField* nick = table.FieldByName("nickName");
     data::TField* deliver = table.FieldByName("deliver");
@@ -288,17 +291,17 @@ template <bool Enciphered> void BM_ReadInKeyOrder_Udb(benchmark::State& state) {
         rows = 0;
         for (table.First(); !table.Eof(); table.Next(), ++rows)
             bytes += key->GetAsString().size() + nick->GetAsString().size() +
-                     content->GetAsString().size() + (deliver->GetAsDateTime() > 0);
+                     (bodies ? content->GetAsString().size() : 0) + (deliver->GetAsDateTime() > 0);
     }
     benchmark::DoNotOptimize(bytes);
     if (rows != state.range(0)) state.SkipWithError("rows are missing");
     PerRow(state);
 }
 
-void BM_ReadInKeyOrder_Sqlite(benchmark::State& state) {
+// The same through a query of messageKey, nickName, deliver (and content).
+void WalkSqlite(benchmark::State& state, const char* sql, bool bodies) {
     TSqliteSide& side = FilledSqlite(state);
-    sqlite3_stmt* select = side.Prepare(
-        "SELECT messageKey, nickName, deliver, content FROM message ORDER BY messageKey");
+    sqlite3_stmt* select = side.Prepare(sql);
     size_t bytes = 0;
     int rows = 0;
     for (auto _ : state) {
@@ -306,49 +309,7 @@ void BM_ReadInKeyOrder_Sqlite(benchmark::State& state) {
         while (sqlite3_step(select) == SQLITE_ROW) {
             ++rows;
             bytes += ColumnText(select, 0).size() + ColumnText(select, 1).size() +
-                     ColumnText(select, 3).size() + (sqlite3_column_double(select, 2) > 0);
-        }
-        sqlite3_reset(select);
-    }
-    sqlite3_finalize(select);
-    benchmark::DoNotOptimize(bytes);
-    if (rows != state.range(0)) state.SkipWithError("rows are missing");
-    PerRow(state);
-}
-
-// ---- the list of messages by delivery time, without their bodies ----
-
-template <bool Enciphered> void BM_ListByDeliver_Udb(benchmark::State& state) {
-    TUdbSide& side = FilledUdb<Enciphered>(state);
-    udb::TUdbTable& table = *side.table;
-    table.SetIndexName("index2");
-    data::TField* key = table.FieldByName("messageKey");
-    data::TField* nick = table.FieldByName("nickName");
-    data::TField* deliver = table.FieldByName("deliver");
-    size_t bytes = 0;
-    int rows = 0;
-    for (auto _ : state) {
-        rows = 0;
-        for (table.First(); !table.Eof(); table.Next(), ++rows)
-            bytes += key->GetAsString().size() + nick->GetAsString().size() +
-                     (deliver->GetAsDateTime() > 0);
-    }
-    benchmark::DoNotOptimize(bytes);
-    if (rows != state.range(0)) state.SkipWithError("rows are missing");
-    PerRow(state);
-}
-
-void BM_ListByDeliver_Sqlite(benchmark::State& state) {
-    TSqliteSide& side = FilledSqlite(state);
-    sqlite3_stmt* select =
-        side.Prepare("SELECT messageKey, nickName, deliver FROM message ORDER BY deliver DESC");
-    size_t bytes = 0;
-    int rows = 0;
-    for (auto _ : state) {
-        rows = 0;
-        while (sqlite3_step(select) == SQLITE_ROW) {
-            ++rows;
-            bytes += ColumnText(select, 0).size() + ColumnText(select, 1).size() +
+                     (bodies ? ColumnText(select, 3).size() : 0) +
                      (sqlite3_column_double(select, 2) > 0);
         }
         sqlite3_reset(select);
@@ -357,6 +318,26 @@ void BM_ListByDeliver_Sqlite(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes);
     if (rows != state.range(0)) state.SkipWithError("rows are missing");
     PerRow(state);
+}
+
+template <bool Enciphered> void BM_ReadInKeyOrder_Udb(benchmark::State& state) {
+    WalkUdb<Enciphered>(state, "index1", true);
+}
+
+void BM_ReadInKeyOrder_Sqlite(benchmark::State& state) {
+    WalkSqlite(state,
+               "SELECT messageKey, nickName, deliver, content FROM message ORDER BY messageKey",
+               true);
+}
+
+// The list of messages by delivery time, without their bodies.
+template <bool Enciphered> void BM_ListByDeliver_Udb(benchmark::State& state) {
+    WalkUdb<Enciphered>(state, "index2", false);
+}
+
+void BM_ListByDeliver_Sqlite(benchmark::State& state) {
+    WalkSqlite(state, "SELECT messageKey, nickName, deliver FROM message ORDER BY deliver DESC",
+               false);
 }
 
 // ---- a filter that one key range answers ----
