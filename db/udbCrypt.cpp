@@ -446,15 +446,20 @@ void XorScramble(const uint8_t* source, uint8_t* dest, const uint8_t* key, uint3
 
 namespace {
 
+// Slicing by eight: entries[k][n] is the CRC of byte n followed by k zero
+// bytes, so eight bytes take eight independent look-ups.
 struct TCrcTable {
-    uint32_t entries[256];
+    uint32_t entries[8][256];
     TCrcTable() {
         for (uint32_t n = 0; n < 256; ++n) {
             uint32_t c = n;
             for (int k = 0; k < 8; ++k)
                 c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            entries[n] = c;
+            entries[0][n] = c;
         }
+        for (int k = 1; k < 8; ++k)
+            for (uint32_t n = 0; n < 256; ++n)
+                entries[k][n] = entries[0][entries[k - 1][n] & 0xFF] ^ (entries[k - 1][n] >> 8);
     }
 };
 
@@ -462,10 +467,19 @@ struct TCrcTable {
 
 uint32_t Crc32Update(uint32_t crc, const void* buffer, int32_t count) {
     static const TCrcTable table;
+    const auto& t = table.entries;
     const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
     crc = ~crc;
-    for (int32_t i = 0; i < count; ++i)
-        crc = table.entries[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const uint8_t* p = bytes + i;
+        uint32_t low = crc ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                              uint32_t(p[3]) << 24);
+        crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^
+              t[4][low >> 24] ^ t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    }
+    for (; i < count; ++i)
+        crc = t[0][(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 
