@@ -1,7 +1,10 @@
 // Table speed on the chat's message table: rows appended one by one (each
-// its own change), each looked up by its key, and all read in key order,
-// through the engine's table component and through SQLite, both with their
-// files in the same folder, at 100,000 and 1,000,000 rows. Both keep every
+// its own change), each looked up by its key, all read in key order, the
+// list of messages by delivery time (key, sender and time, not the bodies),
+// and a filter whose 100 rows one key range holds, through the engine's
+// table component and through SQLite, both with their files in the same
+// folder, at 100,000 and 1,000,000 rows. The engine runs twice: on a plain
+// file and on an enciphered one, as the chat's own file is. Both keep every
 // change whole after a crash of the process through a rollback journal
 // beside the file (SQLite: journal_mode DELETE), and neither waits for the
 // storage device (the engine's flushing off, SQLite synchronous OFF): with
@@ -15,13 +18,15 @@
 #include "db/udbDatabase.h"
 #include "db/udbJournal.h"
 
+#include "platform/rtl/ProcessId.h"
+
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <sqlite3.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -78,8 +83,8 @@ std::vector<std::string> ShuffledKeys(int count) {
 struct TFolder {
     std::string Path;
     TFolder() {
-        auto path =
-            std::filesystem::temp_directory_path() / ("qv_table_bench_" + std::to_string(getpid()));
+        auto path = std::filesystem::temp_directory_path() /
+                    ("qv_table_bench_" + std::to_string(rtl::CurrentProcessId()));
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
         Path = path.string() + "/";
@@ -100,12 +105,20 @@ struct TUdbSide {
     int count;
     bool filled = false;
 
-    explicit TUdbSide(int rows) : count(rows) {
+    TUdbSide(int rows, bool enciphered) : count(rows) {
         udb::TRollbackJournal::SetFlushing(false);
-        std::string path = Folder() + "message" + std::to_string(rows) + ".udb";
-        udb::CreateUdbDatabase(path, {}, MessageTable());
+        std::string path =
+            Folder() + "message" + std::to_string(rows) + (enciphered ? "enciphered" : "") + ".udb";
+        udb::TUdbCreateOptions options;
+        if (enciphered) {
+            options.MasterKey = udb::ChatMasterKey;
+            options.ProtectionLevel = 1;
+        }
+        udb::CreateUdbDatabase(path, options, MessageTable());
         db = std::make_unique<udb::TUdbDataBase>();
         db->SetDataBaseName(path);
+        db->BeforeLogin = [key = options.MasterKey](udb::TUdbDataBase&, std::string&, std::string&,
+                                                    std::string& masterKey) { masterKey = key; };
         db->Open();
         table = std::make_unique<udb::TUdbTable>();
         table->SetDataBase(db.get());
@@ -131,10 +144,10 @@ struct TUdbSide {
     }
 };
 
-TUdbSide& Udb(int rows) {
-    static std::map<int, std::unique_ptr<TUdbSide>> sides;
-    auto& side = sides[rows];
-    if (!side) side = std::make_unique<TUdbSide>(rows);
+TUdbSide& Udb(int rows, bool enciphered) {
+    static std::map<std::pair<int, bool>, std::unique_ptr<TUdbSide>> sides;
+    auto& side = sides[{rows, enciphered}];
+    if (!side) side = std::make_unique<TUdbSide>(rows, enciphered);
     return *side;
 }
 
@@ -198,10 +211,10 @@ void PerRow(benchmark::State& state) {
 
 // ---- appending ----
 
-void BM_Append_Udb(benchmark::State& state) {
+template <bool Enciphered> void BM_Append_Udb(benchmark::State& state) {
     AllRows();
     for (auto _ : state)
-        Udb(int(state.range(0))).Fill();
+        Udb(int(state.range(0)), Enciphered).Fill();
     PerRow(state);
 }
 
@@ -212,11 +225,28 @@ void BM_Append_Sqlite(benchmark::State& state) {
     PerRow(state);
 }
 
+template <bool Enciphered> TUdbSide& FilledUdb(benchmark::State& state) {
+    TUdbSide& side = Udb(int(state.range(0)), Enciphered);
+    if (!side.filled) side.Fill();
+    side.table->SetIndexName("index1");
+    return side;
+}
+
+TSqliteSide& FilledSqlite(benchmark::State& state) {
+    TSqliteSide& side = Sqlite(int(state.range(0)));
+    if (!side.filled) side.Fill();
+    return side;
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    return std::string(static_cast<const char*>(sqlite3_column_blob(statement, column)),
+                       size_t(sqlite3_column_bytes(statement, column)));
+}
+
 // ---- looking each row up by its key ----
 
-void BM_LookupByKey_Udb(benchmark::State& state) {
-    TUdbSide& side = Udb(int(state.range(0)));
-    if (!side.filled) side.Fill();
+template <bool Enciphered> void BM_LookupByKey_Udb(benchmark::State& state) {
+    TUdbSide& side = FilledUdb<Enciphered>(state);
     data::TField* nick = side.table->FieldByName("nickName");
     std::vector<std::string> keys = ShuffledKeys(side.count);
     size_t found = 0;
@@ -228,17 +258,14 @@ void BM_LookupByKey_Udb(benchmark::State& state) {
 }
 
 void BM_LookupByKey_Sqlite(benchmark::State& state) {
-    TSqliteSide& side = Sqlite(int(state.range(0)));
-    if (!side.filled) side.Fill();
+    TSqliteSide& side = FilledSqlite(state);
     sqlite3_stmt* select = side.Prepare("SELECT nickName FROM message WHERE messageKey = ?");
     std::vector<std::string> keys = ShuffledKeys(side.count);
     size_t found = 0;
     for (auto _ : state)
         for (const std::string& key : keys) {
             sqlite3_bind_text(select, 1, key.data(), int(key.size()), SQLITE_STATIC);
-            if (sqlite3_step(select) == SQLITE_ROW)
-                found += std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)))
-                             .size() > 0;
+            if (sqlite3_step(select) == SQLITE_ROW) found += ColumnText(select, 0).size() > 0;
             sqlite3_reset(select);
         }
     sqlite3_finalize(select);
@@ -246,12 +273,14 @@ void BM_LookupByKey_Sqlite(benchmark::State& state) {
     PerRow(state);
 }
 
-// ---- reading every row in key order ----
+// ---- walking every row in an index's order ----
 
-void BM_ReadInKeyOrder_Udb(benchmark::State& state) {
-    TUdbSide& side = Udb(int(state.range(0)));
-    if (!side.filled) side.Fill();
+// Reads every row in the order of the index (the bodies only when asked).
+template <bool Enciphered>
+void WalkUdb(benchmark::State& state, const char* indexName, bool bodies) {
+    TUdbSide& side = FilledUdb<Enciphered>(state);
     udb::TUdbTable& table = *side.table;
+    table.SetIndexName(indexName);
     data::TField* key = table.FieldByName("messageKey");
     data::TField* nick = table.FieldByName("nickName");
     data::TField* deliver = table.FieldByName("deliver");
@@ -262,31 +291,26 @@ void BM_ReadInKeyOrder_Udb(benchmark::State& state) {
         rows = 0;
         for (table.First(); !table.Eof(); table.Next(), ++rows)
             bytes += key->GetAsString().size() + nick->GetAsString().size() +
-                     content->GetAsString().size() + (deliver->GetAsDateTime() > 0);
+                     (bodies ? content->GetAsString().size() : 0) + (deliver->GetAsDateTime() > 0);
     }
     benchmark::DoNotOptimize(bytes);
     if (rows != state.range(0)) state.SkipWithError("rows are missing");
     PerRow(state);
 }
 
-void BM_ReadInKeyOrder_Sqlite(benchmark::State& state) {
-    TSqliteSide& side = Sqlite(int(state.range(0)));
-    if (!side.filled) side.Fill();
-    sqlite3_stmt* select = side.Prepare(
-        "SELECT messageKey, nickName, deliver, content FROM message ORDER BY messageKey");
+// The same through a query of messageKey, nickName, deliver (and content).
+void WalkSqlite(benchmark::State& state, const char* sql, bool bodies) {
+    TSqliteSide& side = FilledSqlite(state);
+    sqlite3_stmt* select = side.Prepare(sql);
     size_t bytes = 0;
     int rows = 0;
     for (auto _ : state) {
         rows = 0;
         while (sqlite3_step(select) == SQLITE_ROW) {
             ++rows;
-            bytes +=
-                std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, 0))).size() +
-                std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, 1))).size() +
-                std::string(static_cast<const char*>(sqlite3_column_blob(select, 3)),
-                            size_t(sqlite3_column_bytes(select, 3)))
-                    .size() +
-                (sqlite3_column_double(select, 2) > 0);
+            bytes += ColumnText(select, 0).size() + ColumnText(select, 1).size() +
+                     (bodies ? ColumnText(select, 3).size() : 0) +
+                     (sqlite3_column_double(select, 2) > 0);
         }
         sqlite3_reset(select);
     }
@@ -296,15 +320,83 @@ void BM_ReadInKeyOrder_Sqlite(benchmark::State& state) {
     PerRow(state);
 }
 
+template <bool Enciphered> void BM_ReadInKeyOrder_Udb(benchmark::State& state) {
+    WalkUdb<Enciphered>(state, "index1", true);
+}
+
+void BM_ReadInKeyOrder_Sqlite(benchmark::State& state) {
+    WalkSqlite(state,
+               "SELECT messageKey, nickName, deliver, content FROM message ORDER BY messageKey",
+               true);
+}
+
+// The list of messages by delivery time, without their bodies.
+template <bool Enciphered> void BM_ListByDeliver_Udb(benchmark::State& state) {
+    WalkUdb<Enciphered>(state, "index2", false);
+}
+
+void BM_ListByDeliver_Sqlite(benchmark::State& state) {
+    WalkSqlite(state, "SELECT messageKey, nickName, deliver FROM message ORDER BY deliver DESC",
+               false);
+}
+
+// ---- a filter that one key range answers ----
+
+constexpr int FilterRows = 100;
+
+// Keys from and before which FilterRows keys of the first count rows lie.
+std::pair<std::string, std::string> FilterBounds(int count) {
+    std::vector<std::string> keys = ShuffledKeys(count);
+    std::sort(keys.begin(), keys.end());
+    return {keys[size_t(count) / 2], keys[size_t(count) / 2 + FilterRows]};
+}
+
+template <bool Enciphered> void BM_FilterKeyRange_Udb(benchmark::State& state) {
+    TUdbSide& side = FilledUdb<Enciphered>(state);
+    udb::TUdbTable& table = *side.table;
+    auto [low, high] = FilterBounds(side.count);
+    data::TField* nick = table.FieldByName("nickName");
+    int rows = 0;
+    for (auto _ : state) {
+        table.SetFilterText("messageKey >= '" + low + "' and messageKey < '" + high + "'");
+        table.SetFiltered(true);
+        rows = 0;
+        for (table.First(); !table.Eof(); table.Next())
+            rows += nick->GetAsString().size() > 0;
+        table.SetFiltered(false);
+    }
+    if (rows != FilterRows) state.SkipWithError("the filter's rows are wrong");
+}
+
+void BM_FilterKeyRange_Sqlite(benchmark::State& state) {
+    TSqliteSide& side = FilledSqlite(state);
+    auto [low, high] = FilterBounds(side.count);
+    int rows = 0;
+    for (auto _ : state) {
+        sqlite3_stmt* select =
+            side.Prepare("SELECT nickName FROM message WHERE messageKey >= ? AND messageKey < ?");
+        sqlite3_bind_text(select, 1, low.data(), int(low.size()), SQLITE_STATIC);
+        sqlite3_bind_text(select, 2, high.data(), int(high.size()), SQLITE_STATIC);
+        rows = 0;
+        while (sqlite3_step(select) == SQLITE_ROW)
+            rows += ColumnText(select, 0).size() > 0;
+        sqlite3_finalize(select);
+    }
+    if (rows != FilterRows) state.SkipWithError("the filter's rows are wrong");
+}
+
 } // namespace
 
-#define TABLE_BENCHMARK(name)                                                                      \
-    BENCHMARK(name)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)
-TABLE_BENCHMARK(BM_Append_Udb);
-TABLE_BENCHMARK(BM_Append_Sqlite);
-TABLE_BENCHMARK(BM_LookupByKey_Udb);
-TABLE_BENCHMARK(BM_LookupByKey_Sqlite);
-TABLE_BENCHMARK(BM_ReadInKeyOrder_Udb);
-TABLE_BENCHMARK(BM_ReadInKeyOrder_Sqlite);
+#define TABLE_BENCHMARK(...)                                                                       \
+    BENCHMARK(__VA_ARGS__)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)
+#define UDB_BENCHMARKS(name)                                                                       \
+    TABLE_BENCHMARK(name##_Udb<false>);                                                            \
+    TABLE_BENCHMARK(name##_Udb<true>);                                                             \
+    TABLE_BENCHMARK(name##_Sqlite)
+UDB_BENCHMARKS(BM_Append);
+UDB_BENCHMARKS(BM_LookupByKey);
+UDB_BENCHMARKS(BM_ReadInKeyOrder);
+UDB_BENCHMARKS(BM_ListByDeliver);
+UDB_BENCHMARKS(BM_FilterKeyRange);
 
 BENCHMARK_MAIN();

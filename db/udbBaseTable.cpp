@@ -13,9 +13,6 @@
 
 namespace udb {
 
-namespace {
-const char* const Unit = "UdbDatabase";
-} // namespace
 
 rtl::TPersistentClass TUdbBaseTable::StaticClass() {
     return rtl::DefineClass<TUdbBaseTable, TUdbDataSet>("TUdbBaseTable");
@@ -187,8 +184,7 @@ void TUdbBaseTable::UpdateIndexDefs() {
 
 int32_t TUdbBaseTable::PhysicalField(const data::TField& Field) const {
     size_t i = static_cast<size_t>(Field.FieldNo - 1);
-    UDB_ASSERT(Field.FieldNo >= 1 && i < physicalFields_.size(), "Field is not a table field",
-               Unit);
+    UDB_ASSERT(Field.FieldNo >= 1 && i < physicalFields_.size(), "Field is not a table field");
     return physicalFields_[i];
 }
 
@@ -237,7 +233,7 @@ uint8_t* TUdbBaseTable::GetActiveRecBuf() {
     case data::dsSetKey:
         if (KeyMode == 1) return KeyBuffer.data();
         if (KeyMode == 2) return RangeBuf[KeyIndex].data();
-        UDB_ASSERT(false, "State error - no KeyMode set for SetKey state", Unit);
+        UDB_ASSERT(false, "State error - no KeyMode set for SetKey state");
         return nullptr;
     case data::dsCalcFields:
         return CalcBuffer();

@@ -11,13 +11,12 @@
 namespace udb {
 
 namespace {
-const char* const Unit = "UdbDatabase";
 // A browsing table keeps at most this many blob values it has read.
 constexpr int32_t BlobCacheLimit = 64;
 
 TUdbBaseTable& TableOf(data::TField& Field) {
     auto* table = dynamic_cast<TUdbBaseTable*>(Field.DataSet());
-    UDB_ASSERT(table != nullptr, "Mismatch in calling dataset type", Unit);
+    UDB_ASSERT(table != nullptr, "Mismatch in calling dataset type");
     return *table;
 }
 } // namespace

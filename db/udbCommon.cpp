@@ -1,18 +1,16 @@
 #include "udbCommon.h"
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/Collator.h"
 #include "platform/rtl/SystemInfo.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <unicode/ucol.h>
 
 namespace udb {
 
-namespace {
-constexpr const char* Unit = "udbCommon";
-}
+namespace {}
 
 // ---- TUdbBaseHash ----
 
@@ -21,7 +19,7 @@ TUdbBaseHash::TUdbBaseHash(int32_t bucketCount, int32_t keySize, int32_t capacit
       Entries(std::max(capacity, 0)), FreeTop(capacity - 1), Capacity(capacity),
       KeyStore(static_cast<size_t>(std::max(capacity, 0)) * std::max(keySize, 0)),
       KeySize(keySize) {
-    UDB_ASSERT(bucketCount >= capacity, "Hash key max is greater than hash size", Unit);
+    UDB_ASSERT(bucketCount >= capacity, "Hash key max is greater than hash size");
     // The top of the stack is the last element: entry 0 is taken first.
     for (int32_t i = 0; i < capacity; ++i) {
         FreeSlots[i] = capacity - 1 - i;
@@ -47,8 +45,8 @@ bool TUdbBaseHash::Matches(const TEntry& entry, const void* key, int32_t length)
 }
 
 void TUdbBaseHash::Add(const void* key, int32_t length, int32_t value) {
-    UDB_ASSERT(!IsFull(), "BaseHash is full", Unit);
-    UDB_ASSERT(length >= 0 && length <= KeySize, "Hash key is too long", Unit);
+    UDB_ASSERT(!IsFull(), "BaseHash is full");
+    UDB_ASSERT(length >= 0 && length <= KeySize, "Hash key is too long");
     int32_t bucket = Bucket(key, length);
     TEntry& entry = Entries[FreeSlots[FreeTop--]];
     std::memset(entry.Key, 0, KeySize);
@@ -261,41 +259,28 @@ const char* const UdbCollationName = "cs";
 
 namespace {
 
-// The two collators of the ANSI order: tertiary strength tells case apart,
-// secondary strength ignores it (accents still count). They are created once
-// and only read afterwards, which ICU allows from several threads.
+// The two collators of the ANSI order: one tells case apart, one ignores it
+// (accents still count). They are made once and only read afterwards.
 class TUdbCollators {
 public:
-    TUdbCollators() {
-        UErrorCode status = U_ZERO_ERROR;
-        caseSensitive_ = ucol_open(UdbCollationName, &status);
-        caseInsensitive_ = ucol_open(UdbCollationName, &status);
-        if (U_FAILURE(status))
-            throw rtl::Exception(std::string("The collation \"") + UdbCollationName +
-                                 "\" is not available: " + u_errorName(status));
-        ucol_setStrength(caseSensitive_, UCOL_TERTIARY);
-        ucol_setStrength(caseInsensitive_, UCOL_SECONDARY);
+    TUdbCollators()
+        : caseSensitive_(UdbCollationName, rtl::TCollationStrength::CaseSensitive),
+          caseInsensitive_(UdbCollationName, rtl::TCollationStrength::IgnoreCase) {
         for (int c = 0; c < 256; ++c) {
             char byte = static_cast<char>(c);
             std::u16string unicode = rtl::AnsiToUnicode(std::string_view(&byte, 1));
             ansiToUnicode_[c] = unicode.empty() ? u'?' : unicode[0];
         }
     }
-    ~TUdbCollators() {
-        ucol_close(caseSensitive_);
-        ucol_close(caseInsensitive_);
-    }
-    TUdbCollators(const TUdbCollators&) = delete;
-    TUdbCollators& operator=(const TUdbCollators&) = delete;
 
-    const UCollator* Get(bool ignoreCase) const {
+    const rtl::TCollator& Get(bool ignoreCase) const {
         return ignoreCase ? caseInsensitive_ : caseSensitive_;
     }
     char16_t Unicode(uint8_t c) const { return ansiToUnicode_[c]; }
 
 private:
-    UCollator* caseSensitive_ = nullptr;
-    UCollator* caseInsensitive_ = nullptr;
+    rtl::TCollator caseSensitive_;
+    rtl::TCollator caseInsensitive_;
     char16_t ansiToUnicode_[256];
 };
 
@@ -310,15 +295,7 @@ int Sign(int v) {
 
 int Collate(const char16_t* a, int32_t lengthA, const char16_t* b, int32_t lengthB,
             bool ignoreCase) {
-    switch (ucol_strcoll(Collators().Get(ignoreCase), reinterpret_cast<const UChar*>(a), lengthA,
-                         reinterpret_cast<const UChar*>(b), lengthB)) {
-    case UCOL_LESS:
-        return -1;
-    case UCOL_GREATER:
-        return 1;
-    default:
-        return 0;
-    }
+    return Collators().Get(ignoreCase).Compare(a, lengthA, b, lengthB);
 }
 
 // A key as the comparison sees it: at most 255 bytes, up to its first zero
@@ -334,10 +311,7 @@ int32_t KeyTextLength(const uint8_t* key, int32_t length, int32_t limit) {
 } // namespace
 
 uint32_t UdbCollationVersion() {
-    UVersionInfo version;
-    ucol_getVersion(Collators().Get(false), version);
-    return uint32_t(version[0]) << 24 | uint32_t(version[1]) << 16 | uint32_t(version[2]) << 8 |
-           version[3];
+    return Collators().Get(false).Version();
 }
 
 int CompareFloat(double x, double y) {
@@ -389,31 +363,6 @@ int CompareWideKeys(const uint8_t* a, const uint8_t* b, int32_t lengthA, bool pa
 }
 
 // ---- Field types and sizes ----
-
-int32_t CoreDataSize(data::TFieldType fieldType) {
-    switch (fieldType) {
-    case data::ftString:
-    case data::ftSmallint:
-    case data::ftWord:
-    case data::ftWideString:
-        return 2;
-    case data::ftInteger:
-    case data::ftAutoInc:
-        return 4;
-    case data::ftBoolean:
-        return 1;
-    case data::ftFloat:
-    case data::ftCurrency:
-    case data::ftBCD:
-    case data::ftDate:
-    case data::ftTime:
-    case data::ftDateTime:
-        return 8;
-    default:
-        throw rtl::Exception("Error in setting CoreDataSize - field type not found: " +
-                             FieldTypeName(fieldType));
-    }
-}
 
 int32_t HeaderBlockSize(int32_t entryCount) {
     int32_t size = (48 + 6 * entryCount + 255) / 256 * 256;

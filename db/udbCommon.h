@@ -7,6 +7,7 @@
 
 #include "platform/data/FieldTypes.h"
 #include "udbConsts.h"
+#include "udbFieldTypes.h"
 
 #include <cstdint>
 #include <functional>
@@ -178,8 +179,6 @@ int CompareAsciiKeys(const uint8_t* a, const uint8_t* b, int32_t lengthA, bool p
 int CompareWideKeys(const uint8_t* a, const uint8_t* b, int32_t lengthA, bool partial,
                     bool ignoreCase, int32_t lengthB);
 
-// The stored size of a key field's value; rtl::Exception for other types.
-int32_t CoreDataSize(data::TFieldType fieldType);
 // 48 + 6 x entryCount rounded up to 256; anything but 256 raises.
 int32_t HeaderBlockSize(int32_t entryCount);
 

@@ -417,8 +417,11 @@ void RaiseUdbErrorFmt(int32_t code, const std::string& caller, const std::string
     RaiseUdbError(code, caller, rtl::Format(fmt, args), obj);
 }
 
-void UdbAssertFailed(const char* message, const char* unit, int line) {
-    throw EAssertionFailed(rtl::Format("%s (%s, line %d)", {message, unit, line}));
+void UdbAssertFailed(const char* message, std::source_location where) {
+    std::string_view file = where.file_name();
+    file.remove_prefix(file.find_last_of('/') + 1); // npos + 1: the whole name
+    throw EAssertionFailed(
+        rtl::Format("%s (%s, line %d)", {message, file, static_cast<int64_t>(where.line())}));
 }
 
 TDBLogger UdbLog;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <mutex>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -80,15 +81,16 @@ enum : int32_t {
     UDBERR_HIGHERDBLEVEL = 0x2F09,      // 12041
 };
 
-// Internal consistency failures: an assertion naming the engine unit and the
-// line, as in "BaseHash is full (udbCommon, line 50)".
+// Internal consistency failures: an assertion naming the source file and
+// the line, as in "BaseHash is full (udbCommon.cpp, line 50)".
 class EAssertionFailed : public rtl::Exception {
     using Exception::Exception;
 };
-[[noreturn]] void UdbAssertFailed(const char* message, const char* unit, int line);
-#define UDB_ASSERT(condition, message, unit)                                                       \
+[[noreturn]] void UdbAssertFailed(const char* message,
+                                  std::source_location where = std::source_location::current());
+#define UDB_ASSERT(condition, message)                                                             \
     do {                                                                                           \
-        if (!(condition)) ::udb::UdbAssertFailed(message, unit, __LINE__);                         \
+        if (!(condition)) ::udb::UdbAssertFailed(message);                                         \
     } while (0)
 
 // The engine's resource messages by identifier; an unknown one answers "".

@@ -275,20 +275,61 @@ const uint32_t InitialS3[256] = {
 
 const uint32_t* const InitialS[4] = {InitialS0, InitialS1, InitialS2, InitialS3};
 
-uint32_t F(const TBlowfishState& s, uint32_t x) {
+inline uint32_t F(const TBlowfishState& s, uint32_t x) {
     return ((s.SBox[0][x >> 24] + s.SBox[1][(x >> 16) & 0xFF]) ^ s.SBox[2][(x >> 8) & 0xFF]) +
            s.SBox[3][x & 0xFF];
 }
 
-void EncryptHalves(const TBlowfishState& s, uint32_t& left, uint32_t& right) {
-    for (int i = 0; i < 16; ++i) {
-        left ^= s.PArray[i];
-        right ^= F(s, left);
-        std::swap(left, right);
+// The sixteen rounds two at a time, so that the halves never swap places.
+inline void EncryptHalves(const TBlowfishState& s, uint32_t& left, uint32_t& right) {
+    uint32_t l = left, r = right;
+    for (int i = 0; i < 16; i += 2) {
+        l ^= s.PArray[i];
+        r ^= F(s, l);
+        r ^= s.PArray[i + 1];
+        l ^= F(s, r);
     }
-    std::swap(left, right);
-    right ^= s.PArray[16];
-    left ^= s.PArray[17];
+    left = r ^ s.PArray[17];
+    right = l ^ s.PArray[16];
+}
+
+// Lanes blocks at once, round by round: their table look-ups overlap.
+template <int Lanes> inline void EncryptLanes(const TBlowfishState& s, uint64_t* blocks) {
+    uint32_t l[Lanes], r[Lanes];
+    for (int k = 0; k < Lanes; ++k) {
+        l[k] = static_cast<uint32_t>(blocks[k] >> 32);
+        r[k] = static_cast<uint32_t>(blocks[k]);
+    }
+    for (int i = 0; i < 16; i += 2) {
+        for (int k = 0; k < Lanes; ++k) {
+            l[k] ^= s.PArray[i];
+            r[k] ^= F(s, l[k]) ^ s.PArray[i + 1];
+        }
+        for (int k = 0; k < Lanes; ++k)
+            l[k] ^= F(s, r[k]);
+    }
+    for (int k = 0; k < Lanes; ++k)
+        blocks[k] = uint64_t(r[k] ^ s.PArray[17]) << 32 | (l[k] ^ s.PArray[16]);
+}
+
+// The first byte of the block the register enciphers to.
+inline uint8_t KeyByte(const TBlowfishState& s, uint64_t shiftRegister) {
+    uint32_t left = static_cast<uint32_t>(shiftRegister >> 32),
+             right = static_cast<uint32_t>(shiftRegister);
+    EncryptHalves(s, left, right);
+    return static_cast<uint8_t>(left >> 24);
+}
+
+uint64_t LoadRegister(const uint8_t* p) {
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i)
+        v = v << 8 | p[i];
+    return v;
+}
+
+void StoreRegister(uint64_t v, uint8_t* p) {
+    for (int i = 7; i >= 0; --i, v >>= 8)
+        p[i] = static_cast<uint8_t>(v);
 }
 
 uint32_t LoadBigEndian(const uint8_t* p) {
@@ -348,77 +389,39 @@ void BlowfishEncryptBlock(const TBlowfishState& state, const uint8_t in[8], uint
     StoreBigEndian(right, out + 4);
 }
 
-namespace {
-
-uint64_t LoadRegister(const uint8_t* p) {
-    return uint64_t(LoadBigEndian(p)) << 32 | LoadBigEndian(p + 4);
-}
-
-void StoreRegister(uint64_t v, uint8_t* p) {
-    StoreBigEndian(static_cast<uint32_t>(v >> 32), p);
-    StoreBigEndian(static_cast<uint32_t>(v), p + 4);
-}
-
-// The first byte of a register's encryption: the key byte of 8-bit cipher
-// feedback. Lanes registers are enciphered side by side, so the processor
-// overlaps their rounds.
-template <int Lanes>
-void KeyBytes(const TBlowfishState& s, const uint64_t* registers, uint8_t* keys) {
-    uint32_t left[Lanes], right[Lanes];
-    for (int k = 0; k < Lanes; ++k) {
-        left[k] = static_cast<uint32_t>(registers[k] >> 32);
-        right[k] = static_cast<uint32_t>(registers[k]);
-    }
-    for (int i = 0; i < 16; ++i)
-        for (int k = 0; k < Lanes; ++k) {
-            left[k] ^= s.PArray[i];
-            right[k] ^= F(s, left[k]);
-            std::swap(left[k], right[k]);
-        }
-    // After the last round the halves swap back; the key byte is the first
-    // byte of the left half, right ^ P[17] before that swap.
-    for (int k = 0; k < Lanes; ++k)
-        keys[k] = static_cast<uint8_t>((right[k] ^ s.PArray[17]) >> 24);
-}
-
-} // namespace
-
-// 8-bit cipher feedback: each byte is XORed with the key byte of the
-// register, which then moves on by one byte with the cipher byte at its
-// end. Enciphering must wait for each cipher byte; deciphering knows them
-// all, so it works out four registers at a time.
+// 8-bit cipher feedback: each byte is XORed with the first byte of the
+// enciphered register, and the register then shifts the cipher byte in.
 void CfbEncrypt(TBlowfishState& state, const uint8_t* source, uint8_t* dest, int32_t count) {
     uint64_t shiftRegister = LoadRegister(state.ShiftRegister);
     for (int32_t i = 0; i < count; ++i) {
-        uint8_t key;
-        KeyBytes<1>(state, &shiftRegister, &key);
-        dest[i] = source[i] ^ key;
+        dest[i] = source[i] ^ KeyByte(state, shiftRegister);
         shiftRegister = shiftRegister << 8 | dest[i];
     }
     StoreRegister(shiftRegister, state.ShiftRegister);
 }
 
+// Deciphering knows every register in advance (they are made of cipher
+// bytes), so four bytes are deciphered at once.
 void CfbDecrypt(TBlowfishState& state, const uint8_t* source, uint8_t* dest, int32_t count) {
+    constexpr int Lanes = 4;
     uint64_t shiftRegister = LoadRegister(state.ShiftRegister);
     int32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        // The cipher bytes first: source and dest may be the same bytes.
-        const uint8_t in[4] = {source[i], source[i + 1], source[i + 2], source[i + 3]};
-        uint64_t registers[4] = {shiftRegister};
-        for (int k = 1; k < 4; ++k)
-            registers[k] = registers[k - 1] << 8 | in[k - 1];
-        uint8_t keys[4];
-        KeyBytes<4>(state, registers, keys);
-        for (int k = 0; k < 4; ++k)
-            dest[i + k] = in[k] ^ keys[k];
-        shiftRegister = registers[3] << 8 | in[3];
+    for (; i + Lanes <= count; i += Lanes) {
+        uint64_t blocks[Lanes];
+        uint64_t next = shiftRegister;
+        for (int k = 0; k < Lanes; ++k) {
+            blocks[k] = next;
+            next = next << 8 | source[i + k];
+        }
+        EncryptLanes<Lanes>(state, blocks);
+        for (int k = 0; k < Lanes; ++k)
+            dest[i + k] = source[i + k] ^ static_cast<uint8_t>(blocks[k] >> 56);
+        shiftRegister = next;
     }
     for (; i < count; ++i) {
-        const uint8_t in = source[i];
-        uint8_t key;
-        KeyBytes<1>(state, &shiftRegister, &key);
-        dest[i] = in ^ key;
-        shiftRegister = shiftRegister << 8 | in;
+        uint8_t cipherByte = source[i];
+        dest[i] = cipherByte ^ KeyByte(state, shiftRegister);
+        shiftRegister = shiftRegister << 8 | cipherByte;
     }
     StoreRegister(shiftRegister, state.ShiftRegister);
 }
@@ -443,15 +446,20 @@ void XorScramble(const uint8_t* source, uint8_t* dest, const uint8_t* key, uint3
 
 namespace {
 
+// Slicing by eight: entries[k][n] is the CRC of byte n followed by k zero
+// bytes, so eight bytes take eight independent look-ups.
 struct TCrcTable {
-    uint32_t entries[256];
+    uint32_t entries[8][256];
     TCrcTable() {
         for (uint32_t n = 0; n < 256; ++n) {
             uint32_t c = n;
             for (int k = 0; k < 8; ++k)
                 c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            entries[n] = c;
+            entries[0][n] = c;
         }
+        for (int k = 1; k < 8; ++k)
+            for (uint32_t n = 0; n < 256; ++n)
+                entries[k][n] = entries[0][entries[k - 1][n] & 0xFF] ^ (entries[k - 1][n] >> 8);
     }
 };
 
@@ -459,10 +467,19 @@ struct TCrcTable {
 
 uint32_t Crc32Update(uint32_t crc, const void* buffer, int32_t count) {
     static const TCrcTable table;
+    const auto& t = table.entries;
     const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
     crc = ~crc;
-    for (int32_t i = 0; i < count; ++i)
-        crc = table.entries[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const uint8_t* p = bytes + i;
+        uint32_t low = crc ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                              uint32_t(p[3]) << 24);
+        crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^
+              t[4][low >> 24] ^ t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    }
+    for (; i < count; ++i)
+        crc = t[0][(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 

@@ -11,7 +11,6 @@
 namespace udb {
 
 namespace {
-const char* const Unit = "UdbDatabase";
 // The fewest records one index walk reads ahead while browsing.
 constexpr int32_t MinReadAheadCount = 10;
 } // namespace
@@ -170,7 +169,7 @@ void TUdbDataSet::InternalOpenDataSet() {
             BlobInterface.Open();
         }
 
-        UDB_ASSERT(IndexManager.Count() > 0, "No indexes exist", Unit);
+        UDB_ASSERT(IndexManager.Count() > 0, "No indexes exist");
         // Every index holds every record once: indexes that disagree in
         // their counts are a damaged file (their root nodes tell the count).
         for (int32_t i = 1; i < IndexManager.Count(); ++i)
@@ -242,7 +241,7 @@ bool TUdbDataSet::TableExists() {
 TTableLock::TTableLock(TUdbDataSet& DataSet, bool Write) : dataSet_(DataSet) {
     if (Write ? DataSet.WriteLocked : DataSet.ReadLocked) return;
     // A write inside a read-locked operation would end the outer lock.
-    UDB_ASSERT(!DataSet.ReadLocked, "Write lock requested under a read lock", Unit);
+    UDB_ASSERT(!DataSet.ReadLocked, "Write lock requested under a read lock");
     if (Write)
         DataSet.WriteLock();
     else
@@ -386,7 +385,7 @@ void TUdbDataSet::GetFieldDefFromInternal(const TInternalFieldItem& Field,
 
 void TUdbDataSet::GetIndexDefFromInternal(const TIndexItem& Index,
                                           data::TIndexDef& IndexDef) const {
-    UDB_ASSERT(!Index.Hidden, "Attempting to access a hidden index", Unit);
+    UDB_ASSERT(!Index.Hidden, "Attempting to access a hidden index");
     IndexDef.Name = Index.IndexName;
     std::string fields, caseIns, desc;
     auto append = [](std::string& list, const std::string& name) {

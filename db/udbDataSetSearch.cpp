@@ -13,7 +13,6 @@
 namespace udb {
 
 namespace {
-const char* const Unit = "UdbDatabase";
 
 // Status, owner value and record identifier: the same stored record.
 bool SameRecord(const uint8_t* a, const uint8_t* b) {
@@ -55,7 +54,7 @@ void TUdbDataSet::ReadCurrent(TIndexItem& Index, uint32_t Address) {
     TIndexItem& current = CurrentIndex("TUdbDataSet.InternalFind");
     if (&Index != &current) {
         current.SetKeyFromRecord(RecBuf.data(), TableDef.RecordSize);
-        UDB_ASSERT(current.SearchKey(smEqual) == 0, "Key found but not in current index", Unit);
+        UDB_ASSERT(current.SearchKey(smEqual) == 0, "Key found but not in current index");
     }
     SetTrailer(RecBuf.data(), Address, current.GetRecNo(), 0);
     RecBufState = 1;
@@ -85,7 +84,7 @@ bool TUdbDataSet::InternalFind(int32_t Mode, const std::string& IndexName,
         else if (Mode == fmGreater)
             found = found && index.Next();
         else
-            UDB_ASSERT(Mode == fmEqual, "Unexpected seek type in Internal Find", Unit);
+            UDB_ASSERT(Mode == fmEqual, "Unexpected seek type in Internal Find");
     } else {
         SetSearchKey(index, RecBuf.data());
         if (Mode == fmNearest)
@@ -214,7 +213,7 @@ bool TUdbDataSet::SetToRecord(uint32_t Address, const uint8_t* Data, bool Update
                               bool Verify) {
     const char* caller = "TUdbDataSet.SetToRecord";
     CheckActive();
-    UDB_ASSERT(Address != 0, "Invalid address of 0 for SetToRecord", Unit);
+    UDB_ASSERT(Address != 0, "Invalid address of 0 for SetToRecord");
     TTableLock lock(*this, false);
     RecordMgr.ReadRecord(Address, RecBuf.data(), false);
     bool live = IsTableRecord(RecBuf.data(), static_cast<uint16_t>(TableDef.TableID));
@@ -243,7 +242,7 @@ bool TUdbDataSet::SetToRecord(uint32_t Address, const uint8_t* Data, bool Update
         return false;
     }
     uint32_t address = live ? Address : index.GetRecordAddress();
-    UDB_ASSERT(address != 0, "The record cannot be found - the address is invalid", Unit);
+    UDB_ASSERT(address != 0, "The record cannot be found - the address is invalid");
     if (!live) RecordMgr.ReadRecord(address, RecBuf.data(), true);
     RecBufState = 1;
     SetTrailer(RecBuf.data(), address, index.GetRecNo(), 0);
@@ -289,7 +288,7 @@ void TUdbDataSet::ResetReadAhead() {
 void TUdbDataSet::FillReadAhead(int32_t Count, int32_t Direction) {
     if (LastMove == 0 || Count <= 1) return;
     TIndexItem* index = IndexManager.FindIndex(CurrentIndexName);
-    UDB_ASSERT(index != nullptr, "Current Index item is not assigned", Unit);
+    UDB_ASSERT(index != nullptr, "Current Index item is not assigned");
     ReadAhead.Reset();
     index->FillReadAhead(Direction, Count, ReadAhead);
     ReadAhead.FillTime = rtl::GetTickCount64();
@@ -303,7 +302,7 @@ void TUdbDataSet::FillReadAhead(int32_t Count, int32_t Direction) {
                 if (!inside(ReadAhead.Items(i)->KeyBuffer)) ReadAhead.Delete(i);
             for (int32_t i = 1; i < ReadAhead.Count(); ++i)
                 UDB_ASSERT(ReadAhead.Items(i)->RecNo == ReadAhead.Items(i - 1)->RecNo + 1,
-                           "Read ahead buffer recno's are out of sync", Unit);
+                           "Read ahead buffer recno's are out of sync");
         }
     }
     for (int32_t i = 0; i < ReadAhead.Count(); ++i) {

@@ -7,6 +7,7 @@
 // the current index.
 #include "udbDatabase.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace udb {
@@ -87,6 +88,29 @@ void TUdbDataSet::GetFilterCandidates(TCompoundList& List, int32_t& FirstRecNo) 
     index.CollectRange(1, done, List, false, smGreaterOrEqual, last);
 }
 
+bool TUdbDataSet::RankFilterMatches(const std::vector<intptr_t>& Records, TCompoundList& Ranked) {
+    // A key search costs about as much as walking this many index entries.
+    constexpr size_t EntriesPerSearch = 16;
+    if (RangeActive) return false;
+    TTableLock lock(*this, false);
+    TIndexItem& index = CurrentIndex("TUdbDataSet.RankFilterMatches");
+    if (Records.size() * EntriesPerSearch > size_t(std::max(index.RecordCount(), 0))) return false;
+    std::vector<std::pair<int32_t, intptr_t>> ranks;
+    ranks.reserve(Records.size());
+    for (intptr_t address : Records) {
+        ReadRecordAt(static_cast<uint32_t>(address), FilterRecBuf.data());
+        index.SetKeyFromRecord(FilterRecBuf.data(), TableDef.RecordSize);
+        if (index.SearchKey(smEqual) != 0 || index.GetRecordAddress() != uint32_t(address))
+            return false; // the walk tells what is wrong
+        ranks.emplace_back(index.GetRecNo(), address);
+    }
+    std::sort(ranks.begin(), ranks.end());
+    Ranked.Clear();
+    for (const auto& [recNo, address] : ranks)
+        Ranked.Add(address, recNo);
+    return true;
+}
+
 bool TUdbDataSet::FilterRecordPasses(uint32_t Address) {
     ReadRecordAt(Address, FilterRecBuf.data());
     SetTrailer(FilterRecBuf.data(), Address, FilterMgr.RecNoOf(Address), 0);
@@ -114,11 +138,13 @@ bool TUdbDataSet::MoveFiltered(TFilteredMove Move) {
         } else if (FilterMgr.RecNoOf(current) > 0) {
             // A current record that no longer passes still has a place
             // among the candidates: the move goes on from there.
-            address = FilterMgr.FindAccepted(current, mode);
+            address = FilterMgr.FindAccepted(current, 0, mode);
         } else if (InternalFind(next ? fmGreater : fmLess, CurrentIndexName)) {
             // One that is gone (another connection deleted it) still has
             // its key: the move goes on from its neighbour in the index.
-            address = FilterMgr.FindAccepted(TrailerValue(RecBuf.data(), TrailerAddress), mode);
+            address =
+                FilterMgr.FindAccepted(TrailerValue(RecBuf.data(), TrailerAddress),
+                                       int32_t(TrailerValue(RecBuf.data(), TrailerRecNo)), mode);
         }
         break;
     }
@@ -133,7 +159,8 @@ bool TUdbDataSet::MoveFiltered(TFilteredMove Move) {
 bool TUdbDataSet::MapToAccepted(int32_t Mode) {
     TTableLock lock(*this, false);
     const uint32_t found = TrailerValue(RecBuf.data(), TrailerAddress);
-    const uint32_t accepted = FilterMgr.FindAccepted(found, Mode);
+    const uint32_t accepted =
+        FilterMgr.FindAccepted(found, int32_t(TrailerValue(RecBuf.data(), TrailerRecNo)), Mode);
     if (accepted == 0) return false;
     return accepted == found || SetToRecord(accepted, nullptr, true, true);
 }

@@ -12,8 +12,6 @@ namespace udb {
 
 namespace {
 
-constexpr const char* Unit = "udbExprEvaluator";
-
 using data::TFieldType;
 using rtl::TVariant;
 
@@ -320,13 +318,12 @@ TExprEvaluatorNode* TExprEvaluator::BuildTree(const TUdbExprNode* exprNode, bool
             if (!node->Provider)
                 UdbAssertFailed(
                     ("The Evaluator node data provider could not be found: " + qualifier.Text)
-                        .c_str(),
-                    Unit, __LINE__);
+                        .c_str());
         }
-        UDB_ASSERT(node->Provider, "Field not found in TExprEvaluator", Unit);
+        UDB_ASSERT(node->Provider, "Field not found in TExprEvaluator");
         node->Field = node->Provider->FieldByName(
             exprNode->Qualifiers.empty() ? nullptr : &exprNode->Qualifiers.front(), name);
-        UDB_ASSERT(node->Field, "Field not found in TExprEvaluator", Unit);
+        UDB_ASSERT(node->Field, "Field not found in TExprEvaluator");
     }
     if (exprNode->Token.Kind == ustIdentCurrent) node->Provider = Provider;
     node->Left = BuildTree(exprNode->Left, chained);
@@ -345,7 +342,7 @@ bool TExprEvaluator::EvaluateBoolean() {
 
 int32_t TExprEvaluator::CompareTexts(const TUdbExprNode& left, const TUdbExprNode& right,
                                      bool ignoreCase, const TVariant& a, const TVariant& b) {
-    UDB_ASSERT(CompareStrings, "String Comparison method is not assigned", Unit);
+    UDB_ASSERT(CompareStrings, "String Comparison method is not assigned");
     const std::string s1 = Text(a), s2 = Text(b);
     const int32_t sizeA = static_cast<int32_t>(s1.size()), sizeB = static_cast<int32_t>(s2.size());
     // Never past the texts themselves.
@@ -726,7 +723,7 @@ void TExprEvaluator::CompareValues(TUdbExprOperator op, const TVariant& a, const
         OpEvaluator.Compare(op, a, b, StrictNulls, result);
         return;
     }
-    UDB_ASSERT(CompareStrings, "String Comparison method is not assigned", Unit);
+    UDB_ASSERT(CompareStrings, "String Comparison method is not assigned");
     const std::string s1 = ignoreCase ? rtl::AnsiUpperCase(Text(a)) : Text(a);
     const std::string s2 = ignoreCase ? rtl::AnsiUpperCase(Text(b)) : Text(b);
     const int32_t order = CompareStrings(
@@ -738,7 +735,7 @@ void TExprEvaluator::CompareValues(TUdbExprOperator op, const TVariant& a, const
 data::TDataSet* TExprEvaluator::OpenSubqueryRows(const TExprEvaluatorNode* node,
                                                  const char* missing) {
     TUdbExprDataProvider* provider = node->ExprNode->DataProvider;
-    if (!provider) UdbAssertFailed(missing, Unit, __LINE__);
+    if (!provider) UdbAssertFailed(missing);
     if (!provider->OpenSubquery()) return nullptr;
     data::TDataSet* rows = provider->GetResultSet();
     if (!rows) return nullptr;

@@ -47,6 +47,10 @@ public:
     virtual bool IsNull(const TInternalFieldItem& field);
     // Every candidate row: record address and record number.
     virtual void GetCandidates(TCompoundList& list);
+    // The given records in the order GetCandidates would list them, with
+    // their record numbers; false when the provider cannot tell, or when
+    // reading every candidate costs less.
+    virtual bool RankRecords(const std::vector<intptr_t>&, TCompoundList&) { return false; }
     virtual void Reset() {}
     virtual void Refresh() {}
     // Makes the row at the address the current one.

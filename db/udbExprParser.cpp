@@ -11,8 +11,6 @@ namespace udb {
 
 namespace {
 
-constexpr const char* Unit = "udbExprParser";
-
 using data::TFieldType;
 
 bool IsNumericType(TFieldType t) {
@@ -162,7 +160,7 @@ void TUdbExprParser::AssignExpression(const TUdbExprParser& source, bool replace
         Root = Expr->CopyTree(source.Root);
         return;
     }
-    UDB_ASSERT(combine == coAND || combine == coOR, "Unsupported Expr assign operator", Unit);
+    UDB_ASSERT(combine == coAND || combine == coOR, "Unsupported Expr assign operator");
     TUdbExprNode* copy = Expr->CopyTree(source.Root);
     if (!Root || !copy) {
         Root = Root ? Root : copy;

@@ -166,7 +166,7 @@ void StoreValue(const TInternalFieldItem& field, int32_t Length, uint8_t* Buffer
     bool marked = IsTextFieldType(field.GetDataType());
     if (!SetNull) {
         if (Length < 0) {
-            UDB_ASSERT(!marked, "Invalid data length in set field", "UdbDatabase");
+            UDB_ASSERT(!marked, "Invalid data length in set field");
             Length = field.FieldSize;
         }
         if (Length > ValueLimit(field))

@@ -1,5 +1,6 @@
 #include "udbFileCheck.h"
 
+#include "udbBytes.h"
 #include "udbDatabase.h"
 #include "udbDisk.h"
 #include "udbInterfaceUnit.h"
@@ -12,10 +13,6 @@ namespace udb {
 namespace {
 
 constexpr int32_t RunHeaderBytes = 16;
-
-uint32_t Load32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // Walks a free block chain from first: every run lies in the file, holds
 // at least one block and is met once.
@@ -30,13 +27,13 @@ void CheckFreeChain(TBaseIOInterface& io, uint32_t first, int64_t fileSize, cons
             return;
         }
         io.ReadBlockHeader(run, RunHeaderBytes, header);
-        uint32_t count = Load32(header + 12);
+        uint32_t count = LoadBlockInt(header + 12);
         if (count == 0 || int64_t(run) + int64_t(count) * io.BlockSize > fileSize) {
             findings.push_back(name + ": a free block run at " + std::to_string(run) +
                                " does not fit the file");
             return;
         }
-        run = Load32(header + 8);
+        run = LoadBlockInt(header + 8);
     }
 }
 

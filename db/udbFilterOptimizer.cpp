@@ -13,8 +13,6 @@ namespace udb {
 
 namespace {
 
-constexpr const char* Unit = "udbFilterOptimizer";
-
 bool IsText(data::TFieldType t) {
     return t == data::ftString || t == data::ftWideString;
 }
@@ -475,7 +473,7 @@ void TFilterOptimizer::Prepare() {
 }
 
 void TFilterOptimizer::ComputeLists() {
-    UDB_ASSERT(ExprRoot, "Expr root is not assigned", Unit);
+    UDB_ASSERT(ExprRoot, "Expr root is not assigned");
     if (Level() > olNone) Manager->ComputeLists();
 }
 

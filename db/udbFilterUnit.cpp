@@ -7,7 +7,6 @@
 namespace udb {
 
 namespace {
-constexpr const char* Unit = "udbFilterUnit";
 
 std::vector<intptr_t> AddressesOf(const TCompoundList& list) {
     return list.Keys;
@@ -65,7 +64,7 @@ bool TUdbBaseFilterEvaluator::Prepare() {
 }
 
 bool TUdbBaseFilterEvaluator::Run() {
-    UDB_ASSERT(DataProvider, "The Data provider is not assigned", Unit);
+    UDB_ASSERT(DataProvider, "The Data provider is not assigned");
     Reset();
     DataProvider->Reset();
     if (!Prepare()) return false;
@@ -79,9 +78,11 @@ int32_t TUdbBaseFilterEvaluator::ProviderValue() const {
 
 void TUdbBaseFilterEvaluator::BuildCandidates() {
     const TOptimizerLevel level = Optimizer->Level();
-    if (!UseIndexResult || KeepRecordOrder || level == olNone || Optimizer->HasNotEqual() ||
-        Optimizer->HasAlwaysTrue())
-        DataProvider->GetCandidates(AllRecords);
+    const bool everyCandidate =
+        level == olNone || Optimizer->HasNotEqual() || Optimizer->HasAlwaysTrue();
+    // Where the indexes answer, only the passing records are put in order.
+    RankMatches = (!UseIndexResult || KeepRecordOrder) && !everyCandidate;
+    if (everyCandidate) DataProvider->GetCandidates(AllRecords);
     if (level > olNone) {
         Optimizer->ComputeLists();
         if (Optimizer->HasNotEqual()) Optimizer->ApplyNotEqual(AllRecords);
@@ -103,7 +104,7 @@ void TUdbBaseFilterEvaluator::BuildCandidates() {
 }
 
 void TUdbBaseFilterEvaluator::Execute() {
-    UDB_ASSERT(DataProvider, "The Data provider is not assigned", Unit);
+    UDB_ASSERT(DataProvider, "The Data provider is not assigned");
     Result.clear();
     BuildCandidates();
     if (Optimizer->Level() != olExact) {
@@ -112,6 +113,8 @@ void TUdbBaseFilterEvaluator::Execute() {
                                     Candidates);
     }
     Matches.Prepare([](intptr_t a, intptr_t b) { return a < b ? -1 : a > b ? 1 : 0; });
+    if (RankMatches && !DataProvider->RankRecords(Matches.Items, AllRecords))
+        DataProvider->GetCandidates(AllRecords);
     if (!UseIndexResult || KeepRecordOrder) {
         for (intptr_t address : AllRecords.Keys)
             if (Matches.Find(address) >= 0) Result.push_back(address);

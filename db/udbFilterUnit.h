@@ -97,6 +97,8 @@ protected:
     data::TFilterOptions FilterOptions;
     TTableList* TableList = nullptr; // not owned
     bool KeepRecordOrder = false;
+    // The run orders only its matches (see BuildCandidates).
+    bool RankMatches = false;
     bool UseIndexResult = false;
 };
 
@@ -134,6 +136,7 @@ public:
     bool IsNull(const TInternalFieldItem& field) override;
     // Also remembers the record number of the first candidate.
     void GetCandidates(TCompoundList& list) override;
+    bool RankRecords(const std::vector<intptr_t>& records, TCompoundList& ranked) override;
     bool ReadRow(intptr_t record) override;
     // This provider for its own table's name, so qualified names resolve.
     TUdbExprDataProvider* GetTableProvider(const std::string& tableName) override;
@@ -187,9 +190,10 @@ public:
 
     // In the result and accepted by the record event.
     bool IsAccepted(uint32_t address);
-    // The accepted record nearest to a candidate in a search mode (less,
-    // less or equal, equal, greater or equal, greater, nearest).
-    uint32_t FindAccepted(uint32_t address, int32_t mode);
+    // The accepted record nearest to a record in a search mode (less, less
+    // or equal, equal, greater or equal, greater, nearest); recNo is the
+    // record's place in the current index (needed when it is no candidate).
+    uint32_t FindAccepted(uint32_t address, int32_t recNo, int32_t mode);
     // The accepted record count entries away from an accepted one.
     uint32_t MoveInResult(uint32_t address, int32_t count);
     uint32_t FirstOrLast(bool first);
@@ -215,7 +219,7 @@ private:
 
     std::unordered_map<intptr_t, int32_t> candidatePos_; // in AllRecords
     std::unordered_map<intptr_t, int32_t> resultPos_;    // in Result
-    std::vector<int32_t> resultCandidate_;               // each result entry's place in AllRecords
+    std::vector<int32_t> resultRecNo_;                   // each result entry's record number
 };
 
 } // namespace udb

@@ -9,10 +9,6 @@
 
 namespace udb {
 
-namespace {
-const char* const Unit = "udbFilterUnit";
-} // namespace
-
 bool TFilterMgr::Prepare(TUdbDataSet& table) {
     Deactivate();
     Evaluator.reset();
@@ -34,7 +30,7 @@ void TFilterMgr::Deactivate() {
     if (Evaluator) Evaluator->Reset();
     candidatePos_.clear();
     resultPos_.clear();
-    resultCandidate_.clear();
+    resultRecNo_.clear();
 }
 
 void TFilterMgr::Clear() {
@@ -43,17 +39,17 @@ void TFilterMgr::Clear() {
 }
 
 void TFilterMgr::Rerun() {
-    UDB_ASSERT(Evaluator, "Filter allocation error. Current Filter has not been assigned", Unit);
+    UDB_ASSERT(Evaluator, "Filter allocation error. Current Filter has not been assigned");
     Active = false;
     // The text parsed before, so it parses again.
     const bool parsed = Evaluator->Run();
-    UDB_ASSERT(parsed, "ExprFilter is not assigned", Unit);
+    UDB_ASSERT(parsed, "ExprFilter is not assigned");
     IndexResult();
     Active = true;
 }
 
 void TFilterMgr::PassNothing() {
-    UDB_ASSERT(Evaluator, "Filter allocation error. Current Filter has not been assigned", Unit);
+    UDB_ASSERT(Evaluator, "Filter allocation error. Current Filter has not been assigned");
     Evaluator->Reset();
     IndexResult();
     Active = true;
@@ -72,11 +68,11 @@ void TFilterMgr::IndexResult() {
     const std::vector<intptr_t>& result = Evaluator->Result;
     resultPos_.clear();
     resultPos_.reserve(result.size());
-    resultCandidate_.clear();
-    resultCandidate_.reserve(result.size());
+    resultRecNo_.clear();
+    resultRecNo_.reserve(result.size());
     for (size_t r = 0; r < result.size(); ++r) {
         resultPos_.emplace(result[r], static_cast<int32_t>(r));
-        resultCandidate_.push_back(candidatePos_.at(result[r]));
+        resultRecNo_.push_back(RecNoOf(static_cast<uint32_t>(result[r])));
     }
 }
 
@@ -91,17 +87,17 @@ bool TFilterMgr::IsAccepted(uint32_t address) {
     return Active && resultPos_.count(address) != 0 && Passes(address);
 }
 
-uint32_t TFilterMgr::FindAccepted(uint32_t address, int32_t mode) {
+uint32_t TFilterMgr::FindAccepted(uint32_t address, int32_t recNo, int32_t mode) {
     if (!Active || Evaluator->Result.empty()) return 0;
-    auto candidate = candidatePos_.find(address);
-    if (candidate == candidatePos_.end()) return 0;
-    // The first result entry at or after the candidate, and whether it is
-    // the candidate itself.
+    if (RecNoOf(address) > 0) recNo = RecNoOf(address);
+    if (recNo <= 0) return 0;
+    // The first result entry at or after the record, and whether it is the
+    // record itself.
     const int32_t at = static_cast<int32_t>(
-        std::lower_bound(resultCandidate_.begin(), resultCandidate_.end(), candidate->second) -
-        resultCandidate_.begin());
-    const bool self = at < static_cast<int32_t>(resultCandidate_.size()) &&
-                      resultCandidate_[static_cast<size_t>(at)] == candidate->second;
+        std::lower_bound(resultRecNo_.begin(), resultRecNo_.end(), recNo) - resultRecNo_.begin());
+    const bool self = at < static_cast<int32_t>(resultRecNo_.size()) &&
+                      resultRecNo_[static_cast<size_t>(at)] == recNo &&
+                      Evaluator->Result[static_cast<size_t>(at)] == intptr_t(address);
     int32_t r = -1;
     switch (mode) {
     case 0: // less

@@ -10,10 +10,6 @@
 
 namespace udb {
 
-namespace {
-const char* const Unit = "udbFilterUnit";
-} // namespace
-
 // ---- the database interface ----
 
 int32_t TUdbDataProviderDBInterface::LastAutoIncValue(const std::string& tableName, bool flag) {
@@ -47,13 +43,13 @@ int32_t TUdbDataProviderDBInterface::LastAutoIncValue(const std::string& tableNa
 
 void TUdbExprDBDataProvider::SetSourceTable(TUdbDataSet* table) {
     SourceTable = table;
-    UDB_ASSERT(SourceTable, "ExprDBDataProvider - source table is not assigned", Unit);
+    UDB_ASSERT(SourceTable, "ExprDBDataProvider - source table is not assigned");
     Fields.Assign(SourceTable->RecordMgr.Fields);
     Refresh();
 }
 
 void TUdbExprDBDataProvider::Refresh() {
-    UDB_ASSERT(SourceTable, "ExprDBDataProvider - source table is not assigned", Unit);
+    UDB_ASSERT(SourceTable, "ExprDBDataProvider - source table is not assigned");
     CompareStrings = SourceTable->CompareStrings;
     RowBuffer.assign(static_cast<size_t>(SourceTable->RecBufSize), 0);
     HasRecordEvent = static_cast<bool>(SourceTable->GetOnFilterRecord());
@@ -84,6 +80,13 @@ bool TUdbExprDBDataProvider::IsNull(const TInternalFieldItem& field) {
 
 void TUdbExprDBDataProvider::GetCandidates(TCompoundList& list) {
     SourceTable->GetFilterCandidates(list, FirstCandidateRecNo);
+}
+
+bool TUdbExprDBDataProvider::RankRecords(const std::vector<intptr_t>& records,
+                                         TCompoundList& ranked) {
+    if (!SourceTable->RankFilterMatches(records, ranked)) return false;
+    FirstCandidateRecNo = 1;
+    return true;
 }
 
 bool TUdbExprDBDataProvider::ReadRow(intptr_t record) {

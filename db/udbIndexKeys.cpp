@@ -11,29 +11,6 @@ namespace udb {
 
 namespace {
 
-constexpr const char* Unit = "udbIndexUnit";
-
-bool IsKeyFieldType(data::TFieldType type) {
-    switch (type) {
-    case data::ftString:
-    case data::ftWideString:
-    case data::ftSmallint:
-    case data::ftWord:
-    case data::ftInteger:
-    case data::ftAutoInc:
-    case data::ftBoolean:
-    case data::ftFloat:
-    case data::ftCurrency:
-    case data::ftBCD:
-    case data::ftDate:
-    case data::ftTime:
-    case data::ftDateTime:
-        return true;
-    default:
-        return false;
-    }
-}
-
 template <class T> T LoadValue(const uint8_t* p) {
     T value;
     std::memcpy(&value, p, sizeof(T));
@@ -127,8 +104,7 @@ void TKeyFieldItem::Assign(const rtl::TPersistent& Source) {
     Hidden = source->Hidden;
     KeyIndex = source->KeyIndex;
     LinkedFieldIndex = source->LinkedFieldIndex;
-    UDB_ASSERT(!IsText() || SizeMarkerOffset != 0, "Internal status error in assign KeyField",
-               Unit);
+    UDB_ASSERT(!IsText() || SizeMarkerOffset != 0, "Internal status error in assign KeyField");
 }
 
 void TKeyFields::Assign(const rtl::TPersistent& Source) {

@@ -8,12 +8,11 @@
 namespace udb {
 
 namespace {
-constexpr const char* Unit = "udbIndexUnit";
 }
 
 void TNode::Setup(TBTree* tree, TBaseIOInterface* io, int32_t size) {
-    UDB_ASSERT(tree != nullptr && io != nullptr, "Node buffers not assigned", Unit);
-    UDB_ASSERT(tree->MaxKeySize > 0, "MaxKeySize is 0", Unit);
+    UDB_ASSERT(tree != nullptr && io != nullptr, "Node buffers not assigned");
+    UDB_ASSERT(tree->MaxKeySize > 0, "MaxKeySize is 0");
     Tree = tree;
     IOInterface = io;
     NodeSize = size;
@@ -194,7 +193,7 @@ void TNode::CopyCurrentKey(uint8_t* dest) const {
 
 const uint8_t* TNode::EntryAt(int32_t offset) const {
     UDB_ASSERT(offset >= 0 && offset + MaxKeySize <= NodeSize - NodeHeaderSize,
-               "Entry offset outside the node", Unit);
+               "Entry offset outside the node");
     return Entries() + offset;
 }
 
@@ -224,7 +223,7 @@ int32_t TNode::FindKeyPos(int32_t mode, int32_t offset) const {
         if (offset <= 0) return 0;
         return (offset + MaxKeySize - 1) / MaxKeySize * MaxKeySize;
     default:
-        UdbAssertFailed(("FIndKeyPos error: " + rtl::IntToStr(mode)).c_str(), Unit, __LINE__);
+        UdbAssertFailed(("FIndKeyPos error: " + rtl::IntToStr(mode)).c_str());
     }
 }
 
@@ -232,7 +231,7 @@ void TNode::MoveBlock(int32_t start, int32_t delta, bool forward) {
     int32_t used = Used();
     uint8_t* entries = MutableEntries();
     if (forward) {
-        UDB_ASSERT(used + delta <= NodeSize - NodeHeaderSize, "Move block beyond the node", Unit);
+        UDB_ASSERT(used + delta <= NodeSize - NodeHeaderSize, "Move block beyond the node");
         std::memmove(entries + start + delta, entries + start, used - start);
     } else {
         if (start < delta)
@@ -335,7 +334,7 @@ void TNode::SplitNode(TNode& next, uint32_t newAddress) {
     if (NodeSize < used + NodeHeaderSize)
         RaiseUdbError(UDBERR_INTERNAL, "TNode.SplitNode", "Node is overfull", this);
     int32_t split = FindKeyPos(0, used / 2);
-    UDB_ASSERT(split > 0, "A node of one entry cannot split", Unit);
+    UDB_ASSERT(split > 0, "A node of one entry cannot split");
     next.SetAddress(newAddress);
     std::memcpy(next.MutableBytes(), Bytes(), NodeHeaderSize);
     std::memcpy(next.MutableEntries(), Entries() + split, used - split);
@@ -366,7 +365,7 @@ int32_t TNode::BalanceNodes(TNode& right) {
         SetUsed(start);
     } else {
         int32_t moved = right.FindKeyPos(2, half - left);
-        UDB_ASSERT(left + moved <= NodeSize - NodeHeaderSize, "Balance beyond the node", Unit);
+        UDB_ASSERT(left + moved <= NodeSize - NodeHeaderSize, "Balance beyond the node");
         std::memcpy(MutableEntries() + left, right.Entries(), moved);
         SetUsed(left + moved);
         right.MoveBlock(moved, moved, false);
@@ -381,8 +380,7 @@ void TNode::MergeNodes(TNode& other, bool append) {
         UdbAssertFailed(rtl::Format("Invalid parameters for MergeNodes (size too large): size1 %d "
                                     "size2 %d key %d",
                                     {used, otherUsed, MaxKeySize})
-                            .c_str(),
-                        Unit, __LINE__);
+                            .c_str());
     if (append) {
         std::memcpy(MutableEntries() + used, other.Entries(), otherUsed);
     } else {

@@ -6,13 +6,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
 
 namespace udb {
 
 namespace {
-
-constexpr const char* Unit = "udbIndexUnit";
 
 // The spare node holds a block only for one operation, so that it never
 // keeps a copy that another node has changed since.
@@ -170,7 +167,7 @@ void TBTree::ResetPath() {
         Path.back()->Setup(this, IOInterface, NodeSize);
     }
     Path.resize(depth);
-    UDB_ASSERT(Path.size() == InsertPositions.size(), "Node and InsertPos List not in sync", Unit);
+    UDB_ASSERT(Path.size() == InsertPositions.size(), "Node and InsertPos List not in sync");
     SpareNode.Forget();
     LoadPathNode(0, *RootRef);
 }
@@ -593,7 +590,8 @@ void TBTree::CollectRange(int32_t fieldCount, bool& done, TCompoundList& list, b
     SpareNode.Forget();
     SpareNode.CopyFrom(Leaf());
     uint32_t current = Leaf().Address;
-    std::unordered_set<uint32_t> visited{current};
+    // More leaves than the storage holds nodes: the chain runs in a circle.
+    int64_t leavesLeft = IOInterface->BlockCapacity();
     int32_t position = Leaf().Cursor;
     for (;;) {
         const uint8_t* entry = SpareNode.EntryAt(position);
@@ -610,7 +608,7 @@ void TBTree::CollectRange(int32_t fieldCount, bool& done, TCompoundList& list, b
         }
         uint32_t link = backward ? SpareNode.GetPrior() : SpareNode.GetNext();
         if (link == 0) break;
-        if (!visited.insert(link).second)
+        if (--leavesLeft <= 0)
             RaiseUdbError(UDBERR_INDEXCORRUPT, caller, "The leaf chain runs in a circle", this);
         SpareNode.Forget();
         SpareNode.Load(link);

@@ -7,7 +7,6 @@
 namespace udb {
 
 namespace {
-constexpr const char* Unit = "udbIndexUnit";
 }
 
 const char* const RecordIdKeyFieldName = "_RecordId";
@@ -233,7 +232,7 @@ void TIndexManager::Close() {
 void TIndexManager::CreateIndexes() {
     const char* caller = "TIndexManager.CreateIndexes";
     if (!IOInterface) RaiseUdbError(UDBERR_INTERNAL, caller, "IO Interface is unassigned");
-    UDB_ASSERT(TableHeader != nullptr, "IndexManager table header = nil", Unit);
+    UDB_ASSERT(TableHeader != nullptr, "IndexManager table header = nil");
     // The old trees go first: every node block of the table's indexes.
     IOInterface->Empty(true);
     if (IOInterface->DiskMgr) {
@@ -251,7 +250,7 @@ void TIndexManager::CreateIndexes() {
 
 void TIndexManager::ReadRootsFromHeader(bool invalidate) {
     if (Count() == 0) return;
-    UDB_ASSERT(TableHeader != nullptr, "IndexManager table header = nil", Unit);
+    UDB_ASSERT(TableHeader != nullptr, "IndexManager table header = nil");
     for (int32_t i = 0; i < Count(); ++i) {
         TIndexItem& index = *Items(i);
         if (invalidate && index.Tree->IsOpen()) index.InvalidateNodes();
@@ -261,7 +260,7 @@ void TIndexManager::ReadRootsFromHeader(bool invalidate) {
 }
 
 void TIndexManager::WriteRootsToHeader() {
-    UDB_ASSERT(Count() == 0 || TableHeader != nullptr, "IndexManager table header = nil", Unit);
+    UDB_ASSERT(Count() == 0 || TableHeader != nullptr, "IndexManager table header = nil");
     for (int32_t i = 0; i < Count(); ++i) {
         TIndexItem& index = *Items(i);
         TableHeader->SetIndexRoot(index.IndexSequence, index.Root);

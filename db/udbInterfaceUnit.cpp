@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
 
 namespace udb {
 
@@ -124,6 +123,10 @@ template <class Work> auto TDiskIOInterface::WithFirstEmpty(const char* caller, 
         }
         throw;
     }
+}
+
+int64_t TDiskIOInterface::BlockCapacity() const {
+    return BlockSize > 0 ? std::max<int64_t>(DiskMgr->UdbFile->FileSize(), 0) / BlockSize + 1 : 0;
 }
 
 uint32_t TDiskIOInterface::TakeFromChain(const uint8_t* Data) {
@@ -408,10 +411,10 @@ TBlobInterface::CollectChain(uint32_t Head, int64_t maxBytes,
                              const std::function<void(const uint8_t*, int32_t)>& visit) {
     const char* caller = "TBlobInterface.ReadChain";
     std::vector<uint32_t> chain;
-    std::unordered_set<uint32_t> seen;
+    const int64_t capacity = IOInterface->BlockCapacity();
     int64_t total = 0;
     for (uint32_t address = Head; address != 0;) {
-        if (!seen.insert(address).second)
+        if (int64_t(chain.size()) >= capacity)
             RaiseCorruptChain(caller, "The blob chain runs in a cycle", this);
         IOInterface->ReadBlock(address, BlockSize, Buffer.data());
         uint32_t next = LoadBlockInt(Buffer.data() + ChainNextOffset);

@@ -6,6 +6,7 @@
 // followed further than its recorded length or around a cycle.
 #pragma once
 
+#include "udbBytes.h"
 #include "udbComp.h"
 #include "udbDisk.h"
 
@@ -19,22 +20,6 @@
 #include <vector>
 
 namespace udb {
-
-// Little-endian integers inside blocks and records.
-inline uint32_t LoadBlockInt(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-inline void StoreBlockInt(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-inline uint16_t LoadBlockWord(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-inline void StoreBlockWord(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
 
 // Block kinds, as the free-page maps record them with the owning table.
 enum : uint16_t {
@@ -82,6 +67,9 @@ public:
     virtual void ReadBlockHeader(uint32_t, int32_t, uint8_t*) {}
     virtual void ListAllocatedBlocks(std::vector<uint32_t>& List) { List.clear(); }
     virtual bool ContainsBlock(uint32_t) const { return false; }
+    // The most blocks the storage can hold: what bounds every chain walk,
+    // so that a damaged link that closes a circle ends in an error.
+    virtual int64_t BlockCapacity() const { return 0; }
     // The block after Address in the interface's order; 0 gives the first.
     virtual uint32_t GetNextBlock(uint32_t) const { return 0; }
     virtual bool BlockExists(uint32_t) const { return false; }
@@ -124,6 +112,7 @@ public:
     void WriteBlockHeader(uint32_t Address, int32_t Size, const uint8_t* Data) override;
     void ReadBlockHeader(uint32_t Address, int32_t Size, uint8_t* Dest) override;
     void ListAllocatedBlocks(std::vector<uint32_t>& List) override;
+    int64_t BlockCapacity() const override;
     void InvalidateTableCache(int32_t Id) override;
 
     std::vector<uint8_t> Scratch; // two blocks, allocated by Open
@@ -157,6 +146,7 @@ public:
     void WriteBlockHeader(uint32_t Address, int32_t Size, const uint8_t* Data) override;
     void ReadBlockHeader(uint32_t Address, int32_t Size, uint8_t* Dest) override;
     void ListAllocatedBlocks(std::vector<uint32_t>& List) override;
+    int64_t BlockCapacity() const override { return int64_t(Blocks.size()) + 1; }
     bool ContainsBlock(uint32_t Address) const override { return Slot(Address) != nullptr; }
     uint32_t GetNextBlock(uint32_t Address) const override;
     bool BlockExists(uint32_t Address) const override { return ContainsBlock(Address); }

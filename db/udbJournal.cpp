@@ -1,5 +1,6 @@
 #include "udbJournal.h"
 
+#include "udbBytes.h"
 #include "udbCommon.h"
 #include "udbConsts.h"
 #include "udbCrypt.h"
@@ -21,19 +22,12 @@ constexpr char Signature[8] = {'U', 'D', 'B', 'J', 'R', 'N', 'L', '1'};
 constexpr int32_t HeaderSize = 32;
 constexpr const char* Caller = "TRollbackJournal";
 
-void Store32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 void Store64(uint8_t* p, uint64_t v) {
-    for (int i = 0; i < 8; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t Load32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    StoreBlockInt(p, static_cast<uint32_t>(v));
+    StoreBlockInt(p + 4, static_cast<uint32_t>(v >> 32));
 }
 uint64_t Load64(const uint8_t* p) {
-    return uint64_t(Load32(p)) | uint64_t(Load32(p + 4)) << 32;
+    return uint64_t(LoadBlockInt(p)) | uint64_t(LoadBlockInt(p + 4)) << 32;
 }
 
 [[noreturn]] void RaiseIO(const std::string& message) {
@@ -77,12 +71,12 @@ void TRollbackJournal::Write(int64_t originalSize, const std::vector<TPageImage>
         p += record;
     }
     std::memcpy(bytes.data(), Signature, 8);
-    Store32(bytes.data() + 8, static_cast<uint32_t>(pageSize_));
-    Store32(bytes.data() + 12, static_cast<uint32_t>(pages.size()));
+    StoreBlockInt(bytes.data() + 8, static_cast<uint32_t>(pageSize_));
+    StoreBlockInt(bytes.data() + 12, static_cast<uint32_t>(pages.size()));
     Store64(bytes.data() + 16, static_cast<uint64_t>(originalSize));
-    Store32(bytes.data() + 24,
-            Crc32(bytes.data() + HeaderSize, static_cast<int32_t>(bytes.size() - HeaderSize)));
-    Store32(bytes.data() + 28, Crc32(bytes.data(), 28));
+    StoreBlockInt(bytes.data() + 24, Crc32(bytes.data() + HeaderSize,
+                                           static_cast<int32_t>(bytes.size() - HeaderSize)));
+    StoreBlockInt(bytes.data() + 28, Crc32(bytes.data(), 28));
 
     rtl::THandle file = rtl::FileCreate(fileName_);
     if (file == rtl::INVALID_HANDLE_VALUE) RaiseIO("The journal could not be created");
@@ -120,10 +114,10 @@ bool TRollbackJournal::RollBack(rtl::THandle database) {
     const size_t record = 8 + size_t(pageSize_);
     bool complete =
         bytes.size() >= HeaderSize && std::memcmp(bytes.data(), Signature, 8) == 0 &&
-        Load32(bytes.data() + 28) == Crc32(bytes.data(), 28) &&
-        Load32(bytes.data() + 8) == uint32_t(pageSize_) &&
-        bytes.size() == HeaderSize + Load32(bytes.data() + 12) * record &&
-        Load32(bytes.data() + 24) ==
+        LoadBlockInt(bytes.data() + 28) == Crc32(bytes.data(), 28) &&
+        LoadBlockInt(bytes.data() + 8) == uint32_t(pageSize_) &&
+        bytes.size() == HeaderSize + LoadBlockInt(bytes.data() + 12) * record &&
+        LoadBlockInt(bytes.data() + 24) ==
             Crc32(bytes.data() + HeaderSize, static_cast<int32_t>(bytes.size() - HeaderSize));
     if (complete) {
         int64_t originalSize = static_cast<int64_t>(Load64(bytes.data() + 16));

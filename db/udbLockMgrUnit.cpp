@@ -1,34 +1,27 @@
 #include "udbLockMgrUnit.h"
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/ProcessId.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SystemInfo.h"
 
 #include <algorithm>
-#include <pthread.h>
 #include <random>
-#include <unistd.h>
 
 namespace udb {
 
 namespace {
 
-constexpr const char* Unit = "udbLockMgrUnit";
-
 // The lock unit's random numbers: read locks pick a random byte of their
-// region and waits between attempts vary. A forked child draws a new seed
-// (noticed once, at the fork, not by a system call per number), so parent
-// and child do not pick the same bytes in lockstep.
-bool seeded = false;
-
+// region and waits between attempts vary. A forked child draws a new seed,
+// so parent and child do not pick the same bytes in lockstep; the process id
+// is known without a system call.
 uint32_t RandomBelow(uint32_t limit) {
     static std::mt19937 generator;
-    static const bool watchingForks = [] {
-        return ::pthread_atfork(nullptr, nullptr, [] { seeded = false; }) == 0;
-    }();
-    if (!seeded || !watchingForks) {
-        seeded = true;
-        generator.seed(std::random_device{}() ^ static_cast<uint32_t>(::getpid()));
+    static uint32_t seededFor = 0;
+    if (seededFor != rtl::CurrentProcessId()) {
+        seededFor = rtl::CurrentProcessId();
+        generator.seed(std::random_device{}() ^ seededFor);
     }
     return std::uniform_int_distribution<uint32_t>(0, limit - 1)(generator);
 }
@@ -59,8 +52,8 @@ std::string CommaText(const std::vector<std::string>& items) {
 
 TBaseLockMgr::TBaseLockMgr(rtl::THandle handle, int64_t baseOffset, int32_t regionSize)
     : Handle(handle), RegionSize(regionSize), BaseOffset(baseOffset) {
-    UDB_ASSERT(handle > 0, "File handle is not set", Unit);
-    UDB_ASSERT(regionSize != 0, "Lock region size is 0", Unit);
+    UDB_ASSERT(handle > 0, "File handle is not set");
+    UDB_ASSERT(regionSize != 0, "Lock region size is 0");
 }
 
 void TBaseLockMgr::ReleaseRange(int64_t, int64_t) {}
@@ -81,18 +74,25 @@ const TLockItem* TBaseLockMgr::FindLock(int64_t id, int32_t kind) const {
     return nullptr;
 }
 
-void TBaseLockMgr::WaitBeforeRetry() const {
-    // Half to one and a half intervals: waiters that polled in step with a
-    // holder that locks again at once fall out of step with it, and the
-    // retries still take the interval on average.
-    if (RetryInterval <= 1) return rtl::Sleep(RetryInterval);
-    rtl::Sleep(RetryInterval / 2 + static_cast<int32_t>(RandomBelow(uint32_t(RetryInterval))));
+int32_t RetryWait(int32_t attempt, int32_t retryMaximum, int32_t retryInterval) {
+    if (retryMaximum <= 0) return retryInterval;
+    attempt = std::clamp(attempt, 0, retryMaximum - 1);
+    return static_cast<int32_t>(2 * int64_t(retryInterval) * (retryMaximum - attempt) /
+                                (retryMaximum + 1));
+}
+
+void TBaseLockMgr::WaitBeforeRetry(int32_t attempt) const {
+    // Half to one and a half of the attempt's wait: waiters that polled in
+    // step with a holder that locks again at once fall out of step with it.
+    int32_t wait = RetryWait(attempt, RetryMaximum, RetryInterval);
+    if (wait <= 1) return rtl::Sleep(uint32_t(std::max(wait, 0)));
+    rtl::Sleep(uint32_t(wait / 2) + RandomBelow(uint32_t(wait)));
 }
 
 bool TBaseLockMgr::LockWithRetries(int64_t offset, int64_t size) {
     for (int32_t attempt = 0; attempt < RetryMaximum; ++attempt) {
         if (LockRange(offset, size, ltWrite)) return true;
-        WaitBeforeRetry();
+        WaitBeforeRetry(attempt);
     }
     return false;
 }
@@ -101,7 +101,7 @@ bool TBaseLockMgr::SetReadLock(int64_t id, int32_t size) {
     if (FindLock(id, ltRead)) return true;
     if (Handle < 1) RaiseUdbError(UDBERR_OPENFAILED, "TUdbFile.ReadLockUdbFile", {}, this);
     size = std::max(size, 1);
-    UDB_ASSERT(size <= RegionSize, "Lock Request size is out of range", Unit);
+    UDB_ASSERT(size <= RegionSize, "Lock Request size is out of range");
     for (int32_t attempt = 0; attempt < RetryMaximum; ++attempt) {
         int64_t address = RegionAddress(id);
         if (RegionSize > 1) address += RandomBelow(static_cast<uint32_t>(RegionSize));
@@ -109,7 +109,7 @@ bool TBaseLockMgr::SetReadLock(int64_t id, int32_t size) {
             Locks.push_back({size, ltRead, address, id});
             return true;
         }
-        WaitBeforeRetry();
+        WaitBeforeRetry(attempt);
     }
     RaiseUdbError(UDBERR_LOCKTIMEOUT, "TBaseLockMgr.SetReadLock", ReadLockMessage, this);
 }
@@ -117,7 +117,7 @@ bool TBaseLockMgr::SetReadLock(int64_t id, int32_t size) {
 int32_t TBaseLockMgr::SetWriteLock(int64_t id, int32_t size) {
     if (Handle <= 0)
         RaiseUdbError(UDBERR_SYSTEMIO, "TUdbFile.SetWriteLock", "File handle is invalid", this);
-    UDB_ASSERT(size <= RegionSize, "Lock size is greater than lock region", Unit);
+    UDB_ASSERT(size <= RegionSize, "Lock size is greater than lock region");
     if (FindLock(id, ltWrite)) return ltWrite;
     if (FindLock(id, ltRead)) {
         UpgradeReadLockToWriteLock(id);
@@ -182,7 +182,7 @@ bool TWinLockMgr::LockRange(int64_t offset, int64_t size, int32_t) {
 
 bool TWinLockMgr::UpgradeToWriteLock(int64_t id) {
     const TLockItem* found = FindLock(id, ltRead);
-    UDB_ASSERT(found, "No existing read lock can not be found", Unit);
+    UDB_ASSERT(found, "No existing read lock can not be found");
     TLockItem read = *found;
     int64_t region = RegionAddress(id);
     bool lockedBefore = false;
@@ -266,7 +266,7 @@ void TDBUserMonitor::ReleaseParentLock() {
 }
 
 void TDBUserMonitor::InternalSetLock() {
-    UDB_ASSERT(Handle > 0, "File handle is not set", Unit);
+    UDB_ASSERT(Handle > 0, "File handle is not set");
     if (!LockWithAttempts(Handle, 0, 1))
         RaiseUdbError(UDBERR_LOCKTIMEOUT, "TDBUserMonitor.InternalSetLock", LockFileMessage, this);
 }
@@ -284,12 +284,11 @@ void TDBUserMonitor::CreateLockFileIfMissing() {
         if (!rtl::FileExists(LockFileName)) {
             rtl::THandle created = rtl::FileCreate(LockFileName);
             if (created == rtl::INVALID_HANDLE_VALUE)
-                UdbAssertFailed(("Lock File could not be created:" + LockFileName).c_str(), Unit,
-                                __LINE__);
+                UdbAssertFailed(("Lock File could not be created:" + LockFileName).c_str());
             std::vector<uint8_t> zeros(LockSlotSize);
             bool written = rtl::FileWrite(created, zeros.data(), LockSlotSize) == LockSlotSize;
             rtl::FileClose(created);
-            UDB_ASSERT(written, "Unable to complete lock file creation", Unit);
+            UDB_ASSERT(written, "Unable to complete lock file creation");
         }
     } catch (...) {
         ReleaseParentLock();
@@ -304,7 +303,7 @@ bool TDBUserMonitor::OpenAndLockCurrentFile() {
         Handle = 0;
         // Deleted between the test and the open: look for it again.
         if (!rtl::FileExists(LockFileName)) return false;
-        UdbAssertFailed("The lock file could not be opened", Unit, __LINE__);
+        UdbAssertFailed("The lock file could not be opened");
     }
     if (rtl::FileGetSize(Handle) > LockFileMaxSize) {
         CloseHandle();
@@ -338,7 +337,7 @@ void TDBUserMonitor::WriteSlot(int64_t offset, const std::string& text) {
     std::copy_n(text.begin(), std::min<size_t>(text.size(), LockSlotSize - 1), SlotBuffer.begin());
     bool written = rtl::FileSeek(Handle, offset, 0) == offset &&
                    rtl::FileWrite(Handle, SlotBuffer.data(), LockSlotSize) == LockSlotSize;
-    UDB_ASSERT(written, "Assertion failure", Unit);
+    UDB_ASSERT(written, "Assertion failure");
 }
 
 int64_t TDBUserMonitor::SlotCount() {

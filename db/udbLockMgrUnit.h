@@ -25,6 +25,13 @@ struct TLockItem {
 // The locks a manager has taken, in the order taken.
 using TLockCollection = std::vector<TLockItem>;
 
+// The wait after a failed attempt (0 the first) of a lock request: long
+// at first and shorter the longer the request has waited, so that of the
+// processes waiting for one lock the one waiting longest tries most often;
+// the waits of all retries still add up to about retryMaximum x
+// retryInterval.
+int32_t RetryWait(int32_t attempt, int32_t retryMaximum, int32_t retryInterval);
+
 class TBaseLockMgr : public TUdbObject {
 public:
     TBaseLockMgr(rtl::THandle handle, int64_t baseOffset, int32_t regionSize);
@@ -56,8 +63,8 @@ protected:
     const TLockItem* FindLock(int64_t id, int32_t kind) const;
     // Tries LockRange up to RetryMaximum times, waiting between attempts.
     bool LockWithRetries(int64_t offset, int64_t size);
-    // Waits about RetryInterval before another attempt.
-    void WaitBeforeRetry() const;
+    // Waits about RetryWait of the attempt before the next one.
+    void WaitBeforeRetry(int32_t attempt) const;
 
     rtl::THandle Handle;
     TLockCollection Locks;

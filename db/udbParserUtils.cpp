@@ -12,8 +12,6 @@ namespace udb {
 
 namespace {
 
-constexpr const char* Unit = "udbParserUtils";
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -533,7 +531,7 @@ void TUdbPreParser::Execute() {
 }
 
 TParserStack* TUdbPreParser::GetSection(TUdbTokenKind kind) const {
-    UDB_ASSERT(IsSectionKeyword(kind), "Invalid section request in GetSection", Unit);
+    UDB_ASSERT(IsSectionKeyword(kind), "Invalid section request in GetSection");
     for (auto it = Sections.rbegin(); it != Sections.rend(); ++it)
         if ((*it)->Kind == kind) return it->get();
     return nullptr;

@@ -11,8 +11,6 @@ namespace udb {
 
 namespace {
 
-const char* const Unit = "UdbDatabase";
-
 // Steps that take back a change; run in reverse unless committed.
 class TUndoLog {
 public:
@@ -143,7 +141,7 @@ void TUdbDataSet::AddRecord(bool AssignAutoInc) {
     const char* caller = "TUdbDataSet.AddRecord";
     CheckActive();
     CheckPrivilegePresent(TableDef.Privileges, privInsertData);
-    UDB_ASSERT(!RecBuf.empty(), "Add record. RecBuf not assigned", Unit);
+    UDB_ASSERT(!RecBuf.empty(), "Add record. RecBuf not assigned");
     TTableLock lock(*this, true);
     TTableHeader& header = *TableDef.TableHeader;
     struct MarkDirty {
@@ -179,7 +177,7 @@ void TUdbDataSet::AddRecord(bool AssignAutoInc) {
     blobs = WriteBlobsToInterface(false);
     undo.Add([&] { UndoBlobChanges(*this, blobs); });
     uint32_t address = RecordMgr.AppendRecord(record);
-    UDB_ASSERT(address != 0, "Add record. RecAddr = 0", Unit);
+    UDB_ASSERT(address != 0, "Add record. RecAddr = 0");
     undo.Add([&, address] { RecordMgr.DeleteRecord(address); });
     for (int32_t i = 0; i < IndexManager.Count(); ++i) {
         TIndexItem& index = *IndexManager.Items(i);
@@ -296,7 +294,7 @@ void TUdbDataSet::UpdateRecord() {
 int32_t TUdbDataSet::DeleteRecord(const uint8_t* Buffer) {
     const char* caller = "TUdbDataSet.DeleteRecord";
     CheckPrivilegePresent(TableDef.Privileges, privDeleteData);
-    UDB_ASSERT(!RecBuf.empty(), "Delete record. RecBuf not assigned", Unit);
+    UDB_ASSERT(!RecBuf.empty(), "Delete record. RecBuf not assigned");
     TTableLock lock(*this, true);
     const int32_t size = TableDef.RecordSize;
     uint32_t stored = TrailerValue(RecBuf.data(), TrailerAddress);

@@ -79,7 +79,7 @@ void TSecurityManager::CheckIsOpen() const {
                       "The security manager is not active");
     UDB_ASSERT(Connection && GroupsTable && UsersTable && ObjectPrivilegesTable &&
                    SystemPrivilegesTable && ObjectIdTable,
-               "Assertion failure", "UdbDatabase");
+               "Assertion failure");
 }
 
 void TSecurityManager::Bind(TUdbDataBase& DataBase, TUdbTable& Groups, TUdbTable& Users,
@@ -241,7 +241,7 @@ std::string TSecurityManager::GetObjectName(int32_t ID) {
 
 int32_t TSecurityManager::GetFieldListOf(const std::string& TableName,
                                          std::vector<std::pair<std::string, int32_t>>& List) {
-    UDB_ASSERT(Connection != nullptr, "Security Manager - UserDB not assigned", "UdbDatabase");
+    UDB_ASSERT(Connection != nullptr, "Security Manager - UserDB not assigned");
     bool connected = !Connection->GetConnected();
     if (connected) Connection->Open();
     struct Disconnect {

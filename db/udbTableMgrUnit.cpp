@@ -9,9 +9,6 @@
 
 namespace udb {
 
-namespace {
-const char* const Unit = "udbTableMgrUnit";
-} // namespace
 
 std::string ScrambledTableName(const std::string& text) {
     std::string out(text.size(), '\0');
@@ -118,7 +115,7 @@ void TTableDef::InternalOpen(TDiskMgr* DiskMgr) {
     LinkKeyFieldsToFields(KeyFields, InternalFields);
     if (InternalFields.RecordSize == 0) InternalFields.SetDefaultOffsets();
     RecordSize = InternalFields.RecordSize;
-    UDB_ASSERT(!ownIndex_ && !ownBlob_ && !ownRecord_, "Table interfaces are already open", Unit);
+    UDB_ASSERT(!ownIndex_ && !ownBlob_ && !ownRecord_, "Table interfaces are already open");
 
     if (Memory) {
         auto memory = [](int32_t blockSize) {

@@ -106,10 +106,10 @@ TEST(UdbErrors, FormattedDetailAndAssertions) {
     }
     const int assertLine = __LINE__ + 2;
     try {
-        UDB_ASSERT(false, "BaseHash is full", "udbCommon");
+        UDB_ASSERT(false, "BaseHash is full");
         FAIL();
     } catch (const EAssertionFailed& e) {
-        EXPECT_EQ(e.Message, rtl::Format("BaseHash is full (udbCommon, line %d)", {assertLine}));
+        EXPECT_EQ(e.Message, rtl::Format("BaseHash is full (udbConstsTest.cpp, line %d)", {assertLine}));
     }
 }
 

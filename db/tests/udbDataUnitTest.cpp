@@ -128,6 +128,24 @@ TEST(FieldTypes, UnstorableTypesAreRefusedAndTheOldTypeKept) {
     EXPECT_NE(message.find("Largeint"), std::string::npos) << message;
 }
 
+// The field-type facts once disagreed on large integers (a stored size of 8,
+// but no key size). That was no fault: a field definition refuses the type,
+// so no record or key ever holds one. Every type a table may hold that can
+// be a key has a key size that matches its stored size.
+TEST(FieldTypes, KeySizesAgreeWithStoredSizesForEveryStorableType) {
+    for (int t = 0; t < 64; ++t) {
+        auto type = static_cast<TFieldType>(t);
+        if (!IsStorableFieldType(type)) continue;
+        EXPECT_EQ(IsKeyFieldType(type), !IsBlobFieldType(type) && type != data::ftBytes) << t;
+        if (IsKeyFieldType(type) && !IsTextFieldType(type)) {
+            EXPECT_EQ(CoreDataSize(type), DefaultFieldSize(type, 3)) << t;
+        }
+    }
+    EXPECT_FALSE(IsStorableFieldType(data::ftLargeint));
+    EXPECT_FALSE(IsKeyFieldType(data::ftLargeint));
+    EXPECT_THROW(CoreDataSize(data::ftLargeint), rtl::Exception);
+}
+
 TEST(RecordLayout, OffsetsOfIntStringAndDate) {
     TInternalFields fields;
     fields.FormatVersion = 3;

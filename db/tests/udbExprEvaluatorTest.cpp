@@ -393,7 +393,7 @@ TEST_F(ExprEvaluatorTest, InternalFailuresNameTheirCause) {
     TUdbExpr expr;
     TUdbExprNode* field = expr.AddNode(enField, coFIELD2, "Missing", nullptr, nullptr, nullptr);
     EXPECT_PRED2(startsWith, failure([&] { TExprEvaluator().Prepare(&Provider, field); }),
-                 "Field not found in TExprEvaluator (udbExprEvaluator, line");
+                 "Field not found in TExprEvaluator (udbExprEvaluator.cpp, line");
     // A qualified field asks the provider for its table's provider; the base
     // provider knows none.
     const TUdbExprNode* qualified = ParseText("People.Age = 40", 1);

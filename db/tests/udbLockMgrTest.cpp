@@ -102,6 +102,24 @@ TEST_F(LockFile, BlockedRequestsFailAfterTheRetriesWithTheKindsMessage) {
     EXPECT_THROW(TWinLockMgr(a, 0, 0), EAssertionFailed);
 }
 
+// A waiter that has waited longer tries more often, and the retries still
+// take the time the retry count and interval give.
+TEST(LockRetries, WaitsShortenAsARequestAgesWithinTheRetryBudget) {
+    for (auto [maximum, interval] : {std::pair{10, 200}, {20, 80}, {1, 50}, {3, 1000}}) {
+        int64_t total = 0;
+        for (int32_t attempt = 0; attempt < maximum; ++attempt) {
+            int32_t wait = RetryWait(attempt, maximum, interval);
+            EXPECT_GE(wait, 0);
+            if (attempt > 0) {
+                EXPECT_LE(wait, RetryWait(attempt - 1, maximum, interval));
+            }
+            total += wait;
+        }
+        EXPECT_LE(total, int64_t(maximum) * interval);
+        EXPECT_GE(total, int64_t(maximum) * interval - maximum) << maximum << "/" << interval;
+    }
+}
+
 TEST_F(LockFile, ReadLocksShareARegionAndWriteLocksExcludeThem) {
     auto first = TableManager(a), second = TableManager(b);
     EXPECT_TRUE(first->SetReadLock(5, 1));

@@ -1,0 +1,222 @@
+#include "udbDisk.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace udb {
+
+const char* const CachePageStateNames[3] = {"Empty", "Clean", "Dirty"};
+
+// ---- Page cache ----
+
+void TCachePage::Open(int32_t pageSize) {
+    if (pageSize == 0) RaiseUdbError(UDBERR_INTERNAL, "TCachePage.Open", "Page size = 0", this);
+    SetPageSize(pageSize);
+    Buffer.assign(pageSize, 0);
+    State = cpsEmpty;
+}
+
+void TCachePage::SetPageSize(int32_t pageSize) {
+    if (!Buffer.empty() && pageSize != PageSize)
+        RaiseUdbError(UDBERR_INTERNAL, "TCachePage.SetPageSize",
+                      "Cannot set page size on opened cache page", this);
+    PageSize = pageSize;
+}
+
+std::unique_ptr<THashCollectionItem> TCacheMgr::NewItem(int32_t id) {
+    return std::make_unique<TCachePage>(*this, id);
+}
+
+void TCacheMgr::Open(int32_t count, int32_t pageSize) {
+    AccessCounter = 0;
+    if (!ReadIO) RaiseUdbError(UDBERR_INVALIDPROC, "TCacheMgr.Open", "ReadIO", this);
+    if (!WriteIO) RaiseUdbError(UDBERR_INVALIDPROC, "TCacheMgr.Open", "WriteIO", this);
+    PageCount = count;
+    PageSize = pageSize;
+    AddressMask = -static_cast<int64_t>(pageSize);
+    for (int32_t i = 0; i < count; ++i)
+        NewPage();
+    Hits = Misses = 0;
+}
+
+void TCacheMgr::Clear() {
+    Oldest = Newest = nullptr;
+    ClearAll();
+}
+
+TCachePage& TCacheMgr::NewPage() {
+    auto& page = static_cast<TCachePage&>(AddItem());
+    page.Open(PageSize);
+    LinkOldest(page);
+    return page;
+}
+
+void TCacheMgr::Unlink(TCachePage& page) {
+    (page.Older ? page.Older->Newer : Oldest) = page.Newer;
+    (page.Newer ? page.Newer->Older : Newest) = page.Older;
+    page.Older = page.Newer = nullptr;
+}
+
+void TCacheMgr::LinkNewest(TCachePage& page) {
+    page.Older = Newest;
+    (Newest ? Newest->Newer : Oldest) = &page;
+    Newest = &page;
+}
+
+void TCacheMgr::LinkOldest(TCachePage& page) {
+    page.Newer = Oldest;
+    (Oldest ? Oldest->Older : Newest) = &page;
+    Oldest = &page;
+}
+
+TCachePage* TCacheMgr::FindPage(int64_t pageAddress, uint32_t keyPart) const {
+    auto* page = static_cast<TCachePage*>(FindByKey({keyPart, static_cast<uint32_t>(pageAddress)}));
+    if (page && (page->Address != pageAddress || page->KeyPart != keyPart))
+        UdbAssertFailed(rtl::Format("Cache hash incorrect %d %d",
+                                    {int64_t(page->Address), int64_t(pageAddress)})
+                            .c_str());
+    return page;
+}
+
+void TCacheMgr::Forget(TCachePage& page) {
+    if (page.GetInHash()) RemoveFromHash(page);
+    page.State = cpsEmpty;
+    // An empty page is the first to be taken again.
+    Unlink(page);
+    LinkOldest(page);
+}
+
+void TCacheMgr::Rekey(TCachePage& page, int32_t tableId, uint32_t keyPart, int64_t pageAddress,
+                      int32_t flags) {
+    if (page.GetInHash()) RemoveFromHash(page);
+    page.TableId = tableId;
+    page.Address = pageAddress;
+    page.KeyPart = keyPart;
+    page.Flags = flags;
+    page.State = cpsClean;
+    page.SetKey({keyPart, static_cast<uint32_t>(pageAddress)});
+}
+
+void TCacheMgr::Touch(TCachePage& page) {
+    page.Stamp = AccessCounter++;
+    if (Newest == &page) return;
+    Unlink(page);
+    LinkNewest(page);
+}
+
+TCachePage& TCacheMgr::LoadPage(int32_t tableId, uint32_t keyPart, int64_t pageAddress,
+                                int32_t flags, bool needContent) {
+    TCachePage* page = FindPage(pageAddress, keyPart);
+    if (page && page->TableId == tableId && page->State != cpsEmpty) {
+        ++Hits;
+        return *page;
+    }
+    if (!page) page = &GetNextEmptyPage();
+    // Until the read succeeds the page holds nothing.
+    Forget(*page);
+    if (needContent) {
+        ++Misses;
+        ReadIO(page->Buffer.data(), tableId, flags, pageAddress, keyPart);
+    } else {
+        ++Hits;
+    }
+    Rekey(*page, tableId, keyPart, pageAddress, flags);
+    return *page;
+}
+
+void TCacheMgr::ReadCache(uint8_t* dest, int32_t tableId, int32_t size, uint32_t keyPart,
+                          int64_t address, int32_t flags) {
+    int64_t end = address + size;
+    while (address < end) {
+        int64_t pageAddress = address & AddressMask;
+        int32_t inPage = static_cast<int32_t>(std::min(end, pageAddress + PageSize) - address);
+        TCachePage& page = LoadPage(tableId, keyPart, pageAddress, flags, true);
+        std::memcpy(dest, page.Buffer.data() + (address - pageAddress), inPage);
+        Touch(page);
+        dest += inPage;
+        address += inPage;
+    }
+}
+
+void TCacheMgr::WriteCache(const uint8_t* source, int32_t tableId, int32_t size, uint32_t keyPart,
+                           int64_t address, int32_t flags) {
+    int64_t end = address + size;
+    while (address < end) {
+        int64_t pageAddress = address & AddressMask;
+        int32_t inPage = static_cast<int32_t>(std::min(end, pageAddress + PageSize) - address);
+        TCachePage& page = LoadPage(tableId, keyPart, pageAddress, flags, inPage < PageSize);
+        std::memcpy(page.Buffer.data() + (address - pageAddress), source, inPage);
+        try {
+            WriteIO(page.Buffer.data(), tableId, flags, pageAddress, keyPart);
+        } catch (...) {
+            Forget(page); // the buffer no longer matches the file
+            throw;
+        }
+        page.State = cpsClean;
+        page.Flags = flags;
+        Touch(page);
+        source += inPage;
+        address += inPage;
+    }
+}
+
+uint8_t* TCacheMgr::ReadCacheByRef(int32_t tableId, int32_t size, uint32_t keyPart, int64_t address,
+                                   int32_t flags) {
+    int64_t pageAddress = address & AddressMask;
+    UDB_ASSERT(address + size <= pageAddress + PageSize, "ReadCacheByRef failed");
+    TCachePage& page = LoadPage(tableId, keyPart, pageAddress, flags, true);
+    Touch(page);
+    return page.Buffer.data() + (address - pageAddress);
+}
+
+void TCacheMgr::WriteCacheByRef(int32_t tableId, int32_t size, uint32_t keyPart, int64_t address,
+                                int32_t flags) {
+    UDB_ASSERT(size == PageSize, "WriteCacheByRef - error in write size");
+    int64_t pageAddress = address & AddressMask;
+    TCachePage* page = FindPage(pageAddress, keyPart);
+    UDB_ASSERT(page && page->TableId == tableId && page->State != cpsEmpty,
+               "WriteCacheByRef - page not found");
+    ++Hits;
+    try {
+        WriteIO(page->Buffer.data(), tableId, flags, pageAddress, keyPart);
+    } catch (...) {
+        Forget(*page);
+        throw;
+    }
+    page->State = cpsClean;
+    Touch(*page);
+}
+
+void TCacheMgr::InvalidateTable(int32_t tableId) {
+    for (int32_t i = 0; i < Count(); ++i) {
+        TCachePage& page = GetPage(i);
+        if (page.TableId == tableId && page.State != cpsEmpty) Forget(page);
+    }
+}
+
+void TCacheMgr::InvalidatePage(int64_t address, uint32_t keyPart) {
+    TCachePage* page = FindPage(address & AddressMask, keyPart);
+    if (!page) return;
+    Forget(*page);
+    page->TableId = 0;
+    page->Address = 0;
+    page->KeyPart = 0;
+}
+
+void TCacheMgr::InvalidateAll() {
+    for (int32_t i = 0; i < Count(); ++i)
+        if (GetPage(i).State != cpsEmpty) Forget(GetPage(i));
+}
+
+TCachePage& TCacheMgr::GetNextEmptyPage() {
+    // Pages in the order of use, least recent first; empty ones lead.
+    TCachePage* taken = Oldest;
+    if (taken && taken->State != cpsEmpty && Count() < GrowthLimit) taken = nullptr;
+    while (taken && taken->State == cpsDirty)
+        taken = taken->Newer;
+    if (!taken) taken = &NewPage();
+    Forget(*taken);
+    return *taken;
+}
+
+} // namespace udb

@@ -1,0 +1,100 @@
+// The page cache: page buffers found by page address through a hash and
+// replaced least recently used first, growing while the pages in use do not
+// fit. It writes through, so the file is always current.
+#pragma once
+
+#include "udbCommon.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace udb {
+
+// ---- Page cache ----
+
+enum TCachePageState : uint8_t { cpsEmpty = 0, cpsClean = 1, cpsDirty = 2 };
+extern const char* const CachePageStateNames[3];
+
+class TCachePage : public THashCollectionItem {
+public:
+    using THashCollectionItem::THashCollectionItem;
+
+    void Open(int32_t pageSize);
+    void SetPageSize(int32_t pageSize);
+
+    std::vector<uint8_t> Buffer;
+    int64_t Address = 0;
+    int32_t TableId = 0;
+    int32_t PageSize = 0;
+    uint32_t Stamp = 0;
+    TCachePageState State = cpsEmpty;
+    int32_t Flags = 0;
+    uint32_t KeyPart = 0;
+    // Neighbours in the cache's order of use, least recently used first.
+    TCachePage* Older = nullptr;
+    TCachePage* Newer = nullptr;
+};
+
+// Reads or writes one whole page at address (buffer, table id, flags,
+// address, key part).
+using TPageIO = std::function<void(uint8_t*, int32_t, int32_t, int64_t, uint32_t)>;
+
+// A fixed set of page buffers found by page address, replaced least
+// recently used first. It writes through: the file is always current.
+class TCacheMgr : public THashCollection {
+public:
+    void Open(int32_t count, int32_t pageSize);
+    void Clear();
+    void ReadCache(uint8_t* dest, int32_t tableId, int32_t size, uint32_t keyPart, int64_t address,
+                   int32_t flags);
+    void WriteCache(const uint8_t* source, int32_t tableId, int32_t size, uint32_t keyPart,
+                    int64_t address, int32_t flags);
+    uint8_t* ReadCacheByRef(int32_t tableId, int32_t size, uint32_t keyPart, int64_t address,
+                            int32_t flags);
+    void WriteCacheByRef(int32_t tableId, int32_t size, uint32_t keyPart, int64_t address,
+                         int32_t flags);
+    void InvalidateTable(int32_t tableId);
+    void InvalidatePage(int64_t address, uint32_t keyPart);
+    // Every page becomes Empty: the file changed under all of them.
+    void InvalidateAll();
+    TCachePage& GetNextEmptyPage();
+
+    TCachePage& GetPage(int32_t index) const { return static_cast<TCachePage&>(GetItem(index)); }
+
+    int32_t PageCount = 0;
+    int32_t PageSize = 0;
+    int64_t AddressMask = 0;
+    uint32_t AccessCounter = 0;
+    uint32_t Misses = 0;
+    uint32_t Hits = 0;
+    TPageIO WriteIO;
+    TPageIO ReadIO;
+    // The cache grows past its opening size while the pages in use do not
+    // fit, up to this many pages (64 MB of 4096-byte pages); only then does
+    // it replace the least recently used page.
+    int32_t GrowthLimit = 16384;
+
+protected:
+    std::unique_ptr<THashCollectionItem> NewItem(int32_t id) override;
+
+private:
+    // The cached page of (keyPart, page address) whatever its table, or null.
+    TCachePage* FindPage(int64_t pageAddress, uint32_t keyPart) const;
+    // The page of the range's page, loaded for tableId when needed.
+    TCachePage& LoadPage(int32_t tableId, uint32_t keyPart, int64_t pageAddress, int32_t flags,
+                         bool needContent);
+    void Rekey(TCachePage& page, int32_t tableId, uint32_t keyPart, int64_t pageAddress,
+               int32_t flags);
+    void Forget(TCachePage& page);
+    void Touch(TCachePage& page);
+    TCachePage& NewPage();
+    void Unlink(TCachePage& page);
+    void LinkNewest(TCachePage& page);
+    void LinkOldest(TCachePage& page);
+    TCachePage* Oldest = nullptr;
+    TCachePage* Newest = nullptr;
+};
+
+} // namespace udb

@@ -1,0 +1,350 @@
+#include "udbDisk.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace udb {
+
+// ---- Page file ----
+
+TUdbFile::TUdbFile() {
+    PageCache.ReadIO = [this](uint8_t* buffer, int32_t tableId, int32_t flags, int64_t address,
+                              uint32_t) { InternalReadPage(buffer, tableId, address, flags); };
+    PageCache.WriteIO = [this](uint8_t* buffer, int32_t tableId, int32_t flags, int64_t address,
+                               uint32_t) { InternalWritePage(buffer, tableId, address, flags); };
+}
+
+TUdbFile::~TUdbFile() {
+    CloseUdbFile();
+}
+
+void TUdbFile::SetXORKeyBuf(const uint8_t* key, int32_t length) {
+    if (IsOpen())
+        RaiseUdbError(UDBERR_INTERNAL, "TUdbFile.SetXORKeyBuf",
+                      "Cannot set Crypt key on an opened file", this);
+    XorKey.assign(key, key + std::max(length, 0));
+}
+
+void TUdbFile::SetBlowKeyBuf(const uint8_t* key, int32_t length) {
+    try {
+        BlowfishInit(Cipher, key, length * 8);
+    } catch (const rtl::Exception& e) {
+        RaiseUdbError(UDBERR_INTERNAL, "TUdbFile.SetBlowKeyBuf",
+                      "Crypt key error (blowfish): Message was - " + e.Message, this);
+    }
+    BlowKey.assign(key, key + length);
+}
+
+rtl::THandle TUdbFile::OpenUdbFile(const std::string& fileName) {
+    if (PageSize == 0)
+        RaiseUdbError(UDBERR_INTERNAL, "TUdbFile.OpenUdbFile",
+                      "Database page size not set on opening", this);
+    if (XorKey.empty())
+        RaiseUdbError(UDBERR_INTERNAL, "TUdbFile.OpenUdbFile", "Crypt key not set before opening",
+                      this);
+    uint16_t access = ReadAccess && WriteAccess ? rtl::fmOpenReadWrite
+                      : WriteAccess             ? rtl::fmOpenWrite
+                                                : rtl::fmOpenRead;
+    uint16_t share = DenyRead && DenyWrite ? rtl::fmShareExclusive
+                     : DenyWrite           ? rtl::fmShareDenyWrite
+                     : DenyRead            ? rtl::fmShareDenyRead
+                                           : rtl::fmShareDenyNone;
+    rtl::THandle handle = rtl::FileOpen(fileName, access | share);
+    if (handle == rtl::INVALID_HANDLE_VALUE)
+        RaiseUdbError(UDBERR_OPENFAILED, "TUdbFile.OpenUdbFile",
+                      "Unable to open file. Error type of: " + LastSystemErrorText(), this);
+    Handle = handle;
+    double quarter = static_cast<double>(FileSize() / PageSize) / 4;
+    int32_t pages = static_cast<int32_t>(std::nearbyint(quarter)); // halves to even
+    PageCache.Clear();
+    PageCache.Open(std::clamp(pages, 50, 1000), PageSize);
+    PageBuffer.assign(PageSize, 0);
+    return Handle;
+}
+
+void TUdbFile::CloseUdbFile() {
+    Pending.clear();
+    PlainPending.clear();
+    Transaction = false;
+    PageCache.Clear();
+    if (Handle > 0) rtl::FileClose(Handle);
+    Handle = 0;
+    PageBuffer.clear();
+    XorKey.clear();
+    BlowKey.clear();
+}
+
+int64_t TUdbFile::FileSize() const {
+    if (Handle <= 0) return -1;
+    int64_t size = rtl::FileGetSize(Handle);
+    return Transaction && size >= 0 ? std::max(size, PendingEnd) : size;
+}
+
+// ---- Transactions ----
+
+void TUdbFile::StartTransaction() {
+    Pending.clear();
+    PlainPending.clear();
+    PendingEnd = 0;
+    Transaction = true;
+}
+
+void TUdbFile::RollbackTransaction() {
+    bool touched = !Pending.empty();
+    Pending.clear();
+    PlainPending.clear();
+    Transaction = false;
+    if (touched) PageCache.InvalidateAll();
+}
+
+void TUdbFile::CommitTransaction(TRollbackJournal& journal) {
+    const char* caller = "TUdbFile.CommitTransaction";
+    Transaction = false;
+    while (!PlainPending.empty())
+        SealPage(PlainPending.begin()->first);
+    if (Pending.empty()) return;
+    std::map<int64_t, std::vector<uint8_t>> pending;
+    pending.swap(Pending);
+    auto fail = [&](const char* message) {
+        PageCache.InvalidateAll();
+        RaiseUdbError(UDBERR_READFAILURE, caller, message, this);
+    };
+    int64_t originalSize = rtl::FileGetSize(Handle);
+    if (originalSize < 0) fail("Unable to complete file read operation");
+    int64_t end = std::max(originalSize, PendingEnd);
+    std::vector<TRollbackJournal::TPageImage> originals;
+    for (const auto& [address, image] : pending) {
+        if (address >= originalSize) break;
+        TRollbackJournal::TPageImage original{address, std::vector<uint8_t>(PageSize, 0)};
+        if (rtl::FileReadAt(Handle, original.Bytes.data(), PageSize, address) < 0)
+            fail("Unable to complete file read operation");
+        originals.push_back(std::move(original));
+    }
+    journal.BeforeWrite = BeforeDiskWrite;
+    try {
+        journal.Write(originalSize, originals);
+    } catch (...) {
+        PageCache.InvalidateAll();
+        throw;
+    }
+    try {
+        for (const auto& [address, image] : pending) {
+            int32_t size = static_cast<int32_t>(std::min<int64_t>(PageSize, end - address));
+            if (BeforeDiskWrite) BeforeDiskWrite();
+            if (rtl::FileWriteAt(Handle, image.data(), size, address) != size)
+                fail("Unable to complete file write operation");
+        }
+        if (!TRollbackJournal::Flush(Handle)) fail("Unable to complete file write operation");
+    } catch (...) {
+        // Put back what was there; when even that fails the journal stays
+        // for the next open to roll back.
+        try {
+            journal.RollBack(Handle);
+        } catch (...) {
+        }
+        PageCache.InvalidateAll();
+        throw;
+    }
+    journal.Discard();
+}
+
+std::vector<uint8_t>& TUdbFile::PendingPage(int64_t pageAddress, const char* caller) {
+    auto found = Pending.find(pageAddress);
+    if (found != Pending.end()) return found->second;
+    std::vector<uint8_t> image(PageSize, 0);
+    if (rtl::FileReadAt(Handle, image.data(), PageSize, pageAddress) < 0)
+        RaiseUdbError(UDBERR_READFAILURE, caller, "Unable to complete file read operation", this);
+    return Pending.emplace(pageAddress, std::move(image)).first->second;
+}
+
+void TUdbFile::PutBytes(const uint8_t* buffer, int32_t size, int64_t address, const char* caller) {
+    if (!Transaction) {
+        if (BeforeDiskWrite) BeforeDiskWrite();
+        if (rtl::FileWriteAt(Handle, buffer, size, address) != size)
+            RaiseUdbError(UDBERR_READFAILURE, caller, "Unable to complete file write operation",
+                          this);
+        return;
+    }
+    int64_t end = address + size;
+    PendingEnd = std::max(PendingEnd, end);
+    while (address < end) {
+        int64_t pageAddress = address / PageSize * PageSize;
+        int32_t inPage = static_cast<int32_t>(std::min(end, pageAddress + PageSize) - address);
+        SealPage(pageAddress);
+        std::vector<uint8_t>& image = PendingPage(pageAddress, caller);
+        std::memcpy(image.data() + (address - pageAddress), buffer, size_t(inPage));
+        buffer += inPage;
+        address += inPage;
+    }
+}
+
+int32_t TUdbFile::GetBytes(uint8_t* buffer, int32_t size, int64_t address) {
+    if (Pending.empty()) return rtl::FileReadAt(Handle, buffer, size, address);
+    int64_t fileEnd = FileSize();
+    if (fileEnd < 0) return -1;
+    int64_t end = std::min(address + size, std::max(fileEnd, address));
+    int32_t done = 0;
+    while (address < end) {
+        int64_t pageAddress = address / PageSize * PageSize;
+        int32_t inPage = static_cast<int32_t>(std::min(end, pageAddress + PageSize) - address);
+        SealPage(pageAddress);
+        auto found = Pending.find(pageAddress);
+        if (found != Pending.end()) {
+            std::memcpy(buffer, found->second.data() + (address - pageAddress), size_t(inPage));
+        } else {
+            int32_t got = rtl::FileReadAt(Handle, buffer, inPage, address);
+            if (got < 0) return -1;
+            // Between the file's end and pages the transaction appended.
+            std::memset(buffer + got, 0, size_t(inPage - got));
+        }
+        buffer += inPage;
+        address += inPage;
+        done += inPage;
+    }
+    return done;
+}
+
+void TUdbFile::CheckTableId(int32_t tableId) const {
+    if (tableId > 2048) UdbLog.Log("UdbFile", "Invalid table id");
+}
+
+void TUdbFile::SeekAndReadUdbFile(uint8_t* buffer, int64_t address, int32_t flags, int32_t tableId,
+                                  int32_t size) {
+    CheckTableId(tableId);
+    if ((flags & pfCached) && UseCache)
+        PageCache.ReadCache(buffer, tableId, size, 0, address, flags);
+    else
+        InternalRead(buffer, size, address);
+}
+
+void TUdbFile::SeekAndWriteUdbFile(const uint8_t* buffer, int64_t address, int32_t flags,
+                                   int32_t tableId, int32_t size) {
+    CheckTableId(tableId);
+    if ((flags & pfCached) && UseCache)
+        PageCache.WriteCache(buffer, tableId, size, 0, address, flags);
+    else
+        InternalWrite(buffer, size, address);
+}
+
+int64_t TUdbFile::SeekAndAppendUdbFile(const uint8_t* buffer, int32_t size, int32_t flags,
+                                       int32_t tableId) {
+    int64_t address = FileSize();
+    if (address < 0) RaiseUdbError(UDBERR_FILESIZELIMIT, "TUdbFile.SeekAndAppendUdbFile", {}, this);
+    SeekAndWriteUdbFile(buffer, address, flags, tableId, size);
+    return address;
+}
+
+uint8_t* TUdbFile::SeekAndReadUdbFileByRef(int64_t address, int32_t size, int32_t flags,
+                                           int32_t tableId) {
+    UDB_ASSERT((flags & pfCached) && UseCache, "SeekAndReadUdbFileByRef failed to access cache");
+    return PageCache.ReadCacheByRef(tableId, size, 0, address, flags);
+}
+
+void TUdbFile::SeekAndWriteUdbFileByRef(int64_t address, int32_t size, int32_t flags,
+                                        int32_t tableId) {
+    UDB_ASSERT((flags & pfCached) && UseCache, "SeekAndWriteUdbFileByRef accessed in error");
+    PageCache.WriteCacheByRef(tableId, size, 0, address, flags);
+}
+
+void TUdbFile::ReadRaw(uint8_t* buffer, int64_t address, int32_t size) {
+    InternalRead(buffer, size, address);
+}
+
+void TUdbFile::WriteRaw(const uint8_t* buffer, int64_t address, int32_t size) {
+    InternalWrite(buffer, size, address);
+}
+
+void TUdbFile::WritePageDirect(int64_t address, const uint8_t* buffer) {
+    InternalWrite(buffer, PageSize, address);
+    PageCache.InvalidatePage(address, 0);
+}
+
+void TUdbFile::CheckAddress(int64_t address, const char* caller, const char* message) {
+    if (address < 0) RaiseUdbError(UDBERR_SYSTEMIO, caller, message, this);
+}
+
+namespace {
+// A read that stopped early: at the end of the file the file is too short
+// for what its structures point to; otherwise the system failed.
+[[noreturn]] void RaiseShortRead(int32_t got, const char* caller, const TUdbObject* obj) {
+    if (got >= 0)
+        RaiseUdbError(UDBERR_CORRUPTFILE, caller,
+                      "Unable to complete file read operation: the file ends early", obj);
+    RaiseUdbError(UDBERR_READFAILURE, caller, "Unable to complete file read operation", obj);
+}
+} // namespace
+
+void TUdbFile::InternalRead(uint8_t* buffer, int32_t size, int64_t address) {
+    CheckAddress(address, "TUdbFile.InternalRead", "Unable to seek for file read operation");
+    int32_t got = GetBytes(buffer, size, address);
+    if (got != size) RaiseShortRead(got, "TUdbFile.InternalRead", this);
+}
+
+void TUdbFile::InternalWrite(const uint8_t* buffer, int32_t size, int64_t address) {
+    CheckAddress(address, "TUdbFile.InternalWrite", "Unable to seek for file write operation");
+    PutBytes(buffer, size, address, "TUdbFile.InternalWrite");
+}
+
+void TUdbFile::SealPage(int64_t pageAddress) {
+    auto plain = PlainPending.find(pageAddress);
+    if (plain == PlainPending.end()) return;
+    TPageCipher cipher = plain->second;
+    PlainPending.erase(plain);
+    CipherPage(Pending.at(pageAddress).data(), cipher.Seed, cipher.Flags, true);
+}
+
+void TUdbFile::CipherPage(uint8_t* page, int32_t seed, int32_t flags, bool encipher) {
+    if (flags & pfScrambled) {
+        XorScramble(page, page, XorKey.data(), static_cast<uint32_t>(seed),
+                    static_cast<int32_t>(XorKey.size()), PageSize);
+    } else if (flags & pfEnciphered) {
+        // Never write or read an enciphered page with a cipher nobody keyed.
+        if (BlowKey.empty())
+            RaiseUdbError(UDBERR_INTERNAL, "TUdbFile.InternalWritePage",
+                          "Crypt key error (blowfish): the key is not set", this);
+        if (encipher)
+            CfbEncrypt(Cipher, page, page, PageSize);
+        else
+            CfbDecrypt(Cipher, page, page, PageSize);
+        CfbReset(Cipher);
+    }
+}
+
+void TUdbFile::InternalReadPage(uint8_t* buffer, int32_t seed, int64_t address, int32_t flags) {
+    CheckAddress(address, "TUdbFile.InternalReadPage", "Unable to seek for file read operation");
+    auto plain = PlainPending.find(address);
+    if (plain != PlainPending.end() && plain->second == TPageCipher{seed, flags}) {
+        std::memcpy(buffer, Pending.at(address).data(), size_t(PageSize));
+        return;
+    }
+    int32_t got = GetBytes(buffer, PageSize, address);
+    if (got != PageSize) RaiseShortRead(got, "TUdbFile.InternalReadPage", this);
+    CipherPage(buffer, seed, flags, false);
+}
+
+void TUdbFile::InternalWritePage(const uint8_t* buffer, int32_t seed, int64_t address,
+                                 int32_t flags) {
+    if (Transaction && (flags & (pfScrambled | pfEnciphered)) && address >= 0 &&
+        address % PageSize == 0) {
+        // Kept plain until the commit: a page a change writes many times is
+        // enciphered once.
+        if ((flags & pfEnciphered) && !(flags & pfScrambled) && BlowKey.empty())
+            RaiseUdbError(UDBERR_INTERNAL, "TUdbFile.InternalWritePage",
+                          "Crypt key error (blowfish): the key is not set", this);
+        Pending[address].assign(buffer, buffer + PageSize); // the whole page: no read
+
+        PlainPending[address] = {seed, flags};
+        PendingEnd = std::max(PendingEnd, address + PageSize);
+        return;
+    }
+    // The caller's page (a cache buffer) stays plain; the scratch page goes out.
+    std::memcpy(PageBuffer.data(), buffer, PageSize);
+    CipherPage(PageBuffer.data(), seed, flags, true);
+    CheckAddress(address, "TUdbFile.InternalWritePage", "Unable to seek for file write operation");
+    PutBytes(PageBuffer.data(), PageSize, address, "TUdbFile.InternalWritePage");
+}
+
+} // namespace udb

@@ -1,0 +1,111 @@
+// The page file: reads and writes of plain, scrambled and enciphered pages
+// through the page cache, and the transaction mode that collects a change's
+// writes in memory and puts them into the file through the rollback journal.
+#pragma once
+
+#include "platform/rtl/FileLocks.h"
+#include "udbCacheMgr.h"
+#include "udbCrypt.h"
+#include "udbInfoBlock.h"
+#include "udbJournal.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace udb {
+
+// ---- Page file ----
+
+class TUdbFile : public TUdbObject {
+public:
+    TUdbFile();
+    ~TUdbFile() override;
+    TUdbFile(const TUdbFile&) = delete;
+    TUdbFile& operator=(const TUdbFile&) = delete;
+
+    void SetXORKeyBuf(const uint8_t* key, int32_t length);
+    void SetBlowKeyBuf(const uint8_t* key, int32_t length);
+
+    rtl::THandle OpenUdbFile(const std::string& fileName);
+    void CloseUdbFile();
+    bool IsOpen() const { return Handle > 0; }
+    int64_t FileSize() const;
+
+    // Transaction mode: writes collect in memory, where reads find them,
+    // until CommitTransaction puts them into the file through the rollback
+    // journal, all of them or (after a crash, once rolled back) none.
+    bool InTransaction() const { return Transaction; }
+    void StartTransaction();
+    void CommitTransaction(TRollbackJournal& journal);
+    // Drops what the transaction wrote; the file is as it was before it.
+    void RollbackTransaction();
+    bool HasPendingWrites() const { return !Pending.empty(); }
+    // Called before every write to the file and its journal (a test hook
+    // that counts the writes of a change).
+    std::function<void()> BeforeDiskWrite;
+
+    void SeekAndReadUdbFile(uint8_t* buffer, int64_t address, int32_t flags, int32_t tableId,
+                            int32_t size);
+    void SeekAndWriteUdbFile(const uint8_t* buffer, int64_t address, int32_t flags, int32_t tableId,
+                             int32_t size);
+    int64_t SeekAndAppendUdbFile(const uint8_t* buffer, int32_t size, int32_t flags,
+                                 int32_t tableId);
+    uint8_t* SeekAndReadUdbFileByRef(int64_t address, int32_t size, int32_t flags, int32_t tableId);
+    void SeekAndWriteUdbFileByRef(int64_t address, int32_t size, int32_t flags, int32_t tableId);
+    void ReadRaw(uint8_t* buffer, int64_t address, int32_t size);
+    void WriteRaw(const uint8_t* buffer, int64_t address, int32_t size);
+    void WritePageDirect(int64_t address, const uint8_t* buffer);
+
+    void InternalRead(uint8_t* buffer, int32_t size, int64_t address);
+    void InternalWrite(const uint8_t* buffer, int32_t size, int64_t address);
+    void InternalReadPage(uint8_t* buffer, int32_t seed, int64_t address, int32_t flags);
+    void InternalWritePage(const uint8_t* buffer, int32_t seed, int64_t address, int32_t flags);
+
+    rtl::THandle Handle = 0;
+    std::vector<uint8_t> PageBuffer;
+    std::vector<uint8_t> XorKey;
+    std::vector<uint8_t> BlowKey;
+    TCacheMgr PageCache;
+    bool WriteAccess = false;
+    bool ReadAccess = false;
+    bool DenyRead = false;
+    bool DenyWrite = false;
+    int32_t LockRetryInterval = 200;
+    int32_t LockRetryMaximum = 10;
+    int32_t PageSize = DefaultPageSize;
+    bool UseCache = false;
+    TBlowfishState Cipher;
+
+private:
+    // Reads and writes at the file's level: the pending pages of a
+    // transaction first, then the file. GetBytes answers as FileReadAt.
+    int32_t GetBytes(uint8_t* buffer, int32_t size, int64_t address);
+    void PutBytes(const uint8_t* buffer, int32_t size, int64_t address, const char* caller);
+    std::vector<uint8_t>& PendingPage(int64_t pageAddress, const char* caller);
+    void CheckTableId(int32_t tableId) const;
+    void CipherPage(uint8_t* page, int32_t seed, int32_t flags, bool encipher);
+    // Enciphers a pending page kept plain, before its bytes reach the file
+    // or a reader of disk bytes.
+    void SealPage(int64_t pageAddress);
+    // Transfers take their position with them; a negative one is refused.
+    void CheckAddress(int64_t address, const char* caller, const char* message);
+
+    bool Transaction = false;
+    // Disk images of the pages the transaction wrote, by address, and the
+    // end of the file with them.
+    std::map<int64_t, std::vector<uint8_t>> Pending;
+    int64_t PendingEnd = 0;
+    // Pending pages still plain, by address, with the seed and flags that
+    // encipher them (see SealPage).
+    struct TPageCipher {
+        int32_t Seed = 0, Flags = 0;
+        bool operator==(const TPageCipher&) const = default;
+    };
+    std::map<int64_t, TPageCipher> PlainPending;
+};
+
+} // namespace udb

@@ -1,0 +1,174 @@
+#include "udbRecordMgr.h"
+
+#include "platform/rtl/CodePage.h"
+
+#include <algorithm>
+
+namespace udb {
+
+// ---- Records of a table ----
+
+rtl::TPersistentClass TBlob::StaticClass() {
+    return rtl::DefineClass<TBlob, rtl::TCollectionItem>("TBlob");
+}
+
+TBlob* TBlobMgr::FindBlob(uint32_t bufferTag, int32_t fieldIndex) const {
+    for (int32_t i = 0; i < Count(); ++i) {
+        TBlob* blob = Items(i);
+        if (blob->FieldIndex == fieldIndex && (bufferTag == 0 || blob->BufferTag == bufferTag))
+            return blob;
+    }
+    return nullptr;
+}
+
+void TBlobMgr::MarkAllStale() {
+    for (int32_t i = 0; i < Count(); ++i)
+        Items(i)->NeedsReload = true;
+}
+
+void TRecordMgr::SetRecordSize(int32_t size) {
+    UDB_ASSERT(RecordBuffer.empty(), "Setting record size when buffers set");
+    RecordSize = size;
+}
+
+void TRecordMgr::CheckLayout() const {
+    for (int32_t i = 0; i < Fields.Count(); ++i) {
+        const TInternalFieldItem& field = *Fields.Items(i);
+        auto inside = [&](int64_t offset, int64_t size) {
+            return offset >= RecordHeaderSize && size >= 0 && offset + size <= RecordSize;
+        };
+        bool fits = inside(field.NullFlagOffset, 1) && inside(field.DataOffset, field.FieldSize) &&
+                    (!IsTextFieldType(field.GetDataType()) || inside(field.SizeMarkerOffset, 2));
+        if (!fits)
+            RaiseUdbError(UDBERR_CORRUPTFILE, "TRecordMgr.Open",
+                          "The field " + field.FieldName + " lies outside the record", this);
+    }
+}
+
+void TRecordMgr::Open(TBaseIOInterface* io) {
+    if (RecordSize == 0) RaiseUdbError(UDBERR_NOTINITIALIZED, "TRecordMgr.Open", {}, this);
+    CheckLayout();
+    RecordBuffer.assign(RecordSize, 0);
+    IOInterface = io;
+    Fields.BuildFieldMap();
+    Fields.RecordSize = RecordSize;
+    Blobs.Clear();
+    for (int32_t i = 0; i < Fields.Count(); ++i) {
+        if (!IsBlobFieldType(Fields.Items(i)->GetDataType())) continue;
+        TBlob* blob = Blobs.Add();
+        blob->FieldIndex = Fields.Items(i)->FieldIndex;
+        blob->NeedsReload = true;
+    }
+}
+
+void TRecordMgr::Close() {
+    Fields.Clear();
+    Blobs.Clear();
+    RecordBuffer.clear();
+}
+
+void TRecordMgr::CheckOpen(const char* caller) const {
+    if (!IOInterface || RecordBuffer.empty())
+        RaiseUdbError(UDBERR_NOTINITIALIZED, caller, {}, this);
+}
+
+uint32_t TRecordMgr::AppendRecord(const uint8_t* data) {
+    CheckOpen("TRecordMgr.AppendRecord");
+    uint32_t address = IOInterface->AllocateNewAddress(RecordSize, data);
+    std::copy_n(data, RecordSize, RecordBuffer.begin());
+    return address;
+}
+
+void TRecordMgr::ReadRecord(uint32_t address, uint8_t* dest, bool makeCurrent) {
+    CheckOpen("TRecordMgr.ReadRecord");
+    IOInterface->ReadBlock(address, RecordSize, dest);
+    if (!makeCurrent) return;
+    std::copy_n(dest, RecordSize, RecordBuffer.begin());
+    Blobs.MarkAllStale();
+}
+
+void TRecordMgr::WriteRecord(uint32_t address, const uint8_t* data) {
+    CheckOpen("TRecordMgr.WriteRecord");
+    IOInterface->WriteBlock(address, RecordSize, data);
+    std::copy_n(data, RecordSize, RecordBuffer.begin());
+}
+
+void TRecordMgr::DeleteRecord(uint32_t address) {
+    CheckOpen("TRecordMgr.DeleteRecord");
+    IOInterface->ReleaseBlock(address, RecordSize);
+    Blobs.MarkAllStale();
+}
+
+void TRecordMgr::CopyCurrentRecord(uint8_t* dest) const {
+    std::copy(RecordBuffer.begin(), RecordBuffer.end(), dest);
+}
+
+// ---- Read-ahead ----
+
+rtl::TPersistentClass TReadAheadBufferItem::StaticClass() {
+    return rtl::DefineClass<TReadAheadBufferItem, rtl::TCollectionItem>("TReadAheadBufferItem");
+}
+
+void TReadAheadBuffer::Setup(int32_t recordBufferSize, int32_t keyBufferSize, uint32_t lifetime) {
+    FreeBuffers();
+    RecordBufferSize = std::max(recordBufferSize, 0);
+    KeyBufferSize = std::max(keyBufferSize, 0);
+    Lifetime = lifetime;
+    FillTime = 0;
+    RecordCount = 0;
+    RecordCountValid = false;
+}
+
+TReadAheadBufferItem* TReadAheadBuffer::AddItem() {
+    auto* item = static_cast<TReadAheadBufferItem*>(Add());
+    if (Cursor == PairCount()) {
+        RecordBuffers.push_back(std::make_unique<uint8_t[]>(RecordBufferSize));
+        KeyBuffers.push_back(std::make_unique<uint8_t[]>(KeyBufferSize));
+    }
+    item->RecordBuffer = RecordBuffers[Cursor].get();
+    item->KeyBuffer = KeyBuffers[Cursor].get();
+    ++Cursor;
+    return item;
+}
+
+void TReadAheadBuffer::Reset() {
+    Clear();
+    FillTime = 0;
+    Cursor = 0;
+}
+
+void TReadAheadBuffer::FreeBuffers() {
+    Clear();
+    RecordBuffers.clear();
+    KeyBuffers.clear();
+    Cursor = 0;
+}
+
+int32_t TReadAheadBuffer::IndexOfAddress(uint32_t address) const {
+    for (int32_t i = Count() - 1; i >= 0; --i)
+        if (Items(i)->RecordAddress == address) return i;
+    return -1;
+}
+
+TReadAheadBufferItem* TReadAheadBuffer::FindByAddress(uint32_t address) const {
+    int32_t i = IndexOfAddress(address);
+    return i >= 0 ? Items(i) : nullptr;
+}
+
+TReadAheadBufferItem* TReadAheadBuffer::NextAfter(uint32_t address) const {
+    int32_t i = IndexOfAddress(address);
+    return i >= 0 && i + 1 < Count() ? Items(i + 1) : nullptr;
+}
+
+TReadAheadBufferItem* TReadAheadBuffer::PriorBefore(uint32_t address) const {
+    int32_t i = IndexOfAddress(address);
+    return i > 0 ? Items(i - 1) : nullptr;
+}
+
+bool TReadAheadBuffer::InRange(uint64_t now) {
+    if (Count() > 0 && now <= FillTime + Lifetime) return true;
+    Reset();
+    return false;
+}
+
+} // namespace udb

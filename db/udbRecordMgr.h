@@ -1,0 +1,123 @@
+// The records of a table: the record manager on a table's record blocks,
+// the blob cache of a record buffer and the read-ahead window of a cursor.
+#pragma once
+
+#include "udbFieldDefs.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace udb {
+
+// ---- Records of a table ----
+
+// A blob value held in memory for a field, and for a record when tagged.
+class TBlob : public rtl::TCollectionItem {
+public:
+    static rtl::TPersistentClass StaticClass();
+    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+
+    uint32_t BufferTag = 0; // the record's address; 0 for the current record's entries
+    int32_t FieldIndex = 0; // physical field number
+    bool NeedsReload = false;
+    rtl::TMemoryStream Data;
+};
+
+class TBlobMgr : public rtl::TCollection {
+public:
+    TBlobMgr() : TCollection(TBlob::StaticClass()) {}
+    TBlob* Add() { return static_cast<TBlob*>(TCollection::Add()); }
+    TBlob* Items(int32_t index) const { return static_cast<TBlob*>(GetItem(index)); }
+    // The first blob of the field; with a tag other than 0 only one so tagged.
+    TBlob* FindBlob(uint32_t bufferTag, int32_t fieldIndex) const;
+    void MarkAllStale();
+};
+
+// The data set's gateway to its table's records, one per block of the
+// record interface, with a copy of the current record.
+class TRecordMgr : public TUdbObject {
+public:
+    // Only before Open (or after Close).
+    void SetRecordSize(int32_t size);
+    int32_t GetRecordSize() const { return RecordSize; }
+    // Refuses a field layout that reaches past the record (a damaged
+    // definition) with the corruption code.
+    void Open(TBaseIOInterface* io);
+    void Close();
+
+    uint32_t AppendRecord(const uint8_t* data);
+    void ReadRecord(uint32_t address, uint8_t* dest, bool makeCurrent);
+    void WriteRecord(uint32_t address, const uint8_t* data);
+    void DeleteRecord(uint32_t address);
+    void CopyCurrentRecord(uint8_t* dest) const;
+
+    TBaseIOInterface* IOInterface = nullptr; // not owned
+    TBlobMgr Blobs;
+    TInternalFields Fields;
+    std::vector<uint8_t> RecordBuffer; // the current record
+
+private:
+    void CheckOpen(const char* caller) const;
+    void CheckLayout() const;
+
+    int32_t RecordSize = 0;
+};
+
+// ---- Read-ahead ----
+
+class TReadAheadBufferItem : public rtl::TCollectionItem {
+public:
+    static rtl::TPersistentClass StaticClass();
+    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+
+    uint8_t* RecordBuffer = nullptr; // owned by the buffer
+    uint8_t* KeyBuffer = nullptr;
+    int32_t RecNo = 0; // 1-based position in index order
+    uint32_t RecordAddress = 0;
+};
+
+// Records and their keys read in index order ahead of the cursor, valid for
+// a lifetime measured on the 64-bit monotonic millisecond clock. Buffer
+// pairs stay allocated across resets.
+class TReadAheadBuffer : public rtl::TCollection {
+public:
+    TReadAheadBuffer() : TCollection(TReadAheadBufferItem::StaticClass()) {}
+
+    void Setup(int32_t recordBufferSize, int32_t keyBufferSize, uint32_t lifetime);
+    TReadAheadBufferItem* AddItem();
+    void Reset();
+    void FreeBuffers();
+
+    TReadAheadBufferItem* Items(int32_t index) const {
+        return static_cast<TReadAheadBufferItem*>(GetItem(index));
+    }
+    TReadAheadBufferItem* LastItem() const { return Count() ? Items(Count() - 1) : nullptr; }
+    // The last item with the address, searching from the end; -1 when none.
+    int32_t IndexOfAddress(uint32_t address) const;
+    TReadAheadBufferItem* FindByAddress(uint32_t address) const;
+    TReadAheadBufferItem* NextAfter(uint32_t address) const;
+    TReadAheadBufferItem* PriorBefore(uint32_t address) const;
+    // Whether the items are still fresh at now (GetTickCount64); when not,
+    // the buffer is reset.
+    bool InRange(uint64_t now);
+
+    int32_t GetCursor() const { return Cursor; }
+    int32_t PairCount() const { return static_cast<int32_t>(RecordBuffers.size()); }
+    int32_t GetKeyBufferSize() const { return KeyBufferSize; }
+
+    uint64_t FillTime = 0; // tick count of the last fill
+    uint32_t Lifetime = 0; // milliseconds
+    int32_t RecordCount = 0;
+    bool RecordCountValid = false;
+
+private:
+    int32_t RecordBufferSize = 0;
+    int32_t KeyBufferSize = 0;
+    int32_t Cursor = 0; // pairs handed out since the last reset
+    std::vector<std::unique_ptr<uint8_t[]>> RecordBuffers;
+    std::vector<std::unique_ptr<uint8_t[]>> KeyBuffers;
+};
+
+} // namespace udb
