@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPaintDevice>
+#include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 #include <algorithm>

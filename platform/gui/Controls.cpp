@@ -2,6 +2,7 @@
 // parents and owned children, bounds, visibility, focus, and the
 // properties each class shows through its widget.
 #include "platform/gui/Controls.h"
+#include "platform/gui/QtFont.h"
 
 #include "platform/gui/Beep.h"
 
@@ -208,8 +209,8 @@ rtl::TPersistentClass TButton::StaticClass() {
 
 TButton::TButton() : TWinControl(NewWidget<QPushButton>(), true) {
     SetBounds(0, 0, 75, 25);
-    Font.OnChange = [this] { Widget()->setFont(Font.GetQFont()); };
-    Widget()->setFont(Font.GetQFont());
+    Font.OnChange = [this] { Widget()->setFont(QtFontOf(Font)); };
+    Widget()->setFont(QtFontOf(Font));
     auto* button = static_cast<QPushButton*>(Widget());
     button->setAutoDefault(false);
     QObject::connect(button, &QPushButton::clicked, [this] { Click(); });
@@ -291,8 +292,8 @@ rtl::TPersistentClass TEdit::StaticClass() {
 
 TEdit::TEdit() : TWinControl(NewWidget<EditWidget>(), true) {
     SetBounds(0, 0, 121, 21);
-    Font.OnChange = [this] { Widget()->setFont(Font.GetQFont()); };
-    Widget()->setFont(Font.GetQFont());
+    Font.OnChange = [this] { Widget()->setFont(QtFontOf(Font)); };
+    Widget()->setFont(QtFontOf(Font));
     SetColor(color_);
     QObject::connect(static_cast<QLineEdit*>(Widget()), &QLineEdit::textChanged, [this] {
         if (OnChange) OnChange(*this);

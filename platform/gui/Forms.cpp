@@ -1,6 +1,7 @@
 // Forms on QDialog: Enter presses the default button, Escape the cancel
 // button (or closes with mrCancel), and a modal run is QDialog's own.
 #include "platform/gui/Forms.h"
+#include "platform/gui/QtFont.h"
 
 #include "platform/gui/MessageService.h"
 #include "platform/gui/StdControls.h"
@@ -83,7 +84,7 @@ TForm::TForm() : TWinControl(NewWidget<FormWidget>(), false) {
 TForm::~TForm() = default;
 
 void TForm::ApplyFont() {
-    SetFontOfTree(*Widget(), Font.GetQFont());
+    SetFontOfTree(*Widget(), QtFontOf(Font));
 }
 
 void TForm::SetCaption(const std::string& Value) {

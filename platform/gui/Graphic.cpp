@@ -7,6 +7,8 @@
 #include "platform/gui/Metafile.h"
 #include "platform/gui/PngImage.h"
 
+#include <QImage>
+
 namespace gui {
 
 void CheckGraphicSize(int64_t width, int64_t height) {

@@ -1,5 +1,7 @@
 #include "Jpeg.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>

@@ -781,7 +781,7 @@ void RPDrawGraphic(gui::TCanvas& Canvas, int32_t X, int32_t Y, bool Stretch,
     // On a true-colour device the halftone and the device-independent paths
     // give the same picture: the bitmap's pixels copied into the rectangle.
     if (auto* bitmap = dynamic_cast<const gui::TBitmap*>(&Graphic))
-        Canvas.DrawImage(rect, bitmap->ToImage());
+        bitmap->DrawOpaque(Canvas, rect);
 }
 
 void RPFrameRect(gui::TCanvas& Canvas, gui::TColor Color, const gui::TRect& Rect) {

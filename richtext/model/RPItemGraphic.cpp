@@ -119,9 +119,9 @@ void TRPGraphicItemInfo::Paint(int32_t X, int32_t Y, gui::TCanvas& Canvas, TRPIt
     } else if (const gui::TGraphic* source = PaletteImage ? PaletteImage.get() : Image.get()) {
         if (const auto* copy = As<gui::TBitmap>(PaletteImage.get())) {
             // The display copy is copied as it is, without transparency.
-            Canvas.DrawImage(
-                HasExplicitSize() ? box : gui::Bounds(x, y, copy->GetWidth(), copy->GetHeight()),
-                copy->ToImage());
+            copy->DrawOpaque(Canvas, HasExplicitSize()
+                                         ? box
+                                         : gui::Bounds(x, y, copy->GetWidth(), copy->GetHeight()));
         } else {
             const bool metafile = As<gui::TMetafile>(source) != nullptr;
             const int level = metafile ? Canvas.SaveDC() : 0;
@@ -163,11 +163,12 @@ bool TRPGraphicItemInfo::PrintToBitmap(gui::TBitmap& Bitmap, bool Preview, TCust
         }
         // Drawn at its own size; the printer stretches the bitmap.
         const bool transparent = RPIsGraphicTransparent(*Image);
-        const QImage background = transparent ? Bitmap.ToImage() : QImage();
+        gui::TBitmap background;
+        if (transparent) background.Assign(Bitmap);
         Bitmap.SetSize(Image->GetWidth(), Image->GetHeight());
         if (transparent)
-            Bitmap.Canvas().DrawImage(gui::Bounds(0, 0, Bitmap.GetWidth(), Bitmap.GetHeight()),
-                                      background);
+            background.DrawOpaque(Bitmap.Canvas(),
+                                  gui::Bounds(0, 0, Bitmap.GetWidth(), Bitmap.GetHeight()));
         source = Image.get();
     }
     Bitmap.Canvas().Draw(0, top, *source);

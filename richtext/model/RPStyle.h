@@ -20,7 +20,6 @@
 #include "platform/rtl/PropStreams.h"
 #include "richtext/model/RPClasses.h"
 
-#include <QCursor>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -349,14 +348,12 @@ extern TRPSpecialCharacters RPVisibleSpecialChars;
 int32_t RPNewStyleId();
 void RPSeedStyleIds(uint32_t Seed);
 
-// The cursors the style sheet registers in the screen's cursor table: the
-// jump cursor (the system's pointing hand) and the flip arrow for selecting
-// whole lines. RPFindScreenCursor answers False for numbers not registered
-// (the view maps the platform's own cursor numbers itself).
+// The cursors the style sheet registers in the platform's cursor table
+// (gui/Cursors.h), so that a control shows them by number: the jump cursor
+// (the system's pointing hand) and the flip arrow for selecting whole lines.
 constexpr TCursor crJump = 101;
 constexpr TCursor crRPFlipArrow = 106;
 void RPRegisterStyleCursors();
-bool RPFindScreenCursor(TCursor Cursor, QCursor& Shape);
 
 // Writers of every CSS and HTML writer: the bytes of S; S and CR LF; S and,
 // when Multiline, CR LF.
