@@ -11,8 +11,7 @@
 #include "richtext/model/RPUni.h"
 
 #include "platform/rtl/CodePage.h"
-
-#include <unicode/ubrk.h>
+#include "platform/rtl/TextBoundaries.h"
 
 #include <algorithm>
 
@@ -309,18 +308,6 @@ bool TCustomRPData::IsDelimiter(std::string_view Text, int32_t Position,
 }
 
 namespace {
-// The character boundary after (Forward) or before a 0-based unit index
-// of UTF-16 text; -1 when there is none.
-int32_t CharacterBoundary(const std::u16string& text, int32_t unit, bool forward) {
-    UErrorCode status = U_ZERO_ERROR;
-    UBreakIterator* it = ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar*>(text.data()),
-                                   static_cast<int32_t>(text.size()), &status);
-    if (U_FAILURE(status)) return -1;
-    int32_t boundary = forward ? ubrk_following(it, unit) : ubrk_preceding(it, unit);
-    ubrk_close(it);
-    return boundary == UBRK_DONE ? -1 : boundary;
-}
-
 bool IsUnicodeTextItem(const TCustomRPItemInfo& item) {
     return item.StyleNo >= 0 && RPIsUnicodeText(item.ItemOptions);
 }
@@ -329,14 +316,14 @@ bool IsUnicodeTextItem(const TCustomRPItemInfo& item) {
 int32_t TCustomRPData::GetNextCharPos(std::string_view Text, int32_t ItemNo, int32_t Offset) const {
     if (!IsUnicodeTextItem(*GetItem(ItemNo))) return Offset + 1;
     const std::u16string text = RPRawToWideString(Text);
-    const int32_t boundary = CharacterBoundary(text, Offset - 1, true);
+    const int32_t boundary = rtl::NextCharacterBoundary(text, Offset - 1);
     return boundary < 0 ? Offset + 1 : boundary + 1;
 }
 
 int32_t TCustomRPData::GetPrevCharPos(std::string_view Text, int32_t ItemNo, int32_t Offset) const {
     if (!IsUnicodeTextItem(*GetItem(ItemNo))) return Offset - 1;
     const std::u16string text = RPRawToWideString(Text);
-    const int32_t boundary = CharacterBoundary(text, Offset - 1, false);
+    const int32_t boundary = rtl::PreviousCharacterBoundary(text, Offset - 1);
     return boundary < 0 ? Offset - 1 : boundary + 1;
 }
 

@@ -2,11 +2,11 @@
 
 #include "platform/gui/KeyboardLanguage.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/TextBoundaries.h"
+#include "platform/rtl/UnicodeChars.h"
 #include "richtext/model/RPStyle.h"
 
 #include <array>
-#include <unicode/uchar.h>
-#include <unicode/unorm2.h>
 
 namespace richtext {
 
@@ -466,32 +466,11 @@ std::string RPUnicodeToAnsi(int32_t CodePage, std::string_view Text) {
     int32_t codePage = UsableCodePage(CodePage);
     // Composite check: decomposed sequences become precomposed characters;
     // marks that still cannot be written are dropped.
-    UErrorCode status = U_ZERO_ERROR;
-    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
-    if (U_SUCCESS(status)) {
-        // Composition can lengthen a text in rare cases: a second call gets
-        // the room the first one asked for.
-        std::u16string composed(w.size(), u'\0');
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            status = U_ZERO_ERROR;
-            int32_t length = unorm2_normalize(nfc, reinterpret_cast<const UChar*>(w.data()),
-                                              static_cast<int32_t>(w.size()),
-                                              reinterpret_cast<UChar*>(composed.data()),
-                                              static_cast<int32_t>(composed.size()), &status);
-            if (U_SUCCESS(status)) {
-                composed.resize(static_cast<size_t>(length));
-                w = std::move(composed);
-                break;
-            }
-            if (status != U_BUFFER_OVERFLOW_ERROR) break;
-            composed.resize(static_cast<size_t>(length));
-        }
-    }
+    w = rtl::ComposeText(w);
     std::u16string kept;
     kept.reserve(w.size());
     for (char16_t c : w)
-        if (u_charType(c) != U_NON_SPACING_MARK ||
-            rtl::UnicodeToAnsi(std::u16string(1, c), codePage) != "?")
+        if (!rtl::IsNonSpacingMark(c) || rtl::UnicodeToAnsi(std::u16string(1, c), codePage) != "?")
             kept.push_back(c);
     return rtl::UnicodeToAnsi(kept, codePage);
 }
@@ -709,7 +688,7 @@ std::string RPPrepareDrawText(std::string_view Text, const TCustomRPFontInfo& St
         for (size_t i = 0; i < w.size(); ++i) {
             size_t units = 1;
             char32_t cp = CodePointAt(w, i, units);
-            char32_t upper = static_cast<char32_t>(u_toupper(static_cast<UChar32>(cp)));
+            char32_t upper = rtl::UpperCaseChar(cp);
             if (units == 1 && upper <= 0xFFFF && !(upper >= 0xD800 && upper <= 0xDFFF))
                 w[i] = static_cast<char16_t>(upper);
             else if (units == 2 && upper > 0xFFFF) {
@@ -733,54 +712,54 @@ namespace {
 // The class of a Line_Break value: the twenty classes kept, the classes of
 // later Unicode versions as the ones they were split from, everything else
 // AL.
-TRPLineBreakClass FromIcu(int32_t lb) {
+TRPLineBreakClass ClassOf(rtl::TUnicodeLineBreak lb) {
     switch (lb) {
-    case U_LB_OPEN_PUNCTUATION:
+    case rtl::lbOpenPunctuation:
         return rplbOP;
-    case U_LB_CLOSE_PUNCTUATION:
-    case U_LB_CLOSE_PARENTHESIS:
+    case rtl::lbClosePunctuation:
+    case rtl::lbCloseParenthesis:
         return rplbCL;
-    case U_LB_QUOTATION:
+    case rtl::lbQuotation:
         return rplbQU;
-    case U_LB_GLUE:
-    case U_LB_WORD_JOINER:
+    case rtl::lbGlue:
+    case rtl::lbWordJoiner:
         return rplbGL;
-    case U_LB_NONSTARTER:
-    case U_LB_CONDITIONAL_JAPANESE_STARTER:
+    case rtl::lbNonstarter:
+    case rtl::lbConditionalJapaneseStarter:
         return rplbNS;
-    case U_LB_EXCLAMATION:
+    case rtl::lbExclamation:
         return rplbEX;
-    case U_LB_BREAK_SYMBOLS:
+    case rtl::lbBreakSymbols:
         return rplbSY;
-    case U_LB_INFIX_NUMERIC:
+    case rtl::lbInfixNumeric:
         return rplbIS;
-    case U_LB_PREFIX_NUMERIC:
+    case rtl::lbPrefixNumeric:
         return rplbPR;
-    case U_LB_POSTFIX_NUMERIC:
+    case rtl::lbPostfixNumeric:
         return rplbPO;
-    case U_LB_NUMERIC:
+    case rtl::lbNumeric:
         return rplbNU;
-    case U_LB_IDEOGRAPHIC:
-    case U_LB_H2:
-    case U_LB_H3:
-    case U_LB_JL:
-    case U_LB_JV:
-    case U_LB_JT:
+    case rtl::lbIdeographic:
+    case rtl::lbHangulLV:
+    case rtl::lbHangulLVT:
+    case rtl::lbHangulL:
+    case rtl::lbHangulV:
+    case rtl::lbHangulT:
         return rplbID;
-    case U_LB_INSEPARABLE:
+    case rtl::lbInseparable:
         return rplbIN;
-    case U_LB_HYPHEN:
+    case rtl::lbHyphen:
         return rplbHY;
-    case U_LB_BREAK_AFTER:
+    case rtl::lbBreakAfter:
         return rplbBA;
-    case U_LB_BREAK_BEFORE:
+    case rtl::lbBreakBefore:
         return rplbBB;
-    case U_LB_BREAK_BOTH:
+    case rtl::lbBreakBoth:
         return rplbB2;
-    case U_LB_ZWSPACE:
+    case rtl::lbZeroWidthSpace:
         return rplbZW;
-    case U_LB_COMBINING_MARK:
-    case U_LB_ZWJ:
+    case rtl::lbCombiningMark:
+    case rtl::lbZeroWidthJoiner:
         return rplbCM;
     default:
         return rplbAL;
@@ -790,8 +769,8 @@ TRPLineBreakClass FromIcu(int32_t lb) {
 const std::array<TRPLineBreakClass, 0x10000>& ClassTable() {
     static const auto table = [] {
         std::array<TRPLineBreakClass, 0x10000> t{};
-        for (UChar32 c = 0; c < 0x10000; ++c)
-            t[c] = FromIcu(u_getIntPropertyValue(c, UCHAR_LINE_BREAK));
+        for (char32_t c = 0; c < 0x10000; ++c)
+            t[c] = ClassOf(rtl::LineBreakClass(c));
         // The line tabulation and the next-line control are mandatory breaks
         // in later Unicode versions; the wrap search treats them as the other
         // control characters.
