@@ -6,9 +6,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "richtext/model/CRPData.h"
 #include "richtext/model/RPFMisc.h"
-#include "richtext/model/RPLabelItem.h"
 #include "richtext/model/RPMarker.h"
-#include "richtext/model/RPSeqItem.h"
 
 #include <mutex>
 #include <vector>
