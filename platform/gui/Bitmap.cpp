@@ -48,9 +48,7 @@ bool TBitmap::Empty() const {
 
 TBitmap::~TBitmap() = default;
 
-rtl::TPersistentClass TBitmap::StaticClass() {
-    return rtl::DefineClass<TBitmap, TGraphic>("TBitmap");
-}
+RTL_DEFINE_CLASS(TBitmap, TGraphic);
 
 void TBitmap::SetSize(int32_t width, int32_t height) {
     width = std::max(width, 0);

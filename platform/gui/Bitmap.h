@@ -31,8 +31,7 @@ public:
     TBitmap(int32_t width, int32_t height);
     ~TBitmap() override;
 
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     int32_t GetWidth() const override;
     int32_t GetHeight() const override;

@@ -47,8 +47,7 @@ enum TBrushStyle {
 
 class TPen : public rtl::TPersistent {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     void Assign(const rtl::TPersistent& Source) override;
 
     TColor Color = clBlack;
@@ -58,8 +57,7 @@ public:
 
 class TBrush : public rtl::TPersistent {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     void Assign(const rtl::TPersistent& Source) override;
 
     TColor Color = clWhite;

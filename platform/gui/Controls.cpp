@@ -88,9 +88,7 @@ void SetBackground(QWidget& widget, QPalette::ColorRole role, TColor color) {
 
 // ---- windowed controls ----
 
-rtl::TPersistentClass TWinControl::StaticClass() {
-    return rtl::DefineClass<TWinControl, TControl>("TWinControl");
-}
+RTL_DEFINE_CLASS(TWinControl, TControl);
 
 TWinControl::TWinControl(std::unique_ptr<QWidget> Widget, bool TabStop)
     : widget_(std::move(Widget)), tabStop_(TabStop) {
@@ -203,9 +201,7 @@ std::string TWinControl::FromUnicode(std::u16string_view Text) const {
 
 // ---- buttons ----
 
-rtl::TPersistentClass TButton::StaticClass() {
-    return rtl::DefineClass<TButton, TWinControl>("TButton");
-}
+RTL_DEFINE_CLASS(TButton, TWinControl);
 
 TButton::TButton() : TWinControl(NewWidget<QPushButton>(), true) {
     SetBounds(0, 0, 75, 25);
@@ -286,9 +282,7 @@ protected:
     }
 };
 
-rtl::TPersistentClass TEdit::StaticClass() {
-    return rtl::DefineClass<TEdit, TWinControl>("TEdit");
-}
+RTL_DEFINE_CLASS(TEdit, TWinControl);
 
 TEdit::TEdit() : TWinControl(NewWidget<EditWidget>(), true) {
     SetBounds(0, 0, 121, 21);
@@ -382,9 +376,7 @@ void TEdit::SetBorderStyle(TBorderStyle Value) {
 
 // ---- panels ----
 
-rtl::TPersistentClass TPanel::StaticClass() {
-    return rtl::DefineClass<TPanel, TWinControl>("TPanel");
-}
+RTL_DEFINE_CLASS(TPanel, TWinControl);
 
 TPanel::TPanel() : TWinControl(NewWidget<PanelWidget>(), false) {
     SetBounds(0, 0, 185, 41);

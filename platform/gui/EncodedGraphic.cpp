@@ -6,9 +6,7 @@
 
 namespace gui {
 
-rtl::TPersistentClass TEncodedGraphic::StaticClass() {
-    return rtl::DefineClass<TEncodedGraphic, TGraphic>("TEncodedGraphic");
-}
+RTL_DEFINE_CLASS(TEncodedGraphic, TGraphic);
 
 void TEncodedGraphic::SetBytes(std::string bytes) {
     if (bytes.empty()) {

@@ -12,8 +12,7 @@ namespace gui {
 
 class TEncodedGraphic : public TGraphic {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     int32_t GetWidth() const override { return width_; }
     int32_t GetHeight() const override { return height_; }

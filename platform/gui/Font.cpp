@@ -13,9 +13,7 @@ namespace gui {
 
 TFont::TFont() : pixelsPerInch_(ScreenPixelsPerInch()) {}
 
-rtl::TPersistentClass TFont::StaticClass() {
-    return rtl::DefineClass<TFont, rtl::TPersistent>("TFont");
-}
+RTL_DEFINE_CLASS(TFont, rtl::TPersistent);
 
 void TFont::Changed() {
     qtFont_.reset();

@@ -67,8 +67,7 @@ class TFont : public rtl::TPersistent {
 public:
     TFont();
 
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     const std::string& GetName() const { return name_; }
     void SetName(const std::string& value);

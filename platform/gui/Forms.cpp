@@ -71,9 +71,7 @@ TModalHandler& ModalHandler() {
 
 } // namespace
 
-rtl::TPersistentClass TForm::StaticClass() {
-    return rtl::DefineClass<TForm, TWinControl>("TForm");
-}
+RTL_DEFINE_CLASS(TForm, TWinControl);
 
 TForm::TForm() : TWinControl(NewWidget<FormWidget>(), false) {
     SetBounds(0, 0, 662, 426);

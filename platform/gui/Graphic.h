@@ -44,8 +44,7 @@ struct TLogPalette {
 
 class TGraphic : public rtl::TPersistent {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     virtual int32_t GetWidth() const = 0;
     virtual int32_t GetHeight() const = 0;

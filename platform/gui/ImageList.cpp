@@ -7,13 +7,9 @@
 
 namespace gui {
 
-rtl::TPersistentClass TCustomImageList::StaticClass() {
-    return rtl::DefineClass<TCustomImageList, rtl::TComponent>("TCustomImageList");
-}
+RTL_DEFINE_CLASS(TCustomImageList, rtl::TComponent);
 
-rtl::TPersistentClass TImageList::StaticClass() {
-    return rtl::DefineClass<TImageList, TCustomImageList>("TImageList");
-}
+RTL_DEFINE_CLASS(TImageList, TCustomImageList);
 
 struct TCustomImageList::TImages {
     std::vector<QImage> List;

@@ -17,8 +17,7 @@ public:
     TCustomImageList();
     ~TCustomImageList() override;
 
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     int32_t GetWidth() const { return width_; }
     int32_t GetHeight() const { return height_; }
@@ -52,8 +51,7 @@ private:
 
 class TImageList : public TCustomImageList {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 };
 
 } // namespace gui

@@ -206,8 +206,7 @@ public:
     ~TCustomRPData() override;
     TCustomRPData(const TCustomRPData&) = delete;
     TCustomRPData& operator=(const TCustomRPData&) = delete;
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     int32_t FirstJumpNo = 0;
     bool AllowNewPara = true;

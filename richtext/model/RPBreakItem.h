@@ -28,8 +28,7 @@ enum TRPBreakLineStyle { blsSolid, blsRectangle, bls3D, blsDotted, blsDashed };
 class TRPBreakItemInfo : public TRPFullLineItemInfo {
 public:
     TRPBreakItemInfo() { StyleNo = rpsBreak; }
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     static std::unique_ptr<TRPBreakItemInfo> CreateWith(TCustomRPData* RPData, uint8_t LineWidth,
                                                         TRPBreakLineStyle LineStyle,
                                                         gui::TColor Color);

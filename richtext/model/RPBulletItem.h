@@ -28,8 +28,7 @@ namespace richtext {
 class TRPBulletItemInfo : public TRPRectItemInfo {
 public:
     TRPBulletItemInfo() { StyleNo = rpsBullet; }
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     gui::TCustomImageList* ImageList = nullptr; // not owned
     int32_t ImageIndex = 0;

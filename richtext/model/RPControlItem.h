@@ -31,8 +31,7 @@ class TRPControlItemInfo : public TRPRectItemInfo {
 public:
     TRPControlItemInfo() { StyleNo = rpsComponent; }
     ~TRPControlItemInfo() override;
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     bool Resizable = false;
     bool Visible = true;

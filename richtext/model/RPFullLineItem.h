@@ -26,8 +26,7 @@ namespace richtext {
 // An item that fills a line of its own.
 class TRPFullLineItemInfo : public TRPNonTextItemInfo {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     bool GetBoolProperty(TRPItemQuery Query) const override;
 };
 

@@ -36,8 +36,7 @@ class TRPGraphicItemInfo : public TRPRectItemInfo {
 public:
     TRPGraphicItemInfo() { StyleNo = rpsPicture; }
     ~TRPGraphicItemInfo() override;
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     // A picture item showing Graphic, which it takes over.
     static std::unique_ptr<TRPGraphicItemInfo>
     CreateWith(TCustomRPData* RPData, std::unique_ptr<gui::TGraphic> Graphic, TRPVAlign VAlign);

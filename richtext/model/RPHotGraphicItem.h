@@ -26,8 +26,7 @@ namespace richtext {
 class TRPHotGraphicItemInfo : public TRPGraphicItemInfo {
 public:
     TRPHotGraphicItemInfo() { StyleNo = rpsHotPicture; }
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     static std::unique_ptr<TRPHotGraphicItemInfo>
     CreateWith(TCustomRPData* RPData, std::unique_ptr<gui::TGraphic> Graphic, TRPVAlign VAlign);
 

@@ -26,8 +26,7 @@ namespace richtext {
 class TRPHotspotItemInfo : public TRPBulletItemInfo {
 public:
     TRPHotspotItemInfo() { StyleNo = rpsHotspot; }
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     int32_t HotImageIndex = 0;
 

@@ -43,9 +43,7 @@ void RPFWriteExtraStrProperty(rtl::TStream& Stream, TRPExtraItemStrProperty Code
 
 // ---- the base class ----
 
-rtl::TPersistentClass TCustomRPItemInfo::StaticClass() {
-    return rtl::DefineClass<TCustomRPItemInfo, rtl::TPersistent>("TCustomRPItemInfo");
-}
+RTL_DEFINE_CLASS(TCustomRPItemInfo, rtl::TPersistent);
 
 TCustomRPItemInfo::~TCustomRPItemInfo() {
     // A checkpoint in a document's chain is freed by the document; a copy

@@ -31,8 +31,7 @@ public:
     ~TCustomRPItemInfo() override;
     TCustomRPItemInfo(const TCustomRPItemInfo&) = delete;
     TCustomRPItemInfo& operator=(const TCustomRPItemInfo&) = delete;
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     int32_t StyleNo = 0;
     int32_t ParaNo = 0;

@@ -12,9 +12,7 @@
 
 namespace richtext {
 
-rtl::TPersistentClass TRPControlItemInfo::StaticClass() {
-    return rtl::DefineClass<TRPControlItemInfo, TRPRectItemInfo>("TRPControlItemInfo");
-}
+RTL_DEFINE_CLASS(TRPControlItemInfo, TRPRectItemInfo);
 
 TRPControlItemInfo::~TRPControlItemInfo() = default;
 

@@ -15,13 +15,9 @@ namespace richtext {
 
 std::function<void(TRPGraphicItemInfo&, TCustomRPData&)> RPMakeAnimator;
 
-rtl::TPersistentClass TRPGraphicItemInfo::StaticClass() {
-    return rtl::DefineClass<TRPGraphicItemInfo, TRPRectItemInfo>("TRPGraphicItemInfo");
-}
+RTL_DEFINE_CLASS(TRPGraphicItemInfo, TRPRectItemInfo);
 
-rtl::TPersistentClass TRPHotGraphicItemInfo::StaticClass() {
-    return rtl::DefineClass<TRPHotGraphicItemInfo, TRPGraphicItemInfo>("TRPHotGraphicItemInfo");
-}
+RTL_DEFINE_CLASS(TRPHotGraphicItemInfo, TRPGraphicItemInfo);
 
 TRPGraphicItemInfo::~TRPGraphicItemInfo() = default;
 

@@ -14,9 +14,7 @@
 
 namespace richtext {
 
-rtl::TPersistentClass TRPLabelItemInfo::StaticClass() {
-    return rtl::DefineClass<TRPLabelItemInfo, TRPRectItemInfo>("TRPLabelItemInfo");
-}
+RTL_DEFINE_CLASS(TRPLabelItemInfo, TRPRectItemInfo);
 
 namespace {
 [[maybe_unused]] const bool registered =

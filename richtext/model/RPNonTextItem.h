@@ -25,8 +25,7 @@ namespace richtext {
 
 class TRPNonTextItemInfo : public TCustomRPItemInfo {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     bool DeleteProtect = false;
 

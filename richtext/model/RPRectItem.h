@@ -27,8 +27,7 @@ namespace richtext {
 // gap around it.
 class TRPRectItemInfo : public TRPNonTextItemInfo {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     int32_t MinHeightOnPage = 0;
     TRPVAlign VAlign = rpvaBaseline;

@@ -65,9 +65,7 @@ void RPRegisterStyleCursors() {
 
 // ---- the base classes ----
 
-rtl::TPersistentClass TCustomRPInfo::StaticClass() {
-    return rtl::DefineClass<TCustomRPInfo, rtl::TCollectionItem>("TCustomRPInfo");
-}
+RTL_DEFINE_CLASS(TCustomRPInfo, rtl::TCollectionItem);
 
 void TCustomRPInfo::Assign(const rtl::TPersistent& Source) {
     if (auto* info = dynamic_cast<const TCustomRPInfo*>(&Source)) {
@@ -110,9 +108,7 @@ int32_t TCustomRPInfo::MapReference(int32_t reference, const TRPIntegerList& map
     return reference < mapping.Count() ? mapping.GetItem(reference) : -1;
 }
 
-rtl::TPersistentClass TCustomRPInfos::StaticClass() {
-    return rtl::DefineClass<TCustomRPInfos, rtl::TCollection>("TCustomRPInfos");
-}
+RTL_DEFINE_CLASS(TCustomRPInfos, rtl::TCollection);
 
 TCustomRPInfos::TCustomRPInfos(rtl::TPersistentClass ItemClass, rtl::TPersistent* Owner)
     : rtl::TCollection(ItemClass), owner_(Owner) {}

@@ -32,8 +32,7 @@ bool RPReadStyleCollection(rtl::TStream& Stream, rtl::TCollection& Collection);
 // The base of every style.
 class TCustomRPInfo : public rtl::TCollectionItem, public IRPStoredProperties {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     int32_t BaseStyleNo = -1;
     std::string StyleName;
@@ -78,8 +77,7 @@ class TCustomRPInfos : public rtl::TCollection {
 public:
     TCustomRPInfos(rtl::TPersistentClass ItemClass, rtl::TPersistent* Owner);
 
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     rtl::TPersistent* GetOwner() const override { return owner_; }
     TCustomRPInfo* GetInfo(int32_t index) const; // EListError outside the collection

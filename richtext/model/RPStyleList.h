@@ -25,8 +25,7 @@ namespace richtext {
 class TRPMarkerFont : public gui::TFont {
 public:
     TRPMarkerFont();
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     // Size 8, clWindowText, the default character set, no style, "Arial"
     // in any case.
@@ -48,8 +47,7 @@ class TRPListLevel : public rtl::TCollectionItem, public IRPStoredProperties {
 public:
     TRPListLevel();
     ~TRPListLevel() override;
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     TRPListType ListType = rplstBullet;
     int32_t ImageIndex = 0;
@@ -107,8 +105,7 @@ private:
 class TRPListLevelCollection : public rtl::TCollection {
 public:
     explicit TRPListLevelCollection(rtl::TPersistent* Owner);
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     rtl::TPersistent* GetOwner() const override { return owner_; }
     TRPListLevel* Add() { return static_cast<TRPListLevel*>(TCollection::Add()); }
@@ -126,8 +123,7 @@ class TRPListInfos;
 class TRPListInfo : public TCustomRPInfo {
 public:
     TRPListInfo() : Levels(this) { StyleName = "List Style"; }
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     TRPListLevelCollection Levels;
     bool OneLevelPreview = false;
@@ -161,8 +157,7 @@ private:
 class TRPListInfos : public TCustomRPInfos {
 public:
     TRPListInfos(rtl::TPersistentClass ItemClass, rtl::TPersistent* Owner);
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     // The document being read or written while the collection is streamed
     // with an RPF document.

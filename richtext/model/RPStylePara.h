@@ -25,8 +25,7 @@ namespace richtext {
 class TCustomRPParaInfo : public TCustomRPInfo {
 public:
     TCustomRPParaInfo() : Tabs(this) { StyleName = "Paragraph Style"; }
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     int32_t FirstIndent = 0;
     int32_t LeftIndent = 0;
@@ -60,8 +59,7 @@ public:
 
 class TParaInfo : public TCustomRPParaInfo {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     int32_t NextParaNo = -1;
     int32_t DefStyleNo = -1;
@@ -84,8 +82,7 @@ class TParaInfos : public TCustomRPInfos {
 public:
     TParaInfos(rtl::TPersistentClass ItemClass, rtl::TPersistent* Owner);
     ~TParaInfos() override;
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     TParaInfo* Add() { return static_cast<TParaInfo*>(TCollection::Add()); }
     // The style at Index, or the substitute for an index outside.

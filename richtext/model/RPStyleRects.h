@@ -9,8 +9,7 @@ namespace richtext {
 
 class TRPRect : public rtl::TPersistent {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     int32_t Top = 0;
     int32_t Left = 0;
@@ -37,8 +36,7 @@ public:
 class TRPBooleanRect : public rtl::TPersistent {
 public:
     explicit TRPBooleanRect(bool Value = true) { SetAll(Value); }
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     bool Top = true;
     bool Left = true;
@@ -59,8 +57,7 @@ public:
 
 class TRPBorder : public rtl::TPersistent {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     TColor Color = gui::clWindowText;
     TRPBorderStyle Style = rpbNone;
@@ -93,8 +90,7 @@ private:
 
 class TRPBackgroundRect : public rtl::TPersistent {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     TRPRect BorderOffsets;
     TColor Color = gui::clNone;
@@ -119,8 +115,7 @@ class TRPTabInfos;
 // A tab stop; changing its position keeps its collection sorted.
 class TRPTabInfo : public rtl::TCollectionItem, public IRPStoredProperties {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     int32_t GetPosition() const { return position_; }
     void SetPosition(int32_t Value);
@@ -141,8 +136,7 @@ private:
 class TRPTabInfos : public rtl::TCollection {
 public:
     explicit TRPTabInfos(rtl::TPersistent* Owner);
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     rtl::TPersistent* GetOwner() const override { return owner_; }
     TRPTabInfo* Add() { return static_cast<TRPTabInfo*>(TCollection::Add()); }

@@ -10,9 +10,7 @@
 
 namespace richtext {
 
-rtl::TPersistentClass TRPStyle::StaticClass() {
-    return rtl::DefineClass<TRPStyle, rtl::TComponent>("TRPStyle");
-}
+RTL_DEFINE_CLASS(TRPStyle, rtl::TComponent);
 
 TRPStyle::TRPStyle() {
     RPRegisterStyleCursors();

@@ -50,8 +50,7 @@ class TRPStyle : public rtl::TComponent, public IRPStoredProperties {
 public:
     TRPStyle();
     ~TRPStyle() override;
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     // The style classes of the collections; a descendant sheet substitutes
     // its own (the collections are made on first use with these).

@@ -24,13 +24,14 @@ namespace richtext {
 
 class TRPStyleTemplate;
 
-// The style parts of a template. Their base properties (BaseStyleNo,
-// StyleName, Standard, StyleTemplateId) are not stored; reading them raises
-// ERichPaneError "This property is not valid here".
-class TRPSTFontInfo : public TCustomRPFontInfo {
+// The style parts of a template: a text, paragraph or list style whose
+// base properties (BaseStyleNo, StyleName, Standard, StyleTemplateId) are
+// not stored; reading them raises ERichPaneError "This property is not
+// valid here". Each kind defines its class reference and its stored
+// properties in its own unit.
+template <class TStyleInfo> class TRPSTInfo : public TStyleInfo {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     TRPStyleTemplate* GetOwner() const { return owner_; }
     const TRPPropertyTable& GetPropertyTable() const override;
 
@@ -39,29 +40,15 @@ private:
     TRPStyleTemplate* owner_ = nullptr;
 };
 
-class TRPSTParaInfo : public TCustomRPParaInfo {
-public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
-    TRPStyleTemplate* GetOwner() const { return owner_; }
-    const TRPPropertyTable& GetPropertyTable() const override;
-
-private:
-    friend class TRPStyleTemplate;
-    TRPStyleTemplate* owner_ = nullptr;
-};
-
-class TRPSTListInfo : public TRPListInfo {
-public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
-    TRPStyleTemplate* GetOwner() const { return owner_; }
-    const TRPPropertyTable& GetPropertyTable() const override;
-
-private:
-    friend class TRPStyleTemplate;
-    TRPStyleTemplate* owner_ = nullptr;
-};
+using TRPSTFontInfo = TRPSTInfo<TCustomRPFontInfo>;
+using TRPSTParaInfo = TRPSTInfo<TCustomRPParaInfo>;
+using TRPSTListInfo = TRPSTInfo<TRPListInfo>;
+template <> rtl::TPersistentClass TRPSTFontInfo::StaticClass();
+template <> rtl::TPersistentClass TRPSTParaInfo::StaticClass();
+template <> rtl::TPersistentClass TRPSTListInfo::StaticClass();
+template <> const TRPPropertyTable& TRPSTFontInfo::GetPropertyTable() const;
+template <> const TRPPropertyTable& TRPSTParaInfo::GetPropertyTable() const;
+template <> const TRPPropertyTable& TRPSTListInfo::GetPropertyTable() const;
 
 class TRPStyleTemplateCollection;
 
@@ -72,8 +59,7 @@ class TRPStyleTemplate : public rtl::TCollectionItem, public IRPStoredProperties
 public:
     TRPStyleTemplate();
     ~TRPStyleTemplate() override;
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     const std::string& GetName() const { return name_; }
     void SetName(const std::string& Value);
@@ -130,8 +116,7 @@ class TRPStyleTemplateCollection : public rtl::TCollection {
 public:
     explicit TRPStyleTemplateCollection(TRPStyle* Owner);
     ~TRPStyleTemplateCollection() override;
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     rtl::TPersistent* GetOwner() const override;
     TRPStyle* OwnerSheet() const { return owner_; }

@@ -25,8 +25,7 @@ namespace richtext {
 class TCustomRPFontInfo : public TCustomRPInfo {
 public:
     TCustomRPFontInfo() { StyleName = "Font Style"; }
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     TRPBiDiMode BiDiMode = rpbdUnspecified;
     bool Jump = false;
@@ -98,8 +97,7 @@ private:
 
 class TFontInfo : public TCustomRPFontInfo {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     bool Unicode = false;
     int32_t NextStyleNo = -1;
@@ -128,8 +126,7 @@ class TFontInfos : public TCustomRPInfos {
 public:
     TFontInfos(rtl::TPersistentClass ItemClass, rtl::TPersistent* Owner);
     ~TFontInfos() override;
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     // Font heights are computed for this resolution by callers that ask
     // for it; 0 uses the canvas's.

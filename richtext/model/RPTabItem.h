@@ -26,8 +26,7 @@ namespace richtext {
 class TRPTabItemInfo : public TRPRectItemInfo {
 public:
     TRPTabItemInfo() { StyleNo = rpsTab; }
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     int32_t TextStyleNo = 0; // MaxInt: the paragraph's default text style
     std::string Leader;

@@ -25,8 +25,7 @@ namespace richtext {
 
 class TRPTextItemInfo : public TCustomRPItemInfo {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     bool GetStyleBoolProperty(TRPItemStyleQuery Query, TRPStyle& RPStyle) const override;
     // A quoted hint after the common fields.
