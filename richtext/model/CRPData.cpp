@@ -820,6 +820,12 @@ std::string TCustomRPData::DoSaveComponentToFile(const std::string& Path, rtl::T
                    Control, SaveFormat);
 }
 
+bool TCustomRPData::GetPrintComponentImage(rtl::TComponent& Control,
+                                           std::unique_ptr<gui::TBitmap>& Image) {
+    return AskRoot(ForwardRealRoot(), &TCustomRPData::GetPrintComponentImage, false, Control,
+                   Image);
+}
+
 std::string TCustomRPData::GetNoteText() const {
     return AskRoot(ForwardRealRoot(), &TCustomRPData::GetNoteText, std::string());
 }

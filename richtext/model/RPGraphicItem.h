@@ -25,11 +25,6 @@ namespace richtext {
 
 class TRPGraphicItemInfo;
 
-// Creates or updates the animator of a picture in a formatted document that
-// allows animations; the view's animation unit sets it (empty: pictures do
-// not animate).
-extern std::function<void(TRPGraphicItemInfo& Item, TCustomRPData& RPData)> RPMakeAnimator;
-
 // A picture inline in a paragraph, at its own or an explicit size,
 // optionally animated; a hot picture is a hyperlink too.
 class TRPGraphicItemInfo : public TRPRectItemInfo {

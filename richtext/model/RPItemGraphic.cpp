@@ -13,8 +13,6 @@
 
 namespace richtext {
 
-std::function<void(TRPGraphicItemInfo&, TCustomRPData&)> RPMakeAnimator;
-
 RTL_DEFINE_CLASS(TRPGraphicItemInfo, TRPRectItemInfo);
 
 RTL_DEFINE_CLASS(TRPHotGraphicItemInfo, TRPGraphicItemInfo);
@@ -234,8 +232,8 @@ void TRPGraphicItemInfo::UpdateAnimator(TCustomRPData* RPData) {
     if (!formatted) return;
     if (!formatted->AllowAnimations())
         Animator.reset();
-    else if (RPMakeAnimator)
-        RPMakeAnimator(*this, *RPData);
+    else
+        formatted->MakeAnimator(*this);
 }
 
 void TRPGraphicItemInfo::UpdatePaletteInfo(TRPPaletteAction Action, bool ForceRecreateCopy,
