@@ -6,6 +6,7 @@
 // the bytes/second counter is the text size over the time.
 #include "CzechParagraphs.h"
 #include "platform/gui/Font.h"
+#include "platform/gui/QtFont.h"
 #include "platform/gui/Screen.h"
 #include "platform/rtl/CodePage.h"
 #include "richtext/view/RPLayoutRPData.h"
@@ -62,7 +63,7 @@ void BM_QTextDocumentLayout(benchmark::State& state) {
         text += rtl::AnsiToUnicode(p, 1250);
     }
     QTextDocument document;
-    document.setDefaultFont(font.GetQFont());
+    document.setDefaultFont(gui::QtFontOf(font));
     document.setDocumentMargin(kMargin);
     document.setPlainText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
     document.setTextWidth(kClientWidth);

@@ -8,6 +8,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Font.h"
+#include "platform/gui/QtFont.h"
 #include "platform/gui/Screen.h"
 #include "richtext/view/RPLayoutRPData.h"
 
@@ -59,7 +60,7 @@ struct Editor {
             if (!text.empty()) text += u'\n';
             text += rtl::AnsiToUnicode(p, 1250);
         }
-        edit.setFont(font.GetQFont());
+        edit.setFont(gui::QtFontOf(font));
         edit.setFrameStyle(QFrame::NoFrame);
         edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         edit.setPlainText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));

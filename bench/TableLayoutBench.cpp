@@ -6,6 +6,7 @@
 // Each iteration lays the whole table out anew: every cell's minimal
 // width, the column widths, every cell's lines and the row heights.
 #include "platform/gui/Font.h"
+#include "platform/gui/QtFont.h"
 #include "platform/gui/Screen.h"
 #include "richtext/table/RPTableItem.h"
 #include "richtext/view/RPLayoutRPData.h"
@@ -71,7 +72,7 @@ void BM_QTextDocumentTableLayout(benchmark::State& state) {
     font.SetName("Liberation Sans");
     font.SetSize(10);
     QTextDocument document;
-    document.setDefaultFont(font.GetQFont());
+    document.setDefaultFont(gui::QtFontOf(font));
     document.setDocumentMargin(0);
     QTextCursor cursor(&document);
     QTextTableFormat format;

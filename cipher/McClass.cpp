@@ -1,9 +1,9 @@
 #include "cipher/McClass.h"
 
+#include "platform/rtl/RandomSource.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <sys/random.h>
 #include <vector>
 
 namespace cipher {
@@ -18,12 +18,10 @@ constexpr int64_t ChunkBlocks = 1024;
 }
 
 void FillRandom(uint8_t* buffer, size_t count) {
-    while (count > 0) {
-        ssize_t n = getrandom(buffer, count, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw ECipherException(std::string("No random bytes: ") + std::strerror(errno));
-        buffer += n;
-        count -= size_t(n);
+    try {
+        rtl::FillSystemRandom(buffer, count);
+    } catch (const rtl::Exception& e) {
+        throw ECipherException(e.Message);
     }
 }
 

@@ -11,7 +11,6 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
-#include <endian.h>
 #include <unordered_map>
 #include <vector>
 

@@ -1,31 +1,18 @@
 #include "xml/XmlWriter.h"
 
+#include "platform/rtl/XmlEscape.h"
 #include "xml/XmlMessages.h"
 #include "xml/XmlNodes.h"
 #include "xml/XmlText.h"
 
-#include <array>
-
 namespace xml {
 namespace {
 
-// What each byte of text and attribute values is written as. Control
-// bytes other than TAB, LF and CR are no XML characters, not even as
-// character references, so no XML parser would read them back.
-enum TEscape : uint8_t { Plain, Entity, Unwritable };
-
-constexpr auto EscapeTable = [] {
-    std::array<uint8_t, 256> t{};
-    for (int c = 0; c < 32; ++c)
-        t[c] = Unwritable;
-    t['\t'] = t['\n'] = t['\r'] = Plain;
-    t['"'] = t['&'] = t['<'] = t['>'] = Entity;
-    return t;
-}();
-
+// Control bytes other than TAB, LF and CR are no XML characters, not even
+// as character references, so no XML parser would read them back.
 bool HasControlBytes(std::string_view text) {
     for (char c : text)
-        if (EscapeTable[static_cast<unsigned char>(c)] == Unwritable) return true;
+        if (static_cast<unsigned char>(c) < 32 && c != '\t' && c != '\n' && c != '\r') return true;
     return false;
 }
 
@@ -58,32 +45,8 @@ private:
     }
 
     void WriteEscaped(std::string_view text, TXmlNode& node) {
-        const char* p = text.data();
-        const char* end = p + text.size();
-        while (p < end) {
-            const char* run = p;
-            while (p < end && EscapeTable[static_cast<unsigned char>(*p)] == Plain)
-                ++p;
-            out_.append(run, p - run);
-            if (p == end) break;
-            switch (*p) {
-            case '"':
-                out_ += "&quot;";
-                break;
-            case '&':
-                out_ += "&amp;";
-                break;
-            case '<':
-                out_ += "&lt;";
-                break;
-            case '>':
-                out_ += "&gt;";
-                break;
-            default:
-                RaiseUnwritable(node);
-            }
-            ++p;
-        }
+        if (HasControlBytes(text)) RaiseUnwritable(node);
+        rtl::AppendXmlEscaped(out_, text);
     }
 
     void WriteEscapedValue(const TXmlValue& value, TXmlNode& node) {

@@ -3,6 +3,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/NetError.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/XmlEscape.h"
 
 #include <algorithm>
 
@@ -32,49 +33,9 @@ template <class TCallback, class... TArgs> void Call(TCallback callback, const T
     if (callback) callback(args...);
 }
 
-// ` name="value"`, the value escaped so that it reads back unchanged: no
-// quotation mark ends it early, no markup starts inside it, and the blanks
-// that attribute normalisation would turn into spaces stay what they are.
-std::string Attr(std::string_view name, std::string_view value) {
-    std::string out = " ";
-    out.append(name).append("=\"");
-    for (char c : value) {
-        switch (c) {
-        case '"':
-            out += "&quot;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '\t':
-            out += "&#9;";
-            break;
-        case '\n':
-            out += "&#10;";
-            break;
-        case '\r':
-            out += "&#13;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
-// "<data>" with the text in CDATA; a "]]>" inside is split across two
-// sections so that it cannot end the section early.
+// "<data>" with the text in CDATA sections.
 std::string DataElement(std::string_view text) {
-    std::string out = "<data><![CDATA[";
-    size_t from = 0, found;
-    while ((found = text.find("]]>", from)) != std::string_view::npos) {
-        out.append(text.substr(from, found + 2 - from)).append("]]><![CDATA[");
-        from = found + 2;
-    }
-    return out.append(text.substr(from)).append("]]></data>");
+    return "<data>" + rtl::XmlCData(text) + "</data>";
 }
 
 // The first `count` listed children read by `read`. The count comes from the
@@ -240,7 +201,7 @@ void TclientXMLServer::Connect(const std::string& Host, int32_t Port) {
 void TclientXMLServer::Disconnect(const std::string& Sid) {
     LastError.clear();
     try {
-        SendText("<disconnect" + Attr("sid", Sid) + "/>");
+        SendText("<disconnect" + rtl::XmlAttribute("sid", Sid) + "/>");
         StopReader();
         client.Disconnect(); // clientDisconnected runs inside when it was open
     } catch (const rtl::Exception& e) {
@@ -269,8 +230,10 @@ void TclientXMLServer::Login(const std::string& NickName, const std::string& Dom
                              const std::string& DomainPassword, const std::string& Sid) {
     LoginSent = false;
     if (Connected)
-        SendText("<login" + Attr("nickName", NickName) + Attr("domainName", DomainName) +
-                 Attr("domainPassword", DomainPassword) + Attr("sid", Sid) + "/>");
+        SendText("<login" + rtl::XmlAttribute("nickName", NickName) +
+                 rtl::XmlAttribute("domainName", DomainName) +
+                 rtl::XmlAttribute("domainPassword", DomainPassword) +
+                 rtl::XmlAttribute("sid", Sid) + "/>");
     LoginSent = true;
 }
 
@@ -280,27 +243,29 @@ void TclientXMLServer::RoomLogin(const std::string& Room, const std::string& Pas
     JoinedRoom = false;
     RequestedRoom = Room;
     if (LoginSent)
-        SendText("<roomLogin" + Attr("room", Room) + Attr("password", Password) + Attr("sid", Sid) +
-                 "/>");
+        SendText("<roomLogin" + rtl::XmlAttribute("room", Room) +
+                 rtl::XmlAttribute("password", Password) + rtl::XmlAttribute("sid", Sid) + "/>");
 }
 
 void TclientXMLServer::RequestServerInfo(const std::string& Sid) {
-    if (LoginSent) SendText("<serverInfo" + Attr("sid", Sid) + "/>");
+    if (LoginSent) SendText("<serverInfo" + rtl::XmlAttribute("sid", Sid) + "/>");
 }
 
 void TclientXMLServer::RequestUserList(const std::string& Sid) {
-    if (LoginSent) SendText("<userList" + Attr("sid", Sid) + "/>");
+    if (LoginSent) SendText("<userList" + rtl::XmlAttribute("sid", Sid) + "/>");
 }
 
 void TclientXMLServer::SendRoomMsg(const std::string& Data, const std::string& Sid) {
-    if (LoginSent) SendText("<roomMsg" + Attr("sid", Sid) + ">" + DataElement(Data) + "</roomMsg>");
+    if (LoginSent)
+        SendText("<roomMsg" + rtl::XmlAttribute("sid", Sid) + ">" + DataElement(Data) +
+                 "</roomMsg>");
 }
 
 void TclientXMLServer::SendUserMsg(const std::string& SendTo, const std::string& Data,
                                    const std::string& Sid) {
     if (LoginSent)
-        SendText("<userMsg" + Attr("sendTo", SendTo) + Attr("sid", Sid) + ">" + DataElement(Data) +
-                 "</userMsg>");
+        SendText("<userMsg" + rtl::XmlAttribute("sendTo", SendTo) + rtl::XmlAttribute("sid", Sid) +
+                 ">" + DataElement(Data) + "</userMsg>");
 }
 
 std::string TclientXMLServer::PostHttp(const std::string& Url, const std::string& Params) {

@@ -14,15 +14,9 @@ std::unique_ptr<TFieldBlobStream> OpenBlob(const TBlobField& Field, TBlobStreamM
 
 } // namespace
 
-rtl::TPersistentClass TBlobField::StaticClass() {
-    return rtl::DefineClass<TBlobField, TField>("TBlobField");
-}
-rtl::TPersistentClass TMemoField::StaticClass() {
-    return rtl::DefineClass<TMemoField, TBlobField>("TMemoField");
-}
-rtl::TPersistentClass TGraphicField::StaticClass() {
-    return rtl::DefineClass<TGraphicField, TBlobField>("TGraphicField");
-}
+RTL_DEFINE_CLASS(TBlobField, TField);
+RTL_DEFINE_CLASS(TMemoField, TBlobField);
+RTL_DEFINE_CLASS(TGraphicField, TBlobField);
 
 bool TBlobField::IsNull() const {
     // A value written in this edit is not in the record yet.

@@ -23,8 +23,7 @@ public:
 class TBlobField : public TField {
 public:
     TBlobField() : TBlobField(ftBlob) {}
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     // Set when the value was written during the current edit of the record.
     bool Modified = false;
@@ -52,15 +51,13 @@ class TMemoField : public TBlobField {
 public:
     // ftMemo, or ftFmtMemo for formatted text.
     explicit TMemoField(TFieldType DataType = ftMemo) : TBlobField(DataType) {}
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 };
 
 class TGraphicField : public TBlobField {
 public:
     TGraphicField() : TBlobField(ftGraphic) {}
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 };
 
 } // namespace data

@@ -10,9 +10,7 @@ namespace data {
 // free notification, once this part of the object is gone.
 TCustomConnection::~TCustomConnection() = default;
 
-rtl::TPersistentClass TCustomConnection::StaticClass() {
-    return rtl::DefineClass<TCustomConnection, rtl::TComponent>("TCustomConnection");
-}
+RTL_DEFINE_CLASS(TCustomConnection, rtl::TComponent);
 
 void TCustomConnection::SetConnected(bool Value) {
     if (loading_) {

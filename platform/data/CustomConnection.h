@@ -30,8 +30,7 @@ public:
     TCustomConnection(const TCustomConnection&) = delete;
     TCustomConnection& operator=(const TCustomConnection&) = delete;
 
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     virtual bool GetConnected() const { return false; }
     // While loading, only remembered until Loaded.

@@ -34,9 +34,7 @@ template <class Defs> int32_t IndexOfName(const Defs& defs, const std::string& n
 
 // ---- field definitions ----
 
-rtl::TPersistentClass TFieldDef::StaticClass() {
-    return rtl::DefineClass<TFieldDef, rtl::TCollectionItem>("TFieldDef");
-}
+RTL_DEFINE_CLASS(TFieldDef, rtl::TCollectionItem);
 
 void TFieldDef::Assign(const rtl::TPersistent& Source) {
     auto* source = dynamic_cast<const TFieldDef*>(&Source);
@@ -151,9 +149,7 @@ void TFieldDefs::Notify(rtl::TCollectionItem& /*Item*/, rtl::TCollectionNotifica
 
 // ---- index definitions ----
 
-rtl::TPersistentClass TIndexDef::StaticClass() {
-    return rtl::DefineClass<TIndexDef, rtl::TCollectionItem>("TIndexDef");
-}
+RTL_DEFINE_CLASS(TIndexDef, rtl::TCollectionItem);
 
 void TIndexDef::Assign(const rtl::TPersistent& Source) {
     auto* source = dynamic_cast<const TIndexDef*>(&Source);

@@ -22,8 +22,7 @@ std::vector<std::string> SplitFieldNames(const std::string& FieldNames);
 
 class TFieldDef : public rtl::TCollectionItem {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     void Assign(const rtl::TPersistent& Source) override;
     std::string GetDisplayName() const override { return Name; }
 
@@ -68,8 +67,7 @@ using TIndexOptions = rtl::TSet<TIndexOption, 4>;
 
 class TIndexDef : public rtl::TCollectionItem {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     void Assign(const rtl::TPersistent& Source) override;
     std::string GetDisplayName() const override { return Name; }
 

@@ -24,9 +24,7 @@ TDataSet::~TDataSet() {
     }
 }
 
-rtl::TPersistentClass TDataSet::StaticClass() {
-    return rtl::DefineClass<TDataSet, rtl::TComponent>("TDataSet");
-}
+RTL_DEFINE_CLASS(TDataSet, rtl::TComponent);
 
 // ---- opening and closing ----
 

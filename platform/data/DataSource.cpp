@@ -18,9 +18,7 @@ TDataSource::~TDataSource() {
     SetDataSet(nullptr);
 }
 
-rtl::TPersistentClass TDataSource::StaticClass() {
-    return rtl::DefineClass<TDataSource, rtl::TComponent>("TDataSource");
-}
+RTL_DEFINE_CLASS(TDataSource, rtl::TComponent);
 
 bool TDataSource::IsLinkedTo(const TDataSet* DataSet) const {
     std::set<const TDataSource*> seen;

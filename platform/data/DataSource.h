@@ -22,8 +22,7 @@ public:
     TDataSource(const TDataSource&) = delete;
     TDataSource& operator=(const TDataSource&) = delete;
 
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     TDataSet* GetDataSet() const { return dataSet_; }
     // "Circular datalinks are not allowed" when the data set follows this

@@ -14,9 +14,7 @@ TField::TField(TFieldType DataType, int32_t Size) : dataType_(DataType), size_(S
 
 TField::~TField() = default;
 
-rtl::TPersistentClass TField::StaticClass() {
-    return rtl::DefineClass<TField, rtl::TComponent>("TField");
-}
+RTL_DEFINE_CLASS(TField, rtl::TComponent);
 
 void TField::SetSize(int32_t Value) {
     if (dataSet_ != nullptr && dataSet_->GetActive()) DatabaseError(SDataSetOpen, dataSet_);

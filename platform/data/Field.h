@@ -29,8 +29,7 @@ public:
     TField(const TField&) = delete;
     TField& operator=(const TField&) = delete;
 
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     std::string FieldName;
     std::string DisplayLabel; // shown in messages; FieldName when empty

@@ -70,9 +70,7 @@ rtl::TDateTime NativeToDateTime(TFieldType DataType, const void* Buffer) {
 
 // ---- strings ----
 
-rtl::TPersistentClass TStringField::StaticClass() {
-    return rtl::DefineClass<TStringField, TField>("TStringField");
-}
+RTL_DEFINE_CLASS(TStringField, TField);
 
 std::string TStringField::GetAsString() const {
     std::vector<char> buffer(static_cast<size_t>(GetDataSize()) + 1, '\0');
@@ -123,9 +121,7 @@ void TStringField::SetVarValue(const rtl::TVariant& Value) {
 
 // ---- wide strings ----
 
-rtl::TPersistentClass TWideStringField::StaticClass() {
-    return rtl::DefineClass<TWideStringField, TStringField>("TWideStringField");
-}
+RTL_DEFINE_CLASS(TWideStringField, TStringField);
 
 std::u16string TWideStringField::GetAsWideString() const {
     std::vector<char16_t> buffer(static_cast<size_t>(GetSize()) + 2, u'\0');
@@ -161,18 +157,10 @@ void TWideStringField::SetVarValue(const rtl::TVariant& Value) {
 
 // ---- integers ----
 
-rtl::TPersistentClass TIntegerField::StaticClass() {
-    return rtl::DefineClass<TIntegerField, TField>("TIntegerField");
-}
-rtl::TPersistentClass TSmallintField::StaticClass() {
-    return rtl::DefineClass<TSmallintField, TIntegerField>("TSmallintField");
-}
-rtl::TPersistentClass TWordField::StaticClass() {
-    return rtl::DefineClass<TWordField, TIntegerField>("TWordField");
-}
-rtl::TPersistentClass TAutoIncField::StaticClass() {
-    return rtl::DefineClass<TAutoIncField, TIntegerField>("TAutoIncField");
-}
+RTL_DEFINE_CLASS(TIntegerField, TField);
+RTL_DEFINE_CLASS(TSmallintField, TIntegerField);
+RTL_DEFINE_CLASS(TWordField, TIntegerField);
+RTL_DEFINE_CLASS(TAutoIncField, TIntegerField);
 
 int32_t TIntegerField::GetDataSize() const {
     return DataType() == ftSmallint || DataType() == ftWord ? 2 : 4;
@@ -256,12 +244,8 @@ void TIntegerField::SetVarValue(const rtl::TVariant& Value) {
 
 // ---- floats ----
 
-rtl::TPersistentClass TFloatField::StaticClass() {
-    return rtl::DefineClass<TFloatField, TField>("TFloatField");
-}
-rtl::TPersistentClass TCurrencyField::StaticClass() {
-    return rtl::DefineClass<TCurrencyField, TFloatField>("TCurrencyField");
-}
+RTL_DEFINE_CLASS(TFloatField, TField);
+RTL_DEFINE_CLASS(TCurrencyField, TFloatField);
 
 double TFloatField::GetAsFloat() const {
     double value = 0;
@@ -312,9 +296,7 @@ void TFloatField::SetVarValue(const rtl::TVariant& Value) {
 
 // ---- Booleans ----
 
-rtl::TPersistentClass TBooleanField::StaticClass() {
-    return rtl::DefineClass<TBooleanField, TField>("TBooleanField");
-}
+RTL_DEFINE_CLASS(TBooleanField, TField);
 
 bool TBooleanField::GetAsBoolean() const {
     int16_t value = 0;
@@ -358,15 +340,9 @@ void TBooleanField::SetVarValue(const rtl::TVariant& Value) {
 
 // ---- dates and times ----
 
-rtl::TPersistentClass TDateTimeField::StaticClass() {
-    return rtl::DefineClass<TDateTimeField, TField>("TDateTimeField");
-}
-rtl::TPersistentClass TDateField::StaticClass() {
-    return rtl::DefineClass<TDateField, TDateTimeField>("TDateField");
-}
-rtl::TPersistentClass TTimeField::StaticClass() {
-    return rtl::DefineClass<TTimeField, TDateTimeField>("TTimeField");
-}
+RTL_DEFINE_CLASS(TDateTimeField, TField);
+RTL_DEFINE_CLASS(TDateField, TDateTimeField);
+RTL_DEFINE_CLASS(TTimeField, TDateTimeField);
 
 rtl::TDateTime TDateTimeField::GetAsDateTime() const {
     uint8_t buffer[8] = {};
@@ -416,9 +392,7 @@ void TDateTimeField::SetVarValue(const rtl::TVariant& Value) {
 
 // ---- bytes ----
 
-rtl::TPersistentClass TBytesField::StaticClass() {
-    return rtl::DefineClass<TBytesField, TField>("TBytesField");
-}
+RTL_DEFINE_CLASS(TBytesField, TField);
 
 std::string TBytesField::GetAsString() const {
     std::string bytes(static_cast<size_t>(GetSize()), '\0');

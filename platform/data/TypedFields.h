@@ -33,8 +33,7 @@ rtl::TDateTime NativeToDateTime(TFieldType DataType, const void* Buffer);
 class TStringField : public TField {
 public:
     explicit TStringField(int32_t Size = 20) : TStringField(ftString, Size) {}
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     int32_t GetDataSize() const override { return GetSize() + 1; }
     std::string GetAsString() const override;
@@ -61,8 +60,7 @@ protected:
 class TWideStringField : public TStringField {
 public:
     explicit TWideStringField(int32_t Size = 20) : TStringField(ftWideString, Size) {}
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     int32_t GetDataSize() const override { return (GetSize() + 1) * 2; }
     std::u16string GetAsWideString() const;
@@ -81,8 +79,7 @@ protected:
 class TIntegerField : public TField {
 public:
     TIntegerField() : TIntegerField(ftInteger, INT32_MIN, INT32_MAX) {}
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     int32_t MinValue = 0;
     int32_t MaxValue = 0;
@@ -111,31 +108,27 @@ private:
 class TSmallintField : public TIntegerField {
 public:
     TSmallintField() : TIntegerField(ftSmallint, INT16_MIN, INT16_MAX) {}
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 };
 
 class TWordField : public TIntegerField {
 public:
     TWordField() : TIntegerField(ftWord, 0, UINT16_MAX) {}
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 };
 
 // Numbered by the data set when a record is added.
 class TAutoIncField : public TIntegerField {
 public:
     TAutoIncField() : TIntegerField(ftAutoInc, INT32_MIN, INT32_MAX) {}
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 };
 
 // Doubles; MinValue .. MaxValue limit the values when either is set.
 class TFloatField : public TField {
 public:
     TFloatField() : TField(ftFloat, 0) {}
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     double MinValue = 0;
     double MaxValue = 0;
@@ -157,8 +150,7 @@ protected:
 class TCurrencyField : public TFloatField {
 public:
     TCurrencyField() : TFloatField(ftCurrency) {}
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 };
 
 // Texts "True" and "False"; any leading part of them is accepted, in any
@@ -166,8 +158,7 @@ public:
 class TBooleanField : public TField {
 public:
     TBooleanField() : TField(ftBoolean, 0) {}
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     int32_t GetDataSize() const override { return 2; }
     std::string GetAsString() const override;
@@ -185,8 +176,7 @@ protected:
 class TDateTimeField : public TField {
 public:
     TDateTimeField() : TField(ftDateTime, 0) {}
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     int32_t GetDataSize() const override { return DataType() == ftDateTime ? 8 : 4; }
     std::string GetAsString() const override;
@@ -205,23 +195,20 @@ protected:
 class TDateField : public TDateTimeField {
 public:
     TDateField() : TDateTimeField(ftDate) {}
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 };
 
 class TTimeField : public TDateTimeField {
 public:
     TTimeField() : TDateTimeField(ftTime) {}
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 };
 
 // Size raw bytes; the text form is the bytes themselves.
 class TBytesField : public TField {
 public:
     explicit TBytesField(int32_t Size = 16) : TField(ftBytes, Size) {}
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     int32_t GetDataSize() const override { return GetSize(); }
     std::string GetAsString() const override;

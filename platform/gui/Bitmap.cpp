@@ -28,15 +28,27 @@ void PutLe16(std::string& b, uint16_t v) {
 }
 } // namespace
 
-TBitmap::TBitmap(int32_t width, int32_t height) {
+TBitmap::TBitmap() : image_(std::make_unique<QImage>()) {}
+
+TBitmap::TBitmap(int32_t width, int32_t height) : TBitmap() {
     SetSize(width, height);
+}
+
+int32_t TBitmap::GetWidth() const {
+    return image_->width();
+}
+
+int32_t TBitmap::GetHeight() const {
+    return image_->height();
+}
+
+bool TBitmap::Empty() const {
+    return image_->isNull();
 }
 
 TBitmap::~TBitmap() = default;
 
-rtl::TPersistentClass TBitmap::StaticClass() {
-    return rtl::DefineClass<TBitmap, TGraphic>("TBitmap");
-}
+RTL_DEFINE_CLASS(TBitmap, TGraphic);
 
 void TBitmap::SetSize(int32_t width, int32_t height) {
     width = std::max(width, 0);
@@ -48,13 +60,13 @@ void TBitmap::SetSize(int32_t width, int32_t height) {
     if (width > 0 && height > 0) {
         resized = QImage(width, height, QImage::Format_RGB32);
         resized.fill(Qt::white);
-        if (!image_.isNull()) {
+        if (!image_->isNull()) {
             QPainter p(&resized);
-            p.drawImage(0, 0, image_);
+            p.drawImage(0, 0, *image_);
         }
     }
-    image_ = resized;
-    if (canvas_) canvas_->SetDevice(&image_);
+    *image_ = resized;
+    if (canvas_) canvas_->SetDevice(image_.get());
     Changed();
 }
 
@@ -66,9 +78,9 @@ void TBitmap::SetPixelFormat(TPixelFormat value) {
 }
 
 TColor TBitmap::GetTransparentColor() const {
-    if (transparentMode_ == tmFixed || image_.isNull())
+    if (transparentMode_ == tmFixed || image_->isNull())
         return transparentColor_ == clDefault ? clNone : transparentColor_;
-    return FromQColor(QColor::fromRgb(image_.pixel(0, image_.height() - 1)));
+    return FromQColor(QColor::fromRgb(image_->pixel(0, image_->height() - 1)));
 }
 
 void TBitmap::SetTransparentColor(TColor value) {
@@ -77,20 +89,20 @@ void TBitmap::SetTransparentColor(TColor value) {
 }
 
 TCanvas& TBitmap::Canvas() {
-    if (!canvas_) canvas_ = std::make_unique<TCanvas>(&image_);
+    if (!canvas_) canvas_ = std::make_unique<TCanvas>(image_.get());
     Changed();
     return *canvas_;
 }
 
 QImage TBitmap::ToImage() const {
-    return image_.copy();
+    return image_->copy();
 }
 
 void TBitmap::SetImage(const QImage& image) {
     CheckGraphicSize(image.width(), image.height());
     if (canvas_) canvas_->ReleasePainter();
-    image_ = image.convertToFormat(QImage::Format_RGB32);
-    if (canvas_) canvas_->SetDevice(&image_);
+    *image_ = image.convertToFormat(QImage::Format_RGB32);
+    if (canvas_) canvas_->SetDevice(image_.get());
     Changed();
 }
 
@@ -122,13 +134,17 @@ int32_t TBitmap::ScanLineBytes() const {
     return ((GetWidth() * bpp + 31) / 32) * 4;
 }
 
+void TBitmap::DrawOpaque(TCanvas& canvas, const TRect& rect) const {
+    if (!image_->isNull()) canvas.DrawImage(rect, *image_);
+}
+
 void TBitmap::Draw(TCanvas& canvas, const TRect& rect) const {
-    if (image_.isNull()) return;
+    if (image_->isNull()) return;
     if (!GetTransparent()) {
-        canvas.DrawImage(rect, image_);
+        DrawOpaque(canvas, rect);
         return;
     }
-    QImage masked = image_.convertToFormat(QImage::Format_ARGB32);
+    QImage masked = image_->convertToFormat(QImage::Format_ARGB32);
     QRgb key = ToQColor(GetTransparentColor()).rgb() & 0xFFFFFF;
     for (int y = 0; y < masked.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
@@ -143,7 +159,7 @@ void TBitmap::SaveToStream(rtl::TStream& stream) const {
         stream.WriteString(streamBytes_);
         return;
     }
-    if (image_.isNull()) return;
+    if (image_->isNull()) return;
     // A bottom-up BMP of 24 bits per pixel (32 for pf32bit).
     int bpp = pixelFormat_ == pf32bit ? 32 : 24;
     int32_t w = GetWidth(), h = GetHeight();
@@ -167,7 +183,7 @@ void TBitmap::SaveToStream(rtl::TStream& stream) const {
     PutLe32(out, 0);
     PutLe32(out, 0);
     for (int y = h - 1; y >= 0; --y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
+        const auto* line = reinterpret_cast<const QRgb*>(image_->constScanLine(y));
         size_t start = out.size();
         for (int x = 0; x < w; ++x) {
             out.push_back(static_cast<char>(qBlue(line[x])));
@@ -233,7 +249,7 @@ bool TBitmap::SetPalette(const TLogPalette& palette) {
 void TBitmap::Assign(const rtl::TPersistent& Source) {
     if (&Source == this) return;
     if (auto* bitmap = dynamic_cast<const TBitmap*>(&Source)) {
-        SetImage(bitmap->image_.isNull() ? QImage() : bitmap->image_.copy());
+        SetImage(bitmap->image_->isNull() ? QImage() : bitmap->image_->copy());
         pixelFormat_ = bitmap->pixelFormat_;
         transparentMode_ = bitmap->transparentMode_;
         transparentColor_ = bitmap->transparentColor_;

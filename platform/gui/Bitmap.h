@@ -27,20 +27,19 @@ enum TTransparentMode { tmAuto, tmFixed };
 
 class TBitmap : public TGraphic {
 public:
-    TBitmap() = default;
+    TBitmap();
     TBitmap(int32_t width, int32_t height);
     ~TBitmap() override;
 
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
-    int32_t GetWidth() const override { return image_.width(); }
-    int32_t GetHeight() const override { return image_.height(); }
+    int32_t GetWidth() const override;
+    int32_t GetHeight() const override;
     // Resizing keeps the pixels of the common area; new pixels are white.
     void SetWidth(int32_t value) { SetSize(value, GetHeight()); }
     void SetHeight(int32_t value) { SetSize(GetWidth(), value); }
     void SetSize(int32_t width, int32_t height);
-    bool Empty() const override { return image_.isNull(); }
+    bool Empty() const override;
 
     TPixelFormat GetPixelFormat() const { return pixelFormat_; }
     void SetPixelFormat(TPixelFormat value);
@@ -52,7 +51,7 @@ public:
 
     // The canvas on the pixels; using it marks the bitmap changed.
     TCanvas& Canvas();
-    // A copy of the pixels.
+    // A copy of the pixels (Qt side: for the GUI layer and tests).
     QImage ToImage() const override;
     void SetImage(const QImage& image); // takes a copy of the pixels
 
@@ -60,6 +59,8 @@ public:
     int32_t ScanLineBytes() const;
 
     void Draw(TCanvas& canvas, const TRect& rect) const override;
+    // The pixels copied into the rectangle as they are, ignoring transparency.
+    void DrawOpaque(TCanvas& canvas, const TRect& rect) const;
     void SaveToStream(rtl::TStream& stream) const override;
     void LoadFromStream(rtl::TStream& stream) override;
     bool SetPalette(const TLogPalette& palette) override;
@@ -73,7 +74,7 @@ private:
     void Changed() { streamBytes_.clear(); }
     int BitsPerPixel() const;
 
-    QImage image_;
+    std::unique_ptr<QImage> image_; // never null
     std::unique_ptr<TCanvas> canvas_;
     std::string streamBytes_; // the bytes read, while unchanged
     TPixelFormat pixelFormat_ = pfDevice;

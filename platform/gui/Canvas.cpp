@@ -5,15 +5,14 @@
 
 #include <QImage>
 #include <QPaintDevice>
+#include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 #include <algorithm>
 
 namespace gui {
 
-rtl::TPersistentClass TPen::StaticClass() {
-    return rtl::DefineClass<TPen, rtl::TPersistent>("TPen");
-}
+RTL_DEFINE_CLASS(TPen, rtl::TPersistent);
 
 void TPen::Assign(const rtl::TPersistent& Source) {
     if (auto* pen = dynamic_cast<const TPen*>(&Source)) {
@@ -25,9 +24,7 @@ void TPen::Assign(const rtl::TPersistent& Source) {
     }
 }
 
-rtl::TPersistentClass TBrush::StaticClass() {
-    return rtl::DefineClass<TBrush, rtl::TPersistent>("TBrush");
-}
+RTL_DEFINE_CLASS(TBrush, rtl::TPersistent);
 
 void TBrush::Assign(const rtl::TPersistent& Source) {
     if (auto* brush = dynamic_cast<const TBrush*>(&Source)) {

@@ -1,5 +1,5 @@
-// A drawing surface on a QPainter (on an image, or a widget's painter during
-// a paint event) with the platform's pen, brush and font objects, pixel
+// A drawing surface (on an image, or a widget's painter during a paint
+// event) with the platform's pen, brush and font objects, pixel
 // rules (rectangles exclude their right and bottom edges, lines their last
 // point), clip and origin that can be saved and restored, and text output
 // and measuring with whole-pixel advances: the extent of a string equals the
@@ -11,7 +11,6 @@
 #include "platform/gui/Font.h"
 #include "platform/gui/Types.h"
 
-#include <QPainter>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,8 +18,16 @@
 #include <string_view>
 #include <vector>
 
+// The Qt side of the canvas (its devices and painter) is named here only for
+// the GUI layer, tests and benchmarks, which are built with Qt's include
+// paths and see it complete; the engines are not, and draw through the
+// canvas alone.
+#if __has_include(<QPainter>)
+#include <QPainter>
+#endif
 class QImage;
 class QPaintDevice;
+class QPainter;
 
 namespace gui {
 
@@ -40,8 +47,7 @@ enum TBrushStyle {
 
 class TPen : public rtl::TPersistent {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     void Assign(const rtl::TPersistent& Source) override;
 
     TColor Color = clBlack;
@@ -51,8 +57,7 @@ public:
 
 class TBrush : public rtl::TPersistent {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     void Assign(const rtl::TPersistent& Source) override;
 
     TColor Color = clWhite;

@@ -6,6 +6,7 @@
 // carries the cluster's width), plus the character extra.
 #include "Canvas.h"
 #include "SimpleTextAdvances.h"
+#include "platform/gui/QtFont.h"
 
 #include <QFontMetrics>
 #include <QRawFont>
@@ -94,7 +95,7 @@ std::vector<TCanvas::Run> TCanvas::LayOut(std::u16string_view text,
                                           const std::vector<int32_t>* dx) {
     std::vector<Run> result;
     if (text.empty()) return result;
-    const QFont& font = Font.GetQFont();
+    const QFont& font = QtFontOf(Font);
     for (const BidiRun& b : BidiRuns(text, (textAlign_ & TA_RTLREADING) != 0, nullptr)) {
         Run run;
         run.Start = b.start;
@@ -166,7 +167,7 @@ TSize TCanvas::GetTextExtentExPoint(std::u16string_view text, int32_t maxExtent,
 }
 
 TTextMetric TCanvas::GetTextMetrics() {
-    const QFont& font = Font.GetQFont();
+    const QFont& font = QtFontOf(Font);
     QFontMetrics fm(font, device_);
     TTextMetric tm;
     tm.tmAscent = fm.ascent();
@@ -192,7 +193,7 @@ int32_t BigEndian16(const QByteArray& table, int offset) {
 } // namespace
 
 std::optional<TOutlineTextMetric> TCanvas::GetOutlineTextMetrics() {
-    QRawFont raw = QRawFont::fromFont(Font.GetQFont());
+    QRawFont raw = QRawFont::fromFont(QtFontOf(Font));
     if (!raw.isValid()) return std::nullopt;
     QByteArray os2 = raw.fontTable("OS/2");
     QByteArray post = raw.fontTable("post");
@@ -319,7 +320,7 @@ void TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* re
     // Placed characters get their underline and strike-out drawn over the
     // whole extent rather than glyph by glyph.
     bool useAdvances = dx != nullptr || charExtra_ != 0;
-    QFont font = Font.GetQFont();
+    QFont font = QtFontOf(Font);
     if (useAdvances) {
         font.setUnderline(false);
         font.setStrikeOut(false);
@@ -332,7 +333,7 @@ void TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* re
         runX += run.Width;
     }
     if (useAdvances && width > 0) {
-        QFontMetrics fm(Font.GetQFont(), device_);
+        QFontMetrics fm(QtFontOf(Font), device_);
         QColor color = ToQColor(Font.GetColor());
         int thickness = std::max(1, fm.lineWidth());
         if (Font.GetStyle().Contains(fsUnderline))

@@ -2,6 +2,7 @@
 // parents and owned children, bounds, visibility, focus, and the
 // properties each class shows through its widget.
 #include "platform/gui/Controls.h"
+#include "platform/gui/QtFont.h"
 
 #include "platform/gui/Beep.h"
 
@@ -98,9 +99,7 @@ void SetBackground(QWidget& widget, QPalette::ColorRole role, TColor color) {
 
 // ---- windowed controls ----
 
-rtl::TPersistentClass TWinControl::StaticClass() {
-    return rtl::DefineClass<TWinControl, TControl>("TWinControl");
-}
+RTL_DEFINE_CLASS(TWinControl, TControl);
 
 TWinControl::TWinControl(std::unique_ptr<QWidget> Widget, bool TabStop)
     : widget_(std::move(Widget)), tabStop_(TabStop) {
@@ -218,14 +217,12 @@ std::string TWinControl::FromUnicode(std::u16string_view Text) const {
 
 // ---- buttons ----
 
-rtl::TPersistentClass TButton::StaticClass() {
-    return rtl::DefineClass<TButton, TWinControl>("TButton");
-}
+RTL_DEFINE_CLASS(TButton, TWinControl);
 
 TButton::TButton() : TWinControl(NewWidget<QPushButton>(), true) {
     SetBounds(0, 0, 75, 25);
-    Font.OnChange = [this] { Widget()->setFont(Font.GetQFont()); };
-    Widget()->setFont(Font.GetQFont());
+    Font.OnChange = [this] { Widget()->setFont(QtFontOf(Font)); };
+    Widget()->setFont(QtFontOf(Font));
     auto* button = static_cast<QPushButton*>(Widget());
     button->setAutoDefault(false);
     QObject::connect(button, &QPushButton::clicked, [this] { Click(); });
@@ -301,14 +298,12 @@ protected:
     }
 };
 
-rtl::TPersistentClass TEdit::StaticClass() {
-    return rtl::DefineClass<TEdit, TWinControl>("TEdit");
-}
+RTL_DEFINE_CLASS(TEdit, TWinControl);
 
 TEdit::TEdit() : TWinControl(NewWidget<EditWidget>(), true) {
     SetBounds(0, 0, 121, 21);
-    Font.OnChange = [this] { Widget()->setFont(Font.GetQFont()); };
-    Widget()->setFont(Font.GetQFont());
+    Font.OnChange = [this] { Widget()->setFont(QtFontOf(Font)); };
+    Widget()->setFont(QtFontOf(Font));
     SetColor(color_);
     QObject::connect(static_cast<QLineEdit*>(Widget()), &QLineEdit::textChanged, [this] {
         if (OnChange) OnChange(*this);
@@ -397,9 +392,7 @@ void TEdit::SetBorderStyle(TBorderStyle Value) {
 
 // ---- panels ----
 
-rtl::TPersistentClass TPanel::StaticClass() {
-    return rtl::DefineClass<TPanel, TWinControl>("TPanel");
-}
+RTL_DEFINE_CLASS(TPanel, TWinControl);
 
 TPanel::TPanel() : TWinControl(NewWidget<PanelWidget>(), false) {
     SetBounds(0, 0, 185, 41);

@@ -36,8 +36,7 @@ public:
     TWinControl(const TWinControl&) = delete;
     TWinControl& operator=(const TWinControl&) = delete;
 
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     TControl* GetParent() const override { return parent_; }
     // A control can only be shown inside a windowed control.
@@ -128,8 +127,7 @@ private:
 class TButton : public TWinControl {
 public:
     TButton();
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     TFont Font;
     const std::string& GetCaption() const { return caption_; }
@@ -162,8 +160,7 @@ enum TBorderStyle { bsNone, bsSingle };
 class TEdit : public TWinControl {
 public:
     TEdit();
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     TFont Font;
     std::string GetText() const;
@@ -229,8 +226,7 @@ private:
 class TPanel : public TWinControl {
 public:
     TPanel();
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     const std::string& GetCaption() const { return caption_; }
     void SetCaption(const std::string& Value);

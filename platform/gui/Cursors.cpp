@@ -5,7 +5,6 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/rtl/Exception.h"
 
-#include <QBitmap>
 #include <QCursor>
 #include <QPixmap>
 #include <map>
@@ -14,9 +13,22 @@ namespace gui {
 
 namespace {
 
-std::map<TCursor, QCursor>& Custom() {
-    static std::map<TCursor, QCursor> cursors;
+// A custom cursor: its picture with the transparent pixels cleared, or the
+// standard shape it stands for; the Qt cursor is made when it is used (the
+// style sheet registers its cursors before any window exists).
+struct TCustomCursor {
+    QImage Picture;
+    TPoint HotSpot;
+    TCursor Standard = crDefault;
+};
+
+std::map<TCursor, TCustomCursor>& Custom() {
+    static std::map<TCursor, TCustomCursor> cursors;
     return cursors;
+}
+
+void CheckCustomId(TCursor Id) {
+    if (Id <= 0) throw rtl::Exception("Custom cursors need a positive number");
 }
 
 bool StandardShape(TCursor id, Qt::CursorShape& shape) {
@@ -92,15 +104,27 @@ QCursor CursorShape(TCursor Id) {
     Qt::CursorShape shape;
     if (StandardShape(Id, shape)) return QCursor(shape);
     auto it = Custom().find(Id);
-    return it != Custom().end() ? it->second : QCursor(Qt::ArrowCursor);
+    if (it == Custom().end()) return QCursor(Qt::ArrowCursor);
+    if (it->second.Picture.isNull()) return CursorShape(it->second.Standard);
+    return QCursor(QPixmap::fromImage(it->second.Picture), it->second.HotSpot.X,
+                   it->second.HotSpot.Y);
 }
 
 void RegisterCursor(TCursor Id, const TBitmap& Picture, TPoint HotSpot) {
-    if (Id <= 0) throw rtl::Exception("Custom cursors need a positive number");
-    QPixmap pixmap = QPixmap::fromImage(Picture.ToImage());
-    const QColor transparent = ToQColor(Picture.GetTransparentColor());
-    pixmap.setMask(pixmap.createMaskFromColor(transparent, Qt::MaskInColor));
-    Custom()[Id] = QCursor(pixmap, HotSpot.X, HotSpot.Y);
+    CheckCustomId(Id);
+    QImage picture = Picture.ToImage().convertToFormat(QImage::Format_ARGB32);
+    const QRgb transparent = ToQColor(Picture.GetTransparentColor()).rgb() & 0xFFFFFF;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if ((picture.pixel(x, y) & 0xFFFFFF) == transparent) picture.setPixel(x, y, 0);
+    Custom()[Id] = {picture, HotSpot, crDefault};
+}
+
+void RegisterCursor(TCursor Id, TCursor Standard) {
+    CheckCustomId(Id);
+    Qt::CursorShape shape;
+    if (!StandardShape(Standard, shape)) throw rtl::Exception("Not a standard cursor");
+    Custom()[Id] = {QImage(), {}, Standard};
 }
 
 bool IsCursorKnown(TCursor Id) {

@@ -38,6 +38,9 @@ constexpr TCursor crSizeAll = -22;
 // where the bitmap is transparent) with the hot spot; Id must be positive.
 // Raises rtl::Exception for another number.
 void RegisterCursor(TCursor Id, const TBitmap& Picture, TPoint HotSpot);
+// Gives a standard shape a custom number as well (raises rtl::Exception
+// for a number that is not positive or a shape that is not standard).
+void RegisterCursor(TCursor Id, TCursor Standard);
 // True for a standard shape and for a registered custom one.
 bool IsCursorKnown(TCursor Id);
 

@@ -477,9 +477,7 @@ void TCustomControl::Impl::BarReleased(TScrollBarKind kind) {
 
 // ---- the control ----
 
-rtl::TPersistentClass TCustomControl::StaticClass() {
-    return rtl::DefineClass<TCustomControl, TWinControl>("TCustomControl");
-}
+RTL_DEFINE_CLASS(TCustomControl, TWinControl);
 
 TCustomControl::TCustomControl()
     : TWinControl(NewWidget<FrameArea>(), true), impl_(std::make_unique<Impl>(*this)) {

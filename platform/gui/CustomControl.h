@@ -63,8 +63,7 @@ public:
     TCustomControl();
     ~TCustomControl() override;
 
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
 

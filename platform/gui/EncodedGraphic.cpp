@@ -2,11 +2,11 @@
 
 #include "platform/gui/Canvas.h"
 
+#include <QImage>
+
 namespace gui {
 
-rtl::TPersistentClass TEncodedGraphic::StaticClass() {
-    return rtl::DefineClass<TEncodedGraphic, TGraphic>("TEncodedGraphic");
-}
+RTL_DEFINE_CLASS(TEncodedGraphic, TGraphic);
 
 void TEncodedGraphic::SetBytes(std::string bytes) {
     if (bytes.empty()) {
@@ -19,19 +19,19 @@ void TEncodedGraphic::SetBytes(std::string bytes) {
         width_ = header.Width;
         height_ = header.Height;
     }
-    decoded_ = QImage();
+    decoded_.reset();
     decodeFailed_ = false;
 }
 
 QImage TEncodedGraphic::ToImage() const {
-    if (decoded_.isNull() && !decodeFailed_ && !bytes_.empty()) {
+    if (!decoded_ && !decodeFailed_ && !bytes_.empty()) {
         try {
-            decoded_ = Decode(bytes_);
+            decoded_ = std::make_shared<const QImage>(Decode(bytes_));
         } catch (const EInvalidGraphic&) {
             decodeFailed_ = true;
         }
     }
-    return decoded_;
+    return decoded_ ? *decoded_ : QImage();
 }
 
 void TEncodedGraphic::Draw(TCanvas& canvas, const TRect& rect) const {

@@ -5,15 +5,14 @@
 
 #include "platform/gui/Graphic.h"
 
-#include <QImage>
+#include <memory>
 #include <string>
 
 namespace gui {
 
 class TEncodedGraphic : public TGraphic {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     int32_t GetWidth() const override { return width_; }
     int32_t GetHeight() const override { return height_; }
@@ -41,13 +40,13 @@ protected:
     virtual std::string Encode(const QImage& image) const = 0;
 
     void SetBytes(std::string bytes); // checks the header and the size
-    void Changed() { decoded_ = QImage(); }
+    void Changed() { decoded_.reset(); }
 
 private:
     std::string bytes_;
     int32_t width_ = 0;
     int32_t height_ = 0;
-    mutable QImage decoded_;
+    mutable std::shared_ptr<const QImage> decoded_; // none until decoded
     mutable bool decodeFailed_ = false;
 };
 

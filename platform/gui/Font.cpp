@@ -1,4 +1,5 @@
 #include "Font.h"
+#include "QtFont.h"
 
 #include "platform/gui/Screen.h"
 #include "platform/rtl/SysUtils.h"
@@ -12,12 +13,10 @@ namespace gui {
 
 TFont::TFont() : pixelsPerInch_(ScreenPixelsPerInch()) {}
 
-rtl::TPersistentClass TFont::StaticClass() {
-    return rtl::DefineClass<TFont, rtl::TPersistent>("TFont");
-}
+RTL_DEFINE_CLASS(TFont, rtl::TPersistent);
 
 void TFont::Changed() {
-    qfontValid_ = false;
+    qtFont_.reset();
     if (OnChange) OnChange();
 }
 
@@ -126,36 +125,50 @@ void TFont::Assign(const rtl::TPersistent& Source) {
     Changed();
 }
 
-const QFont& TFont::GetQFont() const {
-    if (qfontValid_) return qfont_;
-    QFont f(QString::fromUtf8(name_.c_str()));
+struct TFont::TQtFont {
+    QFont Font;
+};
+
+struct TQtFontMaker {
+    static const QFont& Get(const TFont& font) {
+        if (!font.qtFont_) font.qtFont_ = std::make_shared<const TFont::TQtFont>(Make(font));
+        return font.qtFont_->Font;
+    }
+    static TFont::TQtFont Make(const TFont& font);
+};
+
+const QFont& QtFontOf(const TFont& font) {
+    return TQtFontMaker::Get(font);
+}
+
+TFont::TQtFont TQtFontMaker::Make(const TFont& font) {
+    QFont f(QString::fromUtf8(font.name_.c_str()));
     f.setKerning(false);
     f.setHintingPreference(QFont::PreferFullHinting);
     f.setStyleStrategy(QFont::PreferAntialias);
-    if (pitch_ == fpFixed) f.setFixedPitch(true);
-    f.setBold(style_.Contains(fsBold));
-    f.setItalic(style_.Contains(fsItalic));
-    f.setUnderline(style_.Contains(fsUnderline));
-    f.setStrikeOut(style_.Contains(fsStrikeOut));
-    int pixels = height_ == 0 ? rtl::MulDiv(12, pixelsPerInch_, 96) : std::abs(height_);
-    if (height_ > 0) {
+    if (font.pitch_ == fpFixed) f.setFixedPitch(true);
+    f.setBold(font.style_.Contains(fsBold));
+    f.setItalic(font.style_.Contains(fsItalic));
+    f.setUnderline(font.style_.Contains(fsUnderline));
+    f.setStrikeOut(font.style_.Contains(fsStrikeOut));
+    int pixels =
+        font.height_ == 0 ? rtl::MulDiv(12, font.pixelsPerInch_, 96) : std::abs(font.height_);
+    if (font.height_ > 0) {
         // A cell height: the em is the share of it without internal leading.
         QFont reference(f);
         reference.setPixelSize(1000);
         QFontMetricsF fm(reference);
         double cell = fm.ascent() + fm.descent();
-        if (cell > 0) pixels = static_cast<int>(std::lround(height_ * 1000.0 / cell));
+        if (cell > 0) pixels = static_cast<int>(std::lround(font.height_ * 1000.0 / cell));
     }
     f.setPixelSize(std::max(pixels, 1));
-    if (width_ > 0) {
+    if (font.width_ > 0) {
         int natural = QFontMetrics(f).averageCharWidth();
         if (natural > 0)
             f.setStretch(
-                std::clamp(static_cast<int>(std::lround(width_ * 100.0 / natural)), 1, 4000));
+                std::clamp(static_cast<int>(std::lround(font.width_ * 100.0 / natural)), 1, 4000));
     }
-    qfont_ = f;
-    qfontValid_ = true;
-    return qfont_;
+    return {f};
 }
 
 } // namespace gui

@@ -1,17 +1,16 @@
 // A font as the engines describe it (face name, height in pixels or size in
 // points at the font's resolution, style flags, character set, average
-// character width for horizontal scaling), its logical-font record, and the
-// Qt font it becomes. Qt fonts are made with full hinting and no kerning so
-// that character advances are whole pixels and add up like the platform's.
+// character width for horizontal scaling) and its logical-font record. The
+// GUI layer turns it into a Qt font (QtFont.h).
 #pragma once
 
 #include "platform/gui/Colors.h"
 #include "platform/rtl/BitSet.h"
 #include "platform/rtl/Classes.h"
 
-#include <QFont>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace gui {
@@ -68,8 +67,7 @@ class TFont : public rtl::TPersistent {
 public:
     TFont();
 
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     const std::string& GetName() const { return name_; }
     void SetName(const std::string& value);
@@ -98,11 +96,11 @@ public:
     // Copies name, height, colour, style, charset, pitch and width.
     void Assign(const rtl::TPersistent& Source) override;
 
-    const QFont& GetQFont() const; // the Qt font, made on first use after a change
-
     std::function<void()> OnChange;
 
 private:
+    friend struct TQtFontMaker; // the GUI layer's side (QtFont.h)
+    struct TQtFont;
     void Changed();
 
     std::string name_ = "Arial";
@@ -113,8 +111,7 @@ private:
     TFontPitch pitch_ = fpDefault;
     int32_t width_ = 0;
     int32_t pixelsPerInch_;
-    mutable QFont qfont_;
-    mutable bool qfontValid_ = false;
+    mutable std::shared_ptr<const TQtFont> qtFont_; // made on first use after a change
 };
 
 } // namespace gui

@@ -1,6 +1,7 @@
 // Forms on QDialog: Enter presses the default button, Escape the cancel
 // button (or closes with mrCancel), and a modal run is QDialog's own.
 #include "platform/gui/Forms.h"
+#include "platform/gui/QtFont.h"
 
 #include "platform/gui/MessageService.h"
 #include "platform/gui/StdControls.h"
@@ -85,9 +86,7 @@ TModalHandler& ModalHandler() {
 
 } // namespace
 
-rtl::TPersistentClass TForm::StaticClass() {
-    return rtl::DefineClass<TForm, TWinControl>("TForm");
-}
+RTL_DEFINE_CLASS(TForm, TWinControl);
 
 TForm::TForm() : TWinControl(NewWidget<FormWidget>(), false) {
     SetBounds(0, 0, 662, 426);
@@ -98,7 +97,7 @@ TForm::TForm() : TWinControl(NewWidget<FormWidget>(), false) {
 TForm::~TForm() = default;
 
 void TForm::ApplyFont() {
-    SetFontOfTree(*Widget(), Font.GetQFont());
+    SetFontOfTree(*Widget(), QtFontOf(Font));
 }
 
 void TForm::SetCaption(const std::string& Value) {

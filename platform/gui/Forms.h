@@ -19,8 +19,7 @@ class TForm : public TWinControl {
 public:
     TForm();
     ~TForm() override;
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     const std::string& GetCaption() const { return caption_; }
     void SetCaption(const std::string& Value);

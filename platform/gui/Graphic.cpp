@@ -7,6 +7,8 @@
 #include "platform/gui/Metafile.h"
 #include "platform/gui/PngImage.h"
 
+#include <QImage>
+
 namespace gui {
 
 void CheckGraphicSize(int64_t width, int64_t height) {
@@ -16,9 +18,7 @@ void CheckGraphicSize(int64_t width, int64_t height) {
                               std::to_string(height) + ")");
 }
 
-rtl::TPersistentClass TGraphic::StaticClass() {
-    return rtl::DefineClass<TGraphic, rtl::TPersistent>("TGraphic");
-}
+RTL_DEFINE_CLASS(TGraphic, rtl::TPersistent);
 
 void TGraphic::SaveToFile(const std::string& fileName) const {
     rtl::TFileStream file(fileName, rtl::fmCreate);

@@ -9,10 +9,16 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Streams.h"
 
-#include <QImage>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// The Qt side of pictures (ToImage) is complete only where Qt's include
+// paths are (the GUI layer, tests and benchmarks).
+#if __has_include(<QImage>)
+#include <QImage>
+#endif
+class QImage;
 
 namespace gui {
 
@@ -38,8 +44,7 @@ struct TLogPalette {
 
 class TGraphic : public rtl::TPersistent {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     virtual int32_t GetWidth() const = 0;
     virtual int32_t GetHeight() const = 0;
@@ -57,7 +62,8 @@ public:
     void SaveToFile(const std::string& fileName) const;
     void LoadFromFile(const std::string& fileName);
 
-    // The picture's pixels at its own size (transparent where it has none).
+    // The picture's pixels at its own size (transparent where it has none);
+    // the Qt side, for the GUI layer and tests.
     virtual QImage ToImage() const;
 
     // Gives the picture a palette; False when the picture does not keep one.

@@ -4,9 +4,7 @@
 
 namespace gui {
 
-rtl::TPersistentClass TIcon::StaticClass() {
-    return rtl::DefineClass<TIcon, TEncodedGraphic>("TIcon");
-}
+RTL_DEFINE_CLASS(TIcon, TEncodedGraphic);
 
 TEncodedGraphic::Header TIcon::ReadHeader(const std::string& bytes) const {
     // The icon directory: reserved 0, type 1, the image count, then one

@@ -9,8 +9,7 @@ namespace gui {
 class TIcon : public TEncodedGraphic {
 public:
     TIcon() { SetTransparent(true); }
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
 protected:
     Header ReadHeader(const std::string& bytes) const override;

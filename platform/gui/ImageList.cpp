@@ -3,15 +3,33 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QPainter>
+#include <vector>
 
 namespace gui {
 
-rtl::TPersistentClass TCustomImageList::StaticClass() {
-    return rtl::DefineClass<TCustomImageList, rtl::TComponent>("TCustomImageList");
+RTL_DEFINE_CLASS(TCustomImageList, rtl::TComponent);
+
+RTL_DEFINE_CLASS(TImageList, TCustomImageList);
+
+struct TCustomImageList::TImages {
+    std::vector<QImage> List;
+
+    // Cuts the strip into images of the list's size; a pixel is left
+    // transparent where `transparentAt` says so.
+    int32_t Add(int32_t width, int32_t height, const QImage& strip,
+                const std::function<bool(int, int)>& transparentAt);
+};
+
+TCustomImageList::TCustomImageList() : images_(std::make_unique<TImages>()) {}
+
+TCustomImageList::~TCustomImageList() = default;
+
+int32_t TCustomImageList::Count() const {
+    return static_cast<int32_t>(images_->List.size());
 }
 
-rtl::TPersistentClass TImageList::StaticClass() {
-    return rtl::DefineClass<TImageList, TCustomImageList>("TImageList");
+void TCustomImageList::Clear() {
+    images_->List.clear();
 }
 
 void TCustomImageList::SetSize(int32_t width, int32_t height) {
@@ -19,30 +37,30 @@ void TCustomImageList::SetSize(int32_t width, int32_t height) {
     if (width != width_ || height != height_) {
         width_ = width;
         height_ = height;
-        images_.clear();
+        Clear();
     }
 }
 
-int32_t TCustomImageList::AddImages(const QImage& strip,
-                                    const std::function<bool(int, int)>& transparentAt) {
-    if (strip.isNull() || width_ <= 0 || height_ <= 0 || strip.width() < width_) return -1;
-    int32_t first = Count();
+int32_t TCustomImageList::TImages::Add(int32_t width, int32_t height, const QImage& strip,
+                                       const std::function<bool(int, int)>& transparentAt) {
+    if (strip.isNull() || width <= 0 || height <= 0 || strip.width() < width) return -1;
+    int32_t first = static_cast<int32_t>(List.size());
     QImage source = strip.convertToFormat(QImage::Format_ARGB32);
-    for (int left = 0; left + width_ <= source.width(); left += width_) {
-        QImage image(width_, height_, QImage::Format_ARGB32);
+    for (int left = 0; left + width <= source.width(); left += width) {
+        QImage image(width, height, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
-        for (int y = 0; y < std::min(height_, source.height()); ++y)
-            for (int x = 0; x < width_; ++x)
+        for (int y = 0; y < std::min(height, source.height()); ++y)
+            for (int x = 0; x < width; ++x)
                 if (!transparentAt(left + x, y))
                     image.setPixel(x, y, source.pixel(left + x, y) | 0xFF000000u);
-        images_.push_back(image);
+        List.push_back(image);
     }
     return first;
 }
 
 int32_t TCustomImageList::Add(const TBitmap& image, const TBitmap* mask) {
     QImage maskImage = mask ? mask->ToImage() : QImage();
-    return AddImages(image.ToImage(), [&](int x, int y) {
+    return images_->Add(width_, height_, image.ToImage(), [&](int x, int y) {
         return maskImage.valid(x, y) && (maskImage.pixel(x, y) & 0xFFFFFF) != 0;
     });
 }
@@ -50,30 +68,30 @@ int32_t TCustomImageList::Add(const TBitmap& image, const TBitmap* mask) {
 int32_t TCustomImageList::AddMasked(const TBitmap& image, TColor maskColor) {
     QImage pixels = image.ToImage();
     QRgb key = ToQColor(maskColor).rgb() & 0xFFFFFF;
-    return AddImages(pixels, [&](int x, int y) { return (pixels.pixel(x, y) & 0xFFFFFF) == key; });
+    return images_->Add(width_, height_, pixels,
+                        [&](int x, int y) { return (pixels.pixel(x, y) & 0xFFFFFF) == key; });
 }
 
 void TCustomImageList::Delete(int32_t index) {
-    GetImage(index);
-    images_.erase(images_.begin() + index);
+    CheckIndex(index);
+    images_->List.erase(images_->List.begin() + index);
 }
 
-const QImage& TCustomImageList::GetImage(int32_t index) const {
+void TCustomImageList::CheckIndex(int32_t index) const {
     if (index < 0 || index >= Count())
         throw rtl::EListError("List index out of bounds (" + rtl::IntToStr(index) + ")");
-    return images_[index];
 }
 
 void TCustomImageList::Draw(TCanvas& canvas, int32_t x, int32_t y, int32_t index) const {
     if (index >= 0 && index < Count())
-        canvas.DrawImage(Bounds(x, y, width_, height_), images_[index]);
+        canvas.DrawImage(Bounds(x, y, width_, height_), images_->List[index]);
 }
 
 void TCustomImageList::DrawBlended(TCanvas& canvas, int32_t x, int32_t y, int32_t index,
                                    TColor blendColor) const {
     if (index < 0 || index >= Count()) return;
     // Every opaque pixel half its own colour and half the blend colour.
-    QImage blended = images_[index].copy();
+    QImage blended = images_->List[index].copy();
     QColor c = ToQColor(blendColor);
     for (int py = 0; py < blended.height(); ++py)
         for (int px = 0; px < blended.width(); ++px) {
@@ -92,7 +110,7 @@ bool TCustomImageList::GetBitmap(int32_t index, TBitmap& bitmap, TColor backgrou
     image.fill(ToQColor(background));
     {
         QPainter p(&image);
-        p.drawImage(0, 0, images_[index]);
+        p.drawImage(0, 0, images_->List[index]);
     }
     bitmap.SetImage(image);
     return true;

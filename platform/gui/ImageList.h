@@ -7,21 +7,23 @@
 #include "platform/gui/Canvas.h"
 #include "platform/rtl/Classes.h"
 
-#include <QImage>
-#include <vector>
+#include <functional>
+#include <memory>
 
 namespace gui {
 
 class TCustomImageList : public rtl::TComponent {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    TCustomImageList();
+    ~TCustomImageList() override;
+
+    RTL_DECLARE_CLASS;
 
     int32_t GetWidth() const { return width_; }
     int32_t GetHeight() const { return height_; }
     // Changing the image size empties the list.
     void SetSize(int32_t width, int32_t height);
-    int32_t Count() const { return static_cast<int32_t>(images_.size()); }
+    int32_t Count() const;
 
     // The images of the bitmap (one per list width); a mask pixel that is
     // not black makes the image transparent there. Answers the index of the
@@ -30,27 +32,26 @@ public:
     // The same with every pixel of the mask colour transparent.
     int32_t AddMasked(const TBitmap& image, TColor maskColor);
     void Delete(int32_t index);
-    void Clear() { images_.clear(); }
+    void Clear();
 
     // Draws nothing for an index outside the list.
     void Draw(TCanvas& canvas, int32_t x, int32_t y, int32_t index) const;
     void DrawBlended(TCanvas& canvas, int32_t x, int32_t y, int32_t index, TColor blendColor) const;
     // The image on a bitmap of the list's size filled with `background`.
     bool GetBitmap(int32_t index, TBitmap& bitmap, TColor background = clWhite) const;
-    const QImage& GetImage(int32_t index) const; // EListError outside the list
 
 private:
-    int32_t AddImages(const QImage& strip, const std::function<bool(int, int)>& transparentAt);
+    struct TImages;
+    void CheckIndex(int32_t index) const; // EListError outside the list
 
     int32_t width_ = 16;
     int32_t height_ = 16;
-    std::vector<QImage> images_; // ARGB, width_ x height_
+    std::unique_ptr<TImages> images_; // ARGB, width_ x height_
 };
 
 class TImageList : public TCustomImageList {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 };
 
 } // namespace gui

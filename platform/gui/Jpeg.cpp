@@ -1,5 +1,7 @@
 #include "Jpeg.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -92,9 +94,7 @@ const char* RunCompress(const unsigned char* pixels, int width, int height, int 
 
 } // namespace
 
-rtl::TPersistentClass TJPEGImage::StaticClass() {
-    return rtl::DefineClass<TJPEGImage, TEncodedGraphic>("TJPEGImage");
-}
+RTL_DEFINE_CLASS(TJPEGImage, TEncodedGraphic);
 
 TEncodedGraphic::Header TJPEGImage::ReadHeader(const std::string& bytes) const {
     ErrorManager err;

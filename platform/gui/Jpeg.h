@@ -11,8 +11,7 @@ enum TJPEGPixelFormat { jf24Bit, jf8Bit };
 
 class TJPEGImage : public TEncodedGraphic {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     int32_t CompressionQuality = 90; // 1..100
     bool Grayscale = false;          // draw and compress in shades of grey

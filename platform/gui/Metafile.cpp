@@ -23,9 +23,7 @@ int32_t Le16(const std::string& b, size_t at) {
 }
 } // namespace
 
-rtl::TPersistentClass TMetafile::StaticClass() {
-    return rtl::DefineClass<TMetafile, TGraphic>("TMetafile");
-}
+RTL_DEFINE_CLASS(TMetafile, TGraphic);
 
 int32_t TMetafile::GetWidth() const {
     return rtl::MulDiv(mmWidth_, ScreenPixelsPerInch(), kHundredthMMPerInch);

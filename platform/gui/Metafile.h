@@ -13,8 +13,7 @@ namespace gui {
 
 class TMetafile : public TGraphic {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     int32_t GetWidth() const override;
     int32_t GetHeight() const override;

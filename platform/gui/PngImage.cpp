@@ -4,9 +4,7 @@
 
 namespace gui {
 
-rtl::TPersistentClass TPngImage::StaticClass() {
-    return rtl::DefineClass<TPngImage, TEncodedGraphic>("TPngImage");
-}
+RTL_DEFINE_CLASS(TPngImage, TEncodedGraphic);
 
 TEncodedGraphic::Header TPngImage::ReadHeader(const std::string& bytes) const {
     // The signature, then the IHDR chunk with width and height (big-endian).

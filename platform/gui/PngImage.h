@@ -8,8 +8,7 @@ namespace gui {
 
 class TPngImage : public TEncodedGraphic {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
 protected:
     Header ReadHeader(const std::string& bytes) const override;

@@ -85,9 +85,7 @@ std::vector<std::string> TStringItems::Strings() const {
 
 // ---- labels ----
 
-rtl::TPersistentClass TLabel::StaticClass() {
-    return rtl::DefineClass<TLabel, TWinControl>("TLabel");
-}
+RTL_DEFINE_CLASS(TLabel, TWinControl);
 
 TLabel::TLabel() : TWinControl(NewWidget<QLabel>(), false) {
     SetBounds(0, 0, 65, 13);
@@ -136,9 +134,7 @@ void TButtonControl::SetAlignment(TAlignment Value) {
     Widget()->setLayoutDirection(Value == taRightJustify ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
-rtl::TPersistentClass TCheckBox::StaticClass() {
-    return rtl::DefineClass<TCheckBox, TWinControl>("TCheckBox");
-}
+RTL_DEFINE_CLASS(TCheckBox, TWinControl);
 
 TCheckBox::TCheckBox() : TButtonControl(NewWidget<QCheckBox>()) {
     SetBounds(0, 0, 97, 17);
@@ -171,9 +167,7 @@ void TCheckBox::SetAllowGrayed(bool Value) {
     static_cast<QCheckBox*>(Widget())->setTristate(Value);
 }
 
-rtl::TPersistentClass TRadioButton::StaticClass() {
-    return rtl::DefineClass<TRadioButton, TWinControl>("TRadioButton");
-}
+RTL_DEFINE_CLASS(TRadioButton, TWinControl);
 
 TRadioButton::TRadioButton() : TButtonControl(NewWidget<QRadioButton>()) {
     SetBounds(0, 0, 113, 17);
@@ -189,9 +183,7 @@ void TRadioButton::SetChecked(bool Value) {
 
 // ---- group boxes ----
 
-rtl::TPersistentClass TGroupBox::StaticClass() {
-    return rtl::DefineClass<TGroupBox, TWinControl>("TGroupBox");
-}
+RTL_DEFINE_CLASS(TGroupBox, TWinControl);
 
 TGroupBox::TGroupBox() : TWinControl(NewWidget<QGroupBox>(), false) {
     SetBounds(0, 0, 185, 105);
@@ -237,9 +229,7 @@ struct TComboBox::Impl {
     WidgetItems<QComboBox> Items;
 };
 
-rtl::TPersistentClass TComboBox::StaticClass() {
-    return rtl::DefineClass<TComboBox, TWinControl>("TComboBox");
-}
+RTL_DEFINE_CLASS(TComboBox, TWinControl);
 
 TComboBox::TComboBox() : TWinControl(NewWidget<ComboWidget>(), true) {
     auto* combo = static_cast<ComboWidget*>(Widget());
@@ -311,9 +301,7 @@ struct TListBox::Impl {
     WidgetItems<QListWidget> Items;
 };
 
-rtl::TPersistentClass TListBox::StaticClass() {
-    return rtl::DefineClass<TListBox, TWinControl>("TListBox");
-}
+RTL_DEFINE_CLASS(TListBox, TWinControl);
 
 TListBox::TListBox() : TWinControl(NewWidget<QListWidget>(), true) {
     auto* list = static_cast<QListWidget*>(Widget());
@@ -345,9 +333,7 @@ void TListBox::SetItemIndex(int32_t Value) {
 
 // ---- up-down arrows ----
 
-rtl::TPersistentClass TUpDown::StaticClass() {
-    return rtl::DefineClass<TUpDown, TWinControl>("TUpDown");
-}
+RTL_DEFINE_CLASS(TUpDown, TWinControl);
 
 TUpDown::TUpDown() : TWinControl(NewWidget<QWidget>(), false) {
     QWidget* w = Widget();
@@ -373,9 +359,7 @@ TUpDown::TUpDown() : TWinControl(NewWidget<QWidget>(), false) {
 
 // ---- page controls ----
 
-rtl::TPersistentClass TTabSheet::StaticClass() {
-    return rtl::DefineClass<TTabSheet, TWinControl>("TTabSheet");
-}
+RTL_DEFINE_CLASS(TTabSheet, TWinControl);
 
 TTabSheet::TTabSheet(TPageControl& Owner)
     : TWinControl(NewWidget<QWidget>(), false), pageControl_(&Owner) {}
@@ -396,9 +380,7 @@ void TTabSheet::SetTabVisible(bool Value) {
     tabs->setTabVisible(tabs->indexOf(Widget()), Value);
 }
 
-rtl::TPersistentClass TPageControl::StaticClass() {
-    return rtl::DefineClass<TPageControl, TWinControl>("TPageControl");
-}
+RTL_DEFINE_CLASS(TPageControl, TWinControl);
 
 TPageControl::TPageControl() : TWinControl(NewWidget<QTabWidget>(), true) {
     SetBounds(0, 0, 289, 193);

@@ -18,8 +18,7 @@ enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 class TLabel : public TWinControl {
 public:
     TLabel();
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     // "&" marks the accelerator character and is not shown; "&&" shows one.
     std::string GetCaption() const { return caption_; }
     void SetCaption(const std::string& Value);
@@ -54,8 +53,7 @@ enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 class TCheckBox : public TButtonControl {
 public:
     TCheckBox();
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     bool GetChecked() const { return GetState() == cbChecked; }
     void SetChecked(bool Value) { SetState(Value ? cbChecked : cbUnchecked); }
     TCheckBoxState GetState() const;
@@ -68,8 +66,7 @@ public:
 class TRadioButton : public TButtonControl {
 public:
     TRadioButton();
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     bool GetChecked() const;
     void SetChecked(bool Value);
 };
@@ -78,8 +75,7 @@ public:
 class TGroupBox : public TWinControl {
 public:
     TGroupBox();
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     std::string GetCaption() const;
     void SetCaption(const std::string& Value);
 };
@@ -105,8 +101,7 @@ class TComboBox : public TWinControl {
 public:
     TComboBox();
     ~TComboBox() override;
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     TStringItems& Items();
     const TStringItems& Items() const;
     int32_t GetItemIndex() const;
@@ -137,8 +132,7 @@ class TListBox : public TWinControl {
 public:
     TListBox();
     ~TListBox() override;
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     TStringItems& Items();
     const TStringItems& Items() const;
     int32_t GetItemIndex() const;
@@ -155,8 +149,7 @@ enum TUDBtnType { btNext, btPrev };
 class TUpDown : public TWinControl {
 public:
     TUpDown();
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     std::function<void(TUpDown&, TUDBtnType)> OnClick;
     // Pressing an arrow: the control to focus first, when it can be.
     std::function<void(TUpDown&)> OnArrowPressed;
@@ -167,8 +160,7 @@ class TPageControl;
 // A page of a page control; controls placed on it are its children.
 class TTabSheet : public TWinControl {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     std::string GetCaption() const { return caption_; }
     void SetCaption(const std::string& Value);
     TPageControl& PageControl() const { return *pageControl_; }
@@ -187,8 +179,7 @@ class TPageControl : public TWinControl {
 public:
     TPageControl();
     ~TPageControl() override;
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     TTabSheet& AddPage(const std::string& Caption);
     int32_t PageCount() const { return static_cast<int32_t>(pages_.size()); }
     TTabSheet& Pages(int32_t Index) const { return *pages_.at(Index); }

@@ -1,4 +1,5 @@
 #include "platform/gui/ThemePainting.h"
+#include "platform/gui/QtFont.h"
 
 #include "platform/gui/Colors.h"
 
@@ -91,7 +92,7 @@ void DrawGroupFrame(TCanvas& Canvas, const TRect& R, std::u16string_view Caption
     option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
     option.textAlignment = RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
     option.direction = RightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
-    option.fontMetrics = QFontMetrics(Canvas.Font.GetQFont());
+    option.fontMetrics = QFontMetrics(QtFontOf(Canvas.Font));
     option.lineWidth = 1;
     Style().drawComplexControl(QStyle::CC_GroupBox, &option, &Canvas.Painter());
 }
@@ -99,7 +100,7 @@ void DrawGroupFrame(TCanvas& Canvas, const TRect& R, std::u16string_view Caption
 int32_t DrawTextBlock(TCanvas& Canvas, const TRect& R, std::u16string_view Text, uint32_t Flags) {
     QPainter& p = Canvas.Painter();
     p.save();
-    p.setFont(Canvas.Font.GetQFont());
+    p.setFont(QtFontOf(Canvas.Font));
     p.setPen(ToQColor(Canvas.Font.GetColor()));
     p.setLayoutDirection((Flags & dtRightToLeft) ? Qt::RightToLeft : Qt::LeftToRight);
     QRect bounds;
@@ -110,7 +111,7 @@ int32_t DrawTextBlock(TCanvas& Canvas, const TRect& R, std::u16string_view Text,
 }
 
 int32_t TextBlockHeight(TCanvas& Canvas, int32_t Width, std::u16string_view Text, uint32_t Flags) {
-    const QFontMetrics metrics(Canvas.Font.GetQFont());
+    const QFontMetrics metrics(QtFontOf(Canvas.Font));
     return metrics
         .boundingRect(QRect(0, 0, Width, 1 << 20), QtTextFlags(Flags),
                       QString::fromStdU16String(std::u16string(Text)))

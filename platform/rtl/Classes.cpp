@@ -74,9 +74,7 @@ TPersistentClass FindClass(std::string_view className) {
 
 // ---- collections ----
 
-TPersistentClass TCollectionItem::StaticClass() {
-    return DefineClass<TCollectionItem, TPersistent>("TCollectionItem");
-}
+RTL_DEFINE_CLASS(TCollectionItem, TPersistent);
 
 int32_t TCollectionItem::GetIndex() const {
     return collection_ ? collection_->IndexOf(this) : -1;
@@ -86,9 +84,7 @@ void TCollectionItem::SetIndex(int32_t value) {
     if (collection_) collection_->Move(GetIndex(), value);
 }
 
-TPersistentClass TCollection::StaticClass() {
-    return DefineClass<TCollection, TPersistent>("TCollection");
-}
+RTL_DEFINE_CLASS(TCollection, TPersistent);
 
 TCollection::TCollection(TPersistentClass itemClass) : itemClass_(itemClass) {}
 
@@ -165,9 +161,7 @@ void TCollection::Assign(const TPersistent& Source) {
 
 // ---- string lists ----
 
-TPersistentClass TStringList::StaticClass() {
-    return DefineClass<TStringList, TPersistent>("TStringList");
-}
+RTL_DEFINE_CLASS(TStringList, TPersistent);
 
 const std::string& TStringList::Get(int32_t index) const {
     if (index < 0 || index >= Count())
@@ -194,9 +188,7 @@ void TStringList::Assign(const TPersistent& Source) {
 
 // ---- components ----
 
-TPersistentClass TComponent::StaticClass() {
-    return DefineClass<TComponent, TPersistent>("TComponent");
-}
+RTL_DEFINE_CLASS(TComponent, TPersistent);
 
 TComponent& TComponent::operator=(const TComponent& other) {
     TPersistent::operator=(other);

@@ -29,9 +29,11 @@ struct TClassRef {
 };
 using TPersistentClass = const TClassRef*;
 
-// The one class reference of T, made on first use. A class declares
-//   static TPersistentClass StaticClass();   // returns DefineClass<T, Base>("T")
-//   TPersistentClass ClassType() const override { return StaticClass(); }
+// The one class reference of T, made on first use. A class joins the
+// registry with RTL_DECLARE_CLASS; in its public members and
+// RTL_DEFINE_CLASS(T, Base); in its source file (a class may also write
+// StaticClass() and ClassType() out, with StaticClass returning
+// DefineClass<T, Base>("T")).
 template <class T, class Base> TPersistentClass DefineClass(std::string_view name) {
     static const TClassRef ref{name, Base::StaticClass(), []() -> std::unique_ptr<TPersistent> {
                                    if constexpr (std::is_abstract_v<T> ||
@@ -42,6 +44,18 @@ template <class T, class Base> TPersistentClass DefineClass(std::string_view nam
                                }};
     return &ref;
 }
+
+#define RTL_DECLARE_CLASS                                                                          \
+    static ::rtl::TPersistentClass StaticClass();                                                  \
+    ::rtl::TPersistentClass ClassType() const override {                                           \
+        return StaticClass();                                                                      \
+    }                                                                                              \
+    static_assert(true)
+#define RTL_DEFINE_CLASS(Class, Base)                                                              \
+    ::rtl::TPersistentClass Class::StaticClass() {                                                 \
+        return ::rtl::DefineClass<Class, Base>(#Class);                                            \
+    }                                                                                              \
+    static_assert(true)
 
 // A class name that the registry does not know.
 class EClassNotFound : public Exception {
@@ -82,8 +96,7 @@ class TCollection;
 // One item of a collection; it knows its collection and its position.
 class TCollectionItem : public TPersistent {
 public:
-    static TPersistentClass StaticClass();
-    TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     TCollection* Collection() const { return collection_; }
     int32_t GetIndex() const;
@@ -107,8 +120,7 @@ public:
     TCollection(const TCollection&) = delete;
     TCollection& operator=(const TCollection&) = delete;
 
-    static TPersistentClass StaticClass();
-    TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     TPersistentClass ItemClass() const { return itemClass_; }
     int32_t Count() const { return static_cast<int32_t>(items_.size()); }
@@ -142,8 +154,7 @@ private:
 // A list of texts.
 class TStringList : public TPersistent {
 public:
-    static TPersistentClass StaticClass();
-    TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     int32_t Count() const { return static_cast<int32_t>(strings_.size()); }
     const std::string& Get(int32_t index) const; // EListError out of bounds
@@ -172,8 +183,7 @@ public:
     // goes away, before its memory is released.
     ~TComponent() override;
 
-    static TPersistentClass StaticClass();
-    TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     std::string Name;
     int64_t Tag = 0;

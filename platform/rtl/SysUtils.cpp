@@ -1,6 +1,7 @@
 #include "SysUtils.h"
 
 #include "Exception.h"
+#include "platform/rtl/XmlEscape.h"
 
 #include <charconv>
 #include <cmath>
@@ -204,27 +205,7 @@ std::string LowerCase(std::string_view text) {
 }
 
 std::string EscapeMarkup(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return XmlEscaped(text);
 }
 
 int CompareText(std::string_view a, std::string_view b) {

@@ -11,8 +11,7 @@
 #include "richtext/model/RPUni.h"
 
 #include "platform/rtl/CodePage.h"
-
-#include <unicode/ubrk.h>
+#include "platform/rtl/TextBoundaries.h"
 
 #include <algorithm>
 
@@ -75,9 +74,7 @@ int32_t TRPItemList::IndexOf(const TCustomRPItemInfo* Item) const {
 
 // ---- construction ----
 
-rtl::TPersistentClass TCustomRPData::StaticClass() {
-    return rtl::DefineClass<TCustomRPData, rtl::TPersistent>("TCustomRPData");
-}
+RTL_DEFINE_CLASS(TCustomRPData, rtl::TPersistent);
 
 TCustomRPData::TCustomRPData()
     : ownItems_(std::make_unique<TRPItemList>()), items_(ownItems_.get()) {}
@@ -309,18 +306,6 @@ bool TCustomRPData::IsDelimiter(std::string_view Text, int32_t Position,
 }
 
 namespace {
-// The character boundary after (Forward) or before a 0-based unit index
-// of UTF-16 text; -1 when there is none.
-int32_t CharacterBoundary(const std::u16string& text, int32_t unit, bool forward) {
-    UErrorCode status = U_ZERO_ERROR;
-    UBreakIterator* it = ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar*>(text.data()),
-                                   static_cast<int32_t>(text.size()), &status);
-    if (U_FAILURE(status)) return -1;
-    int32_t boundary = forward ? ubrk_following(it, unit) : ubrk_preceding(it, unit);
-    ubrk_close(it);
-    return boundary == UBRK_DONE ? -1 : boundary;
-}
-
 bool IsUnicodeTextItem(const TCustomRPItemInfo& item) {
     return item.StyleNo >= 0 && RPIsUnicodeText(item.ItemOptions);
 }
@@ -329,14 +314,14 @@ bool IsUnicodeTextItem(const TCustomRPItemInfo& item) {
 int32_t TCustomRPData::GetNextCharPos(std::string_view Text, int32_t ItemNo, int32_t Offset) const {
     if (!IsUnicodeTextItem(*GetItem(ItemNo))) return Offset + 1;
     const std::u16string text = RPRawToWideString(Text);
-    const int32_t boundary = CharacterBoundary(text, Offset - 1, true);
+    const int32_t boundary = rtl::NextCharacterBoundary(text, Offset - 1);
     return boundary < 0 ? Offset + 1 : boundary + 1;
 }
 
 int32_t TCustomRPData::GetPrevCharPos(std::string_view Text, int32_t ItemNo, int32_t Offset) const {
     if (!IsUnicodeTextItem(*GetItem(ItemNo))) return Offset - 1;
     const std::u16string text = RPRawToWideString(Text);
-    const int32_t boundary = CharacterBoundary(text, Offset - 1, false);
+    const int32_t boundary = rtl::PreviousCharacterBoundary(text, Offset - 1);
     return boundary < 0 ? Offset - 1 : boundary + 1;
 }
 
@@ -727,102 +712,102 @@ int32_t TCustomRPData::GetParentInfo(std::unique_ptr<TRPStoreSubRPData>& Store) 
     return -1;
 }
 
+namespace {
+// What a document asks or tells its root (or real root): nothing happens
+// and the fallback answers when the document is its own root.
+template <class TMember, class TFallback, class... TArgs>
+auto AskRoot(TCustomRPData* Root, TMember Member, TFallback Fallback, TArgs&&... Args)
+    -> decltype((Root->*Member)(std::forward<TArgs>(Args)...)) {
+    if (!Root) return Fallback;
+    return (Root->*Member)(std::forward<TArgs>(Args)...);
+}
+
+template <class TMember, class... TArgs>
+void TellRoot(TCustomRPData* Root, TMember Member, TArgs&&... Args) {
+    if (Root) (Root->*Member)(std::forward<TArgs>(Args)...);
+}
+} // namespace
+
 // ---- settings of the root: forwarded, or the model's defaults ----
 
 bool TCustomRPData::GetWordWrap() const {
-    TCustomRPData* r = ForwardRealRoot();
-    return r ? r->GetWordWrap() : true;
+    return AskRoot(ForwardRealRoot(), &TCustomRPData::GetWordWrap, true);
 }
 
 TRPOptions TCustomRPData::GetOptions() const {
-    TCustomRPData* r = ForwardRoot();
-    return r ? r->GetOptions() : TRPOptions{};
+    return AskRoot(ForwardRoot(), &TCustomRPData::GetOptions, TRPOptions{});
 }
 
 void TCustomRPData::SetOptions(TRPOptions Value) {
-    if (TCustomRPData* r = ForwardRoot()) r->SetOptions(Value);
+    TellRoot(ForwardRoot(), &TCustomRPData::SetOptions, Value);
 }
 
 TRPFOptions TCustomRPData::GetRPFOptions() const {
-    TCustomRPData* r = ForwardRoot();
-    return r ? r->GetRPFOptions() : TRPFOptions{};
+    return AskRoot(ForwardRoot(), &TCustomRPData::GetRPFOptions, TRPFOptions{});
 }
 
 void TCustomRPData::SetRPFOptions(TRPFOptions Value) {
-    if (TCustomRPData* r = ForwardRoot()) r->SetRPFOptions(Value);
+    TellRoot(ForwardRoot(), &TCustomRPData::SetRPFOptions, Value);
 }
 
 TRPRTFOptions TCustomRPData::GetRTFOptions() const {
-    TCustomRPData* r = ForwardRoot();
-    return r ? r->GetRTFOptions() : TRPRTFOptions{};
+    return AskRoot(ForwardRoot(), &TCustomRPData::GetRTFOptions, TRPRTFOptions{});
 }
 
 void TCustomRPData::SetRTFOptions(TRPRTFOptions Value) {
-    if (TCustomRPData* r = ForwardRoot()) r->SetRTFOptions(Value);
+    TellRoot(ForwardRoot(), &TCustomRPData::SetRTFOptions, Value);
 }
 
 TRPFWarnings TCustomRPData::GetRPFWarnings() const {
-    TCustomRPData* r = ForwardRoot();
-    return r ? r->GetRPFWarnings() : TRPFWarnings{};
+    return AskRoot(ForwardRoot(), &TCustomRPData::GetRPFWarnings, TRPFWarnings{});
 }
 
 void TCustomRPData::SetRPFWarnings(TRPFWarnings Value) {
-    if (TCustomRPData* r = ForwardRoot()) r->SetRPFWarnings(Value);
+    TellRoot(ForwardRoot(), &TCustomRPData::SetRPFWarnings, Value);
 }
 
 TRPFReaderStyleMode TCustomRPData::GetRPFTextStylesReadMode() const {
-    TCustomRPData* r = ForwardRoot();
-    return r ? r->GetRPFTextStylesReadMode() : rpf_sInsertMerge;
+    return AskRoot(ForwardRoot(), &TCustomRPData::GetRPFTextStylesReadMode, rpf_sInsertMerge);
 }
 
 TRPFReaderStyleMode TCustomRPData::GetRPFParaStylesReadMode() const {
-    TCustomRPData* r = ForwardRoot();
-    return r ? r->GetRPFParaStylesReadMode() : rpf_sInsertMerge;
+    return AskRoot(ForwardRoot(), &TCustomRPData::GetRPFParaStylesReadMode, rpf_sInsertMerge);
 }
 
 int32_t TCustomRPData::GetMaxLength() const {
-    TCustomRPData* r = ForwardRealRoot();
-    return r ? r->GetMaxLength() : 0;
+    return AskRoot(ForwardRealRoot(), &TCustomRPData::GetMaxLength, 0);
 }
 
 intptr_t TCustomRPData::GetPaletteHandle() const {
-    TCustomRPData* r = ForwardRoot();
-    return r ? r->GetPaletteHandle() : 0;
+    return AskRoot(ForwardRoot(), &TCustomRPData::GetPaletteHandle, 0);
 }
 
 const gui::TLogPalette* TCustomRPData::GetLogicalPalette() const {
-    TCustomRPData* r = ForwardRoot();
-    return r ? r->GetLogicalPalette() : nullptr;
+    return AskRoot(ForwardRoot(), &TCustomRPData::GetLogicalPalette, nullptr);
 }
 
 TRPPaletteAction TCustomRPData::GetDoInPaletteMode() const {
-    TCustomRPData* r = ForwardRoot();
-    return r ? r->GetDoInPaletteMode() : rppaDoNothing;
+    return AskRoot(ForwardRoot(), &TCustomRPData::GetDoInPaletteMode, rppaDoNothing);
 }
 
 TRPBiDiMode TCustomRPData::GetBiDiMode() const {
-    TCustomRPData* r = ForwardRoot();
-    return r ? r->GetBiDiMode() : rpbdUnspecified;
+    return AskRoot(ForwardRoot(), &TCustomRPData::GetBiDiMode, rpbdUnspecified);
 }
 
 std::string TCustomRPData::GetDelimiters() const {
-    TCustomRPData* r = ForwardRoot();
-    return r ? r->GetDelimiters() : std::string(RPDefaultDelimiters);
+    return AskRoot(ForwardRoot(), &TCustomRPData::GetDelimiters, std::string(RPDefaultDelimiters));
 }
 
 TRPRTFReaderProperties* TCustomRPData::GetRTFReadProperties() const {
-    TCustomRPData* r = ForwardRoot();
-    return r ? r->GetRTFReadProperties() : nullptr;
+    return AskRoot(ForwardRoot(), &TCustomRPData::GetRTFReadProperties, nullptr);
 }
 
 rtl::TComponent* TCustomRPData::GetParentControl() const {
-    TCustomRPData* r = ForwardRoot();
-    return r ? r->GetParentControl() : nullptr;
+    return AskRoot(ForwardRoot(), &TCustomRPData::GetParentControl, nullptr);
 }
 
 TRPDocParameters* TCustomRPData::GetDocParameters(bool AllowCreate) {
-    TCustomRPData* r = ForwardRoot();
-    return r ? r->GetDocParameters(AllowCreate) : nullptr;
+    return AskRoot(ForwardRoot(), &TCustomRPData::GetDocParameters, nullptr, AllowCreate);
 }
 
 // ---- events of the view ----
@@ -835,66 +820,70 @@ void TCustomRPData::ControlAction(TRPControlAction Action, int32_t ItemNo,
 
 bool TCustomRPData::DoSaveItemToFile(const std::string& Path, TCustomRPItemInfo& Item,
                                      TRPSaveFormat SaveFormat, bool Unicode, std::string& Output) {
-    TCustomRPData* r = ForwardRealRoot();
-    return r && r->DoSaveItemToFile(Path, Item, SaveFormat, Unicode, Output);
+    return AskRoot(ForwardRealRoot(), &TCustomRPData::DoSaveItemToFile, false, Path, Item,
+                   SaveFormat, Unicode, Output);
 }
 
 std::string TCustomRPData::DoSaveComponentToFile(const std::string& Path, rtl::TComponent& Control,
                                                  TRPSaveFormat SaveFormat) {
-    TCustomRPData* r = ForwardRealRoot();
-    return r ? r->DoSaveComponentToFile(Path, Control, SaveFormat) : std::string();
+    return AskRoot(ForwardRealRoot(), &TCustomRPData::DoSaveComponentToFile, std::string(), Path,
+                   Control, SaveFormat);
+}
+
+bool TCustomRPData::GetPrintComponentImage(rtl::TComponent& Control,
+                                           std::unique_ptr<gui::TBitmap>& Image) {
+    return AskRoot(ForwardRealRoot(), &TCustomRPData::GetPrintComponentImage, false, Control,
+                   Image);
 }
 
 std::string TCustomRPData::GetNoteText() const {
-    TCustomRPData* r = ForwardRealRoot();
-    return r ? r->GetNoteText() : std::string();
+    return AskRoot(ForwardRealRoot(), &TCustomRPData::GetNoteText, std::string());
 }
 
 bool TCustomRPData::HasProgressHandler() const {
-    TCustomRPData* r = ForwardRealRoot();
-    return r && r->HasProgressHandler();
+    return AskRoot(ForwardRealRoot(), &TCustomRPData::HasProgressHandler, false);
 }
 
 void TCustomRPData::DoProgress(TRPLongOperation Operation, TRPProgressStage Stage,
                                uint8_t PercentDone) {
-    if (TCustomRPData* r = ForwardRealRoot()) r->DoProgress(Operation, Stage, PercentDone);
+    TellRoot(ForwardRealRoot(), &TCustomRPData::DoProgress, Operation, Stage, PercentDone);
 }
 
 std::string TCustomRPData::DoSaveRTFExtra(TRPRTFSaveArea Area, rtl::TPersistent* Object,
                                           int32_t Row, int32_t Column) {
-    TCustomRPData* r = ForwardRealRoot();
-    return r ? r->DoSaveRTFExtra(Area, Object, Row, Column) : std::string();
+    return AskRoot(ForwardRealRoot(), &TCustomRPData::DoSaveRTFExtra, std::string(), Area, Object,
+                   Row, Column);
 }
 
 std::string TCustomRPData::DoSaveHTMLExtra(TRPHTMLSaveArea Area, bool CSSVersion) {
-    TCustomRPData* r = ForwardRealRoot();
-    return r ? r->DoSaveHTMLExtra(Area, CSSVersion) : std::string();
+    return AskRoot(ForwardRealRoot(), &TCustomRPData::DoSaveHTMLExtra, std::string(), Area,
+                   CSSVersion);
 }
 
 std::string TCustomRPData::DoSaveParaToHTML(int32_t ParaNo, bool ParaStart, bool CSSVersion) {
-    TCustomRPData* r = ForwardRealRoot();
-    return r ? r->DoSaveParaToHTML(ParaNo, ParaStart, CSSVersion) : std::string();
+    return AskRoot(ForwardRealRoot(), &TCustomRPData::DoSaveParaToHTML, std::string(), ParaNo,
+                   ParaStart, CSSVersion);
 }
 
 void TCustomRPData::DoReadHyperlink(const std::string& Target, const std::string& Extras,
                                     TRPLoadFormat DocFormat, int32_t& StyleNo, TRPTag& ItemTag,
                                     std::string& ItemName) {
-    if (TCustomRPData* r = ForwardRoot())
-        r->DoReadHyperlink(Target, Extras, DocFormat, StyleNo, ItemTag, ItemName);
+    TellRoot(ForwardRoot(), &TCustomRPData::DoReadHyperlink, Target, Extras, DocFormat, StyleNo,
+             ItemTag, ItemName);
 }
 
 void TCustomRPData::DoWriteHyperlink(int32_t Id, TCustomRPData& RPData, int32_t ItemNo,
                                      TRPSaveFormat SaveFormat, std::string& Target,
                                      std::string& Extras) {
-    if (TCustomRPData* r = ForwardRealRoot())
-        r->DoWriteHyperlink(Id, RPData, ItemNo, SaveFormat, Target, Extras);
+    TellRoot(ForwardRealRoot(), &TCustomRPData::DoWriteHyperlink, Id, RPData, ItemNo, SaveFormat,
+             Target, Extras);
 }
 
 std::unique_ptr<gui::TGraphic> TCustomRPData::DoImportPicture(const std::string& Location,
                                                               int32_t Width, int32_t Height,
                                                               bool& Invalid) {
-    TCustomRPData* r = ForwardRealRoot();
-    return r ? r->DoImportPicture(Location, Width, Height, Invalid) : nullptr;
+    return AskRoot(ForwardRealRoot(), &TCustomRPData::DoImportPicture, nullptr, Location, Width,
+                   Height, Invalid);
 }
 
 void TCustomRPData::DoItemHint(TCustomRPData& RPData, int32_t ItemNo, std::string& Hint,
@@ -908,33 +897,30 @@ void TCustomRPData::DoItemHint(TCustomRPData& RPData, int32_t ItemNo, std::strin
 
 std::unique_ptr<gui::TGraphic> TCustomRPData::DoRPFPictureNeeded(const std::string& Name,
                                                                  const TRPTag& Tag) {
-    TCustomRPData* r = ForwardRoot();
-    return r ? r->DoRPFPictureNeeded(Name, Tag) : nullptr;
+    return AskRoot(ForwardRoot(), &TCustomRPData::DoRPFPictureNeeded, nullptr, Name, Tag);
 }
 
 std::unique_ptr<rtl::TComponent> TCustomRPData::DoRPFControlNeeded(const std::string& Name,
                                                                    const TRPTag& Tag) {
-    TCustomRPData* r = ForwardRoot();
-    return r ? r->DoRPFControlNeeded(Name, Tag) : nullptr;
+    return AskRoot(ForwardRoot(), &TCustomRPData::DoRPFControlNeeded, nullptr, Name, Tag);
 }
 
 gui::TCustomImageList* TCustomRPData::DoRPFImageListNeeded(int64_t ImageListTag) {
-    TCustomRPData* r = ForwardRoot();
-    return r ? r->DoRPFImageListNeeded(ImageListTag) : nullptr;
+    return AskRoot(ForwardRoot(), &TCustomRPData::DoRPFImageListNeeded, nullptr, ImageListTag);
 }
 
 void TCustomRPData::DoHTMLSaveImage(TCustomRPData& RPData, int32_t ItemNo, const std::string& Path,
                                     gui::TColor BackgroundColor, std::string& Location,
                                     bool& DoDefault) {
-    if (TCustomRPData* r = ForwardRealRoot())
-        r->DoHTMLSaveImage(RPData, ItemNo, Path, BackgroundColor, Location, DoDefault);
+    TellRoot(ForwardRealRoot(), &TCustomRPData::DoHTMLSaveImage, RPData, ItemNo, Path,
+             BackgroundColor, Location, DoDefault);
 }
 
 void TCustomRPData::DoSaveImage2(const gui::TGraphic& Graphic, TRPSaveFormat SaveFormat,
                                  const std::string& Path, const std::string& ImagePrefix,
                                  std::string& Location, bool& DoDefault) {
-    if (TCustomRPData* r = ForwardRealRoot())
-        r->DoSaveImage2(Graphic, SaveFormat, Path, ImagePrefix, Location, DoDefault);
+    TellRoot(ForwardRealRoot(), &TCustomRPData::DoSaveImage2, Graphic, SaveFormat, Path,
+             ImagePrefix, Location, DoDefault);
 }
 
 // ---- writers of interchange ----

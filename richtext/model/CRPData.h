@@ -206,8 +206,7 @@ public:
     ~TCustomRPData() override;
     TCustomRPData(const TCustomRPData&) = delete;
     TCustomRPData& operator=(const TCustomRPData&) = delete;
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     int32_t FirstJumpNo = 0;
     bool AllowNewPara = true;
@@ -452,6 +451,12 @@ public:
     virtual std::string DoSaveComponentToFile(const std::string& Path, rtl::TComponent& Control,
                                               TRPSaveFormat SaveFormat);
     virtual std::string GetNoteText() const;
+    // The printed image of a control as the print component's
+    // OnPrintComponent gives it: True when the printing document (the real
+    // root) has that event, which sets Image; else the control prints as its
+    // own picture.
+    virtual bool GetPrintComponentImage(rtl::TComponent& Control,
+                                        std::unique_ptr<gui::TBitmap>& Image);
     virtual bool HasProgressHandler() const;
     virtual void DoProgress(TRPLongOperation Operation, TRPProgressStage Stage,
                             uint8_t PercentDone);

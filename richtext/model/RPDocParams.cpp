@@ -42,9 +42,7 @@ constexpr std::array<int, 8> kSavedLengths = {lnPageHeight,  lnPageWidth, lnLeft
                                               lnHeaderY,     lnFooterY};
 } // namespace
 
-rtl::TPersistentClass TRPDocParameters::StaticClass() {
-    return rtl::DefineClass<TRPDocParameters, rtl::TPersistent>("TRPDocParameters");
-}
+RTL_DEFINE_CLASS(TRPDocParameters, rtl::TPersistent);
 
 double* TRPDocParameters::Length(int index) {
     return const_cast<double*>(static_cast<const TRPDocParameters*>(this)->Length(index));

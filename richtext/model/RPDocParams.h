@@ -21,8 +21,7 @@ class TRPDocParameters : public rtl::TPersistent {
 public:
     TRPDocParameters() { Reset(); }
 
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     // Lengths in Units.
     double PageWidth;

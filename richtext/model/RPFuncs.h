@@ -34,13 +34,16 @@ struct TRPScreenDeviceInfo {
 // ---- engine-wide values ----
 // When above 0, replaces the screen's vertical pixels per inch.
 extern int32_t RPScreenPPIOverride;
-// Says whether a text is a hyperlink before the built-in prefixes are tried.
+// Says whether a text is a hyperlink before the built-in prefixes are tried;
+// an application may set it (nothing in this system does).
 extern std::function<bool(std::string_view)> RPCustomURLHook;
 // Bitmaps are drawn through the halftone path.
 extern bool RPUseHalftoneDrawing;
-// Makes a new, empty graphic of a graphic class; by default its constructor.
+// Makes a new, empty graphic of a graphic class; by default its constructor
+// (an application may replace it; nothing in this system does).
 extern std::function<std::unique_ptr<gui::TGraphic>(rtl::TPersistentClass)> RPGraphicFactory;
-// Called by the picture readers after loading a graphic; by default nothing.
+// Called by the picture readers after loading a graphic; by default nothing
+// (an application may set it; nothing in this system does).
 extern std::function<void(gui::TGraphic&)> RPAfterGraphicLoaded;
 // RPGraphicFactory for a class; nullptr for classes that are not graphics.
 std::unique_ptr<gui::TGraphic> RPCreateGraphic(rtl::TPersistentClass GraphicClass);

@@ -6,9 +6,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "richtext/model/CRPData.h"
 #include "richtext/model/RPFMisc.h"
-#include "richtext/model/RPLabelItem.h"
 #include "richtext/model/RPMarker.h"
-#include "richtext/model/RPSeqItem.h"
 
 #include <mutex>
 #include <vector>
@@ -45,9 +43,7 @@ void RPFWriteExtraStrProperty(rtl::TStream& Stream, TRPExtraItemStrProperty Code
 
 // ---- the base class ----
 
-rtl::TPersistentClass TCustomRPItemInfo::StaticClass() {
-    return rtl::DefineClass<TCustomRPItemInfo, rtl::TPersistent>("TCustomRPItemInfo");
-}
+RTL_DEFINE_CLASS(TCustomRPItemInfo, rtl::TPersistent);
 
 TCustomRPItemInfo::~TCustomRPItemInfo() {
     // A checkpoint in a document's chain is freed by the document; a copy

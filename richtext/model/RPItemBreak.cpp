@@ -11,9 +11,7 @@
 
 namespace richtext {
 
-rtl::TPersistentClass TRPBreakItemInfo::StaticClass() {
-    return rtl::DefineClass<TRPBreakItemInfo, TRPFullLineItemInfo>("TRPBreakItemInfo");
-}
+RTL_DEFINE_CLASS(TRPBreakItemInfo, TRPFullLineItemInfo);
 
 std::unique_ptr<TRPBreakItemInfo> TRPBreakItemInfo::CreateWith(TCustomRPData* RPData,
                                                                uint8_t ALineWidth,

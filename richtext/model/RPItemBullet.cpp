@@ -11,13 +11,9 @@
 
 namespace richtext {
 
-rtl::TPersistentClass TRPBulletItemInfo::StaticClass() {
-    return rtl::DefineClass<TRPBulletItemInfo, TRPRectItemInfo>("TRPBulletItemInfo");
-}
+RTL_DEFINE_CLASS(TRPBulletItemInfo, TRPRectItemInfo);
 
-rtl::TPersistentClass TRPHotspotItemInfo::StaticClass() {
-    return rtl::DefineClass<TRPHotspotItemInfo, TRPBulletItemInfo>("TRPHotspotItemInfo");
-}
+RTL_DEFINE_CLASS(TRPHotspotItemInfo, TRPBulletItemInfo);
 
 // ---- size and answers ----
 

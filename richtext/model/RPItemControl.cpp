@@ -12,9 +12,7 @@
 
 namespace richtext {
 
-rtl::TPersistentClass TRPControlItemInfo::StaticClass() {
-    return rtl::DefineClass<TRPControlItemInfo, TRPRectItemInfo>("TRPControlItemInfo");
-}
+RTL_DEFINE_CLASS(TRPControlItemInfo, TRPRectItemInfo);
 
 TRPControlItemInfo::~TRPControlItemInfo() = default;
 
@@ -119,9 +117,9 @@ void TRPControlItemInfo::Paint(int32_t X, int32_t Y, gui::TCanvas& Canvas, TRPIt
 bool TRPControlItemInfo::PrintToBitmap(gui::TBitmap& Bitmap, bool, TCustomRPData* RPData,
                                        TRPDrawLineInfo* DrawItem, int32_t Part, TRPColorMode) {
     if (!Visible || !Control) return false;
-    std::unique_ptr<gui::TBitmap> image = RPPrintComponentImage
-                                              ? RPPrintComponentImage(RPData, *Control)
-                                              : RPGetControlImage(*Control);
+    std::unique_ptr<gui::TBitmap> image;
+    if (!RPData || !RPData->GetPrintComponentImage(*Control, image))
+        image = RPGetControlImage(*Control);
     if (!image) return false;
     const int32_t top = -RPPrintPartTop(DrawItem, Part);
     if (MinHeightOnPage > 0) {

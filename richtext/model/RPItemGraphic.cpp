@@ -13,15 +13,9 @@
 
 namespace richtext {
 
-std::function<void(TRPGraphicItemInfo&, TCustomRPData&)> RPMakeAnimator;
+RTL_DEFINE_CLASS(TRPGraphicItemInfo, TRPRectItemInfo);
 
-rtl::TPersistentClass TRPGraphicItemInfo::StaticClass() {
-    return rtl::DefineClass<TRPGraphicItemInfo, TRPRectItemInfo>("TRPGraphicItemInfo");
-}
-
-rtl::TPersistentClass TRPHotGraphicItemInfo::StaticClass() {
-    return rtl::DefineClass<TRPHotGraphicItemInfo, TRPGraphicItemInfo>("TRPHotGraphicItemInfo");
-}
+RTL_DEFINE_CLASS(TRPHotGraphicItemInfo, TRPGraphicItemInfo);
 
 TRPGraphicItemInfo::~TRPGraphicItemInfo() = default;
 
@@ -119,9 +113,9 @@ void TRPGraphicItemInfo::Paint(int32_t X, int32_t Y, gui::TCanvas& Canvas, TRPIt
     } else if (const gui::TGraphic* source = PaletteImage ? PaletteImage.get() : Image.get()) {
         if (const auto* copy = As<gui::TBitmap>(PaletteImage.get())) {
             // The display copy is copied as it is, without transparency.
-            Canvas.DrawImage(
-                HasExplicitSize() ? box : gui::Bounds(x, y, copy->GetWidth(), copy->GetHeight()),
-                copy->ToImage());
+            copy->DrawOpaque(Canvas, HasExplicitSize()
+                                         ? box
+                                         : gui::Bounds(x, y, copy->GetWidth(), copy->GetHeight()));
         } else {
             const bool metafile = As<gui::TMetafile>(source) != nullptr;
             const int level = metafile ? Canvas.SaveDC() : 0;
@@ -163,11 +157,12 @@ bool TRPGraphicItemInfo::PrintToBitmap(gui::TBitmap& Bitmap, bool Preview, TCust
         }
         // Drawn at its own size; the printer stretches the bitmap.
         const bool transparent = RPIsGraphicTransparent(*Image);
-        const QImage background = transparent ? Bitmap.ToImage() : QImage();
+        gui::TBitmap background;
+        if (transparent) background.Assign(Bitmap);
         Bitmap.SetSize(Image->GetWidth(), Image->GetHeight());
         if (transparent)
-            Bitmap.Canvas().DrawImage(gui::Bounds(0, 0, Bitmap.GetWidth(), Bitmap.GetHeight()),
-                                      background);
+            background.DrawOpaque(Bitmap.Canvas(),
+                                  gui::Bounds(0, 0, Bitmap.GetWidth(), Bitmap.GetHeight()));
         source = Image.get();
     }
     Bitmap.Canvas().Draw(0, top, *source);
@@ -237,8 +232,8 @@ void TRPGraphicItemInfo::UpdateAnimator(TCustomRPData* RPData) {
     if (!formatted) return;
     if (!formatted->AllowAnimations())
         Animator.reset();
-    else if (RPMakeAnimator)
-        RPMakeAnimator(*this, *RPData);
+    else
+        formatted->MakeAnimator(*this);
 }
 
 void TRPGraphicItemInfo::UpdatePaletteInfo(TRPPaletteAction Action, bool ForceRecreateCopy,

@@ -3,9 +3,6 @@
 
 namespace richtext {
 
-std::function<std::unique_ptr<gui::TBitmap>(TCustomRPData*, rtl::TComponent&)>
-    RPPrintComponentImage;
-
 TRPMultiImagePrintInfo::TRPMultiImagePrintInfo(TRPRectItemInfo& AItem, TRPStyle& AStyle,
                                                const TRPScreenDeviceInfo& ASad)
     : Item(AItem), style_(AStyle), sad_(ASad) {

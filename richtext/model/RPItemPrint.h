@@ -53,11 +53,4 @@ private:
 // item (Part below 0, or a draw item that is not split).
 int32_t RPPrintPartTop(const TRPDrawLineInfo* DrawItem, int32_t Part);
 
-// The printed image of a control as the print component's OnPrintComponent
-// gives it for the printing document; printing sets it, and without it
-// controls print as their own picture (RPGetControlImage).
-extern std::function<std::unique_ptr<gui::TBitmap>(TCustomRPData* PrintingData,
-                                                   rtl::TComponent& Control)>
-    RPPrintComponentImage;
-
 } // namespace richtext

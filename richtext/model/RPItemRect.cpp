@@ -11,9 +11,7 @@ namespace richtext {
 
 // ---- non-text items ----
 
-rtl::TPersistentClass TRPNonTextItemInfo::StaticClass() {
-    return rtl::DefineClass<TRPNonTextItemInfo, TCustomRPItemInfo>("TRPNonTextItemInfo");
-}
+RTL_DEFINE_CLASS(TRPNonTextItemInfo, TCustomRPItemInfo);
 
 void TRPNonTextItemInfo::AssignProperties(const TCustomRPItemInfo& Source) {
     if (auto* s = dynamic_cast<const TRPNonTextItemInfo*>(&Source))
@@ -44,9 +42,7 @@ bool TRPNonTextItemInfo::GetExtraIntProperty(TRPExtraItemProperty Code, int32_t&
 
 // ---- items that fill a line ----
 
-rtl::TPersistentClass TRPFullLineItemInfo::StaticClass() {
-    return rtl::DefineClass<TRPFullLineItemInfo, TRPNonTextItemInfo>("TRPFullLineItemInfo");
-}
+RTL_DEFINE_CLASS(TRPFullLineItemInfo, TRPNonTextItemInfo);
 
 bool TRPFullLineItemInfo::GetBoolProperty(TRPItemQuery Query) const {
     return Query == iqOccupiesLine || TRPNonTextItemInfo::GetBoolProperty(Query);
@@ -54,9 +50,7 @@ bool TRPFullLineItemInfo::GetBoolProperty(TRPItemQuery Query) const {
 
 // ---- inline rectangles ----
 
-rtl::TPersistentClass TRPRectItemInfo::StaticClass() {
-    return rtl::DefineClass<TRPRectItemInfo, TRPNonTextItemInfo>("TRPRectItemInfo");
-}
+RTL_DEFINE_CLASS(TRPRectItemInfo, TRPNonTextItemInfo);
 
 void TRPRectItemInfo::AssignProperties(const TCustomRPItemInfo& Source) {
     if (auto* s = dynamic_cast<const TRPRectItemInfo*>(&Source)) {

@@ -9,9 +9,7 @@
 
 namespace richtext {
 
-rtl::TPersistentClass TRPTabItemInfo::StaticClass() {
-    return rtl::DefineClass<TRPTabItemInfo, TRPRectItemInfo>("TRPTabItemInfo");
-}
+RTL_DEFINE_CLASS(TRPTabItemInfo, TRPRectItemInfo);
 
 int32_t TRPTabItemInfo::GetEffectiveTextStyleNo(const TRPStyle& RPStyle) const {
     if (TextStyleNo != rpsDefStyleNo) return TextStyleNo;

@@ -5,9 +5,7 @@
 
 namespace richtext {
 
-rtl::TPersistentClass TRPTextItemInfo::StaticClass() {
-    return rtl::DefineClass<TRPTextItemInfo, TCustomRPItemInfo>("TRPTextItemInfo");
-}
+RTL_DEFINE_CLASS(TRPTextItemInfo, TCustomRPItemInfo);
 
 bool TRPTextItemInfo::GetStyleBoolProperty(TRPItemStyleQuery Query, TRPStyle& RPStyle) const {
     switch (Query) {

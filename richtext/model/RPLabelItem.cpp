@@ -3,20 +3,18 @@
 // RPF forms.
 #include "richtext/model/RPLabelItem.h"
 
+#include "platform/gui/Bitmap.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 #include "richtext/model/CRPData.h"
 #include "richtext/model/RPFMisc.h"
 #include "richtext/model/RPUni.h"
 
-#include <QImage>
 #include <algorithm>
 
 namespace richtext {
 
-rtl::TPersistentClass TRPLabelItemInfo::StaticClass() {
-    return rtl::DefineClass<TRPLabelItemInfo, TRPRectItemInfo>("TRPLabelItemInfo");
-}
+RTL_DEFINE_CLASS(TRPLabelItemInfo, TRPRectItemInfo);
 
 namespace {
 [[maybe_unused]] const bool registered =
@@ -72,8 +70,8 @@ void TRPLabelItemInfo::UpdateMe() {
     TRPStyle* style = RPData ? RPData->GetRPStyle() : nullptr;
     if (!style || Measured) return;
     // A canvas over the screen: fonts at the screen's resolution.
-    QImage screen(1, 1, QImage::Format_RGB32);
-    gui::TCanvas canvas(&screen);
+    gui::TBitmap screen(1, 1);
+    gui::TCanvas& canvas = screen.Canvas();
     style->ApplyTextStyle(canvas, TextStyleNo, false, 0, UseStylePPI, rpbdUnspecified);
     const gui::TTextMetric tm = canvas.GetTextMetrics();
     Descent = tm.tmDescent;

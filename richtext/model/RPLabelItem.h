@@ -14,8 +14,7 @@ namespace richtext {
 class TRPLabelItemInfo : public TRPRectItemInfo {
 public:
     TRPLabelItemInfo() { StyleNo = rpsLabel; }
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     static std::unique_ptr<TRPLabelItemInfo> CreateWith(TCustomRPData* RPData, int32_t TextStyleNo,
                                                         const std::string& Text);
 

@@ -20,9 +20,7 @@ TRPMarkerList::~TRPMarkerList() = default;
 
 // ---- the item ----
 
-rtl::TPersistentClass TRPMarkerItemInfo::StaticClass() {
-    return rtl::DefineClass<TRPMarkerItemInfo, TRPRectItemInfo>("TRPMarkerItemInfo");
-}
+RTL_DEFINE_CLASS(TRPMarkerItemInfo, TRPRectItemInfo);
 
 std::unique_ptr<TRPMarkerItemInfo> TRPMarkerItemInfo::CreateWith(TCustomRPData* RPData,
                                                                  int32_t ListNo, int32_t Level,

@@ -44,8 +44,7 @@ private:
 class TRPMarkerItemInfo : public TRPRectItemInfo {
 public:
     TRPMarkerItemInfo() { StyleNo = rpsListMarker; }
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     static std::unique_ptr<TRPMarkerItemInfo>
     CreateWith(TCustomRPData* RPData, int32_t ListNo, int32_t Level, int32_t StartFrom, bool Reset);
 

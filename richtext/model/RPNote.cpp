@@ -36,9 +36,7 @@ struct NestingGuard {
 
 // ---- the note's text ----
 
-rtl::TPersistentClass TRPNoteData::StaticClass() {
-    return rtl::DefineClass<TRPNoteData, TRPSubData>("TRPNoteData");
-}
+RTL_DEFINE_CLASS(TRPNoteData, TRPSubData);
 
 std::string TRPNoteData::GetNoteText() const {
     auto* label = dynamic_cast<const TRPLabelItemInfo*>(MainItem);
@@ -47,9 +45,7 @@ std::string TRPNoteData::GetNoteText() const {
 
 // ---- notes ----
 
-rtl::TPersistentClass TCustomRPNoteItemInfo::StaticClass() {
-    return rtl::DefineClass<TCustomRPNoteItemInfo, TRPSeqItemInfo>("TCustomRPNoteItemInfo");
-}
+RTL_DEFINE_CLASS(TCustomRPNoteItemInfo, TRPSeqItemInfo);
 
 TCustomRPNoteItemInfo::TCustomRPNoteItemInfo()
     : NoteData(std::make_unique<TRPNoteData>(this, nullptr)) {}
@@ -197,9 +193,7 @@ bool TCustomRPNoteItemInfo::ReadRPFLine(std::string_view Line, TCustomRPData* AD
 
 // ---- footnotes ----
 
-rtl::TPersistentClass TRPFootnoteItemInfo::StaticClass() {
-    return rtl::DefineClass<TRPFootnoteItemInfo, TCustomRPNoteItemInfo>("TRPFootnoteItemInfo");
-}
+RTL_DEFINE_CLASS(TRPFootnoteItemInfo, TCustomRPNoteItemInfo);
 
 TRPFootnoteItemInfo::TRPFootnoteItemInfo() {
     StyleNo = rpsFootnote;
@@ -242,9 +236,7 @@ TRPFootnoteItemInfo::CreatePrintingDrawItem(TCustomRPData* AData, const TRPScree
 
 // ---- endnotes ----
 
-rtl::TPersistentClass TRPEndnoteItemInfo::StaticClass() {
-    return rtl::DefineClass<TRPEndnoteItemInfo, TCustomRPNoteItemInfo>("TRPEndnoteItemInfo");
-}
+RTL_DEFINE_CLASS(TRPEndnoteItemInfo, TCustomRPNoteItemInfo);
 
 TRPEndnoteItemInfo::TRPEndnoteItemInfo() {
     StyleNo = rpsEndnote;
@@ -269,9 +261,7 @@ std::string TRPEndnoteItemInfo::GetHTMLAnchorName() {
 
 // ---- note references ----
 
-rtl::TPersistentClass TRPNoteReferenceItemInfo::StaticClass() {
-    return rtl::DefineClass<TRPNoteReferenceItemInfo, TRPLabelItemInfo>("TRPNoteReferenceItemInfo");
-}
+RTL_DEFINE_CLASS(TRPNoteReferenceItemInfo, TRPLabelItemInfo);
 
 std::unique_ptr<TRPNoteReferenceItemInfo>
 TRPNoteReferenceItemInfo::CreateWith(TCustomRPData* AData, int32_t ATextStyleNo) {

@@ -19,8 +19,7 @@ class TRPFootnoteItemInfo;
 class TRPNoteData : public TRPSubData {
 public:
     using TRPSubData::TRPSubData;
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     std::string GetNoteText() const override;
 };
 
@@ -28,8 +27,7 @@ class TCustomRPNoteItemInfo : public TRPSeqItemInfo {
 public:
     TCustomRPNoteItemInfo();
     ~TCustomRPNoteItemInfo() override;
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     std::unique_ptr<TRPNoteData> NoteData;
 
@@ -82,8 +80,7 @@ protected:
 class TRPFootnoteItemInfo : public TCustomRPNoteItemInfo {
 public:
     TRPFootnoteItemInfo();
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     static std::unique_ptr<TRPFootnoteItemInfo>
     CreateWith(TCustomRPData* RPData, int32_t TextStyleNo, int32_t StartFrom, bool Reset);
 
@@ -100,8 +97,7 @@ public:
 class TRPEndnoteItemInfo : public TCustomRPNoteItemInfo {
 public:
     TRPEndnoteItemInfo();
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     static std::unique_ptr<TRPEndnoteItemInfo>
     CreateWith(TCustomRPData* RPData, int32_t TextStyleNo, int32_t StartFrom, bool Reset);
 
@@ -114,8 +110,7 @@ public:
 class TRPNoteReferenceItemInfo : public TRPLabelItemInfo {
 public:
     TRPNoteReferenceItemInfo() { StyleNo = rpsNoteReference; }
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     static std::unique_ptr<TRPNoteReferenceItemInfo> CreateWith(TCustomRPData* RPData,
                                                                 int32_t TextStyleNo);
 

@@ -70,14 +70,17 @@ struct TRPHTMLSaveArgs {
     TRPHTMLBulletInfos* Bullets = nullptr;
 };
 
-// The writers of interchange; a document without one answers False.
+// The writers of interchange, which the model's save operations call; the
+// interchange library sets them (RPInstallWriters), and without them a save
+// answers False.
 extern std::function<bool(TCustomRPData&, rtl::TStream&, const TRPRTFSaveArgs&)> RPRTFWriter;
 extern std::function<bool(TCustomRPData&, rtl::TStream&, const TRPHTMLSaveArgs&)> RPHTMLWriter;
 extern std::function<bool(TCustomRPData&, rtl::TStream&, const TRPHTMLSaveArgs&)> RPCSSHTMLWriter;
 
 // Writes a font as RTF control words (font number, bold, italic,
 // underline, strike-out, size in half points, language when the character
-// set differs, colour index); list markers write their font with it.
+// set differs, colour index); list markers write their font with it. The
+// interchange library sets it (RPInstallWriters).
 extern std::function<void(rtl::TStream& Stream, const gui::TFont& Font,
                           const TRPColorList& ColorList, const TRPStyle& RPStyle,
                           TRPRTFFontTable& FontTable)>

@@ -14,9 +14,7 @@ namespace richtext {
 
 // ---- the item ----
 
-rtl::TPersistentClass TRPSeqItemInfo::StaticClass() {
-    return rtl::DefineClass<TRPSeqItemInfo, TRPLabelItemInfo>("TRPSeqItemInfo");
-}
+RTL_DEFINE_CLASS(TRPSeqItemInfo, TRPLabelItemInfo);
 
 namespace {
 [[maybe_unused]] const bool registered =

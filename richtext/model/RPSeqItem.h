@@ -20,8 +20,7 @@ class TRPSeqList : public TRPNumberingList<TRPSeqItemInfo> {};
 class TRPSeqItemInfo : public TRPLabelItemInfo {
 public:
     TRPSeqItemInfo() { StyleNo = rpsSequence; }
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     static std::unique_ptr<TRPSeqItemInfo> CreateWith(TCustomRPData* RPData,
                                                       const std::string& SeqName,
                                                       TRPSeqType NumberType, int32_t TextStyleNo,

@@ -3,9 +3,9 @@
 
 #include "richtext/model/RPStyleProps.h"
 
-#include <QImage>
-#include <QPainter>
-#include <QPixmap>
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Cursors.h"
+
 #include <limits>
 #include <mutex>
 #include <random>
@@ -27,21 +27,18 @@ IdGenerator& TheIdGenerator() {
     return generator;
 }
 
-bool cursorsRegistered = false;
-
 // The flip arrow: an arrow pointing up and to the right, the mirror image
 // of the ordinary pointer, with its hot spot at its tip.
-QCursor MakeFlipArrow() {
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(Qt::black);
-    painter.setBrush(Qt::white);
-    const QPoint arrow[] = {{15, 0}, {15, 11}, {12, 8}, {9, 14}, {7, 13}, {10, 7}, {5, 7}};
-    painter.drawPolygon(arrow, 7);
-    painter.end();
-    return QCursor(QPixmap::fromImage(image), 15, 0);
+void RegisterFlipArrow() {
+    gui::TBitmap picture(16, 16);
+    gui::TCanvas& canvas = picture.Canvas();
+    canvas.Brush.Color = gui::clFuchsia; // the transparent colour, as the corner pixel
+    canvas.FillRect({0, 0, 16, 16});
+    canvas.Pen.Color = gui::clBlack;
+    canvas.Brush.Color = gui::clWhite;
+    canvas.Polygon({{15, 0}, {15, 11}, {12, 8}, {9, 14}, {7, 13}, {10, 7}, {5, 7}});
+    canvas.ReleasePainter();
+    gui::RegisterCursor(crRPFlipArrow, picture, {15, 0});
 }
 } // namespace
 
@@ -58,27 +55,17 @@ void RPSeedStyleIds(uint32_t Seed) {
 }
 
 void RPRegisterStyleCursors() {
-    cursorsRegistered = true;
-}
-
-bool RPFindScreenCursor(TCursor Cursor, QCursor& Shape) {
-    if (!cursorsRegistered) return false;
-    if (Cursor == crJump) {
-        Shape = QCursor(Qt::PointingHandCursor);
+    static const bool registered = [] {
+        gui::RegisterCursor(crJump, gui::crHandPoint);
+        RegisterFlipArrow();
         return true;
-    }
-    if (Cursor == crRPFlipArrow) {
-        Shape = MakeFlipArrow();
-        return true;
-    }
-    return false;
+    }();
+    (void)registered;
 }
 
 // ---- the base classes ----
 
-rtl::TPersistentClass TCustomRPInfo::StaticClass() {
-    return rtl::DefineClass<TCustomRPInfo, rtl::TCollectionItem>("TCustomRPInfo");
-}
+RTL_DEFINE_CLASS(TCustomRPInfo, rtl::TCollectionItem);
 
 void TCustomRPInfo::Assign(const rtl::TPersistent& Source) {
     if (auto* info = dynamic_cast<const TCustomRPInfo*>(&Source)) {
@@ -121,9 +108,7 @@ int32_t TCustomRPInfo::MapReference(int32_t reference, const TRPIntegerList& map
     return reference < mapping.Count() ? mapping.GetItem(reference) : -1;
 }
 
-rtl::TPersistentClass TCustomRPInfos::StaticClass() {
-    return rtl::DefineClass<TCustomRPInfos, rtl::TCollection>("TCustomRPInfos");
-}
+RTL_DEFINE_CLASS(TCustomRPInfos, rtl::TCollection);
 
 TCustomRPInfos::TCustomRPInfos(rtl::TPersistentClass ItemClass, rtl::TPersistent* Owner)
     : rtl::TCollection(ItemClass), owner_(Owner) {}

@@ -174,9 +174,7 @@ const TRPPropertyTable& LevelProperties() {
 
 // ---- marker fonts ----
 
-rtl::TPersistentClass TRPMarkerFont::StaticClass() {
-    return rtl::DefineClass<TRPMarkerFont, gui::TFont>("TRPMarkerFont");
-}
+RTL_DEFINE_CLASS(TRPMarkerFont, gui::TFont);
 
 TRPMarkerFont::TRPMarkerFont() {
     SetName("Arial");
@@ -197,9 +195,7 @@ bool TRPMarkerFont::IsEqual(const TRPMarkerFont& Value) const {
 
 // ---- levels ----
 
-rtl::TPersistentClass TRPListLevel::StaticClass() {
-    return rtl::DefineClass<TRPListLevel, rtl::TCollectionItem>("TRPListLevel");
-}
+RTL_DEFINE_CLASS(TRPListLevel, rtl::TCollectionItem);
 
 TRPListLevel::TRPListLevel() = default;
 TRPListLevel::~TRPListLevel() = default;
@@ -359,9 +355,7 @@ void TRPListLevel::SetImageList(gui::TCustomImageList* Value) {
 
 // ---- the level collection ----
 
-rtl::TPersistentClass TRPListLevelCollection::StaticClass() {
-    return rtl::DefineClass<TRPListLevelCollection, rtl::TCollection>("TRPListLevelCollection");
-}
+RTL_DEFINE_CLASS(TRPListLevelCollection, rtl::TCollection);
 
 TRPListLevelCollection::TRPListLevelCollection(rtl::TPersistent* Owner)
     : rtl::TCollection(TRPListLevel::StaticClass()), owner_(Owner) {}
@@ -375,9 +369,7 @@ bool TRPListLevelCollection::IsEqual(const TRPListLevelCollection& Value) const 
 
 // ---- list styles ----
 
-rtl::TPersistentClass TRPListInfo::StaticClass() {
-    return rtl::DefineClass<TRPListInfo, TCustomRPInfo>("TRPListInfo");
-}
+RTL_DEFINE_CLASS(TRPListInfo, TCustomRPInfo);
 
 namespace {
 const TRPPropertyTable& ListOwnProperties() {
@@ -407,11 +399,9 @@ const TRPPropertyTable& TRPListInfo::GetPropertyTable() const {
     return table;
 }
 
-rtl::TPersistentClass TRPSTListInfo::StaticClass() {
-    return rtl::DefineClass<TRPSTListInfo, TRPListInfo>("TRPSTListInfo");
-}
+template <> RTL_DEFINE_CLASS(TRPSTListInfo, TRPListInfo);
 
-const TRPPropertyTable& TRPSTListInfo::GetPropertyTable() const {
+template <> const TRPPropertyTable& TRPSTListInfo::GetPropertyTable() const {
     static const TRPPropertyTable table{&RPTemplatePartBaseProperties(), &ListOwnProperties()};
     return table;
 }
@@ -483,9 +473,7 @@ void TRPListInfo::TakeIdentityFrom(const TCustomRPInfo& source) {
 
 // ---- the collection ----
 
-rtl::TPersistentClass TRPListInfos::StaticClass() {
-    return rtl::DefineClass<TRPListInfos, TCustomRPInfos>("TRPListInfos");
-}
+RTL_DEFINE_CLASS(TRPListInfos, TCustomRPInfos);
 
 TRPListInfos::TRPListInfos(rtl::TPersistentClass ItemClass, rtl::TPersistent* Owner)
     : TCustomRPInfos(ItemClass, Owner) {}

@@ -119,13 +119,9 @@ const TRPPropertyTable& ParaCopyProperties() {
 
 } // namespace
 
-rtl::TPersistentClass TCustomRPParaInfo::StaticClass() {
-    return rtl::DefineClass<TCustomRPParaInfo, TCustomRPInfo>("TCustomRPParaInfo");
-}
+RTL_DEFINE_CLASS(TCustomRPParaInfo, TCustomRPInfo);
 
-rtl::TPersistentClass TParaInfo::StaticClass() {
-    return rtl::DefineClass<TParaInfo, TCustomRPParaInfo>("TParaInfo");
-}
+RTL_DEFINE_CLASS(TParaInfo, TCustomRPParaInfo);
 
 const TRPPropertyTable& TCustomRPParaInfo::GetPropertyTable() const {
     static const TRPPropertyTable table{&TCustomRPInfo::GetPropertyTable(), &ParaCopyProperties()};
@@ -138,11 +134,9 @@ const TRPPropertyTable& TParaInfo::GetPropertyTable() const {
     return table;
 }
 
-rtl::TPersistentClass TRPSTParaInfo::StaticClass() {
-    return rtl::DefineClass<TRPSTParaInfo, TCustomRPParaInfo>("TRPSTParaInfo");
-}
+template <> RTL_DEFINE_CLASS(TRPSTParaInfo, TCustomRPParaInfo);
 
-const TRPPropertyTable& TRPSTParaInfo::GetPropertyTable() const {
+template <> const TRPPropertyTable& TRPSTParaInfo::GetPropertyTable() const {
     static const TRPPropertyTable table{&RPTemplatePartBaseProperties(), &ParaCopyProperties()};
     return table;
 }
@@ -380,9 +374,7 @@ void TCustomRPParaInfo::SaveCSS(rtl::TStream& Stream, const TCustomRPParaInfo* B
 
 // ---- the collection ----
 
-rtl::TPersistentClass TParaInfos::StaticClass() {
-    return rtl::DefineClass<TParaInfos, TCustomRPInfos>("TParaInfos");
-}
+RTL_DEFINE_CLASS(TParaInfos, TCustomRPInfos);
 
 TParaInfos::TParaInfos(rtl::TPersistentClass ItemClass, rtl::TPersistent* Owner)
     : TCustomRPInfos(ItemClass, Owner) {}

@@ -11,9 +11,7 @@ using props::As;
 
 // ---- TRPRect ----
 
-rtl::TPersistentClass TRPRect::StaticClass() {
-    return rtl::DefineClass<TRPRect, rtl::TPersistent>("TRPRect");
-}
+RTL_DEFINE_CLASS(TRPRect, rtl::TPersistent);
 
 void TRPRect::Assign(const rtl::TPersistent& Source) {
     if (auto* r = dynamic_cast<const TRPRect*>(&Source))
@@ -87,9 +85,7 @@ const TRPPropertyTable& RPRectProperties() {
 
 // ---- TRPBooleanRect ----
 
-rtl::TPersistentClass TRPBooleanRect::StaticClass() {
-    return rtl::DefineClass<TRPBooleanRect, rtl::TPersistent>("TRPBooleanRect");
-}
+RTL_DEFINE_CLASS(TRPBooleanRect, rtl::TPersistent);
 
 void TRPBooleanRect::Assign(const rtl::TPersistent& Source) {
     if (auto* r = dynamic_cast<const TRPBooleanRect*>(&Source))
@@ -146,9 +142,7 @@ const TRPPropertyTable& RPBooleanRectProperties() {
 
 // ---- TRPBorder ----
 
-rtl::TPersistentClass TRPBorder::StaticClass() {
-    return rtl::DefineClass<TRPBorder, rtl::TPersistent>("TRPBorder");
-}
+RTL_DEFINE_CLASS(TRPBorder, rtl::TPersistent);
 
 void TRPBorder::Assign(const rtl::TPersistent& Source) {
     if (dynamic_cast<const TRPBorder*>(&Source))
@@ -320,9 +314,7 @@ const TRPPropertyTable& RPBorderProperties() {
 
 // ---- TRPBackgroundRect ----
 
-rtl::TPersistentClass TRPBackgroundRect::StaticClass() {
-    return rtl::DefineClass<TRPBackgroundRect, rtl::TPersistent>("TRPBackgroundRect");
-}
+RTL_DEFINE_CLASS(TRPBackgroundRect, rtl::TPersistent);
 
 void TRPBackgroundRect::Assign(const rtl::TPersistent& Source) {
     if (dynamic_cast<const TRPBackgroundRect*>(&Source))
@@ -387,9 +379,7 @@ namespace {
 const props::TNames kTabAlignNames = {"rptaLeft", "rptaRight", "rptaCenter"};
 } // namespace
 
-rtl::TPersistentClass TRPTabInfo::StaticClass() {
-    return rtl::DefineClass<TRPTabInfo, rtl::TCollectionItem>("TRPTabInfo");
-}
+RTL_DEFINE_CLASS(TRPTabInfo, rtl::TCollectionItem);
 
 void TRPTabInfo::SetPosition(int32_t Value) {
     if (position_ == Value) return;
@@ -439,9 +429,7 @@ const TRPPropertyTable& TRPTabInfo::GetPropertyTable() const {
     return table;
 }
 
-rtl::TPersistentClass TRPTabInfos::StaticClass() {
-    return rtl::DefineClass<TRPTabInfos, rtl::TCollection>("TRPTabInfos");
-}
+RTL_DEFINE_CLASS(TRPTabInfos, rtl::TCollection);
 
 TRPTabInfos::TRPTabInfos(rtl::TPersistent* Owner)
     : rtl::TCollection(TRPTabInfo::StaticClass()), owner_(Owner) {}

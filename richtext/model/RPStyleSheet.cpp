@@ -8,13 +8,9 @@
 
 #include "platform/gui/Bitmap.h"
 
-#include <QImage>
-
 namespace richtext {
 
-rtl::TPersistentClass TRPStyle::StaticClass() {
-    return rtl::DefineClass<TRPStyle, rtl::TComponent>("TRPStyle");
-}
+RTL_DEFINE_CLASS(TRPStyle, rtl::TComponent);
 
 TRPStyle::TRPStyle() {
     RPRegisterStyleCursors();
@@ -91,18 +87,18 @@ namespace {
 // A white square with a grey frame and a red cross.
 std::unique_ptr<gui::TGraphic> MakeBadPicture() {
     constexpr int kSize = 16;
-    QImage image(kSize, kSize, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    auto bitmap = std::make_unique<gui::TBitmap>(kSize, kSize); // white
+    gui::TCanvas& canvas = bitmap->Canvas();
     for (int i = 0; i < kSize; ++i) {
-        for (QPoint p : {QPoint(i, 0), QPoint(i, kSize - 1), QPoint(0, i), QPoint(kSize - 1, i)})
-            image.setPixel(p, qRgb(128, 128, 128));
+        for (gui::TPoint p : {gui::TPoint{i, 0}, gui::TPoint{i, kSize - 1}, gui::TPoint{0, i},
+                              gui::TPoint{kSize - 1, i}})
+            canvas.SetPixel(p.X, p.Y, gui::clGray);
         if (i >= 3 && i < kSize - 3) {
-            image.setPixel(i, i, qRgb(255, 0, 0));
-            image.setPixel(kSize - 1 - i, i, qRgb(255, 0, 0));
+            canvas.SetPixel(i, i, gui::clRed);
+            canvas.SetPixel(kSize - 1 - i, i, gui::clRed);
         }
     }
-    auto bitmap = std::make_unique<gui::TBitmap>();
-    bitmap->SetImage(image);
+    canvas.ReleasePainter();
     return bitmap;
 }
 } // namespace

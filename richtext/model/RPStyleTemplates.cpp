@@ -69,9 +69,7 @@ const TRPPropertyTable& RPTemplatePartBaseProperties() {
 
 // ---- templates ----
 
-rtl::TPersistentClass TRPStyleTemplate::StaticClass() {
-    return rtl::DefineClass<TRPStyleTemplate, rtl::TCollectionItem>("TRPStyleTemplate");
-}
+RTL_DEFINE_CLASS(TRPStyleTemplate, rtl::TCollectionItem);
 
 TRPStyleTemplate::TRPStyleTemplate() {
     TextStyle.owner_ = this;
@@ -255,10 +253,7 @@ const TRPPropertyTable& TRPStyleTemplate::GetPropertyTable() const {
 
 // ---- the collection ----
 
-rtl::TPersistentClass TRPStyleTemplateCollection::StaticClass() {
-    return rtl::DefineClass<TRPStyleTemplateCollection, rtl::TCollection>(
-        "TRPStyleTemplateCollection");
-}
+RTL_DEFINE_CLASS(TRPStyleTemplateCollection, rtl::TCollection);
 
 TRPStyleTemplateCollection::TRPStyleTemplateCollection(TRPStyle* Owner)
     : rtl::TCollection(TRPStyleTemplate::StaticClass()), owner_(Owner) {}

@@ -107,13 +107,9 @@ int32_t Clamp(int64_t v) {
 
 // ---- classes and properties ----
 
-rtl::TPersistentClass TCustomRPFontInfo::StaticClass() {
-    return rtl::DefineClass<TCustomRPFontInfo, TCustomRPInfo>("TCustomRPFontInfo");
-}
+RTL_DEFINE_CLASS(TCustomRPFontInfo, TCustomRPInfo);
 
-rtl::TPersistentClass TFontInfo::StaticClass() {
-    return rtl::DefineClass<TFontInfo, TCustomRPFontInfo>("TFontInfo");
-}
+RTL_DEFINE_CLASS(TFontInfo, TCustomRPFontInfo);
 
 namespace {
 // The properties TCustomRPFontInfo adds to the base.
@@ -180,11 +176,9 @@ const TRPPropertyTable& TFontInfo::GetPropertyTable() const {
     return table;
 }
 
-rtl::TPersistentClass TRPSTFontInfo::StaticClass() {
-    return rtl::DefineClass<TRPSTFontInfo, TCustomRPFontInfo>("TRPSTFontInfo");
-}
+template <> RTL_DEFINE_CLASS(TRPSTFontInfo, TCustomRPFontInfo);
 
-const TRPPropertyTable& TRPSTFontInfo::GetPropertyTable() const {
+template <> const TRPPropertyTable& TRPSTFontInfo::GetPropertyTable() const {
     static const TRPPropertyTable table{&RPTemplatePartBaseProperties(), &FontOwnProperties()};
     return table;
 }
@@ -547,9 +541,7 @@ void TCustomRPFontInfo::SaveRTF(rtl::TStream& Stream, int32_t StyleNo,
 
 // ---- the collection ----
 
-rtl::TPersistentClass TFontInfos::StaticClass() {
-    return rtl::DefineClass<TFontInfos, TCustomRPInfos>("TFontInfos");
-}
+RTL_DEFINE_CLASS(TFontInfos, TCustomRPInfos);
 
 TFontInfos::TFontInfos(rtl::TPersistentClass ItemClass, rtl::TPersistent* Owner)
     : TCustomRPInfos(ItemClass, Owner) {}

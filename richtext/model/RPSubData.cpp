@@ -7,9 +7,7 @@
 
 namespace richtext {
 
-rtl::TPersistentClass TRPSubData::StaticClass() {
-    return rtl::DefineClass<TRPSubData, TCustomRPData>("TRPSubData");
-}
+RTL_DEFINE_CLASS(TRPSubData, TCustomRPData);
 
 TRPSubData::TRPSubData(TCustomRPItemInfo* AMainItem, TCustomRPData* AMainDocument)
     : MainItem(AMainItem), MainDocument(nullptr) {

@@ -14,8 +14,7 @@ public:
     // MainDocument becomes the real root of the document holding MainItem.
     TRPSubData(TCustomRPItemInfo* AMainItem, TCustomRPData* AMainDocument);
     ~TRPSubData() override;
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     TCustomRPItemInfo* MainItem; // the item owning this document, not owned
     TCustomRPData* MainDocument; // not owned; nil while the item has no document

@@ -22,6 +22,8 @@
 
 namespace richtext {
 
+class TRPGraphicItemInfo;
+
 class TCustomRPData;
 class TCustomRPItemInfo;
 
@@ -52,6 +54,10 @@ public:
                                    int32_t UserData) = 0;
     // Whether pictures may animate.
     virtual bool AllowAnimations() const = 0;
+    // Creates or updates the animator of a picture of this document when
+    // it allows animations; the view's animation unit does (by default
+    // pictures do not animate).
+    virtual void MakeAnimator(TRPGraphicItemInfo& /*Item*/) {}
     // The width in pixels of the document area.
     virtual int32_t GetWidth() const = 0;
     virtual void SetControlCursor(TCursor Cursor) = 0;
@@ -82,7 +88,7 @@ protected:
 
 // Places a child control of the view: its Top becomes the value the view
 // keeps in the control's Tag, clamped to -10000..10000. Empty until the
-// view sets it.
+// view library sets it.
 extern std::function<void(rtl::TComponent& Control)> RPUpdateControlTop;
 
 // One piece of one item placed on one line of a laid-out document: a

@@ -1,6 +1,7 @@
 #include "tools/chatserver/ChatServer.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/XmlEscape.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -22,10 +23,6 @@ constexpr size_t MaxPendingRequest = 16 * 1024 * 1024;
 // reader never stalls the server.
 constexpr int SendTimeoutSeconds = 5;
 
-std::string Attribute(const std::string& name, const std::string& value) {
-    return " " + name + "=\"" + rtl::EscapeMarkup(value) + "\"";
-}
-
 // "<protocol><{kind} action=... {attributes}/>" or with content.
 std::string Message(const std::string& kind, const std::string& attributes,
                     const std::string& content = {}) {
@@ -37,20 +34,22 @@ std::string Message(const std::string& kind, const std::string& attributes,
 std::string Response(const std::string& action, const std::string& sid, int32_t code,
                      const std::string& content = {}) {
     return Message("response",
-                   Attribute("action", action) + Attribute("sid", sid) +
-                       Attribute("errorCode", std::to_string(code)),
+                   rtl::XmlAttribute("action", action) + rtl::XmlAttribute("sid", sid) +
+                       rtl::XmlAttribute("errorCode", std::to_string(code)),
                    content);
 }
 
 std::string Notice(const std::string& action, const std::string& sentFrom,
                    const std::string& content = {}) {
-    return Message("received", Attribute("action", action) + Attribute("sentFrom", sentFrom),
+    return Message("received",
+                   rtl::XmlAttribute("action", action) + rtl::XmlAttribute("sentFrom", sentFrom),
                    content);
 }
 
 std::string ServerNotice(const std::string& action, int32_t code) {
-    return Message("received", Attribute("action", action) + Attribute("sentFrom", "server") +
-                                   Attribute("code", std::to_string(code)));
+    return Message("received", rtl::XmlAttribute("action", action) +
+                                   rtl::XmlAttribute("sentFrom", "server") +
+                                   rtl::XmlAttribute("code", std::to_string(code)));
 }
 
 bool SameNick(const std::string& a, const std::string& b) {
@@ -279,13 +278,15 @@ void TChatServer::DoServerInfo(TClient& client, const TChatRequest& request) {
         Send(client, Response("serverInfo", request.Attr("sid"), ErrorNotLoggedIn));
         return;
     }
-    std::string data =
-        "<data" + Attribute("productName", options_.ProductName) +
-        Attribute("fileVersion", options_.FileVersion) +
-        Attribute("protocolVersion", options_.ProtocolVersion) +
-        Attribute("serverDate", Now("%Y-%m-%d")) + Attribute("serverTime", Now("%H:%M:%S")) +
-        Attribute("startServerDate", startDate_) + Attribute("startServerTime", startTime_) +
-        Attribute("maxMsgLength", std::to_string(options_.MaxMsgLength)) + "/>";
+    std::string data = "<data" + rtl::XmlAttribute("productName", options_.ProductName) +
+                       rtl::XmlAttribute("fileVersion", options_.FileVersion) +
+                       rtl::XmlAttribute("protocolVersion", options_.ProtocolVersion) +
+                       rtl::XmlAttribute("serverDate", Now("%Y-%m-%d")) +
+                       rtl::XmlAttribute("serverTime", Now("%H:%M:%S")) +
+                       rtl::XmlAttribute("startServerDate", startDate_) +
+                       rtl::XmlAttribute("startServerTime", startTime_) +
+                       rtl::XmlAttribute("maxMsgLength", std::to_string(options_.MaxMsgLength)) +
+                       "/>";
     Send(client, Response("serverInfo", request.Attr("sid"), ErrorNone, data));
 }
 
@@ -301,9 +302,9 @@ void TChatServer::DoUserList(TClient& client, const TChatRequest& request) {
     } else {
         users = RoomMembers(client.room);
     }
-    std::string data = "<data" + Attribute("userCount", std::to_string(users.size())) + ">";
+    std::string data = "<data" + rtl::XmlAttribute("userCount", std::to_string(users.size())) + ">";
     for (const std::string& nick : users)
-        data += "<nickName>" + rtl::EscapeMarkup(nick) + "</nickName>";
+        data += "<nickName>" + rtl::XmlEscaped(nick) + "</nickName>";
     data += "</data>";
     Send(client, Response("userList", request.Attr("sid"), ErrorNone, data));
 }
@@ -316,7 +317,7 @@ void TChatServer::DoRoomMsg(TClient& client, const TChatRequest& request) {
         return;
     }
     const std::string message =
-        Notice("roomMsg", client.nick, "<data>" + XmlCData(request.Data) + "</data>");
+        Notice("roomMsg", client.nick, "<data>" + rtl::XmlCData(request.Data) + "</data>");
     SendToRoom(client.room, message, options_.EchoToSender ? nullptr : &client);
 }
 
@@ -327,7 +328,7 @@ void TChatServer::DoUserMsg(TClient& client, const TChatRequest& request) {
         return;
     }
     const std::string message =
-        Notice("userMsg", client.nick, "<data>" + XmlCData(request.Data) + "</data>");
+        Notice("userMsg", client.nick, "<data>" + rtl::XmlCData(request.Data) + "</data>");
     if (TClient* to = FindNick(request.Attr("sendTo")); to && to != &client) Send(*to, message);
     if (options_.EchoToSender) Send(client, message);
 }

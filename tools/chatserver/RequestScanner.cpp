@@ -200,15 +200,4 @@ std::optional<TChatRequest> ScanRequest(std::string_view text) {
     return request;
 }
 
-std::string XmlCData(std::string_view text) {
-    std::string out = "<![CDATA[";
-    size_t from = 0, found;
-    while ((found = text.find("]]>", from)) != std::string_view::npos) {
-        out.append(text.substr(from, found + 2 - from)).append("]]><![CDATA[");
-        from = found + 2;
-    }
-    out.append(text.substr(from)).append("]]>");
-    return out;
-}
-
 } // namespace chatserver

@@ -22,7 +22,4 @@ struct TChatRequest {
 // The request in text, or nothing when text is not one well-formed element.
 std::optional<TChatRequest> ScanRequest(std::string_view text);
 
-// A CDATA section holding text; "]]>" is split across two sections.
-std::string XmlCData(std::string_view text);
-
 } // namespace chatserver

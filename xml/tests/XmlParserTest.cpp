@@ -205,8 +205,12 @@ TEST(XmlParser, HostileTextEndsInTheLibrarysError) {
         } catch (const rtl::Exception&) {
         }
     }
-    for (const char* text : {"<a><b></a></b>", "</a>", "<<<<", "<a b='1' b='2' b=>", "&",
-                             "<a>]]></a>", std::string("<a>\0</a>", 8).c_str()})
+    // The last text holds a NUL byte, which must reach the parser.
+    const std::string hostile[] = {"<a><b></a></b>",           "</a>", "<<<<",
+                                   "<a b='1' b='2' b=>",       "&",    "<a>]]></a>",
+                                   std::string("<a>\0</a>", 8)};
+    ASSERT_EQ(hostile[6].size(), 8u);
+    for (const std::string& text : hostile)
         try {
             Parse(text);
         } catch (const rtl::Exception&) {

@@ -209,12 +209,10 @@ TEST_F(RPControls, PrintedAsTheControlsPictureCentred) {
     EXPECT_EQ(small.GetHeight(), 24);
 
     // The print component may give the picture itself.
-    RPPrintComponentImage = [](TCustomRPData*, rtl::TComponent&) {
-        return SolidBitmap(4, 4, gui::clRed);
-    };
+    data.OnPrintComponent = [](rtl::TComponent&) { return SolidBitmap(4, 4, gui::clRed); };
     gui::TBitmap given(8, 8);
     item->PrintToBitmap(given, false, &data, nullptr, -1, rpcmColor);
-    RPPrintComponentImage = nullptr;
+    data.OnPrintComponent = nullptr;
     EXPECT_EQ(given.ToImage().pixelColor(3, 3), QColor(Qt::red));
     EXPECT_EQ(given.ToImage().pixelColor(1, 1), QColor(Qt::white));
 

@@ -252,13 +252,12 @@ TEST_F(RPPictures, CopiesAnimatorsAndPaletteCopies) {
     EXPECT_EQ(picture.Animator, nullptr);
     // A document that animates asks the view's hook.
     int made = 0;
-    RPMakeAnimator = [&](TRPGraphicItemInfo& item, TCustomRPData&) {
+    data.OnMakeAnimator = [&](TRPGraphicItemInfo& item) {
         ++made;
         item.Animator = std::make_unique<GreenAnimator>();
     };
     data.Animations = true;
     picture.UpdateAnimator(&data);
-    RPMakeAnimator = nullptr;
     EXPECT_EQ(made, 1);
     EXPECT_NE(picture.Animator, nullptr);
 

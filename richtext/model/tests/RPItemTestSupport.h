@@ -84,6 +84,14 @@ inline std::unique_ptr<gui::TMetafile> WindowsMetafile(int32_t Width, int32_t He
 // application and records it.
 class TItemDocument : public TStandInFormattedData {
 public:
+    // What the print component's OnPrintComponent gives; unset: no event.
+    std::function<std::unique_ptr<gui::TBitmap>(rtl::TComponent&)> OnPrintComponent;
+    bool GetPrintComponentImage(rtl::TComponent& Control,
+                                std::unique_ptr<gui::TBitmap>& Image) override {
+        if (!OnPrintComponent) return false;
+        Image = OnPrintComponent(Control);
+        return true;
+    }
     using TStandInFormattedData::TStandInFormattedData;
 
     TRPRTFOptions RTFOptions;

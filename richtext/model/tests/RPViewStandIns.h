@@ -63,6 +63,7 @@ public:
     int32_t Width = 400;
     int32_t FirstJumpNo = 0;
     bool Animations = true;
+    std::function<void(TRPGraphicItemInfo&)> OnMakeAnimator;
     std::vector<int32_t> Jumps;
     TCursor Cursor = 0;
     std::string Hint;
@@ -75,6 +76,9 @@ public:
         if (ConvertedStyleNo >= 0) StyleNo = ConvertedStyleNo;
     }
     bool AllowAnimations() const override { return Animations; }
+    void MakeAnimator(TRPGraphicItemInfo& Item) override {
+        if (OnMakeAnimator) OnMakeAnimator(Item);
+    }
     int32_t GetWidth() const override { return Width; }
     void SetControlCursor(TCursor ACursor) override { Cursor = ACursor; }
     void SetControlHint(const std::string& AHint) override { Hint = AHint; }

@@ -1,0 +1,78 @@
+#include "platform/rtl/XmlEscape.h"
+
+namespace rtl {
+
+void AppendXmlEscaped(std::string& Out, std::string_view Text) {
+    size_t from = 0;
+    for (size_t i = 0; i < Text.size(); ++i) {
+        const char* entity;
+        switch (Text[i]) {
+        case '&':
+            entity = "&amp;";
+            break;
+        case '<':
+            entity = "&lt;";
+            break;
+        case '>':
+            entity = "&gt;";
+            break;
+        case '"':
+            entity = "&quot;";
+            break;
+        default:
+            continue;
+        }
+        Out.append(Text.substr(from, i - from)).append(entity);
+        from = i + 1;
+    }
+    Out.append(Text.substr(from));
+}
+
+std::string XmlEscaped(std::string_view Text) {
+    std::string out;
+    out.reserve(Text.size());
+    AppendXmlEscaped(out, Text);
+    return out;
+}
+
+std::string XmlAttribute(std::string_view Name, std::string_view Value) {
+    std::string out = " ";
+    out.append(Name).append("=\"");
+    for (char c : Value) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\t':
+            out += "&#9;";
+            break;
+        case '\n':
+            out += "&#10;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        default:
+            out += c; // ">" ends nothing inside a quoted value
+        }
+    }
+    return out + "\"";
+}
+
+std::string XmlCData(std::string_view Text) {
+    std::string out = "<![CDATA[";
+    size_t from = 0, found;
+    while ((found = Text.find("]]>", from)) != std::string_view::npos) {
+        out.append(Text.substr(from, found + 2 - from)).append("]]><![CDATA[");
+        from = found + 2;
+    }
+    return out.append(Text.substr(from)).append("]]>");
+}
+
+} // namespace rtl
