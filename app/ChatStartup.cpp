@@ -12,6 +12,8 @@
 #include "platform/rtl/FileLocks.h"
 #include "platform/rtl/Folders.h"
 #include "richtext/actions/lang/RPALanguages.h"
+#include "richtext/interchange/RPRTFBuilder.h"
+#include "richtext/interchange/RPWriterHooks.h"
 
 #include <cstdio>
 #include <exception>
@@ -77,8 +79,11 @@ int ReportStartFailure(const std::string& Text) {
 } // namespace
 
 int ChatMain() {
-    // 1. The modules' own start-up: the interface languages.
+    // 1. The modules' own start-up: the interface languages and the
+    // rich-text engine's RTF and HTML readers and writers.
     richtext::RPALanguages();
+    richtext::RPInstallWriters();
+    richtext::RPInstallRTFReader();
     gui::EnsureWidgetApplication();
     const std::string folder = rtl::UserDataFolder("qvchat");
     if (!rtl::ForceDirectories(folder) || !rtl::SetCurrentDir(folder))

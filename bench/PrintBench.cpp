@@ -7,6 +7,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/Font.h"
 #include "platform/gui/Printer.h"
+#include "platform/gui/QtFont.h"
 #include "platform/gui/Screen.h"
 #include "platform/rtl/CodePage.h"
 #include "richtext/interchange/print/RPPrint.h"
@@ -77,7 +78,7 @@ void BM_QTextDocumentPrintToPdf(benchmark::State& state) {
     }
     // Sized in points, so that the printer's resolution scales it as it
     // scales the text style.
-    QFont qfont = font.GetQFont();
+    QFont qfont = gui::QtFontOf(font);
     qfont.setPointSize(10);
     QTextDocument document;
     document.setDefaultFont(qfont);

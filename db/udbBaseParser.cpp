@@ -76,9 +76,7 @@ void TBaseParser::DropLastTokenText() {
 
 // ---- Tables ----
 
-rtl::TPersistentClass TTableNameItem::StaticClass() {
-    return rtl::DefineClass<TTableNameItem, rtl::TCollectionItem>("TTableNameItem");
-}
+RTL_DEFINE_CLASS(TTableNameItem, rtl::TCollectionItem);
 
 void TTableNameItem::Assign(const rtl::TPersistent& Source) {
     auto* source = dynamic_cast<const TTableNameItem*>(&Source);

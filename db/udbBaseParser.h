@@ -156,8 +156,7 @@ public:
 // One table that names in an expression resolve against.
 class TTableNameItem : public rtl::TCollectionItem {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     void Assign(const rtl::TPersistent& Source) override;
 
     // Keeps a copy of the layout. Copies of the item share that copy, which

@@ -13,10 +13,7 @@
 
 namespace udb {
 
-
-rtl::TPersistentClass TUdbBaseTable::StaticClass() {
-    return rtl::DefineClass<TUdbBaseTable, TUdbDataSet>("TUdbBaseTable");
-}
+RTL_DEFINE_CLASS(TUdbBaseTable, TUdbDataSet);
 
 TUdbBaseTable::TUdbBaseTable() {
     Version = UdbFormatVersion;

@@ -17,8 +17,7 @@ public:
     TUdbBaseTable();
     ~TUdbBaseTable() override;
 
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     TUdbDataBase* GetDataBase() const { return DataBase; }
     // Only while closed; a user table registers with its connection.

@@ -31,8 +31,7 @@ public:
     TUdbDataBase();
     ~TUdbDataBase() override;
 
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     bool GetConnected() const override { return ConnectedFlag; }
 

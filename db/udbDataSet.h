@@ -21,8 +21,7 @@ public:
     TUdbDataSet();
     ~TUdbDataSet() override;
 
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     // ---- guards ----
     void CheckActive() const;

@@ -15,9 +15,7 @@ namespace {
 constexpr int32_t MinReadAheadCount = 10;
 } // namespace
 
-rtl::TPersistentClass TUdbDataSet::StaticClass() {
-    return rtl::DefineClass<TUdbDataSet, data::TDataSet>("TUdbDataSet");
-}
+RTL_DEFINE_CLASS(TUdbDataSet, data::TDataSet);
 
 TUdbDataSet::TUdbDataSet() = default;
 

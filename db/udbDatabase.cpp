@@ -55,9 +55,7 @@ void ParseVersion(const std::string& text, int32_t& major, int32_t& minor, int32
 
 } // namespace
 
-rtl::TPersistentClass TUdbDataBase::StaticClass() {
-    return rtl::DefineClass<TUdbDataBase, data::TCustomConnection>("TUdbDataBase");
-}
+RTL_DEFINE_CLASS(TUdbDataBase, data::TCustomConnection);
 
 TUdbDataBase::TUdbDataBase()
     : FMemoryTableMgr(std::make_unique<TMemoryTableDefMgr>()),

@@ -57,9 +57,7 @@ void WriteBlobReference(uint8_t* record, const TInternalFieldItem& field,
 
 // ---- TInternalFieldItem ----
 
-rtl::TPersistentClass TInternalFieldItem::StaticClass() {
-    return rtl::DefineClass<TInternalFieldItem, rtl::TCollectionItem>("TInternalFieldItem");
-}
+RTL_DEFINE_CLASS(TInternalFieldItem, rtl::TCollectionItem);
 
 int32_t TInternalFieldItem::FormatVersion() const {
     auto* fields = dynamic_cast<const TInternalFields*>(Collection());
@@ -197,9 +195,7 @@ void TInternalFields::Assign(const rtl::TPersistent& Source) {
 
 // ---- Search fields ----
 
-rtl::TPersistentClass TSearchFieldItem::StaticClass() {
-    return rtl::DefineClass<TSearchFieldItem, TInternalFieldItem>("TSearchFieldItem");
-}
+RTL_DEFINE_CLASS(TSearchFieldItem, TInternalFieldItem);
 
 void TSearchFieldItem::Assign(const rtl::TPersistent& Source) {
     TInternalFieldItem::Assign(Source);

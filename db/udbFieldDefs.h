@@ -66,8 +66,7 @@ constexpr int32_t MaxFieldCount = 255;
 
 class TInternalFieldItem : public rtl::TCollectionItem {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     // From another field item: everything but CompressionMode, the type
     // through its validating setter.
@@ -143,8 +142,7 @@ protected:
 // whether that key field sorts descending.
 class TSearchFieldItem : public TInternalFieldItem {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     void Assign(const rtl::TPersistent& Source) override;
 
     bool InIndex = false;

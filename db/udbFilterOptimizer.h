@@ -80,8 +80,7 @@ private:
 // One index of the table, as the optimiser may use it.
 class TIndexQueryItem : public rtl::TCollectionItem {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     const TKeyFields* KeyFields = nullptr; // not owned
     std::string IndexName;

@@ -12,9 +12,7 @@ namespace udb {
 
 // ---- Index queries ----
 
-rtl::TPersistentClass TIndexQueryItem::StaticClass() {
-    return rtl::DefineClass<TIndexQueryItem, rtl::TCollectionItem>("TIndexQueryItem");
-}
+RTL_DEFINE_CLASS(TIndexQueryItem, rtl::TCollectionItem);
 
 TIndexQueryItem* TIndexQueryMgr::AddIndex(const TKeyFields& keyFields, const std::string& indexName,
                                           TBTree* tree) {

@@ -83,9 +83,7 @@ private:
 
 // ---- Key fields ----
 
-rtl::TPersistentClass TKeyFieldItem::StaticClass() {
-    return rtl::DefineClass<TKeyFieldItem, rtl::TCollectionItem>("TKeyFieldItem");
-}
+RTL_DEFINE_CLASS(TKeyFieldItem, rtl::TCollectionItem);
 
 void TKeyFieldItem::Assign(const rtl::TPersistent& Source) {
     auto* source = dynamic_cast<const TKeyFieldItem*>(&Source);

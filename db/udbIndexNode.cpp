@@ -7,8 +7,7 @@
 
 namespace udb {
 
-namespace {
-}
+namespace {}
 
 void TNode::Setup(TBTree* tree, TBaseIOInterface* io, int32_t size) {
     UDB_ASSERT(tree != nullptr && io != nullptr, "Node buffers not assigned");

@@ -6,16 +6,13 @@
 
 namespace udb {
 
-namespace {
-}
+namespace {}
 
 const char* const RecordIdKeyFieldName = "_RecordId";
 
 // ---- Definitions ----
 
-rtl::TPersistentClass TInternalIndexDef::StaticClass() {
-    return rtl::DefineClass<TInternalIndexDef, rtl::TCollectionItem>("TInternalIndexDef");
-}
+RTL_DEFINE_CLASS(TInternalIndexDef, rtl::TCollectionItem);
 
 void TInternalIndexDef::Assign(const rtl::TPersistent& Source) {
     auto* source = dynamic_cast<const TInternalIndexDef*>(&Source);
@@ -84,9 +81,7 @@ void LinkKeyFieldsToFields(TKeyFields& keyFields, const TInternalFields& fields)
 TIndexItem::TIndexItem() : Tree(std::make_unique<TBTree>()) {}
 TIndexItem::~TIndexItem() = default;
 
-rtl::TPersistentClass TIndexItem::StaticClass() {
-    return rtl::DefineClass<TIndexItem, rtl::TCollectionItem>("TIndexItem");
-}
+RTL_DEFINE_CLASS(TIndexItem, rtl::TCollectionItem);
 
 void TIndexItem::Assign(const rtl::TPersistent& Source) {
     if (auto* def = dynamic_cast<const TInternalIndexDef*>(&Source)) {

@@ -90,8 +90,7 @@ using TCompareKeysFunc = int (*)(const uint8_t*, const uint8_t*, int32_t, bool, 
 
 class TKeyFieldItem : public rtl::TCollectionItem {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     // Copies every published property and the field number; a text field
     // without a size marker fails the consistency check.
     void Assign(const rtl::TPersistent& Source) override;
@@ -417,8 +416,7 @@ private:
 
 class TInternalIndexDef : public rtl::TCollectionItem {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     void Assign(const rtl::TPersistent& Source) override;
 
     int32_t IndexSequence = 0; // the index's slot in the table header
@@ -465,8 +463,7 @@ class TIndexItem : public rtl::TCollectionItem {
 public:
     TIndexItem();
     ~TIndexItem() override;
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     // From a TInternalIndexDef (key fields emptied) or another TIndexItem
     // (key fields, Root and Depth copied).
     void Assign(const rtl::TPersistent& Source) override;

@@ -63,9 +63,7 @@ std::string SystemPrivilegeName(uint8_t number) {
 
 // ---- Privilege rows ----
 
-rtl::TPersistentClass TInternalObjPriv::StaticClass() {
-    return rtl::DefineClass<TInternalObjPriv, rtl::TCollectionItem>("TInternalObjPriv");
-}
+RTL_DEFINE_CLASS(TInternalObjPriv, rtl::TCollectionItem);
 
 uint32_t TInternalObjPrivs::Combined() const {
     uint32_t combined = 0;
@@ -74,9 +72,7 @@ uint32_t TInternalObjPrivs::Combined() const {
     return combined;
 }
 
-rtl::TPersistentClass TInternalSysPriv::StaticClass() {
-    return rtl::DefineClass<TInternalSysPriv, rtl::TCollectionItem>("TInternalSysPriv");
-}
+RTL_DEFINE_CLASS(TInternalSysPriv, rtl::TCollectionItem);
 
 uint32_t TInternalSysPrivs::Combined() const {
     uint32_t combined = 0;
@@ -92,9 +88,7 @@ void TInternalPrivileges::Clear() {
 
 // ---- Effective rights ----
 
-rtl::TPersistentClass TObjectPrivilege::StaticClass() {
-    return rtl::DefineClass<TObjectPrivilege, rtl::TCollectionItem>("TObjectPrivilege");
-}
+RTL_DEFINE_CLASS(TObjectPrivilege, rtl::TCollectionItem);
 
 void TObjectPrivilege::Assign(const rtl::TPersistent& Source) {
     auto* source = dynamic_cast<const TObjectPrivilege*>(&Source);
@@ -132,9 +126,7 @@ TObjectPrivilege* TObjectPrivileges::FindTableRight(const std::string& tableName
     return Find(TableObjectType, AllObjectsName, privilege);
 }
 
-rtl::TPersistentClass TSystemPrivilege::StaticClass() {
-    return rtl::DefineClass<TSystemPrivilege, rtl::TCollectionItem>("TSystemPrivilege");
-}
+RTL_DEFINE_CLASS(TSystemPrivilege, rtl::TCollectionItem);
 
 void TSystemPrivilege::Assign(const rtl::TPersistent& Source) {
     auto* source = dynamic_cast<const TSystemPrivilege*>(&Source);

@@ -31,8 +31,7 @@ extern const char* const AllObjectsName;
 
 class TInternalObjPriv : public rtl::TCollectionItem {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     bool GrantOption = false;
     uint32_t PrivilegeID = 0; // stored value
@@ -55,8 +54,7 @@ public:
 
 class TInternalSysPriv : public rtl::TCollectionItem {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     bool GrantOption = false;
     uint32_t PrivilegeID = 0; // stored value
@@ -85,8 +83,7 @@ public:
 
 class TObjectPrivilege : public rtl::TCollectionItem {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     void Assign(const rtl::TPersistent& Source) override;
 
     bool Marked = false;        // carried along by Assign only
@@ -114,8 +111,7 @@ public:
 
 class TSystemPrivilege : public rtl::TCollectionItem {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     void Assign(const rtl::TPersistent& Source) override;
 
     bool Marked = false;   // carried along by Assign only

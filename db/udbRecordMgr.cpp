@@ -8,9 +8,7 @@ namespace udb {
 
 // ---- Records of a table ----
 
-rtl::TPersistentClass TBlob::StaticClass() {
-    return rtl::DefineClass<TBlob, rtl::TCollectionItem>("TBlob");
-}
+RTL_DEFINE_CLASS(TBlob, rtl::TCollectionItem);
 
 TBlob* TBlobMgr::FindBlob(uint32_t bufferTag, int32_t fieldIndex) const {
     for (int32_t i = 0; i < Count(); ++i) {
@@ -105,9 +103,7 @@ void TRecordMgr::CopyCurrentRecord(uint8_t* dest) const {
 
 // ---- Read-ahead ----
 
-rtl::TPersistentClass TReadAheadBufferItem::StaticClass() {
-    return rtl::DefineClass<TReadAheadBufferItem, rtl::TCollectionItem>("TReadAheadBufferItem");
-}
+RTL_DEFINE_CLASS(TReadAheadBufferItem, rtl::TCollectionItem);
 
 void TReadAheadBuffer::Setup(int32_t recordBufferSize, int32_t keyBufferSize, uint32_t lifetime) {
     FreeBuffers();

@@ -16,8 +16,7 @@ namespace udb {
 // A blob value held in memory for a field, and for a record when tagged.
 class TBlob : public rtl::TCollectionItem {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     uint32_t BufferTag = 0; // the record's address; 0 for the current record's entries
     int32_t FieldIndex = 0; // physical field number
@@ -69,8 +68,7 @@ private:
 
 class TReadAheadBufferItem : public rtl::TCollectionItem {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     uint8_t* RecordBuffer = nullptr; // owned by the buffer
     uint8_t* KeyBuffer = nullptr;

@@ -15,9 +15,7 @@ namespace {
 const char* const LogicalRecNo = "_LogicalRecNo";
 } // namespace
 
-rtl::TPersistentClass TUdbTable::StaticClass() {
-    return rtl::DefineClass<TUdbTable, TUdbBaseTable>("TUdbTable");
-}
+RTL_DEFINE_CLASS(TUdbTable, TUdbBaseTable);
 
 TUdbTable::TUdbTable() {
     masterLink_.OnMasterChange = [this] { MasterChanged(); };

@@ -14,8 +14,7 @@ class TUdbTable : public TUdbBaseTable {
 public:
     TUdbTable();
     ~TUdbTable() override;
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     const std::string& GetTableName() const { return TableName; }
     // Only while closed.

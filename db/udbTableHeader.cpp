@@ -21,9 +21,7 @@ std::string OffsetOutOfRange() {
 }
 } // namespace
 
-rtl::TPersistentClass TTableHeader::StaticClass() {
-    return rtl::DefineClass<TTableHeader, rtl::TCollectionItem>("TTableHeader");
-}
+RTL_DEFINE_CLASS(TTableHeader, rtl::TCollectionItem);
 
 void TTableHeader::CheckItem(int32_t offset, int32_t width, const char* caller, bool setter) const {
     UDB_ASSERT(!Buffer.empty(), "Table header buf is not allocated");

@@ -44,8 +44,7 @@ class TTableHeaderMgr;
 
 class TTableHeader : public rtl::TCollectionItem {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     // An item must lie wholly inside the header. Setters mark the header
     // dirty only when the value changes.

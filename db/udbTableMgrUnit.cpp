@@ -9,7 +9,6 @@
 
 namespace udb {
 
-
 std::string ScrambledTableName(const std::string& text) {
     std::string out(text.size(), '\0');
     auto* key = reinterpret_cast<const uint8_t*>(UdbXorKey);
@@ -26,9 +25,7 @@ TTableDef::~TTableDef() {
     CloseInterfaces();
 }
 
-rtl::TPersistentClass TTableDef::StaticClass() {
-    return rtl::DefineClass<TTableDef, rtl::TComponent>("TTableDef");
-}
+RTL_DEFINE_CLASS(TTableDef, rtl::TComponent);
 
 void TTableDef::Assign(const rtl::TPersistent& Source) {
     auto* source = dynamic_cast<const TTableDef*>(&Source);

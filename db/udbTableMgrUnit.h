@@ -40,8 +40,7 @@ public:
     TTableDef();
     ~TTableDef() override;
 
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     // Copies the description (not the owner flag, the modification date,
     // the security level, the internal flag nor the interfaces).

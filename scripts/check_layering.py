@@ -22,11 +22,6 @@ SKIPPED_PARTS = {"platform", "tests", "bench", "fuzz", "build"}
 KNOWN = {
     # The loopback chat server is a test tool with its own socket loop.
     "tools/chatserver/ChatServer.cpp",
-    # The database's collation and process ids move behind platform/rtl in
-    # their own change.
-    "db/udbCommon.cpp",
-    "db/udbDisk.cpp",
-    "db/udbLockMgrUnit.cpp",
 }
 
 findings = []

@@ -109,7 +109,8 @@ TEST(UdbErrors, FormattedDetailAndAssertions) {
         UDB_ASSERT(false, "BaseHash is full");
         FAIL();
     } catch (const EAssertionFailed& e) {
-        EXPECT_EQ(e.Message, rtl::Format("BaseHash is full (udbConstsTest.cpp, line %d)", {assertLine}));
+        EXPECT_EQ(e.Message,
+                  rtl::Format("BaseHash is full (udbConstsTest.cpp, line %d)", {assertLine}));
     }
 }
 

@@ -74,7 +74,7 @@ protected:
         QFrame::paintEvent(event);
         QPainter painter(this);
         if (CaptionFont) {
-            painter.setFont(CaptionFont->GetQFont());
+            painter.setFont(QtFontOf(*CaptionFont));
             painter.setPen(ToQColor(CaptionFont->GetColor()));
         }
         painter.drawText(contentsRect(), Qt::AlignCenter, Caption);

@@ -25,8 +25,14 @@ public:
     TSet operator+(const TSet& o) const { return TSet(bits_ | o.bits_); }
     TSet operator-(const TSet& o) const { return TSet(bits_ & ~o.bits_); }
     TSet operator*(const TSet& o) const { return TSet(bits_ & o.bits_); }
-    TSet& operator+=(const TSet& o) { bits_ |= o.bits_; return *this; }
-    TSet& operator-=(const TSet& o) { bits_ &= ~o.bits_; return *this; }
+    TSet& operator+=(const TSet& o) {
+        bits_ |= o.bits_;
+        return *this;
+    }
+    TSet& operator-=(const TSet& o) {
+        bits_ &= ~o.bits_;
+        return *this;
+    }
     bool operator==(const TSet& o) const = default;
 
     // The set as a bit mask, bit i for enum value i (only for N <= 64).

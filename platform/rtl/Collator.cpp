@@ -18,8 +18,8 @@ TCollator::TCollator(const std::string& localeName, TCollationStrength strength)
     UCollator* collator = ucol_open(localeName.c_str(), &status);
     if (U_FAILURE(status)) {
         ucol_close(collator);
-        throw Exception("The collation \"" + localeName + "\" is not available: " +
-                        u_errorName(status));
+        throw Exception("The collation \"" + localeName +
+                        "\" is not available: " + u_errorName(status));
     }
     ucol_setStrength(collator,
                      strength == TCollationStrength::IgnoreCase ? UCOL_SECONDARY : UCOL_TERTIARY);

@@ -15,8 +15,7 @@ bool TryEncodeTime(int hour, int minute, int second, int msec, TDateTime& value)
 // Raise EConvertError for an impossible date or time.
 TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeTime(int hour, int minute, int second, int msec);
-TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second,
-                         int msec);
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec);
 
 struct TDateTimeParts {
     int year, month, day, hour, minute, second, msec;

@@ -25,8 +25,7 @@ public:
     int32_t _AddRef() override { return ++refCount_; }
     int32_t _Release() override {
         int32_t n = --refCount_;
-        if (n == 0)
-            delete this;
+        if (n == 0) delete this;
         return n;
     }
     int32_t RefCount() const { return refCount_; }
@@ -70,12 +69,10 @@ public:
 
 private:
     void Retain() {
-        if (p_)
-            p_->_AddRef();
+        if (p_) p_->_AddRef();
     }
     void Drop() {
-        if (p_)
-            std::exchange(p_, nullptr)->_Release();
+        if (p_) std::exchange(p_, nullptr)->_Release();
     }
     T* p_ = nullptr;
 };

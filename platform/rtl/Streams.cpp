@@ -23,8 +23,7 @@ void TStream::ReadBuffer(void* buffer, int64_t count) {
     while (count > 0) {
         int32_t chunk = static_cast<int32_t>(std::min<int64_t>(count, 1 << 30));
         int32_t n = Read(p, chunk);
-        if (n != chunk)
-            throw EReadError("Stream read error");
+        if (n != chunk) throw EReadError("Stream read error");
         p += n;
         count -= n;
     }
@@ -35,8 +34,7 @@ void TStream::WriteBuffer(const void* buffer, int64_t count) {
     while (count > 0) {
         int32_t chunk = static_cast<int32_t>(std::min<int64_t>(count, 1 << 30));
         int32_t n = Write(p, chunk);
-        if (n != chunk)
-            throw EWriteError("Stream write error");
+        if (n != chunk) throw EWriteError("Stream write error");
         p += n;
         count -= n;
     }
@@ -61,8 +59,7 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
 TMemoryStream::TMemoryStream(std::string bytes) : data_(bytes.begin(), bytes.end()) {}
 
 int32_t TMemoryStream::Read(void* buffer, int32_t count) {
-    if (count <= 0 || position_ >= static_cast<int64_t>(data_.size()))
-        return 0;
+    if (count <= 0 || position_ >= static_cast<int64_t>(data_.size())) return 0;
     int32_t n = static_cast<int32_t>(std::min<int64_t>(count, data_.size() - position_));
     std::memcpy(buffer, data_.data() + position_, n);
     position_ += n;
@@ -70,8 +67,7 @@ int32_t TMemoryStream::Read(void* buffer, int32_t count) {
 }
 
 int32_t TMemoryStream::Write(const void* buffer, int32_t count) {
-    if (count <= 0 || position_ < 0)
-        return 0;
+    if (count <= 0 || position_ < 0) return 0;
     int64_t end = position_ + count;
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     if (position_ == static_cast<int64_t>(data_.size())) {
@@ -142,15 +138,12 @@ TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : fileName_
         return;
     }
     int access = mode & 0x3;
-    int flags = access == fmOpenWrite       ? O_WRONLY
-                : access == fmOpenReadWrite ? O_RDWR
-                                            : O_RDONLY;
+    int flags = access == fmOpenWrite ? O_WRONLY : access == fmOpenReadWrite ? O_RDWR : O_RDONLY;
     fd_ = ::open(fileName.c_str(), flags | O_CLOEXEC);
     if (fd_ < 0)
         throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
     int share = mode & 0xF0;
-    if (share == fmShareDenyNone)
-        return;
+    if (share == fmShareDenyNone) return;
     bool shared = share == fmShareDenyWrite && access == fmOpenRead;
     if (::flock(fd_, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
         int err = errno;
@@ -161,13 +154,11 @@ TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : fileName_
 }
 
 TFileStream::~TFileStream() {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 int32_t TFileStream::Read(void* buffer, int32_t count) {
-    if (count <= 0)
-        return 0;
+    if (count <= 0) return 0;
     ssize_t n;
     do
         n = ::read(fd_, buffer, count);
@@ -176,8 +167,7 @@ int32_t TFileStream::Read(void* buffer, int32_t count) {
 }
 
 int32_t TFileStream::Write(const void* buffer, int32_t count) {
-    if (count <= 0)
-        return 0;
+    if (count <= 0) return 0;
     ssize_t n;
     do
         n = ::write(fd_, buffer, count);
@@ -193,10 +183,8 @@ int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
 }
 
 void TFileStream::SetSize(int64_t size) {
-    if (::ftruncate(fd_, size) != 0)
-        throw EWriteError("Stream write error");
-    if (GetPosition() > size)
-        Seek(size, TSeekOrigin::soBeginning);
+    if (::ftruncate(fd_, size) != 0) throw EWriteError("Stream write error");
+    if (GetPosition() > size) Seek(size, TSeekOrigin::soBeginning);
 }
 
 } // namespace rtl

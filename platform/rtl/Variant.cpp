@@ -75,13 +75,10 @@ std::string AsText(const TVariant& v) {
 }
 
 bool TextToBool(const std::string& text) {
-    if (SameText(Trim(text), "True"))
-        return true;
-    if (SameText(Trim(text), "False"))
-        return false;
+    if (SameText(Trim(text), "True")) return true;
+    if (SameText(Trim(text), "False")) return false;
     double d;
-    if (TryStrToFloat(text, d))
-        return d != 0;
+    if (TryStrToFloat(text, d)) return d != 0;
     throw EConvertError("'" + text + "' is not a valid boolean value");
 }
 
@@ -137,7 +134,9 @@ TVariant TVariant::OfFloat(TVarType type, double value) {
     return v;
 }
 
-TVariant TVariant::Currency(int64_t scaled) { return Of(varCurrency, scaled); }
+TVariant TVariant::Currency(int64_t scaled) {
+    return Of(varCurrency, scaled);
+}
 
 TVariant TVariant::ArrayOf(std::vector<TVariant> items) {
     TVariant v;
@@ -166,10 +165,8 @@ bool TVariant::IsNumeric() const {
 
 std::string VarToStr(const TVariant& v) {
     TVarType t = v.Type();
-    if (t == varEmpty || t == varNull)
-        return "";
-    if (IsIntegerType(t))
-        return IntToStr(v.RawInt());
+    if (t == varEmpty || t == varNull) return "";
+    if (IsIntegerType(t)) return IntToStr(v.RawInt());
     switch (t) {
     case varSingle:
     case varDouble:
@@ -190,16 +187,13 @@ std::string VarToStr(const TVariant& v) {
 
 int64_t VarToInt64(const TVariant& v) {
     TVarType t = v.Type();
-    if (t == varEmpty)
-        return 0;
-    if (IsIntegerType(t))
-        return v.RawInt();
+    if (t == varEmpty) return 0;
+    if (IsIntegerType(t)) return v.RawInt();
     switch (t) {
     case varSingle:
     case varDouble:
     case varDate:
-        if (!std::isfinite(v.RawFloat()) || std::fabs(v.RawFloat()) > 9.2e18)
-            RaiseCast(t, "Int64");
+        if (!std::isfinite(v.RawFloat()) || std::fabs(v.RawFloat()) > 9.2e18) RaiseCast(t, "Int64");
         return Round(v.RawFloat());
     case varCurrency:
         return Round(static_cast<double>(v.RawInt()) / 10000.0);
@@ -214,20 +208,16 @@ int64_t VarToInt64(const TVariant& v) {
 }
 
 int32_t VarToInt(const TVariant& v) {
-    if (v.IsString())
-        return StrToInt(AsText(v));
+    if (v.IsString()) return StrToInt(AsText(v));
     int64_t n = VarToInt64(v);
-    if (n < INT32_MIN || n > INT32_MAX)
-        RaiseCast(v.Type(), "Integer");
+    if (n < INT32_MIN || n > INT32_MAX) RaiseCast(v.Type(), "Integer");
     return static_cast<int32_t>(n);
 }
 
 double VarToDouble(const TVariant& v) {
     TVarType t = v.Type();
-    if (t == varEmpty)
-        return 0;
-    if (IsIntegerType(t))
-        return static_cast<double>(v.RawInt());
+    if (t == varEmpty) return 0;
+    if (IsIntegerType(t)) return static_cast<double>(v.RawInt());
     switch (t) {
     case varSingle:
     case varDouble:
@@ -247,30 +237,22 @@ double VarToDouble(const TVariant& v) {
 
 bool VarToBool(const TVariant& v) {
     TVarType t = v.Type();
-    if (t == varEmpty)
-        return false;
-    if (t == varBoolean || IsIntegerType(t) || t == varCurrency)
-        return v.RawInt() != 0;
-    if (t == varSingle || t == varDouble || t == varDate)
-        return v.RawFloat() != 0;
-    if (v.IsString())
-        return TextToBool(AsText(v));
+    if (t == varEmpty) return false;
+    if (t == varBoolean || IsIntegerType(t) || t == varCurrency) return v.RawInt() != 0;
+    if (t == varSingle || t == varDouble || t == varDate) return v.RawFloat() != 0;
+    if (v.IsString()) return TextToBool(AsText(v));
     RaiseCast(t, "Boolean");
 }
 
 TDateTime VarToDateTime(const TVariant& v) {
-    if (v.IsString())
-        return StrToDateTime(AsText(v));
-    if (v.Type() == varNull || v.IsArray())
-        RaiseCast(v.Type(), "Date");
+    if (v.IsString()) return StrToDateTime(AsText(v));
+    if (v.Type() == varNull || v.IsArray()) RaiseCast(v.Type(), "Date");
     return VarToDouble(v);
 }
 
 bool VarSameValue(const TVariant& a, const TVariant& b) {
-    if (a.IsEmptyOrNull() || b.IsEmptyOrNull())
-        return a.Type() == b.Type();
-    if (a.IsString() && b.IsString())
-        return AsText(a) == AsText(b);
+    if (a.IsEmptyOrNull() || b.IsEmptyOrNull()) return a.Type() == b.Type();
+    if (a.IsString() && b.IsString()) return AsText(a) == AsText(b);
     if (a.Type() == varVariantArray && b.Type() == varVariantArray) {
         const auto& x = a.RawArray();
         const auto& y = b.RawArray();
@@ -279,8 +261,7 @@ bool VarSameValue(const TVariant& a, const TVariant& b) {
             if (!VarSameValue(x[i], y[i])) return false;
         return true;
     }
-    if (a.IsArray() || b.IsArray())
-        return a == b;
+    if (a.IsArray() || b.IsArray()) return a == b;
     return VarToDouble(a) == VarToDouble(b);
 }
 

@@ -51,7 +51,7 @@ public:
     static TVariant ArrayOf(std::vector<TVariant> items);
 
     // Typed constructors for the types without a C++ type of their own.
-    static TVariant Of(TVarType type, int64_t value); // integer types, Boolean
+    static TVariant Of(TVarType type, int64_t value);     // integer types, Boolean
     static TVariant OfFloat(TVarType type, double value); // single, double, date
     static TVariant Date(TDateTime value) { return OfFloat(varDate, value); }
     // Currency holds the value × 10000 as a 64-bit integer.

@@ -4,13 +4,9 @@
 
 namespace richtext {
 
-rtl::TPersistentClass TCustomRichPaneEdit::StaticClass() {
-    return rtl::DefineClass<TCustomRichPaneEdit, TCustomRichPane>("TCustomRichPaneEdit");
-}
+RTL_DEFINE_CLASS(TCustomRichPaneEdit, TCustomRichPane);
 
-rtl::TPersistentClass TRichPaneEdit::StaticClass() {
-    return rtl::DefineClass<TRichPaneEdit, TCustomRichPaneEdit>("TRichPaneEdit");
-}
+RTL_DEFINE_CLASS(TRichPaneEdit, TCustomRichPaneEdit);
 
 TCustomRichPaneEdit::TCustomRichPaneEdit()
     : TCustomRichPane([](TCustomRichPane& Pane) { return std::make_unique<TRPEditRPData>(Pane); }) {

@@ -42,8 +42,7 @@ public:
     TCustomRichPaneEdit();
     ~TCustomRichPaneEdit() override;
 
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     bool Modified = false;
     TRPEditorOptions EditorOptions = TRPEditorOptions::FromMask(18);
@@ -93,8 +92,7 @@ private:
 
 class TRichPaneEdit : public TCustomRichPaneEdit {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 };
 
 } // namespace richtext

@@ -26,9 +26,7 @@ std::string TRPOfficeCnvList::GetFilter(bool ExtensionsInFilter) const {
     return filter;
 }
 
-rtl::TPersistentClass TRPOfficeConverter::StaticClass() {
-    return rtl::DefineClass<TRPOfficeConverter, rtl::TComponent>("TRPOfficeConverter");
-}
+RTL_DEFINE_CLASS(TRPOfficeConverter, rtl::TComponent);
 
 TRPOfficeConverter::TRPOfficeConverter()
     : TRPOfficeConverter(std::make_unique<TRPLibreOfficeBackend>()) {}

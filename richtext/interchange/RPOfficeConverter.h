@@ -70,8 +70,7 @@ public:
     TRPOfficeConverter();
     explicit TRPOfficeConverter(std::unique_ptr<TRPOfficeConverterBackend> Backend);
     ~TRPOfficeConverter() override;
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     bool ExcludeHTMLImportConverter = false;
     bool ExcludeHTMLExportConverter = false;

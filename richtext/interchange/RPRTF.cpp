@@ -25,9 +25,7 @@ bool IsAsciiLetter(uint8_t ch) {
 TRPRTFReader::TRPRTFReader() = default;
 TRPRTFReader::~TRPRTFReader() = default;
 
-rtl::TPersistentClass TRPRTFReader::StaticClass() {
-    return rtl::DefineClass<TRPRTFReader, rtl::TComponent>("TRPRTFReader");
-}
+RTL_DEFINE_CLASS(TRPRTFReader, rtl::TComponent);
 
 TRPRTFErrorCode TRPRTFReader::ReadFromFileName(const std::string& FileName) {
     std::unique_ptr<rtl::TFileStream> file;

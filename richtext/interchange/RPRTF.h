@@ -98,8 +98,7 @@ class TRPRTFReader : public rtl::TComponent {
 public:
     TRPRTFReader();
     ~TRPRTFReader() override;
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     // ---- options ----
     uint32_t DefCodePage = 0; // until the document names one with "ansicpg"

@@ -23,9 +23,7 @@ int32_t RunImport(TRPRTFReaderProperties& Options, rtl::TStream& Stream, TCustom
 }
 } // namespace
 
-rtl::TPersistentClass TRPRTFReaderProperties::StaticClass() {
-    return rtl::DefineClass<TRPRTFReaderProperties, rtl::TPersistent>("TRPRTFReaderProperties");
-}
+RTL_DEFINE_CLASS(TRPRTFReaderProperties, rtl::TPersistent);
 
 void TRPRTFReaderProperties::SetTextStyleNo(int32_t Value) {
     if (Value < 0) throw ERichPaneError("Value must not be negative");

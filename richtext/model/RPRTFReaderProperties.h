@@ -31,8 +31,7 @@ extern TRPRTFImport RPRTFImport;
 
 class TRPRTFReaderProperties : public rtl::TPersistent {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     TRPReaderUnicode UnicodeMode = rpruNoUnicode;
     TRPReaderStyleMode TextStyleMode = rprsUseClosest;

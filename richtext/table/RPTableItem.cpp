@@ -31,9 +31,7 @@ int32_t TRPTableStoreSubRPData::Compare(const TRPStoreSubRPData& Other) const {
 
 // ---- construction ----
 
-rtl::TPersistentClass TRPTableItemInfo::StaticClass() {
-    return rtl::DefineClass<TRPTableItemInfo, TRPFullLineItemInfo>("TRPTableItemInfo");
-}
+RTL_DEFINE_CLASS(TRPTableItemInfo, TRPFullLineItemInfo);
 
 TRPTableItemInfo::TRPTableItemInfo() {
     InitTable(1, 1, nullptr);

@@ -87,8 +87,7 @@ class TRPTableItemInfo : public TRPFullLineItemInfo {
 public:
     TRPTableItemInfo();
     ~TRPTableItemInfo() override;
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
     static std::unique_ptr<TRPTableItemInfo> CreateWith(int32_t RowCount, int32_t ColCount,
                                                         TCustomRPData* RPData);
     void Created(TCustomRPData* RPData) override;

@@ -78,9 +78,7 @@ TRPTableSW::TRPTableSW(TRPTableItemInfo& Table)
 TRPTableSW::TRPTableSW(TRPTableItemInfo& Table, const TRPTableStreamSaveInfo& Info)
     : T(Table), SaveInfo(Info) {}
 
-rtl::TPersistentClass TRPTableSW::StaticClass() {
-    return rtl::DefineClass<TRPTableSW, rtl::TComponent>("TRPTableSW");
-}
+RTL_DEFINE_CLASS(TRPTableSW, rtl::TComponent);
 
 // ---- the component ----
 

@@ -34,8 +34,7 @@ public:
     // Saves (or reads into) the whole table.
     explicit TRPTableSW(TRPTableItemInfo& Table);
     TRPTableSW(TRPTableItemInfo& Table, const TRPTableStreamSaveInfo& Info);
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     void WriteState(rtl::TStream& Stream) const override;
     // Raises EReadError ("Wrong end of cells list" for a cell list that does

@@ -11,17 +11,13 @@
 
 namespace richtext {
 
-rtl::TPersistentClass TCustomRichPane::StaticClass() {
-    return rtl::DefineClass<TCustomRichPane, TRPScroller>("TCustomRichPane");
-}
+RTL_DEFINE_CLASS(TCustomRichPane, TRPScroller);
 
-rtl::TPersistentClass TRichPane::StaticClass() {
-    return rtl::DefineClass<TRichPane, TCustomRichPane>("TRichPane");
-}
+RTL_DEFINE_CLASS(TRichPane, TCustomRichPane);
 
 TCustomRichPane::TCustomRichPane()
-    : TCustomRichPane([](TCustomRichPane& Pane) { return std::make_unique<TRichPaneRPData>(Pane); }) {
-}
+    : TCustomRichPane(
+          [](TCustomRichPane& Pane) { return std::make_unique<TRichPaneRPData>(Pane); }) {}
 
 TCustomRichPane::TCustomRichPane(const TRPDataFactory& MakeData)
     : Delimiters(std::string(RPDefaultDelimiters)),

@@ -40,8 +40,7 @@ public:
     TCustomRichPane();
     ~TCustomRichPane() override;
 
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     std::string NoteText = "?";
     TCursor Cursor = gui::crDefault;
@@ -216,8 +215,7 @@ private:
 
 class TRichPane : public TCustomRichPane {
 public:
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 };
 
 } // namespace richtext

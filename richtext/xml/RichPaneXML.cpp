@@ -4,9 +4,7 @@
 
 namespace richtext {
 
-rtl::TPersistentClass TRichPaneXML::StaticClass() {
-    return rtl::DefineClass<TRichPaneXML, rtl::TComponent>("TRichPaneXML");
-}
+RTL_DEFINE_CLASS(TRichPaneXML, rtl::TComponent);
 
 TRichPaneXML::TRichPaneXML() : meta_(std::make_unique<TXMLTag>("meta", nullptr, nullptr)) {
     gui::RegisterGraphicClasses(); // the picture classes documents name

@@ -36,8 +36,7 @@ class TRichPaneXML : public rtl::TComponent {
 public:
     TRichPaneXML();
     ~TRichPaneXML() override;
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     std::string BaseFilePath;
     gui::TColor DefaultBreakColor = gui::clNone;

@@ -19,7 +19,8 @@ std::vector<TColumn> Columns() {
 
 void Fill(TMemDataSet& ds, int n, int master = 0) {
     for (int i = 1; i <= n; ++i)
-        ds.AddRow({std::to_string(i), std::string("r").append(std::to_string(i)), std::to_string(master)});
+        ds.AddRow({std::to_string(i), std::string("r").append(std::to_string(i)),
+                   std::to_string(master)});
 }
 
 std::string Name(TDataSet& ds) {

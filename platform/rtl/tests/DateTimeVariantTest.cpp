@@ -1,5 +1,5 @@
-#include "platform/rtl/Exception.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/Variant.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/rtl/Exception.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/Exception.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>

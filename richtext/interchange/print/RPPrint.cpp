@@ -26,9 +26,7 @@ TRPPrint::TRPPrint(gui::TPrinter& APrinter)
 
 TRPPrint::~TRPPrint() = default;
 
-rtl::TPersistentClass TRPPrint::StaticClass() {
-    return rtl::DefineClass<TRPPrint, rtl::TComponent>("TRPPrint");
-}
+RTL_DEFINE_CLASS(TRPPrint, rtl::TComponent);
 
 void TRPPrint::NotifyFormatting(int32_t PageCompleted, TRPPrintingStep Step) {
     if (OnFormatting) OnFormatting(*data_, PageCompleted, Step);

@@ -33,8 +33,7 @@ public:
     // The printer formatted for and printed on is not owned.
     explicit TRPPrint(gui::TPrinter& Printer);
     ~TRPPrint() override;
-    static rtl::TPersistentClass StaticClass();
-    rtl::TPersistentClass ClassType() const override { return StaticClass(); }
+    RTL_DECLARE_CLASS;
 
     gui::TPrinter& Printer;
 

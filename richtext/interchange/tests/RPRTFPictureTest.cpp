@@ -217,8 +217,7 @@ TEST(RTFPictures, MetafilesOfOneBitmapBecomeTheBitmap) {
     ASSERT_EQ(recorder.Read(Pict("\\wmetafile8\\picw254\\pich254", two)), rtf_ec_OK);
     EXPECT_EQ(recorder.Log(), "pict@P:TMetafile 10x10 shown 10x10");
     // A record past the end is no metafile to keep.
-    EXPECT_EQ(recorder.Read(Pict("\\wmetafile8\\picw254\\pich254", broken)),
-              rtf_ec_InvalidPicture);
+    EXPECT_EQ(recorder.Read(Pict("\\wmetafile8\\picw254\\pich254", broken)), rtf_ec_InvalidPicture);
     recorder.reader.ExtractMetafileBitmaps = false;
     ASSERT_EQ(recorder.Read(Pict("\\wmetafile8\\picw254\\pich254", one)), rtf_ec_OK);
     EXPECT_EQ(recorder.Log(), "pict@P:TMetafile 10x10 shown 10x10");

@@ -240,7 +240,7 @@ TEST_F(RPPrintTest, NoPrinterGivesNoPages) {
 
 namespace {
 
-TEST_F(RPPrintTest, DocumentWithATableRefusesToPrintOnceTheViewChanged) {
+TEST_F(RPPrintTest, DocumentWithATablePrintsFromItsCopy) {
     if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils are not installed";
     Line("Before the table");
     auto table = TRPTableItemInfo::CreateWith(2, 2, &pane->RPData());
@@ -248,19 +248,16 @@ TEST_F(RPPrintTest, DocumentWithATableRefusesToPrintOnceTheViewChanged) {
     pane->AddItem({}, std::move(table));
     Line("After the table");
     ASSERT_EQ(Format(), 1);
-    // Tables have no stored form to copy yet: the printout shares the
-    // view's items and checks them before it draws.
+    // Tables have a stored form, so the printout owns a copy of them and
+    // later edits of the view neither reach nor stop it.
     EXPECT_EQ(Data().GetItemCount(), 3);
-    print->Print("table", 1, false);
+    pane->AddText("Edited later", 0, 0);
+    EXPECT_NO_THROW(print->Print("table", 1, false));
+    EXPECT_FALSE(printer.IsPrinting());
     const std::string text = PdfText(1);
     EXPECT_NE(text.find("Before the table"), std::string::npos) << text;
     EXPECT_NE(text.find("After the table"), std::string::npos) << text;
-    pane->AddText("Edited later", 0, 0);
-    EXPECT_THROW(print->Print("changed", 1, false), ERichPaneError);
-    EXPECT_FALSE(printer.IsPrinting());
-    Format();
-    EXPECT_NO_THROW(print->Print("reformatted", 1, false));
-    EXPECT_NE(PdfText(1).find("Edited later"), std::string::npos);
+    EXPECT_EQ(text.find("Edited later"), std::string::npos) << text;
 }
 
 } // namespace
