@@ -79,9 +79,10 @@ const char* TRPALanguageList::GetMessagePChar(int id) const {
 }
 
 std::string TRPALanguageList::GetPaddedMessage(int id) const {
-    return " " +
-           std::string(rtl::AnsiTruncate(GetMessagePChar(id), kPaddedTextBytes, GetCodePage())) +
-           " ";
+    std::string padded = " ";
+    padded += rtl::AnsiTruncate(GetMessagePChar(id), kPaddedTextBytes, GetCodePage());
+    padded += ' ';
+    return padded;
 }
 
 uint8_t TRPALanguageList::GetCharset() const {
