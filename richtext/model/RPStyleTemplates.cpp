@@ -217,7 +217,7 @@ struct TRPStyleTemplateProps {
         TRPPropertyTable t;
         t.Add(Accessor<T, std::string>(
             "Name", [](const T& o) { return o.GetName(); },
-            [](T& o, std::string v) { o.SetName(v); }, StringCodec{}, nullptr));
+            [](T& o, const std::string& v) { o.SetName(v); }, StringCodec{}, nullptr));
         TRPProperty id;
         id.Name = "IDProp";
         id.IsStored = [](const rtl::TPersistent&) { return true; };
