@@ -4,6 +4,7 @@
 // out the same text with the same font at the same text width (590 pixels
 // between margins of 5). Each iteration lays the whole document out anew;
 // the bytes/second counter is the text size over the time.
+#include "BenchTextStyle.h"
 #include "CzechParagraphs.h"
 #include "platform/gui/Font.h"
 #include "platform/gui/QtFont.h"
@@ -33,10 +34,7 @@ void Setup() {
 void BM_RichTextLayout(benchmark::State& state) {
     Setup();
     TRPStyle sheet;
-    TFontInfo& style = *sheet.GetTextStyles().GetItem(0);
-    style.FontName = "Liberation Sans";
-    style.Size = 10;
-    style.Charset = gui::EASTEUROPE_CHARSET;
+    UseBenchTextStyle(sheet);
     TRPLayoutRPData data(&sheet);
     data.LeftMargin = data.RightMargin = kMargin;
     for (const std::string& p : Paragraphs())

@@ -4,6 +4,7 @@
 // of the same size. "FullScreen" paints the whole 600 x 800 client area;
 // "ScrollLine" scrolls by one line and paints only the strip that scrolling
 // uncovers (what both controls repaint after moving their pixels).
+#include "BenchTextStyle.h"
 #include "CzechParagraphs.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Controls.h"
@@ -32,10 +33,7 @@ struct RichDocument {
     RichDocument() {
         gui::EnsureWidgetApplication();
         gui::SetScreenPixelsPerInch(96);
-        TFontInfo& style = *sheet.GetTextStyles().GetItem(0);
-        style.FontName = "Liberation Sans";
-        style.Size = 10;
-        style.Charset = gui::EASTEUROPE_CHARSET;
+        UseBenchTextStyle(sheet);
         for (const std::string& p : Paragraphs())
             data.AddText(p, 0, 0);
         data.ClientHeight = kHeight;

@@ -3,6 +3,7 @@
 // the print component (copy of the view's document, formatting into pages,
 // printing) and through QTextDocument::print with the same text, font,
 // page and margins. Each iteration prints the whole document anew.
+#include "BenchTextStyle.h"
 #include "CzechParagraphs.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Font.h"
@@ -41,10 +42,7 @@ void Setup() {
 void BM_RPPrintToPdf(benchmark::State& state) {
     Setup();
     TRPStyle sheet;
-    TFontInfo& style = *sheet.GetTextStyles().GetItem(0);
-    style.FontName = "Liberation Sans";
-    style.Size = 10;
-    style.Charset = gui::EASTEUROPE_CHARSET;
+    UseBenchTextStyle(sheet);
     TRichPane pane;
     pane.SetStyle(&sheet);
     pane.LeftMargin = pane.RightMargin = pane.TopMargin = pane.BottomMargin = 0;

@@ -7,6 +7,7 @@
 // QTextEdit with the same paragraphs takes the same character through its
 // cursor at the same place. Every 32 characters the typed run is taken
 // out again outside the timing, so that the paragraph keeps its size.
+#include "BenchTextStyle.h"
 #include "CzechParagraphs.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Screen.h"
@@ -51,10 +52,7 @@ void BM_EditorTyping(benchmark::State& state) {
     gui::EnsureWidgetApplication();
     gui::SetScreenPixelsPerInch(96);
     TRPStyle sheet;
-    TFontInfo& style = *sheet.GetTextStyles().GetItem(0);
-    style.FontName = "Liberation Sans";
-    style.Size = 10;
-    style.Charset = gui::EASTEUROPE_CHARSET;
+    UseBenchTextStyle(sheet);
     TRichPaneEdit editor;
     editor.SetStyle(&sheet);
     editor.SetBounds(0, 0, 600, 400);
