@@ -361,6 +361,13 @@ void TChatServer::SendToRoom(const std::string& room, const std::string& message
 void TChatServer::Close(TClient& client, bool tellRoom) {
     if (client.closed) return;
     client.closed = true;
+    // A peer that closed while replies were under way resets the connection,
+    // and the failed reply lands here before its last requests were read:
+    // keep them in the record of what it sent.
+    char chunk[4096];
+    ssize_t n;
+    for (int i = 0; i < 64 && (n = ::recv(client.fd, chunk, sizeof chunk, MSG_DONTWAIT)) > 0; ++i)
+        rawInputs_[client.index].append(chunk, static_cast<size_t>(n));
     ::shutdown(client.fd, SHUT_RDWR);
     ::close(client.fd);
     client.fd = -1;
