@@ -85,6 +85,12 @@ void TRPEditRPData::BuildCaretPositions(int32_t Wanted) {
     }
 }
 
+void TRPEditRPData::BuildCaretPositionsAt(int32_t DrawOffset) {
+    const bool text = CaretDrawItemNo >= 0 && CaretDrawItemNo < DrawLines.Count() &&
+                      IsTextDrawItem(CaretDrawItemNo);
+    BuildCaretPositions(text ? DrawOffset - 2 : DrawOffset - 1);
+}
+
 void TRPEditRPData::AddTextPositions(CaretPass& P, int32_t DrawItemNo,
                                      const std::vector<int32_t>& Xs, int32_t Shift) {
     const TRPDrawLineInfo& d = *DrawLines.GetItem(DrawItemNo);
@@ -329,7 +335,7 @@ void TRPEditRPData::DoFormat(bool KeepPosition, bool Force, bool NoScrollRestore
         if (caretItem >= 0 && caretItem < GetItemCount()) {
             int32_t offset = 0;
             ItemToDrawItem(caretItem, caretOffset, CaretDrawItemNo, offset);
-            BuildCaretPositions(offset - 2);
+            BuildCaretPositionsAt(offset);
         } else if (DrawLines.Count() > 0) {
             Deselect(nullptr, false);
             CaretDrawItemNo = 0;
@@ -369,7 +375,7 @@ void TRPEditRPData::SetCaretAtItem(int32_t ItemNo, int32_t Offset) {
     int32_t drawOffset = 0;
     ItemToDrawItem(ItemNo, Offset, CaretDrawItemNo, drawOffset);
     if (CaretDrawItemNo < 0) return;
-    BuildCaretPositions(drawOffset - 2);
+    BuildCaretPositionsAt(drawOffset);
     ChangeCaret(false, true, false, true);
 }
 

@@ -101,6 +101,9 @@ public:
 
     // ---- caret ----
     void BuildCaretPositions(int32_t Wanted);
+    // The caret's line built with the caret at a draw-item offset (after a
+    // non-text item at offset 1, as after a character).
+    void BuildCaretPositionsAt(int32_t DrawOffset);
     void ChangeCaret(bool ForceCreate, bool MakeVisible, bool KeepCurStyles, bool RecheckResizer);
     void EnsureCaretItem();
     int32_t GetCaretItemNo();
@@ -137,9 +140,6 @@ public:
     void SetCurParaStyleFromData(int32_t Style);
     int32_t GetResolvedTextStyle() const;
     void InsertPageBreak();
-    // Paragraph breaks at the caret are built with the Enter key; until
-    // then splitting answers False and changes nothing.
-    virtual bool InsertParagraphBreak(bool LineBreak);
     bool HasPersistentCheckpoint(int32_t ItemNo) const;
     bool ParaHasPersistentCheckpoint(int32_t ItemNo) const;
     bool ReleasePersistentCheckpoint(int32_t ItemNo, bool ToPrevious);
@@ -206,7 +206,70 @@ public:
     // width: whether a change from OldWidth may have moved the widest line.
     bool ItemWidthChanged(int32_t ItemNo, int32_t OldWidth);
 
+    // ---- deleting and breaking at the caret ----
+    // (RPEditDelete.cpp, RPEditBackspace.cpp, RPEditDeleteKey.cpp,
+    // RPEditBreaks.cpp). Each operation is one undo group; a refusal beeps,
+    // changes nothing and answers False.
+    //
+    // Whether the selection may go as a whole: protected text, read-only
+    // paragraphs and persistent checkpoints that a join would bury refuse.
+    bool CanDeleteSelection();
+    // Removes the selection (group ugtDelete); the paragraphs at its ends
+    // join into one of the first one's style. True also when there was
+    // nothing to delete.
+    bool DeleteSelection();
+    // What precedes the caret: a word (Word), one whole character
+    // (WholeCharacter), else one code point; at a line start a page break,
+    // a list marker, an empty paragraph or the join with the line before.
+    // Internal marks the call made again at the end of the previous line.
+    void BackspaceAtCaret(bool Word, bool WholeCharacter, bool Internal);
+    // What follows the caret: one whole character, or at a paragraph end
+    // the join with the next paragraph. Ctrl changes nothing.
+    void DeleteAtCaret(bool Ctrl, bool Internal);
+    // The caret at an item position after an edit, off a list marker;
+    // ApplyParaStyle gives its whole paragraph the current paragraph style.
+    void PlaceCaretAtItem(int32_t ItemNo, int32_t Offset, bool ApplyParaStyle);
+    // Enter (or Shift+Enter with LineBreak) at the caret (group
+    // ugtTextEntry); lists continue, Enter on an empty list item ends one.
+    bool InsertParagraphBreak(bool LineBreak, bool Internal = false);
+    // A copy of the list marker that begins the paragraph of item From,
+    // inserted at At (recorded when Recorded); False without a marker.
+    bool DuplicateListMarker(int32_t From, int32_t At, bool& WidthChanged, bool Recorded);
+    // Whether the editor lets an edit start now (read-only refuses with a
+    // beep); a document without an editor always may.
+    bool RequestEditFromData();
+
 private:
+    // ---- deleting and breaking: shared steps ----
+    void DeleteSelectionCore();
+    // An edit that failed part-way: its group ends and the layout is made
+    // whole again.
+    void FinishFailedEdit();
+    // Whether items First..Last hold list markers or numbered sequences,
+    // whose numbering follows them.
+    bool RangeHoldsLists(int32_t First, int32_t Last) const;
+    void RenumberListsAfterEdit(bool ListsTouched, int32_t FromItem);
+    // The paragraph of the caret takes the current paragraph style whole.
+    void ApplyParaStyleOfCaret();
+    // Backspace and Delete; FirstDraw..LastDraw is the reformat range.
+    void BackspaceInParagraph(int32_t ItemNo, int32_t C, bool Word, bool WholeCharacter,
+                              int32_t FirstDraw, int32_t LastDraw);
+    void BackspaceAtLineStart(int32_t ItemNo, int32_t FirstDraw, int32_t LastDraw);
+    void DeleteCharsAtCaret(int32_t ItemNo, int32_t Position, int32_t Count, int32_t FirstDraw,
+                            int32_t LastDraw);
+    void ReplaceByEmptyTextItem(int32_t ItemNo, int32_t FirstDraw, int32_t LastDraw);
+    void DeleteItemAtCaret(int32_t ItemNo, int32_t FirstDraw, int32_t LastDraw);
+    // In its own group unless GroupType is ugtNone (then in the open one).
+    void RemovePageBreakAt(int32_t ItemNo, TRPUndoGroupType GroupType);
+    void DeleteInLine(bool Ctrl, bool Internal);
+    void DeleteAtParagraphEnd(int32_t ItemNo, int32_t FirstDraw, int32_t LastDraw);
+    void RemoveEmptyItem(int32_t ItemNo, bool Forward, int32_t FirstDraw, int32_t LastDraw);
+    void JoinNextParagraph(int32_t ItemNo, int32_t FirstDraw, int32_t LastDraw);
+    // Enter and Shift+Enter.
+    bool BreakAtLineBoundary(int32_t ItemNo, bool LineBreak, bool Internal);
+    bool BreakBeforeItem(int32_t ItemNo, bool LineBreak);
+    bool SplitItemAtCaret(int32_t ItemNo, int32_t Position, bool LineBreak);
+
     struct CaretPass;
     void AddPlainPositions(CaretPass& P, int32_t DrawItemNo, bool FirstOfLine);
     bool AddComplexPositions(CaretPass& P, int32_t DrawItemNo, bool FirstOfLine);

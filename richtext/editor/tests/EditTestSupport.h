@@ -7,8 +7,12 @@
 #include "platform/rtl/Streams.h"
 #include "richtext/editor/RPEditRPData.h"
 #include "richtext/editor/RichPaneEdit.h"
+#include "richtext/model/RPItem.h"
+#include "richtext/model/RPUni.h"
 #include "richtext/view/tests/LayoutTestSupport.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,6 +63,58 @@ protected:
         }
         out.push_back("height " + std::to_string(d.LayoutHeight) + " width " +
                       std::to_string(d.LayoutWidth) + " wrap " + std::to_string(d.WrapWidth));
+        return out;
+    }
+
+    // The full layout of a copy made through RPF.
+    std::vector<std::string> FullLayoutOfCopy() {
+        rtl::TMemoryStream stream(Rpf(*editor));
+        std::unique_ptr<TRichPaneEdit> copy = MakeEditor();
+        copy->SetBounds(0, 0, editor->GetWidth(), editor->GetHeight());
+        EXPECT_TRUE(copy->LoadRPFFromStream(stream));
+        copy->FormatDocument();
+        return Layout(copy->EditData());
+    }
+    // The layout an edit left equals a full layout of the same document.
+    void CheckLayout(const std::string& What) {
+        const std::vector<std::string> partial = Layout(Data()), full = FullLayoutOfCopy();
+        for (size_t i = 0; i < std::min(partial.size(), full.size()); ++i)
+            ASSERT_EQ(partial[i], full[i]) << What;
+        ASSERT_EQ(partial.size(), full.size()) << What;
+    }
+    // Items in one line: "P" a paragraph start, "L" a line break, "+" an
+    // item continuing its line; then the text (UTF-16 beyond ASCII as
+    // \uXXXX), "[M]" a list marker, "[#style]" another item, and the
+    // style ("s"), paragraph style ("p"), page break ("pb") and checkpoint
+    // ("cp") where they are not plain.
+    static std::string Dump(const TRPEditRPData& d) {
+        std::string out;
+        for (int32_t i = 0; i < d.GetItemCount(); ++i) {
+            const TCustomRPItemInfo& item = *d.GetItem(i);
+            if (!out.empty()) out += ' ';
+            out += item.IsParaStart() ? "P" : (item.GetBR() ? "L" : "+");
+            if (item.StyleNo == rpsListMarker) {
+                out += "[M]";
+            } else if (item.StyleNo < 0) {
+                out += "[" + std::to_string(item.StyleNo) + "]";
+            } else {
+                out += '\'';
+                if (item.ItemOptions & rpioUnicode) {
+                    for (char16_t ch : RPRawToWideString(d.GetRawItemText(i))) {
+                        char hex[8];
+                        std::snprintf(hex, sizeof hex, "\\u%04X", static_cast<unsigned>(ch));
+                        out += ch < 0x80 ? std::string(1, static_cast<char>(ch)) : hex;
+                    }
+                } else {
+                    out += d.GetRawItemText(i);
+                }
+                out += '\'';
+                if (item.StyleNo != 0) out += "s" + std::to_string(item.StyleNo);
+            }
+            if (item.ParaNo != 0) out += "p" + std::to_string(item.ParaNo);
+            if (item.GetPageBreakBefore()) out += "pb";
+            if (item.Checkpoint) out += "cp";
+        }
         return out;
     }
 
