@@ -62,6 +62,22 @@ protected:
         return out;
     }
 
+    // The full layout of a copy made through RPF.
+    std::vector<std::string> FullLayoutOfCopy() {
+        rtl::TMemoryStream stream(Rpf(*editor));
+        std::unique_ptr<TRichPaneEdit> copy = MakeEditor();
+        EXPECT_TRUE(copy->LoadRPFFromStream(stream));
+        copy->FormatDocument();
+        return Layout(copy->EditData());
+    }
+    // The editor's layout, made in parts by edits, equals a full layout.
+    void CheckLayout(const std::string& What) {
+        const std::vector<std::string> partial = Layout(Data()), full = FullLayoutOfCopy();
+        for (size_t i = 0; i < std::min(partial.size(), full.size()); ++i)
+            ASSERT_EQ(partial[i], full[i]) << What;
+        ASSERT_EQ(partial.size(), full.size()) << What;
+    }
+
     TRPStyle sheet;
     std::unique_ptr<TRichPaneEdit> editor;
 };
