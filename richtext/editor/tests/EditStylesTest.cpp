@@ -32,21 +32,6 @@ protected:
         bool Text, Whole;
     };
 
-    // Each item as "text/style/para", a continuing item marked with "+".
-    std::string Items() {
-        std::string out;
-        TRPEditRPData& d = Data();
-        for (int32_t i = 0; i < d.GetItemCount(); ++i) {
-            if (i > 0) out += " ";
-            if (!d.GetItem(i)->IsParaStart()) out += "+";
-            std::string text = d.GetRawItemText(i);
-            if (RPIsUnicodeText(d.GetItemOptions(i)))
-                text = "u:" + rtl::Utf16ToUtf8(RPRawToWideString(text));
-            out += text + "/" + std::to_string(d.GetItemStyle(i)) + "/" +
-                   std::to_string(d.GetItemPara(i));
-        }
-        return out;
-    }
     std::string Selected() {
         int32_t a = -1, ao = 0, b = -1, bo = 0;
         Data().GetSelectionBounds(a, ao, b, bo, false);
@@ -56,35 +41,6 @@ protected:
     void Select(int32_t A, int32_t AO, int32_t B, int32_t BO) {
         Data().SetCaretAtItem(B, BO);
         Data().SetSelectionBounds(A, AO, B, BO);
-    }
-    // Runs the operation in one group; checks the layout, then that Undo
-    // and Redo give back the bytes. Answers the number of records.
-    int32_t Recorded(TRPUndoGroupType Type, const std::function<void()>& Operation,
-                     bool CompareBytes = true) {
-        const std::string before = Rpf(*editor), items = Items();
-        const int32_t groups = Data().UndoList.Count();
-        Data().BeginUndoItem(Type, false);
-        Operation();
-        Data().EndUndoItem();
-        CheckLayout("after");
-        const std::string after = Rpf(*editor), changed = Items();
-        int32_t records = 0;
-        if (Data().UndoList.Count() > groups)
-            records = Data().UndoList.GetItem(Data().UndoList.Count() - 1)->Count();
-        if (records == 0) return 0;
-        Data().UndoList.Undo(Data());
-        CheckLayout("undo");
-        EXPECT_EQ(Items(), items);
-        if (CompareBytes) {
-            EXPECT_EQ(Rpf(*editor), before);
-        }
-        Data().RedoList.Redo(Data());
-        CheckLayout("redo");
-        EXPECT_EQ(Items(), changed);
-        if (CompareBytes) {
-            EXPECT_EQ(Rpf(*editor), after);
-        }
-        return records;
     }
     std::vector<Call> calls;
 };
