@@ -177,7 +177,8 @@ void TRPEditRPData::DeleteItemAtCaret(int32_t ItemNo, int32_t FirstDraw, int32_t
         Beep();
         return;
     }
-    const bool listsTouched = RangeHoldsLists(ItemNo, ItemNo);
+    TRPAffectedLists lists;
+    CollectAffectedLists(ItemNo, ItemNo, true, lists);
     const int32_t oldCount = GetItemCount();
     const int32_t oldWidth = GetItemMinWidth(ItemNo);
     const TCustomRPItemInfo& gone = *GetItem(ItemNo);
@@ -219,7 +220,7 @@ void TRPEditRPData::DeleteItemAtCaret(int32_t ItemNo, int32_t FirstDraw, int32_t
         targetOffs = GetItemStartOffset(0);
     }
     PlaceCaretAtItem(target, targetOffs, false);
-    RenumberListsAfterEdit(listsTouched, target);
+    RenumberLists(target, lists.ListNos, lists.SeqNames);
     UpdateView();
 }
 

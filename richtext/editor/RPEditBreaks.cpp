@@ -179,7 +179,7 @@ bool TRPEditRPData::BreakAtLineBoundary(int32_t ItemNo, bool LineBreak, bool Int
     FormatParasAroundDrawItems(CaretDrawItemNo, CaretDrawItemNo, GetItemCount() - oldCount, true);
     if (widthChanged && LayoutWidthOutdated()) Format(false);
     PlaceCaretAtItem(caretItem, GetItemStartOffset(caretItem), false);
-    RenumberListsAfterEdit(markerCopied, caretItem);
+    if (markerCopied) RenumberListsOfRange(caretItem, caretItem);
     return true;
 }
 
@@ -214,7 +214,7 @@ bool TRPEditRPData::BreakBeforeItem(int32_t ItemNo, bool LineBreak) {
     ReformatAfterEdit(widthChanged || (noWrap && oldWidth >= LayoutWidth), first, last,
                       GetItemCount() - oldCount);
     PlaceCaretAtItem(caretItem, GetItemStartOffset(caretItem), false);
-    RenumberListsAfterEdit(markerCopied, caretItem);
+    if (markerCopied) RenumberListsOfRange(caretItem, caretItem);
     UpdateView();
     return true;
 }
@@ -254,7 +254,7 @@ bool TRPEditRPData::SplitItemAtCaret(int32_t ItemNo, int32_t Position, bool Line
     ReformatAfterEdit(widthChanged || (noWrap && oldWidth >= LayoutWidth), first, last,
                       GetItemCount() - oldCount);
     PlaceCaretAtItem(at, GetItemStartOffset(at), false);
-    RenumberListsAfterEdit(markerCopied, at);
+    if (markerCopied) RenumberListsOfRange(at, at);
     UpdateView();
     return true;
 }

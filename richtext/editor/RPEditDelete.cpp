@@ -123,7 +123,8 @@ void TRPEditRPData::DeleteSelectionCore() {
     MoveOffListMarker(start, startOffs, true);
     MoveOffListMarker(end, endOffs, true);
     const int32_t oldCount = GetItemCount();
-    const bool listsTouched = RangeHoldsLists(start, end);
+    TRPAffectedLists lists;
+    CollectAffectedLists(start, end, true, lists);
     const bool widestGoes = GetRangeMinWidth(start, end) >= LayoutWidth;
     bool widthChanged = false, changed = false;
 
@@ -218,8 +219,8 @@ void TRPEditRPData::DeleteSelectionCore() {
     RestartLiveSpelling(caretItem, caretOffs, true);
     ReformatAfterEdit(widthChanged || widestGoes, firstDraw, lastDraw, GetItemCount() - oldCount);
     PlaceCaretAtItem(caretItem, caretOffs, false);
-    ApplyParaStyleOfCaret();
-    RenumberListsAfterEdit(listsTouched, GetFirstParaItem(GetCaretItemNo()));
+    ApplyParaStyleCore(GetItemPara(GetCaretItemNo()), 0);
+    RenumberLists(GetFirstParaItem(GetCaretItemNo()), lists.ListNos, lists.SeqNames);
     UpdateView();
     DoEditorChange(true);
     DoSelect();

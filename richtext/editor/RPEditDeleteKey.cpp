@@ -138,6 +138,8 @@ void TRPEditRPData::RemoveEmptyItem(int32_t ItemNo, bool Forward, int32_t FirstD
         Beep();
         return;
     }
+    TRPAffectedLists lists;
+    if (afterMarker) CollectAffectedLists(ItemNo - 1, ItemNo, true, lists);
     const int32_t oldCount = GetItemCount();
     bool changed = false, widthChanged = false;
     if (Forward && ItemNo + 1 < GetItemCount() && !GetItem(ItemNo)->GetBR())
@@ -162,7 +164,7 @@ void TRPEditRPData::RemoveEmptyItem(int32_t ItemNo, bool Forward, int32_t FirstD
     RestartLiveSpelling(target, offset, false);
     ReformatAfterEdit(widthChanged, FirstDraw, LastDraw, GetItemCount() - oldCount);
     PlaceCaretAtItem(target, offset, !Forward);
-    RenumberListsAfterEdit(afterMarker, target);
+    RenumberLists(target, lists.ListNos, lists.SeqNames);
     UpdateView();
 }
 
@@ -176,6 +178,8 @@ void TRPEditRPData::JoinNextParagraph(int32_t ItemNo, int32_t FirstDraw, int32_t
         Beep();
         return;
     }
+    TRPAffectedLists lists;
+    if (marker) CollectAffectedLists(next, next, true, lists);
     const int32_t oldCount = GetItemCount();
     const int32_t endOffset = GetItemEndOffset(ItemNo);
     bool changed = false, widthChanged = false;
@@ -193,7 +197,7 @@ void TRPEditRPData::JoinNextParagraph(int32_t ItemNo, int32_t FirstDraw, int32_t
     }
     ReformatAfterEdit(true, FirstDraw, LastDraw, GetItemCount() - oldCount);
     PlaceCaretAtItem(ItemNo, endOffset, true);
-    RenumberListsAfterEdit(marker, ItemNo);
+    RenumberLists(ItemNo, lists.ListNos, lists.SeqNames);
     UpdateView();
 }
 

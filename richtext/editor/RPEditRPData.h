@@ -206,6 +206,55 @@ public:
     // width: whether a change from OldWidth may have moved the widest line.
     bool ItemWidthChanged(int32_t ItemNo, int32_t OldWidth);
 
+    // ---- document-level styles, lists and item resizing ----
+    // (RPEditParaStyles.cpp, RPEditTextStyles.cpp, RPEditLists.cpp,
+    // RPEditResizing.cpp.) None opens an undo group except where said; the
+    // editor control's operations open it and ask RequestEdit first.
+
+    // Mode 0 gives the paragraphs of the selection (or of the caret)
+    // paragraph style Value; another Mode converts each paragraph's style
+    // through the editor's CurStyleConversion with Value as its user data.
+    void ApplyParaStyleCore(int32_t Value, int32_t Mode);
+    // The editor's conversion of a text style (the style itself without a
+    // conversion routine).
+    int32_t ConvertTextStyleNo(int32_t OldStyleNo, int32_t ParaStyleNo, int32_t UserData,
+                               bool WholeParagraphs);
+    // Converts the text styles of the selection (WholeParagraphs: of its
+    // whole paragraphs) through the editor's CurStyleConversion as one
+    // ugtTextStyle group: text items are split at the selection's ends and
+    // rejoined afterwards. Without a selection only the current text style
+    // changes (and an empty caret item with it).
+    void ApplyStyleConversion(int32_t UserData, int32_t Mode, bool WholeParagraphs);
+    // A non-text item that draws text converts its associated text style;
+    // the change is recorded.
+    void ConvertAssociatedTextStyle(int32_t ItemIndex, int32_t UserData);
+    void DoStyleConversion(int32_t& StyleNo, int32_t ParaNo, bool Flag, int32_t UserData) override;
+
+    // Operation 0 applies list ListNo at level LevelOrDelta (negative: the
+    // old level, or 0) to the selected paragraphs, 1 removes their markers,
+    // 2 shifts their levels by LevelOrDelta; one ugtList group.
+    void ApplyListOperation(int32_t Operation, int32_t ListNo, int32_t LevelOrDelta,
+                            int32_t StartFrom, bool UseStartFrom);
+    // Lays out again (recorded, so that undo and redo do too) the
+    // paragraphs after FromItem up to the last marker of the lists and the
+    // last item of the sequences whose numbers a change before it moved.
+    void RenumberLists(int32_t FromItem, const TRPIntegerList& ListNos,
+                       const std::vector<std::string>& SeqNames);
+    // The lists with text numbers and the sequences (names lower-cased,
+    // sorted, unique) that items First..Last, widened to paragraphs, hold;
+    // the positions in the marker and sequence lists of the first of them
+    // (FirstPositions) or of the last minus one; LastItem the range's end.
+    struct TRPAffectedLists {
+        TRPIntegerList ListNos;
+        std::vector<std::string> SeqNames;
+        int32_t MarkerPosition = -1;
+        int32_t SeqPosition = -1;
+        int32_t LastItem = -1;
+    };
+    bool CollectAffectedLists(int32_t First, int32_t Last, bool FirstPositions,
+                              TRPAffectedLists& Lists);
+    void RenumberListsOfRange(int32_t First, int32_t Last);
+
     // ---- deleting and breaking at the caret ----
     // (RPEditDelete.cpp, RPEditBackspace.cpp, RPEditDeleteKey.cpp,
     // RPEditBreaks.cpp). Each operation is one undo group; a refusal beeps,
@@ -245,12 +294,6 @@ private:
     // An edit that failed part-way: its group ends and the layout is made
     // whole again.
     void FinishFailedEdit();
-    // Whether items First..Last hold list markers or numbered sequences,
-    // whose numbering follows them.
-    bool RangeHoldsLists(int32_t First, int32_t Last) const;
-    void RenumberListsAfterEdit(bool ListsTouched, int32_t FromItem);
-    // The paragraph of the caret takes the current paragraph style whole.
-    void ApplyParaStyleOfCaret();
     // Backspace and Delete; FirstDraw..LastDraw is the reformat range.
     void BackspaceInParagraph(int32_t ItemNo, int32_t C, bool Word, bool WholeCharacter,
                               int32_t FirstDraw, int32_t LastDraw);
@@ -281,6 +324,22 @@ private:
     void AddRecord(std::unique_ptr<TRPUndoInfo> Record);
     void DrawCustomCaret(gui::TCanvas& Canvas);
     void EraseCustomCaret(gui::TCanvas& Canvas);
+
+    // ---- helpers of the style and list operations ----
+    struct TRPStyledSelection;
+    bool ParaNoWouldChange(int32_t ItemNo, int32_t Para) const;
+    int32_t KeepUnicodeStyle(int32_t ItemNo, int32_t StyleNo);
+    void ConvertItem(int32_t ItemNo, int32_t UserData);
+    void ConvertItemWhole(int32_t ItemNo, int32_t UserData);
+    void CutHead(int32_t ItemNo, int32_t Pos, int32_t& Delta);
+    void CutTail(int32_t ItemNo, int32_t Pos, int32_t& Delta);
+    void ConvertSelectedItems(TRPStyledSelection& S, int32_t UserData);
+    void JoinConvertedItems(TRPStyledSelection& S);
+    void ReformatParasAfterStyling(int32_t FirstDraw, int32_t LastDraw, int32_t Delta,
+                                   bool WidthChanged);
+    void ParaDrawRange(int32_t FirstItem, int32_t LastItem, int32_t& FirstDraw,
+                       int32_t& LastDraw) const;
+    bool styleWholeParagraphs_ = false;
 };
 
 } // namespace richtext

@@ -51,6 +51,11 @@ public:
         OnChange, OnCaretMove;
     TRPDrawCustomCaretEvent OnDrawCustomCaret;
     TRPMeasureCustomCaretEvent OnMeasureCustomCaret;
+    // The conversion the style operations ask for each style they change:
+    // (editor, old style, paragraph style, user data, applied to text, new
+    // style in and out, whole paragraphs).
+    std::function<void(TCustomRichPaneEdit&, int32_t, int32_t, int32_t, bool, int32_t&, bool)>
+        CurStyleConversion;
 
     TRPEditRPData& EditData() const;
 

@@ -32,6 +32,11 @@ protected:
         TParaInfos& paras = sheet.GetParaStyles();
         paras.Add()->Options.Include(rppaoReadOnly);
         paras.Add()->Options.Include(rppaoDoNotWantReturns);
+        TRPListLevel& level = *sheet.GetListStyles().Add()->Levels.Add();
+        level.ListType = rplstDecimal;
+        level.FormatString = "%0:s.";
+        level.MarkerIndent = 10;
+        level.LeftIndent = 30;
     }
 
 public:
@@ -48,6 +53,20 @@ public:
         auto tab = std::make_unique<TRPTabItemInfo>();
         tab->ParaNo = Para;
         Data().AddItem({}, std::move(tab));
+    }
+    // Paragraphs of the numbered list 1.
+    void Numbered(std::initializer_list<const char*> Texts) {
+        for (const char* text : Texts) {
+            T(text);
+            Data().SetItemListInfo(Data().GetItemCount() - 1, 1, false, 0, 0, 0);
+        }
+    }
+    std::string Numbers() {
+        std::string out;
+        for (int32_t i = 0; i < Data().GetItemCount(); ++i)
+            if (auto* marker = dynamic_cast<TRPMarkerItemInfo*>(Data().GetItem(i)))
+                out += marker->MarkerText;
+        return out;
     }
     void LineBreakAt(int32_t ItemNo) {
         Data().GetItem(ItemNo)->SetContinuesPrevItem(false);
@@ -68,6 +87,8 @@ public:
         bool result = true;
         // Where the caret ends; -1 not checked.
         int32_t caretItem = -1, caretOffs = -1;
+        // The list numbers after the operation; none not checked.
+        const char* numbers = nullptr;
     };
 
     void Run(const Case& c) {
@@ -83,9 +104,13 @@ public:
             Data().SetSelectionBounds(c.startItem, c.startOffs, c.endItem, c.endOffs);
         }
         const std::string before = Dump(Data()), rpfBefore = Rpf(*editor);
+        const std::string numbersBefore = Numbers();
         EXPECT_EQ(c.act(Data()), c.result);
         const std::string after = Dump(Data()), rpfAfter = Rpf(*editor);
         EXPECT_EQ(after, c.after);
+        if (c.numbers) {
+            EXPECT_EQ(Numbers(), c.numbers);
+        }
         CheckLayout("after");
         if (c.caretItem >= 0) {
             EXPECT_EQ(Data().GetCaretItemNo(), c.caretItem);
@@ -100,11 +125,17 @@ public:
         Data().UndoList.Undo(Data());
         EXPECT_EQ(Dump(Data()), before);
         EXPECT_EQ(Rpf(*editor), rpfBefore);
+        if (c.numbers) {
+            EXPECT_EQ(Numbers(), numbersBefore);
+        }
         CheckLayout("undo");
         ASSERT_EQ(Data().RedoList.Count(), 1);
         Data().RedoList.Redo(Data());
         EXPECT_EQ(Dump(Data()), after);
         EXPECT_EQ(Rpf(*editor), rpfAfter);
+        if (c.numbers) {
+            EXPECT_EQ(Numbers(), c.numbers);
+        }
         CheckLayout("redo");
     }
 };
@@ -346,6 +377,22 @@ TEST_F(EditDeleteTest, Delete) {
         {"a modify-protected text refuses",
          [](EditDeleteTest& t) { t.T("abc", 0, ModifyProtected); }, 0, 2, Caret, 0, Delete,
          "P'abc's5"},
+    };
+    for (const Case& c : cases)
+        Run(c);
+}
+
+TEST_F(EditDeleteTest, NumberedListsRenumberInTheSameUndoStep) {
+    const Fill list = [](EditDeleteTest& t) { t.Numbered({"aa", "bb", "cc"}); };
+    const Case cases[] = {
+        {"a selection across two list items", list, 1, 2, 3, 2, DeleteSelection,
+         "P[M] +'ab' P[M] +'cc'", true, 1, 2, "1.2."},
+        {"Backspace at a list item's start", list, 3, 1, Caret, 0, Backspace,
+         "P[M] +'aa' P'bb' P[M] +'cc'", true, 2, 1, "1.2."},
+        {"Delete before a list item", list, 1, 3, Caret, 0, Delete, "P[M] +'aabb' P[M] +'cc'", true,
+         1, 3, "1.2."},
+        {"Enter inside a list item", list, 1, 2, Caret, 0, Enter,
+         "P[M] +'a' P[M] +'a' P[M] +'bb' P[M] +'cc'", true, 3, 1, "1.2.3.4."},
     };
     for (const Case& c : cases)
         Run(c);

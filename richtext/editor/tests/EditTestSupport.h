@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,7 +76,7 @@ protected:
         copy->FormatDocument();
         return Layout(copy->EditData());
     }
-    // The layout an edit left equals a full layout of the same document.
+    // The editor's layout, made in parts by edits, equals a full layout.
     void CheckLayout(const std::string& What) {
         const std::vector<std::string> partial = Layout(Data()), full = FullLayoutOfCopy();
         for (size_t i = 0; i < std::min(partial.size(), full.size()); ++i)
@@ -118,6 +119,51 @@ protected:
         return out;
     }
 
+    // Each item as "text/style/para", a continuing item marked with "+".
+    std::string Items() {
+        std::string out;
+        TRPEditRPData& d = Data();
+        for (int32_t i = 0; i < d.GetItemCount(); ++i) {
+            if (i > 0) out += " ";
+            if (!d.GetItem(i)->IsParaStart()) out += "+";
+            std::string text = d.GetRawItemText(i);
+            if (RPIsUnicodeText(d.GetItemOptions(i)))
+                text = "u:" + rtl::Utf16ToUtf8(RPRawToWideString(text));
+            out += text + "/" + std::to_string(d.GetItemStyle(i)) + "/" +
+                   std::to_string(d.GetItemPara(i));
+        }
+        return out;
+    }
+    // Runs the operation (in a group of Type unless ugtNone: the operation
+    // opens its own); checks the layout, then that Undo and Redo give back
+    // the items and the RPF bytes. Answers the number of records.
+    int32_t Recorded(TRPUndoGroupType Type, const std::function<void()>& Operation,
+                     bool CompareBytes = true) {
+        const std::string before = Rpf(*editor), items = Items();
+        const int32_t groups = Data().UndoList.Count();
+        if (Type != ugtNone) Data().BeginUndoItem(Type, false);
+        Operation();
+        if (Type != ugtNone) Data().EndUndoItem();
+        CheckLayout("after");
+        const std::string after = Rpf(*editor), changed = Items();
+        int32_t records = 0;
+        if (Data().UndoList.Count() > groups)
+            records = Data().UndoList.GetItem(Data().UndoList.Count() - 1)->Count();
+        if (records == 0) return 0;
+        Data().UndoList.Undo(Data());
+        CheckLayout("undo");
+        EXPECT_EQ(Items(), items);
+        if (CompareBytes) {
+            EXPECT_EQ(Rpf(*editor), before);
+        }
+        Data().RedoList.Redo(Data());
+        CheckLayout("redo");
+        EXPECT_EQ(Items(), changed);
+        if (CompareBytes) {
+            EXPECT_EQ(Rpf(*editor), after);
+        }
+        return records;
+    }
     TRPStyle sheet;
     std::unique_ptr<TRichPaneEdit> editor;
 };
