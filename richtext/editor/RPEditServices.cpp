@@ -280,6 +280,7 @@ void TRPEditRPData::StopCustomCaretTimer() {
 
 void TRPEditRPData::AfterFormatDone() {
     TRichPaneRPData::AfterFormatDone();
+    UpdateResizer();
     StopCustomCaretTimer();
     StartCustomCaretTimer();
 }
