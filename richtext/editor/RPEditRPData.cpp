@@ -38,6 +38,7 @@ void TRPEditRPData::Clear() {
 }
 
 void TRPEditRPData::ClearFormatting() {
+    Resizer.reset();
     CharPositions.clear();
     CaretDrawItemNo = -1;
     CaretOffs = -1;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "richtext/editor/RPCharPos.h"
+#include "richtext/editor/RPItemResizer.h"
 #include "richtext/editor/RPUndoList.h"
 #include "richtext/view/RichPaneRPData.h"
 
@@ -30,6 +31,8 @@ constexpr uint32_t rpstMergingEditedUndo = 0x8000;
 constexpr uint32_t rpstStylesFromCaret = 0x80000;
 constexpr uint32_t rpstApplyingStyles = 0x800000;
 constexpr uint32_t rpstInsertingText = 0x1000000;
+// The view flag that lets a read-only editor resize and drag items still.
+constexpr uint16_t rpdfReadOnlyItemEditing = 0x200;
 
 // The text and objects of items taken out of (or put into) a document.
 struct TRPStoredItem {
@@ -254,6 +257,26 @@ public:
     bool CollectAffectedLists(int32_t First, int32_t Last, bool FirstPositions,
                               TRPAffectedLists& Lists);
     void RenumberListsOfRange(int32_t First, int32_t Last);
+
+    // The handles of the one selected picture or control (none otherwise).
+    std::unique_ptr<TRPItemResizer> Resizer;
+    void UpdateResizer();
+    void UpdateResizerIfMoved();
+    // Escape during a drag: the frame goes, nothing changes. False when
+    // no drag runs.
+    bool CancelResizing();
+    // One ugtModifyItem group: a control takes the size, a picture the
+    // size inside its border spacing.
+    void ResizeItem(int32_t ItemIndex, int32_t NewWidth, int32_t NewHeight);
+    void PaintHook(gui::TCanvas& Canvas, int32_t XShift, int32_t YShift, int32_t FirstDrawItem,
+                   int32_t LastDrawItem) override;
+    void ToggleOverlay() override;
+    void MouseDown(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseMove(gui::TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X, int32_t Y) override;
+    // A click that selected nothing on a resizable item selects the item.
+    void AdjustMouseUpSelection() override;
+    void AfterSelectionChange(bool Moved) override;
 
     // ---- deleting and breaking at the caret ----
     // (RPEditDelete.cpp, RPEditBackspace.cpp, RPEditDeleteKey.cpp,

@@ -276,6 +276,7 @@ void TRPEditRPData::StopCustomCaretTimer() {
 
 void TRPEditRPData::AfterFormatDone() {
     TRichPaneRPData::AfterFormatDone();
+    UpdateResizer();
     StopCustomCaretTimer();
     StartCustomCaretTimer();
 }

@@ -4,11 +4,13 @@
 // one Undo and Redo giving back the RPF bytes from before and after.
 #include "EditTestSupport.h"
 
+#include "richtext/model/RPGraphicItem.h"
 #include "richtext/model/RPItem.h"
 #include "richtext/model/RPLabelItem.h"
 #include "richtext/model/RPUni.h"
 
 #include <functional>
+#include <tuple>
 
 using namespace richtext;
 using namespace richtext::testing;
@@ -245,6 +247,53 @@ TEST_F(TextStyles, ALabelConvertsItsTextStyleRecorded) {
     EXPECT_EQ(Data().GetItem(1)->GetAssociatedTextStyleNo(), 1);
     Data().UndoList.Undo(Data());
     EXPECT_EQ(Data().GetItem(1)->GetAssociatedTextStyleNo(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A picture standing in for an item with sub-documents (a table).
+class SubDocItem : public TRPGraphicItemInfo {
+public:
+    std::vector<std::tuple<int32_t, bool, int32_t>>* Calls = nullptr;
+    void ApplyConversionToSubDocs(int32_t UserData, bool InnerSelectionOnly,
+                                  int32_t Mode) override {
+        Calls->emplace_back(UserData, InnerSelectionOnly, Mode);
+    }
+};
+
+TEST_F(ParaStyles, ItemsWithSubDocumentsConvertOnlyWhenSelected) {
+    std::vector<std::tuple<int32_t, bool, int32_t>> conversions;
+    editor->Clear();
+    Data().AddText("a", 0, 0);
+    auto item = std::make_unique<SubDocItem>();
+    item->Image = std::make_unique<gui::TBitmap>(10, 10);
+    item->Calls = &conversions;
+    item->SetContinuesPrevItem(true);
+    SubDocItem& table = *item;
+    Data().AddItem({}, std::move(item));
+    Data().AppendRawText("b", 0, -1, {});
+    editor->FormatDocument();
+    // The caret at the item: its paragraph changes, its insides do not.
+    Data().SetCaretAtItem(1, 0);
+    Data().ApplyParaStyleCore(1, 0);
+    EXPECT_TRUE(conversions.empty());
+    EXPECT_EQ(Data().GetItemPara(1), 1);
+    // A selection over it converts inside it too.
+    Select(0, 1, 2, 2);
+    Data().ApplyParaStyleCore(2, 0);
+    ASSERT_EQ(conversions.size(), 1u);
+    EXPECT_EQ(conversions[0], std::make_tuple(2, false, 0));
+    // A selection inside it: the item does all the work.
+    Data().PartiallySelectedItem = &table;
+    Data().ApplyParaStyleCore(3, 4);
+    Data().ApplyStyleConversion(1, RPTextStylesConversion, false);
+    Data().PartiallySelectedItem = nullptr;
+    ASSERT_EQ(conversions.size(), 3u);
+    EXPECT_EQ(conversions[1], std::make_tuple(3, true, 4));
+    EXPECT_EQ(conversions[2], std::make_tuple(1, true, RPTextStylesConversion));
+    EXPECT_EQ(Data().GetItemPara(1), 2);
 }
 
 } // namespace
