@@ -11,6 +11,7 @@
 #include "richtext/model/RPTabItem.h"
 
 #include <functional>
+#include <random>
 
 using namespace richtext;
 using namespace richtext::testing;
@@ -475,6 +476,102 @@ TEST_F(EditDeleteTest, ParagraphAndLineBreaks) {
     };
     for (const Case& c : cases)
         Run(c);
+}
+
+} // namespace
+
+namespace {
+
+// Random documents (styles, lists, line breaks, tabs, UTF-16 text with
+// surrogate pairs and combining marks) edited by random deletions,
+// Backspaces, Deletes and breaks at random places: after each the layout
+// equals a full one; undoing everything gives back the first RPF bytes,
+// redoing everything the last.
+TEST_F(EditDeleteTest, RandomEditsKeepLayoutAndUndoRedo) {
+    std::mt19937 rng(11);
+    auto pick = [&](int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(rng); };
+    const std::u16string words[] = {
+        u"ab", u"slovo ", u"\u017Elu\u0165ou\u010Dk\u00FD", u"\U0001F600", u"e\u0301", u" x ", u""};
+    for (int32_t round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        editor->Clear();
+        for (int32_t n = 3 + pick(8); n > 0; --n) {
+            const bool first = Data().GetItemCount() == 0;
+            switch (first ? 0 : pick(6)) {
+            case 0:
+                T("text " + std::to_string(n), pick(4), pick(2));
+                break;
+            case 1:
+                U(words[pick(7)] + words[pick(7)], pick(2) ? 0 : -1);
+                break;
+            case 2:
+                U(words[pick(7)], -1);
+                LineBreakAt(Data().GetItemCount() - 1);
+                break;
+            case 3:
+                Tab(-1);
+                break;
+            case 4:
+                Numbered({"li"});
+                break;
+            default:
+                Marker();
+                U(words[pick(7)], -1);
+            }
+        }
+        editor->FormatDocument();
+        const std::string start = Rpf(*editor);
+        for (int32_t step = 0; step < 12; ++step) {
+            SCOPED_TRACE(step);
+            const int32_t count = Data().GetItemCount();
+            const int32_t a = pick(count), b = pick(count);
+            auto offsetIn = [&](int32_t i) {
+                return Data().GetItemStartOffset(i) +
+                       pick(Data().GetItemEndOffset(i) - Data().GetItemStartOffset(i) + 1);
+            };
+            const int32_t aOffs = offsetIn(a), bOffs = offsetIn(b);
+            Data().SetCaretAtItem(b, bOffs);
+            const int32_t groups = Data().UndoList.Count();
+            switch (pick(6)) {
+            case 0:
+                Data().SetSelectionBounds(a, aOffs, b, bOffs);
+                Data().DeleteSelection();
+                break;
+            case 1:
+                Backspace(Data());
+                break;
+            case 2:
+                WordBackspace(Data());
+                break;
+            case 3:
+                Delete(Data());
+                break;
+            case 4:
+                Enter(Data());
+                break;
+            default:
+                ShiftEnter(Data());
+            }
+            Data().EndUndoItem();
+            Data().UndoList.DropEmptyLastGroup();
+            ASSERT_LE(Data().UndoList.Count(), groups + 1);
+            CheckLayout("step");
+            if (HasFatalFailure()) return;
+        }
+        const std::string end = Rpf(*editor);
+        while (Data().UndoList.Count() > 0) {
+            Data().UndoList.Undo(Data());
+            CheckLayout("undo");
+            if (HasFatalFailure()) return;
+        }
+        ASSERT_EQ(Rpf(*editor), start);
+        while (Data().RedoList.Count() > 0) {
+            Data().RedoList.Redo(Data());
+            CheckLayout("redo");
+            if (HasFatalFailure()) return;
+        }
+        ASSERT_EQ(Rpf(*editor), end);
+    }
 }
 
 } // namespace
