@@ -313,6 +313,10 @@ public:
 
 private:
     // ---- deleting and breaking: shared steps ----
+    // The caret's entry names the caret's draw item; False without a caret.
+    bool TakeCaretDrawItem();
+    bool IsEmptyTextItem(int32_t ItemNo) const;
+    bool FollowsListMarker(int32_t ItemNo) const;
     void DeleteSelectionCore();
     // An edit that failed part-way: its group ends and the layout is made
     // whole again.
