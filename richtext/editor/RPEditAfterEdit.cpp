@@ -27,6 +27,10 @@ bool TRPEditRPData::TakeCaretDrawItem() {
     return true;
 }
 
+void TRPEditRPData::EndEditGroup() {
+    if (UndoList.GroupDepth == 0) EndUndoItem();
+}
+
 bool TRPEditRPData::IsEmptyTextItem(int32_t ItemNo) const {
     return GetItemStyle(ItemNo) >= 0 && GetRawItemText(ItemNo).empty();
 }

@@ -100,7 +100,7 @@ void TRPEditRPData::BackspaceAtCaret(bool Word, bool WholeCharacter, bool Intern
         FinishFailedEdit();
         throw;
     }
-    EndUndoItem();
+    EndEditGroup();
 }
 
 void TRPEditRPData::BackspaceInParagraph(int32_t ItemNo, int32_t C, bool Word, bool WholeCharacter,
@@ -217,7 +217,7 @@ void TRPEditRPData::RemovePageBreakAt(int32_t ItemNo, TRPUndoGroupType GroupType
     if (!RequestEditFromData()) return;
     if (GroupType != ugtNone) BeginUndoItem(GroupType, true);
     UndoableSetPageBreak(ItemNo, false);
-    if (GroupType != ugtNone) EndUndoItem();
+    if (GroupType != ugtNone) EndEditGroup();
     InvalidateControl();
     DoEditorChange(true);
 }

@@ -88,7 +88,7 @@ bool TRPEditRPData::InsertParagraphBreak(bool LineBreak, bool Internal) {
             FinishFailedEdit();
             throw;
         }
-        EndUndoItem();
+        EndEditGroup();
         return done;
     }
     if (readOnly) {
@@ -108,7 +108,7 @@ bool TRPEditRPData::InsertParagraphBreak(bool LineBreak, bool Internal) {
         FinishFailedEdit();
         throw;
     }
-    EndUndoItem();
+    EndEditGroup();
     return done;
 }
 

@@ -58,7 +58,7 @@ void TRPEditRPData::DeleteAtCaret(bool Ctrl, bool Internal) {
         FinishFailedEdit();
         throw;
     }
-    EndUndoItem();
+    EndEditGroup();
 }
 
 void TRPEditRPData::DeleteInLine(bool Ctrl, bool Internal) {

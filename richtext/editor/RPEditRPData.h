@@ -315,6 +315,9 @@ private:
     // ---- deleting and breaking: shared steps ----
     // The caret's entry names the caret's draw item; False without a caret.
     bool TakeCaretDrawItem();
+    // Ends the operation's group, unless an enclosing operation raised the
+    // group depth: then its group goes on recording.
+    void EndEditGroup();
     bool IsEmptyTextItem(int32_t ItemNo) const;
     bool FollowsListMarker(int32_t ItemNo) const;
     void DeleteSelectionCore();

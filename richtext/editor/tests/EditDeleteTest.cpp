@@ -399,6 +399,16 @@ TEST_F(EditDeleteTest, NumberedListsRenumberInTheSameUndoStep) {
         Run(c);
 }
 
+TEST_F(EditDeleteTest, APageBreakInsideATextIsOneUndoStep) {
+    Run({"a page break splits the paragraph", [](EditDeleteTest& t) { t.T("abcd"); }, 0, 3, Caret,
+         0,
+         [](TRPEditRPData& d) {
+             d.InsertPageBreak();
+             return true;
+         },
+         "P'ab' P'cd'pb", true, 1, 1});
+}
+
 TEST_F(EditDeleteTest, DeleteAtTheEndOfAWrappedLine) {
     editor->SetBounds(0, 0, 120, 300);
     const std::string text = "aaaa bbbb cccc dddd eeee ffff gggg";
