@@ -529,10 +529,9 @@ namespace {
 // surrogate pairs and combining marks) edited by random deletions,
 // Backspaces, Deletes and breaks at random places, in wide and in narrow
 // editors: after each the layout equals a full one; undoing everything
-// gives back the first RPF bytes, redoing everything the last. The layouts
-// between Undo and Redo steps are compared in the wide editor only: in a
-// narrow one the undo list's own reformatting still misses lines that
-// wrap differently after some of these groups.
+// gives back the first RPF bytes, redoing everything the last, and every
+// Undo and Redo leaves a layout equal to a full one too (in a narrow
+// editor a list marker that comes or goes moves the widest line).
 TEST_F(EditDeleteTest, RandomEditsKeepLayoutAndUndoRedo) {
     std::mt19937 rng(11);
     auto pick = [&](int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(rng); };
@@ -541,8 +540,7 @@ TEST_F(EditDeleteTest, RandomEditsKeepLayoutAndUndoRedo) {
     for (int32_t round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
         // Narrow editors wrap lines inside items and between them.
-        const bool narrow = round % 2 != 0;
-        editor->SetBounds(0, 0, narrow ? 90 : 260, 300);
+        editor->SetBounds(0, 0, round % 2 ? 90 : 260, 300);
         editor->Clear();
         for (int32_t n = 3 + pick(8); n > 0; --n) {
             const bool first = Data().GetItemCount() == 0;
@@ -610,14 +608,12 @@ TEST_F(EditDeleteTest, RandomEditsKeepLayoutAndUndoRedo) {
         const std::string end = Rpf(*editor);
         while (Data().UndoList.Count() > 0) {
             Data().UndoList.Undo(Data());
-            if (narrow) continue;
             CheckLayout("undo");
             if (HasFatalFailure()) return;
         }
         ASSERT_EQ(Rpf(*editor), start);
         while (Data().RedoList.Count() > 0) {
             Data().RedoList.Redo(Data());
-            if (narrow) continue;
             CheckLayout("redo");
             if (HasFatalFailure()) return;
         }
