@@ -297,3 +297,20 @@ TEST_F(ParaStyles, ItemsWithSubDocumentsConvertOnlyWhenSelected) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ParaStyles, APageBreakAfterAnEditIsAStepOfItsOwn) {
+    Data().SetCaretAtItem(0, 2);
+    Recorded(ugtPara, [&] { Data().ApplyParaStyleCore(2, 0); });
+    const int32_t groups = Data().UndoList.Count();
+    Data().SetCaretAtItem(3, 1);
+    Data().InsertPageBreak();
+    EXPECT_TRUE(Data().GetItem(3)->GetPageBreakBefore());
+    ASSERT_EQ(Data().UndoList.Count(), groups + 1);
+    Data().UndoList.Undo(Data());
+    EXPECT_FALSE(Data().GetItem(3)->GetPageBreakBefore());
+    EXPECT_EQ(Data().GetItemPara(0), 2);
+}
+
+} // namespace
