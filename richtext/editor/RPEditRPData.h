@@ -227,7 +227,8 @@ public:
     // whole paragraphs) through the editor's CurStyleConversion as one
     // ugtTextStyle group: text items are split at the selection's ends and
     // rejoined afterwards. Without a selection only the current text style
-    // changes (and an empty caret item with it).
+    // changes (and an empty caret item with it). An item holding an inner
+    // selection (a table's cells) does it all with Mode instead.
     void ApplyStyleConversion(int32_t UserData, int32_t Mode, bool WholeParagraphs);
     // A non-text item that draws text converts its associated text style;
     // the change is recorded.
