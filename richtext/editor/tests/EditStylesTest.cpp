@@ -170,6 +170,22 @@ TEST_F(TextStyles, SplitsConvertsAndRejoins) {
     }
 }
 
+TEST_F(TextStyles, TagsGoOnlyWhenTheEditorAsks) {
+    for (bool clear : {false, true}) {
+        SCOPED_TRACE(clear);
+        SetUp();
+        if (clear) editor->EditorOptions.Include(rpoClearTagOnStyleApp);
+        Data().AppendRawText("abcdef", 0, 0, TRPTag{7, {}});
+        editor->FormatDocument();
+        Select(0, 3, 0, 5);
+        Recorded(ugtTextStyle, [&] { Data().ApplyStyleConversion(1, 0, false); });
+        ASSERT_EQ(Items(), "ab/0/0 +cd/1/0 +ef/0/0");
+        EXPECT_EQ(Data().GetItemTag(0).Number, 7);
+        EXPECT_EQ(Data().GetItemTag(1).Number, clear ? 0 : 7);
+        EXPECT_EQ(Data().GetItemTag(2).Number, 7);
+    }
+}
+
 TEST_F(TextStyles, WholeParagraphsAndEveryItemOfTheRange) {
     Data().AddText("ab", 0, 0);
     Data().AppendRawText("cd", 1, -1, {});
