@@ -145,6 +145,21 @@ void TRPEditRPData::ChangeUndoGroupDepth(bool Increase) {
     UndoList.ChangeGroupDepth(Increase);
 }
 
+void TRPEditRPData::RecordAsOneGroup(TRPUndoGroupType GroupType,
+                                     const std::function<void()>& Work) {
+    BeginUndoItem(GroupType, true);
+    ChangeUndoGroupDepth(true);
+    try {
+        Work();
+    } catch (...) {
+        ChangeUndoGroupDepth(false);
+        EndUndoItem();
+        throw;
+    }
+    ChangeUndoGroupDepth(false);
+    EndUndoItem();
+}
+
 void TRPEditRPData::AddModifyItemTerminator(int32_t ItemNo, bool Opening) {
     TRPUndoList* list = GetActiveUndoList();
     if (!list) return;

@@ -13,6 +13,7 @@
 #include "richtext/editor/RPUndoList.h"
 #include "richtext/view/RichPaneRPData.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -226,7 +227,8 @@ public:
     // whole paragraphs) through the editor's CurStyleConversion as one
     // ugtTextStyle group: text items are split at the selection's ends and
     // rejoined afterwards. Without a selection only the current text style
-    // changes (and an empty caret item with it).
+    // changes (and an empty caret item with it). An item holding an inner
+    // selection (a table's cells) does it all with Mode instead.
     void ApplyStyleConversion(int32_t UserData, int32_t Mode, bool WholeParagraphs);
     // A non-text item that draws text converts its associated text style;
     // the change is recorded.
@@ -365,6 +367,11 @@ private:
     void CutTail(int32_t ItemNo, int32_t Pos, int32_t& Delta);
     void ConvertSelectedItems(TRPStyledSelection& S, int32_t UserData);
     void JoinConvertedItems(TRPStyledSelection& S);
+    // Runs Work in one undo group with the group depth raised, so that all
+    // it records lands there; the group ends however Work ends.
+    void RecordAsOneGroup(TRPUndoGroupType GroupType, const std::function<void()>& Work);
+    void ChangeParagraphMarkers(int32_t Operation, int32_t ListNo, int32_t LevelOrDelta,
+                                int32_t StartFrom, bool UseStartFrom);
     void ReformatParasAfterStyling(int32_t FirstDraw, int32_t LastDraw, int32_t Delta,
                                    bool WidthChanged);
     void ParaDrawRange(int32_t FirstItem, int32_t LastItem, int32_t& FirstDraw,

@@ -156,24 +156,16 @@ void TRPEditRPData::ResizeItem(int32_t ItemIndex, int32_t NewWidth, int32_t NewH
         Beep();
         return;
     }
-    BeginUndoItem(ugtModifyItem, true);
-    ChangeUndoGroupDepth(true);
-    try {
+    RecordAsOneGroup(ugtModifyItem, [&] {
         if (dynamic_cast<TRPControlItemInfo*>(&item)) {
             UndoableResizeControl(ItemIndex, NewWidth, NewHeight, true);
-        } else {
-            const int32_t oldWidth = MeasureItemBeforeChange(ItemIndex);
-            UndoableSetExtraIntProperty(ItemIndex, rpeipImageHeight, NewHeight);
-            UndoableSetExtraIntProperty(ItemIndex, rpeipImageWidth, NewWidth);
-            ReformatItemAfterChange(ItemIndex, oldWidth);
+            return;
         }
-    } catch (...) {
-        ChangeUndoGroupDepth(false);
-        EndUndoItem();
-        throw;
-    }
-    ChangeUndoGroupDepth(false);
-    EndUndoItem();
+        const int32_t oldWidth = MeasureItemBeforeChange(ItemIndex);
+        UndoableSetExtraIntProperty(ItemIndex, rpeipImageHeight, NewHeight);
+        UndoableSetExtraIntProperty(ItemIndex, rpeipImageWidth, NewWidth);
+        ReformatItemAfterChange(ItemIndex, oldWidth);
+    });
     DoEditorChange(true);
 }
 

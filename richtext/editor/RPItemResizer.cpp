@@ -130,32 +130,25 @@ void TRPItemResizer::MoveFrame(int32_t X, int32_t Y, gui::TShiftState Shift) {
     if ((Shift.Contains(gui::ssShift) || Handle < 4) && w0 >= 1 && h0 >= 1) {
         const double kx = static_cast<double>(right - left) / w0;
         const double ky = static_cast<double>(bottom - top) / h0;
-        // Rounding to the nearest, halves to even.
-        if (kx > ky) {
-            const int32_t height = static_cast<int32_t>(std::lrint(kx * h0));
-            int32_t t = height - (bottom - top);
+        // The other axis follows: its span gets Size (rounded to the
+        // nearest, halves to even), both ends moving when mirrored.
+        auto follow = [mirror](int32_t& Low, int32_t& High, bool MovesLow, double Size) {
+            const int32_t size = static_cast<int32_t>(std::lrint(Size));
+            int32_t t = size - (High - Low);
             if (mirror) {
                 t /= 2;
-                top -= t;
-                bottom += t;
-            } else if (movesTop) {
-                top -= t;
+                Low -= t;
+                High += t;
+            } else if (MovesLow) {
+                Low -= t;
             } else {
-                bottom = top + height;
+                High = Low + size;
             }
-        } else {
-            const int32_t width = static_cast<int32_t>(std::lrint(ky * w0));
-            int32_t t = width - (right - left);
-            if (mirror) {
-                t /= 2;
-                left -= t;
-                right += t;
-            } else if (movesLeft) {
-                left -= t;
-            } else {
-                right = left + width;
-            }
-        }
+        };
+        if (kx > ky)
+            follow(top, bottom, movesTop, kx * h0);
+        else
+            follow(left, right, movesLeft, ky * w0);
     }
     FrameLeft = left;
     FrameTop = top;

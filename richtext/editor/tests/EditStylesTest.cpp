@@ -170,6 +170,22 @@ TEST_F(TextStyles, SplitsConvertsAndRejoins) {
     }
 }
 
+TEST_F(TextStyles, TagsGoOnlyWhenTheEditorAsks) {
+    for (bool clear : {false, true}) {
+        SCOPED_TRACE(clear);
+        SetUp();
+        if (clear) editor->EditorOptions.Include(rpoClearTagOnStyleApp);
+        Data().AppendRawText("abcdef", 0, 0, TRPTag{7, {}});
+        editor->FormatDocument();
+        Select(0, 3, 0, 5);
+        Recorded(ugtTextStyle, [&] { Data().ApplyStyleConversion(1, 0, false); });
+        ASSERT_EQ(Items(), "ab/0/0 +cd/1/0 +ef/0/0");
+        EXPECT_EQ(Data().GetItemTag(0).Number, 7);
+        EXPECT_EQ(Data().GetItemTag(1).Number, clear ? 0 : 7);
+        EXPECT_EQ(Data().GetItemTag(2).Number, 7);
+    }
+}
+
 TEST_F(TextStyles, WholeParagraphsAndEveryItemOfTheRange) {
     Data().AddText("ab", 0, 0);
     Data().AppendRawText("cd", 1, -1, {});
@@ -294,6 +310,23 @@ TEST_F(ParaStyles, ItemsWithSubDocumentsConvertOnlyWhenSelected) {
     EXPECT_EQ(conversions[1], std::make_tuple(3, true, 4));
     EXPECT_EQ(conversions[2], std::make_tuple(1, true, RPTextStylesConversion));
     EXPECT_EQ(Data().GetItemPara(1), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ParaStyles, APageBreakAfterAnEditIsAStepOfItsOwn) {
+    Data().SetCaretAtItem(0, 2);
+    Recorded(ugtPara, [&] { Data().ApplyParaStyleCore(2, 0); });
+    const int32_t groups = Data().UndoList.Count();
+    Data().SetCaretAtItem(3, 1);
+    Data().InsertPageBreak();
+    EXPECT_TRUE(Data().GetItem(3)->GetPageBreakBefore());
+    ASSERT_EQ(Data().UndoList.Count(), groups + 1);
+    Data().UndoList.Undo(Data());
+    EXPECT_FALSE(Data().GetItem(3)->GetPageBreakBefore());
+    EXPECT_EQ(Data().GetItemPara(0), 2);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // takes a resize back, and Escape during a drag records nothing.
 #include "EditTestSupport.h"
 
+#include "platform/gui/Controls.h"
+#include "richtext/model/RPControlItem.h"
 #include "richtext/model/RPGraphicItem.h"
 
 #include <QTest>
@@ -158,6 +160,34 @@ TEST_F(ItemResizerTest, EscapeDuringADragRecordsNothing) {
     ASSERT_TRUE(Data().Resizer);
     EXPECT_FALSE(Data().Resizer->Dragging);
     EXPECT_FALSE(Data().Resizer->Cancelled);
+}
+
+TEST_F(ItemResizerTest, AControlTakesTheSizeAndUndoGivesTheOldBack) {
+    editor->Clear();
+    Data().AddText("ab", 0, 0);
+    auto item = std::make_unique<TRPControlItemInfo>();
+    auto button = std::make_unique<gui::TButton>();
+    button->SetBounds(0, 0, 60, 24);
+    gui::TControl& control = *button;
+    item->Control = std::move(button);
+    item->Resizable = true;
+    item->SetContinuesPrevItem(true);
+    Data().AddItem({}, std::move(item));
+    editor->FormatDocument();
+    Data().SetSelectionBounds(1, 0, 1, 1);
+    Data().AfterSelectionChange(false);
+    ASSERT_TRUE(Data().Resizer);
+    // Controls take the mouse themselves: their handles sit outside.
+    EXPECT_TRUE(Data().Resizer->HandlesOutside);
+    const int32_t width = control.GetWidth();
+    Drag(5, 20, 0, {});
+    EXPECT_EQ(control.GetWidth(), width + 20);
+    EXPECT_EQ(control.GetHeight(), 24);
+    EXPECT_EQ(Data().UndoList.GetLastGroupType(), ugtModifyItem);
+    Data().UndoList.Undo(Data());
+    EXPECT_EQ(control.GetWidth(), width);
+    Data().RedoList.Redo(Data());
+    EXPECT_EQ(control.GetWidth(), width + 20);
 }
 
 } // namespace
