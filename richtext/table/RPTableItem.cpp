@@ -124,6 +124,7 @@ TRPItemBackgroundStyle TRPTableItemInfo::GetBackgroundStyle() const {
 
 void TRPTableItemInfo::SetBackgroundImage(const gui::TGraphic* Graphic) {
     if (Graphic && Graphic == GetBackgroundImage()) return;
+    RecordPictureChange(-1, -1);
     RPAssignBackgroundImage(Background, Graphic);
 }
 

@@ -1,0 +1,239 @@
+#include "richtext/editor/RPTableUndoRecords.h"
+
+#include "richtext/table/RPTableBackground.h"
+#include "richtext/table/RPTableItem.h"
+
+namespace richtext {
+
+namespace {
+
+void DetachLines(TRPTableLines& Lines, TRPUndoInfo* Owner) {
+    for (auto& row : Lines.Rows)
+        for (int32_t c = 0; c < row->Count(); ++c)
+            if (TRPTableCellData* cell = row->GetCell(c)) cell->DetachFromTable(Owner);
+    for (auto& cell : Lines.Cells)
+        if (cell) cell->DetachFromTable(Owner);
+}
+
+TRPTableItemInfo& TableAt(TRPEditRPData& Data, int32_t ItemIndex) {
+    auto* table = dynamic_cast<TRPTableItemInfo*>(Data.GetItem(ItemIndex));
+    if (!table) throw ERichPaneError("The undo record's item is not a table");
+    return *table;
+}
+
+} // namespace
+
+TRPTableItemInfo& TRPTableUndoInfo::Table(TRPEditRPData& Data) const {
+    return TableAt(Data, ItemIndex);
+}
+
+// ---- properties ----
+
+void TRPUndoModifyCellIntProperty::InitReverseInfo(TRPUndoModifyItemIntProperty& Reverse) const {
+    auto& reverse = static_cast<TRPUndoModifyCellIntProperty&>(Reverse);
+    reverse.RowIndex = RowIndex;
+    reverse.ColumnIndex = ColumnIndex;
+}
+
+void TRPUndoModifyCellIntProperty::Undo(TRPEditRPData& Data) {
+    TRPTableItemInfo& table = TableAt(Data, ItemIndex);
+    table.Changed();
+    TargetObject = table.GetCell(RowIndex, ColumnIndex);
+    TRPUndoModifyItemIntProperty::Undo(Data);
+}
+
+void TRPUndoModifyCellStrProperty::InitReverseInfo(TRPUndoModifyItemStrProperty& Reverse) const {
+    auto& reverse = static_cast<TRPUndoModifyCellStrProperty&>(Reverse);
+    reverse.RowIndex = RowIndex;
+    reverse.ColumnIndex = ColumnIndex;
+}
+
+void TRPUndoModifyCellStrProperty::Undo(TRPEditRPData& Data) {
+    TRPTableItemInfo& table = TableAt(Data, ItemIndex);
+    table.Changed();
+    TargetObject = table.GetCell(RowIndex, ColumnIndex);
+    TRPUndoModifyItemStrProperty::Undo(Data);
+}
+
+void TRPUndoModifyVisibleBorders::Undo(TRPEditRPData& Data) {
+    TRPTableItemInfo& table = Table(Data);
+    TRPBooleanRect& borders = RowIndex < 0 || ColumnIndex < 0
+                                  ? *table.VisibleBorders
+                                  : *table.GetCell(RowIndex, ColumnIndex)->VisibleBorders;
+    if (auto* reverse =
+            RPAddTableUndoRecord<TRPUndoModifyVisibleBorders>(Data, ItemIndex, false, false)) {
+        reverse->RowIndex = RowIndex;
+        reverse->ColumnIndex = ColumnIndex;
+        reverse->LeftVisible = borders.Left;
+        reverse->RightVisible = borders.Right;
+        reverse->TopVisible = borders.Top;
+        reverse->BottomVisible = borders.Bottom;
+    }
+    borders.SetValues(LeftVisible, TopVisible, RightVisible, BottomVisible);
+    table.Changed();
+}
+
+void TRPUndoModifyBackgroundImage::Undo(TRPEditRPData& Data) {
+    TRPTableItemInfo& table = Table(Data);
+    // The saved picture goes back; the displaced one moves on to the
+    // reverse record (or dies with this one).
+    RPExchangeBackgroundImage(table.BackgroundOf(RowIndex, ColumnIndex), SavedImage, SavedStyle);
+    if (auto* reverse =
+            RPAddTableUndoRecord<TRPUndoModifyBackgroundImage>(Data, ItemIndex, false, false)) {
+        reverse->RowIndex = RowIndex;
+        reverse->ColumnIndex = ColumnIndex;
+        reverse->SavedImage = std::move(SavedImage);
+        reverse->SavedStyle = SavedStyle;
+    }
+    table.Changed();
+}
+
+// ---- the grid ----
+
+void TRPUndoSpan::Undo(TRPEditRPData& Data) {
+    TRPTableItemInfo& table = Table(Data);
+    const TRPTableCellData& cell = *table.GetCell(RowIndex, ColumnIndex);
+    if (auto* reverse = RPAddTableUndoRecord<TRPUndoSpan>(Data, ItemIndex, true, true)) {
+        reverse->IsColumnSpan = IsColumnSpan;
+        reverse->RowIndex = RowIndex;
+        reverse->ColumnIndex = ColumnIndex;
+        reverse->OldSpanValue = IsColumnSpan ? cell.ColSpan : cell.RowSpan;
+    }
+    table.Rows->SetSpan(RowIndex, ColumnIndex, IsColumnSpan, OldSpanValue);
+    table.AfterGridChange();
+}
+
+void TRPUndoDeleteLines::TakeOwnership() {
+    DetachLines(Saved, this);
+}
+
+void TRPUndoDeleteLines::Undo(TRPEditRPData& Data) {
+    TRPTableItemInfo& table = Table(Data);
+    std::unique_ptr<TRPUndoDeleteLines> reverse = NewReverse();
+    reverse->IsDelete = !IsDelete;
+    reverse->Index = Index;
+    reverse->Count = Count;
+    if (IsDelete) {
+        reverse->Saved = table.Rows->TakeLines(ByRows(), Index, Count);
+    } else {
+        table.Rows->PutLines(Saved);
+    }
+    TRPUndoDeleteLines* added = nullptr;
+    if (TRPUndoList* list = Data.GetActiveUndoList()) {
+        reverse->ActionCode = rpuaModifyItem;
+        reverse->ItemIndex = ItemIndex;
+        reverse->ChangesSize = reverse->ChangesWidth = true;
+        added = reverse.get();
+        list->AddInfo(std::move(reverse), Data.Editor());
+    }
+    // Lines taken out belong to the reverse record, or die here without one.
+    if (added) added->TakeOwnership();
+    table.AfterGridChange();
+}
+
+void TRPUndoCellSplit::Undo(TRPEditRPData& Data) {
+    TRPTableItemInfo& table = Table(Data);
+    TRPTableCellData& cell = *table.GetCell(RowIndex, ColumnIndex);
+    const int32_t best = ByRows() ? cell.BestHeight : cell.BestWidth;
+    if (TRPUndoList* list = Data.GetActiveUndoList()) {
+        std::unique_ptr<TRPUndoCellSplit> reverse = NewReverse();
+        reverse->ActionCode = rpuaModifyItem;
+        reverse->ItemIndex = ItemIndex;
+        reverse->ChangesSize = reverse->ChangesWidth = true;
+        reverse->IsSplit = !IsSplit;
+        reverse->Shrink = Shrink;
+        reverse->RowIndex = RowIndex;
+        reverse->ColumnIndex = ColumnIndex;
+        reverse->SecondLine = SecondLine;
+        reverse->OldBestValue = best;
+        list->AddInfo(std::move(reverse), Data.Editor());
+    }
+    if (IsSplit)
+        table.Rows->SplitCellAt(ByRows(), RowIndex, ColumnIndex, SecondLine, Shrink);
+    else
+        table.Rows->JoinCell(ByRows(), RowIndex, ColumnIndex, SecondLine, OldBestValue);
+    table.AfterGridChange();
+}
+
+void TRPUndoMerge::TakeOwnership() {
+    for (TRPMergedCell& merged : MergedCells)
+        merged.Cell->DetachFromTable(this);
+}
+
+void TRPUndoMerge::Undo(TRPEditRPData& Data) {
+    TRPTableItemInfo& table = Table(Data);
+    const int32_t bestWidth = table.GetCell(RowIndex, ColumnIndex)->BestWidth;
+    auto* reverse = RPAddTableUndoRecord<TRPUndoMerge>(Data, ItemIndex, true, true);
+    if (reverse) {
+        reverse->IsMerge = !IsMerge;
+        reverse->RowIndex = RowIndex;
+        reverse->ColumnIndex = ColumnIndex;
+        reverse->OldColSpanValue = OldColSpanValue;
+        reverse->OldRowSpanValue = OldRowSpanValue;
+        reverse->NewColSpanValue = NewColSpanValue;
+        reverse->NewRowSpanValue = NewRowSpanValue;
+        reverse->OldBestWidthValue = bestWidth;
+        reverse->CombineBestWidth = CombineBestWidth;
+    }
+    if (IsMerge) {
+        TRPMergedCells taken = table.Rows->DoMergeCells(
+            {RowIndex, ColumnIndex, NewRowSpanValue, NewColSpanValue}, CombineBestWidth);
+        if (reverse) {
+            reverse->MergedCells = std::move(taken);
+            reverse->TakeOwnership();
+        }
+    } else {
+        table.Rows->RestoreMergedCells(RowIndex, ColumnIndex, OldRowSpanValue, OldColSpanValue,
+                                       OldBestWidthValue, MergedCells);
+    }
+    table.AfterGridChange();
+}
+
+void TRPUndoUnmerge::Undo(TRPEditRPData& Data) {
+    TRPTableItemInfo& table = Table(Data);
+    const TRPTableCellData& cell = *table.GetCell(RowIndex, ColumnIndex);
+    if (auto* reverse = RPAddTableUndoRecord<TRPUndoUnmerge>(Data, ItemIndex, true, true)) {
+        reverse->IsUnmerge = !IsUnmerge;
+        reverse->SplitColumns = SplitColumns;
+        reverse->SplitRows = SplitRows;
+        reverse->RowIndex = RowIndex;
+        reverse->ColumnIndex = ColumnIndex;
+        reverse->OldColSpanValue = cell.ColSpan;
+        reverse->OldRowSpanValue = cell.RowSpan;
+        reverse->OldBestHeightValue = cell.BestHeight;
+        reverse->OldBestWidthValue = cell.BestWidth;
+    }
+    if (IsUnmerge)
+        table.Rows->DoUnmergeCell(RowIndex, ColumnIndex, SplitRows, SplitColumns);
+    else
+        table.Rows->RestoreUnmergedCell(RowIndex, ColumnIndex, OldRowSpanValue, OldColSpanValue,
+                                        OldBestWidthValue, OldBestHeightValue);
+    table.AfterGridChange();
+}
+
+void TRPUndoCellsClear::TakeOwnership() {
+    for (auto& cell : SavedCells)
+        if (cell) cell->DetachFromTable(this);
+}
+
+void TRPUndoCellsClear::Undo(TRPEditRPData& Data) {
+    TRPTableItemInfo& table = Table(Data);
+    auto* reverse = RPAddTableUndoRecord<TRPUndoCellsClear>(Data, ItemIndex, true, true);
+    if (reverse) {
+        reverse->IsClear = !IsClear;
+        reverse->RowIndexes.Assign(RowIndexes);
+        reverse->ColumnIndexes.Assign(ColumnIndexes);
+    }
+    if (IsClear) {
+        auto taken = table.Rows->ReplaceByEmptyCells(RowIndexes, ColumnIndexes);
+        if (reverse) {
+            reverse->SavedCells = std::move(taken);
+            reverse->TakeOwnership();
+        }
+    } else {
+        table.Rows->RestoreClearedCells(SavedCells, RowIndexes, ColumnIndexes);
+    }
+    table.AfterGridChange();
+}
+
+} // namespace richtext

@@ -1,0 +1,217 @@
+// The undo records of tables: the table at ItemIndex is addressed by its
+// index and its cells by row and column. Each Undo runs the opposite grid
+// step of the table and records its reverse (with the direction flag
+// turned) into whatever list records then, so that redo is undo again.
+// Rows, cells and pictures a step took out of the table belong to the
+// record holding them: its destructor frees them, and undoing hands the
+// very same objects back to the table (or on to the reverse record).
+// RPInstallTableUndo lets tables in editors record through these records.
+#pragma once
+
+#include "richtext/editor/RPUndoRecords.h"
+#include "richtext/table/RPTableUndo.h"
+
+#include <memory>
+
+namespace richtext {
+
+class TRPTableItemInfo;
+
+// Makes tables in editors' documents record their changes here.
+void RPInstallTableUndo();
+
+// A record of RecordClass for table ItemIndex in Data's active undo list;
+// none when no list records.
+template <class R>
+R* RPAddTableUndoRecord(TRPEditRPData& Data, int32_t ItemIndex, bool ChangesSize,
+                        bool ChangesWidth) {
+    TRPUndoList* list = Data.GetActiveUndoList();
+    if (!list) return nullptr;
+    auto record = std::make_unique<R>();
+    record->ActionCode = rpuaModifyItem;
+    record->ItemIndex = ItemIndex;
+    record->ChangesSize = ChangesSize;
+    record->ChangesWidth = ChangesWidth;
+    R* added = record.get();
+    list->AddInfo(std::move(record), Data.Editor());
+    return added;
+}
+
+// The base of the table records: the table they address.
+class TRPTableUndoInfo : public TRPUndoModifyItemProps {
+protected:
+    TRPTableItemInfo& Table(TRPEditRPData& Data) const;
+};
+
+// ---- properties ----
+
+class TRPUndoModifyCellIntProperty : public TRPUndoModifyItemIntProperty {
+public:
+    int32_t RowIndex = 0;
+    int32_t ColumnIndex = 0;
+    std::unique_ptr<TRPUndoModifyItemIntProperty> NewReverse() const override {
+        return std::make_unique<TRPUndoModifyCellIntProperty>();
+    }
+    void InitReverseInfo(TRPUndoModifyItemIntProperty& Reverse) const override;
+    void Undo(TRPEditRPData& Data) override;
+};
+
+class TRPUndoModifyCellStrProperty : public TRPUndoModifyItemStrProperty {
+public:
+    int32_t RowIndex = 0;
+    int32_t ColumnIndex = 0;
+    std::unique_ptr<TRPUndoModifyItemStrProperty> NewReverse() const override {
+        return std::make_unique<TRPUndoModifyCellStrProperty>();
+    }
+    void InitReverseInfo(TRPUndoModifyItemStrProperty& Reverse) const override;
+    void Undo(TRPEditRPData& Data) override;
+};
+
+// The four flags of the table's (a row or column below 0) or a cell's
+// visible borders.
+class TRPUndoModifyVisibleBorders : public TRPTableUndoInfo {
+public:
+    int32_t RowIndex = -1;
+    int32_t ColumnIndex = -1;
+    bool LeftVisible = true;
+    bool RightVisible = true;
+    bool TopVisible = true;
+    bool BottomVisible = true;
+    void Undo(TRPEditRPData& Data) override;
+};
+
+// The picture object of the table's (a row or column below 0) or a
+// cell's background, with the style it had.
+class TRPUndoModifyBackgroundImage : public TRPTableUndoInfo {
+public:
+    int32_t RowIndex = -1;
+    int32_t ColumnIndex = -1;
+    std::unique_ptr<gui::TGraphic> SavedImage;
+    TBackgroundStyle SavedStyle = bsNoBitmap;
+    void Undo(TRPEditRPData& Data) override;
+};
+
+// ---- the grid ----
+
+class TRPUndoSpan : public TRPTableUndoInfo {
+public:
+    bool IsColumnSpan = false;
+    int32_t RowIndex = 0;
+    int32_t ColumnIndex = 0;
+    int32_t OldSpanValue = 1;
+    void Undo(TRPEditRPData& Data) override;
+};
+
+// Whole rows (columns) put in or taken out. IsDelete: Undo takes Count
+// lines from Index out (into the reverse record); else it puts the saved
+// lines back.
+class TRPUndoDeleteLines : public TRPTableUndoInfo {
+public:
+    bool IsDelete = false;
+    int32_t Index = 0;
+    int32_t Count = 0;
+    TRPTableLines Saved;
+    // Detaches the saved lines' cells into this record.
+    void TakeOwnership();
+    void Undo(TRPEditRPData& Data) override;
+
+protected:
+    virtual bool ByRows() const = 0;
+    virtual std::unique_ptr<TRPUndoDeleteLines> NewReverse() const = 0;
+};
+
+class TRPUndoDeleteRows : public TRPUndoDeleteLines {
+protected:
+    bool ByRows() const override { return true; }
+    std::unique_ptr<TRPUndoDeleteLines> NewReverse() const override {
+        return std::make_unique<TRPUndoDeleteRows>();
+    }
+};
+
+class TRPUndoDeleteCols : public TRPUndoDeleteLines {
+protected:
+    bool ByRows() const override { return false; }
+    std::unique_ptr<TRPUndoDeleteLines> NewReverse() const override {
+        return std::make_unique<TRPUndoDeleteCols>();
+    }
+};
+
+// A merged cell split at SecondLine when lines go (IsSplit False: Undo
+// joins the two parts again and gives back OldBestValue).
+class TRPUndoCellSplit : public TRPTableUndoInfo {
+public:
+    bool IsSplit = false;
+    bool Shrink = false;
+    int32_t RowIndex = 0;
+    int32_t ColumnIndex = 0;
+    int32_t SecondLine = 0;
+    int32_t OldBestValue = 0;
+    void Undo(TRPEditRPData& Data) override;
+
+protected:
+    virtual bool ByRows() const = 0;
+    virtual std::unique_ptr<TRPUndoCellSplit> NewReverse() const = 0;
+};
+
+class TRPUndoCellSpitHorz : public TRPUndoCellSplit {
+protected:
+    bool ByRows() const override { return true; }
+    std::unique_ptr<TRPUndoCellSplit> NewReverse() const override {
+        return std::make_unique<TRPUndoCellSpitHorz>();
+    }
+};
+
+class TRPUndoCellSpitVert : public TRPUndoCellSplit {
+protected:
+    bool ByRows() const override { return false; }
+    std::unique_ptr<TRPUndoCellSplit> NewReverse() const override {
+        return std::make_unique<TRPUndoCellSpitVert>();
+    }
+};
+
+// A merge of the rectangle from (RowIndex, ColumnIndex) of the new spans.
+// IsMerge False: Undo puts the merged cells back with their items.
+class TRPUndoMerge : public TRPTableUndoInfo {
+public:
+    bool IsMerge = false;
+    int32_t RowIndex = 0;
+    int32_t ColumnIndex = 0;
+    int32_t OldColSpanValue = 1;
+    int32_t OldRowSpanValue = 1;
+    int32_t NewColSpanValue = 1;
+    int32_t NewRowSpanValue = 1;
+    int32_t OldBestWidthValue = 0;
+    bool CombineBestWidth = true;
+    TRPMergedCells MergedCells;
+    void TakeOwnership();
+    void Undo(TRPEditRPData& Data) override;
+};
+
+// A merged cell given back its single cells (IsUnmerge), or merged again
+// to the old spans and wanted sizes.
+class TRPUndoUnmerge : public TRPTableUndoInfo {
+public:
+    bool IsUnmerge = false;
+    bool SplitColumns = false;
+    bool SplitRows = false;
+    int32_t RowIndex = 0;
+    int32_t ColumnIndex = 0;
+    int32_t OldColSpanValue = 1;
+    int32_t OldRowSpanValue = 1;
+    int32_t OldBestHeightValue = 0;
+    int32_t OldBestWidthValue = 0;
+    void Undo(TRPEditRPData& Data) override;
+};
+
+// Cells emptied (IsClear: Undo empties them again) or put back.
+class TRPUndoCellsClear : public TRPTableUndoInfo {
+public:
+    bool IsClear = false;
+    TRPIntegerList RowIndexes;
+    TRPIntegerList ColumnIndexes;
+    std::vector<std::unique_ptr<TRPTableCellData>> SavedCells;
+    void TakeOwnership();
+    void Undo(TRPEditRPData& Data) override;
+};
+
+} // namespace richtext

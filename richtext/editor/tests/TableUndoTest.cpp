@@ -1,0 +1,287 @@
+// Undo of table changes in an editor: every operation and property change
+// of a table, undone and redone, gives back the document exactly (its dump
+// and its RPF bytes) over random tables and random operation sequences;
+// undo hands back the very rows and pictures a change took, and tables
+// outside an editor or with undo off record nothing.
+#include "EditTestSupport.h"
+
+#include "platform/gui/Bitmap.h"
+#include "richtext/editor/RPTableUndoRecords.h"
+#include "richtext/table/RPTableItem.h"
+#include "richtext/table/RPTableProps.h"
+
+#include <random>
+#include <sstream>
+
+using namespace richtext;
+using namespace richtext::testing;
+
+namespace {
+
+template <class T> void DumpProps(std::ostream& Out, const T& Object, rtl::TPropTable<T> Table) {
+    for (const rtl::TPropInfo<T>& info : Table) {
+        Out << info.Name << '=';
+        if (info.Kind == rtl::TPropKind::String)
+            Out << info.GetStr(Object);
+        else
+            Out << info.GetOrd(Object);
+        Out << ' ';
+    }
+}
+
+void DumpBackground(std::ostream& Out, const TRPBackground* Background) {
+    if (!Background) return;
+    Out << "background " << Background->Style;
+    if (const gui::TGraphic* image = Background->GetImage())
+        Out << " picture " << image->GetWidth() << 'x' << image->GetHeight();
+    Out << '\n';
+}
+
+void DumpDocument(std::ostream& Out, const TCustomRPData& Doc, int Depth);
+
+void DumpTable(std::ostream& Out, const TRPTableItemInfo& Table, int Depth) {
+    DumpProps(Out, Table, RPTableProps());
+    Out << '\n';
+    DumpBackground(Out, Table.Background.get());
+    for (int32_t r = 0; r < Table.GetRowCount(); ++r) {
+        const TRPTableRow& row = *Table.Rows->GetRow(r);
+        Out << "row " << r << " valign " << int(row.VAlign) << " break " << row.PageBreakBefore
+            << '\n';
+        for (int32_t c = 0; c < row.Count(); ++c) {
+            const TRPTableCellData* cell = row.GetCell(c);
+            if (!cell) {
+                Out << " (" << r << ',' << c << ") covered\n";
+                continue;
+            }
+            Out << " (" << r << ',' << c << ") span " << cell->RowSpan << 'x' << cell->ColSpan
+                << ' ';
+            DumpProps(Out, *cell, RPTableCellProps());
+            Out << '\n';
+            DumpBackground(Out, cell->Background.get());
+            DumpDocument(Out, *cell, Depth + 1);
+        }
+    }
+}
+
+void DumpDocument(std::ostream& Out, const TCustomRPData& Doc, int Depth) {
+    for (int32_t i = 0; i < Doc.GetItemCount(); ++i) {
+        const TCustomRPItemInfo& item = *Doc.GetItem(i);
+        Out << std::string(static_cast<size_t>(Depth) * 2, ' ') << "item " << item.StyleNo
+            << " para " << item.ParaNo << " options " << int(item.ItemOptions) << " '"
+            << Doc.GetRawItemText(i) << "'\n";
+        if (const auto* table = dynamic_cast<const TRPTableItemInfo*>(&item))
+            DumpTable(Out, *table, Depth);
+    }
+}
+
+class TableUndo : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        Data().AddText("before", 0, 0);
+    }
+    TRPTableItemInfo* Insert(std::unique_ptr<TRPTableItemInfo> Table) {
+        TRPTableItemInfo* table = Table.get();
+        Table->ParaNo = 0;
+        Data().AddItem({}, std::move(Table));
+        Data().AddText("after", 0, 0);
+        editor->FormatDocument();
+        return table;
+    }
+    TRPTableItemInfo* AddTable(int32_t Rows, int32_t Cols) {
+        return Insert(TRPTableItemInfo::CreateWith(Rows, Cols, &Data()));
+    }
+    std::string Dump() {
+        std::ostringstream out;
+        DumpDocument(out, Data(), 0);
+        return out.str();
+    }
+    struct TState {
+        std::string Dump;
+        std::string Rpf;
+        bool operator==(const TState&) const = default;
+    };
+    TState State() { return {Dump(), Rpf(*editor)}; }
+    void Undo() {
+        Data().UndoList.Undo(Data());
+        editor->FormatDocument();
+    }
+    void Redo() {
+        Data().RedoList.Redo(Data());
+        editor->FormatDocument();
+    }
+};
+
+// A table of random size with random merges, texts, looks and pictures,
+// made before it goes into the document.
+std::unique_ptr<TRPTableItemInfo> RandomTable(std::mt19937& Rng, TCustomRPData& Doc) {
+    const auto pick = [&](int32_t n) {
+        return std::uniform_int_distribution<int32_t>(0, std::max(n - 1, 0))(Rng);
+    };
+    auto table = TRPTableItemInfo::CreateWith(1 + pick(4), 1 + pick(4), &Doc);
+    TRPTableRows& rows = *table->Rows;
+    for (int i = pick(3); i > 0; --i)
+        rows.MergeCells({pick(rows.Count()), pick(rows.GetColCount()), 1 + pick(3), 1 + pick(3)},
+                        true, pick(2));
+    const gui::TBitmap picture(3, 2);
+    rows.ForEachCell([&](TRPTableCellData& cell, int32_t r, int32_t c) {
+        cell.Clear();
+        for (int32_t i = pick(3); i >= 0; --i)
+            cell.AddText("t" + std::to_string(r) + std::to_string(c) + std::to_string(i), pick(3),
+                         i == 0 || pick(2) ? pick(3) : -1);
+        cell.Color = pick(2) ? gui::clNone : 0x102030 * (1 + pick(5));
+        cell.BestWidth = pick(3) == 0 ? -(10 + pick(40)) : pick(3) * 30;
+        cell.BestHeight = pick(2) * 15 * (1 + pick(3));
+        cell.VAlign = static_cast<TRPCellVAlign>(pick(4));
+        if (pick(5) == 0) cell.SetBackgroundImage(&picture);
+        if (pick(4) == 0) cell.Hint = "hint";
+    });
+    table->BorderWidth = pick(3);
+    table->CellBorderWidth = pick(2);
+    return table;
+}
+
+// One random operation or property change; false when it refused its
+// arguments (which must change nothing).
+void RandomChange(std::mt19937& Rng, TRPTableItemInfo& T) {
+    const auto pick = [&](int32_t n) {
+        return std::uniform_int_distribution<int32_t>(0, std::max(n - 1, 0))(Rng);
+    };
+    const int32_t rows = T.GetRowCount(), cols = T.GetColCount();
+    const int32_t r = pick(rows), c = pick(cols);
+    int32_t cr = 0, cc = 0;
+    T.Rows->GetCoveringCell(r, c, cr, cc);
+    const gui::TBitmap picture(2 + pick(3), 2);
+    switch (pick(17)) {
+    case 0:
+        T.InsertCols(pick(cols + 1), 1 + pick(2), pick(cols + 1) - 1, false);
+        break;
+    case 1:
+        T.InsertRows(pick(rows + 1), 1 + pick(2), pick(rows + 1) - 1, false);
+        break;
+    case 2:
+        if (rows > 1) T.DeleteRows(r, 1 + pick(2), pick(2));
+        break;
+    case 3:
+        if (cols > 1) T.DeleteCols(c, 1 + pick(2), pick(2));
+        break;
+    case 4:
+        T.MergeCells(r, c, 1 + pick(3), 1 + pick(3), pick(2));
+        break;
+    case 5:
+        T.Select(r, c, pick(rows - r), pick(cols - c));
+        T.UnmergeSelectedCells(pick(2), pick(2));
+        break;
+    case 6:
+        T.Select(r, c, pick(rows - r), pick(cols - c));
+        T.SplitSelectedCellsVertically(1 + pick(3));
+        break;
+    case 7:
+        T.Select(r, c, pick(rows - r), pick(cols - c));
+        T.SplitSelectedCellsHorizontally(1 + pick(3));
+        break;
+    case 8:
+        T.Select(r, c, pick(rows - r), pick(cols - c));
+        T.DeleteInnerSelection();
+        break;
+    case 9: {
+        static const char* const names[] = {"BorderWidth",   "Color",        "CellPadding",
+                                            "BestWidth",     "CellHSpacing", "BorderStyle",
+                                            "HOutermostRule"};
+        const char* name = names[pick(7)];
+        T.SetIntProperty(name, std::string_view(name) == "BorderStyle"      ? pick(5)
+                               : std::string_view(name) == "HOutermostRule" ? pick(2)
+                                                                            : pick(6) * 7);
+        break;
+    }
+    case 10: {
+        static const char* const names[] = {"Color",  "BestWidth",       "BestHeight",
+                                            "VAlign", "BackgroundStyle", "BorderColor"};
+        const char* name = names[pick(6)];
+        const std::string_view n(name);
+        T.SetCellIntProperty(name,
+                             n == "VAlign"            ? pick(4)
+                             : n == "BackgroundStyle" ? pick(4)
+                             : n == "BestWidth"       ? pick(3) * 20 - 20
+                                                      : pick(4) * 11,
+                             cr, cc);
+        break;
+    }
+    case 11:
+        T.SetCellStrProperty(pick(2) ? "Hint" : "BackgroundImageFileName",
+                             pick(2) ? "x" + std::to_string(pick(9)) : "", cr, cc);
+        break;
+    case 12:
+        T.SetCellVisibleBorders(pick(2), pick(2), pick(2), pick(2), cr, cc);
+        break;
+    case 13:
+        T.SetCellBackgroundImage(pick(3) ? &picture : nullptr, cr, cc);
+        break;
+    case 14:
+        T.SetBackgroundImage(pick(3) ? &picture : nullptr);
+        break;
+    case 15:
+        T.DeleteEmptyCols();
+        break;
+    default:
+        T.Select(r, c, pick(rows - r), pick(cols - c));
+        T.MergeSelectedCells(pick(2));
+        break;
+    }
+}
+
+} // namespace
+
+TEST_F(TableUndo, EveryChangeUndoesAndRedoesExactly) {
+    std::mt19937 rng(20261212);
+    int undone = 0;
+    for (int round = 0; round < 24; ++round) {
+        Data().Clear();
+        Data().AddText("before", 0, 0);
+        TRPTableItemInfo* table = Insert(RandomTable(rng, Data()));
+        ASSERT_TRUE(table->Rows->CheckGrid());
+        const TState start = State();
+        for (int step = 0; step < 14; ++step) {
+            const TState before = State();
+            const int32_t groups = Data().UndoList.Count();
+            const std::string where = "round " + std::to_string(round) + " step " +
+                                      std::to_string(step) + "\n" + before.Dump;
+            try {
+                RandomChange(rng, *table);
+            } catch (const ERichPaneError&) {
+                // Refused arguments change nothing.
+                table->Deselect();
+                editor->FormatDocument();
+                ASSERT_TRUE(State() == before) << where;
+                continue;
+            }
+            table->Deselect();
+            editor->FormatDocument();
+            ASSERT_TRUE(table->Rows->CheckGrid()) << where;
+            const TState after = State();
+            if (Data().UndoList.Count() == groups) {
+                ASSERT_TRUE(after == before) << where << "---- changed without undo\n"
+                                             << after.Dump;
+                continue;
+            }
+            ASSERT_EQ(Data().UndoList.Count(), groups + 1) << where;
+            Undo();
+            ASSERT_EQ(Dump(), before.Dump) << where;
+            ASSERT_TRUE(State() == before) << where;
+            Redo();
+            ASSERT_EQ(Dump(), after.Dump) << where;
+            ASSERT_TRUE(State() == after) << where;
+            ++undone;
+        }
+        // The whole history of the round, undone to its start and redone.
+        const TState end = State();
+        const int32_t groups = Data().UndoList.Count();
+        for (int32_t i = 0; i < groups; ++i)
+            Undo();
+        ASSERT_TRUE(State() == start) << "round " << round;
+        for (int32_t i = 0; i < groups; ++i)
+            Redo();
+        ASSERT_TRUE(State() == end) << "round " << round;
+    }
+    EXPECT_GT(undone, 150);
+}
