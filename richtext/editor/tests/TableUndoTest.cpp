@@ -285,3 +285,83 @@ TEST_F(TableUndo, EveryChangeUndoesAndRedoesExactly) {
     }
     EXPECT_GT(undone, 150);
 }
+
+// Undo puts back the very rows a deletion took; redo takes them again into
+// its record; the history frees rows held only by records.
+TEST_F(TableUndo, DeletedRowsComeBackAsTheSameObjects) {
+    TRPTableItemInfo* t = AddTable(4, 2);
+    const TRPTableRow* row1 = t->Rows->GetRow(1);
+    const TRPTableCellData* cell = t->GetCell(2, 1);
+    t->DeleteRows(1, 2, false);
+    ASSERT_EQ(t->GetRowCount(), 2);
+    EXPECT_EQ(cell->GetTable(), nullptr);
+    Undo();
+    EXPECT_EQ(t->Rows->GetRow(1), row1);
+    EXPECT_EQ(t->GetCell(2, 1), cell);
+    EXPECT_EQ(cell->GetTable(), t);
+    Redo();
+    const auto& group = *Data().UndoList.GetItem(Data().UndoList.Count() - 1);
+    const TRPUndoDeleteRows* record = nullptr;
+    for (int32_t i = 0; i < group.Count(); ++i)
+        if (auto* r = dynamic_cast<const TRPUndoDeleteRows*>(group.GetItem(i))) record = r;
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->Saved.Rows.size(), 2u);
+    EXPECT_EQ(record->Saved.Rows[0].get(), row1);
+    Data().Clear();
+}
+
+// A picture change keeps the replaced picture object itself: undo gives
+// back that object, and the one set moves on to the redo record.
+TEST_F(TableUndo, APictureChangeGivesBackTheSameObject) {
+    TRPTableItemInfo* t = AddTable(1, 1);
+    const gui::TBitmap first(4, 4), second(2, 2);
+    t->SetCellBackgroundImage(&first, 0, 0);
+    const gui::TGraphic* kept = t->GetCell(0, 0)->GetBackgroundImage();
+    t->SetCellBackgroundImage(&second, 0, 0);
+    const gui::TGraphic* set = t->GetCell(0, 0)->GetBackgroundImage();
+    ASSERT_NE(set, kept);
+    Undo();
+    EXPECT_EQ(t->GetCell(0, 0)->GetBackgroundImage(), kept);
+    Redo();
+    EXPECT_EQ(t->GetCell(0, 0)->GetBackgroundImage(), set);
+    Undo();
+    Undo();
+    EXPECT_EQ(t->GetCell(0, 0)->Background, nullptr);
+}
+
+// Both paddings change as one step of two records.
+TEST_F(TableUndo, CellPaddingIsOneStepOfTwoRecords) {
+    TRPTableItemInfo* t = AddTable(2, 2);
+    t->SetIntProperty("CellPadding", 5);
+    ASSERT_EQ(Data().UndoList.Count(), 1);
+    const TRPUndoInfos& group = *Data().UndoList.GetItem(0);
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < group.Count(); ++i)
+        if (auto* r = dynamic_cast<const TRPUndoModifyItemIntProperty*>(group.GetItem(i)))
+            names.push_back(r->PropName);
+    EXPECT_EQ(names, (std::vector<std::string>{"CellHPadding", "CellVPadding"}));
+    Undo();
+    EXPECT_EQ(t->CellHPadding, 1);
+    EXPECT_EQ(t->CellVPadding, 1);
+    // The same value again records nothing.
+    t->SetIntProperty("CellPadding", 1);
+    EXPECT_EQ(Data().UndoList.Count(), 0);
+}
+
+// Without undo (limit 0) and outside a document nothing is recorded, and
+// the changes are made all the same.
+TEST_F(TableUndo, NothingRecordsWithoutUndoOrADocument) {
+    TRPTableItemInfo* t = AddTable(2, 2);
+    editor->SetUndoLimit(0);
+    EXPECT_EQ(t->GetUndoItemNo(), -1);
+    t->InsertRows(0, 1, -1, false);
+    t->SetCellIntProperty("Color", 0x123456, 0, 0);
+    EXPECT_EQ(t->GetRowCount(), 3);
+    EXPECT_EQ(t->GetCell(0, 0)->Color, 0x123456);
+    EXPECT_EQ(Data().UndoList.Count(), 0);
+
+    auto loose = TRPTableItemInfo::CreateWith(2, 2, nullptr);
+    EXPECT_EQ(loose->GetUndoItemNo(), -1);
+    loose->MergeCells(0, 0, 2, 2, true);
+    EXPECT_EQ(loose->GetCell(0, 0)->ColSpan, 2);
+}
