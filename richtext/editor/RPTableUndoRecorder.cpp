@@ -165,7 +165,7 @@ public:
                             std::string_view Name, int64_t Value, uint32_t Effects) override {
         TRPEditRPData& data = EditData(Doc);
         TChangeGroup group(data);
-        TRPTableCellData* cell = TableOf(data, ItemNo).GetCell(Row, Col);
+        TRPTableCellData* cell = RPTableAt(data, ItemNo).GetCell(Row, Col);
         auto* r = static_cast<TRPUndoModifyCellIntProperty*>(data.SetItemIntPropertyByName(
             ItemNo, cell, Name, Value, Effects & rpppChangesSize, Effects & rpppChangesWidth,
             std::make_unique<TRPUndoModifyCellIntProperty>()));
@@ -177,7 +177,7 @@ public:
                             std::string_view Name, const std::string& Value) override {
         TRPEditRPData& data = EditData(Doc);
         TChangeGroup group(data);
-        TRPTableCellData* cell = TableOf(data, ItemNo).GetCell(Row, Col);
+        TRPTableCellData* cell = RPTableAt(data, ItemNo).GetCell(Row, Col);
         auto* r = static_cast<TRPUndoModifyCellStrProperty*>(data.SetItemStrPropertyByName(
             ItemNo, cell, Name, Value, std::make_unique<TRPUndoModifyCellStrProperty>()));
         if (!r) return;
@@ -207,11 +207,6 @@ public:
         r->ColumnIndex = Col;
         r->SavedImage = std::move(Old);
         r->SavedStyle = OldStyle;
-    }
-
-private:
-    static TRPTableItemInfo& TableOf(TRPEditRPData& Data, int32_t ItemNo) {
-        return dynamic_cast<TRPTableItemInfo&>(*Data.GetItem(ItemNo));
     }
 };
 

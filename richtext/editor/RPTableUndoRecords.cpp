@@ -15,16 +15,24 @@ void DetachLines(TRPTableLines& Lines, TRPUndoInfo* Owner) {
         if (cell) cell->DetachFromTable(Owner);
 }
 
-TRPTableItemInfo& TableAt(TRPEditRPData& Data, int32_t ItemIndex) {
+// The cell a property record addresses; the table's layout is to be
+// redone.
+TRPTableCellData* ChangedCell(TRPEditRPData& Data, int32_t ItemIndex, int32_t Row, int32_t Col) {
+    TRPTableItemInfo& table = RPTableAt(Data, ItemIndex);
+    table.Changed();
+    return table.GetCell(Row, Col);
+}
+
+} // namespace
+
+TRPTableItemInfo& RPTableAt(TRPEditRPData& Data, int32_t ItemIndex) {
     auto* table = dynamic_cast<TRPTableItemInfo*>(Data.GetItem(ItemIndex));
     if (!table) throw ERichPaneError("The undo record's item is not a table");
     return *table;
 }
 
-} // namespace
-
 TRPTableItemInfo& TRPTableUndoInfo::Table(TRPEditRPData& Data) const {
-    return TableAt(Data, ItemIndex);
+    return RPTableAt(Data, ItemIndex);
 }
 
 // ---- properties ----
@@ -36,9 +44,7 @@ void TRPUndoModifyCellIntProperty::InitReverseInfo(TRPUndoModifyItemIntProperty&
 }
 
 void TRPUndoModifyCellIntProperty::Undo(TRPEditRPData& Data) {
-    TRPTableItemInfo& table = TableAt(Data, ItemIndex);
-    table.Changed();
-    TargetObject = table.GetCell(RowIndex, ColumnIndex);
+    TargetObject = ChangedCell(Data, ItemIndex, RowIndex, ColumnIndex);
     TRPUndoModifyItemIntProperty::Undo(Data);
 }
 
@@ -49,9 +55,7 @@ void TRPUndoModifyCellStrProperty::InitReverseInfo(TRPUndoModifyItemStrProperty&
 }
 
 void TRPUndoModifyCellStrProperty::Undo(TRPEditRPData& Data) {
-    TRPTableItemInfo& table = TableAt(Data, ItemIndex);
-    table.Changed();
-    TargetObject = table.GetCell(RowIndex, ColumnIndex);
+    TargetObject = ChangedCell(Data, ItemIndex, RowIndex, ColumnIndex);
     TRPUndoModifyItemStrProperty::Undo(Data);
 }
 

@@ -19,6 +19,8 @@ class TRPTableItemInfo;
 
 // Makes tables in editors' documents record their changes here.
 void RPInstallTableUndo();
+// The table at ItemIndex; ERichPaneError when the item is no table.
+TRPTableItemInfo& RPTableAt(TRPEditRPData& Data, int32_t ItemIndex);
 
 // A record of RecordClass for table ItemIndex in Data's active undo list;
 // none when no list records.
