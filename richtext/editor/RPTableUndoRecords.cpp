@@ -1,11 +1,19 @@
 #include "richtext/editor/RPTableUndoRecords.h"
 
+#include "richtext/editor/RPTableTemporalEditor.h"
+
 #include "richtext/table/RPTableBackground.h"
 #include "richtext/table/RPTableItem.h"
 
 namespace richtext {
 
 namespace {
+
+// Moves every group of From to the end of To.
+void MoveGroups(TRPUndoList& From, TRPUndoList& To, TCustomRichPaneEdit* Editor) {
+    while (From.Count() > 0)
+        To.AddInfos(From.DeleteWithoutFreeing(0), Editor);
+}
 
 void DetachLines(TRPTableLines& Lines, TRPUndoInfo* Owner) {
     for (auto& row : Lines.Rows)
@@ -238,6 +246,72 @@ void TRPUndoCellsClear::Undo(TRPEditRPData& Data) {
         table.Rows->RestoreClearedCells(SavedCells, RowIndexes, ColumnIndexes);
     }
     table.AfterGridChange();
+}
+
+// ---- text edited in cells ----
+
+void TRPUndoCellModify::Undo(TRPEditRPData& Data) {
+    if (!NestedList || NestedList->Count() == 0) return;
+    TRPTableItemInfo& table = RPTableAt(Data, ItemIndex);
+    TRPTableCellData& cell = *table.GetCell(RowIndex, ColumnIndex);
+    TCustomRichPaneEdit* editor = Data.Editor();
+    if (!editor) throw ERichPaneError("Cell editing can be undone only in an editor");
+    TRPTableTemporalEditor temporal(*editor);
+    TRPEditRPData& cellData = temporal.EditData();
+    temporal.TakeContent(cell);
+    TRPUndoList& performed = ForRedo ? cellData.RedoList : cellData.UndoList;
+    TRPUndoList& recorded = ForRedo ? cellData.UndoList : cellData.RedoList;
+    performed.AddInfos(NestedList->DeleteWithoutFreeing(NestedList->Count() - 1), &temporal);
+    auto reverse = std::make_unique<TRPUndoList>(Data.GetRealRootData());
+    {
+        // Whatever happens the content goes back to the cell; a group not
+        // yet finished (typing, given back a character at a time) stays.
+        TRPFinally giveBack([&] {
+            MoveGroups(performed, *NestedList, nullptr);
+            MoveGroups(recorded, *reverse, nullptr);
+            temporal.GiveBack(cell);
+            table.Changed();
+        });
+        if (ForRedo)
+            performed.Redo(cellData);
+        else
+            performed.Undo(cellData);
+    }
+    TRPUndoList* active = Data.GetActiveUndoList();
+    if (!active || reverse->Count() == 0) return;
+    auto record = std::make_unique<TRPUndoCellModify>();
+    record->ActionCode = rpuaModifyItem;
+    record->ItemIndex = ItemIndex;
+    record->RowIndex = RowIndex;
+    record->ColumnIndex = ColumnIndex;
+    record->ForRedo = !ForRedo;
+    record->NestedList = std::move(reverse);
+    active->AddInfo(std::move(record), Data.Editor());
+}
+
+void RPMoveCellEditorUndo(TRPEditRPData& Doc, int32_t ItemNo, int32_t Row, int32_t Col,
+                          TRPUndoList& List, bool ForRedo) {
+    TRPUndoList& target = ForRedo ? Doc.RedoList : Doc.UndoList;
+    if (List.Count() == 0) {
+        target.DropEmptyLastGroup();
+        return;
+    }
+    const bool opened =
+        ForRedo ? Doc.BeginRedoItem(ugtModifyItem, {}) : Doc.BeginUndoItem(ugtModifyItem, false);
+    TRPFinally end([&] { Doc.EndUndoItem(); });
+    if (!opened) {
+        List.Clear();
+        return;
+    }
+    auto record = std::make_unique<TRPUndoCellModify>();
+    record->ActionCode = rpuaModifyItem;
+    record->ItemIndex = ItemNo;
+    record->RowIndex = Row;
+    record->ColumnIndex = Col;
+    record->ForRedo = ForRedo;
+    record->NestedList = std::make_unique<TRPUndoList>(Doc.GetRealRootData());
+    MoveGroups(List, *record->NestedList, nullptr);
+    target.AddInfo(std::move(record), Doc.Editor());
 }
 
 } // namespace richtext

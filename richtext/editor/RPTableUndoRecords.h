@@ -216,4 +216,23 @@ public:
     void Undo(TRPEditRPData& Data) override;
 };
 
+// The steps recorded while a cell's text was edited: the groups of the
+// cell's editor (its redo groups when ForRedo). Each Undo takes back the
+// last of them at once, in a temporal editor on the cell's content, and
+// records what that recorded as the reverse record.
+class TRPUndoCellModify : public TRPCompositeUndo {
+public:
+    int32_t RowIndex = 0;
+    int32_t ColumnIndex = 0;
+    bool RequiresFormat() const override { return true; }
+    void Undo(TRPEditRPData& Data) override;
+};
+
+// Hands the undo (ForRedo: redo) groups of the cell (Row, Col) of table
+// ItemNo, recorded by an editor of the cell's content, to Doc as one step:
+// a TRPUndoCellModify in a group of its own. List is left empty; an empty
+// List only drops an empty last group of Doc's list.
+void RPMoveCellEditorUndo(TRPEditRPData& Doc, int32_t ItemNo, int32_t Row, int32_t Col,
+                          TRPUndoList& List, bool ForRedo);
+
 } // namespace richtext

@@ -6,6 +6,7 @@
 #include "EditTestSupport.h"
 
 #include "platform/gui/Bitmap.h"
+#include "richtext/editor/RPTableTemporalEditor.h"
 #include "richtext/editor/RPTableUndoRecords.h"
 #include "richtext/table/RPTableItem.h"
 #include "richtext/table/RPTableProps.h"
@@ -364,4 +365,43 @@ TEST_F(TableUndo, NothingRecordsWithoutUndoOrADocument) {
     EXPECT_EQ(loose->GetUndoItemNo(), -1);
     loose->MergeCells(0, 0, 2, 2, true);
     EXPECT_EQ(loose->GetCell(0, 0)->ColSpan, 2);
+}
+
+// Text edited in a cell reaches the document's undo as one step holding
+// the cell editor's groups; each Undo takes back one of them at once, and
+// redo puts it back.
+TEST_F(TableUndo, ACellsEditingIsUndoneAtOnce) {
+    TRPTableItemInfo* t = AddTable(1, 2);
+    TRPTableCellData& cell = *t->GetCell(0, 1);
+    cell.Clear();
+    cell.AddText("abc", 0, 0);
+    const TState start = State();
+    {
+        TRPTableTemporalEditor cellEditor(*editor);
+        cellEditor.TakeContent(cell);
+        TRPEditRPData& d = cellEditor.EditData();
+        for (const auto& [pos, text] : {std::pair{2, "XY"}, std::pair{1, ">"}}) {
+            ASSERT_TRUE(d.BeginUndoItem(ugtInsert, false));
+            d.UndoableInsertSubstring(0, pos, text);
+            d.EndUndoItem();
+        }
+        RPMoveCellEditorUndo(Data(), 1, 0, 1, d.UndoList, false);
+        EXPECT_EQ(d.UndoList.Count(), 0);
+        cellEditor.GiveBack(cell);
+    }
+    editor->FormatDocument();
+    const TState edited = State();
+    ASSERT_EQ(Data().UndoList.Count(), 1);
+    ASSERT_EQ(cell.GetRawItemText(0), ">aXYbc");
+    Undo();
+    EXPECT_EQ(cell.GetRawItemText(0), "aXYbc");
+    Undo();
+    EXPECT_TRUE(State() == start);
+    EXPECT_EQ(Data().UndoList.Count(), 0);
+    Redo();
+    EXPECT_EQ(cell.GetRawItemText(0), "aXYbc");
+    Redo();
+    EXPECT_TRUE(State() == edited);
+    Undo();
+    EXPECT_EQ(cell.GetRawItemText(0), "aXYbc");
 }
