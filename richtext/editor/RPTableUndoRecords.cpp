@@ -23,14 +23,6 @@ void DetachLines(TRPTableLines& Lines, TRPUndoInfo* Owner) {
         if (cell) cell->DetachFromTable(Owner);
 }
 
-// The cell a property record addresses; the table's layout is to be
-// redone.
-TRPTableCellData* ChangedCell(TRPEditRPData& Data, int32_t ItemIndex, int32_t Row, int32_t Col) {
-    TRPTableItemInfo& table = RPTableAt(Data, ItemIndex);
-    table.Changed();
-    return table.GetCell(Row, Col);
-}
-
 } // namespace
 
 TRPTableItemInfo& RPTableAt(TRPEditRPData& Data, int32_t ItemIndex) {
@@ -39,33 +31,19 @@ TRPTableItemInfo& RPTableAt(TRPEditRPData& Data, int32_t ItemIndex) {
     return *table;
 }
 
+TRPTableCellData* RPChangedTableCell(TRPEditRPData& Data, int32_t ItemIndex, int32_t Row,
+                                     int32_t Col) {
+    TRPTableItemInfo& table = RPTableAt(Data, ItemIndex);
+    // The table's layout is to be redone.
+    table.Changed();
+    return table.GetCell(Row, Col);
+}
+
 TRPTableItemInfo& TRPTableUndoInfo::Table(TRPEditRPData& Data) const {
     return RPTableAt(Data, ItemIndex);
 }
 
 // ---- properties ----
-
-void TRPUndoModifyCellIntProperty::InitReverseInfo(TRPUndoModifyItemIntProperty& Reverse) const {
-    auto& reverse = static_cast<TRPUndoModifyCellIntProperty&>(Reverse);
-    reverse.RowIndex = RowIndex;
-    reverse.ColumnIndex = ColumnIndex;
-}
-
-void TRPUndoModifyCellIntProperty::Undo(TRPEditRPData& Data) {
-    TargetObject = ChangedCell(Data, ItemIndex, RowIndex, ColumnIndex);
-    TRPUndoModifyItemIntProperty::Undo(Data);
-}
-
-void TRPUndoModifyCellStrProperty::InitReverseInfo(TRPUndoModifyItemStrProperty& Reverse) const {
-    auto& reverse = static_cast<TRPUndoModifyCellStrProperty&>(Reverse);
-    reverse.RowIndex = RowIndex;
-    reverse.ColumnIndex = ColumnIndex;
-}
-
-void TRPUndoModifyCellStrProperty::Undo(TRPEditRPData& Data) {
-    TargetObject = ChangedCell(Data, ItemIndex, RowIndex, ColumnIndex);
-    TRPUndoModifyItemStrProperty::Undo(Data);
-}
 
 void TRPUndoModifyVisibleBorders::Undo(TRPEditRPData& Data) {
     TRPTableItemInfo& table = Table(Data);

@@ -47,26 +47,31 @@ protected:
 
 // ---- properties ----
 
-class TRPUndoModifyCellIntProperty : public TRPUndoModifyItemIntProperty {
+// The cell at (RowIndex, ColumnIndex) of the table whose property a
+// by-name record (Base) sets back; Self is the record class itself.
+TRPTableCellData* RPChangedTableCell(TRPEditRPData& Data, int32_t ItemIndex, int32_t Row,
+                                     int32_t Col);
+template <class Self, class Base> class TRPUndoModifyCellProperty : public Base {
 public:
     int32_t RowIndex = 0;
     int32_t ColumnIndex = 0;
-    std::unique_ptr<TRPUndoModifyItemIntProperty> NewReverse() const override {
-        return std::make_unique<TRPUndoModifyCellIntProperty>();
+    std::unique_ptr<Base> NewReverse() const override { return std::make_unique<Self>(); }
+    void InitReverseInfo(Base& Reverse) const override {
+        auto& reverse = static_cast<TRPUndoModifyCellProperty&>(Reverse);
+        reverse.RowIndex = RowIndex;
+        reverse.ColumnIndex = ColumnIndex;
     }
-    void InitReverseInfo(TRPUndoModifyItemIntProperty& Reverse) const override;
-    void Undo(TRPEditRPData& Data) override;
+    void Undo(TRPEditRPData& Data) override {
+        this->TargetObject = RPChangedTableCell(Data, this->ItemIndex, RowIndex, ColumnIndex);
+        Base::Undo(Data);
+    }
 };
 
-class TRPUndoModifyCellStrProperty : public TRPUndoModifyItemStrProperty {
-public:
-    int32_t RowIndex = 0;
-    int32_t ColumnIndex = 0;
-    std::unique_ptr<TRPUndoModifyItemStrProperty> NewReverse() const override {
-        return std::make_unique<TRPUndoModifyCellStrProperty>();
-    }
-    void InitReverseInfo(TRPUndoModifyItemStrProperty& Reverse) const override;
-    void Undo(TRPEditRPData& Data) override;
+class TRPUndoModifyCellIntProperty
+    : public TRPUndoModifyCellProperty<TRPUndoModifyCellIntProperty, TRPUndoModifyItemIntProperty> {
+};
+class TRPUndoModifyCellStrProperty
+    : public TRPUndoModifyCellProperty<TRPUndoModifyCellStrProperty, TRPUndoModifyItemStrProperty> {
 };
 
 // The four flags of the table's (a row or column below 0) or a cell's
