@@ -12,6 +12,7 @@
 namespace richtext {
 
 class TRPTableCellData;
+class TRPTableItemInfo;
 
 class TRPTableTemporalEditorData : public TRPEditRPData {
 public:
@@ -35,5 +36,14 @@ public:
     void TakeContent(TRPTableCellData& Cell);
     void GiveBack(TRPTableCellData& Cell);
 };
+
+// Applies paragraph style (Kind 0) or text style (Kind 1) Style to the
+// whole content of the table's cells (the selected ones when
+// SelectedOnly) that the table lets be edited, in a temporal editor of the
+// editor showing the table; in that editor's document the change is one
+// step of one multi-cell record. Other kinds, unknown styles and a table
+// outside an editor change nothing.
+void RPApplyStyleToTableCells(TRPTableItemInfo& Table, int32_t Kind, int32_t Style,
+                              bool SelectedOnly);
 
 } // namespace richtext

@@ -2,6 +2,7 @@
 // steps to. It turns each step into its undo record in the active list of
 // the editor's document that holds the table, and opens an editing group
 // for a property change made outside an operation.
+#include "richtext/editor/RPTableTemporalEditor.h"
 #include "richtext/editor/RPTableUndoRecords.h"
 #include "richtext/editor/RichPaneEdit.h"
 #include "richtext/table/RPTableItem.h"
@@ -215,6 +216,7 @@ public:
 void RPInstallTableUndo() {
     static TTableUndoRecorder recorder;
     RPTableUndoRecorder = &recorder;
+    RPTableApplyToCells = RPApplyStyleToTableCells;
 }
 
 } // namespace richtext

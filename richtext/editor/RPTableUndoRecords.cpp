@@ -5,6 +5,8 @@
 #include "richtext/table/RPTableBackground.h"
 #include "richtext/table/RPTableItem.h"
 
+#include <algorithm>
+
 namespace richtext {
 
 namespace {
@@ -228,33 +230,58 @@ void TRPUndoCellsClear::Undo(TRPEditRPData& Data) {
 
 // ---- text edited in cells ----
 
+namespace {
+
+// Performs Count groups from the front of From (ForRedo: as redo groups)
+// on the cell's content in Temporal, at once: all of them, or with Once
+// only the last. What stays unfinished (typing is given back a character
+// at a time) goes back to the end of From, what they recorded to the end
+// of Produced; the content goes back to the cell whatever happens.
+void PerformOnCell(TRPTableTemporalEditor& Temporal, TRPTableItemInfo& Table,
+                   TRPTableCellData& Cell, TRPUndoList& From, int32_t Count, bool Once,
+                   bool ForRedo, TRPUndoList& Produced) {
+    TRPEditRPData& data = Temporal.EditData();
+    Temporal.TakeContent(Cell);
+    TRPUndoList& performed = ForRedo ? data.RedoList : data.UndoList;
+    TRPUndoList& recorded = ForRedo ? data.UndoList : data.RedoList;
+    const int32_t first = Once ? From.Count() - 1 : 0;
+    for (int32_t i = 0; i < Count; ++i)
+        performed.AddInfos(From.DeleteWithoutFreeing(first), &Temporal);
+    TRPFinally giveBack([&] {
+        MoveGroups(performed, From, nullptr);
+        MoveGroups(recorded, Produced, nullptr);
+        Temporal.GiveBack(Cell);
+        Table.Changed();
+    });
+    do {
+        if (ForRedo)
+            performed.Redo(data);
+        else
+            performed.Undo(data);
+    } while (!Once && performed.Count() > 0);
+}
+
+} // namespace
+
+bool TRPUndoCellsComposite::AffectsDocWidthBefore(TRPEditRPData& Data) {
+    OldMinWidth = Data.GetItemMinWidth(ItemIndex);
+    return OldMinWidth >= Data.LayoutWidth;
+}
+
+bool TRPUndoCellsComposite::AffectsDocWidthAfter(TRPEditRPData& Data) {
+    const int32_t width = Data.GetItemMinWidth(ItemIndex);
+    return width != OldMinWidth && width > Data.LayoutWidth;
+}
+
 void TRPUndoCellModify::Undo(TRPEditRPData& Data) {
     if (!NestedList || NestedList->Count() == 0) return;
     TRPTableItemInfo& table = RPTableAt(Data, ItemIndex);
-    TRPTableCellData& cell = *table.GetCell(RowIndex, ColumnIndex);
     TCustomRichPaneEdit* editor = Data.Editor();
     if (!editor) throw ERichPaneError("Cell editing can be undone only in an editor");
     TRPTableTemporalEditor temporal(*editor);
-    TRPEditRPData& cellData = temporal.EditData();
-    temporal.TakeContent(cell);
-    TRPUndoList& performed = ForRedo ? cellData.RedoList : cellData.UndoList;
-    TRPUndoList& recorded = ForRedo ? cellData.UndoList : cellData.RedoList;
-    performed.AddInfos(NestedList->DeleteWithoutFreeing(NestedList->Count() - 1), &temporal);
     auto reverse = std::make_unique<TRPUndoList>(Data.GetRealRootData());
-    {
-        // Whatever happens the content goes back to the cell; a group not
-        // yet finished (typing, given back a character at a time) stays.
-        TRPFinally giveBack([&] {
-            MoveGroups(performed, *NestedList, nullptr);
-            MoveGroups(recorded, *reverse, nullptr);
-            temporal.GiveBack(cell);
-            table.Changed();
-        });
-        if (ForRedo)
-            performed.Redo(cellData);
-        else
-            performed.Undo(cellData);
-    }
+    PerformOnCell(temporal, table, *table.GetCell(RowIndex, ColumnIndex), *NestedList, 1, true,
+                  ForRedo, *reverse);
     TRPUndoList* active = Data.GetActiveUndoList();
     if (!active || reverse->Count() == 0) return;
     auto record = std::make_unique<TRPUndoCellModify>();
@@ -265,6 +292,36 @@ void TRPUndoCellModify::Undo(TRPEditRPData& Data) {
     record->ForRedo = !ForRedo;
     record->NestedList = std::move(reverse);
     active->AddInfo(std::move(record), Data.Editor());
+}
+
+void TRPUndoMultiCellsModify::Undo(TRPEditRPData& Data) {
+    TRPTableItemInfo& table = RPTableAt(Data, ItemIndex);
+    auto* reverse = RPAddTableUndoRecord<TRPUndoMultiCellsModify>(Data, ItemIndex, true, true);
+    if (reverse) {
+        reverse->ForRedo = !ForRedo;
+        reverse->NestedList = std::make_unique<TRPUndoList>(Data.GetRealRootData());
+    }
+    TCustomRichPaneEdit* editor = Data.Editor();
+    if (!editor) throw ERichPaneError("Cell editing can be undone only in an editor");
+    TRPTableTemporalEditor temporal(*editor);
+    TRPUndoList produced(Data.GetRealRootData());
+    while (NestedList && NestedList->Count() > 0 && GroupCounts.Count() > 0) {
+        const int32_t row = RowIndexes.GetItem(0), col = ColumnIndexes.GetItem(0);
+        const int32_t count = std::min(GroupCounts.GetItem(0), NestedList->Count());
+        PerformOnCell(temporal, table, *table.GetCell(row, col), *NestedList, count, false, ForRedo,
+                      produced);
+        if (reverse) {
+            reverse->RowIndexes.Add(row);
+            reverse->ColumnIndexes.Add(col);
+            reverse->GroupCounts.Add(produced.Count());
+            MoveGroups(produced, *reverse->NestedList, nullptr);
+        }
+        produced.Clear();
+        RowIndexes.Delete(0);
+        ColumnIndexes.Delete(0);
+        GroupCounts.Delete(0);
+    }
+    table.Changed();
 }
 
 void RPMoveCellEditorUndo(TRPEditRPData& Doc, int32_t ItemNo, int32_t Row, int32_t Col,

@@ -12,12 +12,14 @@
 #include "richtext/table/RPTableUndo.h"
 
 #include <memory>
+#include <type_traits>
 
 namespace richtext {
 
 class TRPTableItemInfo;
 
-// Makes tables in editors' documents record their changes here.
+// Makes tables in editors' documents record their changes here (and lets
+// them apply styles to their cells' content).
 void RPInstallTableUndo();
 // The table at ItemIndex; ERichPaneError when the item is no table.
 TRPTableItemInfo& RPTableAt(TRPEditRPData& Data, int32_t ItemIndex);
@@ -32,8 +34,10 @@ R* RPAddTableUndoRecord(TRPEditRPData& Data, int32_t ItemIndex, bool ChangesSize
     auto record = std::make_unique<R>();
     record->ActionCode = rpuaModifyItem;
     record->ItemIndex = ItemIndex;
-    record->ChangesSize = ChangesSize;
-    record->ChangesWidth = ChangesWidth;
+    if constexpr (std::is_base_of_v<TRPUndoModifyItemProps, R>) {
+        record->ChangesSize = ChangesSize;
+        record->ChangesWidth = ChangesWidth;
+    }
     R* added = record.get();
     list->AddInfo(std::move(record), Data.Editor());
     return added;
@@ -221,15 +225,37 @@ public:
     void Undo(TRPEditRPData& Data) override;
 };
 
+// Steps recorded in the content of cells: the table is laid out again, and
+// the document's width is judged by the table's minimal width.
+class TRPUndoCellsComposite : public TRPCompositeUndo {
+public:
+    int32_t OldMinWidth = 0;
+    bool RequiresFormat() const override { return true; }
+    bool AffectsDocWidthBefore(TRPEditRPData& Data) override;
+    bool AffectsDocWidthAfter(TRPEditRPData& Data) override;
+};
+
 // The steps recorded while a cell's text was edited: the groups of the
 // cell's editor (its redo groups when ForRedo). Each Undo takes back the
 // last of them at once, in a temporal editor on the cell's content, and
 // records what that recorded as the reverse record.
-class TRPUndoCellModify : public TRPCompositeUndo {
+class TRPUndoCellModify : public TRPUndoCellsComposite {
 public:
     int32_t RowIndex = 0;
     int32_t ColumnIndex = 0;
-    bool RequiresFormat() const override { return true; }
+    void Undo(TRPEditRPData& Data) override;
+};
+
+// A style applied to the content of several cells at once: NestedList
+// holds, cell after cell, the groups recorded for each; the k-th cell is
+// (RowIndexes[k], ColumnIndexes[k]) and GroupCounts[k] of the groups are
+// its. Undo takes all of them back (ForRedo: puts them back) in a
+// temporal editor on each cell's content.
+class TRPUndoMultiCellsModify : public TRPUndoCellsComposite {
+public:
+    TRPIntegerList RowIndexes;
+    TRPIntegerList ColumnIndexes;
+    TRPIntegerList GroupCounts;
     void Undo(TRPEditRPData& Data) override;
 };
 

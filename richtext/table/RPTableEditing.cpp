@@ -380,4 +380,10 @@ void TRPTableItemInfo::DeleteInnerSelection() {
     if (TCustomRPFormattedData* doc = FormattedOf(Rows->MainRPData)) doc->InvalidateControl();
 }
 
+void TRPTableItemInfo::ApplyToCells(int32_t Kind, int32_t UserData, bool SelectedOnly) {
+    if (!Options.Contains(rptoEditing) || !RPTableApplyToCells) return;
+    if (SelectedOnly && !(TableState & rptsHasSelection)) return;
+    RPTableApplyToCells(*this, Kind, UserData, SelectedOnly);
+}
+
 } // namespace richtext

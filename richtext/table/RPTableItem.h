@@ -81,6 +81,11 @@ using TRPTableDrawBorderEvent = std::function<void(
 // by the editor control (none: cells cannot be entered).
 extern std::function<bool(TRPTableItemInfo& Table, int32_t Row, int32_t Col, bool CaretAtEnd)>
     RPTableStartEditing;
+// Runs an editor operation on the content of the table's cells (see
+// ApplyToCells); set by the editor (none: nothing happens).
+extern std::function<void(TRPTableItemInfo& Table, int32_t Kind, int32_t UserData,
+                          bool SelectedOnly)>
+    RPTableApplyToCells;
 // The pen style of the lines drawn where borders are hidden; psClear hides
 // them.
 extern gui::TPenStyle RPTableGridPenStyle;
@@ -330,6 +335,11 @@ public:
     void SplitSelectedCellsHorizontally(int32_t RowCount);
     void UnmergeSelectedCells(bool UnmergeRows, bool UnmergeCols);
     bool CanDeleteInnerSelection() const override;
+    // Applies paragraph style UserData (Kind 0) or text style UserData
+    // (Kind 1) to the whole content of the cells (the selected ones when
+    // SelectedOnly) that the application lets be edited, in the editor
+    // showing the table: one undo step in the table's document.
+    void ApplyToCells(int32_t Kind, int32_t UserData, bool SelectedOnly);
     // Empties the selected cells that the application lets be edited.
     void DeleteInnerSelection() override;
     // Asked before a cell is edited (Automatic: by an operation, not by

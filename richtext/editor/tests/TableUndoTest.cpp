@@ -153,7 +153,7 @@ void RandomChange(std::mt19937& Rng, TRPTableItemInfo& T) {
     int32_t cr = 0, cc = 0;
     T.Rows->GetCoveringCell(r, c, cr, cc);
     const gui::TBitmap picture(2 + pick(3), 2);
-    switch (pick(17)) {
+    switch (pick(18)) {
     case 0:
         T.InsertCols(pick(cols + 1), 1 + pick(2), pick(cols + 1) - 1, false);
         break;
@@ -223,6 +223,10 @@ void RandomChange(std::mt19937& Rng, TRPTableItemInfo& T) {
         break;
     case 15:
         T.DeleteEmptyCols();
+        break;
+    case 16:
+        T.Select(r, c, pick(rows - r), pick(cols - c));
+        T.ApplyToCells(pick(2), pick(3), pick(2));
         break;
     default:
         T.Select(r, c, pick(rows - r), pick(cols - c));
@@ -404,4 +408,31 @@ TEST_F(TableUndo, ACellsEditingIsUndoneAtOnce) {
     EXPECT_TRUE(State() == edited);
     Undo();
     EXPECT_EQ(cell.GetRawItemText(0), "aXYbc");
+}
+
+// A style applied to several cells is one step; undo gives back every
+// cell's own styles, and cells the application keeps from editing stay.
+TEST_F(TableUndo, AStyleAppliedToCellsIsOneStep) {
+    TRPTableItemInfo* t = AddTable(2, 2);
+    t->Rows->ForEachCell([](TRPTableCellData& cell, int32_t r, int32_t c) {
+        cell.Clear();
+        cell.AddText("a", r, c);
+        cell.AddText("b", c, -1);
+    });
+    t->OnCellEditing = [](TRPTableItemInfo&, int32_t r, int32_t c, bool, bool& allow) {
+        allow = r != 1 || c != 1;
+    };
+    editor->FormatDocument();
+    const TState start = State();
+    t->ApplyToCells(1, 2, false);
+    editor->FormatDocument();
+    ASSERT_EQ(Data().UndoList.Count(), 1);
+    EXPECT_EQ(t->GetCell(0, 1)->GetItem(0)->StyleNo, 2);
+    EXPECT_EQ(t->GetCell(1, 0)->GetItem(1)->StyleNo, 2);
+    EXPECT_EQ(t->GetCell(1, 1)->GetItem(0)->StyleNo, 1);
+    const TState styled = State();
+    Undo();
+    EXPECT_TRUE(State() == start);
+    Redo();
+    EXPECT_TRUE(State() == styled);
 }
