@@ -34,11 +34,6 @@ void CheckRect(const TRPTableRows& Rows, const TRPCellRect& Rect) {
         InvalidIndex();
 }
 
-TRPTableUndoTarget TargetOf(const TRPTableRows& Rows) {
-    return Rows.Table && Rows.Table->Rows.get() == &Rows ? Rows.Table->GetUndoTarget()
-                                                         : TRPTableUndoTarget{};
-}
-
 } // namespace
 
 int32_t TRPTableRows::FirstUntaggedTextStyle(const TCustomRPData& Data) {
@@ -62,7 +57,7 @@ void InsertLines(const TGridAxis& A, int32_t Index, int32_t Count, int32_t CopyI
         InvalidIndex();
     if (Count == 0) return;
     TRPTableRows& rows = A.Rows();
-    const TRPTableUndoTarget target = TargetOf(rows);
+    const TRPTableUndoTarget target = rows.GetUndoTarget();
     TRPTableTerminators terminators(target);
     // Cells that start before Index and reach it are cut by the new lines:
     // they grow over them, and the new lines stay empty where they pass.
@@ -136,7 +131,7 @@ void DeleteLines(const TGridAxis& A, int32_t Index, int32_t Count, bool Decrease
     Count = std::min(Count, lines - Index);
     const int32_t last = Index + Count - 1;
     TRPTableRows& rows = A.Rows();
-    const TRPTableUndoTarget target = TargetOf(rows);
+    const TRPTableUndoTarget target = rows.GetUndoTarget();
     TRPTableTerminators terminators(target);
     // Cells starting in the deleted lines and reaching beyond them leave a
     // cell for the lines that remain.
@@ -316,7 +311,7 @@ void TRPTableRows::MergeCells(TRPCellRect Rect, bool AllowEmptyLines, bool Combi
     const int32_t oldRowSpan = target.RowSpan, oldColSpan = target.ColSpan;
     const int32_t oldBestWidth = target.BestWidth;
     TRPMergedCells taken = DoMergeCells(Rect, CombineBestWidth);
-    if (const TRPTableUndoTarget t = TargetOf(*this))
+    if (const TRPTableUndoTarget t = GetUndoTarget())
         t.Recorder->Merged(*t.Doc, t.ItemNo, Rect, oldRowSpan, oldColSpan, oldBestWidth,
                            CombineBestWidth, std::move(taken));
 }
@@ -330,7 +325,7 @@ void TRPTableRows::UnmergeCell(int32_t Row, int32_t Col, bool UnmergeRows, bool 
     UnmergeCols = UnmergeCols && cell->ColSpan > 1;
     UnmergeRows = UnmergeRows && cell->RowSpan > 1;
     if (!UnmergeCols && !UnmergeRows) return;
-    if (const TRPTableUndoTarget t = TargetOf(*this))
+    if (const TRPTableUndoTarget t = GetUndoTarget())
         t.Recorder->Unmerged(*t.Doc, t.ItemNo, Row, Col, UnmergeRows, UnmergeCols, cell->RowSpan,
                              cell->ColSpan, cell->BestWidth, cell->BestHeight);
     DoUnmergeCell(Row, Col, UnmergeRows, UnmergeCols);
@@ -375,7 +370,7 @@ void TRPTableRows::ClearCells(const TRPIntegerList& RowIndexes, const TRPInteger
     }
     std::vector<std::unique_ptr<TRPTableCellData>> taken =
         ReplaceByEmptyCells(RowIndexes, ColIndexes);
-    if (const TRPTableUndoTarget t = TargetOf(*this))
+    if (const TRPTableUndoTarget t = GetUndoTarget())
         t.Recorder->CellsCleared(*t.Doc, t.ItemNo, RowIndexes, ColIndexes, std::move(taken));
 }
 

@@ -14,11 +14,6 @@ using namespace tablegrid;
 
 namespace {
 
-TRPTableUndoTarget TargetOf(const TRPTableRows& Rows) {
-    return Rows.Table && Rows.Table->Rows.get() == &Rows ? Rows.Table->GetUndoTarget()
-                                                         : TRPTableUndoTarget{};
-}
-
 // The wanted width of a merged rectangle: per row the cells' pixel widths
 // added, or their percent widths once one has a percent; a percent result
 // beats every pixel result, the largest of each kind wins.
@@ -84,7 +79,7 @@ void TRPTableRows::SetCellIntProperty(int32_t Row, int32_t Col, std::string_view
                                       int64_t Value) {
     TRPTableCellData& cell = *GetRow(Row)->GetCell(Col);
     if (rtl::GetOrdProp(cell, RPTableCellProps(), Name) == Value) return;
-    if (const TRPTableUndoTarget t = TargetOf(*this)) {
+    if (const TRPTableUndoTarget t = GetUndoTarget()) {
         const uint32_t effects = rtl::GetPropInfo(RPTableCellProps(), Name, true).Data;
         t.Recorder->SetCellIntProperty(*t.Doc, t.ItemNo, Row, Col, Name, Value, effects);
         return;
@@ -96,7 +91,7 @@ void TRPTableRows::SetSpanWithUndo(int32_t Row, int32_t Col, bool IsColSpan, int
     const TRPTableCellData& cell = *GetRow(Row)->GetCell(Col);
     const int32_t old = IsColSpan ? cell.ColSpan : cell.RowSpan;
     if (old == Span) return;
-    if (const TRPTableUndoTarget t = TargetOf(*this))
+    if (const TRPTableUndoTarget t = GetUndoTarget())
         t.Recorder->Span(*t.Doc, t.ItemNo, IsColSpan, Row, Col, old);
     SetSpan(Row, Col, IsColSpan, Span);
 }

@@ -18,6 +18,7 @@ namespace richtext {
 
 class TRPTableRows;
 struct TRPTableLines;
+struct TRPTableUndoTarget;
 struct TRPMergedCell;
 
 // The largest grid a table may have; operations and readers refuse more.
@@ -139,6 +140,9 @@ public:
     // Empties the cells at the listed slots, each keeping one empty text
     // item in the style of its first untagged text and first paragraph.
     void ClearCells(const TRPIntegerList& RowIndexes, const TRPIntegerList& ColIndexes);
+    // Where the grid's changes are recorded: its table's, when it is the
+    // table's own grid.
+    TRPTableUndoTarget GetUndoTarget() const;
     // Sets a cell's wanted size or its ordinal property through undo when
     // the table records its changes.
     void SetCellIntProperty(int32_t Row, int32_t Col, std::string_view Name, int64_t Value);

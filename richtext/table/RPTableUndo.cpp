@@ -18,6 +18,10 @@ TRPTableUndoTarget TRPTableItemInfo::GetUndoTarget() {
     return {RPTableUndoRecorder, doc, itemNo};
 }
 
+TRPTableUndoTarget TRPTableRows::GetUndoTarget() const {
+    return Table && Table->Rows.get() == this ? Table->GetUndoTarget() : TRPTableUndoTarget{};
+}
+
 TRPTableUndoGroup::TRPTableUndoGroup(TRPTableItemInfo& Table) : target_(Table.GetUndoTarget()) {
     if (target_) target_.Recorder->BeginGroup(*target_.Doc);
 }
