@@ -166,4 +166,17 @@ bool ReadProp(TReader& Reader, T& Object, TPropTable<T> Table, std::string_view 
     return true;
 }
 
+// An object whose published properties code reaches by name without
+// knowing its class (an undo record sets an old value back this way).
+class IPublished {
+public:
+    virtual int64_t GetOrdPropByName(std::string_view Name) const = 0;
+    virtual void SetOrdPropByName(std::string_view Name, int64_t Value) = 0;
+    virtual std::string GetStrPropByName(std::string_view Name) const = 0;
+    virtual void SetStrPropByName(std::string_view Name, const std::string& Value) = 0;
+
+protected:
+    ~IPublished() = default;
+};
+
 } // namespace rtl

@@ -1,6 +1,7 @@
 #include "richtext/editor/RPEditRPData.h"
 
 #include "platform/gui/Bitmap.h"
+#include "richtext/editor/RPTableUndoRecords.h"
 #include "richtext/editor/RPUndoRecords.h"
 #include "richtext/editor/RichPaneEdit.h"
 #include "richtext/model/RPItem.h"
@@ -10,6 +11,7 @@ namespace richtext {
 TRPEditRPData::TRPEditRPData(TCustomRichPane& RichPane)
     : TRichPaneRPData(RichPane), UndoList(GetRealRootData()), RedoList(GetRealRootData()) {
     TabNavigation = rptnNone;
+    RPInstallTableUndo();
 }
 
 TRPEditRPData::~TRPEditRPData() {

@@ -8,6 +8,7 @@
 // services in RPEditServices.cpp.
 #pragma once
 
+#include "platform/rtl/PropTable.h"
 #include "richtext/editor/RPCharPos.h"
 #include "richtext/editor/RPItemResizer.h"
 #include "richtext/editor/RPUndoList.h"
@@ -26,6 +27,8 @@ namespace richtext {
 
 class TCustomRichPaneEdit;
 class TRPUndoInsertItemsInfo;
+class TRPUndoModifyItemIntProperty;
+class TRPUndoModifyItemStrProperty;
 
 // Document state bits the editor adds to those of a formatted document.
 constexpr uint32_t rpstMergingEditedUndo = 0x8000;
@@ -185,6 +188,19 @@ public:
     void UndoableSetExtraStrProperty(int32_t Index, TRPExtraItemStrProperty Property,
                                      const std::string& Text);
     void UndoableSetTag(int32_t Index, const TRPTag& Tag);
+    // Sets a published property of item Index (of Target, a part of the
+    // item, when given) by name between the item's BeforePropertyChange and
+    // AfterPropertyChange. Record, filled with the old value, goes to the
+    // active undo list; nothing happens (and none is answered) when the
+    // value is already Value.
+    TRPUndoModifyItemIntProperty*
+    SetItemIntPropertyByName(int32_t Index, rtl::IPublished* Target, std::string_view PropName,
+                             int64_t Value, bool ChangesSize, bool ChangesWidth,
+                             std::unique_ptr<TRPUndoModifyItemIntProperty> Record);
+    TRPUndoModifyItemStrProperty*
+    SetItemStrPropertyByName(int32_t Index, rtl::IPublished* Target, std::string_view PropName,
+                             const std::string& Text,
+                             std::unique_ptr<TRPUndoModifyItemStrProperty> Record);
     void UndoableAddCheckpoint(int32_t Index, std::unique_ptr<TRPCPInfo> Checkpoint);
     void UndoableDeleteCheckpoint(int32_t Index);
     void UndoableMoveCheckpoint(int32_t From, int32_t To);

@@ -274,6 +274,19 @@ void TRPUndoModifyItemTerminator::Undo(TRPEditRPData& Data) {
     Data.AddModifyItemTerminator(ItemIndex, !IsOpening);
 }
 
+void TRPUndoModifyItemIntProperty::Undo(TRPEditRPData& Data) {
+    OldMinWidth = Data.GetItemMinWidth(ItemIndex);
+    if (TRPUndoModifyItemIntProperty* reverse = Data.SetItemIntPropertyByName(
+            ItemIndex, TargetObject, PropName, SavedValue, ChangesSize, ChangesWidth, NewReverse()))
+        InitReverseInfo(*reverse);
+}
+
+void TRPUndoModifyItemStrProperty::Undo(TRPEditRPData& Data) {
+    if (TRPUndoModifyItemStrProperty* reverse = Data.SetItemStrPropertyByName(
+            ItemIndex, TargetObject, PropName, SavedText, NewReverse()))
+        InitReverseInfo(*reverse);
+}
+
 void TRPCompositeUndo::GetAffectedRange(int32_t& FirstItem, int32_t& LastItem, TRPEditRPData&) {
     FirstItem = LastItem = ItemIndex;
 }

@@ -3,8 +3,7 @@
 // it changes the document; the record's Undo calls the opposite primitive,
 // which records the reverse into whatever list records then. Records
 // address items by index and own only what they took out of the document.
-// Records of tables come with table editing (RPUndoList's composite
-// record below is their container).
+// The records of tables are in RPTableUndoRecords.h.
 #pragma once
 
 #include "richtext/editor/RPEditRPData.h"
@@ -276,6 +275,9 @@ public:
     int32_t OldMinWidth = 0;
     bool ChangesWidth = false;
     bool ChangesSize = false;
+    // Whose published property changed: a part of the item (a table
+    // cell), or the item itself when none.
+    rtl::IPublished* TargetObject = nullptr;
     bool RequiresFormat() const override { return ChangesSize; }
     bool AffectsDocWidthBefore(TRPEditRPData& Data) override;
     bool AffectsDocWidthAfter(TRPEditRPData& Data) override;
@@ -290,6 +292,33 @@ public:
         ChangesWidth = ChangesSize = true;
     }
     bool IsOpening = false;
+    void Undo(TRPEditRPData& Data) override;
+};
+
+// An ordinal published property set by name; its Undo sets the old value
+// back by name, which records the reverse in a record of the same class.
+class TRPUndoModifyItemIntProperty : public TRPUndoModifyItemProps {
+public:
+    std::string PropName;
+    int64_t SavedValue = 0;
+    virtual std::unique_ptr<TRPUndoModifyItemIntProperty> NewReverse() const {
+        return std::make_unique<TRPUndoModifyItemIntProperty>();
+    }
+    // Copies what a subclass adds into the reverse record.
+    virtual void InitReverseInfo(TRPUndoModifyItemIntProperty&) const {}
+    void Undo(TRPEditRPData& Data) override;
+};
+
+// The same for a text property.
+class TRPUndoModifyItemStrProperty : public TRPUndoModifyItemProps {
+public:
+    std::string PropName;
+    std::string SavedText;
+    bool RequiresFormat() const override { return false; }
+    virtual std::unique_ptr<TRPUndoModifyItemStrProperty> NewReverse() const {
+        return std::make_unique<TRPUndoModifyItemStrProperty>();
+    }
+    virtual void InitReverseInfo(TRPUndoModifyItemStrProperty&) const {}
     void Undo(TRPEditRPData& Data) override;
 };
 

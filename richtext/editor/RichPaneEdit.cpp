@@ -9,7 +9,11 @@ RTL_DEFINE_CLASS(TCustomRichPaneEdit, TCustomRichPane);
 RTL_DEFINE_CLASS(TRichPaneEdit, TCustomRichPaneEdit);
 
 TCustomRichPaneEdit::TCustomRichPaneEdit()
-    : TCustomRichPane([](TCustomRichPane& Pane) { return std::make_unique<TRPEditRPData>(Pane); }) {
+    : TCustomRichPaneEdit(
+          [](TCustomRichPane& Pane) { return std::make_unique<TRPEditRPData>(Pane); }) {}
+
+TCustomRichPaneEdit::TCustomRichPaneEdit(const TRPDataFactory& MakeData)
+    : TCustomRichPane(MakeData) {
     Cursor = gui::crIBeam;
     // The vertical bar stays (disabled) when the document fits, so that the
     // lines keep their width while the text grows and shrinks.

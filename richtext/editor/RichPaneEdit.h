@@ -83,6 +83,8 @@ public:
     int32_t GetCaretOffset() const;
 
 protected:
+    // For an editor whose document is of a class of its own.
+    explicit TCustomRichPaneEdit(const TRPDataFactory& MakeData);
     void Paint(gui::TCanvas& Canvas, const gui::TRect& ClipRect) override;
     void Timer(uint32_t Id) override;
     void FocusIn(gui::TWinControl* Previous) override;

@@ -157,6 +157,7 @@ public:
     // The picture (nullptr only when none was made or set).
     gui::TGraphic* GetImage() const { return image_.get(); }
     void SetImage(std::unique_ptr<gui::TGraphic> Image) { image_ = std::move(Image); }
+    std::unique_ptr<gui::TGraphic> TakeImage() { return std::move(image_); }
     // Takes a copy of Graphic (of its own class), or none for nullptr.
     void AssignImage(const gui::TGraphic* Graphic);
     void FreePicture() { image_.reset(); }

@@ -95,6 +95,18 @@ void RPSetBackgroundStyle(std::unique_ptr<TRPBackground>& Holder, TRPItemBackgro
     if (RPBackgroundIsEmpty(Holder.get())) Holder.reset();
 }
 
+void RPExchangeBackgroundImage(std::unique_ptr<TRPBackground>& Holder,
+                               std::unique_ptr<gui::TGraphic>& Image, TBackgroundStyle& Style) {
+    std::unique_ptr<gui::TGraphic> old = Holder ? Holder->TakeImage() : nullptr;
+    const TBackgroundStyle oldStyle = Holder ? Holder->Style : bsNoBitmap;
+    if (!Holder) Holder = std::make_unique<TRPBackground>(false);
+    Holder->SetImage(std::move(Image));
+    Holder->Style = Style;
+    if (RPBackgroundIsEmpty(Holder.get())) Holder.reset();
+    Image = std::move(old);
+    Style = oldStyle;
+}
+
 void RPDrawItemBackground(gui::TCanvas& Canvas, const TRPBackground& Background,
                           const gui::TRect& Box, const gui::TRect& Area, gui::TColor Color) {
     const int level = Canvas.SaveDC();

@@ -20,6 +20,11 @@ bool RPBackgroundIsEmpty(const TRPBackground* Background);
 // background object so that it exists only while it holds something.
 void RPAssignBackgroundImage(std::unique_ptr<TRPBackground>& Holder, const gui::TGraphic* Graphic);
 void RPSetBackgroundStyle(std::unique_ptr<TRPBackground>& Holder, TRPItemBackgroundStyle Value);
+// Swaps Holder's picture object and style with Image and Style as they
+// are (no copy), making or freeing the background object as needed: the
+// step undo takes a picture back with.
+void RPExchangeBackgroundImage(std::unique_ptr<TRPBackground>& Holder,
+                               std::unique_ptr<gui::TGraphic>& Image, TBackgroundStyle& Style);
 // Draws the picture as its style lays it over Box (a picture as big as
 // Box's size with its corner at Box's top-left), clipped to Area, on the
 // colour when that is not clNone.

@@ -5,6 +5,7 @@
 // holds the table; while an undo record keeps it, it reports no table.
 #pragma once
 
+#include "platform/rtl/PropTable.h"
 #include "richtext/table/RPItemFormattedData.h"
 
 #include <cstdint>
@@ -26,7 +27,7 @@ constexpr uint32_t rpstCellFormatting = 0x100;
 // A selected cell.
 constexpr uint32_t rpstCellSelected = 0x40;
 
-class TRPTableCellData : public TRPItemFormattedData {
+class TRPTableCellData : public TRPItemFormattedData, public rtl::IPublished {
 public:
     explicit TRPTableCellData(TRPDataList* AList);
     ~TRPTableCellData() override;
@@ -54,6 +55,11 @@ public:
     std::unique_ptr<TRPBackground> Background;
     std::string BackgroundImageFileName;
     std::string Hint;
+
+    int64_t GetOrdPropByName(std::string_view Name) const override;
+    void SetOrdPropByName(std::string_view Name, int64_t Value) override;
+    std::string GetStrPropByName(std::string_view Name) const override;
+    void SetStrPropByName(std::string_view Name, const std::string& Value) override;
 
     // The table owning the cell; nil when detached or outside a table.
     TRPTableItemInfo* GetTable() const;

@@ -1,7 +1,8 @@
 // The table's editing operations at the item level and its programmatic
 // cell selection. Each operation checks its arguments, closes the cell
-// being edited, runs the grid operation, keeps the selection sensible and
-// marks the table changed; the grid work itself is the rows' own.
+// being edited, runs the grid operation (in an editor as one undo group),
+// keeps the selection sensible and marks the table changed; the grid work
+// and its undo records are the rows' own.
 #include "richtext/table/RPTableItem.h"
 
 #include <algorithm>
@@ -181,7 +182,10 @@ void TRPTableItemInfo::InsertCols(int32_t Index, int32_t Count, int32_t CopyInde
     if (Index < 0 || Index > GetColCount() || CopyIndex < -1 || CopyIndex >= GetColCount())
         InvalidIndex();
     ClearEditedCell();
-    Rows->InsertCols(Index, Count, CopyIndex, true);
+    {
+        TRPTableUndoGroup group(*this);
+        Rows->InsertCols(Index, Count, CopyIndex, true);
+    }
     if (Select && Count > 0) SelectCols(Index, Count);
     AfterGridChange();
 }
@@ -190,7 +194,10 @@ void TRPTableItemInfo::InsertRows(int32_t Index, int32_t Count, int32_t CopyInde
     if (Index < 0 || Index > GetRowCount() || CopyIndex < -1 || CopyIndex >= GetRowCount())
         InvalidIndex();
     ClearEditedCell();
-    Rows->InsertRows(Index, Count, CopyIndex, true);
+    {
+        TRPTableUndoGroup group(*this);
+        Rows->InsertRows(Index, Count, CopyIndex, true);
+    }
     if (Select && Count > 0) SelectRows(Index, Count);
     AfterGridChange();
 }
@@ -231,10 +238,13 @@ void TRPTableItemInfo::DeleteLines(bool ByRows, int32_t Index, int32_t Count, bo
         line -= Count;
     }
     Deselect();
-    if (ByRows)
-        Rows->DeleteRows(Index, Count, Decrease);
-    else
-        Rows->DeleteCols(Index, Count, Decrease);
+    {
+        TRPTableUndoGroup group(*this);
+        if (ByRows)
+            Rows->DeleteRows(Index, Count, Decrease);
+        else
+            Rows->DeleteCols(Index, Count, Decrease);
+    }
     ReopenEditing(row, col);
     AfterGridChange();
 }
@@ -256,11 +266,13 @@ void TRPTableItemInfo::DeleteSelectedCols() {
 }
 
 void TRPTableItemInfo::DeleteEmptyRows() {
+    TRPTableUndoGroup group(*this);
     for (int32_t r = GetRowCount() - 1; r >= 0; --r)
         if (Rows->HasRowWithoutCells(r, 1, 0, GetColCount(), 0, 0)) DeleteRows(r, 1, false);
 }
 
 void TRPTableItemInfo::DeleteEmptyCols() {
+    TRPTableUndoGroup group(*this);
     for (int32_t c = GetColCount() - 1; c >= 0; --c)
         if (Rows->HasColWithoutCells(c, 1, 0, GetRowCount(), 0, 0)) DeleteCols(c, 1, false);
 }
@@ -270,7 +282,10 @@ void TRPTableItemInfo::DeleteEmptyCols() {
 void TRPTableItemInfo::MergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColCount,
                                   int32_t RowCount, bool AllowEmptyLines) {
     ClearEditedCell();
-    Rows->MergeCells({TopRow, LeftCol, RowCount, ColCount}, AllowEmptyLines, true);
+    {
+        TRPTableUndoGroup group(*this);
+        Rows->MergeCells({TopRow, LeftCol, RowCount, ColCount}, AllowEmptyLines, true);
+    }
     UpdateCellSelection();
     AfterGridChange();
 }
@@ -290,7 +305,11 @@ void TRPTableItemInfo::SplitSelectedCellsVertically(int32_t ColCount) {
     TRPCellRect r;
     if (!GetSelectionBounds(true, r)) return;
     ClearEditedCell();
-    const int32_t added = Rows->SplitCellsVertically(r, ColCount);
+    int32_t added = 0;
+    {
+        TRPTableUndoGroup group(*this);
+        added = Rows->SplitCellsVertically(r, ColCount);
+    }
     Select(r.Row, r.Col, r.RowCount - 1, added + r.ColCount - 1);
     AfterGridChange();
 }
@@ -299,7 +318,11 @@ void TRPTableItemInfo::SplitSelectedCellsHorizontally(int32_t RowCount) {
     TRPCellRect r;
     if (!GetSelectionBounds(true, r)) return;
     ClearEditedCell();
-    const int32_t added = Rows->SplitCellsHorizontally(r, RowCount);
+    int32_t added = 0;
+    {
+        TRPTableUndoGroup group(*this);
+        added = Rows->SplitCellsHorizontally(r, RowCount);
+    }
     Select(r.Row, r.Col, added + r.RowCount - 1, r.ColCount - 1);
     AfterGridChange();
 }
@@ -315,6 +338,7 @@ void TRPTableItemInfo::UnmergeSelectedCells(bool UnmergeRows, bool UnmergeCols) 
         UpdateCellSelection();
         AfterGridChange();
     });
+    TRPTableUndoGroup group(*this);
     Rows->UnmergeCells(r, UnmergeRows, UnmergeCols);
 }
 
@@ -341,9 +365,25 @@ void TRPTableItemInfo::DeleteInnerSelection() {
         }
     });
     if (rows.Count() == 0) return;
-    Rows->ClearCells(rows, cols);
+    const TRPTableUndoTarget target = GetUndoTarget();
+    const int32_t itemNo = target ? target.ItemNo : -1;
+    const int32_t oldWidth = target ? target.Recorder->MeasureBeforeChange(*target.Doc, itemNo) : 0;
+    {
+        TRPTableUndoGroup group(*this);
+        Rows->ClearCells(rows, cols);
+    }
     AfterGridChange();
+    if (target) {
+        target.Recorder->ReformatAfterChange(*target.Doc, itemNo, oldWidth);
+        target.Recorder->DoChange(*target.Doc);
+    }
     if (TCustomRPFormattedData* doc = FormattedOf(Rows->MainRPData)) doc->InvalidateControl();
+}
+
+void TRPTableItemInfo::ApplyToCells(int32_t Kind, int32_t UserData, bool SelectedOnly) {
+    if (!Options.Contains(rptoEditing) || !RPTableApplyToCells) return;
+    if (SelectedOnly && !(TableState & rptsHasSelection)) return;
+    RPTableApplyToCells(*this, Kind, UserData, SelectedOnly);
 }
 
 } // namespace richtext

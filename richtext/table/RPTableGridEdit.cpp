@@ -4,13 +4,21 @@
 // keeps the covering rule (every slot is a cell's own or covered by exactly
 // one cell) and checks its indexes and the size limits before it changes
 // anything.
+//
+// In an editor each operation records its steps (the steps of
+// RPTableGridSteps.cpp) for undo, bracketed by terminators; objects the
+// operation takes out of the grid go to the records.
+#include "richtext/table/RPTableGridAxis.h"
 #include "richtext/table/RPTableItem.h"
 #include "richtext/table/RPTableRows.h"
+#include "richtext/table/RPTableUndo.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace richtext {
+
+using namespace tablegrid;
 
 namespace {
 
@@ -24,29 +32,6 @@ void CheckRect(const TRPTableRows& Rows, const TRPCellRect& Rect) {
         Rect.Row + static_cast<int64_t>(Rect.RowCount) > Rows.Count() ||
         Rect.Col + static_cast<int64_t>(Rect.ColCount) > Rows.GetColCount())
         InvalidIndex();
-}
-
-int32_t ParaOfFirstItem(const TCustomRPData& Data) {
-    return Data.GetItemCount() > 0 ? std::max(Data.GetItem(0)->ParaNo, 0) : 0;
-}
-
-// Empties a cell's document down to one empty text item.
-void ResetContent(TRPTableCellData& Cell, int32_t StyleNo, int32_t ParaNo) {
-    Cell.Clear();
-    Cell.AddText({}, StyleNo, ParaNo);
-}
-
-// A new cell taking Source's look and, divided, its wanted sizes, with an
-// empty text item in the style of Source's first text.
-void CopyLookInto(TRPTableCellData& Cell, const TRPTableCellData& Source, int32_t ColDivisor,
-                  int32_t RowDivisor) {
-    Cell.CopyCellAttributes(Source, true, ColDivisor, RowDivisor);
-    ResetContent(Cell, TRPTableRows::FirstUntaggedTextStyle(Source), ParaOfFirstItem(Source));
-}
-
-// A wanted size scaled by Part / Whole without overflowing.
-int32_t Scaled(int32_t Value, int32_t Part, int32_t Whole) {
-    return Whole == 0 ? Value : static_cast<int32_t>(static_cast<int64_t>(Value) * Part / Whole);
 }
 
 } // namespace
@@ -63,94 +48,6 @@ int32_t TRPTableRows::FirstUntaggedTextStyle(const TCustomRPData& Data) {
 
 namespace {
 
-// One direction of the grid, so that one algorithm serves rows and
-// columns: "lines" are rows (ByRows) or columns, "positions" run along a
-// line, Span is a cell's extent across lines and CrossSpan along them.
-class TGridAxis {
-public:
-    TGridAxis(TRPTableRows& Rows, bool ByRows) : rows_(Rows), byRows_(ByRows) {}
-
-    TRPTableRows& Rows() const { return rows_; }
-    int32_t Lines() const { return byRows_ ? rows_.Count() : rows_.GetColCount(); }
-    int32_t Positions() const { return byRows_ ? rows_.GetColCount() : rows_.Count(); }
-    int32_t MaxLines() const { return byRows_ ? kMaxTableRows : kMaxTableCols; }
-    TRPTableCellData* Cell(int32_t Line, int32_t Pos) const {
-        return byRows_ ? rows_.GetRow(Line)->GetCell(Pos) : rows_.GetRow(Pos)->GetCell(Line);
-    }
-    TRPTableCellData* Covering(int32_t Line, int32_t Pos, int32_t& CellLine,
-                               int32_t& CellPos) const {
-        return byRows_ ? rows_.GetCoveringCell(Line, Pos, CellLine, CellPos)
-                       : rows_.GetCoveringCell(Pos, Line, CellPos, CellLine);
-    }
-    int32_t& Span(TRPTableCellData& Cell) const { return byRows_ ? Cell.RowSpan : Cell.ColSpan; }
-    int32_t& CrossSpan(TRPTableCellData& Cell) const {
-        return byRows_ ? Cell.ColSpan : Cell.RowSpan;
-    }
-    int32_t Best(const TRPTableCellData& Cell) const {
-        return byRows_ ? Cell.BestHeight : Cell.BestWidth;
-    }
-    void SetBest(TRPTableCellData& Cell, int32_t Value) const {
-        byRows_ ? Cell.SetBestHeight(Value) : Cell.SetBestWidth(Value);
-    }
-    TRPCellRect Rect(int32_t Line, int32_t Pos, int32_t LineCount, int32_t PosCount) const {
-        return byRows_ ? TRPCellRect{Line, Pos, LineCount, PosCount}
-                       : TRPCellRect{Pos, Line, PosCount, LineCount};
-    }
-    // A new cell in an empty slot.
-    TRPTableCellData& NewCell(int32_t Line, int32_t Pos) const {
-        TRPTableRow& row = *rows_.GetRow(byRows_ ? Line : Pos);
-        const int32_t col = byRows_ ? Pos : Line;
-        (void)row.SetItem(col, std::make_unique<TRPTableCellData>(&row));
-        return *row.GetCell(col);
-    }
-    // Source's look with its wanted size along the lines divided by its span.
-    void CopyLook(TRPTableCellData& Cell, TRPTableCellData& Source) const {
-        CopyLookInto(Cell, Source, byRows_ ? 1 : Source.ColSpan, byRows_ ? Source.RowSpan : 1);
-    }
-    void InsertEmptyLines(int32_t Index, int32_t Count) const {
-        const int32_t cols = rows_.GetColCount();
-        for (int32_t i = 0; i < Count; ++i)
-            if (byRows_) {
-                TRPTableRow& row = *rows_.InsertRow(Index, 0);
-                for (int32_t c = 0; c < cols; ++c)
-                    row.InsertEmptySlot(c);
-            } else {
-                for (int32_t r = 0; r < rows_.Count(); ++r)
-                    rows_.GetRow(r)->InsertEmptySlot(Index);
-            }
-    }
-    void DeleteLines(int32_t Index, int32_t Count) const {
-        for (int32_t line = Index + Count - 1; line >= Index; --line)
-            if (byRows_)
-                rows_.DeleteAndFree(line);
-            else
-                for (int32_t r = 0; r < rows_.Count(); ++r)
-                    rows_.GetRow(r)->DeleteAndFree(line);
-    }
-    // Calls F(cell, its line, its position) for each cell covering Line,
-    // once, from the last position to the first.
-    template <class F> void ForEachCovering(int32_t Line, F f) const {
-        for (int32_t p = Positions() - 1; p >= 0;) {
-            int32_t cl = 0, cp = 0;
-            TRPTableCellData* cell = Covering(Line, p, cl, cp);
-            if (!cell) {
-                --p;
-                continue;
-            }
-            f(*cell, cl, cp);
-            p = cp - 1;
-        }
-    }
-    void Unmerge(int32_t Line, int32_t Pos) const {
-        byRows_ ? rows_.UnmergeCell(Line, Pos, true, false)
-                : rows_.UnmergeCell(Pos, Line, false, true);
-    }
-
-private:
-    TRPTableRows& rows_;
-    bool byRows_;
-};
-
 void InsertLines(const TGridAxis& A, int32_t Index, int32_t Count, int32_t CopyIndex,
                  bool DivideBest) {
     const int32_t lines = A.Lines(), positions = A.Positions();
@@ -159,6 +56,9 @@ void InsertLines(const TGridAxis& A, int32_t Index, int32_t Count, int32_t CopyI
         static_cast<int64_t>(lines + Count) * positions > kMaxTableSlots)
         InvalidIndex();
     if (Count == 0) return;
+    TRPTableRows& rows = A.Rows();
+    const TRPTableUndoTarget target = rows.GetUndoTarget();
+    TRPTableTerminators terminators(target);
     // Cells that start before Index and reach it are cut by the new lines:
     // they grow over them, and the new lines stay empty where they pass.
     std::vector<bool> inside(static_cast<size_t>(positions), false);
@@ -167,19 +67,40 @@ void InsertLines(const TGridAxis& A, int32_t Index, int32_t Count, int32_t CopyI
             if (cl >= Index) return;
             for (int32_t i = cp; i < cp + A.CrossSpan(cell); ++i)
                 inside[static_cast<size_t>(i)] = true;
-            A.Span(cell) += Count;
+            rows.SetSpanWithUndo(A.RowOf(cl, cp), A.ColOf(cl, cp), !A.ByRows(),
+                                 A.Span(cell) + Count);
         });
-    std::vector<TRPTableCellData*> sources(static_cast<size_t>(positions), nullptr);
-    if (CopyIndex >= 0)
-        for (int32_t p = 0; p < positions; ++p)
-            sources[static_cast<size_t>(p)] = A.Cell(CopyIndex, p);
-    A.InsertEmptyLines(Index, Count);
+    // The new lines are made whole outside the grid, then put in as one
+    // step: whole rows, or for every row its new slots.
+    TRPTableLines added;
+    added.ByRows = A.ByRows();
+    added.Index = Index;
+    added.Count = Count;
+    if (A.ByRows())
+        for (int32_t i = 0; i < Count; ++i) {
+            auto row = std::make_unique<TRPTableRow>(0, &rows);
+            for (int32_t c = 0; c < positions; ++c)
+                row->InsertEmptySlot(c);
+            added.Rows.push_back(std::move(row));
+        }
+    else
+        added.Cells.resize(static_cast<size_t>(positions) * Count);
+    const auto newCell = [&](int32_t i, int32_t p) -> TRPTableCellData& {
+        if (A.ByRows()) {
+            TRPTableRow& row = *added.Rows[static_cast<size_t>(i)];
+            (void)row.SetItem(p, std::make_unique<TRPTableCellData>(&row));
+            return *row.GetCell(p);
+        }
+        auto& slot = added.Cells[static_cast<size_t>(p) * Count + i];
+        slot = std::make_unique<TRPTableCellData>(rows.GetRow(p));
+        return *slot;
+    };
     for (int32_t p = 0; p < positions;) {
         if (inside[static_cast<size_t>(p)]) {
             ++p;
             continue;
         }
-        TRPTableCellData* source = sources[static_cast<size_t>(p)];
+        TRPTableCellData* source = CopyIndex >= 0 ? A.Cell(CopyIndex, p) : nullptr;
         // The copies span as far as the source, but never over a position
         // where a cut cell passes.
         int32_t span = 1;
@@ -188,15 +109,20 @@ void InsertLines(const TGridAxis& A, int32_t Index, int32_t Count, int32_t CopyI
                    !inside[static_cast<size_t>(p + span)])
                 ++span;
         if (source && DivideBest)
-            A.SetBest(*source, Scaled(A.Best(*source), A.Span(*source), Count + A.Span(*source)));
-        for (int32_t line = Index; line < Index + Count; ++line) {
-            TRPTableCellData& cell = A.NewCell(line, p);
+            rows.SetCellIntProperty(
+                A.RowOf(CopyIndex, p), A.ColOf(CopyIndex, p), A.BestName(),
+                Scaled(A.Best(*source), A.Span(*source), Count + A.Span(*source)));
+        for (int32_t i = 0; i < Count; ++i) {
+            TRPTableCellData& cell = newCell(i, p);
             if (!source) continue;
             A.CopyLook(cell, *source);
             A.CrossSpan(cell) = span;
         }
         p += span;
     }
+    rows.PutLines(added);
+    if (target)
+        target.Recorder->LinesInserted(*target.Doc, target.ItemNo, A.ByRows(), Index, Count);
 }
 
 void DeleteLines(const TGridAxis& A, int32_t Index, int32_t Count, bool DecreaseBest) {
@@ -204,29 +130,32 @@ void DeleteLines(const TGridAxis& A, int32_t Index, int32_t Count, bool Decrease
     if (Index < 0 || Index >= lines || Count <= 0 || (Index == 0 && Count > lines)) InvalidIndex();
     Count = std::min(Count, lines - Index);
     const int32_t last = Index + Count - 1;
+    TRPTableRows& rows = A.Rows();
+    const TRPTableUndoTarget target = rows.GetUndoTarget();
+    TRPTableTerminators terminators(target);
     // Cells starting in the deleted lines and reaching beyond them leave a
     // cell for the lines that remain.
     if (last + 1 < lines)
         A.ForEachCovering(last, [&](TRPTableCellData& cell, int32_t cl, int32_t cp) {
             if (cl < Index || cl + A.Span(cell) - 1 <= last) return;
-            const int32_t oldSpan = A.Span(cell);
-            const int32_t newSpan = cl + oldSpan - (last + 1);
-            TRPTableCellData& rest = A.NewCell(last + 1, cp);
-            rest.CopyCellAttributes(cell, true, 1, 1);
-            A.CrossSpan(rest) = A.CrossSpan(cell);
-            A.Span(rest) = newSpan;
-            A.SetBest(rest, Scaled(A.Best(cell), newSpan, oldSpan));
-            if (DecreaseBest) A.SetBest(cell, Scaled(A.Best(cell), oldSpan - newSpan, oldSpan));
-            A.Span(cell) = oldSpan - newSpan;
+            const int32_t row = A.RowOf(cl, cp), col = A.ColOf(cl, cp);
+            if (target)
+                target.Recorder->CellSplit(*target.Doc, target.ItemNo, A.ByRows(), row, col,
+                                           last + 1, DecreaseBest, A.Best(cell));
+            rows.SplitCellAt(A.ByRows(), row, col, last + 1, DecreaseBest);
         });
     // Cells starting before them and reaching into them shrink.
-    A.ForEachCovering(Index, [&](TRPTableCellData& cell, int32_t cl, int32_t) {
+    A.ForEachCovering(Index, [&](TRPTableCellData& cell, int32_t cl, int32_t cp) {
         if (cl >= Index) return;
+        const int32_t row = A.RowOf(cl, cp), col = A.ColOf(cl, cp);
         const int32_t span = cl + A.Span(cell) - 1 > last ? A.Span(cell) - Count : Index - cl;
-        if (DecreaseBest) A.SetBest(cell, Scaled(A.Best(cell), span, A.Span(cell)));
-        A.Span(cell) = span;
+        if (DecreaseBest)
+            rows.SetCellIntProperty(row, col, A.BestName(),
+                                    Scaled(A.Best(cell), span, A.Span(cell)));
+        rows.SetSpanWithUndo(row, col, !A.ByRows(), span);
     });
-    A.DeleteLines(Index, Count);
+    TRPTableLines taken = rows.TakeLines(A.ByRows(), Index, Count);
+    if (target) target.Recorder->LinesDeleted(*target.Doc, target.ItemNo, std::move(taken));
 }
 
 bool HasLineWithoutCells(const TGridAxis& A, int32_t Line, int32_t LineCount, int32_t PosA,
@@ -372,77 +301,22 @@ bool TRPTableRows::CanMergeCells(TRPCellRect Rect, bool AllowEmptyLines) const {
                                GetColCount() - right);
 }
 
-namespace {
-
-// The wanted width of a merged rectangle: per row the cells' pixel widths
-// added, or their percent widths once one has a percent; a percent result
-// beats every pixel result, the largest of each kind wins.
-int32_t CombinedBestWidth(const TRPTableRows& Rows, const TRPCellRect& Rect) {
-    int32_t pixels = 0, percents = 0;
-    bool anyPercent = false;
-    for (int32_t r = Rect.Row; r < Rect.Row + Rect.RowCount; ++r) {
-        int64_t pixelSum = 0, percentSum = 0;
-        bool percent = false;
-        for (int32_t c = Rect.Col; c < Rect.Col + Rect.ColCount; ++c) {
-            const TRPTableCellData* cell = Rows.GetRow(r)->GetCell(c);
-            if (!cell) continue;
-            if (cell->BestWidth < 0) {
-                percent = true;
-                percentSum += -cell->BestWidth;
-            } else {
-                pixelSum += cell->BestWidth;
-            }
-        }
-        if (percent) {
-            anyPercent = true;
-            percents = std::max(percents, static_cast<int32_t>(std::min<int64_t>(percentSum, 100)));
-        } else {
-            pixels = std::max(pixels, static_cast<int32_t>(std::min<int64_t>(pixelSum, INT32_MAX)));
-        }
-    }
-    return anyPercent ? -percents : pixels;
-}
-
-} // namespace
-
 void TRPTableRows::MergeCells(TRPCellRect Rect, bool AllowEmptyLines, bool CombineBestWidth) {
     if (!CheckMergeRect(Rect)) return;
     if (!CanMergeCells(Rect, AllowEmptyLines)) {
         if (MainRPData) MainRPData->Beep();
         return;
     }
-    TRPTableCellData& target = *GetRow(Rect.Row)->GetCell(Rect.Col);
-    if (CombineBestWidth) target.SetBestWidth(CombinedBestWidth(*this, Rect));
-    for (int32_t r = Rect.Row; r < Rect.Row + Rect.RowCount; ++r)
-        for (int32_t c = Rect.Col; c < Rect.Col + Rect.ColCount; ++c) {
-            TRPTableCellData* cell = GetRow(r)->GetCell(c);
-            if (!cell || cell == &target) continue;
-            if (cell->HasContent(false)) target.AppendItemsFrom(cell);
-            (void)GetRow(r)->SetItem(c, nullptr);
-        }
-    target.RowSpan = Rect.RowCount;
-    target.ColSpan = Rect.ColCount;
+    const TRPTableCellData& target = *GetRow(Rect.Row)->GetCell(Rect.Col);
+    const int32_t oldRowSpan = target.RowSpan, oldColSpan = target.ColSpan;
+    const int32_t oldBestWidth = target.BestWidth;
+    TRPMergedCells taken = DoMergeCells(Rect, CombineBestWidth);
+    if (const TRPTableUndoTarget t = GetUndoTarget())
+        t.Recorder->Merged(*t.Doc, t.ItemNo, Rect, oldRowSpan, oldColSpan, oldBestWidth,
+                           CombineBestWidth, std::move(taken));
 }
 
 // ---- unmerging ----
-
-namespace {
-
-// Gives the covered slots right of the cell in its row cells of their own.
-void UnmergeRowByCols(TRPTableRow& Row, int32_t Col, TRPTableCellData& Cell, int32_t Width,
-                      int32_t RowSpan) {
-    for (int32_t c = Col + 1; c < Col + Cell.ColSpan; ++c) {
-        auto part = std::make_unique<TRPTableCellData>(&Row);
-        part->CopyCellAttributes(Cell, false, 1, 1);
-        part->SetBestWidth(Width);
-        part->RowSpan = RowSpan;
-        (void)Row.SetItem(c, std::move(part));
-    }
-    Cell.ColSpan = 1;
-    Cell.SetBestWidth(Width);
-}
-
-} // namespace
 
 void TRPTableRows::UnmergeCell(int32_t Row, int32_t Col, bool UnmergeRows, bool UnmergeCols) {
     if (Row < 0 || Col < 0 || Row >= Count() || Col >= GetColCount()) InvalidIndex();
@@ -451,26 +325,10 @@ void TRPTableRows::UnmergeCell(int32_t Row, int32_t Col, bool UnmergeRows, bool 
     UnmergeCols = UnmergeCols && cell->ColSpan > 1;
     UnmergeRows = UnmergeRows && cell->RowSpan > 1;
     if (!UnmergeCols && !UnmergeRows) return;
-    int32_t width = cell->BestWidth;
-    if (UnmergeCols) {
-        width = cell->BestWidth / cell->ColSpan;
-        if (width == 0 && cell->BestWidth != 0) width = cell->BestWidth > 0 ? 1 : -1;
-    }
-    if (UnmergeRows) {
-        const int32_t span = cell->RowSpan;
-        for (int32_t r = Row + 1; r < Row + span; ++r) {
-            TRPTableRow& row = *GetRow(r);
-            auto part = std::make_unique<TRPTableCellData>(&row);
-            part->CopyCellAttributes(*cell, true, 1, span);
-            part->ColSpan = cell->ColSpan;
-            TRPTableCellData& placed = *part;
-            (void)row.SetItem(Col, std::move(part));
-            if (UnmergeCols) UnmergeRowByCols(row, Col, placed, width, 1);
-        }
-        cell->SetBestHeight(cell->BestHeight / span);
-        cell->RowSpan = 1;
-    }
-    if (UnmergeCols) UnmergeRowByCols(*GetRow(Row), Col, *cell, width, cell->RowSpan);
+    if (const TRPTableUndoTarget t = GetUndoTarget())
+        t.Recorder->Unmerged(*t.Doc, t.ItemNo, Row, Col, UnmergeRows, UnmergeCols, cell->RowSpan,
+                             cell->ColSpan, cell->BestWidth, cell->BestHeight);
+    DoUnmergeCell(Row, Col, UnmergeRows, UnmergeCols);
 }
 
 void TRPTableRows::UnmergeCells(TRPCellRect Rect, bool UnmergeRows, bool UnmergeCols) {
@@ -510,9 +368,10 @@ void TRPTableRows::ClearCells(const TRPIntegerList& RowIndexes, const TRPInteger
         const int32_t r = RowIndexes.GetItem(i), c = ColIndexes.GetItem(i);
         if (r < 0 || c < 0 || r >= Count() || c >= GetColCount()) InvalidIndex();
     }
-    for (int32_t i = 0; i < RowIndexes.Count(); ++i)
-        if (TRPTableCellData* cell = GetRow(RowIndexes.GetItem(i))->GetCell(ColIndexes.GetItem(i)))
-            ResetContent(*cell, FirstUntaggedTextStyle(*cell), ParaOfFirstItem(*cell));
+    std::vector<std::unique_ptr<TRPTableCellData>> taken =
+        ReplaceByEmptyCells(RowIndexes, ColIndexes);
+    if (const TRPTableUndoTarget t = GetUndoTarget())
+        t.Recorder->CellsCleared(*t.Doc, t.ItemNo, RowIndexes, ColIndexes, std::move(taken));
 }
 
 } // namespace richtext

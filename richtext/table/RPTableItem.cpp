@@ -14,6 +14,7 @@ namespace {
 } // namespace
 
 std::function<bool(TRPTableItemInfo&, int32_t, int32_t, bool)> RPTableStartEditing;
+std::function<void(TRPTableItemInfo&, int32_t, int32_t, bool)> RPTableApplyToCells;
 gui::TPenStyle RPTableGridPenStyle = gui::psDot;
 
 void TRPTableItemFormattingInfo::Clear() {
@@ -124,6 +125,7 @@ TRPItemBackgroundStyle TRPTableItemInfo::GetBackgroundStyle() const {
 
 void TRPTableItemInfo::SetBackgroundImage(const gui::TGraphic* Graphic) {
     if (Graphic && Graphic == GetBackgroundImage()) return;
+    RecordPictureChange(-1, -1);
     RPAssignBackgroundImage(Background, Graphic);
 }
 

@@ -9,9 +9,11 @@
 // operations that open it are hooks (RPTableStartEditing).
 #pragma once
 
+#include "platform/rtl/PropTable.h"
 #include "richtext/model/CRPData.h"
 #include "richtext/table/RPTableInfo.h"
 #include "richtext/table/RPTableRows.h"
+#include "richtext/table/RPTableUndo.h"
 
 #include <cstdint>
 #include <functional>
@@ -79,11 +81,16 @@ using TRPTableDrawBorderEvent = std::function<void(
 // by the editor control (none: cells cannot be entered).
 extern std::function<bool(TRPTableItemInfo& Table, int32_t Row, int32_t Col, bool CaretAtEnd)>
     RPTableStartEditing;
+// Runs an editor operation on the content of the table's cells (see
+// ApplyToCells); set by the editor (none: nothing happens).
+extern std::function<void(TRPTableItemInfo& Table, int32_t Kind, int32_t UserData,
+                          bool SelectedOnly)>
+    RPTableApplyToCells;
 // The pen style of the lines drawn where borders are hidden; psClear hides
 // them.
 extern gui::TPenStyle RPTableGridPenStyle;
 
-class TRPTableItemInfo : public TRPFullLineItemInfo {
+class TRPTableItemInfo : public TRPFullLineItemInfo, public rtl::IPublished {
 public:
     TRPTableItemInfo();
     ~TRPTableItemInfo() override;
@@ -165,6 +172,14 @@ public:
     void SetBackgroundImage(const gui::TGraphic* Graphic);
     void SetBackgroundStyle(TRPItemBackgroundStyle Value);
     // ---- published properties by name (the property tables) ----
+    int64_t GetOrdPropByName(std::string_view Name) const override;
+    void SetOrdPropByName(std::string_view Name, int64_t Value) override;
+    std::string GetStrPropByName(std::string_view Name) const override;
+    void SetStrPropByName(std::string_view Name, const std::string& Value) override;
+    // A change by name runs with the inserted mark off, so that the
+    // setters it reaches write their fields.
+    void BeforePropertyChange() override;
+    void AfterPropertyChange() override;
     // Sets an ordinal property of the table. In a document the change is
     // made by name with the inserted mark off, which is where an undo
     // record belongs; a value equal to the current one changes nothing.
@@ -178,6 +193,8 @@ public:
     void SetCellVisibleBorders(bool Left, bool Top, bool Right, bool Bottom, int32_t Row,
                                int32_t Col);
     void SetCellBackgroundImage(const gui::TGraphic* Graphic, int32_t Row, int32_t Col);
+    // The table's (Row or Col below 0) or a cell's background.
+    std::unique_ptr<TRPBackground>& BackgroundOf(int32_t Row, int32_t Col);
     // How deep the table lies in nested tables: 0 in a document of its own.
     int32_t GetNestingLevel() const;
 
@@ -285,6 +302,15 @@ public:
     // The same, grown by every cell met along the rectangle's edges.
     bool GetNormalizedSelectionBounds(bool IncludeEditedCell, TRPCellRect& Rect);
 
+    // ---- undo ----
+    // Where the table's changes are recorded: set while the table is in an
+    // editor's document with undo on (nested tables change without).
+    TRPTableUndoTarget GetUndoTarget();
+    int32_t GetUndoItemNo() { return GetUndoTarget().ItemNo; }
+    // After the grid changed (also by undo): the layout is redone at the
+    // next formatting.
+    void AfterGridChange();
+
     // ---- editing operations: one step each, the in-place editor closed
     // around them; bad indexes raise "Invalid row or column index" ----
     void InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, bool Select);
@@ -309,6 +335,11 @@ public:
     void SplitSelectedCellsHorizontally(int32_t RowCount);
     void UnmergeSelectedCells(bool UnmergeRows, bool UnmergeCols);
     bool CanDeleteInnerSelection() const override;
+    // Applies paragraph style UserData (Kind 0) or text style UserData
+    // (Kind 1) to the whole content of the cells (the selected ones when
+    // SelectedOnly) that the application lets be edited, in the editor
+    // showing the table: one undo step in the table's document.
+    void ApplyToCells(int32_t Kind, int32_t UserData, bool SelectedOnly);
     // Empties the selected cells that the application lets be edited.
     void DeleteInnerSelection() override;
     // Asked before a cell is edited (Automatic: by an operation, not by
@@ -408,10 +439,11 @@ private:
     // The cell being edited when a border drag began, edited again after.
     int32_t dragEditedRow_ = -1;
     int32_t dragEditedCol_ = -1;
+    // Hands the table's (Row or Col below 0) or a cell's picture to undo
+    // before it is replaced.
+    void RecordPictureChange(int32_t Row, int32_t Col);
     void SaveRPFRecord(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ParaNo,
                        const std::string& Name, bool ForceSameAsPrev, const TRPTableSW& Component);
-    // After an operation: the layout is redone at the next formatting.
-    void AfterGridChange();
     // The selection (or the edited cell); a beep and False without either.
     bool SelectionOrBeep(TRPCellRect& Rect);
     void DeleteLines(bool ByRows, int32_t Index, int32_t Count, bool Decrease);

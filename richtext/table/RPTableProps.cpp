@@ -218,27 +218,81 @@ template <class F> void WithInsertedMarkOff(TRPTableItemInfo& Table, F Change) {
     Change();
 }
 
+void Repaint(const TRPTableItemInfo& Table) {
+    if (auto* doc = dynamic_cast<TCustomRPFormattedData*>(Table.Rows->MainRPData))
+        doc->InvalidateControl();
+}
+
 } // namespace
 
+// ---- by name ----
+
+int64_t TRPTableItemInfo::GetOrdPropByName(std::string_view Name) const {
+    return rtl::GetOrdProp(*this, RPTableProps(), Name);
+}
+
+void TRPTableItemInfo::SetOrdPropByName(std::string_view Name, int64_t Value) {
+    rtl::SetOrdProp(*this, RPTableProps(), Name, Value);
+}
+
+std::string TRPTableItemInfo::GetStrPropByName(std::string_view Name) const {
+    return rtl::GetStrProp(*this, RPTableProps(), Name);
+}
+
+void TRPTableItemInfo::SetStrPropByName(std::string_view Name, const std::string& Value) {
+    rtl::SetStrProp(*this, RPTableProps(), Name, Value);
+}
+
+void TRPTableItemInfo::BeforePropertyChange() {
+    TableState &= ~rptsInserted;
+}
+
+void TRPTableItemInfo::AfterPropertyChange() {
+    if (Rows->MainRPData) TableState |= rptsInserted;
+    Changed();
+}
+
+int64_t TRPTableCellData::GetOrdPropByName(std::string_view Name) const {
+    return rtl::GetOrdProp(*this, RPTableCellProps(), Name);
+}
+
+void TRPTableCellData::SetOrdPropByName(std::string_view Name, int64_t Value) {
+    rtl::SetOrdProp(*this, RPTableCellProps(), Name, Value);
+}
+
+std::string TRPTableCellData::GetStrPropByName(std::string_view Name) const {
+    return rtl::GetStrProp(*this, RPTableCellProps(), Name);
+}
+
+void TRPTableCellData::SetStrPropByName(std::string_view Name, const std::string& Value) {
+    rtl::SetStrProp(*this, RPTableCellProps(), Name, Value);
+}
+
+// ---- setters that record ----
+
 void TRPTableItemInfo::SetIntProperty(std::string_view Name, int64_t Value) {
-    if (!(TableState & rptsInserted)) {
+    if (TableState & rptsInserted)
+        SetPropertyWithUndo(Name, Value);
+    else
         rtl::SetOrdProp(*this, RPTableProps(), Name, Value);
-        return;
-    }
-    // Both paddings change, each as a change of its own.
+}
+
+void TRPTableItemInfo::SetPropertyWithUndo(std::string_view Name, int64_t Value) {
+    // Both paddings change, each as a change of its own, so that undo
+    // gives back each one.
     if (Name == "CellPadding") {
+        TRPTableUndoGroup group(*this);
         SetPropertyWithUndo("CellHPadding", Value);
         SetPropertyWithUndo("CellVPadding", Value);
         return;
     }
-    SetPropertyWithUndo(Name, Value);
-}
-
-void TRPTableItemInfo::SetPropertyWithUndo(std::string_view Name, int64_t Value) {
     if (rtl::GetOrdProp(*this, RPTableProps(), Name) == Value) return;
-    WithInsertedMarkOff(*this, [&] { rtl::SetOrdProp(*this, RPTableProps(), Name, Value); });
-    if (auto* doc = dynamic_cast<TCustomRPFormattedData*>(Rows->MainRPData))
-        doc->InvalidateControl();
+    if (const TRPTableUndoTarget t = GetUndoTarget())
+        t.Recorder->SetTableIntProperty(*t.Doc, t.ItemNo, Name, Value,
+                                        rtl::GetPropInfo(RPTableProps(), Name, true).Data);
+    else
+        WithInsertedMarkOff(*this, [&] { rtl::SetOrdProp(*this, RPTableProps(), Name, Value); });
+    Repaint(*this);
     Changed();
 }
 
@@ -246,9 +300,8 @@ void TRPTableItemInfo::SetCellIntProperty(std::string_view Name, int64_t Value, 
                                           int32_t Col) {
     TRPTableCellData* cell = GetCell(Row, Col);
     if (!cell || rtl::GetOrdProp(*cell, RPTableCellProps(), Name) == Value) return;
-    WithInsertedMarkOff(*this, [&] { rtl::SetOrdProp(*cell, RPTableCellProps(), Name, Value); });
-    if (auto* doc = dynamic_cast<TCustomRPFormattedData*>(Rows->MainRPData))
-        doc->InvalidateControl();
+    Rows->SetCellIntProperty(Row, Col, Name, Value);
+    Repaint(*this);
     Changed();
 }
 
@@ -256,9 +309,11 @@ void TRPTableItemInfo::SetCellStrProperty(std::string_view Name, const std::stri
                                           int32_t Row, int32_t Col) {
     TRPTableCellData* cell = GetCell(Row, Col);
     if (!cell || rtl::GetStrProp(*cell, RPTableCellProps(), Name) == Value) return;
-    WithInsertedMarkOff(*this, [&] { rtl::SetStrProp(*cell, RPTableCellProps(), Name, Value); });
-    if (auto* doc = dynamic_cast<TCustomRPFormattedData*>(Rows->MainRPData))
-        doc->InvalidateControl();
+    if (const TRPTableUndoTarget t = GetUndoTarget())
+        t.Recorder->SetCellStrProperty(*t.Doc, t.ItemNo, Row, Col, Name, Value);
+    else
+        rtl::SetStrProp(*cell, RPTableCellProps(), Name, Value);
+    Repaint(*this);
     Changed();
 }
 
@@ -268,23 +323,37 @@ void TRPTableItemInfo::SetCellVisibleBorders(bool Left, bool Top, bool Right, bo
     if (!cell) return;
     const TRPBooleanRect& b = *cell->VisibleBorders;
     if (b.Left == Left && b.Top == Top && b.Right == Right && b.Bottom == Bottom) return;
+    if (const TRPTableUndoTarget t = GetUndoTarget())
+        t.Recorder->VisibleBorders(*t.Doc, t.ItemNo, Row, Col, b);
     TRPBooleanRect value(true);
-    value.Left = Left;
-    value.Top = Top;
-    value.Right = Right;
-    value.Bottom = Bottom;
+    value.SetValues(Left, Top, Right, Bottom);
     cell->SetVisibleBorders(value);
-    if (auto* doc = dynamic_cast<TCustomRPFormattedData*>(Rows->MainRPData))
-        doc->InvalidateControl();
+    Repaint(*this);
     Changed();
+}
+
+std::unique_ptr<TRPBackground>& TRPTableItemInfo::BackgroundOf(int32_t Row, int32_t Col) {
+    return Row < 0 || Col < 0 ? Background : GetCell(Row, Col)->Background;
 }
 
 void TRPTableItemInfo::SetCellBackgroundImage(const gui::TGraphic* Graphic, int32_t Row,
                                               int32_t Col) {
     TRPTableCellData* cell = GetCell(Row, Col);
     if (!cell || (Graphic && Graphic == cell->GetBackgroundImage())) return;
+    RecordPictureChange(Row, Col);
     cell->SetBackgroundImage(Graphic);
     Changed();
+}
+
+void TRPTableItemInfo::RecordPictureChange(int32_t Row, int32_t Col) {
+    const TRPTableUndoTarget t = GetUndoTarget();
+    if (!t) return;
+    // The picture object itself goes to the record; a copy of the new one
+    // takes its place.
+    std::unique_ptr<TRPBackground>& background = BackgroundOf(Row, Col);
+    std::unique_ptr<gui::TGraphic> old = background ? background->TakeImage() : nullptr;
+    const TBackgroundStyle style = background ? background->Style : bsNoBitmap;
+    t.Recorder->BackgroundImage(*t.Doc, t.ItemNo, Row, Col, std::move(old), style);
 }
 
 } // namespace richtext

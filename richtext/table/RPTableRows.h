@@ -11,10 +11,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace richtext {
 
 class TRPTableRows;
+struct TRPTableLines;
+struct TRPTableUndoTarget;
+struct TRPMergedCell;
 
 // The largest grid a table may have; operations and readers refuse more.
 constexpr int32_t kMaxTableRows = 65536;
@@ -135,6 +140,41 @@ public:
     // Empties the cells at the listed slots, each keeping one empty text
     // item in the style of its first untagged text and first paragraph.
     void ClearCells(const TRPIntegerList& RowIndexes, const TRPIntegerList& ColIndexes);
+    // Where the grid's changes are recorded: its table's, when it is the
+    // table's own grid.
+    TRPTableUndoTarget GetUndoTarget() const;
+    // Sets a cell's wanted size or its ordinal property through undo when
+    // the table records its changes.
+    void SetCellIntProperty(int32_t Row, int32_t Col, std::string_view Name, int64_t Value);
+    void SetSpanWithUndo(int32_t Row, int32_t Col, bool IsColSpan, int32_t Span);
+
+    // ---- the reversible steps the operations are made of; undo records
+    // run them back and forth ----
+    void SetSpan(int32_t Row, int32_t Col, bool IsColSpan, int32_t Span);
+    // Takes Count rows (columns) from Index out of the grid; the cells stay
+    // attached until the taker detaches them. PutLines puts them back and
+    // reattaches their cells.
+    TRPTableLines TakeLines(bool ByRows, int32_t Index, int32_t Count);
+    void PutLines(TRPTableLines& Lines);
+    // Splits the cell at (Row, Col) at line SecondLine: a cell with its look
+    // takes the lines from there; Shrink scales the first part's wanted
+    // size. JoinCell frees that cell again and gives back OldBest.
+    void SplitCellAt(bool ByRows, int32_t Row, int32_t Col, int32_t SecondLine, bool Shrink);
+    void JoinCell(bool ByRows, int32_t Row, int32_t Col, int32_t SecondLine, int32_t OldBest);
+    // Merges without checks: the other cells' items go to the top-left
+    // cell and the cells to the caller.
+    std::vector<TRPMergedCell> DoMergeCells(const TRPCellRect& Rect, bool CombineBestWidth);
+    void RestoreMergedCells(int32_t Row, int32_t Col, int32_t OldRowSpan, int32_t OldColSpan,
+                            int32_t OldBestWidth, std::vector<TRPMergedCell>& Cells);
+    void DoUnmergeCell(int32_t Row, int32_t Col, bool UnmergeRows, bool UnmergeCols);
+    void RestoreUnmergedCell(int32_t Row, int32_t Col, int32_t RowSpan, int32_t ColSpan,
+                             int32_t BestWidth, int32_t BestHeight);
+    // Replaces the listed cells by empty ones of the same look; the old
+    // cells go to the caller. RestoreClearedCells puts them back.
+    std::vector<std::unique_ptr<TRPTableCellData>>
+    ReplaceByEmptyCells(const TRPIntegerList& RowIndexes, const TRPIntegerList& ColIndexes);
+    void RestoreClearedCells(std::vector<std::unique_ptr<TRPTableCellData>>& Cells,
+                             const TRPIntegerList& RowIndexes, const TRPIntegerList& ColIndexes);
     // The text style of the first untagged text item; 0 without one.
     static int32_t FirstUntaggedTextStyle(const TCustomRPData& Data);
 

@@ -1,0 +1,73 @@
+// Published properties of items set by name with undo: the route every
+// property change of a table (or of one of its cells) takes in an editor.
+#include "richtext/editor/RPEditRPData.h"
+#include "richtext/editor/RPUndoRecords.h"
+
+namespace richtext {
+
+namespace {
+
+rtl::IPublished& TargetOf(TCustomRPItemInfo& Item, rtl::IPublished* Target) {
+    if (Target) return *Target;
+    auto* published = dynamic_cast<rtl::IPublished*>(&Item);
+    if (!published) throw ERichPaneError("The item has no published properties");
+    return *published;
+}
+
+// Adds Record for item Index when a list records; answers it.
+template <class R>
+R* AddPropertyRecord(TRPUndoList* List, TCustomRichPaneEdit* Editor, std::unique_ptr<R> Record,
+                     int32_t Index, rtl::IPublished* Target, std::string_view PropName) {
+    if (!List || !Record) return nullptr;
+    Record->ActionCode = rpuaModifyItem;
+    Record->ItemIndex = Index;
+    Record->TargetObject = Target;
+    Record->PropName = PropName;
+    R* added = Record.get();
+    List->AddInfo(std::move(Record), Editor);
+    return added;
+}
+
+// Runs Change between the item's two notifications.
+template <class F> void ChangeProperty(TCustomRPItemInfo& Item, F Change) {
+    Item.BeforePropertyChange();
+    TRPFinally after([&] { Item.AfterPropertyChange(); });
+    Change();
+}
+
+} // namespace
+
+TRPUndoModifyItemIntProperty* TRPEditRPData::SetItemIntPropertyByName(
+    int32_t Index, rtl::IPublished* Target, std::string_view PropName, int64_t Value,
+    bool ChangesSize, bool ChangesWidth, std::unique_ptr<TRPUndoModifyItemIntProperty> Record) {
+    TCustomRPItemInfo& item = *GetItem(Index);
+    rtl::IPublished& target = TargetOf(item, Target);
+    const int64_t old = target.GetOrdPropByName(PropName);
+    if (old == Value) return nullptr;
+    if (Record) {
+        Record->SavedValue = old;
+        Record->ChangesSize = ChangesSize;
+        Record->ChangesWidth = ChangesWidth;
+    }
+    TRPUndoModifyItemIntProperty* added = AddPropertyRecord(
+        GetActiveUndoList(), Editor(), std::move(Record), Index, Target, PropName);
+    ChangeProperty(item, [&] { target.SetOrdPropByName(PropName, Value); });
+    return added;
+}
+
+TRPUndoModifyItemStrProperty*
+TRPEditRPData::SetItemStrPropertyByName(int32_t Index, rtl::IPublished* Target,
+                                        std::string_view PropName, const std::string& Text,
+                                        std::unique_ptr<TRPUndoModifyItemStrProperty> Record) {
+    TCustomRPItemInfo& item = *GetItem(Index);
+    rtl::IPublished& target = TargetOf(item, Target);
+    std::string old = target.GetStrPropByName(PropName);
+    if (old == Text) return nullptr;
+    if (Record) Record->SavedText = std::move(old);
+    TRPUndoModifyItemStrProperty* added = AddPropertyRecord(
+        GetActiveUndoList(), Editor(), std::move(Record), Index, Target, PropName);
+    ChangeProperty(item, [&] { target.SetStrPropByName(PropName, Text); });
+    return added;
+}
+
+} // namespace richtext

@@ -1,0 +1,438 @@
+// Undo of table changes in an editor: every operation and property change
+// of a table, undone and redone, gives back the document exactly (its dump
+// and its RPF bytes) over random tables and random operation sequences;
+// undo hands back the very rows and pictures a change took, and tables
+// outside an editor or with undo off record nothing.
+#include "EditTestSupport.h"
+
+#include "platform/gui/Bitmap.h"
+#include "richtext/editor/RPTableTemporalEditor.h"
+#include "richtext/editor/RPTableUndoRecords.h"
+#include "richtext/table/RPTableItem.h"
+#include "richtext/table/RPTableProps.h"
+
+#include <random>
+#include <sstream>
+
+using namespace richtext;
+using namespace richtext::testing;
+
+namespace {
+
+template <class T> void DumpProps(std::ostream& Out, const T& Object, rtl::TPropTable<T> Table) {
+    for (const rtl::TPropInfo<T>& info : Table) {
+        Out << info.Name << '=';
+        if (info.Kind == rtl::TPropKind::String)
+            Out << info.GetStr(Object);
+        else
+            Out << info.GetOrd(Object);
+        Out << ' ';
+    }
+}
+
+void DumpBackground(std::ostream& Out, const TRPBackground* Background) {
+    if (!Background) return;
+    Out << "background " << Background->Style;
+    if (const gui::TGraphic* image = Background->GetImage())
+        Out << " picture " << image->GetWidth() << 'x' << image->GetHeight();
+    Out << '\n';
+}
+
+void DumpDocument(std::ostream& Out, const TCustomRPData& Doc, int Depth);
+
+void DumpTable(std::ostream& Out, const TRPTableItemInfo& Table, int Depth) {
+    DumpProps(Out, Table, RPTableProps());
+    Out << '\n';
+    DumpBackground(Out, Table.Background.get());
+    for (int32_t r = 0; r < Table.GetRowCount(); ++r) {
+        const TRPTableRow& row = *Table.Rows->GetRow(r);
+        Out << "row " << r << " valign " << int(row.VAlign) << " break " << row.PageBreakBefore
+            << '\n';
+        for (int32_t c = 0; c < row.Count(); ++c) {
+            const TRPTableCellData* cell = row.GetCell(c);
+            if (!cell) {
+                Out << " (" << r << ',' << c << ") covered\n";
+                continue;
+            }
+            Out << " (" << r << ',' << c << ") span " << cell->RowSpan << 'x' << cell->ColSpan
+                << ' ';
+            DumpProps(Out, *cell, RPTableCellProps());
+            Out << '\n';
+            DumpBackground(Out, cell->Background.get());
+            DumpDocument(Out, *cell, Depth + 1);
+        }
+    }
+}
+
+void DumpDocument(std::ostream& Out, const TCustomRPData& Doc, int Depth) {
+    for (int32_t i = 0; i < Doc.GetItemCount(); ++i) {
+        const TCustomRPItemInfo& item = *Doc.GetItem(i);
+        Out << std::string(static_cast<size_t>(Depth) * 2, ' ') << "item " << item.StyleNo
+            << " para " << item.ParaNo << " options " << int(item.ItemOptions) << " '"
+            << Doc.GetRawItemText(i) << "'\n";
+        if (const auto* table = dynamic_cast<const TRPTableItemInfo*>(&item))
+            DumpTable(Out, *table, Depth);
+    }
+}
+
+class TableUndo : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        Data().AddText("before", 0, 0);
+    }
+    TRPTableItemInfo* Insert(std::unique_ptr<TRPTableItemInfo> Table) {
+        TRPTableItemInfo* table = Table.get();
+        Table->ParaNo = 0;
+        Data().AddItem({}, std::move(Table));
+        Data().AddText("after", 0, 0);
+        editor->FormatDocument();
+        return table;
+    }
+    TRPTableItemInfo* AddTable(int32_t Rows, int32_t Cols) {
+        return Insert(TRPTableItemInfo::CreateWith(Rows, Cols, &Data()));
+    }
+    std::string Dump() {
+        std::ostringstream out;
+        DumpDocument(out, Data(), 0);
+        return out.str();
+    }
+    struct TState {
+        std::string Dump;
+        std::string Rpf;
+        bool operator==(const TState&) const = default;
+    };
+    TState State() { return {Dump(), Rpf(*editor)}; }
+    void Undo() {
+        Data().UndoList.Undo(Data());
+        editor->FormatDocument();
+    }
+    void Redo() {
+        Data().RedoList.Redo(Data());
+        editor->FormatDocument();
+    }
+};
+
+// A table of random size with random merges, texts, looks and pictures,
+// made before it goes into the document.
+std::unique_ptr<TRPTableItemInfo> RandomTable(std::mt19937& Rng, TCustomRPData& Doc) {
+    const auto pick = [&](int32_t n) {
+        return std::uniform_int_distribution<int32_t>(0, std::max(n - 1, 0))(Rng);
+    };
+    auto table = TRPTableItemInfo::CreateWith(1 + pick(4), 1 + pick(4), &Doc);
+    TRPTableRows& rows = *table->Rows;
+    for (int i = pick(3); i > 0; --i)
+        rows.MergeCells({pick(rows.Count()), pick(rows.GetColCount()), 1 + pick(3), 1 + pick(3)},
+                        true, pick(2));
+    const gui::TBitmap picture(3, 2);
+    rows.ForEachCell([&](TRPTableCellData& cell, int32_t r, int32_t c) {
+        cell.Clear();
+        for (int32_t i = pick(3); i >= 0; --i)
+            cell.AddText("t" + std::to_string(r) + std::to_string(c) + std::to_string(i), pick(3),
+                         i == 0 || pick(2) ? pick(3) : -1);
+        cell.Color = pick(2) ? gui::clNone : 0x102030 * (1 + pick(5));
+        cell.BestWidth = pick(3) == 0 ? -(10 + pick(40)) : pick(3) * 30;
+        cell.BestHeight = pick(2) * 15 * (1 + pick(3));
+        cell.VAlign = static_cast<TRPCellVAlign>(pick(4));
+        if (pick(5) == 0) cell.SetBackgroundImage(&picture);
+        if (pick(4) == 0) cell.Hint = "hint";
+    });
+    table->BorderWidth = pick(3);
+    table->CellBorderWidth = pick(2);
+    return table;
+}
+
+// One random operation or property change; false when it refused its
+// arguments (which must change nothing).
+void RandomChange(std::mt19937& Rng, TRPTableItemInfo& T) {
+    const auto pick = [&](int32_t n) {
+        return std::uniform_int_distribution<int32_t>(0, std::max(n - 1, 0))(Rng);
+    };
+    const int32_t rows = T.GetRowCount(), cols = T.GetColCount();
+    const int32_t r = pick(rows), c = pick(cols);
+    int32_t cr = 0, cc = 0;
+    T.Rows->GetCoveringCell(r, c, cr, cc);
+    const gui::TBitmap picture(2 + pick(3), 2);
+    switch (pick(18)) {
+    case 0:
+        T.InsertCols(pick(cols + 1), 1 + pick(2), pick(cols + 1) - 1, false);
+        break;
+    case 1:
+        T.InsertRows(pick(rows + 1), 1 + pick(2), pick(rows + 1) - 1, false);
+        break;
+    case 2:
+        if (rows > 1) T.DeleteRows(r, 1 + pick(2), pick(2));
+        break;
+    case 3:
+        if (cols > 1) T.DeleteCols(c, 1 + pick(2), pick(2));
+        break;
+    case 4:
+        T.MergeCells(r, c, 1 + pick(3), 1 + pick(3), pick(2));
+        break;
+    case 5:
+        T.Select(r, c, pick(rows - r), pick(cols - c));
+        T.UnmergeSelectedCells(pick(2), pick(2));
+        break;
+    case 6:
+        T.Select(r, c, pick(rows - r), pick(cols - c));
+        T.SplitSelectedCellsVertically(1 + pick(3));
+        break;
+    case 7:
+        T.Select(r, c, pick(rows - r), pick(cols - c));
+        T.SplitSelectedCellsHorizontally(1 + pick(3));
+        break;
+    case 8:
+        T.Select(r, c, pick(rows - r), pick(cols - c));
+        T.DeleteInnerSelection();
+        break;
+    case 9: {
+        static const char* const names[] = {"BorderWidth",   "Color",        "CellPadding",
+                                            "BestWidth",     "CellHSpacing", "BorderStyle",
+                                            "HOutermostRule"};
+        const char* name = names[pick(7)];
+        T.SetIntProperty(name, std::string_view(name) == "BorderStyle"      ? pick(5)
+                               : std::string_view(name) == "HOutermostRule" ? pick(2)
+                                                                            : pick(6) * 7);
+        break;
+    }
+    case 10: {
+        static const char* const names[] = {"Color",  "BestWidth",       "BestHeight",
+                                            "VAlign", "BackgroundStyle", "BorderColor"};
+        const char* name = names[pick(6)];
+        const std::string_view n(name);
+        T.SetCellIntProperty(name,
+                             n == "VAlign"            ? pick(4)
+                             : n == "BackgroundStyle" ? pick(4)
+                             : n == "BestWidth"       ? pick(3) * 20 - 20
+                                                      : pick(4) * 11,
+                             cr, cc);
+        break;
+    }
+    case 11:
+        T.SetCellStrProperty(pick(2) ? "Hint" : "BackgroundImageFileName",
+                             pick(2) ? "x" + std::to_string(pick(9)) : "", cr, cc);
+        break;
+    case 12:
+        T.SetCellVisibleBorders(pick(2), pick(2), pick(2), pick(2), cr, cc);
+        break;
+    case 13:
+        T.SetCellBackgroundImage(pick(3) ? &picture : nullptr, cr, cc);
+        break;
+    case 14:
+        T.SetBackgroundImage(pick(3) ? &picture : nullptr);
+        break;
+    case 15:
+        T.DeleteEmptyCols();
+        break;
+    case 16:
+        T.Select(r, c, pick(rows - r), pick(cols - c));
+        T.ApplyToCells(pick(2), pick(3), pick(2));
+        break;
+    default:
+        T.Select(r, c, pick(rows - r), pick(cols - c));
+        T.MergeSelectedCells(pick(2));
+        break;
+    }
+}
+
+} // namespace
+
+TEST_F(TableUndo, EveryChangeUndoesAndRedoesExactly) {
+    std::mt19937 rng(20261212);
+    int undone = 0;
+    for (int round = 0; round < 24; ++round) {
+        Data().Clear();
+        Data().AddText("before", 0, 0);
+        TRPTableItemInfo* table = Insert(RandomTable(rng, Data()));
+        ASSERT_TRUE(table->Rows->CheckGrid());
+        const TState start = State();
+        for (int step = 0; step < 14; ++step) {
+            const TState before = State();
+            const int32_t groups = Data().UndoList.Count();
+            const std::string where = "round " + std::to_string(round) + " step " +
+                                      std::to_string(step) + "\n" + before.Dump;
+            try {
+                RandomChange(rng, *table);
+            } catch (const ERichPaneError&) {
+                // Refused arguments change nothing.
+                table->Deselect();
+                editor->FormatDocument();
+                ASSERT_TRUE(State() == before) << where;
+                continue;
+            }
+            table->Deselect();
+            editor->FormatDocument();
+            ASSERT_TRUE(table->Rows->CheckGrid()) << where;
+            const TState after = State();
+            if (Data().UndoList.Count() == groups) {
+                ASSERT_TRUE(after == before) << where << "---- changed without undo\n"
+                                             << after.Dump;
+                continue;
+            }
+            ASSERT_EQ(Data().UndoList.Count(), groups + 1) << where;
+            Undo();
+            ASSERT_EQ(Dump(), before.Dump) << where;
+            ASSERT_TRUE(State() == before) << where;
+            Redo();
+            ASSERT_EQ(Dump(), after.Dump) << where;
+            ASSERT_TRUE(State() == after) << where;
+            ++undone;
+        }
+        // The whole history of the round, undone to its start and redone.
+        const TState end = State();
+        const int32_t groups = Data().UndoList.Count();
+        for (int32_t i = 0; i < groups; ++i)
+            Undo();
+        ASSERT_TRUE(State() == start) << "round " << round;
+        for (int32_t i = 0; i < groups; ++i)
+            Redo();
+        ASSERT_TRUE(State() == end) << "round " << round;
+    }
+    EXPECT_GT(undone, 150);
+}
+
+// Undo puts back the very rows a deletion took; redo takes them again into
+// its record; the history frees rows held only by records.
+TEST_F(TableUndo, DeletedRowsComeBackAsTheSameObjects) {
+    TRPTableItemInfo* t = AddTable(4, 2);
+    const TRPTableRow* row1 = t->Rows->GetRow(1);
+    const TRPTableCellData* cell = t->GetCell(2, 1);
+    t->DeleteRows(1, 2, false);
+    ASSERT_EQ(t->GetRowCount(), 2);
+    EXPECT_EQ(cell->GetTable(), nullptr);
+    Undo();
+    EXPECT_EQ(t->Rows->GetRow(1), row1);
+    EXPECT_EQ(t->GetCell(2, 1), cell);
+    EXPECT_EQ(cell->GetTable(), t);
+    Redo();
+    const auto& group = *Data().UndoList.GetItem(Data().UndoList.Count() - 1);
+    const TRPUndoDeleteRows* record = nullptr;
+    for (int32_t i = 0; i < group.Count(); ++i)
+        if (auto* r = dynamic_cast<const TRPUndoDeleteRows*>(group.GetItem(i))) record = r;
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->Saved.Rows.size(), 2u);
+    EXPECT_EQ(record->Saved.Rows[0].get(), row1);
+    Data().Clear();
+}
+
+// A picture change keeps the replaced picture object itself: undo gives
+// back that object, and the one set moves on to the redo record.
+TEST_F(TableUndo, APictureChangeGivesBackTheSameObject) {
+    TRPTableItemInfo* t = AddTable(1, 1);
+    const gui::TBitmap first(4, 4), second(2, 2);
+    t->SetCellBackgroundImage(&first, 0, 0);
+    const gui::TGraphic* kept = t->GetCell(0, 0)->GetBackgroundImage();
+    t->SetCellBackgroundImage(&second, 0, 0);
+    const gui::TGraphic* set = t->GetCell(0, 0)->GetBackgroundImage();
+    ASSERT_NE(set, kept);
+    Undo();
+    EXPECT_EQ(t->GetCell(0, 0)->GetBackgroundImage(), kept);
+    Redo();
+    EXPECT_EQ(t->GetCell(0, 0)->GetBackgroundImage(), set);
+    Undo();
+    Undo();
+    EXPECT_EQ(t->GetCell(0, 0)->Background, nullptr);
+}
+
+// Both paddings change as one step of two records.
+TEST_F(TableUndo, CellPaddingIsOneStepOfTwoRecords) {
+    TRPTableItemInfo* t = AddTable(2, 2);
+    t->SetIntProperty("CellPadding", 5);
+    ASSERT_EQ(Data().UndoList.Count(), 1);
+    const TRPUndoInfos& group = *Data().UndoList.GetItem(0);
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < group.Count(); ++i)
+        if (auto* r = dynamic_cast<const TRPUndoModifyItemIntProperty*>(group.GetItem(i)))
+            names.push_back(r->PropName);
+    EXPECT_EQ(names, (std::vector<std::string>{"CellHPadding", "CellVPadding"}));
+    Undo();
+    EXPECT_EQ(t->CellHPadding, 1);
+    EXPECT_EQ(t->CellVPadding, 1);
+    // The same value again records nothing.
+    t->SetIntProperty("CellPadding", 1);
+    EXPECT_EQ(Data().UndoList.Count(), 0);
+}
+
+// Without undo (limit 0) and outside a document nothing is recorded, and
+// the changes are made all the same.
+TEST_F(TableUndo, NothingRecordsWithoutUndoOrADocument) {
+    TRPTableItemInfo* t = AddTable(2, 2);
+    editor->SetUndoLimit(0);
+    EXPECT_EQ(t->GetUndoItemNo(), -1);
+    t->InsertRows(0, 1, -1, false);
+    t->SetCellIntProperty("Color", 0x123456, 0, 0);
+    EXPECT_EQ(t->GetRowCount(), 3);
+    EXPECT_EQ(t->GetCell(0, 0)->Color, 0x123456);
+    EXPECT_EQ(Data().UndoList.Count(), 0);
+
+    auto loose = TRPTableItemInfo::CreateWith(2, 2, nullptr);
+    EXPECT_EQ(loose->GetUndoItemNo(), -1);
+    loose->MergeCells(0, 0, 2, 2, true);
+    EXPECT_EQ(loose->GetCell(0, 0)->ColSpan, 2);
+}
+
+// Text edited in a cell reaches the document's undo as one step holding
+// the cell editor's groups; each Undo takes back one of them at once, and
+// redo puts it back.
+TEST_F(TableUndo, ACellsEditingIsUndoneAtOnce) {
+    TRPTableItemInfo* t = AddTable(1, 2);
+    TRPTableCellData& cell = *t->GetCell(0, 1);
+    cell.Clear();
+    cell.AddText("abc", 0, 0);
+    const TState start = State();
+    {
+        TRPTableTemporalEditor cellEditor(*editor);
+        cellEditor.TakeContent(cell);
+        TRPEditRPData& d = cellEditor.EditData();
+        for (const auto& [pos, text] : {std::pair{2, "XY"}, std::pair{1, ">"}}) {
+            ASSERT_TRUE(d.BeginUndoItem(ugtInsert, false));
+            d.UndoableInsertSubstring(0, pos, text);
+            d.EndUndoItem();
+        }
+        RPMoveCellEditorUndo(Data(), 1, 0, 1, d.UndoList, false);
+        EXPECT_EQ(d.UndoList.Count(), 0);
+        cellEditor.GiveBack(cell);
+    }
+    editor->FormatDocument();
+    const TState edited = State();
+    ASSERT_EQ(Data().UndoList.Count(), 1);
+    ASSERT_EQ(cell.GetRawItemText(0), ">aXYbc");
+    Undo();
+    EXPECT_EQ(cell.GetRawItemText(0), "aXYbc");
+    Undo();
+    EXPECT_TRUE(State() == start);
+    EXPECT_EQ(Data().UndoList.Count(), 0);
+    Redo();
+    EXPECT_EQ(cell.GetRawItemText(0), "aXYbc");
+    Redo();
+    EXPECT_TRUE(State() == edited);
+    Undo();
+    EXPECT_EQ(cell.GetRawItemText(0), "aXYbc");
+}
+
+// A style applied to several cells is one step; undo gives back every
+// cell's own styles, and cells the application keeps from editing stay.
+TEST_F(TableUndo, AStyleAppliedToCellsIsOneStep) {
+    TRPTableItemInfo* t = AddTable(2, 2);
+    t->Rows->ForEachCell([](TRPTableCellData& cell, int32_t r, int32_t c) {
+        cell.Clear();
+        cell.AddText("a", r, c);
+        cell.AddText("b", c, -1);
+    });
+    t->OnCellEditing = [](TRPTableItemInfo&, int32_t r, int32_t c, bool, bool& allow) {
+        allow = r != 1 || c != 1;
+    };
+    editor->FormatDocument();
+    const TState start = State();
+    t->ApplyToCells(1, 2, false);
+    editor->FormatDocument();
+    ASSERT_EQ(Data().UndoList.Count(), 1);
+    EXPECT_EQ(t->GetCell(0, 1)->GetItem(0)->StyleNo, 2);
+    EXPECT_EQ(t->GetCell(1, 0)->GetItem(1)->StyleNo, 2);
+    EXPECT_EQ(t->GetCell(1, 1)->GetItem(0)->StyleNo, 1);
+    const TState styled = State();
+    Undo();
+    EXPECT_TRUE(State() == start);
+    Redo();
+    EXPECT_TRUE(State() == styled);
+}
