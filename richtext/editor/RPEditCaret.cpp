@@ -85,6 +85,14 @@ void TRPEditRPData::BuildCaretPositions(int32_t Wanted) {
     }
 }
 
+void TRPEditRPData::BuildCaretPositionsAt(int32_t DrawOffset) {
+    const bool text = CaretDrawItemNo >= 0 && CaretDrawItemNo < DrawLines.Count() &&
+                      GetItemStyle(DrawLines.GetItem(CaretDrawItemNo)->ItemNo) >= 0;
+    // A text position is found by the characters before it; the position
+    // after a non-text item is its closing one.
+    BuildCaretPositions(text ? DrawOffset - 2 : DrawOffset - 1);
+}
+
 void TRPEditRPData::AddTextPositions(CaretPass& P, int32_t DrawItemNo,
                                      const std::vector<int32_t>& Xs, int32_t Shift) {
     const TRPDrawLineInfo& d = *DrawLines.GetItem(DrawItemNo);
@@ -329,7 +337,7 @@ void TRPEditRPData::DoFormat(bool KeepPosition, bool Force, bool NoScrollRestore
         if (caretItem >= 0 && caretItem < GetItemCount()) {
             int32_t offset = 0;
             ItemToDrawItem(caretItem, caretOffset, CaretDrawItemNo, offset);
-            BuildCaretPositions(offset - 2);
+            BuildCaretPositionsAt(offset);
         } else if (DrawLines.Count() > 0) {
             Deselect(nullptr, false);
             CaretDrawItemNo = 0;
@@ -369,7 +377,7 @@ void TRPEditRPData::SetCaretAtItem(int32_t ItemNo, int32_t Offset) {
     int32_t drawOffset = 0;
     ItemToDrawItem(ItemNo, Offset, CaretDrawItemNo, drawOffset);
     if (CaretDrawItemNo < 0) return;
-    BuildCaretPositions(drawOffset - 2);
+    BuildCaretPositionsAt(drawOffset);
     ChangeCaret(false, true, false, true);
 }
 
@@ -382,7 +390,7 @@ void TRPEditRPData::MoveCaretOffListMarker(bool ToNext) {
         BuildCaretPositions(GetDrawItemStartOffset(CaretDrawItemNo) - 2);
     } else if (CaretDrawItemNo > 0) {
         --CaretDrawItemNo;
-        BuildCaretPositions(GetDrawItemEndOffset(CaretDrawItemNo) - 2);
+        BuildCaretPositionsAt(GetDrawItemEndOffset(CaretDrawItemNo));
     }
 }
 

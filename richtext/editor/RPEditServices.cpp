@@ -33,7 +33,7 @@ void TRPEditRPData::ReformatItem(bool FullFormat, int32_t ItemIndex, bool Refres
     if (caretItem >= 0 && caretItem < GetItemCount()) {
         int32_t drawOffset = 0;
         ItemToDrawItem(caretItem, caretOffset, CaretDrawItemNo, drawOffset);
-        BuildCaretPositions(drawOffset - 2);
+        BuildCaretPositionsAt(drawOffset);
         ChangeCaret(false, true, true, true);
     }
     if (Refresh) UpdateView();

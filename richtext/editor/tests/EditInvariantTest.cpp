@@ -46,15 +46,6 @@ protected:
         editor->FormatDocument();
     }
 
-    // The full layout of a copy made through RPF.
-    std::vector<std::string> FullLayoutOfCopy() {
-        rtl::TMemoryStream stream(Rpf(*editor));
-        std::unique_ptr<TRichPaneEdit> copy = MakeEditor();
-        EXPECT_TRUE(copy->LoadRPFFromStream(stream));
-        copy->FormatDocument();
-        return Layout(copy->EditData());
-    }
-
     // One random edit in items First..Last (old numbering), which it
     // reports; answers the change in the item count.
     int32_t Edit(int32_t& First, int32_t& Last) {
@@ -167,13 +158,6 @@ protected:
             d.Format(false);
         else
             d.FormatParasAroundDrawItems(firstDraws[first], firstDraws[last + 1] - 1, delta, false);
-    }
-
-    void CheckLayout(const std::string& What) {
-        const std::vector<std::string> partial = Layout(Data()), full = FullLayoutOfCopy();
-        for (size_t i = 0; i < std::min(partial.size(), full.size()); ++i)
-            ASSERT_EQ(partial[i], full[i]) << What;
-        ASSERT_EQ(partial.size(), full.size()) << What;
     }
 
     void RunScript(uint32_t Seed) {

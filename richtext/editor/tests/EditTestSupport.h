@@ -3,12 +3,17 @@
 // items of a layout in a comparable form.
 #pragma once
 
+#include "platform/gui/Graphic.h"
 #include "platform/gui/tests/GuiTestSupport.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Streams.h"
 #include "richtext/editor/RPEditRPData.h"
 #include "richtext/editor/RichPaneEdit.h"
+#include "richtext/model/RPItem.h"
+#include "richtext/model/RPUni.h"
 #include "richtext/view/tests/LayoutTestSupport.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +25,8 @@ protected:
     void SetUp() override {
         gui::EnsureWidgetApplication();
         GuiTest::SetUp();
+        // Pictures come back from RPF by their class names.
+        gui::RegisterGraphicClasses();
         FillLayoutSheet(sheet);
         TParaInfos& paras = sheet.GetParaStyles();
         TParaInfo& spaced = *paras.Add();
@@ -59,6 +66,44 @@ protected:
         }
         out.push_back("height " + std::to_string(d.LayoutHeight) + " width " +
                       std::to_string(d.LayoutWidth) + " wrap " + std::to_string(d.WrapWidth));
+        return out;
+    }
+
+    // The full layout of a copy made through RPF.
+    std::vector<std::string> FullLayoutOfCopy() {
+        rtl::TMemoryStream stream(Rpf(*editor));
+        std::unique_ptr<TRichPaneEdit> copy = MakeEditor();
+        EXPECT_TRUE(copy->LoadRPFFromStream(stream));
+        copy->FormatDocument();
+        return Layout(copy->EditData());
+    }
+    // The partially reformatted layout equals a full one.
+    void CheckLayout(const std::string& What) {
+        const std::vector<std::string> partial = Layout(Data()), full = FullLayoutOfCopy();
+        for (size_t i = 0; i < std::min(partial.size(), full.size()); ++i)
+            ASSERT_EQ(partial[i], full[i]) << What;
+        ASSERT_EQ(partial.size(), full.size()) << What;
+    }
+    // One line per item: "P" a paragraph start, "L" a new line, "+" going
+    // on in the line, "^" a page break before it; then the style and the
+    // text (UTF-8), or the kind of a non-text item.
+    static std::string Dump(TRPEditRPData& d) {
+        std::string out;
+        for (int32_t i = 0; i < d.GetItemCount(); ++i) {
+            const TCustomRPItemInfo& item = *d.GetItem(i);
+            out += item.IsParaStart() ? "P" : item.GetBR() ? "L" : "+";
+            if (item.GetPageBreakBefore()) out += "^";
+            if (item.StyleNo >= 0) {
+                const std::string& raw = d.GetRawItemText(i);
+                out += std::to_string(item.StyleNo) + " '" +
+                       (RPIsUnicodeText(item.ItemOptions) ? rtl::Utf16ToUtf8(RPRawToWideString(raw))
+                                                          : rtl::AnsiToUtf8(raw)) +
+                       "'";
+            } else {
+                out += "item" + std::to_string(item.StyleNo);
+            }
+            out += "\n";
+        }
         return out;
     }
 

@@ -1,0 +1,343 @@
+// The editor's editing API: each operation goes to the innermost editor,
+// asks RequestEdit, opens an undo group, lets the document data do the
+// work and announces the change. Refusals answer False.
+#include "richtext/editor/RichPaneEdit.h"
+
+#include "platform/gui/Beep.h"
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/Streams.h"
+#include "richtext/editor/RPEditRPData.h"
+#include "richtext/model/RPBreakItem.h"
+#include "richtext/model/RPGraphicItem.h"
+#include "richtext/model/RPItem.h"
+#include "richtext/model/RPStyle.h"
+#include "richtext/model/RPTabItem.h"
+#include "richtext/model/RPUni.h"
+
+namespace richtext {
+
+// ---- inserting ----
+
+bool TCustomRichPaneEdit::BeginInsertItem() {
+    TRPEditRPData& data = EditData();
+    if (data.PartiallySelectedItem || !CanDeleteSelection()) {
+        data.Beep();
+        data.State &= ~rpstInsertingText;
+        return false;
+    }
+    if (!RequestEdit(false)) {
+        data.State &= ~rpstInsertingText;
+        return false;
+    }
+    data.BeginUndoItem(ugtInsert, true);
+    data.ChangeUndoGroupDepth(true);
+    const int32_t style = data.CurTextStyleNo;
+    data.SetPendingTagFromCaret();
+    if (SelectionExists()) DeleteSelection();
+    data.Deselect(nullptr, false);
+    SetCurTextStyle(style);
+    return true;
+}
+
+void TCustomRichPaneEdit::EndInsertItem() {
+    EditData().ChangeUndoGroupDepth(false);
+    EditData().EndUndoItem();
+    Update();
+    Change();
+}
+
+bool TCustomRichPaneEdit::InsertItem(const std::string& Name,
+                                     std::unique_ptr<TCustomRPItemInfo> Item) {
+    if (TCustomRichPaneEdit* inner = GetInplaceEditor())
+        return inner->InsertItem(Name, std::move(Item));
+    if (!BeginInsertItem()) return false;
+    bool inserted = false;
+    try {
+        inserted = EditData().InsertItemAtCaret(Item, Name, false, false);
+    } catch (...) {
+        EndInsertItem();
+        throw;
+    }
+    EndInsertItem();
+    return inserted;
+}
+
+bool TCustomRichPaneEdit::InsertHLine(uint8_t Width, TRPBreakLineStyle Style, gui::TColor Color) {
+    return InsertItem({}, TRPBreakItemInfo::CreateWith(&EditData(), Width, Style, Color));
+}
+
+bool TCustomRichPaneEdit::InsertTab() {
+    if (TCustomRichPaneEdit* inner = GetInplaceEditor()) return inner->InsertTab();
+    auto tab = std::make_unique<TRPTabItemInfo>();
+    tab->TextStyleNo = GetCurTextStyleNo();
+    return InsertItem({}, std::move(tab));
+}
+
+bool TCustomRichPaneEdit::InsertPicture(const std::string& Name,
+                                        std::unique_ptr<gui::TGraphic> Graphic, TRPVAlign VAlign) {
+    if (TCustomRichPaneEdit* inner = GetInplaceEditor())
+        return inner->InsertPicture(Name, std::move(Graphic), VAlign);
+    return InsertItem(Name,
+                      TRPGraphicItemInfo::CreateWith(&EditData(), std::move(Graphic), VAlign));
+}
+
+bool TCustomRichPaneEdit::InsertTaggedText(const std::string& Text, const TRPTag& Tag) {
+    if (TCustomRichPaneEdit* inner = GetInplaceEditor()) return inner->InsertTaggedText(Text, Tag);
+    TRPEditRPData& data = EditData();
+    std::unique_ptr<TCustomRPItemInfo> item =
+        data.NewTextItem(Tag, data.CurParaStyleNo, GetCurTextStyleNo(), false, false);
+    std::string text = RPReplaceTabs(Text, GetStyle() ? GetStyle()->SpacesInTab : 0);
+    if (RPIsUnicodeText(item->ItemOptions))
+        text = RPAnsiToUnicode(data.GetStyleCodePage(data.GetEffectiveStyle(*item)), text);
+    if (!BeginInsertItem()) return false;
+    bool inserted = false;
+    try {
+        inserted = data.InsertItemAtCaret(item, std::move(text), false, false);
+    } catch (...) {
+        EndInsertItem();
+        throw;
+    }
+    EndInsertItem();
+    return inserted;
+}
+
+bool TCustomRichPaneEdit::InsertText(const std::string& Text, bool CaretBefore) {
+    if (TCustomRichPaneEdit* inner = GetInplaceEditor())
+        return inner->InsertText(Text, CaretBefore);
+    return InsertUnicodeText(
+        rtl::AnsiToUnicode(Text, RPResolveCodePage(GetStyle() ? GetStyle()->DefCodePage : 0)),
+        CaretBefore);
+}
+
+bool TCustomRichPaneEdit::InsertUnicodeText(std::u16string_view Text, bool CaretBefore) {
+    if (TCustomRichPaneEdit* inner = GetInplaceEditor())
+        return inner->InsertUnicodeText(Text, CaretBefore);
+    TRPEditRPData& data = EditData();
+    data.State |= rpstInsertingText;
+    if (!BeginInsertItem()) return false;
+    try {
+        data.InsertUnicodeText(Text, CaretBefore);
+    } catch (...) {
+        data.State &= ~rpstInsertingText;
+        EndInsertItem();
+        throw;
+    }
+    data.State &= ~rpstInsertingText;
+    EndInsertItem();
+    return true;
+}
+
+bool TCustomRichPaneEdit::InsertRawUnicodeText(std::u16string_view Text) {
+    return InsertUnicodeText(Text, false);
+}
+
+bool TCustomRichPaneEdit::InsertTextFromStream(rtl::TStream& Stream, bool OemCharset) {
+    if (TCustomRichPaneEdit* inner = GetInplaceEditor())
+        return inner->InsertTextFromStream(Stream, OemCharset);
+    TRPEditRPData& data = EditData();
+    data.State |= rpstInsertingText;
+    // A refused edit inserted nothing: that is no success.
+    if (!BeginInsertItem()) return false;
+    bool read = false;
+    try {
+        read = data.InsertTextFromStream(Stream, OemCharset);
+    } catch (...) {
+        data.State &= ~rpstInsertingText;
+        EndInsertItem();
+        throw;
+    }
+    data.State &= ~rpstInsertingText;
+    EndInsertItem();
+    return read;
+}
+
+bool TCustomRichPaneEdit::InsertUnicodeTextFromStream(rtl::TStream& Stream) {
+    if (TCustomRichPaneEdit* inner = GetInplaceEditor())
+        return inner->InsertUnicodeTextFromStream(Stream);
+    TRPEditRPData& data = EditData();
+    data.State |= rpstInsertingText;
+    if (!BeginInsertItem()) return false;
+    bool read = false;
+    try {
+        read = data.InsertUnicodeTextFromStream(Stream);
+    } catch (...) {
+        data.State &= ~rpstInsertingText;
+        EndInsertItem();
+        throw;
+    }
+    data.State &= ~rpstInsertingText;
+    EndInsertItem();
+    return read;
+}
+
+bool TCustomRichPaneEdit::InsertTextFile(const std::string& FileName, bool OemCharset) {
+    try {
+        rtl::TFileStream stream(FileName, rtl::fmOpenRead);
+        return InsertTextFromStream(stream, OemCharset);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TCustomRichPaneEdit::InsertUnicodeTextFile(const std::string& FileName) {
+    try {
+        rtl::TFileStream stream(FileName, rtl::fmOpenRead);
+        return InsertUnicodeTextFromStream(stream);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// ---- page breaks ----
+
+void TCustomRichPaneEdit::InsertPageBreak() {
+    if (GetInplaceEditor()) return gui::MessageBeep();
+    if (!RequestEdit(false)) return;
+    EditData().InsertPageBreak();
+}
+
+void TCustomRichPaneEdit::RemovePageBreak() {
+    if (GetInplaceEditor()) return gui::MessageBeep();
+    if (!RequestEdit(false)) return;
+    TRPEditRPData& data = EditData();
+    data.BeginUndoItem(ugtRemovePageBreak, true);
+    data.UndoableSetPageBreak(data.GetCaretItemNo(), false);
+    data.EndUndoItem();
+    Change();
+    Invalidate();
+}
+
+// ---- item properties ----
+
+void TCustomRichPaneEdit::ChangeItemText(int32_t ItemNo, const std::string& NewText) {
+    if (!RequestEdit(false)) return;
+    TRPEditRPData& data = EditData();
+    data.BeginUndoItem(ugtModifyItem, true);
+    int32_t startItem = -1, startOffs = 0, endItem = -1, endOffs = 0;
+    data.GetSelectionBounds(startItem, startOffs, endItem, endOffs, false);
+    const int32_t oldWidth = data.MeasureItemBeforeChange(ItemNo);
+    data.UndoableChangeText(ItemNo, NewText);
+    data.EndUndoItem();
+    data.RestartLiveSpelling(ItemNo, 1, true);
+    data.ReformatItemAfterChange(ItemNo, oldWidth);
+    if (startItem >= 0) data.SetSelectionBounds(startItem, startOffs, endItem, endOffs);
+    Change();
+}
+
+void TCustomRichPaneEdit::ChangeItemTag(int32_t ItemNo, const TRPTag& Tag) {
+    TRPEditRPData& data = EditData();
+    if (data.GetItem(ItemNo)->Tag == Tag || !RequestEdit(false)) return;
+    data.BeginUndoItem(ugtTag, true);
+    data.UndoableSetTag(ItemNo, Tag);
+    data.EndUndoItem();
+    Change();
+}
+
+void TCustomRichPaneEdit::ChangeCurrentTag(const TRPTag& Tag) {
+    if (TCustomRichPaneEdit* inner = GetInplaceEditor()) return inner->ChangeCurrentTag(Tag);
+    if (!RequestEdit(false)) return;
+    ChangeItemTag(EditData().GetCaretItemNo(), Tag);
+}
+
+void TCustomRichPaneEdit::ChangeItemExtraIntProperty(int32_t ItemNo, TRPExtraItemProperty Prop,
+                                                     int32_t Value, bool AutoReformat) {
+    TRPEditRPData& data = EditData();
+    int32_t old = 0;
+    if (!data.GetItem(ItemNo)->GetExtraIntProperty(Prop, old) || old == Value) return;
+    if (!RequestEdit(false)) return;
+    data.BeginUndoItem(ugtModifyItem, true);
+    const int32_t oldWidth = AutoReformat ? data.MeasureItemBeforeChange(ItemNo) : 0;
+    data.UndoableSetExtraIntProperty(ItemNo, Prop, Value);
+    data.EndUndoItem();
+    if (!AutoReformat) return;
+    data.ReformatItemAfterChange(ItemNo, oldWidth);
+    Change();
+}
+
+void TCustomRichPaneEdit::ChangeCurrentItemExtraIntProperty(TRPExtraItemProperty Prop,
+                                                            int32_t Value, bool AutoReformat) {
+    if (TCustomRichPaneEdit* inner = GetInplaceEditor())
+        return inner->ChangeCurrentItemExtraIntProperty(Prop, Value, AutoReformat);
+    ChangeItemExtraIntProperty(EditData().GetCaretItemNo(), Prop, Value, AutoReformat);
+}
+
+void TCustomRichPaneEdit::ChangeItemExtraStrProperty(int32_t ItemNo, TRPExtraItemStrProperty Prop,
+                                                     const std::string& Value, bool Notify) {
+    TRPEditRPData& data = EditData();
+    std::string old;
+    if (!data.GetItem(ItemNo)->GetExtraStrProperty(Prop, old) || old == Value) return;
+    if (!RequestEdit(false)) return;
+    data.BeginUndoItem(ugtModifyItem, true);
+    data.UndoableSetExtraStrProperty(ItemNo, Prop, Value);
+    data.EndUndoItem();
+    if (Notify) Change();
+}
+
+void TCustomRichPaneEdit::ChangeCurrentItemExtraStrProperty(TRPExtraItemStrProperty Prop,
+                                                            const std::string& Value, bool Notify) {
+    if (TCustomRichPaneEdit* inner = GetInplaceEditor())
+        return inner->ChangeCurrentItemExtraStrProperty(Prop, Value, Notify);
+    ChangeItemExtraStrProperty(EditData().GetCaretItemNo(), Prop, Value, Notify);
+}
+
+// ---- queries ----
+
+TCustomRPItemInfo* TCustomRichPaneEdit::GetCurrentItem() {
+    if (TCustomRichPaneEdit* inner = GetInplaceEditor()) return inner->GetCurrentItem();
+    const int32_t item = EditData().GetCaretItemNo();
+    return item >= 0 ? EditData().GetItem(item) : nullptr;
+}
+
+int32_t TCustomRichPaneEdit::GetCurrentItemStyle() {
+    TCustomRPItemInfo* item = GetCurrentItem();
+    return item ? item->StyleNo : -1;
+}
+
+TRPTag TCustomRichPaneEdit::GetCurrentItemTag() {
+    TCustomRPItemInfo* item = GetCurrentItem();
+    return item ? item->Tag : TRPTag{};
+}
+
+std::string TCustomRichPaneEdit::GetCurrentItemText() {
+    if (TCustomRichPaneEdit* inner = GetInplaceEditor()) return inner->GetCurrentItemText();
+    const int32_t item = EditData().GetCaretItemNo();
+    return item >= 0 ? EditData().GetRawItemText(item) : std::string();
+}
+
+bool TCustomRichPaneEdit::SearchText(const std::string& Text, uint32_t Options) {
+    if (TCustomRichPaneEdit* inner = GetInplaceEditor()) return inner->SearchText(Text, Options);
+    return EditData().SearchText((Options & 2) != 0, (Options & 1) != 0, (Options & 4) != 0, false,
+                                 Text);
+}
+
+bool TCustomRichPaneEdit::GetMisspellingAtCaret(bool SelectIt, std::string& Word,
+                                                int32_t& StyleNo) {
+    if (TCustomRichPaneEdit* inner = GetInplaceEditor())
+        return inner->GetMisspellingAtCaret(SelectIt, Word, StyleNo);
+    TRPEditRPData& data = EditData();
+    int32_t item = data.GetCaretItemNo();
+    int32_t offset = data.GetCaretOffset();
+    if (item < 0) return false;
+    if (data.GetItemStyle(item) < 0) {
+        if (item + 1 >= data.GetItemCount() || data.GetItem(item + 1)->IsParaStart() ||
+            data.GetItemStyle(item + 1) < 0)
+            return false;
+        ++item;
+        offset = 1;
+    }
+    int32_t start = 0, length = 0;
+    if (!data.GetItem(item)->GetMisspellingAt(offset, start, length)) return false;
+    const uint8_t options = data.GetItemOptions(item);
+    const std::string word = RPCopyChars(data.GetRawItemText(item), start, length, options);
+    Word = RPIsUnicodeText(options)
+               ? RPUnicodeToAnsi(data.GetStyleCodePage(data.GetItemStyle(item)), word)
+               : word;
+    StyleNo = data.GetItemStyle(item);
+    if (SelectIt) {
+        data.SetSelectionBounds(item, start, item, start + length);
+        Invalidate();
+    }
+    return true;
+}
+
+} // namespace richtext
