@@ -87,9 +87,7 @@ void TRPEditRPData::BuildCaretPositions(int32_t Wanted) {
 
 void TRPEditRPData::BuildCaretPositionsAt(int32_t DrawOffset) {
     const bool text = CaretDrawItemNo >= 0 && CaretDrawItemNo < DrawLines.Count() &&
-                      GetItemStyle(DrawLines.GetItem(CaretDrawItemNo)->ItemNo) >= 0;
-    // A text position is found by the characters before it; the position
-    // after a non-text item is its closing one.
+                      IsTextDrawItem(CaretDrawItemNo);
     BuildCaretPositions(text ? DrawOffset - 2 : DrawOffset - 1);
 }
 

@@ -223,16 +223,8 @@ bool TRPEditRPData::InsertItemAtCaret(std::unique_ptr<TCustomRPItemInfo>& Item, 
         offset = text ? 1 : 0;
     else
         offset = text ? RPTextLength(GetRawItemText(index), GetItemOptions(index)) + 1 : 1;
-    PlaceCaretAfterEdit(index, offset);
+    PlaceCaretAtItem(index, offset, false);
     return true;
-}
-
-void TRPEditRPData::PlaceCaretAfterEdit(int32_t ItemNo, int32_t Offset) {
-    int32_t drawOffset = 0;
-    ItemToDrawItem(ItemNo, Offset, CaretDrawItemNo, drawOffset);
-    if (CaretDrawItemNo < 0) return;
-    BuildCaretPositionsAt(drawOffset);
-    ChangeCaret(false, true, false, true);
 }
 
 } // namespace richtext

@@ -26,6 +26,16 @@ template <class R> std::unique_ptr<R> MakeRecord(uint8_t Code, int32_t ItemIndex
     return record;
 }
 
+// The paragraph style of every item First..Last, for undo.
+void RecordParaStyles(TRPEditRPData& Data, TRPUndoList& List, int32_t First, int32_t Last) {
+    auto record = std::make_unique<TRPUndoParaListInfo>();
+    record->ActionCode = rpuaPara;
+    record->FirstIndex = First;
+    for (int32_t i = First; i <= Last; ++i)
+        record->Values.push_back(Data.GetItemPara(i));
+    List.AddInfo(std::move(record), Data.Editor());
+}
+
 } // namespace
 
 bool TRPEditRPData::ItemWidthChanged(int32_t ItemNo, int32_t OldWidth) {
@@ -268,18 +278,23 @@ bool TRPEditRPData::ApplyParaNo(int32_t First, int32_t Last, int32_t Para, bool&
     WidthChanged = false;
     const int32_t before = GetRangeMinWidth(First, Last);
     bool changed = false;
-    const TParaInfos& paras = GetRPStyle()->GetParaStyles();
     for (int32_t i = First; i <= Last; ++i) {
-        TCustomRPItemInfo& item = *GetItem(i);
-        if (item.ParaNo == Para) continue;
-        const bool isProtected = paras.GetItem(item.ParaNo)->Options.Contains(rppaoStyleProtect);
-        if (isProtected && !(i > 0 && !item.IsParaStart() && GetItem(i - 1)->ParaNo == Para))
-            continue;
-        item.ParaNo = Para;
+        if (!ParaNoWouldChange(i, Para)) continue;
+        GetItem(i)->ParaNo = Para;
         changed = true;
     }
     if (changed) WidthChanged = WidthMoved(before, GetRangeMinWidth(First, Last), LayoutWidth);
     return changed;
+}
+
+// A protected paragraph style stays, unless the item continues a line
+// whose earlier item has the new style already.
+bool TRPEditRPData::ParaNoWouldChange(int32_t ItemNo, int32_t Para) const {
+    const TCustomRPItemInfo& item = *GetItem(ItemNo);
+    if (item.ParaNo == Para) return false;
+    if (!GetRPStyle()->GetParaStyles().GetItem(item.ParaNo)->Options.Contains(rppaoStyleProtect))
+        return true;
+    return ItemNo > 0 && !item.IsParaStart() && GetItem(ItemNo - 1)->ParaNo == Para;
 }
 
 bool TRPEditRPData::UndoableSetParaNo(int32_t First, int32_t Last, int32_t Para,
@@ -287,14 +302,7 @@ bool TRPEditRPData::UndoableSetParaNo(int32_t First, int32_t Last, int32_t Para,
     WidthChanged = false;
     Last = std::min(Last, GetItemCount() - 1);
     if (Last < First) return false;
-    if (TRPUndoList* list = GetActiveUndoList()) {
-        auto record = std::make_unique<TRPUndoParaListInfo>();
-        record->ActionCode = rpuaPara;
-        record->FirstIndex = First;
-        for (int32_t i = First; i <= Last; ++i)
-            record->Values.push_back(GetItemPara(i));
-        list->AddInfo(std::move(record), Editor());
-    }
+    if (TRPUndoList* list = GetActiveUndoList()) RecordParaStyles(*this, *list, First, Last);
     return ApplyParaNo(First, Last, Para, WidthChanged);
 }
 
@@ -303,7 +311,14 @@ bool TRPEditRPData::UndoableSetParaNos(int32_t First, const std::vector<int32_t>
     WidthChanged = false;
     if (List.empty()) return false;
     const int32_t last = First + static_cast<int32_t>(List.size()) - 1;
-    if (TRPUndoList* list = GetActiveUndoList()) {
+    bool oneOldStyle = true;
+    for (int32_t i = First + 1; i <= last && oneOldStyle; ++i)
+        oneOldStyle = GetItemPara(i) == GetItemPara(First);
+    TRPUndoList* list = GetActiveUndoList();
+    if (list && !oneOldStyle) {
+        // Paragraphs of several styles (a conversion) keep each its own.
+        RecordParaStyles(*this, *list, First, last);
+    } else if (list) {
         auto record = MakeRecord<TRPUndoParaInfo>(rpuaPara, First);
         record->ItemCount = static_cast<int32_t>(List.size());
         int32_t from = First;

@@ -104,8 +104,8 @@ public:
 
     // ---- caret ----
     void BuildCaretPositions(int32_t Wanted);
-    // The positions of the caret's line with the caret at DrawOffset of
-    // CaretDrawItemNo (after a non-text item when 1).
+    // The caret's line built with the caret at a draw-item offset (after a
+    // non-text item at offset 1, as after a character).
     void BuildCaretPositionsAt(int32_t DrawOffset);
     void ChangeCaret(bool ForceCreate, bool MakeVisible, bool KeepCurStyles, bool RecheckResizer);
     void EnsureCaretItem();
@@ -143,9 +143,6 @@ public:
     void SetCurParaStyleFromData(int32_t Style);
     int32_t GetResolvedTextStyle() const;
     void InsertPageBreak();
-    // Paragraph breaks at the caret are built with the Enter key; until
-    // then splitting answers False and changes nothing.
-    virtual bool InsertParagraphBreak(bool LineBreak);
     bool HasPersistentCheckpoint(int32_t ItemNo) const;
     bool ParaHasPersistentCheckpoint(int32_t ItemNo) const;
     bool ReleasePersistentCheckpoint(int32_t ItemNo, bool ToPrevious);
@@ -256,7 +253,113 @@ public:
     void CaretToPrevParaStart();
     void CaretToNextParaEnd();
 
+    // ---- document-level styles, lists and item resizing ----
+    // (RPEditParaStyles.cpp, RPEditTextStyles.cpp, RPEditLists.cpp,
+    // RPEditResizing.cpp.) None opens an undo group except where said; the
+    // editor control's operations open it and ask RequestEdit first.
+
+    // Mode 0 gives the paragraphs of the selection (or of the caret)
+    // paragraph style Value; another Mode converts each paragraph's style
+    // through the editor's CurStyleConversion with Value as its user data.
+    void ApplyParaStyleCore(int32_t Value, int32_t Mode);
+    // The editor's conversion of a text style (the style itself without a
+    // conversion routine).
+    int32_t ConvertTextStyleNo(int32_t OldStyleNo, int32_t ParaStyleNo, int32_t UserData,
+                               bool WholeParagraphs);
+    // Converts the text styles of the selection (WholeParagraphs: of its
+    // whole paragraphs) through the editor's CurStyleConversion as one
+    // ugtTextStyle group: text items are split at the selection's ends and
+    // rejoined afterwards. Without a selection only the current text style
+    // changes (and an empty caret item with it).
+    void ApplyStyleConversion(int32_t UserData, int32_t Mode, bool WholeParagraphs);
+    // A non-text item that draws text converts its associated text style;
+    // the change is recorded.
+    void ConvertAssociatedTextStyle(int32_t ItemIndex, int32_t UserData);
+    void DoStyleConversion(int32_t& StyleNo, int32_t ParaNo, bool Flag, int32_t UserData) override;
+
+    // Operation 0 applies list ListNo at level LevelOrDelta (negative: the
+    // old level, or 0) to the selected paragraphs, 1 removes their markers,
+    // 2 shifts their levels by LevelOrDelta; one ugtList group.
+    void ApplyListOperation(int32_t Operation, int32_t ListNo, int32_t LevelOrDelta,
+                            int32_t StartFrom, bool UseStartFrom);
+    // Lays out again (recorded, so that undo and redo do too) the
+    // paragraphs after FromItem up to the last marker of the lists and the
+    // last item of the sequences whose numbers a change before it moved.
+    void RenumberLists(int32_t FromItem, const TRPIntegerList& ListNos,
+                       const std::vector<std::string>& SeqNames);
+    // The lists with text numbers and the sequences (names lower-cased,
+    // sorted, unique) that items First..Last, widened to paragraphs, hold;
+    // the positions in the marker and sequence lists of the first of them
+    // (FirstPositions) or of the last minus one; LastItem the range's end.
+    struct TRPAffectedLists {
+        TRPIntegerList ListNos;
+        std::vector<std::string> SeqNames;
+        int32_t MarkerPosition = -1;
+        int32_t SeqPosition = -1;
+        int32_t LastItem = -1;
+    };
+    bool CollectAffectedLists(int32_t First, int32_t Last, bool FirstPositions,
+                              TRPAffectedLists& Lists);
+    void RenumberListsOfRange(int32_t First, int32_t Last);
+
+    // ---- deleting and breaking at the caret ----
+    // (RPEditDelete.cpp, RPEditBackspace.cpp, RPEditDeleteKey.cpp,
+    // RPEditBreaks.cpp). Each operation is one undo group; a refusal beeps,
+    // changes nothing and answers False.
+    //
+    // Whether the selection may go as a whole: protected text, read-only
+    // paragraphs and persistent checkpoints that a join would bury refuse.
+    bool CanDeleteSelection();
+    // Removes the selection (group ugtDelete); the paragraphs at its ends
+    // join into one of the first one's style. True also when there was
+    // nothing to delete.
+    bool DeleteSelection();
+    // What precedes the caret: a word (Word), one whole character
+    // (WholeCharacter), else one code point; at a line start a page break,
+    // a list marker, an empty paragraph or the join with the line before.
+    // Internal marks the call made again at the end of the previous line.
+    void BackspaceAtCaret(bool Word, bool WholeCharacter, bool Internal);
+    // What follows the caret: one whole character, or at a paragraph end
+    // the join with the next paragraph. Ctrl changes nothing.
+    void DeleteAtCaret(bool Ctrl, bool Internal);
+    // The caret at an item position after an edit, off a list marker;
+    // ApplyParaStyle gives its whole paragraph the current paragraph style.
+    void PlaceCaretAtItem(int32_t ItemNo, int32_t Offset, bool ApplyParaStyle);
+    // Enter (or Shift+Enter with LineBreak) at the caret (group
+    // ugtTextEntry); lists continue, Enter on an empty list item ends one.
+    bool InsertParagraphBreak(bool LineBreak, bool Internal = false);
+    // A copy of the list marker that begins the paragraph of item From,
+    // inserted at At (recorded when Recorded); False without a marker.
+    bool DuplicateListMarker(int32_t From, int32_t At, bool& WidthChanged, bool Recorded);
+    // Whether the editor lets an edit start now (read-only refuses with a
+    // beep); a document without an editor always may.
+    bool RequestEditFromData();
+
 private:
+    // ---- deleting and breaking: shared steps ----
+    void DeleteSelectionCore();
+    // An edit that failed part-way: its group ends and the layout is made
+    // whole again.
+    void FinishFailedEdit();
+    // Backspace and Delete; FirstDraw..LastDraw is the reformat range.
+    void BackspaceInParagraph(int32_t ItemNo, int32_t C, bool Word, bool WholeCharacter,
+                              int32_t FirstDraw, int32_t LastDraw);
+    void BackspaceAtLineStart(int32_t ItemNo, int32_t FirstDraw, int32_t LastDraw);
+    void DeleteCharsAtCaret(int32_t ItemNo, int32_t Position, int32_t Count, int32_t FirstDraw,
+                            int32_t LastDraw);
+    void ReplaceByEmptyTextItem(int32_t ItemNo, int32_t FirstDraw, int32_t LastDraw);
+    void DeleteItemAtCaret(int32_t ItemNo, int32_t FirstDraw, int32_t LastDraw);
+    // In its own group unless GroupType is ugtNone (then in the open one).
+    void RemovePageBreakAt(int32_t ItemNo, TRPUndoGroupType GroupType);
+    void DeleteInLine(bool Ctrl, bool Internal);
+    void DeleteAtParagraphEnd(int32_t ItemNo, int32_t FirstDraw, int32_t LastDraw);
+    void RemoveEmptyItem(int32_t ItemNo, bool Forward, int32_t FirstDraw, int32_t LastDraw);
+    void JoinNextParagraph(int32_t ItemNo, int32_t FirstDraw, int32_t LastDraw);
+    // Enter and Shift+Enter.
+    bool BreakAtLineBoundary(int32_t ItemNo, bool LineBreak, bool Internal);
+    bool BreakBeforeItem(int32_t ItemNo, bool LineBreak);
+    bool SplitItemAtCaret(int32_t ItemNo, int32_t Position, bool LineBreak);
+
     struct CaretPass;
     void AddPlainPositions(CaretPass& P, int32_t DrawItemNo, bool FirstOfLine);
     bool AddComplexPositions(CaretPass& P, int32_t DrawItemNo, bool FirstOfLine);
@@ -270,7 +373,22 @@ private:
     void EraseCustomCaret(gui::TCanvas& Canvas);
     // Caret to draw item DrawItemNo at DrawOffset, off a list marker.
     void MoveCaretToDrawItem(int32_t DrawItemNo, int32_t DrawOffset, bool Forward);
-    void PlaceCaretAfterEdit(int32_t ItemNo, int32_t Offset);
+
+    // ---- helpers of the style and list operations ----
+    struct TRPStyledSelection;
+    bool ParaNoWouldChange(int32_t ItemNo, int32_t Para) const;
+    int32_t KeepUnicodeStyle(int32_t ItemNo, int32_t StyleNo);
+    void ConvertItem(int32_t ItemNo, int32_t UserData);
+    void ConvertItemWhole(int32_t ItemNo, int32_t UserData);
+    void CutHead(int32_t ItemNo, int32_t Pos, int32_t& Delta);
+    void CutTail(int32_t ItemNo, int32_t Pos, int32_t& Delta);
+    void ConvertSelectedItems(TRPStyledSelection& S, int32_t UserData);
+    void JoinConvertedItems(TRPStyledSelection& S);
+    void ReformatParasAfterStyling(int32_t FirstDraw, int32_t LastDraw, int32_t Delta,
+                                   bool WidthChanged);
+    void ParaDrawRange(int32_t FirstItem, int32_t LastItem, int32_t& FirstDraw,
+                       int32_t& LastDraw) const;
+    bool styleWholeParagraphs_ = false;
 };
 
 } // namespace richtext

@@ -127,10 +127,6 @@ int32_t TRPEditRPData::GetResolvedTextStyle() const {
 
 // ---- page breaks ----
 
-bool TRPEditRPData::InsertParagraphBreak(bool /*LineBreak*/) {
-    return false;
-}
-
 void TRPEditRPData::InsertPageBreak() {
     Deselect(nullptr, false);
     ChangeUndoGroupDepth(true);
@@ -215,9 +211,9 @@ gui::TPoint TRPEditRPData::GetCaretClientPoint() const {
 
 bool TRPEditRPData::IsCaretAtLineStart(bool ParaStartOnly) {
     const int32_t item = GetCaretItemNo();
-    if (item < 0) return false;
-    if (CaretOffs == 0 && !ParaStartOnly) return true;
-    if (GetCaretOffset() != GetItemStartOffset(item)) return false;
+    // A line that wraps inside an item or before an item continuing the
+    // line does not count: only items that start lines (or follow a marker).
+    if (item < 0 || GetCaretOffset() != GetItemStartOffset(item)) return false;
     const bool afterMarker = item > 0 && GetItemStyle(item - 1) == rpsListMarker;
     if (afterMarker) return true;
     return ParaStartOnly ? GetItem(item)->IsParaStart() : StartsNewLine(item);

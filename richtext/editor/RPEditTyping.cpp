@@ -267,7 +267,7 @@ void TRPEditRPData::InsertUnicodeText(std::u16string_view Text, bool CaretBefore
     // Whether the widest line moved is decided against a full layout.
     (void)widthChanged;
     ReformatAfterEdit(true, firstPara, lastPara, GetItemCount() - countBefore);
-    PlaceCaretAfterEdit(caretItem, caretOffset);
+    PlaceCaretAtItem(caretItem, caretOffset, false);
     RestartLiveSpelling(caretItem, 1, true);
 }
 

@@ -71,10 +71,13 @@ public:
     TRPStyleConversionEvent OnStyleConversion, OnParaStyleConversion;
     TRPOnCaretGetOutEvent OnCaretGetOut;
     TRPItemTextEditEvent OnItemTextEdit;
-    // The per-style conversion of the style operation in progress.
-    std::function<void(int32_t& StyleNo, bool AppliedToText)> CurStyleConversion;
     TRPDrawCustomCaretEvent OnDrawCustomCaret;
     TRPMeasureCustomCaretEvent OnMeasureCustomCaret;
+    // The conversion the style operations ask for each style they change:
+    // (editor, old style, paragraph style, user data, applied to text, new
+    // style in and out, whole paragraphs).
+    std::function<void(TCustomRichPaneEdit&, int32_t, int32_t, int32_t, bool, int32_t&, bool)>
+        CurStyleConversion;
 
     TRPEditRPData& EditData() const;
 
@@ -209,6 +212,8 @@ protected:
     void HScrolled() override;
 
 private:
+    // RequestEdit for a typed key: live spelling keeps its place.
+    bool RequestTypingEdit();
     // Types one character (one or two UTF-16 units) at the caret.
     void TypeCharacter(std::u16string_view Character);
     bool MoveCaretByKey(uint16_t Key, gui::TShiftState Shift);

@@ -8,22 +8,27 @@
 
 namespace richtext {
 
-// Until the document data deletes, a selection cannot be deleted and
-// typing over one is refused.
 bool TCustomRichPaneEdit::CanDeleteSelection() {
-    return !SelectionExists();
+    return GetInnermostEditor().EditData().CanDeleteSelection();
 }
 
 void TCustomRichPaneEdit::DeleteSelection() {
-    EditData().Beep();
+    if (TCustomRichPaneEdit* inner = GetInplaceEditor()) return inner->DeleteSelection();
+    if (!SelectionExists() || !RequestEdit(false)) return;
+    if (EditData().DeleteSelection()) Change();
+    Update();
 }
 
-void TCustomRichPaneEdit::DoBackspace(bool /*Ctrl*/) {
-    EditData().Beep();
+void TCustomRichPaneEdit::DoBackspace(bool Ctrl) {
+    if (!RequestTypingEdit()) return;
+    EditData().BackspaceAtCaret(Ctrl, false, false);
+    Change();
 }
 
-void TCustomRichPaneEdit::DoDelete(bool /*Ctrl*/) {
-    EditData().Beep();
+void TCustomRichPaneEdit::DoDelete(bool Ctrl) {
+    if (!RequestTypingEdit()) return;
+    EditData().DeleteAtCaret(Ctrl, false);
+    Change();
 }
 
 void TCustomRichPaneEdit::DoEnter(bool Shift) {

@@ -231,13 +231,24 @@ void TCustomRichPaneEdit::KeyPress(char16_t& Key) {
         TCustomRichPane::KeyPress(Key);
         return;
     }
-    data.State |= rpstTyping;
-    const bool allowed = RequestEdit(false);
-    data.State &= ~rpstTyping;
-    if (!allowed) return;
+    if (!RequestTypingEdit()) return;
     TCustomRichPane::KeyPress(Key);
     if (Key == 0) return;
     TypeCharacter(std::u16string_view(&Key, 1));
+}
+
+bool TCustomRichPaneEdit::RequestTypingEdit() {
+    TRPEditRPData& data = GetInnermostEditor().EditData();
+    data.State |= rpstTyping;
+    bool allowed = false;
+    try {
+        allowed = RequestEdit(false);
+    } catch (...) {
+        data.State &= ~rpstTyping;
+        throw;
+    }
+    data.State &= ~rpstTyping;
+    return allowed;
 }
 
 void TCustomRichPaneEdit::TextInput(std::u16string_view Text) {
@@ -248,11 +259,7 @@ void TCustomRichPaneEdit::TextInput(std::u16string_view Text) {
 void TCustomRichPaneEdit::TypeText(std::u16string_view Text) {
     for (size_t i = 0; i < Text.size(); ++i) {
         if (IsHighSurrogate(Text[i]) && i + 1 < Text.size() && IsLowSurrogate(Text[i + 1])) {
-            TRPEditRPData& data = EditData();
-            data.State |= rpstTyping;
-            const bool allowed = RequestEdit(false);
-            data.State &= ~rpstTyping;
-            if (allowed) TypeCharacter(Text.substr(i, 2));
+            if (RequestTypingEdit()) TypeCharacter(Text.substr(i, 2));
             ++i;
             continue;
         }

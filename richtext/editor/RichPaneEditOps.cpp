@@ -33,7 +33,11 @@ bool TCustomRichPaneEdit::BeginInsertItem() {
     data.ChangeUndoGroupDepth(true);
     const int32_t style = data.CurTextStyleNo;
     data.SetPendingTagFromCaret();
-    if (SelectionExists()) DeleteSelection();
+    if (SelectionExists()) {
+        DeleteSelection();
+        // Deleting ended the recording; the insertion goes on in the group.
+        data.BeginUndoItem(ugtInsert, true);
+    }
     data.Deselect(nullptr, false);
     SetCurTextStyle(style);
     return true;

@@ -247,7 +247,7 @@ bool TCustomRPItemInfo::MouseMove(uint32_t, int32_t, int32_t, int32_t ItemNo,
 }
 
 void TCustomRPItemInfo::ConvertTextStyles(TCustomRPData&, int32_t UserData) {
-    ApplyConversionToSubDocs(UserData);
+    ApplyConversionToSubDocs(UserData, false, RPTextStylesConversion);
 }
 
 TCustomRPData* TCustomRPItemInfo::GetSubRPData(std::unique_ptr<TRPStoreSubRPData>& Store,

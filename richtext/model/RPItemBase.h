@@ -25,6 +25,9 @@
 
 namespace richtext {
 
+// The Mode of ApplyConversionToSubDocs that converts text styles.
+constexpr int32_t RPTextStylesConversion = -1;
+
 class TCustomRPItemInfo : public rtl::TPersistent {
 public:
     TCustomRPItemInfo() = default;
@@ -177,7 +180,12 @@ public:
     virtual bool HasInnerSelection() const { return false; }
     virtual bool CanDeleteInnerSelection() const { return false; }
     virtual void DeleteInnerSelection() {}
-    virtual void ApplyConversionToSubDocs(int32_t /*UserData*/) {}
+    // Applies a style conversion inside the item's sub-documents (a
+    // table's cells): only to its inner selection with InnerSelectionOnly.
+    // Mode is the paragraph-style mode of the editor's operation, or
+    // RPTextStylesConversion for text styles.
+    virtual void ApplyConversionToSubDocs(int32_t /*UserData*/, bool /*InnerSelectionOnly*/,
+                                          int32_t /*Mode*/) {}
     virtual void ConvertTextStyles(TCustomRPData& RPData, int32_t UserData);
     virtual void BeginInnerOperation() {}
     virtual void EndInnerOperation() {}

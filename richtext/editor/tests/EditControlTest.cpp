@@ -69,13 +69,13 @@ TEST_F(EditControlTest, TypedCharactersAreOneGroupUndoneOneAtATime) {
     Start({"hello"}, 0, 6);
     const std::string before = Rpf(*editor);
     editor->TypeText(u"abc");
-    EXPECT_EQ(Dump(Data()), "P0 'helloabc'\n");
+    EXPECT_EQ(DumpLines(Data()), "P0 'helloabc'\n");
     EXPECT_EQ(Caret(), "0:9");
     EXPECT_TRUE(editor->Modified);
     ASSERT_EQ(Data().UndoList.Count(), 1);
     EXPECT_EQ(editor->GetUndoType(), ugtTyping);
     editor->Undo();
-    EXPECT_EQ(Dump(Data()), "P0 'helloab'\n");
+    EXPECT_EQ(DumpLines(Data()), "P0 'helloab'\n");
     editor->Redo();
     CheckUndoRedo(before, "typing");
 }
@@ -136,14 +136,14 @@ TEST_F(EditControlTest, TextOutsideTheStylesCodePageKeepsUnicode) {
         Start({"hello"}, 0, 6);
         const std::string before = Rpf(*editor);
         editor->TypeText(c.typed);
-        EXPECT_EQ(Dump(Data()), c.dump) << c.name;
+        EXPECT_EQ(DumpLines(Data()), c.dump) << c.name;
         CheckUndoRedo(before, c.name);
     }
     // Inserted text does the same.
     FillLayoutSheet(sheet);
     Start({"hello"}, 0, 6);
     EXPECT_TRUE(editor->InsertUnicodeText(u"ab\u0436", false));
-    EXPECT_EQ(Dump(Data()), "P0 'hello'\n+4 'ab\u0436'\n");
+    EXPECT_EQ(DumpLines(Data()), "P0 'hello'\n+4 'ab\u0436'\n");
 }
 
 TEST_F(EditControlTest, ACharacterBeyondTheBasicPlaneIsOneTypedCharacter) {
@@ -154,13 +154,13 @@ TEST_F(EditControlTest, ACharacterBeyondTheBasicPlaneIsOneTypedCharacter) {
     const std::string before = Rpf(*editor);
     editor->TypeCodePoint(0x1F600);
     editor->TypeCodePoint('c');
-    EXPECT_EQ(Dump(Data()), "P2 'ab\U0001F600c'\n");
+    EXPECT_EQ(DumpLines(Data()), "P2 'ab\U0001F600c'\n");
     EXPECT_EQ(Caret(), "0:6");
     editor->Undo();
     editor->Undo();
-    EXPECT_EQ(Dump(Data()), "P2 'ab'\n");
+    EXPECT_EQ(DumpLines(Data()), "P2 'ab'\n");
     editor->Redo();
-    EXPECT_EQ(Dump(Data()), "P2 'ab\U0001F600'\n");
+    EXPECT_EQ(DumpLines(Data()), "P2 'ab\U0001F600'\n");
     editor->Redo();
     CheckUndoRedo(before, "pair");
 }
@@ -186,7 +186,7 @@ TEST_F(EditControlTest, InsertedTextIsSplitIntoParagraphsAndTabs) {
         Start({"xy"}, 0, 2);
         const std::string before = Rpf(*editor);
         EXPECT_TRUE(editor->InsertText(c.text, false)) << c.name;
-        EXPECT_EQ(Dump(Data()), c.dump) << c.name;
+        EXPECT_EQ(DumpLines(Data()), c.dump) << c.name;
         EXPECT_EQ(Caret(), c.caret) << c.name;
         EXPECT_EQ(Data().UndoList.Count(), 1) << c.name;
         CheckUndoRedo(before, c.name);
@@ -206,13 +206,13 @@ TEST_F(EditControlTest, TextFilesAndStreams) {
     Start({"xy"}, 0, 2);
     write("");
     EXPECT_TRUE(editor->InsertTextFile(path, false));
-    EXPECT_EQ(Dump(Data()), "P0 'xy'\n");
+    EXPECT_EQ(DumpLines(Data()), "P0 'xy'\n");
     EXPECT_FALSE(editor->InsertTextFile("/nonexistent/file.txt", false));
 
     // OEM text: 0xA0 is "á" in code page 852.
     write("a\xA0\r\nb");
     EXPECT_TRUE(editor->InsertTextFile(path, true));
-    EXPECT_EQ(Dump(Data()), "P0 'xaá'\nP0 'by'\n");
+    EXPECT_EQ(DumpLines(Data()), "P0 'xaá'\nP0 'by'\n");
 
     // UTF-16 with a byte-order mark, either byte order.
     for (const std::string& bytes : {std::string("\xFF\xFE"
@@ -224,7 +224,7 @@ TEST_F(EditControlTest, TextFilesAndStreams) {
         Start({"xy"}, 0, 2);
         write(bytes);
         EXPECT_TRUE(editor->InsertUnicodeTextFile(path));
-        EXPECT_EQ(Dump(Data()), "P0 'x'\n+4 'ж'\n+0 'y'\n");
+        EXPECT_EQ(DumpLines(Data()), "P0 'x'\n+4 'ж'\n+0 'y'\n");
     }
     write("odd");
     EXPECT_FALSE(editor->InsertUnicodeTextFile(path));
@@ -234,7 +234,7 @@ TEST_F(EditControlTest, TextFilesAndStreams) {
     write("text");
     editor->SetReadOnly(true);
     EXPECT_FALSE(editor->InsertTextFile(path, false));
-    EXPECT_EQ(Dump(Data()), "P0 'xy'\n");
+    EXPECT_EQ(DumpLines(Data()), "P0 'xy'\n");
     std::remove(path);
 }
 
@@ -264,7 +264,7 @@ TEST_F(EditControlTest, ItemsGoWhereTheCaretIs) {
         const bool done = c.hline ? editor->InsertHLine(1, blsSolid, gui::clNone)
                                   : editor->InsertPicture("", Picture(), rpvaBaseline);
         EXPECT_TRUE(done) << c.name;
-        EXPECT_EQ(Dump(Data()), c.dump) << c.name;
+        EXPECT_EQ(DumpLines(Data()), c.dump) << c.name;
         EXPECT_EQ(Caret(), c.caret) << c.name;
         CheckUndoRedo(before, c.name);
     }
@@ -275,7 +275,7 @@ TEST_F(EditControlTest, AnItemAtTheStartOfATextTakesItsPageBreak) {
     Data().GetItem(1)->SetPageBreakBefore(true);
     const std::string before = Rpf(*editor);
     ASSERT_TRUE(editor->InsertPicture("", Picture(), rpvaBaseline));
-    EXPECT_EQ(Dump(Data()), "P0 'one'\nP^item-3\n+0 'two'\n");
+    EXPECT_EQ(DumpLines(Data()), "P0 'one'\nP^item-3\n+0 'two'\n");
     CheckUndoRedo(before, "page break");
 }
 
@@ -364,14 +364,14 @@ TEST_F(EditControlTest, KeysTypeEditAndUndo) {
     QTest::keyClicks(w, "cd");
     QTest::keyClick(w, Qt::Key_Left);
     QTest::keyClicks(w, "x");
-    EXPECT_EQ(Dump(Data()), "P0 'abcxd'\n");
+    EXPECT_EQ(DumpLines(Data()), "P0 'abcxd'\n");
     // Tab types a tab item; Shift+Tab keeps the focus too.
     QTest::keyClick(w, Qt::Key_Tab);
-    EXPECT_EQ(Dump(Data()), "P0 'abcx'\n+item-12\n+0 'd'\n");
+    EXPECT_EQ(DumpLines(Data()), "P0 'abcx'\n+item-12\n+0 'd'\n");
     QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(Dump(Data()), "P0 'abcxd'\n");
+    EXPECT_EQ(DumpLines(Data()), "P0 'abcxd'\n");
     QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(Dump(Data()), "P0 'abcx'\n+item-12\n+0 'd'\n");
+    EXPECT_EQ(DumpLines(Data()), "P0 'abcx'\n+item-12\n+0 'd'\n");
     CheckUndoRedo(before, "keys");
     // A key that types nothing leaves a selection alone.
     Start({"select me"}, 0, 1);
@@ -380,7 +380,39 @@ TEST_F(EditControlTest, KeysTypeEditAndUndo) {
     QTest::keyClick(w, Qt::Key_Shift);
     QTest::keyClick(w, Qt::Key_CapsLock);
     EXPECT_EQ(editor->GetSelText(), "select");
-    EXPECT_EQ(Dump(Data()), "P0 'select me'\n");
+    EXPECT_EQ(DumpLines(Data()), "P0 'select me'\n");
+}
+
+TEST_F(EditControlTest, EditingKeysGoThroughTheDocumentsRoutines) {
+    sheet.SpacesInTab = 0;
+    Start({"abc"}, 0, 4);
+    const std::string before = Rpf(*editor);
+    QWidget* w = editor->ClientWidget();
+    QTest::keyClick(w, Qt::Key_Backspace);
+    EXPECT_EQ(DumpLines(Data()), "P0 'ab'\n");
+    QTest::keyClick(w, Qt::Key_Return);
+    QTest::keyClicks(w, "d");
+    QTest::keyClick(w, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(w, "e");
+    EXPECT_EQ(DumpLines(Data()), "P0 'ab'\nP0 'd'\nL0 'e'\n");
+    QTest::keyClick(w, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_Delete);
+    QTest::keyClick(w, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(DumpLines(Data()), "Pitem-12\n+0 'b'\nP0 'd'\nL0 'e'\n");
+    CheckUndoRedo(before, "editing keys");
+
+    // A typed letter replaces the selection; Delete removes one.
+    Start({"replace this"}, 0, 1);
+    editor->SetSelectionBounds(0, 1, 0, 8);
+    QTest::keyClicks(w, "X");
+    EXPECT_EQ(DumpLines(Data()), "P0 'X this'\n");
+    editor->SetSelectionBounds(0, 2, 0, 7);
+    QTest::keyClick(w, Qt::Key_Delete);
+    EXPECT_EQ(DumpLines(Data()), "P0 'X'\n");
+    // Enter is refused where the editor does not want it.
+    editor->EditorOptions.Include(rpoDoNotWantShiftReturns);
+    QTest::keyClick(w, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(DumpLines(Data()), "P0 'X'\n");
 }
 
 TEST_F(EditControlTest, AnInputMethodCommitsAtTheCaret) {
@@ -388,7 +420,7 @@ TEST_F(EditControlTest, AnInputMethodCommitsAtTheCaret) {
     QInputMethodEvent commit;
     commit.setCommitString(QString::fromUtf8("čř"));
     QApplication::sendEvent(editor->ClientWidget(), &commit);
-    EXPECT_EQ(Dump(Data()), "P0 'ačřb'\n");
+    EXPECT_EQ(DumpLines(Data()), "P0 'ačřb'\n");
     EXPECT_EQ(Caret(), "0:4");
     gui::TFont font;
     editor->GetInputMethodFont(font);

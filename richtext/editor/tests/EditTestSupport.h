@@ -14,6 +14,8 @@
 #include "richtext/view/tests/LayoutTestSupport.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,11 +75,12 @@ protected:
     std::vector<std::string> FullLayoutOfCopy() {
         rtl::TMemoryStream stream(Rpf(*editor));
         std::unique_ptr<TRichPaneEdit> copy = MakeEditor();
+        copy->SetBounds(0, 0, editor->GetWidth(), editor->GetHeight());
         EXPECT_TRUE(copy->LoadRPFFromStream(stream));
         copy->FormatDocument();
         return Layout(copy->EditData());
     }
-    // The partially reformatted layout equals a full one.
+    // The editor's layout, made in parts by edits, equals a full layout.
     void CheckLayout(const std::string& What) {
         const std::vector<std::string> partial = Layout(Data()), full = FullLayoutOfCopy();
         for (size_t i = 0; i < std::min(partial.size(), full.size()); ++i)
@@ -87,7 +90,7 @@ protected:
     // One line per item: "P" a paragraph start, "L" a new line, "+" going
     // on in the line, "^" a page break before it; then the style and the
     // text (UTF-8), or the kind of a non-text item.
-    static std::string Dump(TRPEditRPData& d) {
+    static std::string DumpLines(TRPEditRPData& d) {
         std::string out;
         for (int32_t i = 0; i < d.GetItemCount(); ++i) {
             const TCustomRPItemInfo& item = *d.GetItem(i);
@@ -106,7 +109,87 @@ protected:
         }
         return out;
     }
+    // Items in one line: "P" a paragraph start, "L" a line break, "+" an
+    // item continuing its line; then the text (UTF-16 beyond ASCII as
+    // \uXXXX), "[M]" a list marker, "[#style]" another item, and the
+    // style ("s"), paragraph style ("p"), page break ("pb") and checkpoint
+    // ("cp") where they are not plain.
+    static std::string Dump(const TRPEditRPData& d) {
+        std::string out;
+        for (int32_t i = 0; i < d.GetItemCount(); ++i) {
+            const TCustomRPItemInfo& item = *d.GetItem(i);
+            if (!out.empty()) out += ' ';
+            out += item.IsParaStart() ? "P" : (item.GetBR() ? "L" : "+");
+            if (item.StyleNo == rpsListMarker) {
+                out += "[M]";
+            } else if (item.StyleNo < 0) {
+                out += "[" + std::to_string(item.StyleNo) + "]";
+            } else {
+                out += '\'';
+                if (item.ItemOptions & rpioUnicode) {
+                    for (char16_t ch : RPRawToWideString(d.GetRawItemText(i))) {
+                        char hex[8];
+                        std::snprintf(hex, sizeof hex, "\\u%04X", static_cast<unsigned>(ch));
+                        out += ch < 0x80 ? std::string(1, static_cast<char>(ch)) : hex;
+                    }
+                } else {
+                    out += d.GetRawItemText(i);
+                }
+                out += '\'';
+                if (item.StyleNo != 0) out += "s" + std::to_string(item.StyleNo);
+            }
+            if (item.ParaNo != 0) out += "p" + std::to_string(item.ParaNo);
+            if (item.GetPageBreakBefore()) out += "pb";
+            if (item.Checkpoint) out += "cp";
+        }
+        return out;
+    }
 
+    // Each item as "text/style/para", a continuing item marked with "+".
+    std::string Items() {
+        std::string out;
+        TRPEditRPData& d = Data();
+        for (int32_t i = 0; i < d.GetItemCount(); ++i) {
+            if (i > 0) out += " ";
+            if (!d.GetItem(i)->IsParaStart()) out += "+";
+            std::string text = d.GetRawItemText(i);
+            if (RPIsUnicodeText(d.GetItemOptions(i)))
+                text = "u:" + rtl::Utf16ToUtf8(RPRawToWideString(text));
+            out += text + "/" + std::to_string(d.GetItemStyle(i)) + "/" +
+                   std::to_string(d.GetItemPara(i));
+        }
+        return out;
+    }
+    // Runs the operation (in a group of Type unless ugtNone: the operation
+    // opens its own); checks the layout, then that Undo and Redo give back
+    // the items and the RPF bytes. Answers the number of records.
+    int32_t Recorded(TRPUndoGroupType Type, const std::function<void()>& Operation,
+                     bool CompareBytes = true) {
+        const std::string before = Rpf(*editor), items = Items();
+        const int32_t groups = Data().UndoList.Count();
+        if (Type != ugtNone) Data().BeginUndoItem(Type, false);
+        Operation();
+        if (Type != ugtNone) Data().EndUndoItem();
+        CheckLayout("after");
+        const std::string after = Rpf(*editor), changed = Items();
+        int32_t records = 0;
+        if (Data().UndoList.Count() > groups)
+            records = Data().UndoList.GetItem(Data().UndoList.Count() - 1)->Count();
+        if (records == 0) return 0;
+        Data().UndoList.Undo(Data());
+        CheckLayout("undo");
+        EXPECT_EQ(Items(), items);
+        if (CompareBytes) {
+            EXPECT_EQ(Rpf(*editor), before);
+        }
+        Data().RedoList.Redo(Data());
+        CheckLayout("redo");
+        EXPECT_EQ(Items(), changed);
+        if (CompareBytes) {
+            EXPECT_EQ(Rpf(*editor), after);
+        }
+        return records;
+    }
     TRPStyle sheet;
     std::unique_ptr<TRichPaneEdit> editor;
 };

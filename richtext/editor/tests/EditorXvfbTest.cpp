@@ -6,9 +6,11 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QString>
 #include <QTest>
 #include <QWidget>
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 using namespace richtext;
@@ -20,7 +22,9 @@ class EditorXvfbTest : public EditorTest {
 protected:
     void SetUp() override {
         if (!XvfbServer::Shared().Running()) GTEST_SKIP() << "Xvfb is not installed";
-        if (RunOnDisplay("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+        if (RunOnDisplay("command -v xdotool").empty() ||
+            RunOnDisplay("command -v xmodmap").empty())
+            GTEST_SKIP() << "xdotool or xmodmap is not installed";
         EditorTest::SetUp();
         QWidget* window = editor->Widget();
         window->show();
@@ -42,11 +46,11 @@ protected:
         }
         return out;
     }
-    // Runs xdotool on the display while this program's event loop runs.
-    static void Xdotool(const std::string& Args) {
+    // Runs a command on the display while this program's event loop runs.
+    static void Run(const std::string& Command) {
         std::atomic<bool> finished = false;
         std::thread typist([&] {
-            RunOnDisplay("xdotool " + Args);
+            RunOnDisplay(Command);
             finished = true;
         });
         while (!finished)
@@ -54,17 +58,35 @@ protected:
         typist.join();
         QTest::qWait(100);
     }
+    // Types Text (UTF-8) with xdotool. Its characters beyond ASCII get keys
+    // of their own first: xdotool would otherwise remap one key for each
+    // and restore it at once, racing the window's reading of the new map.
+    static void Type(const std::string& Text) {
+        std::string map = "xmodmap";
+        int32_t keycode = 200;
+        for (char32_t c : QString::fromStdString(Text).toUcs4())
+            if (c >= 0x80) {
+                char name[16];
+                std::snprintf(name, sizeof name, "U%04X", static_cast<unsigned>(c));
+                map += " -e 'keycode " + std::to_string(keycode++) + " = " + name + "'";
+            }
+        Run(map);
+        Run("xdotool type --delay 20 '" + Text + "'");
+    }
 };
 
 TEST_F(EditorXvfbTest, TypedCzechAndABeyondThePlaneCharacterReachTheDocument) {
     const std::string typed = "Příliš žluťoučký kůň úpěl ďábelské ódy \U0001F600!";
-    Xdotool("type --delay 120 '" + typed + "'");
+    Type(typed);
     EXPECT_EQ(Text(), typed);
     // Backwards through the typing: the last character first, the pair as
     // one.
     editor->Undo();
     editor->Undo();
     EXPECT_EQ(Text(), "Příliš žluťoučký kůň úpěl ďábelské ódy ");
+    Run("xdotool key Return BackSpace Return");
+    Type("Šťáva");
+    EXPECT_EQ(Text(), "Příliš žluťoučký kůň úpěl ďábelské ódy \nŠťáva");
 }
 
 TEST_F(EditorXvfbTest, AnInputMethodCommitLandsAtTheCaret) {
