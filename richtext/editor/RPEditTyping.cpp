@@ -149,12 +149,35 @@ void TRPEditRPData::InsertStringAtCaret(const std::string& Text) {
         unicode ? units == 1 || (units == 2 && RPLastCharBytes(Text) == 4) : Text.size() == 1;
     const int32_t added = RPTextLength(Text, options);
     const int32_t oldWidth = GetItemMinWidth(itemNo);
-    if (oneCharacter) {
+    // The application may ask for another style or tag for the typed
+    // item; then the character is an ordinary recorded insertion.
+    TRPTag tag = GetItem(itemNo)->Tag;
+    int32_t style = GetItemStyle(itemNo);
+    if (oneCharacter && editor && editor->OnItemTextEdit)
+        editor->OnItemTextEdit(*editor, GetRawItemText(itemNo), *this, itemNo, tag, style);
+    const bool restyled = tag != GetItem(itemNo)->Tag || style != GetItemStyle(itemNo);
+    if (oneCharacter && !restyled) {
         std::string text = GetRawItemText(itemNo);
         RPInsertChars(Text, text, position, options);
         for (int32_t i = 0; i < added; ++i)
             UndoList.AddTyping(itemNo, position + i, unicode, editor);
         SetItemText(itemNo, std::move(text));
+    } else if (restyled) {
+        BeginUndoItem(ugtTyping, true);
+        UndoableSetTag(itemNo, tag);
+        UndoableSetStyleNo(itemNo, style);
+        // Setting the style converted the item's text; the character
+        // follows.
+        const std::string raw =
+            unicode ? Text
+                    : RPAnsiToUnicode(
+                          GetStyleCodePage(ResolveStyleNo(CurTextStyleNo, CurParaStyleNo)), Text);
+        UndoableInsertSubstring(
+            itemNo, position,
+            RPIsUnicodeText(GetItemOptions(itemNo))
+                ? raw
+                : RPUnicodeToAnsi(GetStyleCodePage(GetEffectiveStyle(*GetItem(itemNo))), raw));
+        EndUndoItem();
     } else {
         BeginUndoItem(ugtTextEntry, true);
         UndoableInsertSubstring(itemNo, position, Text);

@@ -176,6 +176,23 @@ public:
     bool SearchText(const std::string& Text, uint32_t Options);
     bool GetMisspellingAtCaret(bool SelectIt, std::string& Word, int32_t& StyleNo);
 
+    // ---- styles and lists (RichPaneEditStyles.cpp) ----
+    void ApplyParaStyle(int32_t ParaNo);
+    // A text style with style protection keeps its number in the text.
+    void ApplyTextStyle(int32_t StyleNo);
+    // Through OnStyleConversion / OnParaStyleConversion with UserData.
+    void ConvertTextStyles(int32_t UserData);
+    void ConvertParaStyles(int32_t UserData);
+    // The template (an index of the sheet's templates; below 0 the normal
+    // one) applied to copies of the styles, equal styles reused.
+    void ApplyParaStyleTemplate(int32_t TemplateNo);
+    void ApplyTextStyleTemplate(int32_t TemplateNo, bool ToWholeParagraphs);
+    // The last argument of ApplyParaList and RemoveParaLists has no effect.
+    void ApplyParaList(int32_t ListNo, int32_t ListLevel, int32_t StartFrom, bool UseStartFrom,
+                       bool Reserved);
+    void RemoveParaLists(bool Reserved);
+    void ShiftListLevels(int32_t Delta);
+
     // ---- keyboard and input methods (RichPaneEditKeys.cpp) ----
     static bool IsUndoShortcut(gui::TShiftState Shift, uint16_t Key);
     static bool IsRedoShortcut(gui::TShiftState Shift, uint16_t Key);

@@ -80,6 +80,21 @@ TEST_F(EditControlTest, TypedCharactersAreOneGroupUndoneOneAtATime) {
     CheckUndoRedo(before, "typing");
 }
 
+TEST_F(EditControlTest, TheApplicationMayRestyleATypedItem) {
+    Start({"link"}, 0, 5);
+    const std::string before = Rpf(*editor);
+    editor->OnItemTextEdit = [](auto&, const std::string& old, TCustomRPData&, int32_t, TRPTag& tag,
+                                int32_t& style) {
+        EXPECT_EQ(old, "link");
+        tag.Number = 9;
+        style = 2;
+    };
+    editor->TypeText(u"s");
+    EXPECT_EQ(DumpLines(Data()), "P2 'links'\n");
+    EXPECT_EQ(Data().GetItem(0)->Tag.Number, 9);
+    CheckUndoRedo(before, "restyled");
+}
+
 TEST_F(EditControlTest, RefusedEditsChangeNothingAndBeepOnce) {
     struct Case {
         const char* name;
@@ -413,6 +428,32 @@ TEST_F(EditControlTest, EditingKeysGoThroughTheDocumentsRoutines) {
     editor->EditorOptions.Include(rpoDoNotWantShiftReturns);
     QTest::keyClick(w, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(DumpLines(Data()), "P0 'X'\n");
+}
+
+TEST_F(EditControlTest, StyleAndListOperationsAreOneUndoStepEach) {
+    sheet.GetTextStyles().GetItem(1)->Protection.Include(rpprStyleProtect);
+    editor->Clear();
+    Data().AddText("plain ", 0, 0);
+    Data().AddText("kept", 1, -1);
+    Data().AddText("second", 0, 0);
+    editor->FormatDocument();
+    const std::string before = Rpf(*editor);
+    editor->SetSelectionBounds(0, 1, 2, 7);
+    editor->ApplyTextStyle(3);
+    // The protected style keeps its number.
+    EXPECT_EQ(DumpLines(Data()), "P3 'plain '\n+1 'kept'\nP3 'second'\n");
+    editor->ApplyParaStyle(2);
+    editor->ApplyParaList(0, 0, 1, false, false);
+    EXPECT_EQ(Data().GetItemStyle(0), rpsListMarker);
+    EXPECT_EQ(Data().GetItemPara(1), 2);
+    editor->RemoveParaLists(false);
+    EXPECT_NE(Data().GetItemStyle(0), rpsListMarker);
+    EXPECT_EQ(Data().UndoList.Count(), 4);
+    CheckUndoRedo(before, "styles and lists");
+    // Without OnStyleConversion nothing converts.
+    const std::string now = Rpf(*editor);
+    editor->ConvertTextStyles(1);
+    EXPECT_EQ(Rpf(*editor), now);
 }
 
 TEST_F(EditControlTest, AnInputMethodCommitsAtTheCaret) {
