@@ -223,8 +223,6 @@ public:
     // or as UTF-16 with an optional byte-order mark; False on an error.
     bool InsertTextFromStream(rtl::TStream& Stream, bool OemCharset);
     bool InsertUnicodeTextFromStream(rtl::TStream& Stream);
-    bool InsertTextFile(const std::string& FileName, bool OemCharset);
-    bool InsertUnicodeTextFile(const std::string& FileName);
     // A Unicode text style like StyleNo: StyleNo itself, an equal Unicode
     // style of the sheet, or a new one appended to it.
     int32_t UnicodeVariantOf(int32_t StyleNo);

@@ -326,22 +326,4 @@ bool TRPEditRPData::InsertUnicodeTextFromStream(rtl::TStream& Stream) {
     }
 }
 
-bool TRPEditRPData::InsertTextFile(const std::string& FileName, bool OemCharset) {
-    try {
-        rtl::TFileStream stream(FileName, rtl::fmOpenRead);
-        return InsertTextFromStream(stream, OemCharset);
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-bool TRPEditRPData::InsertUnicodeTextFile(const std::string& FileName) {
-    try {
-        rtl::TFileStream stream(FileName, rtl::fmOpenRead);
-        return InsertUnicodeTextFromStream(stream);
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 } // namespace richtext

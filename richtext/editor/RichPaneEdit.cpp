@@ -91,43 +91,35 @@ TRPUndoGroupType TCustomRichPaneEdit::GetRedoType() {
 }
 
 void TCustomRichPaneEdit::Undo() {
-    if (GetReadOnly()) {
-        gui::MessageBeep();
-        return;
-    }
-    if (TCustomRichPaneEdit* inner = GetInplaceEditor()) {
-        if (inner->GetUndoType() != ugtNone)
-            inner->Undo();
-        else if (EditData().UndoList.GetLastGroupType() != ugtNone)
-            PostEvent(*this, RPDeferredUndoMessage);
-        return;
-    }
-    if (GetUndoType() != ugtNone) {
-        EditData().UndoList.Undo(EditData());
-        DoChange(false);
-    } else {
-        EditData().Beep();
-    }
-    if (GetVisible() && CanFocus()) SetFocus();
+    UndoOrRedo(false);
 }
 
 void TCustomRichPaneEdit::Redo() {
+    UndoOrRedo(true);
+}
+
+void TCustomRichPaneEdit::UndoOrRedo(bool Redo) {
     if (GetReadOnly()) {
         gui::MessageBeep();
         return;
     }
+    TRPEditRPData& data = EditData();
+    TRPUndoList& list = Redo ? static_cast<TRPUndoList&>(data.RedoList) : data.UndoList;
     if (TCustomRichPaneEdit* inner = GetInplaceEditor()) {
-        if (inner->GetRedoType() != ugtNone)
-            inner->Redo();
-        else if (EditData().RedoList.GetLastGroupType() != ugtNone)
-            PostEvent(*this, RPDeferredRedoMessage);
+        if ((Redo ? inner->GetRedoType() : inner->GetUndoType()) != ugtNone)
+            inner->UndoOrRedo(Redo);
+        else if (list.GetLastGroupType() != ugtNone)
+            PostEvent(*this, Redo ? RPDeferredRedoMessage : RPDeferredUndoMessage);
         return;
     }
-    if (GetRedoType() != ugtNone) {
-        EditData().RedoList.Redo(EditData());
+    if (list.GetLastGroupType() != ugtNone) {
+        if (Redo)
+            data.RedoList.Redo(data);
+        else
+            data.UndoList.Undo(data);
         DoChange(false);
     } else {
-        EditData().Beep();
+        data.Beep();
     }
     if (GetVisible() && CanFocus()) SetFocus();
 }

@@ -234,6 +234,11 @@ private:
     // Types one character (one or two UTF-16 units) at the caret.
     void TypeCharacter(std::u16string_view Character);
     bool MoveCaretByKey(uint16_t Key, gui::TShiftState Shift);
+    // The insertion protocol around Insert: BeginInsertItem, then
+    // EndInsertItem whatever happens; False when refused.
+    bool RunInsertion(bool InsertingText, const std::function<bool()>& Insert);
+    // Undo (Redo false) or Redo of this editor or of the open cell editor.
+    void UndoOrRedo(bool Redo);
     // The current key's characters were typed by its key-down handling.
     bool keyTyped_ = false;
     bool readOnly_ = false;

@@ -14,6 +14,8 @@
 #include "richtext/model/RPTabItem.h"
 #include "richtext/model/RPUni.h"
 
+#include <functional>
+
 namespace richtext {
 
 // ---- inserting ----
@@ -50,20 +52,30 @@ void TCustomRichPaneEdit::EndInsertItem() {
     Change();
 }
 
+bool TCustomRichPaneEdit::RunInsertion(bool InsertingText, const std::function<bool()>& Insert) {
+    TRPEditRPData& data = EditData();
+    if (InsertingText) data.State |= rpstInsertingText;
+    // A refused edit inserted nothing: that is no success.
+    if (!BeginInsertItem()) return false;
+    bool done = false;
+    try {
+        done = Insert();
+    } catch (...) {
+        data.State &= ~rpstInsertingText;
+        EndInsertItem();
+        throw;
+    }
+    data.State &= ~rpstInsertingText;
+    EndInsertItem();
+    return done;
+}
+
 bool TCustomRichPaneEdit::InsertItem(const std::string& Name,
                                      std::unique_ptr<TCustomRPItemInfo> Item) {
     if (TCustomRichPaneEdit* inner = GetInplaceEditor())
         return inner->InsertItem(Name, std::move(Item));
-    if (!BeginInsertItem()) return false;
-    bool inserted = false;
-    try {
-        inserted = EditData().InsertItemAtCaret(Item, Name, false, false);
-    } catch (...) {
-        EndInsertItem();
-        throw;
-    }
-    EndInsertItem();
-    return inserted;
+    return RunInsertion(false,
+                        [&] { return EditData().InsertItemAtCaret(Item, Name, false, false); });
 }
 
 bool TCustomRichPaneEdit::InsertHLine(uint8_t Width, TRPBreakLineStyle Style, gui::TColor Color) {
@@ -93,16 +105,8 @@ bool TCustomRichPaneEdit::InsertTaggedText(const std::string& Text, const TRPTag
     std::string text = RPReplaceTabs(Text, GetStyle() ? GetStyle()->SpacesInTab : 0);
     if (RPIsUnicodeText(item->ItemOptions))
         text = RPAnsiToUnicode(data.GetStyleCodePage(data.GetEffectiveStyle(*item)), text);
-    if (!BeginInsertItem()) return false;
-    bool inserted = false;
-    try {
-        inserted = data.InsertItemAtCaret(item, std::move(text), false, false);
-    } catch (...) {
-        EndInsertItem();
-        throw;
-    }
-    EndInsertItem();
-    return inserted;
+    return RunInsertion(
+        false, [&] { return data.InsertItemAtCaret(item, std::move(text), false, false); });
 }
 
 bool TCustomRichPaneEdit::InsertText(const std::string& Text, bool CaretBefore) {
@@ -116,19 +120,10 @@ bool TCustomRichPaneEdit::InsertText(const std::string& Text, bool CaretBefore) 
 bool TCustomRichPaneEdit::InsertUnicodeText(std::u16string_view Text, bool CaretBefore) {
     if (TCustomRichPaneEdit* inner = GetInplaceEditor())
         return inner->InsertUnicodeText(Text, CaretBefore);
-    TRPEditRPData& data = EditData();
-    data.State |= rpstInsertingText;
-    if (!BeginInsertItem()) return false;
-    try {
-        data.InsertUnicodeText(Text, CaretBefore);
-    } catch (...) {
-        data.State &= ~rpstInsertingText;
-        EndInsertItem();
-        throw;
-    }
-    data.State &= ~rpstInsertingText;
-    EndInsertItem();
-    return true;
+    return RunInsertion(true, [&] {
+        EditData().InsertUnicodeText(Text, CaretBefore);
+        return true;
+    });
 }
 
 bool TCustomRichPaneEdit::InsertRawUnicodeText(std::u16string_view Text) {
@@ -138,58 +133,37 @@ bool TCustomRichPaneEdit::InsertRawUnicodeText(std::u16string_view Text) {
 bool TCustomRichPaneEdit::InsertTextFromStream(rtl::TStream& Stream, bool OemCharset) {
     if (TCustomRichPaneEdit* inner = GetInplaceEditor())
         return inner->InsertTextFromStream(Stream, OemCharset);
-    TRPEditRPData& data = EditData();
-    data.State |= rpstInsertingText;
-    // A refused edit inserted nothing: that is no success.
-    if (!BeginInsertItem()) return false;
-    bool read = false;
-    try {
-        read = data.InsertTextFromStream(Stream, OemCharset);
-    } catch (...) {
-        data.State &= ~rpstInsertingText;
-        EndInsertItem();
-        throw;
-    }
-    data.State &= ~rpstInsertingText;
-    EndInsertItem();
-    return read;
+    return RunInsertion(true, [&] { return EditData().InsertTextFromStream(Stream, OemCharset); });
 }
 
 bool TCustomRichPaneEdit::InsertUnicodeTextFromStream(rtl::TStream& Stream) {
     if (TCustomRichPaneEdit* inner = GetInplaceEditor())
         return inner->InsertUnicodeTextFromStream(Stream);
-    TRPEditRPData& data = EditData();
-    data.State |= rpstInsertingText;
-    if (!BeginInsertItem()) return false;
-    bool read = false;
-    try {
-        read = data.InsertUnicodeTextFromStream(Stream);
-    } catch (...) {
-        data.State &= ~rpstInsertingText;
-        EndInsertItem();
-        throw;
-    }
-    data.State &= ~rpstInsertingText;
-    EndInsertItem();
-    return read;
+    return RunInsertion(true, [&] { return EditData().InsertUnicodeTextFromStream(Stream); });
 }
 
-bool TCustomRichPaneEdit::InsertTextFile(const std::string& FileName, bool OemCharset) {
+namespace {
+
+// False when the file cannot be opened.
+bool WithFile(const std::string& FileName, const std::function<bool(rtl::TStream&)>& Read) {
     try {
         rtl::TFileStream stream(FileName, rtl::fmOpenRead);
-        return InsertTextFromStream(stream, OemCharset);
+        return Read(stream);
     } catch (const std::exception&) {
         return false;
     }
+}
+
+} // namespace
+
+bool TCustomRichPaneEdit::InsertTextFile(const std::string& FileName, bool OemCharset) {
+    return WithFile(FileName,
+                    [&](rtl::TStream& Stream) { return InsertTextFromStream(Stream, OemCharset); });
 }
 
 bool TCustomRichPaneEdit::InsertUnicodeTextFile(const std::string& FileName) {
-    try {
-        rtl::TFileStream stream(FileName, rtl::fmOpenRead);
-        return InsertUnicodeTextFromStream(stream);
-    } catch (const std::exception&) {
-        return false;
-    }
+    return WithFile(FileName,
+                    [&](rtl::TStream& Stream) { return InsertUnicodeTextFromStream(Stream); });
 }
 
 // ---- page breaks ----

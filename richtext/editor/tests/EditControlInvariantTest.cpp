@@ -78,18 +78,7 @@ protected:
         const std::string end = Rpf(*editor);
         EXPECT_NE(end, start) << "seed " << Seed;
         EXPECT_GT(Data().GetItemCount(), 8) << "seed " << Seed;
-        int32_t undone = 0;
-        while (editor->GetUndoType() != ugtNone) {
-            editor->Undo();
-            CheckLayout("seed " + std::to_string(Seed) + " undo " + std::to_string(++undone));
-        }
-        ASSERT_EQ(Rpf(*editor), start) << "seed " << Seed;
-        int32_t redone = 0;
-        while (editor->GetRedoType() != ugtNone) {
-            editor->Redo();
-            CheckLayout("seed " + std::to_string(Seed) + " redo " + std::to_string(++redone));
-        }
-        ASSERT_EQ(Rpf(*editor), end) << "seed " << Seed;
+        CheckUndoRedo(start, "seed " + std::to_string(Seed));
     }
 };
 

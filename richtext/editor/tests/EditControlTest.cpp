@@ -44,22 +44,6 @@ protected:
         return std::to_string(editor->GetCaretItemNo()) + ":" +
                std::to_string(editor->GetCaretOffset());
     }
-    // Undoing every group gives Before back, redoing them After; the
-    // layout stays equal to a full one all the way.
-    void CheckUndoRedo(const std::string& Before, const std::string& What) {
-        const std::string after = Rpf(*editor);
-        CheckLayout(What);
-        while (editor->GetUndoType() != ugtNone) {
-            editor->Undo();
-            CheckLayout(What + " undo");
-        }
-        EXPECT_EQ(Rpf(*editor), Before) << What;
-        while (editor->GetRedoType() != ugtNone) {
-            editor->Redo();
-            CheckLayout(What + " redo");
-        }
-        EXPECT_EQ(Rpf(*editor), after) << What;
-    }
     std::unique_ptr<gui::TBitmap> Picture() { return std::make_unique<gui::TBitmap>(12, 10); }
 
     int beeps = 0;

@@ -80,6 +80,22 @@ protected:
         copy->FormatDocument();
         return Layout(copy->EditData());
     }
+    // Undoing every group gives Before back, redoing them the bytes of now;
+    // the layout stays equal to a full one at every step.
+    void CheckUndoRedo(const std::string& Before, const std::string& What) {
+        const std::string after = Rpf(*editor);
+        CheckLayout(What);
+        for (int32_t undone = 1; Data().UndoList.Count() > 0; ++undone) {
+            editor->Undo();
+            CheckLayout(What + " undo " + std::to_string(undone));
+        }
+        EXPECT_EQ(Rpf(*editor), Before) << What;
+        for (int32_t redone = 1; Data().RedoList.Count() > 0; ++redone) {
+            editor->Redo();
+            CheckLayout(What + " redo " + std::to_string(redone));
+        }
+        EXPECT_EQ(Rpf(*editor), after) << What;
+    }
     // The editor's layout, made in parts by edits, equals a full layout.
     void CheckLayout(const std::string& What) {
         const std::vector<std::string> partial = Layout(Data()), full = FullLayoutOfCopy();
