@@ -168,6 +168,16 @@ public:
                                     const std::string& Value, bool Notify);
     void ChangeCurrentItemExtraStrProperty(TRPExtraItemStrProperty Prop, const std::string& Value,
                                            bool Notify);
+    // The caret item must be a horizontal line: ERichPaneError otherwise.
+    void ChangeCurrentBreakInfo(uint8_t Width, TRPBreakLineStyle Style, gui::TColor Color,
+                                const TRPTag& Tag);
+    // A picture becomes a hot picture and back (ItemNo below 0: the caret
+    // item, in the innermost editor); other items are left alone.
+    void ConvertToHotGraphic(int32_t ItemNo);
+    void ConvertToPicture(int32_t ItemNo);
+    void CutSelection();
+    int32_t MeasureCurrentItemBeforeChange();
+    void ReformatCurrentItemAfterChange(int32_t OldWidth);
     TCustomRPItemInfo* GetCurrentItem();
     int32_t GetCurrentItemStyle();
     TRPTag GetCurrentItemTag();
@@ -237,6 +247,7 @@ private:
     // The insertion protocol around Insert: BeginInsertItem, then
     // EndInsertItem whatever happens; False when refused.
     bool RunInsertion(bool InsertingText, const std::function<bool()>& Insert);
+    void ConvertPictureItem(int32_t ItemNo, bool ToHotPicture);
     // Undo (Redo false) or Redo of this editor or of the open cell editor.
     void UndoOrRedo(bool Redo);
     // The current key's characters were typed by its key-down handling.

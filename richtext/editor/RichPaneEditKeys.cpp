@@ -134,7 +134,7 @@ void TCustomRichPaneEdit::KeyDown(uint16_t& Key, gui::TShiftState Shift) {
     if (Key == gui::VK_BACK || Key == gui::VK_DELETE) {
         if (SelectionExists()) {
             if (IsCutShortcut(Shift, Key)) {
-                if (RequestEdit(false) && CopySelection()) DeleteSelection();
+                CutSelection();
             } else if (RequestEdit(false)) {
                 DeleteSelection();
             }
@@ -165,7 +165,7 @@ void TCustomRichPaneEdit::KeyDown(uint16_t& Key, gui::TShiftState Shift) {
             return;
         }
         if (IsCutShortcut(Shift, Key)) {
-            if (RequestEdit(false) && CopySelection()) DeleteSelection();
+            CutSelection();
             return;
         }
         // Selected text is replaced only when the key types something:

@@ -9,6 +9,7 @@
 #include "richtext/editor/RPEditRPData.h"
 #include "richtext/model/RPBreakItem.h"
 #include "richtext/model/RPGraphicItem.h"
+#include "richtext/model/RPHotGraphicItem.h"
 #include "richtext/model/RPItem.h"
 #include "richtext/model/RPStyle.h"
 #include "richtext/model/RPTabItem.h"
@@ -256,6 +257,76 @@ void TCustomRichPaneEdit::ChangeCurrentItemExtraStrProperty(TRPExtraItemStrPrope
     if (TCustomRichPaneEdit* inner = GetInplaceEditor())
         return inner->ChangeCurrentItemExtraStrProperty(Prop, Value, Notify);
     ChangeItemExtraStrProperty(EditData().GetCaretItemNo(), Prop, Value, Notify);
+}
+
+void TCustomRichPaneEdit::ChangeCurrentBreakInfo(uint8_t Width, TRPBreakLineStyle Style,
+                                                 gui::TColor Color, const TRPTag& Tag) {
+    if (TCustomRichPaneEdit* inner = GetInplaceEditor())
+        return inner->ChangeCurrentBreakInfo(Width, Style, Color, Tag);
+    if (!RequestEdit(false)) return;
+    TRPEditRPData& data = EditData();
+    const int32_t itemNo = data.GetCaretItemNo();
+    if (!dynamic_cast<TRPBreakItemInfo*>(data.GetItem(itemNo)))
+        throw ERichPaneError("Can't get or set this kind of information for this item");
+    std::unique_ptr<TRPBreakItemInfo> line =
+        TRPBreakItemInfo::CreateWith(&data, Width, Style, Color);
+    line->AssignProperties(*data.GetItem(itemNo));
+    line->LineWidth = Width;
+    line->LineStyle = Style;
+    line->Color = Color;
+    line->Tag = Tag;
+    data.BeginUndoItem(ugtModifyItem, true);
+    data.UndoableReplaceItemObject(itemNo, data.GetRawItemText(itemNo), std::move(line));
+    data.EndUndoItem();
+    data.ReformatItem(false, itemNo, false);
+    Invalidate();
+    Change();
+}
+
+void TCustomRichPaneEdit::ConvertPictureItem(int32_t ItemNo, bool ToHotPicture) {
+    TRPEditRPData& data = EditData();
+    if (ItemNo < 0) {
+        if (TCustomRichPaneEdit* inner = GetInplaceEditor())
+            return inner->ConvertPictureItem(ItemNo, ToHotPicture);
+        ItemNo = data.GetCaretItemNo();
+    }
+    if (ItemNo < 0 || data.GetItemStyle(ItemNo) != (ToHotPicture ? rpsPicture : rpsHotPicture) ||
+        !RequestEdit(false))
+        return;
+    std::unique_ptr<TCustomRPItemInfo> replacement;
+    if (ToHotPicture)
+        replacement = std::make_unique<TRPHotGraphicItemInfo>();
+    else
+        replacement = std::make_unique<TRPGraphicItemInfo>();
+    data.BeginUndoItem(ugtModifyItem, true);
+    data.ChangeUndoGroupDepth(true);
+    data.UndoableReplaceItem(ItemNo, std::move(replacement));
+    data.ChangeUndoGroupDepth(false);
+    data.EndUndoItem();
+    Invalidate();
+    Change();
+}
+
+void TCustomRichPaneEdit::ConvertToHotGraphic(int32_t ItemNo) {
+    ConvertPictureItem(ItemNo, true);
+}
+
+void TCustomRichPaneEdit::ConvertToPicture(int32_t ItemNo) {
+    ConvertPictureItem(ItemNo, false);
+}
+
+void TCustomRichPaneEdit::CutSelection() {
+    if (RequestEdit(false) && CopySelection()) DeleteSelection();
+}
+
+int32_t TCustomRichPaneEdit::MeasureCurrentItemBeforeChange() {
+    TRPEditRPData& data = GetInnermostEditor().EditData();
+    return data.MeasureItemBeforeChange(data.GetCaretItemNo());
+}
+
+void TCustomRichPaneEdit::ReformatCurrentItemAfterChange(int32_t OldWidth) {
+    TRPEditRPData& data = GetInnermostEditor().EditData();
+    data.ReformatItemAfterChange(data.GetCaretItemNo(), OldWidth);
 }
 
 // ---- queries ----

@@ -440,6 +440,35 @@ TEST_F(EditControlTest, StyleAndListOperationsAreOneUndoStepEach) {
     EXPECT_EQ(Rpf(*editor), now);
 }
 
+TEST_F(EditControlTest, ItemPropertyChanges) {
+    Start({"text"}, 0, 5);
+    editor->SetReadOnly(true);
+    beeps = 0;
+    // Nothing to convert: no permission asked, no beep.
+    editor->ConvertToHotGraphic(-1);
+    EXPECT_EQ(beeps, 0);
+    editor->SetReadOnly(false);
+    editor->ChangeItemTag(0, {});
+    EXPECT_EQ(Data().UndoList.Count(), 0);
+    EXPECT_THROW(editor->ChangeCurrentBreakInfo(2, blsDotted, gui::clRed, {}), ERichPaneError);
+
+    const std::string before = Rpf(*editor);
+    ASSERT_TRUE(editor->InsertPicture("", Picture(), rpvaBaseline));
+    ASSERT_TRUE(editor->InsertHLine(1, blsSolid, gui::clNone));
+    editor->ConvertToHotGraphic(1);
+    EXPECT_EQ(Data().GetItemStyle(1), rpsHotPicture);
+    Data().SetCaretAtItem(2, 1);
+    editor->ChangeCurrentBreakInfo(3, blsDotted, gui::clRed, {4, ""});
+    auto* line = dynamic_cast<TRPBreakItemInfo*>(Data().GetItem(2));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->LineWidth, 3);
+    EXPECT_EQ(line->Tag.Number, 4);
+    editor->ChangeItemTag(0, {8, ""});
+    EXPECT_EQ(editor->GetUndoType(), ugtTag);
+    EXPECT_EQ(Data().UndoList.Count(), 5);
+    CheckUndoRedo(before, "item properties");
+}
+
 TEST_F(EditControlTest, AnInputMethodCommitsAtTheCaret) {
     Start({"ab"}, 0, 2);
     QInputMethodEvent commit;
