@@ -19,6 +19,26 @@ bool TRPEditRPData::RequestEditFromData() {
     return true;
 }
 
+bool TRPEditRPData::TakeCaretDrawItem() {
+    if (CaretDrawItemNo < 0 || CaretOffs < 0 ||
+        CaretOffs >= static_cast<int32_t>(CharPositions.size()))
+        return false;
+    CaretDrawItemNo = CharPositions[CaretOffs].DrawItemIndex;
+    return true;
+}
+
+void TRPEditRPData::EndEditGroup() {
+    if (UndoList.GroupDepth == 0) EndUndoItem();
+}
+
+bool TRPEditRPData::IsEmptyTextItem(int32_t ItemNo) const {
+    return GetItemStyle(ItemNo) >= 0 && GetRawItemText(ItemNo).empty();
+}
+
+bool TRPEditRPData::FollowsListMarker(int32_t ItemNo) const {
+    return ItemNo > 0 && GetItemStyle(ItemNo - 1) == rpsListMarker;
+}
+
 void TRPEditRPData::FinishFailedEdit() {
     EndUndoItem();
     Deselect(nullptr, false);

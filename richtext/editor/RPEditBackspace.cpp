@@ -15,14 +15,6 @@ namespace richtext {
 
 namespace {
 
-bool FollowsListMarker(const TRPEditRPData& Data, int32_t ItemNo) {
-    return ItemNo > 0 && Data.GetItemStyle(ItemNo - 1) == rpsListMarker;
-}
-
-bool IsEmptyText(const TRPEditRPData& Data, int32_t ItemNo) {
-    return Data.GetItemStyle(ItemNo) >= 0 && Data.GetRawItemText(ItemNo).empty();
-}
-
 bool OccupiesLine(const TRPEditRPData& Data, int32_t ItemNo) {
     return Data.GetItem(ItemNo)->GetBoolProperty(iqOccupiesLine);
 }
@@ -60,10 +52,7 @@ int32_t UnitsToRemove(const TRPEditRPData& Data, int32_t ItemNo, int32_t C, bool
 } // namespace
 
 void TRPEditRPData::BackspaceAtCaret(bool Word, bool WholeCharacter, bool Internal) {
-    if (CaretDrawItemNo < 0 || CaretOffs < 0 ||
-        CaretOffs >= static_cast<int32_t>(CharPositions.size()))
-        return;
-    CaretDrawItemNo = CharPositions[CaretOffs].DrawItemIndex;
+    if (!TakeCaretDrawItem()) return;
     const TRPDrawLineInfo& d = *DrawLines.GetItem(CaretDrawItemNo);
     const int32_t item = d.ItemNo;
     const bool text = GetItemStyle(item) >= 0;
@@ -83,7 +72,7 @@ void TRPEditRPData::BackspaceAtCaret(bool Word, bool WholeCharacter, bool Intern
             return;
         }
         if (OccupiesLine(*this, item) ||
-            (OccupiesLine(*this, item - 1) && !IsEmptyText(*this, item))) {
+            (OccupiesLine(*this, item - 1) && !IsEmptyTextItem(item))) {
             PlaceCaretAtItem(item - 1, GetItemEndOffset(item - 1), false);
             return;
         }
@@ -92,7 +81,7 @@ void TRPEditRPData::BackspaceAtCaret(bool Word, bool WholeCharacter, bool Intern
     GetLineDrawItems(CaretDrawItemNo, first, last);
     ExpandDrawItemsToParas(first, last, first, last);
     if (IsCaretAtFirstPosition() && GetItem(item)->GetContinuesPrevItem() && atItemStart &&
-        !FollowsListMarker(*this, item) && CaretDrawItemNo > 0) {
+        !FollowsListMarker(item) && CaretDrawItemNo > 0) {
         // The line wrapped inside the paragraph: what goes ends the line above.
         --CaretDrawItemNo;
         BuildCaretPositions(GetDrawItemEndOffset(CaretDrawItemNo) - 2);
@@ -111,7 +100,7 @@ void TRPEditRPData::BackspaceAtCaret(bool Word, bool WholeCharacter, bool Intern
         FinishFailedEdit();
         throw;
     }
-    EndUndoItem();
+    EndEditGroup();
 }
 
 void TRPEditRPData::BackspaceInParagraph(int32_t ItemNo, int32_t C, bool Word, bool WholeCharacter,
@@ -125,7 +114,7 @@ void TRPEditRPData::BackspaceInParagraph(int32_t ItemNo, int32_t C, bool Word, b
         }
     }
     const bool alone = ItemNo + 1 >= GetItemCount() || !GetItem(ItemNo + 1)->GetContinuesPrevItem();
-    if ((StartsNewLine(ItemNo) || FollowsListMarker(*this, ItemNo)) && alone)
+    if ((StartsNewLine(ItemNo) || FollowsListMarker(ItemNo)) && alone)
         ReplaceByEmptyTextItem(ItemNo, FirstDraw, LastDraw);
     else
         DeleteItemAtCaret(ItemNo, FirstDraw, LastDraw);
@@ -228,14 +217,14 @@ void TRPEditRPData::RemovePageBreakAt(int32_t ItemNo, TRPUndoGroupType GroupType
     if (!RequestEditFromData()) return;
     if (GroupType != ugtNone) BeginUndoItem(GroupType, true);
     UndoableSetPageBreak(ItemNo, false);
-    if (GroupType != ugtNone) EndUndoItem();
+    if (GroupType != ugtNone) EndEditGroup();
     InvalidateControl();
     DoEditorChange(true);
 }
 
 void TRPEditRPData::BackspaceAtLineStart(int32_t ItemNo, int32_t FirstDraw, int32_t LastDraw) {
     const int32_t prev = ItemNo - 1;
-    const bool afterMarker = FollowsListMarker(*this, ItemNo);
+    const bool afterMarker = FollowsListMarker(ItemNo);
     if ((GetItem(ItemNo)->IsParaStart() || afterMarker) && GetPageBreakBefore(ItemNo)) {
         RemovePageBreakAt(ItemNo, ugtNone);
         return;
@@ -247,7 +236,7 @@ void TRPEditRPData::BackspaceAtLineStart(int32_t ItemNo, int32_t FirstDraw, int3
     if (prev < 0) return;
     const bool readOnly = IsItemParaReadOnly(ItemNo) || IsItemParaReadOnly(prev);
     bool changed = false, widthChanged = false;
-    if (IsEmptyText(*this, ItemNo)) {
+    if (IsEmptyTextItem(ItemNo)) {
         if (!RequestEditFromData()) return;
         if (ItemHasProtection(ItemNo, rpprDeleteProtect) || IsItemParaReadOnly(ItemNo) ||
             HasPersistentCheckpoint(ItemNo)) {
@@ -260,17 +249,17 @@ void TRPEditRPData::BackspaceAtLineStart(int32_t ItemNo, int32_t FirstDraw, int3
         PlaceCaretAtItem(prev, GetItemEndOffset(prev), true);
         return;
     }
-    if (IsEmptyText(*this, prev)) {
+    if (IsEmptyTextItem(prev)) {
         if (!RequestEditFromData()) return;
         if (ItemHasProtection(prev, rpprDeleteProtect) || readOnly ||
             ParaHasPersistentCheckpoint(prev) ||
-            (FollowsListMarker(*this, prev) && ParaHasPersistentCheckpoint(ItemNo))) {
+            (FollowsListMarker(prev) && ParaHasPersistentCheckpoint(ItemNo))) {
             Beep();
             return;
         }
         if (!GetItem(prev)->GetBR()) UndoableSetLineBreak(ItemNo, false, changed);
         widthChanged = changed;
-        if (FollowsListMarker(*this, prev)) UndoableSetNewLine(ItemNo, true, -1, changed);
+        if (FollowsListMarker(prev)) UndoableSetNewLine(ItemNo, true, -1, changed);
         widthChanged = widthChanged || changed;
         UndoableDeleteItem(prev, changed);
         RestartLiveSpelling(prev, 1, true);

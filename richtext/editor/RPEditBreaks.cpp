@@ -13,13 +13,35 @@ namespace richtext {
 
 namespace {
 
-bool FollowsListMarker(const TRPEditRPData& Data, int32_t ItemNo) {
-    return ItemNo > 0 && Data.GetItemStyle(ItemNo - 1) == rpsListMarker;
-}
-
 bool ParaBeginsWithMarker(const TRPEditRPData& Data, int32_t ItemNo) {
     return Data.GetItemStyle(Data.GetFirstParaItem(ItemNo)) == rpsListMarker;
 }
+
+// What a break inside a line notes before its change, and finishes with
+// after it: reformatting the caret's paragraphs (the whole document when
+// the widest line may have moved), the caret at the start of CaretItem and
+// the lists of a copied marker renumbered.
+struct InLineBreak {
+    TRPEditRPData& Data;
+    bool NoWrap;
+    int32_t OldWidth, OldCount, First = 0, Last = 0;
+
+    InLineBreak(TRPEditRPData& D, int32_t ItemNo, bool CoverNextDrawItem)
+        : Data(D), NoWrap(D.ParaHasOption(D.GetItemPara(ItemNo), rppaoNoWrap) || !D.GetWordWrap()),
+          OldWidth(D.GetItemMinWidth(ItemNo)), OldCount(D.GetItemCount()) {
+        D.GetLineDrawItems(D.CaretDrawItemNo, First, Last);
+        if (CoverNextDrawItem) Last = std::min(Last + 1, D.DrawLines.Count() - 1);
+        D.ExpandDrawItemsToParas(First, Last, First, Last);
+    }
+    bool Finish(bool WidthChanged, int32_t CaretItem, bool MarkerCopied) {
+        Data.ReformatAfterEdit(WidthChanged || (NoWrap && OldWidth >= Data.LayoutWidth), First,
+                               Last, Data.GetItemCount() - OldCount);
+        Data.PlaceCaretAtItem(CaretItem, Data.GetItemStartOffset(CaretItem), false);
+        if (MarkerCopied) Data.RenumberListsOfRange(CaretItem, CaretItem);
+        Data.UpdateView();
+        return true;
+    }
+};
 
 } // namespace
 
@@ -41,12 +63,10 @@ bool TRPEditRPData::DuplicateListMarker(int32_t From, int32_t At, bool& WidthCha
 }
 
 bool TRPEditRPData::InsertParagraphBreak(bool LineBreak, bool Internal) {
-    if (CaretDrawItemNo < 0 || CaretOffs < 0 ||
-        CaretOffs >= static_cast<int32_t>(CharPositions.size())) {
+    if (!TakeCaretDrawItem()) {
         Beep();
         return false;
     }
-    CaretDrawItemNo = CharPositions[CaretOffs].DrawItemIndex;
     const TRPDrawLineInfo& d = *DrawLines.GetItem(CaretDrawItemNo);
     const int32_t item = d.ItemNo;
     const int32_t para = GetItemPara(item);
@@ -68,7 +88,7 @@ bool TRPEditRPData::InsertParagraphBreak(bool LineBreak, bool Internal) {
             FinishFailedEdit();
             throw;
         }
-        EndUndoItem();
+        EndEditGroup();
         return done;
     }
     if (readOnly) {
@@ -88,7 +108,7 @@ bool TRPEditRPData::InsertParagraphBreak(bool LineBreak, bool Internal) {
         FinishFailedEdit();
         throw;
     }
-    EndUndoItem();
+    EndEditGroup();
     return done;
 }
 
@@ -98,7 +118,7 @@ bool TRPEditRPData::BreakAtLineBoundary(int32_t ItemNo, bool LineBreak, bool Int
         return false;
     }
     const bool emptyText = GetItemStyle(ItemNo) >= 0 && GetRawItemText(ItemNo).empty();
-    if (!LineBreak && !Internal && emptyText && FollowsListMarker(*this, ItemNo)) {
+    if (!LineBreak && !Internal && emptyText && FollowsListMarker(ItemNo)) {
         // Enter on an empty list item ends the list: the marker goes.
         BackspaceAtCaret(false, false, false);
         return true;
@@ -151,7 +171,7 @@ bool TRPEditRPData::BreakAtLineBoundary(int32_t ItemNo, bool LineBreak, bool Int
         caretItem = at;
     } else {
         at = ItemNo;
-        const bool lineAfterMarker = FollowsListMarker(*this, ItemNo);
+        const bool lineAfterMarker = FollowsListMarker(ItemNo);
         if (lineAfterMarker) fresh->SetContinuesPrevItem(true);
         caretItem = ItemNo + 1;
         if (LineBreak && lineAfterMarker) {
@@ -188,13 +208,7 @@ bool TRPEditRPData::BreakBeforeItem(int32_t ItemNo, bool LineBreak) {
         Beep();
         return false;
     }
-    const bool noWrap = ParaHasOption(GetItemPara(ItemNo), rppaoNoWrap) || !GetWordWrap();
-    const int32_t oldWidth = GetItemMinWidth(ItemNo);
-    const int32_t oldCount = GetItemCount();
-    int32_t first = 0, last = 0;
-    GetLineDrawItems(CaretDrawItemNo, first, last);
-    last = std::min(last + 1, DrawLines.Count() - 1);
-    ExpandDrawItemsToParas(first, last, first, last);
+    InLineBreak step(*this, ItemNo, true);
     bool changed = false, widthChanged = false, markerCopied = false;
     int32_t caretItem = ItemNo;
     if (LineBreak) {
@@ -211,12 +225,7 @@ bool TRPEditRPData::BreakBeforeItem(int32_t ItemNo, bool LineBreak) {
         UndoableSetNewLine(ItemNo, false, -1, changed);
         widthChanged = changed;
     }
-    ReformatAfterEdit(widthChanged || (noWrap && oldWidth >= LayoutWidth), first, last,
-                      GetItemCount() - oldCount);
-    PlaceCaretAtItem(caretItem, GetItemStartOffset(caretItem), false);
-    if (markerCopied) RenumberListsOfRange(caretItem, caretItem);
-    UpdateView();
-    return true;
+    return step.Finish(widthChanged, caretItem, markerCopied);
 }
 
 bool TRPEditRPData::SplitItemAtCaret(int32_t ItemNo, int32_t Position, bool LineBreak) {
@@ -225,12 +234,7 @@ bool TRPEditRPData::SplitItemAtCaret(int32_t ItemNo, int32_t Position, bool Line
         Beep();
         return false;
     }
-    const bool noWrap = ParaHasOption(GetItemPara(ItemNo), rppaoNoWrap) || !GetWordWrap();
-    const int32_t oldWidth = GetItemMinWidth(ItemNo);
-    const int32_t oldCount = GetItemCount();
-    int32_t first = 0, last = 0;
-    GetLineDrawItems(CaretDrawItemNo, first, last);
-    ExpandDrawItemsToParas(first, last, first, last);
+    InLineBreak step(*this, ItemNo, false);
     const uint8_t options = GetItemOptions(ItemNo);
     const std::string rest =
         RPCopyChars(GetRawItemText(ItemNo), Position,
@@ -251,12 +255,7 @@ bool TRPEditRPData::SplitItemAtCaret(int32_t ItemNo, int32_t Position, bool Line
     UndoableInsertItem(at, rest, std::move(second), false, changed);
     widthChanged = widthChanged || changed;
     RestartLiveSpelling(at, 1, true);
-    ReformatAfterEdit(widthChanged || (noWrap && oldWidth >= LayoutWidth), first, last,
-                      GetItemCount() - oldCount);
-    PlaceCaretAtItem(at, GetItemStartOffset(at), false);
-    if (markerCopied) RenumberListsOfRange(at, at);
-    UpdateView();
-    return true;
+    return step.Finish(widthChanged, at, markerCopied);
 }
 
 } // namespace richtext

@@ -199,7 +199,8 @@ void TRPEditRPData::ResetCaretToStart() {
 }
 
 void TRPEditRPData::ChangeCaret(bool /*ForceCreate*/, bool MakeVisible, bool KeepCurStyles,
-                                bool /*RecheckResizer*/) {
+                                bool RecheckResizer) {
+    if (RecheckResizer && !(State & rpstFormatLocked)) UpdateResizer();
     if (State & rpstFormatLocked) return;
     TCustomRichPaneEdit* editor = Editor();
     if (PartiallySelectedItem || GetInplaceEditor() || (State & rpstAllSelected)) {

@@ -98,7 +98,7 @@ bool TRPEditRPData::DeleteSelection() {
         FinishFailedEdit();
         throw;
     }
-    EndUndoItem();
+    EndEditGroup();
     return true;
 }
 

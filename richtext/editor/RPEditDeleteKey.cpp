@@ -9,23 +9,8 @@
 
 namespace richtext {
 
-namespace {
-
-bool IsEmptyText(const TRPEditRPData& Data, int32_t ItemNo) {
-    return Data.GetItemStyle(ItemNo) >= 0 && Data.GetRawItemText(ItemNo).empty();
-}
-
-bool FollowsListMarker(const TRPEditRPData& Data, int32_t ItemNo) {
-    return ItemNo > 0 && Data.GetItemStyle(ItemNo - 1) == rpsListMarker;
-}
-
-} // namespace
-
 void TRPEditRPData::DeleteAtCaret(bool Ctrl, bool Internal) {
-    if (CaretDrawItemNo < 0 || CaretOffs < 0 ||
-        CaretOffs >= static_cast<int32_t>(CharPositions.size()))
-        return;
-    CaretDrawItemNo = CharPositions[CaretOffs].DrawItemIndex;
+    if (!TakeCaretDrawItem()) return;
     const TRPDrawLineInfo& d = *DrawLines.GetItem(CaretDrawItemNo);
     const int32_t item = d.ItemNo;
     if (IsItemParaReadOnly(item)) {
@@ -39,12 +24,12 @@ void TRPEditRPData::DeleteAtCaret(bool Ctrl, bool Internal) {
     if (atEnd) {
         const bool occupies = GetItem(item)->GetBoolProperty(iqOccupiesLine);
         const bool nextOccupies = !last && GetItem(item + 1)->GetBoolProperty(iqOccupiesLine);
-        if (occupies || (nextOccupies && !IsEmptyText(*this, item))) {
+        if (occupies || (nextOccupies && !IsEmptyTextItem(item))) {
             if (!last) PlaceCaretAtItem(item + 1, GetItemStartOffset(item + 1), false);
             return;
         }
         if (last) {
-            if (IsEmptyText(*this, item)) BackspaceAtCaret(false, false, false);
+            if (IsEmptyTextItem(item)) BackspaceAtCaret(false, false, false);
             return;
         }
     }
@@ -73,7 +58,7 @@ void TRPEditRPData::DeleteAtCaret(bool Ctrl, bool Internal) {
         FinishFailedEdit();
         throw;
     }
-    EndUndoItem();
+    EndEditGroup();
 }
 
 void TRPEditRPData::DeleteInLine(bool Ctrl, bool Internal) {
@@ -104,9 +89,9 @@ void TRPEditRPData::DeleteInLine(bool Ctrl, bool Internal) {
 
 void TRPEditRPData::DeleteAtParagraphEnd(int32_t ItemNo, int32_t FirstDraw, int32_t LastDraw) {
     const int32_t next = ItemNo + 1;
-    if (IsEmptyText(*this, ItemNo)) {
+    if (IsEmptyTextItem(ItemNo)) {
         RemoveEmptyItem(ItemNo, true, FirstDraw, LastDraw);
-    } else if (IsEmptyText(*this, next)) {
+    } else if (IsEmptyTextItem(next)) {
         RemoveEmptyItem(next, false, FirstDraw, LastDraw);
     } else if (CanJoinItems(ItemNo, GetItem(ItemNo), true, GetItem(next))) {
         if (!RequestEditFromData()) return;
@@ -131,7 +116,7 @@ void TRPEditRPData::DeleteAtParagraphEnd(int32_t ItemNo, int32_t FirstDraw, int3
 void TRPEditRPData::RemoveEmptyItem(int32_t ItemNo, bool Forward, int32_t FirstDraw,
                                     int32_t LastDraw) {
     if (!RequestEditFromData()) return;
-    const bool afterMarker = FollowsListMarker(*this, ItemNo);
+    const bool afterMarker = FollowsListMarker(ItemNo);
     if (ItemHasProtection(ItemNo, rpprDeleteProtect) || IsItemParaReadOnly(ItemNo) ||
         ParaHasPersistentCheckpoint(ItemNo) ||
         (afterMarker && ItemHasProtection(ItemNo - 1, rpprDeleteProtect))) {

@@ -44,116 +44,112 @@ struct TRPListSelection {
 
 void TRPEditRPData::ApplyListOperation(int32_t Operation, int32_t ListNo, int32_t LevelOrDelta,
                                        int32_t StartFrom, bool UseStartFrom) {
-    BeginUndoItem(ugtList, true);
-    ChangeUndoGroupDepth(true);
     try {
-        const bool selected = SelectionExists(false, false);
-        TRPListSelection sel;
-        if (selected) {
-            GetSelectionBounds(sel.Items[0], sel.Offsets[0], sel.Items[1], sel.Offsets[1], false);
-        } else {
-            sel.Items[0] = sel.Items[1] = GetCaretItemNo();
-            sel.Offsets[0] = sel.Offsets[1] = GetCaretOffset();
-        }
-        if (sel.Items[0] < 0) {
-            ChangeUndoGroupDepth(false);
-            EndUndoItem();
-            return;
-        }
-        int32_t first = 0, last = 0, firstDraw = 0, lastDraw = 0;
-        ExpandToParas(std::min(sel.Items[0], sel.Items[1]), std::max(sel.Items[0], sel.Items[1]),
-                      first, last);
-        ParaDrawRange(first, last, firstDraw, lastDraw);
-        const int32_t widthBefore = GetRangeMinWidth(first, last);
-        const TRPListInfos& lists = GetRPStyle()->GetListStyles();
-        TRPIntegerList renumbered;
-        int32_t delta = 0, lastChanged = -1;
-        bool changed = false;
-        for (int32_t i = last; i >= first; --i) {
-            if (!GetItem(i)->IsParaStart() || GetItem(i)->GetBoolProperty(iqOccupiesLine)) continue;
-            auto* marker = dynamic_cast<TRPMarkerItemInfo*>(GetItem(i));
-            TRPKeptMarker kept;
-            if (marker) {
-                if (marker->ListNo >= 0 && marker->ListNo < lists.Count() &&
-                    lists.GetItem(marker->ListNo)->HasTextNumbering())
-                    renumbered.AddUnique(marker->ListNo);
-                kept.ListNo = marker->ListNo;
-                kept.Level = marker->Level;
-                kept.StartFrom = marker->StartFrom;
-                kept.Reset = marker->Reset;
-                kept.NoHTMLImageSize = marker->NoHTMLImageSize;
-                kept.PageBreak = marker->GetPageBreakBefore();
-                if (marker->Checkpoint)
-                    kept.Checkpoint = TRPCPInfo::CreateCopy(*marker->Checkpoint, TagsArePChars());
-                kept.Tag = RPCopyTag(marker->Tag, TagsArePChars());
-                const bool hasNext = i + 1 < GetItemCount() && !GetItem(i + 1)->IsParaStart();
-                if (Operation == 1 && hasNext)
-                    UndoableSetNewLine(i + 1, false, GetItemPara(i), changed);
-                UndoableDeleteItem(i, changed);
-                --delta;
-                // A replaced marker leaves the ends where they are.
-                if (Operation == 1) sel.Removed(i, i < GetItemCount() ? GetItemStartOffset(i) : 0);
-                if (Operation == 1 && kept.PageBreak && hasNext) UndoableSetPageBreak(i, true);
-                if (Operation == 1 && kept.Checkpoint && hasNext && !GetItem(i)->Checkpoint)
-                    UndoableAddCheckpoint(i, std::move(kept.Checkpoint));
-                lastChanged = std::max(lastChanged, i);
-            }
-            if (Operation == 1 || (Operation == 2 && !marker)) continue;
-            int32_t list = ListNo, level = 0, startFrom = 0;
-            bool reset = false;
-            if (Operation == 2) {
-                list = kept.ListNo;
-                const int32_t levels =
-                    list >= 0 && list < lists.Count() ? lists.GetItem(list)->Levels.Count() : 1;
-                level = std::clamp(kept.Level + LevelOrDelta, 0, std::max(levels - 1, 0));
-                startFrom = kept.StartFrom;
-                reset = kept.Reset;
-            } else {
-                level = LevelOrDelta >= 0 ? LevelOrDelta : (marker ? kept.Level : 0);
-                if (i == first) {
-                    startFrom = StartFrom;
-                    reset = UseStartFrom;
-                }
-            }
-            std::unique_ptr<TRPMarkerItemInfo> made =
-                TRPMarkerItemInfo::CreateWith(this, list, level, startFrom, reset);
-            TCustomRPItemInfo& start = *GetItem(i);
-            made->ParaNo = start.ParaNo;
-            made->SetPageBreakBefore(marker ? kept.PageBreak : start.GetPageBreakBefore());
-            made->Checkpoint = kept.Checkpoint.release();
-            made->Tag = std::move(kept.Tag);
-            made->NoHTMLImageSize = kept.NoHTMLImageSize;
-            if (list >= 0 && list < lists.Count() && lists.GetItem(list)->HasTextNumbering())
-                renumbered.AddUnique(list);
-            UndoableInsertItem(i, {}, std::move(made), false, changed);
-            UndoableSetNewLine(i + 1, true, -1, changed);
-            ++delta;
-            if (!marker) sel.Inserted(i);
-            lastChanged = std::max(lastChanged, i + 1);
-        }
-        if (lastChanged >= 0) RestartLiveSpelling(lastChanged, 0, false);
-        const int32_t widthAfter = GetRangeMinWidth(first, last + delta);
-        const bool widthChanged =
-            widthAfter != widthBefore && (widthAfter > LayoutWidth || widthBefore >= LayoutWidth);
-        ReformatParasAfterStyling(firstDraw, lastDraw, delta, widthChanged);
-        int32_t caretItem = sel.Items[1], caretOffset = sel.Offsets[1];
-        MoveOffListMarker(caretItem, caretOffset, true);
-        SetCaretAtItem(caretItem, caretOffset);
-        if (selected)
-            SetSelectionFromItems(sel.Items[0], sel.Items[1], sel.Offsets[0], sel.Offsets[1]);
-        RenumberLists(last + delta, renumbered, {});
+        RecordAsOneGroup(ugtList, [&] {
+            ChangeParagraphMarkers(Operation, ListNo, LevelOrDelta, StartFrom, UseStartFrom);
+        });
     } catch (...) {
-        ChangeUndoGroupDepth(false);
-        EndUndoItem();
         Format(false);
         InvalidateControl();
         DoEditorChange(true);
         throw;
     }
-    ChangeUndoGroupDepth(false);
-    EndUndoItem();
     InvalidateControl();
     DoEditorChange(true);
+}
+
+void TRPEditRPData::ChangeParagraphMarkers(int32_t Operation, int32_t ListNo, int32_t LevelOrDelta,
+                                           int32_t StartFrom, bool UseStartFrom) {
+    const bool selected = SelectionExists(false, false);
+    TRPListSelection sel;
+    if (selected) {
+        GetSelectionBounds(sel.Items[0], sel.Offsets[0], sel.Items[1], sel.Offsets[1], false);
+    } else {
+        sel.Items[0] = sel.Items[1] = GetCaretItemNo();
+        sel.Offsets[0] = sel.Offsets[1] = GetCaretOffset();
+    }
+    if (sel.Items[0] < 0) return;
+    int32_t first = 0, last = 0, firstDraw = 0, lastDraw = 0;
+    ExpandToParas(std::min(sel.Items[0], sel.Items[1]), std::max(sel.Items[0], sel.Items[1]), first,
+                  last);
+    ParaDrawRange(first, last, firstDraw, lastDraw);
+    const int32_t widthBefore = GetRangeMinWidth(first, last);
+    const TRPListInfos& lists = GetRPStyle()->GetListStyles();
+    TRPIntegerList renumbered;
+    int32_t delta = 0, lastChanged = -1;
+    bool changed = false;
+    for (int32_t i = last; i >= first; --i) {
+        if (!GetItem(i)->IsParaStart() || GetItem(i)->GetBoolProperty(iqOccupiesLine)) continue;
+        auto* marker = dynamic_cast<TRPMarkerItemInfo*>(GetItem(i));
+        TRPKeptMarker kept;
+        if (marker) {
+            if (marker->ListNo >= 0 && marker->ListNo < lists.Count() &&
+                lists.GetItem(marker->ListNo)->HasTextNumbering())
+                renumbered.AddUnique(marker->ListNo);
+            kept.ListNo = marker->ListNo;
+            kept.Level = marker->Level;
+            kept.StartFrom = marker->StartFrom;
+            kept.Reset = marker->Reset;
+            kept.NoHTMLImageSize = marker->NoHTMLImageSize;
+            kept.PageBreak = marker->GetPageBreakBefore();
+            if (marker->Checkpoint)
+                kept.Checkpoint = TRPCPInfo::CreateCopy(*marker->Checkpoint, TagsArePChars());
+            kept.Tag = RPCopyTag(marker->Tag, TagsArePChars());
+            const bool hasNext = i + 1 < GetItemCount() && !GetItem(i + 1)->IsParaStart();
+            if (Operation == 1 && hasNext)
+                UndoableSetNewLine(i + 1, false, GetItemPara(i), changed);
+            UndoableDeleteItem(i, changed);
+            --delta;
+            // A replaced marker leaves the ends where they are.
+            if (Operation == 1) sel.Removed(i, i < GetItemCount() ? GetItemStartOffset(i) : 0);
+            if (Operation == 1 && kept.PageBreak && hasNext) UndoableSetPageBreak(i, true);
+            if (Operation == 1 && kept.Checkpoint && hasNext && !GetItem(i)->Checkpoint)
+                UndoableAddCheckpoint(i, std::move(kept.Checkpoint));
+            lastChanged = std::max(lastChanged, i);
+        }
+        if (Operation == 1 || (Operation == 2 && !marker)) continue;
+        int32_t list = ListNo, level = 0, startFrom = 0;
+        bool reset = false;
+        if (Operation == 2) {
+            list = kept.ListNo;
+            const int32_t levels =
+                list >= 0 && list < lists.Count() ? lists.GetItem(list)->Levels.Count() : 1;
+            level = std::clamp(kept.Level + LevelOrDelta, 0, std::max(levels - 1, 0));
+            startFrom = kept.StartFrom;
+            reset = kept.Reset;
+        } else {
+            level = LevelOrDelta >= 0 ? LevelOrDelta : (marker ? kept.Level : 0);
+            if (i == first) {
+                startFrom = StartFrom;
+                reset = UseStartFrom;
+            }
+        }
+        std::unique_ptr<TRPMarkerItemInfo> made =
+            TRPMarkerItemInfo::CreateWith(this, list, level, startFrom, reset);
+        TCustomRPItemInfo& start = *GetItem(i);
+        made->ParaNo = start.ParaNo;
+        made->SetPageBreakBefore(marker ? kept.PageBreak : start.GetPageBreakBefore());
+        made->Checkpoint = kept.Checkpoint.release();
+        made->Tag = std::move(kept.Tag);
+        made->NoHTMLImageSize = kept.NoHTMLImageSize;
+        if (list >= 0 && list < lists.Count() && lists.GetItem(list)->HasTextNumbering())
+            renumbered.AddUnique(list);
+        UndoableInsertItem(i, {}, std::move(made), false, changed);
+        UndoableSetNewLine(i + 1, true, -1, changed);
+        ++delta;
+        if (!marker) sel.Inserted(i);
+        lastChanged = std::max(lastChanged, i + 1);
+    }
+    if (lastChanged >= 0) RestartLiveSpelling(lastChanged, 0, false);
+    const int32_t widthAfter = GetRangeMinWidth(first, last + delta);
+    const bool widthChanged =
+        widthAfter != widthBefore && (widthAfter > LayoutWidth || widthBefore >= LayoutWidth);
+    ReformatParasAfterStyling(firstDraw, lastDraw, delta, widthChanged);
+    int32_t caretItem = sel.Items[1], caretOffset = sel.Offsets[1];
+    MoveOffListMarker(caretItem, caretOffset, true);
+    SetCaretAtItem(caretItem, caretOffset);
+    if (selected) SetSelectionFromItems(sel.Items[0], sel.Items[1], sel.Offsets[0], sel.Offsets[1]);
+    RenumberLists(last + delta, renumbered, {});
 }
 
 void TRPEditRPData::RenumberLists(int32_t FromItem, const TRPIntegerList& ListNos,

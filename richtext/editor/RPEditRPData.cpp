@@ -38,6 +38,7 @@ void TRPEditRPData::Clear() {
 }
 
 void TRPEditRPData::ClearFormatting() {
+    Resizer.reset();
     CharPositions.clear();
     CaretDrawItemNo = -1;
     CaretOffs = -1;
@@ -142,6 +143,21 @@ void TRPEditRPData::MergeEditedItemUndo() {
 
 void TRPEditRPData::ChangeUndoGroupDepth(bool Increase) {
     UndoList.ChangeGroupDepth(Increase);
+}
+
+void TRPEditRPData::RecordAsOneGroup(TRPUndoGroupType GroupType,
+                                     const std::function<void()>& Work) {
+    BeginUndoItem(GroupType, true);
+    ChangeUndoGroupDepth(true);
+    try {
+        Work();
+    } catch (...) {
+        ChangeUndoGroupDepth(false);
+        EndUndoItem();
+        throw;
+    }
+    ChangeUndoGroupDepth(false);
+    EndUndoItem();
 }
 
 void TRPEditRPData::AddModifyItemTerminator(int32_t ItemNo, bool Opening) {

@@ -9,9 +9,11 @@
 #pragma once
 
 #include "richtext/editor/RPCharPos.h"
+#include "richtext/editor/RPItemResizer.h"
 #include "richtext/editor/RPUndoList.h"
 #include "richtext/view/RichPaneRPData.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +35,8 @@ constexpr uint32_t rpstApplyingStyles = 0x800000;
 constexpr uint32_t rpstInsertingText = 0x1000000;
 // A typed character asks for the edit: live spelling keeps its place.
 constexpr uint32_t rpstTyping = 0x10000000;
+// The view flag that lets a read-only editor resize and drag items still.
+constexpr uint16_t rpdfReadOnlyItemEditing = 0x200;
 
 // The text and objects of items taken out of (or put into) a document.
 struct TRPStoredItem {
@@ -268,7 +272,8 @@ public:
     // whole paragraphs) through the editor's CurStyleConversion as one
     // ugtTextStyle group: text items are split at the selection's ends and
     // rejoined afterwards. Without a selection only the current text style
-    // changes (and an empty caret item with it).
+    // changes (and an empty caret item with it). An item holding an inner
+    // selection (a table's cells) does it all with Mode instead.
     void ApplyStyleConversion(int32_t UserData, int32_t Mode, bool WholeParagraphs);
     // A non-text item that draws text converts its associated text style;
     // the change is recorded.
@@ -299,6 +304,26 @@ public:
     bool CollectAffectedLists(int32_t First, int32_t Last, bool FirstPositions,
                               TRPAffectedLists& Lists);
     void RenumberListsOfRange(int32_t First, int32_t Last);
+
+    // The handles of the one selected picture or control (none otherwise).
+    std::unique_ptr<TRPItemResizer> Resizer;
+    void UpdateResizer();
+    void UpdateResizerIfMoved();
+    // Escape during a drag: the frame goes, nothing changes. False when
+    // no drag runs.
+    bool CancelResizing();
+    // One ugtModifyItem group: a control takes the size, a picture the
+    // size inside its border spacing.
+    void ResizeItem(int32_t ItemIndex, int32_t NewWidth, int32_t NewHeight);
+    void PaintHook(gui::TCanvas& Canvas, int32_t XShift, int32_t YShift, int32_t FirstDrawItem,
+                   int32_t LastDrawItem) override;
+    void ToggleOverlay() override;
+    void MouseDown(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseMove(gui::TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X, int32_t Y) override;
+    // A click that selected nothing on a resizable item selects the item.
+    void AdjustMouseUpSelection() override;
+    void AfterSelectionChange(bool Moved) override;
 
     // ---- deleting and breaking at the caret ----
     // (RPEditDelete.cpp, RPEditBackspace.cpp, RPEditDeleteKey.cpp,
@@ -335,6 +360,13 @@ public:
 
 private:
     // ---- deleting and breaking: shared steps ----
+    // The caret's entry names the caret's draw item; False without a caret.
+    bool TakeCaretDrawItem();
+    // Ends the operation's group, unless an enclosing operation raised the
+    // group depth: then its group goes on recording.
+    void EndEditGroup();
+    bool IsEmptyTextItem(int32_t ItemNo) const;
+    bool FollowsListMarker(int32_t ItemNo) const;
     void DeleteSelectionCore();
     // An edit that failed part-way: its group ends and the layout is made
     // whole again.
@@ -382,6 +414,11 @@ private:
     void CutTail(int32_t ItemNo, int32_t Pos, int32_t& Delta);
     void ConvertSelectedItems(TRPStyledSelection& S, int32_t UserData);
     void JoinConvertedItems(TRPStyledSelection& S);
+    // Runs Work in one undo group with the group depth raised, so that all
+    // it records lands there; the group ends however Work ends.
+    void RecordAsOneGroup(TRPUndoGroupType GroupType, const std::function<void()>& Work);
+    void ChangeParagraphMarkers(int32_t Operation, int32_t ListNo, int32_t LevelOrDelta,
+                                int32_t StartFrom, bool UseStartFrom);
     void ReformatParasAfterStyling(int32_t FirstDraw, int32_t LastDraw, int32_t Delta,
                                    bool WidthChanged);
     void ParaDrawRange(int32_t FirstItem, int32_t LastItem, int32_t& FirstDraw,

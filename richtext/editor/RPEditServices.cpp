@@ -129,9 +129,8 @@ int32_t TRPEditRPData::GetResolvedTextStyle() const {
 
 void TRPEditRPData::InsertPageBreak() {
     Deselect(nullptr, false);
-    ChangeUndoGroupDepth(true);
-    try {
-        BeginUndoItem(ugtInsertPageBreak, true);
+    // A group of its own: one Undo takes back the break and nothing before.
+    RecordAsOneGroup(ugtInsertPageBreak, [&] {
         int32_t item = GetCaretItemNo();
         const int32_t offset = GetCaretOffset();
         const bool afterMarker = item > 0 && GetItemStyle(item - 1) == rpsListMarker;
@@ -144,13 +143,7 @@ void TRPEditRPData::InsertPageBreak() {
         UndoableSetLineBreak(item, false, changed);
         UndoableSetPageBreak(item, true);
         if (wasLineBreak) ReformatItem(changed, item, false);
-    } catch (...) {
-        ChangeUndoGroupDepth(false);
-        EndUndoItem();
-        throw;
-    }
-    ChangeUndoGroupDepth(false);
-    EndUndoItem();
+    });
     InvalidateControl();
     DoEditorChange(true);
 }
@@ -276,6 +269,7 @@ void TRPEditRPData::StopCustomCaretTimer() {
 
 void TRPEditRPData::AfterFormatDone() {
     TRichPaneRPData::AfterFormatDone();
+    UpdateResizer();
     StopCustomCaretTimer();
     StartCustomCaretTimer();
 }

@@ -80,6 +80,17 @@ void TRPUndoInfos::Perform(TRPEditRPData& Data) {
     if (Data.DrawLines.Count() > 0)
         Data.ExpandDrawItemsToParas(firstDraw, std::max(firstDraw, lastDraw), firstDraw, lastDraw);
 
+    // The affected paragraphs' lines, before and after: their change may
+    // move the widest line where no single record can tell (a list marker
+    // indents every line of its paragraph).
+    auto parasMinWidth = [&Data](int32_t First, int32_t Last) {
+        Data.ClampItemNo(First);
+        Data.ClampItemNo(Last);
+        Data.ExpandToParas(First, std::max(First, Last), First, Last);
+        return Data.GetRangeMinWidth(First, Last);
+    };
+    const bool widestBefore = needFormat && Data.GetItemCount() > 0 &&
+                              parasMinWidth(firstItem, lastItem) >= Data.LayoutWidth;
     bool widthChanged = false;
     try {
         int32_t depth = 0, savedWidth = 0;
@@ -113,6 +124,9 @@ void TRPUndoInfos::Perform(TRPEditRPData& Data) {
 
     Data.ClampItemNo(firstItem);
     Data.ClampItemNo(lastItem);
+    if (needFormat && !widthChanged && Data.GetItemCount() > 0)
+        widthChanged = widestBefore ||
+                       parasMinWidth(firstItem, lastItem + std::max(delta, 0)) > Data.LayoutWidth;
     Data.ExpandToLines(firstItem, lastItem, firstItem, lastItem);
     for (int32_t i = firstItem; i <= lastItem && i < Data.GetItemCount(); ++i)
         Data.GetItem(i)->ClearMisspellings();

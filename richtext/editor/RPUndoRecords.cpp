@@ -14,6 +14,15 @@ void FreeStoredItem(TRPUndoInfo& Record, std::unique_ptr<TCustomRPItemInfo> Item
     if (TCustomRPData* data = Record.GetRPData()) data->FreeItem(std::move(Item), false);
 }
 
+// The minimal width of the lines of items First..Last; a list marker among
+// them indents the lines of its whole paragraph, so they count too.
+int32_t LinesMinWidth(TRPEditRPData& Data, int32_t First, int32_t Last) {
+    int32_t last = Last;
+    for (int32_t i = First; i <= Last; ++i)
+        if (Data.GetItemStyle(i) == rpsListMarker) last = Data.GetLastItemOfPara(Last);
+    return Data.GetRangeMinWidth(First, last);
+}
+
 } // namespace
 
 // ---- bases ----
@@ -50,7 +59,7 @@ void TRPUndoReformateRange::Undo(TRPEditRPData& Data) {
 }
 
 bool TRPUndoInsertItemInfo::AffectsDocWidthBefore(TRPEditRPData& Data) {
-    return Data.GetItemMinWidth(ItemIndex) >= Data.LayoutWidth;
+    return LinesMinWidth(Data, ItemIndex, ItemIndex) >= Data.LayoutWidth;
 }
 
 void TRPUndoInsertItemInfo::Undo(TRPEditRPData& Data) {
@@ -59,7 +68,7 @@ void TRPUndoInsertItemInfo::Undo(TRPEditRPData& Data) {
 }
 
 bool TRPUndoDeleteItemInfo::AffectsDocWidthAfter(TRPEditRPData& Data) {
-    return MayChangeWidth || Data.GetItemMinWidth(ItemIndex) > Data.LayoutWidth;
+    return MayChangeWidth || LinesMinWidth(Data, ItemIndex, ItemIndex) > Data.LayoutWidth;
 }
 
 void TRPUndoDeleteItemInfo::Undo(TRPEditRPData& Data) {
@@ -69,7 +78,7 @@ void TRPUndoDeleteItemInfo::Undo(TRPEditRPData& Data) {
 }
 
 bool TRPUndoInsertItemsInfo::AffectsDocWidthBefore(TRPEditRPData& Data) {
-    return Data.GetRangeMinWidth(ItemIndex, ItemIndex + ItemCount - 1) >= Data.LayoutWidth;
+    return LinesMinWidth(Data, ItemIndex, ItemIndex + ItemCount - 1) >= Data.LayoutWidth;
 }
 
 void TRPUndoInsertItemsInfo::Undo(TRPEditRPData& Data) {
@@ -78,8 +87,8 @@ void TRPUndoInsertItemsInfo::Undo(TRPEditRPData& Data) {
 }
 
 bool TRPUndoDeleteItemsInfo::AffectsDocWidthAfter(TRPEditRPData& Data) {
-    return MayChangeWidth || (EndIndex >= FirstIndex &&
-                              Data.GetRangeMinWidth(FirstIndex, EndIndex) > Data.LayoutWidth);
+    return MayChangeWidth ||
+           (EndIndex >= FirstIndex && LinesMinWidth(Data, FirstIndex, EndIndex) > Data.LayoutWidth);
 }
 
 void TRPUndoDeleteItemsInfo::Undo(TRPEditRPData& Data) {

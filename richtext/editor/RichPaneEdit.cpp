@@ -220,6 +220,7 @@ void TCustomRichPaneEdit::DoCurParaStyleChanged() {
 }
 
 void TCustomRichPaneEdit::DoChange(bool ClearRedo) {
+    EditData().UpdateResizer();
     Modified = true;
     if (RPData().ClearSoftPageBreaks()) Invalidate();
     EditData().DeactivateJumps();

@@ -124,6 +124,8 @@ void TCustomRichPaneEdit::KeyDown(uint16_t& Key, gui::TShiftState Shift) {
     }
     if (Key == 0) keyTyped_ = true;
     if (Key == 0 || !GetStyle() || data.DrawLines.Count() == 0) return;
+    // Escape ends a resize drag, recording nothing.
+    if (Key == gui::VK_ESCAPE && data.CancelResizing()) return;
     const bool ctrl = Shift.Contains(gui::ssCtrl), shift = Shift.Contains(gui::ssShift);
     if (ctrl && (Key == gui::VK_UP || Key == gui::VK_DOWN)) {
         TCustomRichPaneEdit& root = GetRootEditor();

@@ -9,8 +9,10 @@
 #include "richtext/model/RPItem.h"
 #include "richtext/model/RPMarker.h"
 #include "richtext/model/RPTabItem.h"
+#include "richtext/table/RPTableItem.h"
 
 #include <functional>
+#include <random>
 
 using namespace richtext;
 using namespace richtext::testing;
@@ -398,6 +400,48 @@ TEST_F(EditDeleteTest, NumberedListsRenumberInTheSameUndoStep) {
         Run(c);
 }
 
+TEST_F(EditDeleteTest, APageBreakInsideATextIsOneUndoStep) {
+    Run({"a page break splits the paragraph", [](EditDeleteTest& t) { t.T("abcd"); }, 0, 3, Caret,
+         0,
+         [](TRPEditRPData& d) {
+             d.InsertPageBreak();
+             return true;
+         },
+         "P'ab' P'cd'pb", true, 1, 1});
+}
+
+TEST_F(EditDeleteTest, DeletingEverythingLeavesOneEmptyItem) {
+    T("ab", 1);
+    Marker();
+    T("cd", -1);
+    T("ef", 3, 1);
+    editor->FormatDocument();
+    const std::string before = Rpf(*editor);
+    Data().SelectAll();
+    ASSERT_TRUE(Data().DeleteSelection());
+    EXPECT_EQ(Dump(Data()), "P''p1");
+    CheckLayout("after");
+    Data().UndoList.Undo(Data());
+    EXPECT_EQ(Rpf(*editor), before);
+    CheckLayout("undo");
+}
+
+TEST_F(EditDeleteTest, DeleteBeforeATableOnlyMovesTheCaret) {
+    T("ab");
+    auto table = TRPTableItemInfo::CreateWith(1, 1, &Data());
+    table->GetCell(0, 0)->Clear();
+    table->GetCell(0, 0)->AddText("x", 0, 0);
+    editor->AddItem({}, std::move(table));
+    T("cd");
+    editor->FormatDocument();
+    Data().SetCaretAtItem(0, 3);
+    const std::string before = Dump(Data());
+    Delete(Data());
+    EXPECT_EQ(Dump(Data()), before);
+    EXPECT_EQ(Data().GetCaretItemNo(), 1);
+    EXPECT_EQ(Data().UndoList.Count(), 0);
+}
+
 TEST_F(EditDeleteTest, DeleteAtTheEndOfAWrappedLine) {
     editor->SetBounds(0, 0, 120, 300);
     const std::string text = "aaaa bbbb cccc dddd eeee ffff gggg";
@@ -475,6 +519,106 @@ TEST_F(EditDeleteTest, ParagraphAndLineBreaks) {
     };
     for (const Case& c : cases)
         Run(c);
+}
+
+} // namespace
+
+namespace {
+
+// Random documents (styles, lists, line breaks, tabs, UTF-16 text with
+// surrogate pairs and combining marks) edited by random deletions,
+// Backspaces, Deletes and breaks at random places, in wide and in narrow
+// editors: after each the layout equals a full one; undoing everything
+// gives back the first RPF bytes, redoing everything the last, and every
+// Undo and Redo leaves a layout equal to a full one too (in a narrow
+// editor a list marker that comes or goes moves the widest line).
+TEST_F(EditDeleteTest, RandomEditsKeepLayoutAndUndoRedo) {
+    std::mt19937 rng(11);
+    auto pick = [&](int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(rng); };
+    const std::u16string words[] = {
+        u"ab", u"slovo ", u"\u017Elu\u0165ou\u010Dk\u00FD", u"\U0001F600", u"e\u0301", u" x ", u""};
+    for (int32_t round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        // Narrow editors wrap lines inside items and between them.
+        editor->SetBounds(0, 0, round % 2 ? 90 : 260, 300);
+        editor->Clear();
+        for (int32_t n = 3 + pick(8); n > 0; --n) {
+            const bool first = Data().GetItemCount() == 0;
+            switch (first ? 0 : pick(6)) {
+            case 0:
+                T("text " + std::to_string(n), pick(4), pick(2));
+                break;
+            case 1:
+                U(words[pick(7)] + words[pick(7)], pick(2) ? 0 : -1);
+                break;
+            case 2:
+                U(words[pick(7)], -1);
+                LineBreakAt(Data().GetItemCount() - 1);
+                break;
+            case 3:
+                Tab(-1);
+                break;
+            case 4:
+                Numbered({"li"});
+                break;
+            default:
+                Marker();
+                U(words[pick(7)], -1);
+            }
+        }
+        editor->FormatDocument();
+        const std::string start = Rpf(*editor);
+        for (int32_t step = 0; step < 12; ++step) {
+            SCOPED_TRACE(step);
+            const int32_t count = Data().GetItemCount();
+            const int32_t a = pick(count), b = pick(count);
+            auto offsetIn = [&](int32_t i) {
+                return Data().GetItemStartOffset(i) +
+                       pick(Data().GetItemEndOffset(i) - Data().GetItemStartOffset(i) + 1);
+            };
+            const int32_t aOffs = offsetIn(a), bOffs = offsetIn(b);
+            Data().SetCaretAtItem(b, bOffs);
+            const int32_t groups = Data().UndoList.Count();
+            switch (pick(6)) {
+            case 0:
+                Data().SetSelectionBounds(a, aOffs, b, bOffs);
+                Data().DeleteSelection();
+                break;
+            case 1:
+                Backspace(Data());
+                break;
+            case 2:
+                WordBackspace(Data());
+                break;
+            case 3:
+                Delete(Data());
+                break;
+            case 4:
+                Enter(Data());
+                break;
+            default:
+                ShiftEnter(Data());
+            }
+            Data().EndUndoItem();
+            Data().UndoList.DropEmptyLastGroup();
+            ASSERT_LE(Data().UndoList.Count(), groups + 1);
+            CheckLayout("step");
+            if (HasFatalFailure()) return;
+        }
+        const std::string end = Rpf(*editor);
+        while (Data().UndoList.Count() > 0) {
+            Data().UndoList.Undo(Data());
+            CheckLayout("undo");
+            if (HasFatalFailure()) return;
+        }
+        ASSERT_EQ(Rpf(*editor), start);
+        while (Data().RedoList.Count() > 0) {
+            Data().RedoList.Redo(Data());
+            CheckLayout("redo");
+            if (HasFatalFailure()) return;
+        }
+        ASSERT_EQ(Rpf(*editor), end);
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "richtext/editor/RPUndoRecords.h"
 #include "richtext/model/RPMarker.h"
 
+#include <random>
+
 using namespace richtext;
 using namespace richtext::testing;
 
@@ -146,6 +148,94 @@ TEST_F(EditListsTest, AffectedListsOfARange) {
     ASSERT_TRUE(Data().CollectAffectedLists(TextOf(0), TextOf(2), false, lists));
     EXPECT_EQ(lists.MarkerPosition, 1);
     EXPECT_FALSE(Data().CollectAffectedLists(TextOf(4), TextOf(4), true, lists));
+}
+
+} // namespace
+
+namespace {
+
+// Seeded random selections with a text style, a paragraph style (set or
+// converted) or a list operation on them: after each the layout made in
+// parts equals a full one, and undoing everything gives back the RPF bytes
+// from before, redoing everything those from after.
+TEST_F(EditListsTest, RandomOperationsKeepLayoutAndUndoRedo) {
+    std::mt19937 rng;
+    auto pick = [&](int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(rng); };
+    const char* words[] = {"lorem ", "ipsum", " dolor sit ", "amet", "consectetur elit "};
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        SetUp();
+        rng.seed(seed);
+        editor->CurStyleConversion = [](TCustomRichPaneEdit&, int32_t Old, int32_t, int32_t User,
+                                        bool Text, int32_t& New,
+                                        bool) { New = Text ? User : (Old + User) % 4; };
+        editor->Clear();
+        TRPEditRPData& d = Data();
+        for (int32_t p = 0; p < 10; ++p) {
+            const int32_t para = pick(4);
+            for (int32_t i = 0, n = 1 + pick(3); i < n; ++i) {
+                std::string text;
+                for (int32_t w = pick(4); w >= 0; --w)
+                    text += words[pick(5)];
+                const int32_t style = pick(4);
+                if (style == 2)
+                    d.AppendUnicodeTextWithTag(std::u16string(text.begin(), text.end()), 2,
+                                               i == 0 ? para : -1, {});
+                else
+                    d.AppendRawText(text, style, i == 0 ? para : -1, {});
+            }
+            if (pick(3) == 0)
+                d.SetItemListInfo(d.GetItemCount() - 1, 1 + pick(2), false, 0, 0, pick(3));
+        }
+        editor->FormatDocument();
+        const std::string start = Rpf(*editor);
+        for (int32_t step = 0; step < 20; ++step) {
+            SCOPED_TRACE(step);
+            const int32_t count = d.GetItemCount();
+            int32_t a = pick(count), b = pick(count);
+            auto offset = [&](int32_t i) {
+                return d.GetItemStartOffset(i) +
+                       pick(d.GetItemEndOffset(i) - d.GetItemStartOffset(i) + 1);
+            };
+            int32_t ao = offset(a), bo = offset(b);
+            d.MoveOffListMarker(a, ao, true);
+            d.MoveOffListMarker(b, bo, true);
+            d.SetCaretAtItem(b, bo);
+            if (pick(4) != 0) d.SetSelectionBounds(a, ao, b, bo);
+            switch (pick(4)) {
+            case 0:
+                d.ApplyStyleConversion(pick(4), 0, pick(4) == 0);
+                break;
+            case 1:
+                d.BeginUndoItem(ugtPara, true);
+                d.ApplyParaStyleCore(pick(4), pick(2) * 2);
+                d.EndUndoItem();
+                break;
+            case 2:
+                d.ApplyListOperation(pick(3), 1 + pick(2), pick(5) - 2, 1 + pick(3), pick(2) == 0);
+                break;
+            default:
+                d.ApplyListOperation(0, 1 + pick(2), pick(3), 0, false);
+                break;
+            }
+            CheckLayout("step");
+            if (HasFailure()) return;
+        }
+        const std::string end = Rpf(*editor);
+        EXPECT_GT(d.UndoList.Count(), 10);
+        while (d.UndoList.Count() > 0) {
+            d.UndoList.Undo(d);
+            CheckLayout("undo");
+            if (HasFailure()) return;
+        }
+        ASSERT_EQ(Rpf(*editor), start);
+        while (d.RedoList.Count() > 0) {
+            d.RedoList.Redo(d);
+            CheckLayout("redo");
+            if (HasFailure()) return;
+        }
+        ASSERT_EQ(Rpf(*editor), end);
+    }
 }
 
 } // namespace

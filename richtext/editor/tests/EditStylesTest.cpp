@@ -4,11 +4,13 @@
 // one Undo and Redo giving back the RPF bytes from before and after.
 #include "EditTestSupport.h"
 
+#include "richtext/model/RPGraphicItem.h"
 #include "richtext/model/RPItem.h"
 #include "richtext/model/RPLabelItem.h"
 #include "richtext/model/RPUni.h"
 
 #include <functional>
+#include <tuple>
 
 using namespace richtext;
 using namespace richtext::testing;
@@ -168,6 +170,22 @@ TEST_F(TextStyles, SplitsConvertsAndRejoins) {
     }
 }
 
+TEST_F(TextStyles, TagsGoOnlyWhenTheEditorAsks) {
+    for (bool clear : {false, true}) {
+        SCOPED_TRACE(clear);
+        SetUp();
+        if (clear) editor->EditorOptions.Include(rpoClearTagOnStyleApp);
+        Data().AppendRawText("abcdef", 0, 0, TRPTag{7, {}});
+        editor->FormatDocument();
+        Select(0, 3, 0, 5);
+        Recorded(ugtTextStyle, [&] { Data().ApplyStyleConversion(1, 0, false); });
+        ASSERT_EQ(Items(), "ab/0/0 +cd/1/0 +ef/0/0");
+        EXPECT_EQ(Data().GetItemTag(0).Number, 7);
+        EXPECT_EQ(Data().GetItemTag(1).Number, clear ? 0 : 7);
+        EXPECT_EQ(Data().GetItemTag(2).Number, 7);
+    }
+}
+
 TEST_F(TextStyles, WholeParagraphsAndEveryItemOfTheRange) {
     Data().AddText("ab", 0, 0);
     Data().AppendRawText("cd", 1, -1, {});
@@ -245,6 +263,70 @@ TEST_F(TextStyles, ALabelConvertsItsTextStyleRecorded) {
     EXPECT_EQ(Data().GetItem(1)->GetAssociatedTextStyleNo(), 1);
     Data().UndoList.Undo(Data());
     EXPECT_EQ(Data().GetItem(1)->GetAssociatedTextStyleNo(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A picture standing in for an item with sub-documents (a table).
+class SubDocItem : public TRPGraphicItemInfo {
+public:
+    std::vector<std::tuple<int32_t, bool, int32_t>>* Calls = nullptr;
+    void ApplyConversionToSubDocs(int32_t UserData, bool InnerSelectionOnly,
+                                  int32_t Mode) override {
+        Calls->emplace_back(UserData, InnerSelectionOnly, Mode);
+    }
+};
+
+TEST_F(ParaStyles, ItemsWithSubDocumentsConvertOnlyWhenSelected) {
+    std::vector<std::tuple<int32_t, bool, int32_t>> conversions;
+    editor->Clear();
+    Data().AddText("a", 0, 0);
+    auto item = std::make_unique<SubDocItem>();
+    item->Image = std::make_unique<gui::TBitmap>(10, 10);
+    item->Calls = &conversions;
+    item->SetContinuesPrevItem(true);
+    SubDocItem& table = *item;
+    Data().AddItem({}, std::move(item));
+    Data().AppendRawText("b", 0, -1, {});
+    editor->FormatDocument();
+    // The caret at the item: its paragraph changes, its insides do not.
+    Data().SetCaretAtItem(1, 0);
+    Data().ApplyParaStyleCore(1, 0);
+    EXPECT_TRUE(conversions.empty());
+    EXPECT_EQ(Data().GetItemPara(1), 1);
+    // A selection over it converts inside it too.
+    Select(0, 1, 2, 2);
+    Data().ApplyParaStyleCore(2, 0);
+    ASSERT_EQ(conversions.size(), 1u);
+    EXPECT_EQ(conversions[0], std::make_tuple(2, false, 0));
+    // A selection inside it: the item does all the work.
+    Data().PartiallySelectedItem = &table;
+    Data().ApplyParaStyleCore(3, 4);
+    Data().ApplyStyleConversion(1, RPTextStylesConversion, false);
+    Data().PartiallySelectedItem = nullptr;
+    ASSERT_EQ(conversions.size(), 3u);
+    EXPECT_EQ(conversions[1], std::make_tuple(3, true, 4));
+    EXPECT_EQ(conversions[2], std::make_tuple(1, true, RPTextStylesConversion));
+    EXPECT_EQ(Data().GetItemPara(1), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ParaStyles, APageBreakAfterAnEditIsAStepOfItsOwn) {
+    Data().SetCaretAtItem(0, 2);
+    Recorded(ugtPara, [&] { Data().ApplyParaStyleCore(2, 0); });
+    const int32_t groups = Data().UndoList.Count();
+    Data().SetCaretAtItem(3, 1);
+    Data().InsertPageBreak();
+    EXPECT_TRUE(Data().GetItem(3)->GetPageBreakBefore());
+    ASSERT_EQ(Data().UndoList.Count(), groups + 1);
+    Data().UndoList.Undo(Data());
+    EXPECT_FALSE(Data().GetItem(3)->GetPageBreakBefore());
+    EXPECT_EQ(Data().GetItemPara(0), 2);
 }
 
 } // namespace
