@@ -171,6 +171,10 @@ public:
     // The caret item must be a horizontal line: ERichPaneError otherwise.
     void ChangeCurrentBreakInfo(uint8_t Width, TRPBreakLineStyle Style, gui::TColor Color,
                                 const TRPTag& Tag);
+    // The caret item must be a picture (ERichPaneError otherwise); without
+    // Graphic it keeps a copy of its own picture.
+    void ChangeCurrentPictureInfo(const std::string& Name, std::unique_ptr<gui::TGraphic> Graphic,
+                                  TRPVAlign VAlign, const TRPTag& Tag);
     // A picture becomes a hot picture and back (ItemNo below 0: the caret
     // item, in the innermost editor); other items are left alone.
     void ConvertToHotGraphic(int32_t ItemNo);

@@ -8,6 +8,7 @@
 #include "platform/rtl/Streams.h"
 #include "richtext/editor/RPEditRPData.h"
 #include "richtext/model/RPBreakItem.h"
+#include "richtext/model/RPFuncs.h"
 #include "richtext/model/RPGraphicItem.h"
 #include "richtext/model/RPHotGraphicItem.h"
 #include "richtext/model/RPItem.h"
@@ -279,6 +280,41 @@ void TCustomRichPaneEdit::ChangeCurrentBreakInfo(uint8_t Width, TRPBreakLineStyl
     data.UndoableReplaceItemObject(itemNo, data.GetRawItemText(itemNo), std::move(line));
     data.EndUndoItem();
     data.ReformatItem(false, itemNo, false);
+    Invalidate();
+    Change();
+}
+
+void TCustomRichPaneEdit::ChangeCurrentPictureInfo(const std::string& Name,
+                                                   std::unique_ptr<gui::TGraphic> Graphic,
+                                                   TRPVAlign VAlign, const TRPTag& Tag) {
+    if (TCustomRichPaneEdit* inner = GetInplaceEditor())
+        return inner->ChangeCurrentPictureInfo(Name, std::move(Graphic), VAlign, Tag);
+    if (!RequestEdit(false)) return;
+    TRPEditRPData& data = EditData();
+    const int32_t itemNo = data.GetCaretItemNo();
+    auto* old = dynamic_cast<TRPGraphicItemInfo*>(data.GetItem(itemNo));
+    if (!old) throw ERichPaneError("Can't get or set this kind of information for this item");
+    // The item's own picture stays with the undo record: the new item shows
+    // a copy of it.
+    if (!Graphic && old->Image) {
+        Graphic = RPCreateGraphic(old->Image->ClassType());
+        if (Graphic) Graphic->Assign(*old->Image);
+    }
+    const bool resized = !Graphic || !old->Image || VAlign != old->VAlign ||
+                         Graphic->GetWidth() != old->Image->GetWidth() ||
+                         Graphic->GetHeight() != old->Image->GetHeight();
+    const int32_t oldWidth = data.MeasureItemBeforeChange(itemNo);
+    std::unique_ptr<TCustomRPItemInfo> fresh = RPCreateItemOfClass(old->ClassType(), &data);
+    auto& picture = static_cast<TRPGraphicItemInfo&>(*fresh);
+    picture.AssignProperties(*old);
+    picture.Image = std::move(Graphic);
+    picture.PaletteImage.reset();
+    picture.VAlign = VAlign;
+    picture.Tag = Tag;
+    data.BeginUndoItem(ugtModifyItem, true);
+    data.UndoableReplaceItemObject(itemNo, Name, std::move(fresh));
+    data.EndUndoItem();
+    if (resized) data.ReformatItemAfterChange(itemNo, oldWidth);
     Invalidate();
     Change();
 }

@@ -8,6 +8,7 @@
 #include "platform/gui/Beep.h"
 #include "platform/gui/Bitmap.h"
 #include "richtext/model/RPBreakItem.h"
+#include "richtext/model/RPGraphicItem.h"
 #include "richtext/model/RPStyle.h"
 
 #include <QApplication>
@@ -465,7 +466,16 @@ TEST_F(EditControlTest, ItemPropertyChanges) {
     EXPECT_EQ(line->Tag.Number, 4);
     editor->ChangeItemTag(0, {8, ""});
     EXPECT_EQ(editor->GetUndoType(), ugtTag);
-    EXPECT_EQ(Data().UndoList.Count(), 5);
+    // The picture's own image: a copy is shown, the old one kept for undo.
+    Data().SetCaretAtItem(1, 1);
+    editor->ChangeCurrentPictureInfo("renamed", nullptr, rpvaMiddle, {3, ""});
+    auto* picture = dynamic_cast<TRPGraphicItemInfo*>(Data().GetItem(1));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->StyleNo, rpsHotPicture);
+    EXPECT_EQ(picture->VAlign, rpvaMiddle);
+    ASSERT_NE(picture->Image, nullptr);
+    EXPECT_EQ(picture->Image->GetWidth(), 12);
+    EXPECT_EQ(Data().UndoList.Count(), 6);
     CheckUndoRedo(before, "item properties");
 }
 
