@@ -8,6 +8,22 @@
 
 namespace richtext {
 
+namespace {
+
+// The number of a style equal to Copy (Old first), or of Copy appended to
+// Styles as a style of the document's own.
+template <class Infos, class Info, class Mask>
+int32_t EqualOrNewStyle(Infos& Styles, int32_t Old, const Info& Copy, const Mask& Properties) {
+    const int32_t found = Styles.FindEqualStyle(Old, Copy, Properties);
+    if (found >= 0) return found;
+    Info& added = *Styles.Add();
+    added.Assign(Copy);
+    added.Standard = false;
+    return Styles.Count() - 1;
+}
+
+} // namespace
+
 void TCustomRichPaneEdit::ApplyParaStyle(int32_t ParaNo) {
     if (TCustomRichPaneEdit* inner = GetInplaceEditor()) return inner->ApplyParaStyle(ParaNo);
     if (!RequestEdit(false)) return;
@@ -72,12 +88,7 @@ void TCustomRichPaneEdit::ApplyParaStyleTemplate(int32_t TemplateNo) {
             templates.ResetParaStyle(copy);
         else
             templates.GetItem(Template)->ApplyToParaStyle(copy, true);
-        New = styles.FindEqualStyle(Old, copy, RPAllParaInfoProperties);
-        if (New >= 0) return;
-        TParaInfo& added = *styles.Add();
-        added.Assign(copy);
-        added.Standard = false;
-        New = styles.Count() - 1;
+        New = EqualOrNewStyle(styles, Old, copy, RPAllParaInfoProperties);
     };
     TRPEditRPData& data = EditData();
     data.BeginUndoItem(ugtPara, true);
@@ -104,12 +115,7 @@ void TCustomRichPaneEdit::ApplyTextStyleTemplate(int32_t TemplateNo, bool ToWhol
             templates.ResetTextStyle(copy, paraStyle);
         else
             templates.GetItem(Template)->ApplyToTextStyle(copy, paraStyle, !WholeParagraphs);
-        New = styles.FindEqualStyle(Old, copy, RPAllFontInfoProperties);
-        if (New >= 0) return;
-        TFontInfo& added = *styles.Add();
-        added.Assign(copy);
-        added.Standard = false;
-        New = styles.Count() - 1;
+        New = EqualOrNewStyle(styles, Old, copy, RPAllFontInfoProperties);
     };
     EditData().ApplyStyleConversion(TemplateNo, 5, ToWholeParagraphs);
 }
