@@ -14,16 +14,15 @@
 #include "platform/gui/TrayIcon.h"
 #include "platform/gui/TreeView.h"
 #include "richtext/model/RPStyle.h"
-#include "richtext/view/RichPane.h"
+#include "richtext/editor/RichPaneEdit.h"
 
 #include <memory>
 #include <string>
 
 namespace chatapp {
 
-// The control the message editor and the viewer are made of: the view
-// control until the editing control joins, which then takes its place here.
-using TMessageEditControl = richtext::TRichPane;
+// The control the message editor and the viewer are made of.
+using TMessageEditControl = richtext::TRichPaneEdit;
 
 // The data object of a message-list node: the key of the node's row.
 class TmyNodeData : public gui::TTreeNodeData {

@@ -1,6 +1,7 @@
-// Typing one character into the middle of a document: the character goes
-// into the caret's text item with its undo record, the paragraphs around
-// it are laid out again in place and the caret is placed after it. The
+// Typing one character into the middle of a document through the editor
+// control: the character goes into the caret's text item with its undo
+// record, the paragraphs around it are laid out again in place and the
+// caret is placed after it. The
 // documents hold 100, 10,000 and 100,000 paragraphs of Czech text
 // (windows-1250, Liberation Sans 10, 96 pixels per inch) in an editor 600
 // pixels wide; the caret stands in the middle paragraph. Beside it a
@@ -32,22 +33,6 @@ const std::string& ParagraphText(int32_t i) {
     return all[static_cast<size_t>(i) % all.size()];
 }
 
-// One key: what the typing routine does for a character at the caret.
-void TypeCharacter(TRPEditRPData& d) {
-    const int32_t item = d.GetCaretItemNo();
-    const int32_t offset = d.GetCaretOffset();
-    const int32_t oldWidth = d.GetItemMinWidth(item);
-    std::string text = d.GetRawItemText(item);
-    text.insert(static_cast<size_t>(offset - 1), 1, 'x');
-    d.SetRawItemText(item, std::move(text));
-    d.UndoList.AddTyping(item, offset, false, nullptr);
-    if (d.ItemWidthChanged(item, oldWidth))
-        d.ReformatAfterEdit(true, d.CaretDrawItemNo, d.CaretDrawItemNo, 0);
-    else
-        d.FormatParasAroundDrawItems(d.CaretDrawItemNo, d.CaretDrawItemNo, 0, false);
-    d.SetCaretAtItem(item, offset + 1);
-}
-
 void BM_EditorTyping(benchmark::State& state) {
     gui::EnsureWidgetApplication();
     gui::SetScreenPixelsPerInch(96);
@@ -66,7 +51,9 @@ void BM_EditorTyping(benchmark::State& state) {
     d.SetCaretAtItem(middle, 10);
     int32_t typed = 0;
     for (auto _ : state) {
-        TypeCharacter(d);
+        // One key, as the keyboard types it: permission, the character with
+        // its undo step, the partial layout, the caret, the notification.
+        editor.TypeText(u"x");
         if (++typed == kRun) {
             state.PauseTiming();
             d.SetRawItemText(middle, original);

@@ -11,6 +11,7 @@ packages=(
     fonts-liberation2 fonts-dejavu-core
     unrtf # a benchmark peer: the RTF reader's speed is measured beside it
     xvfb xclip # the clipboard tests run on their own X server and read it back
+    xdotool x11-xserver-utils # the editor tests type into a real window there (xmodmap)
     libreoffice-writer-nogui # the office converters; the writer tests read RTF back with it
     poppler-utils # the printing tests read the pages of the PDFs they print (pdfinfo, pdftotext)
 )

@@ -4,6 +4,7 @@
 // it is logged and the event ends there.
 #include "platform/gui/CustomControl.h"
 
+#include "platform/gui/QtFont.h"
 #include "platform/gui/QtKeys.h"
 
 #include "platform/rtl/CodePage.h"
@@ -204,14 +205,21 @@ protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
         if (query == Qt::ImCursorRectangle && impl_ && impl_->CaretExists) return impl_->Caret;
         if (query == Qt::ImEnabled) return impl_ && impl_->CaretExists;
+        if (query == Qt::ImFont) {
+            TFont font;
+            bool own = false;
+            Guarded("InputMethodFont", [&] { own = impl_->Control.InputMethodFont(font); });
+            if (own) return QtFontOf(font);
+        }
         return QWidget::inputMethodQuery(query);
     }
     void inputMethodEvent(QInputMethodEvent* e) override {
-        // Composed text arrives as typed characters.
-        for (QChar ch : e->commitString()) {
-            char16_t key = ch.unicode();
-            Guarded("KeyPress", [&] { C().KeyPress(key); });
-        }
+        const QString text = e->commitString();
+        if (!text.isEmpty())
+            Guarded("InputMethodCommit", [&] {
+                C().InputMethodCommit({reinterpret_cast<const char16_t*>(text.utf16()),
+                                       static_cast<size_t>(text.size())});
+            });
         e->accept();
     }
     void timerEvent(QTimerEvent* e) override {
@@ -402,10 +410,12 @@ void ClientArea::keyPressEvent(QKeyEvent* e) {
         (key == VK_TAB && !all && !(code & dlgcWantTab) && !shift.Contains(ssCtrl)))
         return e->ignore();
     if (key) Guarded("KeyDown", [&] { C().KeyDown(key, shift); });
-    for (QChar ch : e->text()) {
-        char16_t c = ch.unicode();
-        Guarded("KeyPress", [&] { C().KeyPress(c); });
-    }
+    const QString text = e->text();
+    if (!text.isEmpty())
+        Guarded("TextInput", [&] {
+            C().TextInput({reinterpret_cast<const char16_t*>(text.utf16()),
+                           static_cast<size_t>(text.size())});
+        });
 }
 
 void TCustomControl::Impl::ReportSize() {
@@ -746,6 +756,13 @@ void TCustomControl::KeyUp(uint16_t& Key, TShiftState Shift) {
 
 void TCustomControl::KeyPress(char16_t& Key) {
     if (OnKeyPress) OnKeyPress(*this, Key);
+}
+
+void TCustomControl::TextInput(std::u16string_view Text) {
+    for (char16_t unit : Text) {
+        char16_t key = unit;
+        KeyPress(key);
+    }
 }
 
 void TCustomControl::FocusIn(TWinControl*) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace gui {
 
@@ -177,6 +178,13 @@ protected:
     virtual void KeyDown(uint16_t& Key, TShiftState Shift);
     virtual void KeyUp(uint16_t& Key, TShiftState Shift);
     virtual void KeyPress(char16_t& Key);
+    // The characters a key typed (a character beyond U+FFFF is one
+    // surrogate pair); the base hands each UTF-16 unit to KeyPress.
+    virtual void TextInput(std::u16string_view Text);
+    // The string an input method committed; the base types it as TextInput.
+    virtual void InputMethodCommit(std::u16string_view Text) { TextInput(Text); }
+    // The font the input method composes in; False for the platform's.
+    virtual bool InputMethodFont(TFont& /*Font*/) { return false; }
     // The keys the control wants (dlgcWant* bits); the base wants none.
     virtual uint32_t GetDlgCode() { return 0; }
     virtual void Timer(uint32_t /*Id*/) {}

@@ -389,7 +389,7 @@ void TRPEditRPData::MoveCaretOffListMarker(bool ToNext) {
         BuildCaretPositions(GetDrawItemStartOffset(CaretDrawItemNo) - 2);
     } else if (CaretDrawItemNo > 0) {
         --CaretDrawItemNo;
-        BuildCaretPositions(GetDrawItemEndOffset(CaretDrawItemNo) - 2);
+        BuildCaretPositionsAt(GetDrawItemEndOffset(CaretDrawItemNo));
     }
 }
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gui {
@@ -35,6 +36,8 @@ constexpr uint32_t rpstMergingEditedUndo = 0x8000;
 constexpr uint32_t rpstStylesFromCaret = 0x80000;
 constexpr uint32_t rpstApplyingStyles = 0x800000;
 constexpr uint32_t rpstInsertingText = 0x1000000;
+// A typed character asks for the edit: live spelling keeps its place.
+constexpr uint32_t rpstTyping = 0x10000000;
 // The view flag that lets a read-only editor resize and drag items still.
 constexpr uint16_t rpdfReadOnlyItemEditing = 0x200;
 
@@ -226,6 +229,48 @@ public:
     // width: whether a change from OldWidth may have moved the widest line.
     bool ItemWidthChanged(int32_t ItemNo, int32_t OldWidth);
 
+    // ---- typing and text insertion (RPEditTyping.cpp) ----
+    // A typed character or short string, in the current text style's
+    // encoding (UTF-16 bytes for a Unicode style); a refusal beeps.
+    void InsertStringAtCaret(const std::string& Text);
+    // Text split at CR, LF and FF into paragraphs (and at tabs into tab
+    // items when the sheet's SpacesInTab is below 1), inserted at the caret
+    // inside the caller's undo group. Characters the current style's code
+    // page cannot hold keep a Unicode style.
+    void InsertText(const std::string& Text, bool CaretBefore);
+    void InsertUnicodeText(std::u16string_view Text, bool CaretBefore);
+    // The rest of the stream as one-byte text (OEM code page when asked)
+    // or as UTF-16 with an optional byte-order mark; False on an error.
+    bool InsertTextFromStream(rtl::TStream& Stream, bool OemCharset);
+    bool InsertUnicodeTextFromStream(rtl::TStream& Stream);
+    // A Unicode text style like StyleNo: StyleNo itself, an equal Unicode
+    // style of the sheet, or a new one appended to it.
+    int32_t UnicodeVariantOf(int32_t StyleNo);
+    // Raw item text of Text in text style StyleNo, switching StyleNo to its
+    // Unicode variant when the style's code page cannot hold Text.
+    std::string EncodeForStyle(std::u16string_view Text, int32_t& StyleNo);
+
+    // ---- inserting an item at the caret (RPEditInsertItem.cpp) ----
+    // False (after a beep, the item freed) when refused; a list marker
+    // offered where it cannot go is dropped (Item nil) with True.
+    bool InsertItemAtCaret(std::unique_ptr<TCustomRPItemInfo>& Item, std::string Text,
+                           bool TakeNeighbourTag, bool CaretBefore);
+    bool InsertItemAtCaretCore(std::unique_ptr<TCustomRPItemInfo>& Item, std::string Text,
+                               bool TakeNeighbourTag, int32_t& Index, int32_t& ItemDelta,
+                               bool& WidthChanged);
+
+    // ---- caret movement keys (RPEditCaretKeys.cpp); True: at the edge ----
+    bool CaretLeft(bool Shift, bool Ctrl);
+    bool CaretRight(bool Shift, bool Ctrl);
+    bool CaretUp(bool Shift, bool Ctrl);
+    bool CaretDown(bool Shift, bool Ctrl);
+    bool CaretHome(bool Ctrl);
+    bool CaretEnd(bool Ctrl);
+    void CaretPageUp();
+    void CaretPageDown();
+    void CaretToPrevParaStart();
+    void CaretToNextParaEnd();
+
     // ---- document-level styles, lists and item resizing ----
     // (RPEditParaStyles.cpp, RPEditTextStyles.cpp, RPEditLists.cpp,
     // RPEditResizing.cpp.) None opens an undo group except where said; the
@@ -372,6 +417,8 @@ private:
     void AddRecord(std::unique_ptr<TRPUndoInfo> Record);
     void DrawCustomCaret(gui::TCanvas& Canvas);
     void EraseCustomCaret(gui::TCanvas& Canvas);
+    // Caret to draw item DrawItemNo at DrawOffset, off a list marker.
+    void MoveCaretToDrawItem(int32_t DrawItemNo, int32_t DrawOffset, bool Forward);
 
     // ---- helpers of the style and list operations ----
     struct TRPStyledSelection;

@@ -2,6 +2,7 @@
 
 #include "richtext/editor/RPEditRPData.h"
 #include "richtext/editor/RPUndoRecords.h"
+#include "richtext/editor/RichPaneEdit.h"
 #include "richtext/model/RPItem.h"
 #include "richtext/model/RPUni.h"
 
@@ -172,7 +173,10 @@ bool TRPUndoList::BeginItem(TRPUndoGroupType GroupType, const std::string& Group
     return true;
 }
 
-void TRPUndoList::AddInfo(std::unique_ptr<TRPUndoInfo> Record, TCustomRichPaneEdit*) {
+void TRPUndoList::AddInfo(std::unique_ptr<TRPUndoInfo> Record, TCustomRichPaneEdit* Editor) {
+    // Every recorded change is a change the close question must know of,
+    // whether or not a change notification follows it.
+    if (Editor) Editor->Modified = true;
     TRPUndoInfos* last = LastGroup();
     if (!last) throw ERichPaneError("Can't modify empty undo list");
     if (last->IsTypingGroup()) throw ERichPaneError("Incorrect adding into undo list");
@@ -188,6 +192,7 @@ void TRPUndoList::AddInfos(std::unique_ptr<TRPUndoInfos> Group, TCustomRichPaneE
 
 void TRPUndoList::AddTyping(int32_t ItemIndex, int32_t Offset, bool IsUnicode,
                             TCustomRichPaneEdit* Editor) {
+    if (Editor) Editor->Modified = true;
     if (UndoLimit == 0) return;
     if (LastGroup() && LastGroup()->Count() == 0) DeleteAndFree(Count() - 1);
     if (TRPUndoInfos* last = LastGroup(); last && last->Count() > 0)

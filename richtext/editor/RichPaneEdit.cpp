@@ -2,6 +2,9 @@
 
 #include "richtext/editor/RPEditRPData.h"
 
+#include "platform/gui/Beep.h"
+#include "richtext/model/RPStyle.h"
+
 namespace richtext {
 
 RTL_DEFINE_CLASS(TCustomRichPaneEdit, TCustomRichPane);
@@ -20,6 +23,8 @@ TCustomRichPaneEdit::TCustomRichPaneEdit(const TRPDataFactory& MakeData)
     VScrollDisableNoScroll = true;
     Flags =
         static_cast<uint16_t>((Flags | rpdfEditor) & ~(rpdfBuildJumps | rpdfUseExternalLeading));
+    // Navigation keys move the caret instead of scrolling the view.
+    KeyboardScroll = false;
 }
 
 TCustomRichPaneEdit::~TCustomRichPaneEdit() {
@@ -50,6 +55,141 @@ void TCustomRichPaneEdit::SetUndoLimit(int32_t Value) {
     EditData().UndoList.UndoLimit = Value;
 }
 
+// ---- the change protocol ----
+
+bool TCustomRichPaneEdit::RequestEdit(bool Forced) {
+    TRPEditRPData& data = EditData();
+    if (GetReadOnly() || !GetStyle() || (!Forced && data.MouseCaptureItem) || !DoChanging()) {
+        data.Beep();
+        return false;
+    }
+    data.EnsureCaretItem();
+    if (GetRootEditor().RPData().ClearSoftPageBreaks()) GetRootEditor().Invalidate();
+    return true;
+}
+
+bool TCustomRichPaneEdit::DoChanging() {
+    bool canEdit = true;
+    if (OnChanging) OnChanging(GetRootEditor(), canEdit);
+    return canEdit;
+}
+
+bool TCustomRichPaneEdit::BeginUndoItem(TRPUndoGroupType GroupType) {
+    return EditData().BeginUndoItem(GroupType, true);
+}
+
+void TCustomRichPaneEdit::ChangeUndoGroupDepth(bool Increase) {
+    EditData().ChangeUndoGroupDepth(Increase);
+}
+
+TRPUndoGroupType TCustomRichPaneEdit::GetUndoType() {
+    if (TCustomRichPaneEdit* inner = GetInplaceEditor())
+        if (TRPUndoGroupType type = inner->GetUndoType(); type != ugtNone) return type;
+    return EditData().UndoList.GetLastGroupType();
+}
+
+TRPUndoGroupType TCustomRichPaneEdit::GetRedoType() {
+    if (TCustomRichPaneEdit* inner = GetInplaceEditor())
+        if (TRPUndoGroupType type = inner->GetRedoType(); type != ugtNone) return type;
+    return EditData().RedoList.GetLastGroupType();
+}
+
+void TCustomRichPaneEdit::Undo() {
+    UndoOrRedo(false);
+}
+
+void TCustomRichPaneEdit::Redo() {
+    UndoOrRedo(true);
+}
+
+void TCustomRichPaneEdit::UndoOrRedo(bool Redo) {
+    if (GetReadOnly()) {
+        gui::MessageBeep();
+        return;
+    }
+    TRPEditRPData& data = EditData();
+    TRPUndoList& list = Redo ? static_cast<TRPUndoList&>(data.RedoList) : data.UndoList;
+    if (TCustomRichPaneEdit* inner = GetInplaceEditor()) {
+        if ((Redo ? inner->GetRedoType() : inner->GetUndoType()) != ugtNone)
+            inner->UndoOrRedo(Redo);
+        else if (list.GetLastGroupType() != ugtNone)
+            PostEvent(*this, Redo ? RPDeferredRedoMessage : RPDeferredUndoMessage);
+        return;
+    }
+    if (list.GetLastGroupType() != ugtNone) {
+        if (Redo)
+            data.RedoList.Redo(data);
+        else
+            data.UndoList.Undo(data);
+        DoChange(false);
+    } else {
+        data.Beep();
+    }
+    if (GetVisible() && CanFocus()) SetFocus();
+}
+
+void TCustomRichPaneEdit::ClearUndo() {
+    if (TCustomRichPaneEdit* inner = GetInplaceEditor()) inner->ClearUndo();
+    EditData().UndoList.Clear();
+    EditData().RedoList.Clear();
+}
+
+void TCustomRichPaneEdit::PostedEvent(uint32_t Message,
+                                      std::unique_ptr<gui::TPostedPayload> Payload) {
+    if (Message != RPDeferredUndoMessage && Message != RPDeferredRedoMessage)
+        return TCustomRichPane::PostedEvent(Message, std::move(Payload));
+    // The in-place editor (the table's part) closes before the outer
+    // document's group is undone.
+    EditData().ResetPartialSelection(nullptr);
+    if (Message == RPDeferredUndoMessage)
+        Undo();
+    else
+        Redo();
+}
+
+TCustomRichPaneEdit* TCustomRichPaneEdit::GetInplaceEditor() const {
+    return dynamic_cast<TCustomRichPaneEdit*>(EditData().GetInplaceEditor());
+}
+
+TCustomRichPaneEdit& TCustomRichPaneEdit::GetInnermostEditor() {
+    TCustomRichPaneEdit* editor = this;
+    while (TCustomRichPaneEdit* inner = editor->GetInplaceEditor())
+        editor = inner;
+    return *editor;
+}
+
+TCustomRichPaneEdit& TCustomRichPaneEdit::GetRootEditor() {
+    auto* root = dynamic_cast<TRPEditRPData*>(EditData().GetRealRootData());
+    TCustomRichPaneEdit* editor = root ? root->Editor() : nullptr;
+    return editor ? *editor : *this;
+}
+
+bool TCustomRichPaneEdit::IsCurTextStyleUnicode() {
+    return GetStyle() && GetStyle()->GetTextStyles().GetItem(GetEffectiveCurTextStyle())->Unicode;
+}
+
+void TCustomRichPaneEdit::SwitchToUnicodeStyle() {
+    if (!GetStyle() || IsCurTextStyleUnicode()) return;
+    const int32_t def = GetStyle()->DefUnicodeStyle;
+    if (def >= 0 && def < GetStyle()->GetTextStyles().Count()) SetCurTextStyle(def);
+}
+
+void TCustomRichPaneEdit::SwitchToUnicodeVariant() {
+    SwitchToUnicodeStyle();
+    if (!GetStyle() || IsCurTextStyleUnicode()) return;
+    TCustomRichPaneEdit& inner = GetInnermostEditor();
+    inner.SetCurTextStyle(inner.EditData().UnicodeVariantOf(GetEffectiveCurTextStyle()));
+}
+
+void TCustomRichPaneEdit::DoCaretGetOut(TRPGetOutDirection Direction) {
+    if (OnCaretGetOut) OnCaretGetOut(*this, Direction);
+}
+
+int32_t TCustomRichPaneEdit::GetEffectiveCurTextStyle() {
+    TRPEditRPData& data = GetInnermostEditor().EditData();
+    return data.ResolveStyleNo(data.CurTextStyleNo, data.CurParaStyleNo);
+}
+
 int32_t TCustomRichPaneEdit::GetCurTextStyleNo() const {
     return EditData().CurTextStyleNo;
 }
@@ -59,6 +199,7 @@ int32_t TCustomRichPaneEdit::GetCurParaStyleNo() const {
 }
 
 void TCustomRichPaneEdit::SetCurTextStyle(int32_t StyleNo) {
+    if (TCustomRichPaneEdit* inner = GetInplaceEditor()) return inner->SetCurTextStyle(StyleNo);
     TRPEditRPData& data = EditData();
     if (StyleNo == data.CurTextStyleNo && !(data.State & rpstActiveSubDataCleared)) return;
     data.State &= ~rpstActiveSubDataCleared;
@@ -67,6 +208,7 @@ void TCustomRichPaneEdit::SetCurTextStyle(int32_t StyleNo) {
 }
 
 void TCustomRichPaneEdit::SetCurParaStyle(int32_t StyleNo) {
+    if (TCustomRichPaneEdit* inner = GetInplaceEditor()) return inner->SetCurParaStyle(StyleNo);
     TRPEditRPData& data = EditData();
     if (StyleNo == data.CurParaStyleNo && !(data.State & rpstActiveSubDataCleared)) return;
     data.CurParaStyleNo = StyleNo;
@@ -74,15 +216,17 @@ void TCustomRichPaneEdit::SetCurParaStyle(int32_t StyleNo) {
 }
 
 void TCustomRichPaneEdit::DoCurTextStyleChanged() {
-    if (GetStyle() && !destroying_ && OnCurTextStyleChanged) OnCurTextStyleChanged(*this);
+    if (GetStyle() && !destroying_ && OnCurTextStyleChanged) OnCurTextStyleChanged(GetRootEditor());
 }
 
 void TCustomRichPaneEdit::DoCurParaStyleChanged() {
-    if (GetStyle() && !destroying_ && OnCurParaStyleChanged) OnCurParaStyleChanged(*this);
+    if (GetStyle() && !destroying_ && OnCurParaStyleChanged) OnCurParaStyleChanged(GetRootEditor());
 }
 
 void TCustomRichPaneEdit::DoChange(bool ClearRedo) {
+    EditData().UpdateResizer();
     Modified = true;
+    if (RPData().ClearSoftPageBreaks()) Invalidate();
     EditData().DeactivateJumps();
     if (ClearRedo) EditData().RedoList.Clear();
     if (OnChange) OnChange(*this);

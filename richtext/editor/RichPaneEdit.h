@@ -1,14 +1,18 @@
 // The editor control: a view whose document (TRPEditRPData) can be
-// changed, with the editing switches, the current text and paragraph styles
-// and their notifications, the change notification and the caret events.
-// Keyboard input, the editing API and the clipboard come later; what the
-// document data already calls is here.
+// changed, with the editing switches, the change protocol (RequestEdit,
+// OnChanging, Change, Modified), the current text and paragraph styles,
+// deferred undo and redo, keyboard and input-method input and the editing
+// API; every caret operation goes to the innermost (in-place) editor.
+// RichPaneEdit.cpp holds the protocol, RichPaneEditKeys.cpp the keyboard,
+// RichPaneEditOps.cpp the editing API.
 #pragma once
 
 #include "platform/rtl/BitSet.h"
+#include "richtext/editor/RPUndoList.h"
 #include "richtext/view/RichPane.h"
 
 #include <functional>
+#include <string>
 
 namespace richtext {
 
@@ -28,6 +32,15 @@ enum TRPEditorOption {
 using TRPEditorOptions = rtl::TSet<TRPEditorOption, 16>;
 
 class TCustomRichPaneEdit;
+enum TRPGetOutDirection { rpdLeft, rpdUp, rpdRight, rpdDown, rpdTop, rpdBottom };
+using TRPChangingEvent = std::function<void(TCustomRichPaneEdit&, bool& CanEdit)>;
+using TRPStyleConversionEvent =
+    std::function<void(TCustomRichPaneEdit&, int32_t StyleNo, int32_t UserData, bool AppliedToText,
+                       int32_t& NewStyleNo)>;
+using TRPOnCaretGetOutEvent = std::function<void(TCustomRichPaneEdit&, TRPGetOutDirection)>;
+using TRPItemTextEditEvent =
+    std::function<void(TCustomRichPaneEdit&, const std::string& OldText, TCustomRPData& RPData,
+                       int32_t ItemNo, TRPTag& NewTag, int32_t& NewStyleNo)>;
 using TRPDrawCustomCaretEvent =
     std::function<void(TCustomRichPaneEdit&, gui::TCanvas&, const gui::TRect&)>;
 using TRPMeasureCustomCaretEvent = std::function<void(TCustomRichPaneEdit&, gui::TRect&)>;
@@ -36,6 +49,9 @@ using TRPMeasureCustomCaretEvent = std::function<void(TCustomRichPaneEdit&, gui:
 constexpr uint16_t rpdfEditor = 0x0080;
 // The window timer of the custom caret.
 constexpr uint32_t RPCustomCaretTimerId = 3;
+// Posted by Undo and Redo to run after an open in-place editor closed.
+constexpr uint32_t RPDeferredUndoMessage = 0x0400 + 13;
+constexpr uint32_t RPDeferredRedoMessage = 0x0400 + 14;
 
 class TCustomRichPaneEdit : public TCustomRichPane {
 public:
@@ -44,11 +60,17 @@ public:
 
     RTL_DECLARE_CLASS;
 
+    // Set by every recorded change and every change notification.
     bool Modified = false;
     TRPEditorOptions EditorOptions = TRPEditorOptions::FromMask(18);
+    uint8_t AcceptDragDropFormats = 191;
     int32_t CustomCaretInterval = 0;
     std::function<void(TCustomRichPaneEdit&)> OnCurParaStyleChanged, OnCurTextStyleChanged,
         OnChange, OnCaretMove;
+    TRPChangingEvent OnChanging;
+    TRPStyleConversionEvent OnStyleConversion, OnParaStyleConversion;
+    TRPOnCaretGetOutEvent OnCaretGetOut;
+    TRPItemTextEditEvent OnItemTextEdit;
     TRPDrawCustomCaretEvent OnDrawCustomCaret;
     TRPMeasureCustomCaretEvent OnMeasureCustomCaret;
     // The conversion the style operations ask for each style they change:
@@ -65,8 +87,37 @@ public:
     int32_t GetUndoLimit() const;
     void SetUndoLimit(int32_t Value);
 
+    // ---- the change protocol (RichPaneEdit.cpp) ----
+    // Whether an edit may start now; a refusal beeps.
+    virtual bool RequestEdit(bool Forced);
+    bool RequestEditForced() { return RequestEdit(true); }
+    bool DoChanging();
+    bool BeginUndoItem(TRPUndoGroupType GroupType);
+    void ChangeUndoGroupDepth(bool Increase);
+    TRPUndoGroupType GetUndoType();
+    TRPUndoGroupType GetRedoType();
+    virtual void Undo();
+    virtual void Redo();
+    void ClearUndo();
+    // The open in-place editor when it is an editor, else nil.
+    TCustomRichPaneEdit* GetInplaceEditor() const;
+    TCustomRichPaneEdit& GetInnermostEditor();
+    TCustomRichPaneEdit& GetRootEditor();
+    // Before Unicode input: DefUnicodeStyle becomes current unless the
+    // current style already is a Unicode style.
+    void SwitchToUnicodeStyle();
+    // A Unicode style that looks like the current one, made when the sheet
+    // has none, so that text the current code page cannot hold keeps its
+    // characters.
+    void SwitchToUnicodeVariant();
+    bool IsCurTextStyleUnicode();
+    void DoCaretGetOut(TRPGetOutDirection Direction);
+
     int32_t GetCurTextStyleNo() const;
     int32_t GetCurParaStyleNo() const;
+    // The innermost editor's current text style resolved through its
+    // current paragraph style: the style inserted text receives.
+    int32_t GetEffectiveCurTextStyle();
     // Store the style and notify, unless it is the current one and no
     // re-announcement is asked for.
     void SetCurTextStyle(int32_t StyleNo);
@@ -82,9 +133,111 @@ public:
     int32_t GetCaretItemNo() const;
     int32_t GetCaretOffset() const;
 
+    // ---- the editing API (RichPaneEditOps.cpp); refusals answer False ----
+    bool BeginInsertItem();
+    void EndInsertItem();
+    // Takes the item in every case: inserted, or freed when refused.
+    bool InsertItem(const std::string& Name, std::unique_ptr<TCustomRPItemInfo> Item);
+    bool InsertHLine(uint8_t Width, TRPBreakLineStyle Style, gui::TColor Color);
+    bool InsertTab();
+    bool InsertPicture(const std::string& Name, std::unique_ptr<gui::TGraphic> Graphic,
+                       TRPVAlign VAlign);
+    bool InsertTaggedText(const std::string& Text, const TRPTag& Tag);
+    // One-byte text in the style sheet's code page.
+    bool InsertText(const std::string& Text, bool CaretBefore);
+    bool InsertUnicodeText(std::u16string_view Text, bool CaretBefore);
+    // What the focused editor's own input handlers type: no forwarding.
+    bool InsertRawUnicodeText(std::u16string_view Text);
+    // False when the file cannot be read or the edit was refused.
+    bool InsertTextFile(const std::string& FileName, bool OemCharset);
+    bool InsertUnicodeTextFile(const std::string& FileName);
+    bool InsertTextFromStream(rtl::TStream& Stream, bool OemCharset);
+    bool InsertUnicodeTextFromStream(rtl::TStream& Stream);
+    virtual void DeleteSelection();
+    bool CanDeleteSelection();
+    void InsertPageBreak();
+    void RemovePageBreak();
+    void ChangeItemText(int32_t ItemNo, const std::string& NewText);
+    void ChangeItemTag(int32_t ItemNo, const TRPTag& Tag);
+    void ChangeCurrentTag(const TRPTag& Tag);
+    void ChangeItemExtraIntProperty(int32_t ItemNo, TRPExtraItemProperty Prop, int32_t Value,
+                                    bool AutoReformat);
+    void ChangeCurrentItemExtraIntProperty(TRPExtraItemProperty Prop, int32_t Value,
+                                           bool AutoReformat);
+    void ChangeItemExtraStrProperty(int32_t ItemNo, TRPExtraItemStrProperty Prop,
+                                    const std::string& Value, bool Notify);
+    void ChangeCurrentItemExtraStrProperty(TRPExtraItemStrProperty Prop, const std::string& Value,
+                                           bool Notify);
+    // The caret item must be a horizontal line: ERichPaneError otherwise.
+    void ChangeCurrentBreakInfo(uint8_t Width, TRPBreakLineStyle Style, gui::TColor Color,
+                                const TRPTag& Tag);
+    // The caret item must be a picture (ERichPaneError otherwise); without
+    // Graphic it keeps a copy of its own picture.
+    void ChangeCurrentPictureInfo(const std::string& Name, std::unique_ptr<gui::TGraphic> Graphic,
+                                  TRPVAlign VAlign, const TRPTag& Tag);
+    // A picture becomes a hot picture and back (ItemNo below 0: the caret
+    // item, in the innermost editor); other items are left alone.
+    void ConvertToHotGraphic(int32_t ItemNo);
+    void ConvertToPicture(int32_t ItemNo);
+    void CutSelection();
+    int32_t MeasureCurrentItemBeforeChange();
+    void ReformatCurrentItemAfterChange(int32_t OldWidth);
+    TCustomRPItemInfo* GetCurrentItem();
+    int32_t GetCurrentItemStyle();
+    TRPTag GetCurrentItemTag();
+    std::string GetCurrentItemText();
+    // Options: 1 match case, 2 downward, 4 whole words only.
+    bool SearchText(const std::string& Text, uint32_t Options);
+    bool GetMisspellingAtCaret(bool SelectIt, std::string& Word, int32_t& StyleNo);
+
+    // ---- styles and lists (RichPaneEditStyles.cpp) ----
+    void ApplyParaStyle(int32_t ParaNo);
+    // A text style with style protection keeps its number in the text.
+    void ApplyTextStyle(int32_t StyleNo);
+    // Through OnStyleConversion / OnParaStyleConversion with UserData.
+    void ConvertTextStyles(int32_t UserData);
+    void ConvertParaStyles(int32_t UserData);
+    // The template (an index of the sheet's templates; below 0 the normal
+    // one) applied to copies of the styles, equal styles reused.
+    void ApplyParaStyleTemplate(int32_t TemplateNo);
+    void ApplyTextStyleTemplate(int32_t TemplateNo, bool ToWholeParagraphs);
+    // The last argument of ApplyParaList and RemoveParaLists has no effect.
+    void ApplyParaList(int32_t ListNo, int32_t ListLevel, int32_t StartFrom, bool UseStartFrom,
+                       bool Reserved);
+    void RemoveParaLists(bool Reserved);
+    void ShiftListLevels(int32_t Delta);
+
+    // ---- keyboard and input methods (RichPaneEditKeys.cpp) ----
+    static bool IsUndoShortcut(gui::TShiftState Shift, uint16_t Key);
+    static bool IsRedoShortcut(gui::TShiftState Shift, uint16_t Key);
+    static bool IsCutShortcut(gui::TShiftState Shift, uint16_t Key);
+    static bool IsPasteShortcut(gui::TShiftState Shift, uint16_t Key);
+    // Types text that arrived as characters (a key, a composed string):
+    // each character, a surrogate pair as one, with its own undo step.
+    void TypeText(std::u16string_view Text);
+    // A character given as one code; beyond U+FFFF it is a surrogate pair.
+    void TypeCodePoint(uint32_t Code);
+    // The keys' edits (RichPaneEditDeleting.cpp): the character or word
+    // before or after the caret, a new paragraph or line.
+    void DoBackspace(bool Ctrl);
+    void DoDelete(bool Ctrl);
+    void DoEnter(bool Shift);
+    // The font an input method composes in: the current text style's.
+    void GetInputMethodFont(gui::TFont& Font);
+
 protected:
     // For an editor whose document is of a class of its own.
     explicit TCustomRichPaneEdit(const TRPDataFactory& MakeData);
+
+    void KeyDown(uint16_t& Key, gui::TShiftState Shift) override;
+    void KeyUp(uint16_t& Key, gui::TShiftState Shift) override;
+    void KeyPress(char16_t& Key) override;
+    void TextInput(std::u16string_view Text) override;
+    void InputMethodCommit(std::u16string_view Text) override;
+    bool InputMethodFont(gui::TFont& Font) override;
+    uint32_t GetDlgCode() override;
+    void PostedEvent(uint32_t Message, std::unique_ptr<gui::TPostedPayload> Payload) override;
+
     void Paint(gui::TCanvas& Canvas, const gui::TRect& ClipRect) override;
     void Timer(uint32_t Id) override;
     void FocusIn(gui::TWinControl* Previous) override;
@@ -93,6 +246,19 @@ protected:
     void HScrolled() override;
 
 private:
+    // RequestEdit for a typed key: live spelling keeps its place.
+    bool RequestTypingEdit();
+    // Types one character (one or two UTF-16 units) at the caret.
+    void TypeCharacter(std::u16string_view Character);
+    bool MoveCaretByKey(uint16_t Key, gui::TShiftState Shift);
+    // The insertion protocol around Insert: BeginInsertItem, then
+    // EndInsertItem whatever happens; False when refused.
+    bool RunInsertion(bool InsertingText, const std::function<bool()>& Insert);
+    void ConvertPictureItem(int32_t ItemNo, bool ToHotPicture);
+    // Undo (Redo false) or Redo of this editor or of the open cell editor.
+    void UndoOrRedo(bool Redo);
+    // The current key's characters were typed by its key-down handling.
+    bool keyTyped_ = false;
     bool readOnly_ = false;
     bool destroying_ = false;
 };

@@ -169,19 +169,7 @@ protected:
             Step();
             CheckLayout("seed " + std::to_string(Seed) + " step " + std::to_string(step));
         }
-        const std::string end = Rpf(*editor);
-        int32_t undone = 0;
-        while (Data().UndoList.Count() > 0) {
-            Data().UndoList.Undo(Data());
-            CheckLayout("seed " + std::to_string(Seed) + " undo " + std::to_string(++undone));
-        }
-        ASSERT_EQ(Rpf(*editor), start) << "seed " << Seed;
-        int32_t redone = 0;
-        while (Data().RedoList.Count() > 0) {
-            Data().RedoList.Redo(Data());
-            CheckLayout("seed " + std::to_string(Seed) + " redo " + std::to_string(++redone));
-        }
-        ASSERT_EQ(Rpf(*editor), end) << "seed " << Seed;
+        CheckUndoRedo(start, "seed " + std::to_string(Seed));
     }
 };
 

@@ -3,7 +3,9 @@
 // items of a layout in a comparable form.
 #pragma once
 
+#include "platform/gui/Graphic.h"
 #include "platform/gui/tests/GuiTestSupport.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Streams.h"
 #include "richtext/editor/RPEditRPData.h"
 #include "richtext/editor/RichPaneEdit.h"
@@ -25,6 +27,8 @@ protected:
     void SetUp() override {
         gui::EnsureWidgetApplication();
         GuiTest::SetUp();
+        // Pictures come back from RPF by their class names.
+        gui::RegisterGraphicClasses();
         FillLayoutSheet(sheet);
         TParaInfos& paras = sheet.GetParaStyles();
         TParaInfo& spaced = *paras.Add();
@@ -76,12 +80,50 @@ protected:
         copy->FormatDocument();
         return Layout(copy->EditData());
     }
+    // Undoing every group gives Before back, redoing them the bytes of now;
+    // the layout stays equal to a full one at every step.
+    void CheckUndoRedo(const std::string& Before, const std::string& What) {
+        const std::string after = Rpf(*editor);
+        CheckLayout(What);
+        for (int32_t undone = 1; Data().UndoList.Count() > 0; ++undone) {
+            editor->Undo();
+            CheckLayout(What + " undo " + std::to_string(undone));
+        }
+        EXPECT_EQ(Rpf(*editor), Before) << What;
+        for (int32_t redone = 1; Data().RedoList.Count() > 0; ++redone) {
+            editor->Redo();
+            CheckLayout(What + " redo " + std::to_string(redone));
+        }
+        EXPECT_EQ(Rpf(*editor), after) << What;
+    }
     // The editor's layout, made in parts by edits, equals a full layout.
     void CheckLayout(const std::string& What) {
         const std::vector<std::string> partial = Layout(Data()), full = FullLayoutOfCopy();
         for (size_t i = 0; i < std::min(partial.size(), full.size()); ++i)
             ASSERT_EQ(partial[i], full[i]) << What;
         ASSERT_EQ(partial.size(), full.size()) << What;
+    }
+    // One line per item: "P" a paragraph start, "L" a new line, "+" going
+    // on in the line, "^" a page break before it; then the style and the
+    // text (UTF-8), or the kind of a non-text item.
+    static std::string DumpLines(TRPEditRPData& d) {
+        std::string out;
+        for (int32_t i = 0; i < d.GetItemCount(); ++i) {
+            const TCustomRPItemInfo& item = *d.GetItem(i);
+            out += item.IsParaStart() ? "P" : item.GetBR() ? "L" : "+";
+            if (item.GetPageBreakBefore()) out += "^";
+            if (item.StyleNo >= 0) {
+                const std::string& raw = d.GetRawItemText(i);
+                out += std::to_string(item.StyleNo) + " '" +
+                       (RPIsUnicodeText(item.ItemOptions) ? rtl::Utf16ToUtf8(RPRawToWideString(raw))
+                                                          : rtl::AnsiToUtf8(raw)) +
+                       "'";
+            } else {
+                out += "item" + std::to_string(item.StyleNo);
+            }
+            out += "\n";
+        }
+        return out;
     }
     // Items in one line: "P" a paragraph start, "L" a line break, "+" an
     // item continuing its line; then the text (UTF-16 beyond ASCII as

@@ -1,0 +1,104 @@
+// Typing into a real editor window on a private X server: another program
+// (xdotool) types Czech text and a character beyond U+FFFF through the
+// keyboard, and an input method's commit lands at the caret.
+#include "EditTestSupport.h"
+#include "platform/gui/tests/XvfbServer.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+using namespace richtext;
+using namespace richtext::testing;
+
+namespace {
+
+class EditorXvfbTest : public EditorTest {
+protected:
+    void SetUp() override {
+        if (!XvfbServer::Shared().Running()) GTEST_SKIP() << "Xvfb is not installed";
+        if (RunOnDisplay("command -v xdotool").empty() ||
+            RunOnDisplay("command -v xmodmap").empty())
+            GTEST_SKIP() << "xdotool or xmodmap is not installed";
+        EditorTest::SetUp();
+        QWidget* window = editor->Widget();
+        window->show();
+        window->activateWindow();
+        editor->SetFocus();
+        for (int i = 0; i < 200 && !editor->Focused(); ++i)
+            QTest::qWait(10);
+        ASSERT_TRUE(editor->Focused());
+    }
+    // The document's text, paragraphs on lines of their own.
+    std::string Text() {
+        std::string out;
+        TRPEditRPData& d = Data();
+        for (int32_t i = 0; i < d.GetItemCount(); ++i) {
+            if (i > 0 && d.GetItem(i)->IsParaStart()) out += "\n";
+            const std::string& raw = d.GetRawItemText(i);
+            out += RPIsUnicodeText(d.GetItemOptions(i)) ? rtl::Utf16ToUtf8(RPRawToWideString(raw))
+                                                        : rtl::AnsiToUtf8(raw);
+        }
+        return out;
+    }
+    // Runs a command on the display while this program's event loop runs.
+    static void Run(const std::string& Command) {
+        std::atomic<bool> finished = false;
+        std::thread typist([&] {
+            RunOnDisplay(Command);
+            finished = true;
+        });
+        while (!finished)
+            QTest::qWait(5);
+        typist.join();
+        QTest::qWait(100);
+    }
+    // Types Text (UTF-8) with xdotool. Its characters beyond ASCII get keys
+    // of their own first: xdotool would otherwise remap one key for each
+    // and restore it at once, racing the window's reading of the new map.
+    static void Type(const std::string& Text) {
+        std::string map = "xmodmap";
+        int32_t keycode = 200;
+        for (char32_t c : QString::fromStdString(Text).toUcs4())
+            if (c >= 0x80) {
+                char name[16];
+                std::snprintf(name, sizeof name, "U%04X", static_cast<unsigned>(c));
+                map += " -e 'keycode " + std::to_string(keycode++) + " = " + name + "'";
+            }
+        Run(map);
+        Run("xdotool type --delay 20 '" + Text + "'");
+    }
+};
+
+TEST_F(EditorXvfbTest, TypedCzechAndABeyondThePlaneCharacterReachTheDocument) {
+    const std::string typed = "Příliš žluťoučký kůň úpěl ďábelské ódy \U0001F600!";
+    Type(typed);
+    EXPECT_EQ(Text(), typed);
+    // Backwards through the typing: the last character first, the pair as
+    // one.
+    editor->Undo();
+    editor->Undo();
+    EXPECT_EQ(Text(), "Příliš žluťoučký kůň úpěl ďábelské ódy ");
+    Run("xdotool key Return BackSpace Return");
+    Type("Šťáva");
+    EXPECT_EQ(Text(), "Příliš žluťoučký kůň úpěl ďábelské ódy \nŠťáva");
+}
+
+TEST_F(EditorXvfbTest, AnInputMethodCommitLandsAtTheCaret) {
+    editor->Clear();
+    Data().AddText("ab", 0, 0);
+    editor->FormatDocument();
+    Data().SetCaretAtItem(0, 2);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("ďó"));
+    QApplication::sendEvent(QApplication::focusWidget(), &commit);
+    EXPECT_EQ(Text(), "aďób");
+    EXPECT_EQ(editor->GetCaretOffset(), 4);
+}
+
+} // namespace
