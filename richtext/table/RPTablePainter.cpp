@@ -90,15 +90,7 @@ void TRPTablePainter::Paint(int32_t Left, int32_t Top, bool DrawSelected) {
     if (drawVRules) VerticalRules(frame, Left, drawHRules);
     if (drawHRules) HorizontalRules(frame, Left, Top, firstRow, drawVRules);
 
-    TRPTableBorder border;
-    border.Box = frame;
-    border.Width = t_.BorderWidth;
-    border.LightColor = t_.BorderLightColor;
-    border.Color = t_.BorderColor;
-    border.BackgroundColor = t_.Rows->MainRPData ? t_.Rows->MainRPData->GetColor() : gui::clNone;
-    border.Style = t_.BorderStyle;
-    border.VisibleBorders = t_.VisibleBorders.get();
-    DrawBorder(border);
+    DrawBorder(TableBorder(frame));
 
     const int32_t rows = t_.GetRowCount(), cols = t_.GetColCount();
     if (rows == 0 || cols == 0 || info.RowStarts.Count() < rows) return;
@@ -224,8 +216,26 @@ void TRPTablePainter::PaintCell(TRPTableCellData& Cell, int32_t Row, int32_t Col
             canvas_, {visible.Left - x, visible.Top - y, visible.Right - x, visible.Bottom - y},
             false, false, false, false);
     }
+    DrawBorder(CellBorder(Cell, Row, Col, box));
+}
+
+TRPTableBorder TRPTablePainter::TableBorder(const gui::TRect& Frame) const {
     TRPTableBorder border;
-    border.Box = {box.Left - cby, box.Top - cby, box.Right + cby, box.Bottom + cby};
+    border.Box = Frame;
+    border.Width = t_.BorderWidth;
+    border.LightColor = t_.BorderLightColor;
+    border.Color = t_.BorderColor;
+    border.BackgroundColor = t_.Rows->MainRPData ? t_.Rows->MainRPData->GetColor() : gui::clNone;
+    border.Style = t_.BorderStyle;
+    border.VisibleBorders = t_.VisibleBorders.get();
+    return border;
+}
+
+TRPTableBorder TRPTablePainter::CellBorder(const TRPTableCellData& Cell, int32_t Row, int32_t Col,
+                                           const gui::TRect& Box) const {
+    const int32_t cby = t_.ScaleY(t_.CellBorderWidth);
+    TRPTableBorder border;
+    border.Box = {Box.Left - cby, Box.Top - cby, Box.Right + cby, Box.Bottom + cby};
     border.Width = t_.CellBorderWidth;
     border.Color = Cell.BorderColor != gui::clNone ? Cell.BorderColor : t_.CellBorderColor;
     border.LightColor =
@@ -235,7 +245,7 @@ void TRPTablePainter::PaintCell(TRPTableCellData& Cell, int32_t Row, int32_t Col
     border.VisibleBorders = Cell.VisibleBorders.get();
     border.Row = Row;
     border.Col = Col;
-    DrawBorder(border);
+    return border;
 }
 
 // ---- borders ----

@@ -37,6 +37,10 @@ public:
 
     void Paint(int32_t Left, int32_t Top, bool DrawSelected);
     void DrawBorder(const TRPTableBorder& Border);
+    // The table's outer border around Frame, and a cell's around its box.
+    TRPTableBorder TableBorder(const gui::TRect& Frame) const;
+    TRPTableBorder CellBorder(const TRPTableCellData& Cell, int32_t Row, int32_t Col,
+                              const gui::TRect& Box) const;
 
     bool Editable = false;
     bool GridAllowed = true;

@@ -1,12 +1,26 @@
 // What printing asks of a table: whether its heading rows can repeat on
-// every page, whether a row in a range starts a new page, and the table's
-// and the painted cell's background behind printed content.
+// every page, whether a row in a range starts a new page, the table's and
+// the painted cell's background behind printed content, and the draw item
+// the printing library makes for it.
 #include "richtext/table/RPTableBackground.h"
 #include "richtext/table/RPTableItem.h"
+#include "richtext/table/RPTablePrintItem.h"
 
 #include <algorithm>
 
 namespace richtext {
+
+std::function<std::unique_ptr<TRPTablePrintDrawItem>(TRPTableItemInfo&, TCustomRPData&)>
+    RPTableCreatePrintingDrawItem;
+
+std::unique_ptr<TRPDrawLineInfo>
+TRPTableItemInfo::CreatePrintingDrawItem(TCustomRPData* RPData, const TRPScreenDeviceInfo& Sad) {
+    if (RPTableCreatePrintingDrawItem && RPData)
+        if (std::unique_ptr<TRPTablePrintDrawItem> item =
+                RPTableCreatePrintingDrawItem(*this, *RPData))
+            return item;
+    return TRPFullLineItemInfo::CreatePrintingDrawItem(RPData, Sad);
+}
 
 bool TRPTableItemInfo::CanRepeatHeadingRows() const {
     const int32_t h = std::min(HeadingRowCount, GetRowCount());

@@ -29,6 +29,10 @@ public:
     // empty document has one empty page.
     void BreakPages(int32_t FirstTextHeight, int32_t TextHeight, int32_t FirstPageStartY,
                     int32_t NextPageStartY);
+    // The same with the text height of each page (pages beyond the list
+    // have its last); not empty.
+    void BreakPages(const std::vector<int32_t>& TextHeights, int32_t FirstPageStartY,
+                    int32_t NextPageStartY);
     // The draw items of page PageNo (from 1).
     TRPPageRange GetDrawItemsRange(int32_t PageNo) const;
     // Whether the first lines that must stay together fit into Height.

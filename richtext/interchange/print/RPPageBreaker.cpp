@@ -2,6 +2,7 @@
 #include "richtext/interchange/print/RPMultiPagePtblRPData.h"
 
 #include "richtext/interchange/print/RPPrintedFootnote.h"
+#include "richtext/interchange/print/RPTablePrint.h"
 #include "richtext/model/RPFuncs.h"
 #include "richtext/model/RPNote.h"
 
@@ -92,6 +93,16 @@ size_t TCustomMultiPagePtblRPData::FindBreak(const std::vector<TLine>& Lines, si
 
 void TCustomMultiPagePtblRPData::BreakPages(int32_t FirstTextHeight, int32_t TextHeight,
                                             int32_t FirstPageStartY, int32_t NextPageStartY) {
+    BreakPages({FirstTextHeight, TextHeight}, FirstPageStartY, NextPageStartY);
+}
+
+void TCustomMultiPagePtblRPData::BreakPages(const std::vector<int32_t>& TextHeights,
+                                            int32_t FirstPageStartY, int32_t NextPageStartY) {
+    // Pages beyond the list have the last height.
+    auto heightOf = [&](size_t page) {
+        return TextHeights[std::min(page, TextHeights.size() - 1)];
+    };
+    const int32_t lastHeight = TextHeights.back();
     Pages.clear();
     EndY = FirstPageStartY;
     const std::vector<TLine> lines = BuildLines();
@@ -99,7 +110,7 @@ void TCustomMultiPagePtblRPData::BreakPages(int32_t FirstTextHeight, int32_t Tex
         Pages.emplace_back();
         return;
     }
-    int32_t startY = FirstPageStartY, height = FirstTextHeight;
+    int32_t startY = FirstPageStartY, height = heightOf(0);
     size_t firstLine = 0;
     int32_t pageTop = 0, reserve = 0;
     // The footnotes of the current page with the line that brought each.
@@ -125,7 +136,7 @@ void TCustomMultiPagePtblRPData::BreakPages(int32_t FirstTextHeight, int32_t Tex
         EndY = startY + page.DocumentHeight;
         NotifyFormatting(static_cast<int32_t>(Pages.size()), 1);
         startY = NextPageStartY;
-        height = TextHeight;
+        height = heightOf(Pages.size());
     };
 
     begin(0, 0, lines[0].Top);
@@ -141,7 +152,10 @@ void TCustomMultiPagePtblRPData::BreakPages(int32_t FirstTextHeight, int32_t Tex
         auto* split = line.First == line.Last
                           ? dynamic_cast<TRPMultiDrawItemInfo*>(DrawLines.GetItem(line.First))
                           : nullptr;
-        if (split && line.Bottom - pageTop > avail && split->InitSplit()) {
+        // A table with rows that start new pages is cut even where it fits.
+        auto* table = dynamic_cast<TRPTablePrintInfo*>(split);
+        const bool forced = table && table->HasRowPageBreaks();
+        if (split && (line.Bottom - pageTop > avail || forced) && split->InitSplit()) {
             int32_t room = pageTop + avail - split->Top;
             if (first || split->CanSplitFirst(room)) {
                 if (first) Pages.back().StartPart = 1;
@@ -183,7 +197,7 @@ void TCustomMultiPagePtblRPData::BreakPages(int32_t FirstTextHeight, int32_t Tex
                 added.push_back(doc);
             }
         if (!first && line.Bottom - pageTop > avail - need) {
-            const size_t b = FindBreak(lines, li, firstLine, TextHeight - NextPageStartY);
+            const size_t b = FindBreak(lines, li, firstLine, lastHeight - NextPageStartY);
             finish(lines[b - 1].Bottom);
             // Footnotes of the lines that move go with them (the new page
             // collects them again).

@@ -22,6 +22,7 @@ int32_t MMToDevice(int32_t MM, int32_t Dpi) {
 TRPPrint::TRPPrint(gui::TPrinter& APrinter)
     : Printer(APrinter), data_(std::make_unique<TPrintableRPData>(*this, nullptr)) {
     gui::RegisterGraphicClasses(); // the picture classes a copied document names
+    RPInstallTablePrinting();
 }
 
 TRPPrint::~TRPPrint() = default;

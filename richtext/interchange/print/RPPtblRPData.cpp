@@ -1,8 +1,8 @@
 #include "richtext/interchange/print/RPPtblRPData.h"
 
+#include "richtext/interchange/print/RPTablePrint.h"
 #include "richtext/model/RPFuncs.h"
 #include "richtext/model/RPItemPrint.h"
-#include "richtext/table/RPTableItem.h"
 
 #include <algorithm>
 
@@ -119,16 +119,8 @@ void TCustomPrintableRPData::DrawItem(gui::TCanvas& Canvas, int32_t DrawItemNo, 
             Canvas.IntersectClipRect({X, Y, Right, Y + split->PartsList.GetItem(Part)->Height});
             Y -= RPScreenToDeviceY(RPPrintPartTop(&d, Part), Sad);
         }
-        if (auto* table = dynamic_cast<TRPTableItemInfo*>(&item)) {
-            const TRPScreenDeviceInfo* previous = table->ResolutionInfo;
-            table->ResolutionInfo = &Sad;
-            try {
-                table->Paint(X, Y, Canvas, Canvas.ClipRect(), false, true, ColorMode, GetRPStyle());
-            } catch (...) {
-                table->ResolutionInfo = previous;
-                throw;
-            }
-            table->ResolutionInfo = previous;
+        if (auto* table = dynamic_cast<TRPTablePrintInfo*>(&d)) {
+            table->DrawPart(Canvas, X, Y, Part, ColorMode, Preview);
         } else {
             item.Print(Canvas, X, Y, IsFullLineItem(item) ? Right : X + d.Width, Preview, Sad, this,
                        &d, Part, ColorMode);

@@ -41,6 +41,12 @@ public:
     bool Transparent = false;
     TRPColorMode ColorMode = rpcmPrinterColor;
 
+    // Every draw item of the document, placed from its top.
+    TRPPageRange GetWholeRange() const {
+        TRPPageRange range;
+        range.Last = DrawLines.Count() - 1;
+        return range;
+    }
     // Draws the range with the text area's top-left at (X0, Y0) of the
     // canvas. Raises ERichPaneError without a style sheet.
     void DrawRange(gui::TCanvas& Canvas, const TRPPageRange& Range, int32_t X0, int32_t Y0,

@@ -8,8 +8,6 @@
 #include "platform/rtl/Exception.h"
 #include "richtext/table/RPTableItem.h"
 
-#include <QImage>
-
 using namespace richtext;
 using namespace richtext::testing;
 
@@ -17,17 +15,6 @@ namespace {
 
 class RPPrintTest : public PrintTest {
 protected:
-    // Page PageNo drawn on a white picture of the printable area.
-    QImage Render(int32_t pageNo) {
-        gui::TBitmap picture(printer.GetPageWidth(), printer.GetPageHeight());
-        gui::TCanvas& canvas = picture.Canvas();
-        canvas.Brush.Color = gui::clWhite;
-        canvas.FillRect({0, 0, printer.GetPageWidth(), printer.GetPageHeight()});
-        canvas.SetPixelsPerInch(printer.GetResolutionX(), printer.GetResolutionY());
-        print->DrawPage(pageNo, canvas, false);
-        canvas.ReleasePainter();
-        return canvas.Image()->copy();
-    }
     std::vector<int32_t> printed;
     void RecordPrintedPages() {
         print->OnSendingToPrinter = [this](TCustomRPFormattedData&, int32_t page,
