@@ -95,7 +95,9 @@ void TRPPrint::CopyFromView(TCustomRichPane& View) {
     data_->BiDiMode = View.GetBiDiMode();
     data_->Options = View.Options;
     background_ = std::make_unique<TRPBackground>(false);
-    background_->Style = View.GetBackgroundStyle();
+    // A page shows its picture from its own top: nothing scrolls there.
+    background_->Style =
+        View.GetBackgroundStyle() == bsTiledAndScrolled ? bsTiled : View.GetBackgroundStyle();
     background_->AssignImage(View.Background().GetImage());
     data_->Background = background_.get();
 }

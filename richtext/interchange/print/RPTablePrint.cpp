@@ -36,8 +36,9 @@ int32_t TCellPtblRPData::PageContentHeight(int32_t Index) const {
 
 // ---- layout ----
 
-TRPTablePrintInfo::TRPTablePrintInfo(TRPTableItemInfo& ATable, TRPStyle* Style)
-    : Table(ATable), style_(Style) {
+TRPTablePrintInfo::TRPTablePrintInfo(TRPTableItemInfo& ATable, TRPStyle* Style,
+                                     TCustomPrintableRPData* Page)
+    : Table(ATable), style_(Style), page_(Page) {
     if (Table.CanRepeatHeadingRows())
         PrintedHeadingRowCount = std::min(Table.HeadingRowCount, Table.GetRowCount());
 }
@@ -72,6 +73,7 @@ void TRPTablePrintInfo::LayOut(int32_t AvailableWidth, const TRPScreenDeviceInfo
         data->ClientWidth = std::max(
             1, TRPTableLayout::SpanBox(widths, c, cell.ColSpan, paddings, extra) - paddings);
         data->Transparent = true;
+        data->PageData = page_;
         data->Format(false);
         cells_[static_cast<size_t>(r) * cols + c] = std::move(data);
     });
@@ -305,6 +307,8 @@ void TRPTablePrintInfo::DrawCell(gui::TCanvas& Canvas, int32_t Row, int32_t Col,
     TRPFinally restore([&] { Canvas.RestoreDC(level); });
     Canvas.IntersectClipRect(Box);
     data.ColorMode = ColorMode;
+    data.Color = cell.Color;
+    data.Transparent = cell.Color == gui::clNone;
     data.DrawRange(Canvas, range, Box.Left + Table.ScaleX(Table.CellHPadding),
                    Box.Top + Scale(Table.CellVPadding) + shift, Preview);
 }
@@ -357,7 +361,10 @@ void TRPTablePrintInfo::DrawPart(gui::TCanvas& Canvas, int32_t X, int32_t Y, int
 
 void RPInstallTablePrinting() {
     RPTableCreatePrintingDrawItem = [](TRPTableItemInfo& Table, TCustomRPData& RPData) {
-        return std::make_unique<TRPTablePrintInfo>(Table, RPData.GetRPStyle());
+        auto* printable = dynamic_cast<TCustomPrintableRPData*>(&RPData);
+        TCustomPrintableRPData* page =
+            printable && printable->PageData ? printable->PageData : printable;
+        return std::make_unique<TRPTablePrintInfo>(Table, RPData.GetRPStyle(), page);
     };
 }
 

@@ -62,7 +62,8 @@ public:
 
 class TRPTablePrintInfo : public TRPTablePrintDrawItem {
 public:
-    TRPTablePrintInfo(TRPTableItemInfo& ATable, TRPStyle* Style);
+    // Page: the printable document whose page the table is drawn on.
+    TRPTablePrintInfo(TRPTableItemInfo& ATable, TRPStyle* Style, TCustomPrintableRPData* Page);
     ~TRPTablePrintInfo() override;
 
     TRPTableItemInfo& Table;
@@ -104,6 +105,7 @@ private:
                   int32_t CellPage, TRPColorMode ColorMode, bool Preview);
 
     TRPStyle* style_;
+    TCustomPrintableRPData* page_;
     TRPScreenDeviceInfo sad_;
     TRPTableItemFormattingInfo layout_;
     std::vector<std::unique_ptr<TCellPtblRPData>> cells_; // row * columns + column

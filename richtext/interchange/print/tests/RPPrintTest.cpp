@@ -191,6 +191,70 @@ TEST_F(RPPrintTest, PagesDrawnOnPicturesShowColoursByMode) {
     EXPECT_EQ(Render(5).pixelColor(x, y), QColor(Qt::white));
 }
 
+TEST_F(RPPrintTest, PageBackgroundPictureFillsTheTextAreaOfEveryPage) {
+    // A picture of two colours tiled over the text area, under the text.
+    gui::TBitmap tile(8, 8);
+    tile.Canvas().Brush.Color = gui::clBlue;
+    tile.Canvas().FillRect({0, 0, 8, 8});
+    tile.Canvas().Brush.Color = gui::clYellow;
+    tile.Canvas().FillRect({0, 0, 4, 8});
+    tile.Canvas().ReleasePainter();
+    pane->SetBackgroundBitmap(&tile);
+    pane->SetBackgroundStyle(bsTiledAndScrolled);
+    Format();
+    Paragraph("Text on a picture", LinesPerPage() + 3, 0);
+    ASSERT_EQ(Format(), 2);
+    SavePages("page-background");
+    for (int32_t page = 1; page <= 2; ++page) {
+        const QImage image = Render(page);
+        // Tiles start at the text area's top-left on every page (nothing
+        // scrolls on paper); the margins stay white.
+        const int32_t x = Data().PageLeft, y = Data().PageTop + Data().GetTextHeight() - 2;
+        EXPECT_EQ(image.pixelColor(x + 1, y), QColor(Qt::yellow)) << "page " << page;
+        EXPECT_EQ(image.pixelColor(x + 5, y), QColor(Qt::blue)) << "page " << page;
+        EXPECT_EQ(image.pixelColor(x - 2, y), QColor(Qt::white)) << "page " << page;
+    }
+}
+
+TEST_F(RPPrintTest, PicturePrintedThroughABitmapShowsWhatLiesUnderIt) {
+    // A picture that is transparent all over, on a red paragraph and on a
+    // page background of blue.
+    gui::TBitmap tile(4, 4);
+    tile.Canvas().Brush.Color = gui::clBlue;
+    tile.Canvas().FillRect({0, 0, 4, 4});
+    tile.Canvas().ReleasePainter();
+    pane->SetBackgroundBitmap(&tile);
+    pane->SetBackgroundStyle(bsTiled);
+    auto transparentPicture = [] {
+        auto picture = std::make_unique<gui::TBitmap>(30, 30);
+        picture->Canvas().Brush.Color = gui::clLime;
+        picture->Canvas().FillRect({0, 0, 30, 30});
+        picture->Canvas().ReleasePainter();
+        picture->SetTransparent(true);
+        return picture;
+    };
+    Line("Red", 3);
+    for (int32_t paraNo : {3, 0}) {
+        auto item =
+            TRPGraphicItemInfo::CreateWith(&pane->RPData(), transparentPicture(), rpvaBaseline);
+        item->ParaNo = paraNo;
+        item->Spacing = 0;
+        pane->AddItem({}, std::move(item));
+    }
+    Format();
+    SavePages("picture-through-bitmap");
+    const QImage image = Render(1);
+    for (int32_t i = 0; i < Data().DrawLines.Count(); ++i) {
+        const TRPDrawLineInfo& d = *Data().DrawLines.GetItem(i);
+        if (Data().GetItem(d.ItemNo)->StyleNo >= 0) continue;
+        const QColor under =
+            Data().GetItem(d.ItemNo)->ParaNo == 3 ? QColor(Qt::red) : QColor(Qt::blue);
+        EXPECT_EQ(image.pixelColor(Data().PageLeft + d.Left + 15, Data().PageTop + d.Top + 15),
+                  under)
+            << "item " << d.ItemNo;
+    }
+}
+
 TEST_F(RPPrintTest, PreviewScalesThePageIntoItsRectangle) {
     Line("Red paragraph background", 3);
     Format();
