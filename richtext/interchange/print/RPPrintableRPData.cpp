@@ -69,7 +69,9 @@ void TPrintableRPData::PrepareFootnotes() {
 void TPrintableRPData::PlaceFootnotes() {
     // From the bottom of the text area upwards, the last note lowest; a
     // list taller than the page is cut at the top of the text area.
-    for (TRPPageInfo& page : Pages) {
+    const bool numberedPerPage = Sheet->FootnotePageReset;
+    for (size_t p = 0; p < Pages.size(); ++p) {
+        TRPPageInfo& page = Pages[p];
         int32_t bottom = PageTop + GetTextHeight();
         for (size_t i = page.FootnoteList.size(); i-- > 0;) {
             TRPPrintedFootnote& note = *page.FootnoteList[i];
@@ -77,6 +79,13 @@ void TPrintableRPData::PlaceFootnotes() {
             note.NumberOnPage = static_cast<int32_t>(i) + 1;
             bottom = note.Top;
         }
+        // The labels were laid out for the widest likely number; they
+        // show the page's own numbers now.
+        if (!numberedPerPage || page.FootnoteList.empty()) continue;
+        const TRPPageRange range = GetDrawItemsRange(static_cast<int32_t>(p) + 1);
+        RemeasureNoteLabels(range.First, range.Last);
+        for (TRPPrintedFootnote* note : page.FootnoteList)
+            note->RemeasureNoteLabels(0, note->DrawLines.Count() - 1);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "richtext/interchange/print/RPTablePrint.h"
 #include "richtext/model/RPFuncs.h"
 #include "richtext/model/RPItemPrint.h"
+#include "richtext/model/RPNote.h"
 
 #include <algorithm>
 
@@ -179,6 +180,19 @@ void TCustomPrintableRPData::DrawBackgroundToBitmap(int32_t X, int32_t Y, int32_
     canvas.Brush.Style = gui::bsSolid;
     canvas.Brush.Color = RPApplyColorModeBack(color, ColorMode);
     canvas.FillRect(all);
+}
+
+void TCustomPrintableRPData::RemeasureNoteLabels(int32_t First, int32_t Last) {
+    gui::TCanvas& canvas = *GetCanvas();
+    for (int32_t j = std::max(First, 0); j <= Last && j < DrawLines.Count(); ++j) {
+        TRPDrawLineInfo* d = DrawLines.GetItem(j);
+        auto* reference = dynamic_cast<TRPFootnoteDrawItem*>(d);
+        TCustomRPItemInfo* item = GetItem(d->ItemNo);
+        const bool numbered = (reference && reference->DocumentRef) ||
+                              dynamic_cast<TRPNoteReferenceItemInfo*>(item);
+        if (auto* label = dynamic_cast<TRPLabelItemInfo*>(item); label && numbered)
+            ChangeDrawItemWidth(j, label->GetTextWidth(canvas, d, this));
+    }
 }
 
 void TCustomPrintableRPData::DrawText(gui::TCanvas& Canvas, int32_t DrawItemNo, int32_t X,

@@ -63,6 +63,11 @@ public:
     void DrawBackgroundToBitmap(int32_t X, int32_t Y, int32_t ParaNo, gui::TBitmap& Bitmap,
                                 const TRPScreenDeviceInfo& Sad);
 
+    // Measures again the footnote labels and note references among the
+    // draw items First..Last, whose numbers are the page's, and realigns
+    // their lines.
+    void RemeasureNoteLabels(int32_t First, int32_t Last);
+
     // Draws the range with the text area's top-left at (X0, Y0) of the
     // canvas. Raises ERichPaneError without a style sheet.
     void DrawRange(gui::TCanvas& Canvas, const TRPPageRange& Range, int32_t X0, int32_t Y0,
