@@ -14,6 +14,7 @@
 namespace richtext {
 
 class TRPFootnoteItemInfo;
+class TRPTablePrintInfo;
 
 class TCustomMultiPagePtblRPData : public TCustomPrintableRPData, public IRPPrintedPages {
 public:
@@ -40,8 +41,11 @@ public:
 
     // ---- IRPPrintedPages: the view's soft page breaks ----
     int32_t GetPageCount() const override { return static_cast<int32_t>(Pages.size()); }
-    bool PageStartsInSplitCells(int32_t) override { return false; }
-    void AssignSplitCellsPageBreak(int32_t, TCustomRPFormattedData&) override {}
+    // A page that begins inside a table row whose cells were cut.
+    bool PageStartsInSplitCells(int32_t PageNo) override;
+    // The cut cells of that table in RPData (the document printed, or the
+    // one this printout was copied from) record where they were cut.
+    void AssignSplitCellsPageBreak(int32_t PageNo, TCustomRPFormattedData& RPData) override;
     void GetSoftPageBreakInfo(int32_t PageNo, int32_t& ItemNo, int32_t& Offset,
                               int32_t& ExtraData) override;
 
@@ -54,6 +58,8 @@ protected:
     virtual void NotifyFormatting(int32_t /*PageCompleted*/, int32_t /*Step*/) {}
 
 private:
+    // The table part a page begins with; nil for none.
+    TRPTablePrintInfo* PageTable(int32_t PageNo, int32_t& Part) const;
     struct TLine;
     std::vector<TLine> BuildLines();
     size_t FindBreak(const std::vector<TLine>& Lines, size_t Overflow, size_t PageFirst,

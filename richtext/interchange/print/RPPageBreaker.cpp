@@ -247,6 +247,28 @@ bool TCustomMultiPagePtblRPData::CanPlaceFirstLine(int32_t Height) {
     return lines[last].Bottom - lines[0].Top <= Height;
 }
 
+TRPTablePrintInfo* TCustomMultiPagePtblRPData::PageTable(int32_t PageNo, int32_t& Part) const {
+    if (PageNo < 1 || PageNo > GetPageCount() || DrawLines.Count() == 0) return nullptr;
+    const TRPPageInfo& page = Pages[PageNo - 1];
+    auto* table = dynamic_cast<TRPTablePrintInfo*>(DrawLines.GetItem(page.StartDrawItemNo));
+    Part = page.StartPart - 1;
+    return table && Part >= 0 && Part < table->PartsList.Count() ? table : nullptr;
+}
+
+bool TCustomMultiPagePtblRPData::PageStartsInSplitCells(int32_t PageNo) {
+    int32_t part = 0;
+    const TRPTablePrintInfo* table = PageTable(PageNo, part);
+    return table && table->GetPart(part)->HasSplitCells();
+}
+
+void TCustomMultiPagePtblRPData::AssignSplitCellsPageBreak(int32_t PageNo,
+                                                           TCustomRPFormattedData& RPData) {
+    int32_t part = 0;
+    if (TRPTablePrintInfo* table = PageTable(PageNo, part))
+        table->AssignSplitCellsPageBreak(
+            part, RPData, DrawLines.GetItem(Pages[PageNo - 1].StartDrawItemNo)->ItemNo);
+}
+
 void TCustomMultiPagePtblRPData::GetSoftPageBreakInfo(int32_t PageNo, int32_t& ItemNo,
                                                       int32_t& Offset, int32_t& ExtraData) {
     ItemNo = -1;

@@ -188,8 +188,8 @@ void TCustomPrintableRPData::RemeasureNoteLabels(int32_t First, int32_t Last) {
         TRPDrawLineInfo* d = DrawLines.GetItem(j);
         auto* reference = dynamic_cast<TRPFootnoteDrawItem*>(d);
         TCustomRPItemInfo* item = GetItem(d->ItemNo);
-        const bool numbered = (reference && reference->DocumentRef) ||
-                              dynamic_cast<TRPNoteReferenceItemInfo*>(item);
+        const bool numbered =
+            (reference && reference->DocumentRef) || dynamic_cast<TRPNoteReferenceItemInfo*>(item);
         if (auto* label = dynamic_cast<TRPLabelItemInfo*>(item); label && numbered)
             ChangeDrawItemWidth(j, label->GetTextWidth(canvas, d, this));
     }

@@ -272,6 +272,23 @@ bool TRPTablePrintInfo::SplitAt(int32_t Y) {
     return true;
 }
 
+void TRPTablePrintInfo::AssignSplitCellsPageBreak(int32_t Part, TCustomRPFormattedData& RPData,
+                                                  int32_t ItemNo) {
+    const TRPTablePrintPart& part = *GetPart(Part);
+    auto* target = ItemNo >= 0 && ItemNo < RPData.GetItemCount()
+                       ? dynamic_cast<TRPTableItemInfo*>(RPData.GetItem(ItemNo))
+                       : nullptr;
+    if (!target || part.StartCellPage <= 0 || target->GetRowCount() != Table.GetRowCount() ||
+        target->GetColCount() != Table.GetColCount())
+        return;
+    for (int32_t c = 0; c < Table.GetColCount(); ++c) {
+        TCellPtblRPData* data = GetCellData(part.StartRow, c);
+        TRPTableCellData* cell = target->Rows->GetRow(part.StartRow)->GetCell(c);
+        if (data && cell && data->GetPageCount() > part.StartCellPage)
+            cell->AddSoftPageBreak(*data, part.StartCellPage + 1);
+    }
+}
+
 // ---- drawing ----
 
 void TRPTablePrintInfo::DrawCell(gui::TCanvas& Canvas, int32_t Row, int32_t Col,

@@ -85,6 +85,11 @@ public:
     const TRPTableItemFormattingInfo& GetLayout() const { return layout_; }
     TCellPtblRPData* GetCellData(int32_t Row, int32_t Col) const;
 
+    // For a part that begins inside a cut row: each cell of that row in
+    // the table item ItemNo of RPData that goes on in this part records a
+    // soft page break where its printable copy was cut.
+    void AssignSplitCellsPageBreak(int32_t Part, TCustomRPFormattedData& RPData, int32_t ItemNo);
+
     // Draws a part (the whole table for a Part outside the parts) with its
     // top-left at X, Y.
     void DrawPart(gui::TCanvas& Canvas, int32_t X, int32_t Y, int32_t Part, TRPColorMode ColorMode,

@@ -165,6 +165,22 @@ TEST_F(PageBreaker, EndnotesFollowTheTextAndAddPagesOnlyWhenNeeded) {
 
 namespace {
 
+TEST_F(PageBreaker, ViewShowsSoftPageBreaksWhereEveryPageBegins) {
+    Lines(40);
+    const int32_t pages = Format();
+    ASSERT_GT(pages, 2);
+    TRichPaneRPData& view = pane->RPData();
+    view.AssignSoftPageBreaks(Data());
+    ASSERT_NE(view.SoftPageBreaks, nullptr);
+    ASSERT_EQ(view.SoftPageBreaks->Count(), pages - 1);
+    for (int32_t p = 2; p <= pages; ++p) {
+        const TRPSoftPageBreakInfo& info = *view.SoftPageBreaks->GetItem(p - 2);
+        EXPECT_EQ(info.ItemNo, PageStarts()[p - 1]) << "page " << p;
+        EXPECT_EQ(info.Offset, 1);
+        EXPECT_EQ(info.ExtraData, -1);
+    }
+}
+
 TEST_F(PageBreaker, FootnoteLabelsAreMeasuredAgainForTheirNumberOnThePage) {
     // The labels are laid out with the document's numbers and printed with
     // the page's: the fourth footnote ("iv") is the first ("i") of page 2,

@@ -6,6 +6,7 @@
 #include "PrintTestSupport.h"
 
 #include "platform/rtl/Exception.h"
+#include "richtext/model/RPControlItem.h"
 #include "richtext/table/RPTableItem.h"
 
 using namespace richtext;
@@ -309,6 +310,35 @@ TEST_F(RPPrintTest, DocumentWithATablePrintsFromItsCopy) {
     EXPECT_NE(text.find("Before the table"), std::string::npos) << text;
     EXPECT_NE(text.find("After the table"), std::string::npos) << text;
     EXPECT_EQ(text.find("Edited later"), std::string::npos) << text;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RPPrintTest, ItemTheCopyCannotCarryPrintsOnlyWhileTheViewIsUnchanged) {
+    // A control whose class no reader can make: the printout shares the
+    // view's items instead of copying them.
+    class TUnreadable : public gui::TButton {};
+    Line("Before the control");
+    auto control = std::make_unique<TRPControlItemInfo>();
+    control->Control = std::make_unique<TUnreadable>();
+    control->ParaNo = 0;
+    pane->AddItem({}, std::move(control));
+    Line("After the control");
+    ASSERT_EQ(Format(), 1);
+    EXPECT_NO_THROW(Render(1));
+    // An edit of the view after formatting: printing refuses and leaves
+    // no job open.
+    pane->AddText("Edited later", 0, 0);
+    EXPECT_THROW(print->Print("refused", 1, false), ERichPaneError);
+    EXPECT_FALSE(printer.IsPrinting());
+    EXPECT_THROW(Render(1), ERichPaneError);
+    // Formatting again takes the view as it is now.
+    ASSERT_EQ(Format(), 1);
+    EXPECT_NO_THROW(print->Print("formatted again", 1, false));
+    if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils are not installed";
+    EXPECT_NE(PdfText(1).find("Edited later"), std::string::npos);
 }
 
 } // namespace

@@ -90,6 +90,14 @@ TEST_F(TablePrint, LongTableRepeatsItsHeadingOnEveryPageAndPrintsEveryRowOnce) {
         EXPECT_LE(part.Height, Data().GetTextHeight());
     }
     EXPECT_EQ(expected, 40);
+    // The view's soft page breaks name the row each page begins with.
+    pane->RPData().AssignSoftPageBreaks(Data());
+    ASSERT_EQ(pane->RPData().SoftPageBreaks->Count(), pages - 1);
+    for (int32_t page = 2; page <= pages; ++page) {
+        const TRPSoftPageBreakInfo& at = *pane->RPData().SoftPageBreaks->GetItem(page - 2);
+        EXPECT_EQ(at.ItemNo, 1);
+        EXPECT_EQ(at.ExtraData, info->GetPart(page - 1)->StartRow);
+    }
     // Pages 2.. begin inside the table with its next part.
     for (int32_t page = 2; page <= pages; ++page)
         EXPECT_EQ(Data().Pages[page - 1].StartPart, page);
@@ -130,11 +138,17 @@ TEST_F(TablePrint, CellTallerThanThePageIsCutAndGoesOnOverPages) {
     }
     EXPECT_EQ(cellPage, info->GetCellData(1, 0)->GetPageCount());
     EXPECT_EQ(info->GetCellData(1, 1)->GetPageCount(), 1);
-    // The view's soft page breaks name the row a page begins in.
-    int32_t itemNo = 0, offset = 0, row = 0;
-    Data().GetSoftPageBreakInfo(2, itemNo, offset, row);
-    EXPECT_EQ(itemNo, 0);
-    EXPECT_EQ(row, 1);
+    // Pages that begin inside the cut row show their breaks in the view's
+    // cell that was cut, where its printable copy's pages begin.
+    pane->RPData().AssignSoftPageBreaks(Data());
+    TCellPtblRPData& copy = *info->GetCellData(1, 0);
+    const TRPSoftPageBreakList* breaks = table.GetCell(1, 0)->SoftPageBreaks.get();
+    ASSERT_NE(breaks, nullptr);
+    ASSERT_EQ(breaks->Count(), copy.GetPageCount() - 1);
+    for (int32_t p = 2; p <= copy.GetPageCount(); ++p)
+        EXPECT_EQ(breaks->GetItem(p - 2)->ItemNo,
+                  copy.DrawLines.GetItem(copy.Pages[p - 1].StartDrawItemNo)->ItemNo);
+    EXPECT_EQ(table.GetCell(1, 1)->SoftPageBreaks, nullptr);
     if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils are not installed";
     PrintToPdf("table-cut-cell");
     ASSERT_EQ(PdfPages(), pages);
