@@ -38,6 +38,13 @@ public:
     TRPPageRange GetDrawItemsRange(int32_t PageNo) const;
     // Whether the first lines that must stay together fit into Height.
     bool CanPlaceFirstLine(int32_t Height);
+    // Writes the items of page PageNo in the engine's document format (a
+    // split item at either end of the page whole); False when writing
+    // failed.
+    bool SavePageToStream(rtl::TStream& Stream, int32_t PageNo, TRPLayoutInfo* Layout,
+                          TRPBackground* Background, gui::TColor Color);
+    // The page being saved for the page scope; other scopes as before.
+    void GetStoreRange(int32_t Scope, TRPStoreRange& Range) override;
 
     // ---- IRPPrintedPages: the view's soft page breaks ----
     int32_t GetPageCount() const override { return static_cast<int32_t>(Pages.size()); }
@@ -58,6 +65,7 @@ protected:
     virtual void NotifyFormatting(int32_t /*PageCompleted*/, int32_t /*Step*/) {}
 
 private:
+    int32_t savingPage_ = 0;
     // The table part a page begins with; nil for none.
     TRPTablePrintInfo* PageTable(int32_t PageNo, int32_t& Part) const;
     struct TLine;

@@ -10,6 +10,11 @@
 
 namespace richtext {
 
+namespace {
+// The scope of WriteRPFRange that writes one printed page.
+constexpr int32_t kPageScope = 2;
+} // namespace
+
 // One line: its draw items, its top with the paragraph's space before and
 // its bottom with the space after, in document y.
 struct TCustomMultiPagePtblRPData::TLine {
@@ -245,6 +250,33 @@ bool TCustomMultiPagePtblRPData::CanPlaceFirstLine(int32_t Height) {
         ++last;
     }
     return lines[last].Bottom - lines[0].Top <= Height;
+}
+
+bool TCustomMultiPagePtblRPData::SavePageToStream(rtl::TStream& Stream, int32_t PageNo,
+                                                  TRPLayoutInfo* Layout, TRPBackground* Background,
+                                                  gui::TColor Color) {
+    savingPage_ = PageNo;
+    TRPFinally done([this] { savingPage_ = 0; });
+    return WriteRPFRange(Stream, kPageScope, Color, Background, Layout);
+}
+
+void TCustomMultiPagePtblRPData::GetStoreRange(int32_t Scope, TRPStoreRange& Range) {
+    if (Scope != kPageScope || savingPage_ < 1)
+        return TCustomPrintableRPData::GetStoreRange(Scope, Range);
+    Range.StartPart.reset();
+    Range.EndPart.reset();
+    Range.StartItemNo = Range.EndItemNo = -1;
+    Range.StartOffs = Range.EndOffs = 0;
+    const TRPPageRange range = GetDrawItemsRange(savingPage_);
+    if (range.Last < range.First) return;
+    const TRPDrawLineInfo& first = *DrawLines.GetItem(range.First);
+    const TRPDrawLineInfo& last = *DrawLines.GetItem(range.Last);
+    Range.StartItemNo = first.ItemNo;
+    Range.StartOffs =
+        IsTextDrawItem(range.First) ? first.TextOffset : GetItemStartOffset(first.ItemNo);
+    Range.EndItemNo = last.ItemNo;
+    Range.EndOffs = IsTextDrawItem(range.Last) ? last.TextOffset + last.CharCount
+                                               : GetItemEndOffset(last.ItemNo);
 }
 
 TRPTablePrintInfo* TCustomMultiPagePtblRPData::PageTable(int32_t PageNo, int32_t& Part) const {

@@ -4,6 +4,8 @@
 // hostile documents that still end.
 #include "PrintTestSupport.h"
 
+#include "platform/rtl/Streams.h"
+
 using namespace richtext;
 using namespace richtext::testing;
 
@@ -179,6 +181,23 @@ TEST_F(PageBreaker, ViewShowsSoftPageBreaksWhereEveryPageBegins) {
         EXPECT_EQ(info.Offset, 1);
         EXPECT_EQ(info.ExtraData, -1);
     }
+}
+
+TEST_F(PageBreaker, OnePageSavedAloneHoldsExactlyItsLines) {
+    Paragraph("Line", 40, 0);
+    const int32_t pages = Format();
+    ASSERT_GT(pages, 2);
+    rtl::TMemoryStream stream;
+    ASSERT_TRUE(Data().SavePageToStream(stream, 2, nullptr, nullptr, gui::clNone));
+    stream.SetPosition(0);
+    TRichPane page;
+    page.SetStyle(&sheet);
+    ASSERT_TRUE(page.LoadRPFFromStream(stream));
+    const TRPPageRange range = Data().GetDrawItemsRange(2);
+    const int32_t first = Data().DrawLines.GetItem(range.First)->ItemNo;
+    ASSERT_EQ(page.GetItemCount(), Data().DrawLines.GetItem(range.Last)->ItemNo - first + 1);
+    for (int32_t i = 0; i < page.GetItemCount(); ++i)
+        EXPECT_EQ(page.RPData().GetRawItemText(i), Data().GetRawItemText(first + i));
 }
 
 TEST_F(PageBreaker, FootnoteLabelsAreMeasuredAgainForTheirNumberOnThePage) {
