@@ -55,7 +55,7 @@ TRPTablePainter::TRPTablePainter(TRPTableItemInfo& Table, gui::TCanvas& Canvas,
                                  const gui::TRect& ClipRect, bool Printing, TRPColorMode ColorMode,
                                  const TRPStyle* Style)
     : t_(Table), canvas_(Canvas), clip_(ClipRect), printing_(Printing), colorMode_(ColorMode),
-      style_(Style) {
+      style_(Style), info_(&Table.FormattingInfo) {
     if (Style) selColor_ = Style->SelColor;
 }
 
@@ -79,16 +79,11 @@ void TRPTablePainter::Paint(int32_t Left, int32_t Top, bool DrawSelected) {
     const TRPTableItemFormattingInfo& info = t_.FormattingInfo;
     t_.ClientLeft = Left;
     t_.ClientTop = Top;
-    const bool drawVRules = t_.VRuleWidth != 0 && t_.VRuleColor != gui::clNone;
-    const bool drawHRules = t_.HRuleWidth != 0 && t_.HRuleColor != gui::clNone;
     const gui::TRect frame = gui::Bounds(Left, Top, info.Width, info.Height);
     PaintBackground(frame);
-    canvas_.Pen.Width = 1;
-    canvas_.Pen.Style = gui::psSolid;
+    PaintRules(frame);
     const int32_t firstRow = TRPTableItemInfo::FindStartIndex(
         clip_.Top - Top - t_.ScaleY(t_.BorderWidth), info.RowStarts);
-    if (drawVRules) VerticalRules(frame, Left, drawHRules);
-    if (drawHRules) HorizontalRules(frame, Left, Top, firstRow, drawVRules);
 
     DrawBorder(TableBorder(frame));
 
@@ -115,6 +110,17 @@ void TRPTablePainter::Paint(int32_t Left, int32_t Top, bool DrawSelected) {
     canvas_.Pen.Width = 1;
 }
 
+void TRPTablePainter::PaintRules(const gui::TRect& Frame) {
+    const bool drawVRules = t_.VRuleWidth != 0 && t_.VRuleColor != gui::clNone;
+    const bool drawHRules = t_.HRuleWidth != 0 && t_.HRuleColor != gui::clNone;
+    canvas_.Pen.Width = 1;
+    canvas_.Pen.Style = gui::psSolid;
+    const int32_t firstRow = TRPTableItemInfo::FindStartIndex(
+        clip_.Top - Frame.Top - t_.ScaleY(t_.BorderWidth), info_->RowStarts);
+    if (drawVRules) VerticalRules(Frame, Frame.Left, drawHRules);
+    if (drawHRules) HorizontalRules(Frame, Frame.Left, Frame.Top, firstRow, drawVRules);
+}
+
 void TRPTablePainter::PaintBackground(const gui::TRect& Frame) {
     const gui::TRect area = Intersection(Frame, clip_);
     if (area.IsEmpty()) return;
@@ -129,7 +135,7 @@ void TRPTablePainter::PaintBackground(const gui::TRect& Frame) {
 }
 
 void TRPTablePainter::VerticalRules(const gui::TRect& Frame, int32_t Left, bool DrawHRules) {
-    const TRPTableItemFormattingInfo& info = t_.FormattingInfo;
+    const TRPTableItemFormattingInfo& info = *info_;
     const int32_t rw = t_.ScaleX(t_.VRuleWidth);
     const int32_t half = (t_.ScaleX(t_.CellHSpacing + 2 * t_.CellBorderWidth) + 1) / 2;
     const int32_t firstCol = TRPTableItemInfo::FindStartIndex(
@@ -154,7 +160,7 @@ void TRPTablePainter::VerticalRules(const gui::TRect& Frame, int32_t Left, bool 
 
 void TRPTablePainter::HorizontalRules(const gui::TRect& Frame, int32_t Left, int32_t Top,
                                       int32_t FirstRow, bool DrawVRules) {
-    const TRPTableItemFormattingInfo& info = t_.FormattingInfo;
+    const TRPTableItemFormattingInfo& info = *info_;
     const int32_t rw = t_.ScaleY(t_.HRuleWidth);
     const int32_t half = (t_.ScaleY(t_.CellVSpacing + 2 * t_.CellBorderWidth) + 1) / 2;
     const int32_t inset =

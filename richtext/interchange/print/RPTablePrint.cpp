@@ -352,6 +352,18 @@ void TRPTablePrintInfo::DrawPart(gui::TCanvas& Canvas, int32_t X, int32_t Y, int
     TRPTablePainter painter(Table, Canvas,
                             {frame.Left - 1, frame.Top - 1, frame.Right + 1, frame.Bottom + 1},
                             true, ColorMode, style_);
+    // The rules run between the rows as the part shows them.
+    TRPTableItemFormattingInfo shown;
+    shown.ColStarts = info.ColStarts;
+    shown.ColWidths = info.ColWidths;
+    shown.Width = Width;
+    shown.Height = height;
+    for (const TRPTablePrintBand& band : *bands)
+        for (int32_t r = band.First; r <= band.Last; ++r)
+            shown.RowStarts.Add(band.Y + info.RowStarts.GetItem(r) -
+                                info.RowStarts.GetItem(band.First));
+    painter.SetLayout(shown);
+    painter.PaintRules(frame);
     for (const TRPTablePrintBand& band : *bands)
         for (int32_t r = band.First; r <= band.Last; ++r)
             for (int32_t c = 0; c < Table.GetColCount(); ++c) {

@@ -69,6 +69,8 @@ TEST_F(TablePrint, LongTableRepeatsItsHeadingOnEveryPageAndPrintsEveryRowOnce) {
     table.BorderWidth = table.CellBorderWidth = 1;
     table.BorderStyle = table.CellBorderStyle = rptbColor;
     table.GetCell(0, 0)->Color = table.GetCell(0, 1)->Color = 0xFFE0C0;
+    table.HRuleWidth = table.VRuleWidth = 1;
+    table.HRuleColor = table.VRuleColor = gui::clRed;
     Line("After the table");
     const int32_t pages = Format();
     ASSERT_GT(pages, 2);
