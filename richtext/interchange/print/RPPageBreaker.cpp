@@ -7,6 +7,7 @@
 #include "richtext/model/RPNote.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace richtext {
 
@@ -118,8 +119,10 @@ void TCustomMultiPagePtblRPData::BreakPages(const std::vector<int32_t>& TextHeig
     int32_t startY = FirstPageStartY, height = heightOf(0);
     size_t firstLine = 0;
     int32_t pageTop = 0, reserve = 0;
-    // The footnotes of the current page with the line that brought each.
+    // The footnotes of the current page with the line that brought each,
+    // and those of the pages before it.
     std::vector<std::pair<size_t, TRPPrintedFootnote*>> notes;
+    std::unordered_set<TRPPrintedFootnote*> placed;
 
     auto begin = [&](size_t line, int32_t part, int32_t y) {
         TRPPageInfo page;
@@ -136,12 +139,59 @@ void TCustomMultiPagePtblRPData::BreakPages(const std::vector<int32_t>& TextHeig
     auto finish = [&](int32_t contentBottom) {
         TRPPageInfo& page = Pages.back();
         page.DocumentHeight = contentBottom - pageTop;
-        for (const auto& note : notes)
+        for (const auto& note : notes) {
             page.FootnoteList.push_back(note.second);
+            placed.insert(note.second);
+        }
         EndY = startY + page.DocumentHeight;
         NotifyFormatting(static_cast<int32_t>(Pages.size()), 1);
         startY = NextPageStartY;
         height = heightOf(Pages.size());
+    };
+
+    // The footnotes of Refs the page does not list yet (nor an earlier
+    // page), and the room they take with the separator for the page's first.
+    auto gather = [&](const TRPFootnoteRefs& refs, std::vector<TRPPrintedFootnote*>& added) {
+        int32_t need = 0;
+        if (IgnoresFootnotes()) return need;
+        for (const auto& [d, footnote] : refs) {
+            TRPPrintedFootnote* doc = GetFootnoteRPData(footnote);
+            if (!doc) continue;
+            if (auto* ref = dynamic_cast<TRPFootnoteDrawItem*>(d)) ref->DocumentRef = doc;
+            const bool listed = placed.count(doc) > 0 ||
+                                std::any_of(notes.begin(), notes.end(),
+                                            [&](const auto& note) { return note.second == doc; }) ||
+                                std::find(added.begin(), added.end(), doc) != added.end();
+            if (listed) continue;
+            need += doc->LayoutHeight;
+            if (notes.empty() && added.empty()) need += GetNoteSeparatorHeight();
+            added.push_back(doc);
+        }
+        return need;
+    };
+    // The next part of a table cut over pages with the footnotes in it: a
+    // part whose notes take room is built again in the room they leave.
+    auto splitWithFootnotes = [&](TRPMultiDrawItemInfo& split, TRPTablePrintInfo* table, size_t li,
+                                  int32_t room) {
+        bool more = split.SplitAt(room);
+        if (!table || IgnoresFootnotes()) return more;
+        auto partNotes = [&](std::vector<TRPPrintedFootnote*>& added) {
+            TRPFootnoteRefs refs;
+            table->CollectFootnotes(split.PartsList.Count() - (more ? 2 : 1), refs);
+            return gather(refs, added);
+        };
+        std::vector<TRPPrintedFootnote*> added;
+        int32_t need = partNotes(added);
+        if (need > 0) {
+            if (more) split.PartsList.DeleteAndFree(split.PartsList.Count() - 1);
+            more = split.SplitAt(std::max(room - need, 1));
+            added.clear();
+            need = partNotes(added);
+        }
+        for (TRPPrintedFootnote* doc : added)
+            notes.emplace_back(li, doc);
+        reserve += need;
+        return more;
     };
 
     begin(0, 0, lines[0].Top);
@@ -164,7 +214,7 @@ void TCustomMultiPagePtblRPData::BreakPages(const std::vector<int32_t>& TextHeig
             int32_t room = pageTop + avail - split->Top;
             if (first || split->CanSplitFirst(room)) {
                 if (first) Pages.back().StartPart = 1;
-                while (split->SplitAt(room)) {
+                while (splitWithFootnotes(*split, table, li, room)) {
                     finish(pageTop + avail);
                     begin(li, split->PartsList.Count(), split->Top);
                     room = height - startY;
@@ -182,25 +232,17 @@ void TCustomMultiPagePtblRPData::BreakPages(const std::vector<int32_t>& TextHeig
             }
             split->PartsList.Clear();
         }
-        // The footnotes this line brings, with the separator for the first.
+        // The footnotes this line brings (a table: those in its cells).
+        TRPFootnoteRefs refs;
+        for (int32_t k = line.First; k <= line.Last; ++k) {
+            TRPDrawLineInfo* d = DrawLines.GetItem(k);
+            if (auto* footnote = dynamic_cast<TRPFootnoteItemInfo*>(GetItem(d->ItemNo)))
+                refs.emplace_back(d, footnote);
+            if (auto* whole = dynamic_cast<TRPTablePrintInfo*>(d))
+                whole->CollectFootnotes(-1, refs);
+        }
         std::vector<TRPPrintedFootnote*> added;
-        int32_t need = 0;
-        if (!IgnoresFootnotes())
-            for (int32_t k = line.First; k <= line.Last; ++k) {
-                TRPDrawLineInfo* d = DrawLines.GetItem(k);
-                auto* footnote = dynamic_cast<TRPFootnoteItemInfo*>(GetItem(d->ItemNo));
-                TRPPrintedFootnote* doc = footnote ? GetFootnoteRPData(footnote) : nullptr;
-                if (!doc) continue;
-                if (auto* ref = dynamic_cast<TRPFootnoteDrawItem*>(d)) ref->DocumentRef = doc;
-                const bool listed =
-                    std::any_of(notes.begin(), notes.end(),
-                                [&](const auto& note) { return note.second == doc; }) ||
-                    std::find(added.begin(), added.end(), doc) != added.end();
-                if (listed) continue;
-                need += doc->LayoutHeight;
-                if (notes.empty() && added.empty()) need += GetNoteSeparatorHeight();
-                added.push_back(doc);
-            }
+        const int32_t need = gather(refs, added);
         if (!first && line.Bottom - pageTop > avail - need) {
             const size_t b = FindBreak(lines, li, firstLine, lastHeight - NextPageStartY);
             finish(lines[b - 1].Bottom);

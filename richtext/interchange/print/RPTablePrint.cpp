@@ -1,6 +1,7 @@
 #include "richtext/interchange/print/RPTablePrint.h"
 
 #include "richtext/model/RPFuncs.h"
+#include "richtext/model/RPNote.h"
 #include "richtext/table/RPTableBackground.h"
 #include "richtext/table/RPTableItem.h"
 #include "richtext/table/RPTableLayout.h"
@@ -286,6 +287,36 @@ void TRPTablePrintInfo::AssignSplitCellsPageBreak(int32_t Part, TCustomRPFormatt
         TRPTableCellData* cell = target->Rows->GetRow(part.StartRow)->GetCell(c);
         if (data && cell && data->GetPageCount() > part.StartCellPage)
             cell->AddSoftPageBreak(*data, part.StartCellPage + 1);
+    }
+}
+
+void TRPTablePrintInfo::CollectFootnotes(int32_t Part, TRPFootnoteRefs& Refs) const {
+    std::vector<TRPTablePrintBand> whole;
+    const std::vector<TRPTablePrintBand>* bands = &whole;
+    if (Part >= 0 && Part < PartsList.Count())
+        bands = &GetPart(Part)->Bands;
+    else if (Table.GetRowCount() > 0)
+        whole.push_back({0, Table.GetRowCount() - 1, 0, 0, -1});
+    for (const TRPTablePrintBand& band : *bands) {
+        if (Part > 0 && band.First < PrintedHeadingRowCount) continue;
+        for (int32_t r = band.First; r <= band.Last; ++r)
+            for (int32_t c = 0; c < Table.GetColCount(); ++c) {
+                TCellPtblRPData* data = GetCellData(r, c);
+                if (!data) continue;
+                TRPPageRange range = data->GetWholeRange();
+                if (band.CellPage >= 0) {
+                    if (band.CellPage >= data->GetPageCount()) continue;
+                    range = data->GetDrawItemsRange(band.CellPage + 1);
+                }
+                for (int32_t j = range.First; j <= range.Last; ++j) {
+                    TRPDrawLineInfo* d = data->DrawLines.GetItem(j);
+                    if (auto* footnote =
+                            dynamic_cast<TRPFootnoteItemInfo*>(data->GetItem(d->ItemNo)))
+                        Refs.emplace_back(d, footnote);
+                    if (auto* nested = dynamic_cast<TRPTablePrintInfo*>(d))
+                        nested->CollectFootnotes(-1, Refs);
+                }
+            }
     }
 }
 

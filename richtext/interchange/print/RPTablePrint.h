@@ -17,6 +17,11 @@ namespace richtext {
 
 class TRPTableItemInfo;
 class TRPTableCellData;
+class TRPFootnoteItemInfo;
+
+// Footnote references met in printed content: the draw item and its
+// footnote.
+using TRPFootnoteRefs = std::vector<std::pair<TRPDrawLineInfo*, TRPFootnoteItemInfo*>>;
 
 // The printable document of one cell: the cell's items laid out at its
 // printed width. A cell cut by page breaks is paginated into the room each
@@ -84,6 +89,11 @@ public:
     // The printed layout (device pixels from the table's top-left).
     const TRPTableItemFormattingInfo& GetLayout() const { return layout_; }
     TCellPtblRPData* GetCellData(int32_t Row, int32_t Col) const;
+
+    // The footnote references in what part Part shows of the cells (the
+    // whole table for a Part outside the parts; heading rows only in the
+    // first part), nested tables whole.
+    void CollectFootnotes(int32_t Part, TRPFootnoteRefs& Refs) const;
 
     // For a part that begins inside a cut row: each cell of that row in
     // the table item ItemNo of RPData that goes on in this part records a

@@ -43,6 +43,18 @@ protected:
         for (const std::string& line : lines)
             cell.AddText(line, 0, 0);
     }
+    // A footnote with Text at the end of a cell.
+    static void AddCellNote(TRPTableItemInfo& table, int32_t r, int32_t c,
+                            const std::string& text) {
+        TRPTableCellData& cell = *table.GetCell(r, c);
+        auto note = TRPFootnoteItemInfo::CreateWith(&cell, 0, 1, false);
+        note->ParaNo = -1;
+        note->SetContinuesPrevItem(true);
+        cell.AddItem({}, std::move(note));
+        const int32_t at = cell.GetItemCount() - 1;
+        cell.AddSeqToList(at);
+        static_cast<TRPFootnoteItemInfo&>(*cell.GetItem(at)).NoteData->AddText(text, 0, 0);
+    }
     // The printed table's draw item in the printout.
     TRPTablePrintInfo* Printed() {
         for (int32_t i = 0; i < Data().DrawLines.Count(); ++i)
@@ -203,6 +215,40 @@ TEST_F(TablePrint, MergedRowsStayTogetherOnAPage) {
         const int32_t next = info->GetPart(p)->NextRow;
         EXPECT_TRUE(next != 2 && next != 3) << "part " << p << " ends before row " << next;
     }
+}
+
+TEST_F(TablePrint, FootnotesInCellsGoToThePageTheirRowIsPrintedOn) {
+    TRPTableItemInfo& table = AddTable(30, 2, 1);
+    AddCellNote(table, 3, 1, "Early note");
+    AddCellNote(table, 25, 0, "Late note");
+    const int32_t pages = Format();
+    ASSERT_GT(pages, 2);
+    TRPTablePrintInfo* info = Printed();
+    ASSERT_NE(info, nullptr);
+    // Each note is listed once, below the part on its page.
+    int32_t listed = 0;
+    for (int32_t p = 0; p < pages; ++p)
+        for (TRPPrintedFootnote* note : Data().Pages[p].FootnoteList) {
+            ++listed;
+            EXPECT_LE(Data().PageTop + Data().TopSpace + info->GetPart(p)->Height, note->Top);
+        }
+    EXPECT_EQ(listed, 2);
+    if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils are not installed";
+    PrintToPdf("table-footnotes");
+    int32_t early = 0, late = 0;
+    for (int32_t page = 1; page <= pages; ++page) {
+        const std::string text = PdfText(page);
+        if (Occurrences(text, "Early note") > 0) {
+            ++early;
+            EXPECT_NE(text.find(Name(3, 1)), std::string::npos) << text;
+        }
+        if (Occurrences(text, "Late note") > 0) {
+            ++late;
+            EXPECT_NE(text.find(Name(25, 0)), std::string::npos) << text;
+        }
+    }
+    EXPECT_EQ(early, 1);
+    EXPECT_EQ(late, 1);
 }
 
 } // namespace
