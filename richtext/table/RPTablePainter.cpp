@@ -60,9 +60,8 @@ TRPTablePainter::TRPTablePainter(TRPTableItemInfo& Table, gui::TCanvas& Canvas,
 }
 
 gui::TColor TRPTablePainter::BackColor(gui::TColor Color) const {
-    if (Color == gui::clNone) return Color;
-    if (printing_ && t_.PrintOptions.Contains(rptoWhiteBackground)) return gui::clWhite;
-    return RPApplyColorModeBack(Color, colorMode_);
+    return RPTableBackColor(Color, printing_ && t_.PrintOptions.Contains(rptoWhiteBackground),
+                            colorMode_);
 }
 
 void TRPTablePainter::VLine(int32_t X, int32_t Y1, int32_t Y2) {
@@ -124,14 +123,7 @@ void TRPTablePainter::PaintRules(const gui::TRect& Frame) {
 void TRPTablePainter::PaintBackground(const gui::TRect& Frame) {
     const gui::TRect area = Intersection(Frame, clip_);
     if (area.IsEmpty()) return;
-    const gui::TColor color = BackColor(t_.Color);
-    if (t_.Background) {
-        RPDrawItemBackground(canvas_, *t_.Background, Frame, area, color);
-    } else if (color != gui::clNone) {
-        canvas_.Brush.Style = gui::bsSolid;
-        canvas_.Brush.Color = color;
-        canvas_.FillRect(area);
-    }
+    RPFillItemBackground(canvas_, t_.Background.get(), Frame, area, BackColor(t_.Color));
 }
 
 void TRPTablePainter::VerticalRules(const gui::TRect& Frame, int32_t Left, bool DrawHRules) {
@@ -196,15 +188,9 @@ void TRPTablePainter::PaintCell(TRPTableCellData& Cell, int32_t Row, int32_t Col
         if (t_.Options.Contains(rptoCellBelowBorders))
             area = {box.Left - cbx, box.Top - cby, box.Right + cbx, box.Bottom + cby};
         area = Intersection(area, clip_);
-        if (!area.IsEmpty()) {
-            if (usePicture) {
-                RPDrawItemBackground(canvas_, *Cell.Background, box, area, color);
-            } else if (color != gui::clNone) {
-                canvas_.Brush.Style = gui::bsSolid;
-                canvas_.Brush.Color = color;
-                canvas_.FillRect(area);
-            }
-        }
+        if (!area.IsEmpty())
+            RPFillItemBackground(canvas_, usePicture ? Cell.Background.get() : nullptr, box, area,
+                                 color);
     }
     if (Intersects(box, clip_)) {
         const int level = canvas_.SaveDC();

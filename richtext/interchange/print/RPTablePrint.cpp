@@ -327,18 +327,9 @@ void TRPTablePrintInfo::DrawCell(gui::TCanvas& Canvas, int32_t Row, int32_t Col,
                                  bool Preview) {
     TCellPtblRPData& data = *GetCellData(Row, Col);
     TRPTableCellData& cell = data.Cell;
-    gui::TColor color = cell.Color;
-    if (color != gui::clNone)
-        color = Table.PrintOptions.Contains(rptoWhiteBackground)
-                    ? gui::clWhite
-                    : RPApplyColorModeBack(color, ColorMode);
-    if (cell.Background) {
-        RPDrawItemBackground(Canvas, *cell.Background, Box, Box, color);
-    } else if (color != gui::clNone) {
-        Canvas.Brush.Style = gui::bsSolid;
-        Canvas.Brush.Color = color;
-        Canvas.FillRect(Box);
-    }
+    RPFillItemBackground(
+        Canvas, cell.Background.get(), Box, Box,
+        RPTableBackColor(cell.Color, Table.PrintOptions.Contains(rptoWhiteBackground), ColorMode));
     Canvas.Brush.Style = gui::bsClear;
     TRPPageRange range = data.GetWholeRange();
     int32_t shift = 0;
