@@ -1,7 +1,10 @@
 #include "DateTime.h"
 
+#include "CodePage.h"
 #include "Exception.h"
 #include "SysUtils.h"
+
+#include <unicode/udat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -142,6 +145,37 @@ TDateTime Now() {
     localtime_r(&ts.tv_sec, &tm);
     return EncodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
                           tm.tm_sec, static_cast<int>(ts.tv_nsec / 1000000));
+}
+
+namespace {
+// Days from the platform's day 0 to 1970-01-01.
+constexpr double kUnixEpochDays = 25569.0;
+
+// The value formatted in the locale's short form; the wall-clock value is
+// kept by formatting it as UTC.
+std::string ShortText(TDateTime value, UDateFormatStyle timeStyle, UDateFormatStyle dateStyle) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::u16string utc = u"UTC";
+    UDateFormat* format = udat_open(timeStyle, dateStyle, nullptr, utc.data(),
+                                    static_cast<int32_t>(utc.size()), nullptr, 0, &status);
+    if (U_FAILURE(status)) return DateTimeToStr(value);
+    const UDate ms = std::round((value - kUnixEpochDays) * 86400000.0);
+    std::u16string text(64, u'\0');
+    const int32_t length =
+        udat_format(format, ms, text.data(), static_cast<int32_t>(text.size()), nullptr, &status);
+    udat_close(format);
+    if (U_FAILURE(status)) return DateTimeToStr(value);
+    text.resize(static_cast<size_t>(length));
+    return Utf16ToUtf8(text);
+}
+} // namespace
+
+std::string DateToStr(TDateTime value) {
+    return ShortText(value, UDAT_NONE, UDAT_SHORT);
+}
+
+std::string TimeToStr(TDateTime value) {
+    return ShortText(value, UDAT_SHORT, UDAT_NONE);
 }
 
 } // namespace rtl

@@ -32,4 +32,8 @@ TDateTime StrToDateTime(const std::string& text);
 // The current local time.
 TDateTime Now();
 
+// The date (the time of day) in the short form of the user's locale.
+std::string DateToStr(TDateTime value);
+std::string TimeToStr(TDateTime value);
+
 } // namespace rtl

@@ -51,7 +51,11 @@ void TCustomRPData::DestroyMarkerList() {
 void TCustomRPData::AddSeqToList(int32_t ItemNo) {
     auto* item = AsNumbered<TRPSeqItemInfo>(GetItem(ItemNo));
     if (!item) return;
-    TRPSeqList& list = *GetSeqList(true);
+    // A document outside any list (a table cell read before its table is
+    // in a document) leaves the item to be listed when the table arrives.
+    TRPSeqList* found = GetSeqList(true);
+    if (!found) return;
+    TRPSeqList& list = *found;
     if (item->GetIndexInList(&list) >= 0) return;
     RPInsertSeqInList(list, *item, FindPrevSeqItem(ItemNo));
     RPRenumberSequence(list, item->GetIndexInList(&list));

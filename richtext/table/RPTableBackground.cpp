@@ -140,4 +140,20 @@ void RPDrawItemBackground(gui::TCanvas& Canvas, const TRPBackground& Background,
     Canvas.RestoreDC(level);
 }
 
+void RPFillItemBackground(gui::TCanvas& Canvas, const TRPBackground* Background,
+                          const gui::TRect& Box, const gui::TRect& Area, gui::TColor Color) {
+    if (Background) {
+        RPDrawItemBackground(Canvas, *Background, Box, Area, Color);
+    } else if (Color != gui::clNone) {
+        Canvas.Brush.Style = gui::bsSolid;
+        Canvas.Brush.Color = Color;
+        Canvas.FillRect(Area);
+    }
+}
+
+gui::TColor RPTableBackColor(gui::TColor Color, bool WhiteBackground, TRPColorMode ColorMode) {
+    if (Color == gui::clNone) return Color;
+    return WhiteBackground ? gui::clWhite : RPApplyColorModeBack(Color, ColorMode);
+}
+
 } // namespace richtext

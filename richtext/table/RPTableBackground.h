@@ -25,9 +25,6 @@ void RPSetBackgroundStyle(std::unique_ptr<TRPBackground>& Holder, TRPItemBackgro
 // step undo takes a picture back with.
 void RPExchangeBackgroundImage(std::unique_ptr<TRPBackground>& Holder,
                                std::unique_ptr<gui::TGraphic>& Image, TBackgroundStyle& Style);
-// Draws the picture as its style lays it over Box (a picture as big as
-// Box's size with its corner at Box's top-left), clipped to Area, on the
-// colour when that is not clNone.
 // A new, empty picture of a background picture class; nil for any other
 // class name.
 std::unique_ptr<gui::TGraphic> RPCreateBackgroundGraphic(std::string_view ClassName);
@@ -38,7 +35,17 @@ void RPWriteBackgroundImgBytes(rtl::TStream& Stream, const gui::TGraphic& Graphi
 // background picture class, EReadError for picture data that cannot be
 // read.
 std::unique_ptr<gui::TGraphic> RPReadBackgroundImgBytes(rtl::TStream& Stream);
+// Draws the picture as its style lays it over Box (a picture as big as
+// Box's size with its corner at Box's top-left), clipped to Area, on the
+// colour when that is not clNone.
 void RPDrawItemBackground(gui::TCanvas& Canvas, const TRPBackground& Background,
                           const gui::TRect& Box, const gui::TRect& Area, gui::TColor Color);
+// The same with Background nil: Area filled with the colour (nothing for
+// clNone).
+void RPFillItemBackground(gui::TCanvas& Canvas, const TRPBackground* Background,
+                          const gui::TRect& Box, const gui::TRect& Area, gui::TColor Color);
+// A table's or cell's colour as painted: white on paper when the table
+// prints white backgrounds, else by colour mode; clNone stays.
+gui::TColor RPTableBackColor(gui::TColor Color, bool WhiteBackground, TRPColorMode ColorMode);
 
 } // namespace richtext

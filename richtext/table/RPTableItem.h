@@ -229,6 +229,8 @@ public:
                                    int32_t Mode);
     TRPTableCellData* PaintingCell = nullptr;
     gui::TRect PaintingCellRect;
+    std::unique_ptr<TRPDrawLineInfo>
+    CreatePrintingDrawItem(TCustomRPData* RPData, const TRPScreenDeviceInfo& Sad) override;
 
     // ---- painting ----
     void PaintFullWidth(int32_t Left, int32_t Right, int32_t Top, gui::TCanvas& Canvas,

@@ -1,6 +1,7 @@
 #include "richtext/table/RPTableLayout.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "richtext/table/RPTablePrintItem.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,9 +28,10 @@ int64_t MulDiv64(int64_t Value, int64_t Numerator, int64_t Denominator) {
     return (product < 0) != (Denominator < 0) ? -q : q;
 }
 
-// Where each box starts, from First on: the boxes' sizes with Extra spread
-// evenly between them, the remainder going to the last ones.
-std::vector<int32_t> Starts(int32_t First, int32_t Extra, const std::vector<int32_t>& Sizes) {
+} // namespace
+
+std::vector<int32_t> TRPTableLayout::Starts(int32_t First, int32_t Extra,
+                                            const std::vector<int32_t>& Sizes) {
     const auto count = static_cast<int32_t>(Sizes.size());
     std::vector<int32_t> starts(Sizes.size());
     for (int32_t i = 0; i < count; ++i) {
@@ -41,18 +43,14 @@ std::vector<int32_t> Starts(int32_t First, int32_t Extra, const std::vector<int3
     return starts;
 }
 
-// A merged cell's box: its columns' (rows') sizes, the padding and its
-// part of the spread extra.
-int32_t SpanBox(const std::vector<int32_t>& Sizes, int32_t First, int32_t Span, int32_t Padding,
-                int32_t TotalExtra) {
+int32_t TRPTableLayout::SpanBox(const std::vector<int32_t>& Sizes, int32_t First, int32_t Span,
+                                int32_t Padding, int32_t TotalExtra) {
     const auto count = static_cast<int32_t>(Sizes.size());
     int32_t box = Padding + rtl::MulDiv(TotalExtra, Span - 1, count);
     for (int32_t k = First; k < std::min(First + Span, count); ++k)
         box += Sizes[k];
     return box;
 }
-
-} // namespace
 
 TRPTableLayout::TRPTableLayout(TRPTableItemInfo& Table, gui::TCanvas* Canvas)
     : t_(Table), canvas_(Canvas), rowCount_(Table.GetRowCount()), colCount_(Table.GetColCount()),
@@ -326,12 +324,12 @@ void TRPTableLayout::HandOutSpare() {
     }
 }
 
-void TRPTableLayout::Run(int32_t AvailableWidth, TRPTableItemFormattingInfo& Info, bool Force) {
+bool TRPTableLayout::Columns(int32_t AvailableWidth, TRPTableItemFormattingInfo& Info, bool Force) {
     if (colCount_ == 0) {
         Info.Clear();
         Info.Width = t_.ScaleX(2 * (t_.BorderWidth + t_.BorderHSpacing));
         Info.Height = t_.ScaleY(2 * (t_.BorderWidth + t_.BorderVSpacing));
-        return;
+        return false;
     }
     int32_t width = 0;
     if (t_.BestWidth > 0) {
@@ -342,7 +340,7 @@ void TRPTableLayout::Run(int32_t AvailableWidth, TRPTableItemFormattingInfo& Inf
         fixedMode_ = AllColumnsHavePixelWidths();
         if (!fixedMode_) width = std::max(MinWidth(), AvailableWidth);
     }
-    if (width != 0 && width == Info.Width && !Force) return;
+    if (width != 0 && width == Info.Width && !Force) return false;
     Info.Width = width;
     if (!fixedMode_) {
         pctBase_ = Info.Width - Overhead();
@@ -369,12 +367,6 @@ void TRPTableLayout::Run(int32_t AvailableWidth, TRPTableItemFormattingInfo& Inf
         else if (spare_ > 0)
             HandOutSpare();
     }
-    PlaceCellsHorizontally(Info, Force);
-    RowHeights(Info);
-    PlaceCellsVertically(Info);
-}
-
-void TRPTableLayout::PlaceCellsHorizontally(TRPTableItemFormattingInfo& Info, bool Force) {
     const int32_t totalExtra =
         t_.ScaleX(colCount_ * (2 * (t_.CellHPadding + t_.CellBorderWidth) + t_.CellHSpacing));
     const std::vector<int32_t> starts = Starts(
@@ -383,8 +375,25 @@ void TRPTableLayout::PlaceCellsHorizontally(TRPTableItemFormattingInfo& Info, bo
         Info.ColStarts.Add(starts[i]);
         Info.ColWidths.Add(widths_[i]);
     }
+    return true;
+}
+
+void TRPTableLayout::Run(int32_t AvailableWidth, TRPTableItemFormattingInfo& Info, bool Force) {
+    if (!Columns(AvailableWidth, Info, Force)) return;
+    PlaceCellsHorizontally(Info, Force);
+    RowHeights(Info);
+    PlaceCellsVertically(Info);
+}
+
+void TRPTableLayout::MeasureColumns(int32_t AvailableWidth, TRPTableItemFormattingInfo& Info) {
+    Columns(AvailableWidth, Info, true);
+}
+
+void TRPTableLayout::PlaceCellsHorizontally(TRPTableItemFormattingInfo& Info, bool Force) {
+    const int32_t totalExtra =
+        t_.ScaleX(colCount_ * (2 * (t_.CellHPadding + t_.CellBorderWidth) + t_.CellHSpacing));
     ForEachCell([&](TRPTableCellData& cell, int32_t, int32_t c) {
-        cell.Left = starts[c];
+        cell.Left = Info.ColStarts.GetItem(c);
         cell.Width = SpanBox(widths_, c, cell.ColSpan, pd_, totalExtra);
         cell.State |= rpstCellFormatting;
         TRPFinally done([&cell] { cell.State &= ~rpstCellFormatting; });
@@ -483,15 +492,19 @@ void TRPTableItemInfo::UpdateLayout(int32_t AvailableWidth, TRPTableItemFormatti
     TRPTableLayout(*this, Canvas).Run(AvailableWidth, Info, Force);
 }
 
-void TRPTableItemInfo::AdjustToDocWidth(int32_t Width, TRPDrawLineInfo& /*DrawItem*/,
+void TRPTableItemInfo::AdjustToDocWidth(int32_t Width, TRPDrawLineInfo& DrawItem,
                                         int32_t& Descent, int32_t& HShift,
-                                        const TRPScreenDeviceInfo* /*Sad*/, TCustomRPData*,
+                                        const TRPScreenDeviceInfo* Sad, TCustomRPData*,
                                         gui::TCanvas* Canvas, bool Printing) {
     Descent = 0;
     HShift = 0;
     // Printing lays out printable copies of the cells (the printing
-    // subsystem's draw item); the screen layout stays as it is.
-    if (Printing) return;
+    // library's draw item); the screen layout stays as it is.
+    if (Printing) {
+        if (auto* printed = dynamic_cast<TRPTablePrintDrawItem*>(&DrawItem); printed && Sad)
+            printed->LayOut(Width, *Sad, Canvas);
+        return;
+    }
     if (TableState & rptsWidthsChanged) {
         TableState &= ~rptsWidthsChanged;
         FormattingInfo.Width = 0;

@@ -18,8 +18,21 @@ public:
 
     int32_t MinWidth();
     void Run(int32_t AvailableWidth, TRPTableItemFormattingInfo& Info, bool Force);
+    // Only the table's width and its columns' widths and starts: the
+    // cells keep their boxes and formatting (printing lays out copies).
+    void MeasureColumns(int32_t AvailableWidth, TRPTableItemFormattingInfo& Info);
+    // Where each box starts, from First on: the boxes' sizes with Extra
+    // spread evenly between them, the remainder going to the last ones.
+    static std::vector<int32_t> Starts(int32_t First, int32_t Extra,
+                                       const std::vector<int32_t>& Sizes);
+    // A merged cell's box: its columns' (rows') sizes, the padding and its
+    // part of the spread extra.
+    static int32_t SpanBox(const std::vector<int32_t>& Sizes, int32_t First, int32_t Span,
+                           int32_t Padding, int32_t TotalExtra);
 
 private:
+    // The width and the columns; False when nothing is to be laid out.
+    bool Columns(int32_t AvailableWidth, TRPTableItemFormattingInfo& Info, bool Force);
     int32_t Overhead() const;
     int32_t Paddings() const; // every column's two paddings
     // Measured once per layout.

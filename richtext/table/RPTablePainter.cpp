@@ -55,14 +55,13 @@ TRPTablePainter::TRPTablePainter(TRPTableItemInfo& Table, gui::TCanvas& Canvas,
                                  const gui::TRect& ClipRect, bool Printing, TRPColorMode ColorMode,
                                  const TRPStyle* Style)
     : t_(Table), canvas_(Canvas), clip_(ClipRect), printing_(Printing), colorMode_(ColorMode),
-      style_(Style) {
+      style_(Style), info_(&Table.FormattingInfo) {
     if (Style) selColor_ = Style->SelColor;
 }
 
 gui::TColor TRPTablePainter::BackColor(gui::TColor Color) const {
-    if (Color == gui::clNone) return Color;
-    if (printing_ && t_.PrintOptions.Contains(rptoWhiteBackground)) return gui::clWhite;
-    return RPApplyColorModeBack(Color, colorMode_);
+    return RPTableBackColor(Color, printing_ && t_.PrintOptions.Contains(rptoWhiteBackground),
+                            colorMode_);
 }
 
 void TRPTablePainter::VLine(int32_t X, int32_t Y1, int32_t Y2) {
@@ -79,26 +78,13 @@ void TRPTablePainter::Paint(int32_t Left, int32_t Top, bool DrawSelected) {
     const TRPTableItemFormattingInfo& info = t_.FormattingInfo;
     t_.ClientLeft = Left;
     t_.ClientTop = Top;
-    const bool drawVRules = t_.VRuleWidth != 0 && t_.VRuleColor != gui::clNone;
-    const bool drawHRules = t_.HRuleWidth != 0 && t_.HRuleColor != gui::clNone;
     const gui::TRect frame = gui::Bounds(Left, Top, info.Width, info.Height);
     PaintBackground(frame);
-    canvas_.Pen.Width = 1;
-    canvas_.Pen.Style = gui::psSolid;
+    PaintRules(frame);
     const int32_t firstRow = TRPTableItemInfo::FindStartIndex(
         clip_.Top - Top - t_.ScaleY(t_.BorderWidth), info.RowStarts);
-    if (drawVRules) VerticalRules(frame, Left, drawHRules);
-    if (drawHRules) HorizontalRules(frame, Left, Top, firstRow, drawVRules);
 
-    TRPTableBorder border;
-    border.Box = frame;
-    border.Width = t_.BorderWidth;
-    border.LightColor = t_.BorderLightColor;
-    border.Color = t_.BorderColor;
-    border.BackgroundColor = t_.Rows->MainRPData ? t_.Rows->MainRPData->GetColor() : gui::clNone;
-    border.Style = t_.BorderStyle;
-    border.VisibleBorders = t_.VisibleBorders.get();
-    DrawBorder(border);
+    DrawBorder(TableBorder(frame));
 
     const int32_t rows = t_.GetRowCount(), cols = t_.GetColCount();
     if (rows == 0 || cols == 0 || info.RowStarts.Count() < rows) return;
@@ -123,21 +109,25 @@ void TRPTablePainter::Paint(int32_t Left, int32_t Top, bool DrawSelected) {
     canvas_.Pen.Width = 1;
 }
 
+void TRPTablePainter::PaintRules(const gui::TRect& Frame) {
+    const bool drawVRules = t_.VRuleWidth != 0 && t_.VRuleColor != gui::clNone;
+    const bool drawHRules = t_.HRuleWidth != 0 && t_.HRuleColor != gui::clNone;
+    canvas_.Pen.Width = 1;
+    canvas_.Pen.Style = gui::psSolid;
+    const int32_t firstRow = TRPTableItemInfo::FindStartIndex(
+        clip_.Top - Frame.Top - t_.ScaleY(t_.BorderWidth), info_->RowStarts);
+    if (drawVRules) VerticalRules(Frame, Frame.Left, drawHRules);
+    if (drawHRules) HorizontalRules(Frame, Frame.Left, Frame.Top, firstRow, drawVRules);
+}
+
 void TRPTablePainter::PaintBackground(const gui::TRect& Frame) {
     const gui::TRect area = Intersection(Frame, clip_);
     if (area.IsEmpty()) return;
-    const gui::TColor color = BackColor(t_.Color);
-    if (t_.Background) {
-        RPDrawItemBackground(canvas_, *t_.Background, Frame, area, color);
-    } else if (color != gui::clNone) {
-        canvas_.Brush.Style = gui::bsSolid;
-        canvas_.Brush.Color = color;
-        canvas_.FillRect(area);
-    }
+    RPFillItemBackground(canvas_, t_.Background.get(), Frame, area, BackColor(t_.Color));
 }
 
 void TRPTablePainter::VerticalRules(const gui::TRect& Frame, int32_t Left, bool DrawHRules) {
-    const TRPTableItemFormattingInfo& info = t_.FormattingInfo;
+    const TRPTableItemFormattingInfo& info = *info_;
     const int32_t rw = t_.ScaleX(t_.VRuleWidth);
     const int32_t half = (t_.ScaleX(t_.CellHSpacing + 2 * t_.CellBorderWidth) + 1) / 2;
     const int32_t firstCol = TRPTableItemInfo::FindStartIndex(
@@ -162,7 +152,7 @@ void TRPTablePainter::VerticalRules(const gui::TRect& Frame, int32_t Left, bool 
 
 void TRPTablePainter::HorizontalRules(const gui::TRect& Frame, int32_t Left, int32_t Top,
                                       int32_t FirstRow, bool DrawVRules) {
-    const TRPTableItemFormattingInfo& info = t_.FormattingInfo;
+    const TRPTableItemFormattingInfo& info = *info_;
     const int32_t rw = t_.ScaleY(t_.HRuleWidth);
     const int32_t half = (t_.ScaleY(t_.CellVSpacing + 2 * t_.CellBorderWidth) + 1) / 2;
     const int32_t inset =
@@ -198,15 +188,9 @@ void TRPTablePainter::PaintCell(TRPTableCellData& Cell, int32_t Row, int32_t Col
         if (t_.Options.Contains(rptoCellBelowBorders))
             area = {box.Left - cbx, box.Top - cby, box.Right + cbx, box.Bottom + cby};
         area = Intersection(area, clip_);
-        if (!area.IsEmpty()) {
-            if (usePicture) {
-                RPDrawItemBackground(canvas_, *Cell.Background, box, area, color);
-            } else if (color != gui::clNone) {
-                canvas_.Brush.Style = gui::bsSolid;
-                canvas_.Brush.Color = color;
-                canvas_.FillRect(area);
-            }
-        }
+        if (!area.IsEmpty())
+            RPFillItemBackground(canvas_, usePicture ? Cell.Background.get() : nullptr, box, area,
+                                 color);
     }
     if (Intersects(box, clip_)) {
         const int level = canvas_.SaveDC();
@@ -224,8 +208,26 @@ void TRPTablePainter::PaintCell(TRPTableCellData& Cell, int32_t Row, int32_t Col
             canvas_, {visible.Left - x, visible.Top - y, visible.Right - x, visible.Bottom - y},
             false, false, false, false);
     }
+    DrawBorder(CellBorder(Cell, Row, Col, box));
+}
+
+TRPTableBorder TRPTablePainter::TableBorder(const gui::TRect& Frame) const {
     TRPTableBorder border;
-    border.Box = {box.Left - cby, box.Top - cby, box.Right + cby, box.Bottom + cby};
+    border.Box = Frame;
+    border.Width = t_.BorderWidth;
+    border.LightColor = t_.BorderLightColor;
+    border.Color = t_.BorderColor;
+    border.BackgroundColor = t_.Rows->MainRPData ? t_.Rows->MainRPData->GetColor() : gui::clNone;
+    border.Style = t_.BorderStyle;
+    border.VisibleBorders = t_.VisibleBorders.get();
+    return border;
+}
+
+TRPTableBorder TRPTablePainter::CellBorder(const TRPTableCellData& Cell, int32_t Row, int32_t Col,
+                                           const gui::TRect& Box) const {
+    const int32_t cby = t_.ScaleY(t_.CellBorderWidth);
+    TRPTableBorder border;
+    border.Box = {Box.Left - cby, Box.Top - cby, Box.Right + cby, Box.Bottom + cby};
     border.Width = t_.CellBorderWidth;
     border.Color = Cell.BorderColor != gui::clNone ? Cell.BorderColor : t_.CellBorderColor;
     border.LightColor =
@@ -235,7 +237,7 @@ void TRPTablePainter::PaintCell(TRPTableCellData& Cell, int32_t Row, int32_t Col
     border.VisibleBorders = Cell.VisibleBorders.get();
     border.Row = Row;
     border.Col = Col;
-    DrawBorder(border);
+    return border;
 }
 
 // ---- borders ----

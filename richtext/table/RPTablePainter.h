@@ -37,6 +37,14 @@ public:
 
     void Paint(int32_t Left, int32_t Top, bool DrawSelected);
     void DrawBorder(const TRPTableBorder& Border);
+    // The rules between the rows and columns of Info (the table's own
+    // layout unless set; not owned) and the outermost ones, in Frame.
+    void SetLayout(const TRPTableItemFormattingInfo& Info) { info_ = &Info; }
+    void PaintRules(const gui::TRect& Frame);
+    // The table's outer border around Frame, and a cell's around its box.
+    TRPTableBorder TableBorder(const gui::TRect& Frame) const;
+    TRPTableBorder CellBorder(const TRPTableCellData& Cell, int32_t Row, int32_t Col,
+                              const gui::TRect& Box) const;
 
     bool Editable = false;
     bool GridAllowed = true;
@@ -65,6 +73,7 @@ private:
     const TRPColorMode colorMode_;
     const TRPStyle* style_;
     gui::TColor selColor_ = gui::clNone;
+    const TRPTableItemFormattingInfo* info_;
 };
 
 } // namespace richtext

@@ -1,12 +1,26 @@
 // What printing asks of a table: whether its heading rows can repeat on
-// every page, whether a row in a range starts a new page, and the table's
-// and the painted cell's background behind printed content.
+// every page, whether a row in a range starts a new page, the table's and
+// the painted cell's background behind printed content, and the draw item
+// the printing library makes for it.
 #include "richtext/table/RPTableBackground.h"
 #include "richtext/table/RPTableItem.h"
+#include "richtext/table/RPTablePrintItem.h"
 
 #include <algorithm>
 
 namespace richtext {
+
+std::function<std::unique_ptr<TRPTablePrintDrawItem>(TRPTableItemInfo&, TCustomRPData&)>
+    RPTableCreatePrintingDrawItem;
+
+std::unique_ptr<TRPDrawLineInfo>
+TRPTableItemInfo::CreatePrintingDrawItem(TCustomRPData* RPData, const TRPScreenDeviceInfo& Sad) {
+    if (RPTableCreatePrintingDrawItem && RPData)
+        if (std::unique_ptr<TRPTablePrintDrawItem> item =
+                RPTableCreatePrintingDrawItem(*this, *RPData))
+            return item;
+    return TRPFullLineItemInfo::CreatePrintingDrawItem(RPData, Sad);
+}
 
 bool TRPTableItemInfo::CanRepeatHeadingRows() const {
     const int32_t h = std::min(HeadingRowCount, GetRowCount());
@@ -32,26 +46,15 @@ void TRPTableItemInfo::DrawBackgroundForPrinting(gui::TCanvas& Canvas, const gui
                                                  const gui::TRect& TableRect,
                                                  TRPColorMode ColorMode, int32_t Mode) {
     if (Mode == 0) return;
-    auto printColor = [&](gui::TColor color) {
-        if (color == gui::clNone) return color;
-        return PrintOptions.Contains(rptoWhiteBackground) ? gui::clWhite
-                                                          : RPApplyColorModeBack(color, ColorMode);
-    };
-    auto draw = [&](const TRPBackground* background, gui::TColor color, const gui::TRect& box) {
-        if (background) {
-            RPDrawItemBackground(Canvas, *background, box, Rect, color);
-        } else if (color != gui::clNone) {
-            Canvas.Brush.Style = gui::bsSolid;
-            Canvas.Brush.Color = color;
-            Canvas.FillRect(Rect);
-        }
-    };
-    draw(Background.get(), printColor(Color), TableRect);
+    const bool white = PrintOptions.Contains(rptoWhiteBackground);
+    RPFillItemBackground(Canvas, Background.get(), TableRect, Rect,
+                         RPTableBackColor(Color, white, ColorMode));
     if (Mode == 1 || !PaintingCell) return;
     const int32_t dx = TableRect.Left - Rect.Left, dy = TableRect.Top - Rect.Top;
     const gui::TRect cellBox = {PaintingCellRect.Left + dx, PaintingCellRect.Top + dy,
                                 PaintingCellRect.Right + dx, PaintingCellRect.Bottom + dy};
-    draw(PaintingCell->Background.get(), printColor(PaintingCell->Color), cellBox);
+    RPFillItemBackground(Canvas, PaintingCell->Background.get(), cellBox, Rect,
+                         RPTableBackColor(PaintingCell->Color, white, ColorMode));
 }
 
 } // namespace richtext

@@ -4,6 +4,7 @@
 #include "richtext/interchange/print/RPPrint.h"
 #include "richtext/model/RPFMisc.h"
 #include "richtext/view/RichPane.h"
+#include "richtext/xml/RPXMLEditorOptions.h"
 #include "richtext/xml/RPXMLValues.h"
 
 #include <algorithm>
@@ -52,6 +53,20 @@ constexpr std::array<std::pair<const char*, TRPRTFOption>, 3> kRTFFlags{{
     {"rtfunicodetoansi", rprtfDuplicateUnicode},
     {"rtfemftowmf", rprtfSaveEMFAsWMF},
 }};
+// An editor's options; "ignoretab" is set when tabs are not wanted.
+struct TEditorFlag {
+    const char* Name;
+    TRPXMLEditorOption Option;
+    bool Inverted;
+};
+constexpr std::array<TEditorFlag, 5> kEditorFlags{{
+    {"cleartagbystylechange", rpxeClearTagOnStyleApp, false},
+    {"ctrljump", rpxeCtrlJumps, false},
+    {"ignoreenter", rpxeDoNotWantReturns, false},
+    {"ignoretab", rpxeWantTabs, true},
+    {"langautoswitch", rpxeAutoSwitchLang, false},
+}};
+
 constexpr std::array<std::pair<const char*, TRPFOption>, 8> kRPFFlags{{
     {"rpfautosaveimages", rpfoSavePicturesBody},
     {"rpfautosavecontrols", rpfoSaveControlsBody},
@@ -108,7 +123,8 @@ void ReadClamped(const TXMLTag& Tag, const char* Name, int32_t Low, int32_t High
 
 } // namespace
 
-void RPXMLWriteLayout(TXMLTag& Document, TCustomRichPane& Control, bool SaveImgToFiles,
+void RPXMLWriteLayout(TXMLTag& Document, TCustomRichPane& Control,
+                      const IRPXMLEditorOptions* Editor, bool SaveImgToFiles,
                       const std::string& BaseFilePath) {
     const TBackgroundStyle style = Control.GetBackgroundStyle();
     for (const auto& [name, value] : kBackStyles)
@@ -144,11 +160,17 @@ void RPXMLWriteLayout(TXMLTag& Document, TCustomRichPane& Control, bool SaveImgT
                      : Control.RTFOptions.Contains(rprtfSaveEMFDefault)  ? "emf"
                                                                          : "wmf");
     WriteFlags(Document, Control.RPFOptions, kRPFFlags);
-    Document.AddAttr("tabnavigation", kTabNavigation[Control.GetTabNavigation()]);
-    Document.AddAttr("allowselection", Flag(Control.GetAllowSelection()));
+    if (!Editor) {
+        Document.AddAttr("tabnavigation", kTabNavigation[Control.GetTabNavigation()]);
+        Document.AddAttr("allowselection", Flag(Control.GetAllowSelection()));
+        return;
+    }
+    for (const auto& [name, option, inverted] : kEditorFlags)
+        Document.AddAttr(name, Flag(Editor->GetEditorOption(option) != inverted));
 }
 
-void RPXMLReadLayout(const TXMLTag& Document, TCustomRichPane& Control, const TRPXMLFiles& Files) {
+void RPXMLReadLayout(const TXMLTag& Document, TCustomRichPane& Control, IRPXMLEditorOptions* Editor,
+                     const TRPXMLFiles& Files) {
     auto value = [&](const char* name) -> const std::string* {
         const TXMLAttr* attr = Document.Attributes.FindAttr(name);
         return attr ? &attr->Value : nullptr;
@@ -198,6 +220,13 @@ void RPXMLReadLayout(const TXMLTag& Document, TCustomRichPane& Control, const TR
         }
     }
     ReadFlags(Document, Control.RPFOptions, kRPFFlags);
+    if (Editor) {
+        for (const auto& [name, option, inverted] : kEditorFlags)
+            if (const std::string* v = value(name))
+                if (const std::optional<bool> on = RPXMLFlag(*v))
+                    Editor->SetEditorOption(option, *on != inverted);
+        return;
+    }
     if (const std::string* v = value("tabnavigation"))
         if (const auto tab = FindName(kTabNavigation, *v))
             Control.SetTabNavigation(static_cast<TRPTabNavigationType>(*tab));

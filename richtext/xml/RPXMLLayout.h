@@ -14,11 +14,16 @@ namespace richtext {
 
 class TCustomRichPane;
 class TRPPrint;
+class IRPXMLEditorOptions;
 
-void RPXMLWriteLayout(TXMLTag& DocumentElement, TCustomRichPane& Control, bool SaveImgToFiles,
+// Editor: the control's editor options when it is an editor, else nil
+// (then the view's tab navigation and selection are written and read in
+// their place).
+void RPXMLWriteLayout(TXMLTag& DocumentElement, TCustomRichPane& Control,
+                      const IRPXMLEditorOptions* Editor, bool SaveImgToFiles,
                       const std::string& BaseFilePath);
 void RPXMLReadLayout(const TXMLTag& DocumentElement, TCustomRichPane& Control,
-                     const TRPXMLFiles& Files);
+                     IRPXMLEditorOptions* Editor, const TRPXMLFiles& Files);
 
 void RPXMLWritePrint(TXMLTag& PrintElement, const TRPPrint& Print);
 void RPXMLReadPrint(const TXMLTag& PrintElement, TRPPrint& Print);

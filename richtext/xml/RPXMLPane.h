@@ -12,6 +12,7 @@ namespace richtext {
 
 class TCustomRPFormattedData;
 class TCustomRichPane;
+class IRPXMLEditorOptions;
 
 class IRPXMLPane {
 public:
@@ -30,6 +31,8 @@ public:
     // The view control whose layout and background travel with the
     // document; nil for a pane that is not one.
     virtual TCustomRichPane* GetRichPaneControl() { return nullptr; }
+    // The options of an editor control; nil for a pane that is no editor.
+    virtual IRPXMLEditorOptions* GetEditorOptions() { return nullptr; }
 
 protected:
     ~IRPXMLPane() = default;

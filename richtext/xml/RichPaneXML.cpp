@@ -40,7 +40,8 @@ void TRichPaneXML::SaveToStream(rtl::TStream& Stream) {
         document.AddAttr("stringtags", data->TagsArePChars() ? "1" : "0");
         if (SaveBackground)
             if (TCustomRichPane* control = RichPane->GetRichPaneControl())
-                RPXMLWriteLayout(document, *control, SaveImgToFiles, BaseFilePath);
+                RPXMLWriteLayout(document, *control, RichPane->GetEditorOptions(), SaveImgToFiles,
+                                 BaseFilePath);
         TRPXMLWriteContext context;
         context.RPData = data;
         context.Style = style;
@@ -143,7 +144,7 @@ void TRichPaneXML::ReadInto(const TXMLTag& Root, TStyleLoadingMode Mode, bool Ap
     if (!document) return;
     if (ApplyTagMode && LoadBackground)
         if (TCustomRichPane* control = RichPane->GetRichPaneControl())
-            RPXMLReadLayout(*document, *control, files);
+            RPXMLReadLayout(*document, *control, RichPane->GetEditorOptions(), files);
     const TXMLAttr* tags = document->Attributes.FindAttr("stringtags");
     if (ApplyTagMode && LoadTagMode && tags) {
         TRPOptions options = data.GetOptions();

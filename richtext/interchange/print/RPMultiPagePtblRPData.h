@@ -14,6 +14,7 @@
 namespace richtext {
 
 class TRPFootnoteItemInfo;
+class TRPTablePrintInfo;
 
 class TCustomMultiPagePtblRPData : public TCustomPrintableRPData, public IRPPrintedPages {
 public:
@@ -29,15 +30,29 @@ public:
     // empty document has one empty page.
     void BreakPages(int32_t FirstTextHeight, int32_t TextHeight, int32_t FirstPageStartY,
                     int32_t NextPageStartY);
+    // The same with the text height of each page (pages beyond the list
+    // have its last); not empty.
+    void BreakPages(const std::vector<int32_t>& TextHeights, int32_t FirstPageStartY,
+                    int32_t NextPageStartY);
     // The draw items of page PageNo (from 1).
     TRPPageRange GetDrawItemsRange(int32_t PageNo) const;
     // Whether the first lines that must stay together fit into Height.
     bool CanPlaceFirstLine(int32_t Height);
+    // Writes the items of page PageNo in the engine's document format (a
+    // split item at either end of the page whole); False when writing
+    // failed.
+    bool SavePageToStream(rtl::TStream& Stream, int32_t PageNo, TRPLayoutInfo* Layout,
+                          TRPBackground* Background, gui::TColor Color);
+    // The page being saved for the page scope; other scopes as before.
+    void GetStoreRange(int32_t Scope, TRPStoreRange& Range) override;
 
     // ---- IRPPrintedPages: the view's soft page breaks ----
     int32_t GetPageCount() const override { return static_cast<int32_t>(Pages.size()); }
-    bool PageStartsInSplitCells(int32_t) override { return false; }
-    void AssignSplitCellsPageBreak(int32_t, TCustomRPFormattedData&) override {}
+    // A page that begins inside a table row whose cells were cut.
+    bool PageStartsInSplitCells(int32_t PageNo) override;
+    // The cut cells of that table in RPData (the document printed, or the
+    // one this printout was copied from) record where they were cut.
+    void AssignSplitCellsPageBreak(int32_t PageNo, TCustomRPFormattedData& RPData) override;
     void GetSoftPageBreakInfo(int32_t PageNo, int32_t& ItemNo, int32_t& Offset,
                               int32_t& ExtraData) override;
 
@@ -50,6 +65,9 @@ protected:
     virtual void NotifyFormatting(int32_t /*PageCompleted*/, int32_t /*Step*/) {}
 
 private:
+    int32_t savingPage_ = 0;
+    // The table part a page begins with; nil for none.
+    TRPTablePrintInfo* PageTable(int32_t PageNo, int32_t& Part) const;
     struct TLine;
     std::vector<TLine> BuildLines();
     size_t FindBreak(const std::vector<TLine>& Lines, size_t Overflow, size_t PageFirst,

@@ -2,12 +2,19 @@
 #include "richtext/interchange/print/RPMultiPagePtblRPData.h"
 
 #include "richtext/interchange/print/RPPrintedFootnote.h"
+#include "richtext/interchange/print/RPTablePrint.h"
 #include "richtext/model/RPFuncs.h"
 #include "richtext/model/RPNote.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace richtext {
+
+namespace {
+// The scope of WriteRPFRange that writes one printed page.
+constexpr int32_t kPageScope = 2;
+} // namespace
 
 // One line: its draw items, its top with the paragraph's space before and
 // its bottom with the space after, in document y.
@@ -92,6 +99,16 @@ size_t TCustomMultiPagePtblRPData::FindBreak(const std::vector<TLine>& Lines, si
 
 void TCustomMultiPagePtblRPData::BreakPages(int32_t FirstTextHeight, int32_t TextHeight,
                                             int32_t FirstPageStartY, int32_t NextPageStartY) {
+    BreakPages({FirstTextHeight, TextHeight}, FirstPageStartY, NextPageStartY);
+}
+
+void TCustomMultiPagePtblRPData::BreakPages(const std::vector<int32_t>& TextHeights,
+                                            int32_t FirstPageStartY, int32_t NextPageStartY) {
+    // Pages beyond the list have the last height.
+    auto heightOf = [&](size_t page) {
+        return TextHeights[std::min(page, TextHeights.size() - 1)];
+    };
+    const int32_t lastHeight = TextHeights.back();
     Pages.clear();
     EndY = FirstPageStartY;
     const std::vector<TLine> lines = BuildLines();
@@ -99,11 +116,13 @@ void TCustomMultiPagePtblRPData::BreakPages(int32_t FirstTextHeight, int32_t Tex
         Pages.emplace_back();
         return;
     }
-    int32_t startY = FirstPageStartY, height = FirstTextHeight;
+    int32_t startY = FirstPageStartY, height = heightOf(0);
     size_t firstLine = 0;
     int32_t pageTop = 0, reserve = 0;
-    // The footnotes of the current page with the line that brought each.
+    // The footnotes of the current page with the line that brought each,
+    // and those of the pages before it.
     std::vector<std::pair<size_t, TRPPrintedFootnote*>> notes;
+    std::unordered_set<TRPPrintedFootnote*> placed;
 
     auto begin = [&](size_t line, int32_t part, int32_t y) {
         TRPPageInfo page;
@@ -120,12 +139,59 @@ void TCustomMultiPagePtblRPData::BreakPages(int32_t FirstTextHeight, int32_t Tex
     auto finish = [&](int32_t contentBottom) {
         TRPPageInfo& page = Pages.back();
         page.DocumentHeight = contentBottom - pageTop;
-        for (const auto& note : notes)
+        for (const auto& note : notes) {
             page.FootnoteList.push_back(note.second);
+            placed.insert(note.second);
+        }
         EndY = startY + page.DocumentHeight;
         NotifyFormatting(static_cast<int32_t>(Pages.size()), 1);
         startY = NextPageStartY;
-        height = TextHeight;
+        height = heightOf(Pages.size());
+    };
+
+    // The footnotes of Refs the page does not list yet (nor an earlier
+    // page), and the room they take with the separator for the page's first.
+    auto gather = [&](const TRPFootnoteRefs& refs, std::vector<TRPPrintedFootnote*>& added) {
+        int32_t need = 0;
+        if (IgnoresFootnotes()) return need;
+        for (const auto& [d, footnote] : refs) {
+            TRPPrintedFootnote* doc = GetFootnoteRPData(footnote);
+            if (!doc) continue;
+            if (auto* ref = dynamic_cast<TRPFootnoteDrawItem*>(d)) ref->DocumentRef = doc;
+            const bool listed = placed.count(doc) > 0 ||
+                                std::any_of(notes.begin(), notes.end(),
+                                            [&](const auto& note) { return note.second == doc; }) ||
+                                std::find(added.begin(), added.end(), doc) != added.end();
+            if (listed) continue;
+            need += doc->LayoutHeight;
+            if (notes.empty() && added.empty()) need += GetNoteSeparatorHeight();
+            added.push_back(doc);
+        }
+        return need;
+    };
+    // The next part of a table cut over pages with the footnotes in it: a
+    // part whose notes take room is built again in the room they leave.
+    auto splitWithFootnotes = [&](TRPMultiDrawItemInfo& split, TRPTablePrintInfo* table, size_t li,
+                                  int32_t room) {
+        bool more = split.SplitAt(room);
+        if (!table || IgnoresFootnotes()) return more;
+        auto partNotes = [&](std::vector<TRPPrintedFootnote*>& added) {
+            TRPFootnoteRefs refs;
+            table->CollectFootnotes(split.PartsList.Count() - (more ? 2 : 1), refs);
+            return gather(refs, added);
+        };
+        std::vector<TRPPrintedFootnote*> added;
+        int32_t need = partNotes(added);
+        if (need > 0) {
+            if (more) split.PartsList.DeleteAndFree(split.PartsList.Count() - 1);
+            more = split.SplitAt(std::max(room - need, 1));
+            added.clear();
+            need = partNotes(added);
+        }
+        for (TRPPrintedFootnote* doc : added)
+            notes.emplace_back(li, doc);
+        reserve += need;
+        return more;
     };
 
     begin(0, 0, lines[0].Top);
@@ -141,11 +207,14 @@ void TCustomMultiPagePtblRPData::BreakPages(int32_t FirstTextHeight, int32_t Tex
         auto* split = line.First == line.Last
                           ? dynamic_cast<TRPMultiDrawItemInfo*>(DrawLines.GetItem(line.First))
                           : nullptr;
-        if (split && line.Bottom - pageTop > avail && split->InitSplit()) {
+        // A table with rows that start new pages is cut even where it fits.
+        auto* table = dynamic_cast<TRPTablePrintInfo*>(split);
+        const bool forced = table && table->HasRowPageBreaks();
+        if (split && (line.Bottom - pageTop > avail || forced) && split->InitSplit()) {
             int32_t room = pageTop + avail - split->Top;
             if (first || split->CanSplitFirst(room)) {
                 if (first) Pages.back().StartPart = 1;
-                while (split->SplitAt(room)) {
+                while (splitWithFootnotes(*split, table, li, room)) {
                     finish(pageTop + avail);
                     begin(li, split->PartsList.Count(), split->Top);
                     room = height - startY;
@@ -163,27 +232,19 @@ void TCustomMultiPagePtblRPData::BreakPages(int32_t FirstTextHeight, int32_t Tex
             }
             split->PartsList.Clear();
         }
-        // The footnotes this line brings, with the separator for the first.
+        // The footnotes this line brings (a table: those in its cells).
+        TRPFootnoteRefs refs;
+        for (int32_t k = line.First; k <= line.Last; ++k) {
+            TRPDrawLineInfo* d = DrawLines.GetItem(k);
+            if (auto* footnote = dynamic_cast<TRPFootnoteItemInfo*>(GetItem(d->ItemNo)))
+                refs.emplace_back(d, footnote);
+            if (auto* whole = dynamic_cast<TRPTablePrintInfo*>(d))
+                whole->CollectFootnotes(-1, refs);
+        }
         std::vector<TRPPrintedFootnote*> added;
-        int32_t need = 0;
-        if (!IgnoresFootnotes())
-            for (int32_t k = line.First; k <= line.Last; ++k) {
-                TRPDrawLineInfo* d = DrawLines.GetItem(k);
-                auto* footnote = dynamic_cast<TRPFootnoteItemInfo*>(GetItem(d->ItemNo));
-                TRPPrintedFootnote* doc = footnote ? GetFootnoteRPData(footnote) : nullptr;
-                if (!doc) continue;
-                if (auto* ref = dynamic_cast<TRPFootnoteDrawItem*>(d)) ref->DocumentRef = doc;
-                const bool listed =
-                    std::any_of(notes.begin(), notes.end(),
-                                [&](const auto& note) { return note.second == doc; }) ||
-                    std::find(added.begin(), added.end(), doc) != added.end();
-                if (listed) continue;
-                need += doc->LayoutHeight;
-                if (notes.empty() && added.empty()) need += GetNoteSeparatorHeight();
-                added.push_back(doc);
-            }
+        const int32_t need = gather(refs, added);
         if (!first && line.Bottom - pageTop > avail - need) {
-            const size_t b = FindBreak(lines, li, firstLine, TextHeight - NextPageStartY);
+            const size_t b = FindBreak(lines, li, firstLine, lastHeight - NextPageStartY);
             finish(lines[b - 1].Bottom);
             // Footnotes of the lines that move go with them (the new page
             // collects them again).
@@ -231,6 +292,55 @@ bool TCustomMultiPagePtblRPData::CanPlaceFirstLine(int32_t Height) {
         ++last;
     }
     return lines[last].Bottom - lines[0].Top <= Height;
+}
+
+bool TCustomMultiPagePtblRPData::SavePageToStream(rtl::TStream& Stream, int32_t PageNo,
+                                                  TRPLayoutInfo* Layout, TRPBackground* Background,
+                                                  gui::TColor Color) {
+    savingPage_ = PageNo;
+    TRPFinally done([this] { savingPage_ = 0; });
+    return WriteRPFRange(Stream, kPageScope, Color, Background, Layout);
+}
+
+void TCustomMultiPagePtblRPData::GetStoreRange(int32_t Scope, TRPStoreRange& Range) {
+    if (Scope != kPageScope || savingPage_ < 1)
+        return TCustomPrintableRPData::GetStoreRange(Scope, Range);
+    Range.StartPart.reset();
+    Range.EndPart.reset();
+    Range.StartItemNo = Range.EndItemNo = -1;
+    Range.StartOffs = Range.EndOffs = 0;
+    const TRPPageRange range = GetDrawItemsRange(savingPage_);
+    if (range.Last < range.First) return;
+    const TRPDrawLineInfo& first = *DrawLines.GetItem(range.First);
+    const TRPDrawLineInfo& last = *DrawLines.GetItem(range.Last);
+    Range.StartItemNo = first.ItemNo;
+    Range.StartOffs =
+        IsTextDrawItem(range.First) ? first.TextOffset : GetItemStartOffset(first.ItemNo);
+    Range.EndItemNo = last.ItemNo;
+    Range.EndOffs = IsTextDrawItem(range.Last) ? last.TextOffset + last.CharCount
+                                               : GetItemEndOffset(last.ItemNo);
+}
+
+TRPTablePrintInfo* TCustomMultiPagePtblRPData::PageTable(int32_t PageNo, int32_t& Part) const {
+    if (PageNo < 1 || PageNo > GetPageCount() || DrawLines.Count() == 0) return nullptr;
+    const TRPPageInfo& page = Pages[PageNo - 1];
+    auto* table = dynamic_cast<TRPTablePrintInfo*>(DrawLines.GetItem(page.StartDrawItemNo));
+    Part = page.StartPart - 1;
+    return table && Part >= 0 && Part < table->PartsList.Count() ? table : nullptr;
+}
+
+bool TCustomMultiPagePtblRPData::PageStartsInSplitCells(int32_t PageNo) {
+    int32_t part = 0;
+    const TRPTablePrintInfo* table = PageTable(PageNo, part);
+    return table && table->GetPart(part)->HasSplitCells();
+}
+
+void TCustomMultiPagePtblRPData::AssignSplitCellsPageBreak(int32_t PageNo,
+                                                           TCustomRPFormattedData& RPData) {
+    int32_t part = 0;
+    if (TRPTablePrintInfo* table = PageTable(PageNo, part))
+        table->AssignSplitCellsPageBreak(
+            part, RPData, DrawLines.GetItem(Pages[PageNo - 1].StartDrawItemNo)->ItemNo);
 }
 
 void TCustomMultiPagePtblRPData::GetSoftPageBreakInfo(int32_t PageNo, int32_t& ItemNo,

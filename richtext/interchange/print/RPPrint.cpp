@@ -22,6 +22,7 @@ int32_t MMToDevice(int32_t MM, int32_t Dpi) {
 TRPPrint::TRPPrint(gui::TPrinter& APrinter)
     : Printer(APrinter), data_(std::make_unique<TPrintableRPData>(*this, nullptr)) {
     gui::RegisterGraphicClasses(); // the picture classes a copied document names
+    RPInstallTablePrinting();
 }
 
 TRPPrint::~TRPPrint() = default;
@@ -94,7 +95,9 @@ void TRPPrint::CopyFromView(TCustomRichPane& View) {
     data_->BiDiMode = View.GetBiDiMode();
     data_->Options = View.Options;
     background_ = std::make_unique<TRPBackground>(false);
-    background_->Style = View.GetBackgroundStyle();
+    // A page shows its picture from its own top: nothing scrolls there.
+    background_->Style =
+        View.GetBackgroundStyle() == bsTiledAndScrolled ? bsTiled : View.GetBackgroundStyle();
     background_->AssignImage(View.Background().GetImage());
     data_->Background = background_.get();
 }

@@ -9,6 +9,7 @@
 #include "platform/gui/Printer.h"
 #include "platform/rtl/Classes.h"
 #include "richtext/interchange/print/RPPrintableRPData.h"
+#include "richtext/interchange/print/RPTablePrint.h"
 
 #include <functional>
 #include <memory>

@@ -44,6 +44,7 @@ TRPPrintedFootnote* TPrintableRPData::GetFootnoteRPData(TRPFootnoteItemInfo* Foo
 }
 
 void TPrintableRPData::FormatNote(TCustomPrintableRPData& Note) {
+    Note.PageData = this;
     Note.SetDeviceResolution(GetCanvas()->PixelsPerInchY());
     Note.ClientWidth = ClientWidth;
     Note.ClientHeight = GetTextHeight();
@@ -68,7 +69,9 @@ void TPrintableRPData::PrepareFootnotes() {
 void TPrintableRPData::PlaceFootnotes() {
     // From the bottom of the text area upwards, the last note lowest; a
     // list taller than the page is cut at the top of the text area.
-    for (TRPPageInfo& page : Pages) {
+    const bool numberedPerPage = Sheet->FootnotePageReset;
+    for (size_t p = 0; p < Pages.size(); ++p) {
+        TRPPageInfo& page = Pages[p];
         int32_t bottom = PageTop + GetTextHeight();
         for (size_t i = page.FootnoteList.size(); i-- > 0;) {
             TRPPrintedFootnote& note = *page.FootnoteList[i];
@@ -76,6 +79,13 @@ void TPrintableRPData::PlaceFootnotes() {
             note.NumberOnPage = static_cast<int32_t>(i) + 1;
             bottom = note.Top;
         }
+        // The labels were laid out for the widest likely number; they
+        // show the page's own numbers now.
+        if (!numberedPerPage || page.FootnoteList.empty()) continue;
+        const TRPPageRange range = GetDrawItemsRange(static_cast<int32_t>(p) + 1);
+        RemeasureNoteLabels(range.First, range.Last);
+        for (TRPPrintedFootnote* note : page.FootnoteList)
+            note->RemeasureNoteLabels(0, note->DrawLines.Count() - 1);
     }
 }
 
@@ -140,12 +150,34 @@ void TPrintableRPData::Paginate() {
     PaginateEndnotes();
 }
 
-void TPrintableRPData::FillPageColor(gui::TCanvas& Canvas, int32_t PageNo) {
+void TPrintableRPData::FillPageBackground(gui::TCanvas& Canvas, int32_t PageNo) {
     const gui::TColor color = RPApplyColorModeBack(GetPrintColor(), ColorMode);
+    const int32_t left = GetPrintableAreaLeft(PageNo);
+    const TRPBackground* background = Background;
+    if (background && background->Style != bsNoBitmap && background->GetImage() &&
+        !background->GetImage()->Empty()) {
+        // The picture is drawn at the screen's resolution on the page's
+        // colour and scaled to the device; items printed through pictures
+        // copy what lies under them from it.
+        const TRPScreenDeviceInfo sad = GetResolution();
+        const int32_t width = std::max(RPDeviceToScreenX(ClientWidth, sad), 1);
+        const int32_t height = std::max(RPDeviceToScreenY(GetTextHeight(), sad), 1);
+        PageBitmap = std::make_unique<gui::TBitmap>(width, height);
+        PageBitmapLeft = left;
+        PageBitmapTop = PageTop;
+        gui::TCanvas& picture = PageBitmap->Canvas();
+        picture.Brush.Style = gui::bsSolid;
+        picture.Brush.Color = color == gui::clNone ? gui::clWhite : color;
+        picture.FillRect({0, 0, width, height});
+        background->Draw(picture, {0, 0, width, height}, 0, 0, 0, 0, width, height, gui::clNone,
+                         false, true);
+        picture.ReleasePainter();
+        RPDrawGraphic(Canvas, left, PageTop, true, *PageBitmap, &sad, -1, -1);
+        return;
+    }
     if (color == gui::clNone) return;
     Canvas.Brush.Style = gui::bsSolid;
     Canvas.Brush.Color = color;
-    const int32_t left = GetPrintableAreaLeft(PageNo);
     Canvas.FillRect({left, PageTop, left + ClientWidth, PageTop + GetTextHeight()});
     Canvas.Brush.Style = gui::bsClear;
 }
@@ -194,7 +226,8 @@ void TPrintableRPData::DrawPage(int32_t PageNo, gui::TCanvas& Canvas, bool Previ
                               GetTextHeight() + PageTop + PageBottom};
     const int32_t left = GetPrintableAreaLeft(PageNo);
     const gui::TRect printArea{left, PageTop, left + ClientWidth, PageTop + GetTextHeight()};
-    FillPageColor(Canvas, PageNo);
+    TRPFinally freeBackground([this] { PageBitmap.reset(); });
+    FillPageBackground(Canvas, PageNo);
     if (Owner.OnPagePrepaint)
         Owner.OnPagePrepaint(Owner, PageNo, Canvas, Preview, pageRect, printArea);
     auto postpaint = [&] {

@@ -77,7 +77,8 @@ private:
     void DrawFootnotes(int32_t PageNo, gui::TCanvas& Canvas, bool Preview);
     void DrawEndnotes(int32_t PageNo, gui::TCanvas& Canvas, bool Preview);
     void DrawSeparator(gui::TCanvas& Canvas, int32_t PageNo, int32_t Y, bool Full);
-    void FillPageColor(gui::TCanvas& Canvas, int32_t PageNo);
+    // The page's background picture, else its colour by colour mode.
+    void FillPageBackground(gui::TCanvas& Canvas, int32_t PageNo);
 };
 
 } // namespace richtext

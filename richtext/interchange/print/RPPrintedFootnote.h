@@ -21,12 +21,6 @@ public:
 
     int32_t GetFootnoteNumberOnPage() const override { return NumberOnPage; }
     TRPFootnoteItemInfo* GetFootnoteItem() const override { return &Footnote_; }
-    // Every draw item of the note.
-    TRPPageRange GetWholeRange() const {
-        TRPPageRange range;
-        range.Last = DrawLines.Count() - 1;
-        return range;
-    }
 
 private:
     TRPFootnoteItemInfo& Footnote_;

@@ -1,8 +1,9 @@
 #include "richtext/interchange/print/RPPtblRPData.h"
 
+#include "richtext/interchange/print/RPTablePrint.h"
 #include "richtext/model/RPFuncs.h"
 #include "richtext/model/RPItemPrint.h"
-#include "richtext/table/RPTableItem.h"
+#include "richtext/model/RPNote.h"
 
 #include <algorithm>
 
@@ -111,34 +112,87 @@ void TCustomPrintableRPData::DrawItem(gui::TCanvas& Canvas, int32_t DrawItemNo, 
     TRPDrawLineInfo& d = *DrawLines.GetItem(DrawItemNo);
     TCustomRPItemInfo& item = *GetItem(d.ItemNo);
     const int level = Canvas.SaveDC();
-    try {
-        // A part shows its slice of the item at Y: the item is drawn moved
-        // up by where the slice begins, clipped to the slice.
-        auto* split = dynamic_cast<TRPMultiDrawItemInfo*>(&d);
-        if (split && Part >= 0 && Part < split->PartsList.Count()) {
-            Canvas.IntersectClipRect({X, Y, Right, Y + split->PartsList.GetItem(Part)->Height});
-            Y -= RPScreenToDeviceY(RPPrintPartTop(&d, Part), Sad);
-        }
-        if (auto* table = dynamic_cast<TRPTableItemInfo*>(&item)) {
-            const TRPScreenDeviceInfo* previous = table->ResolutionInfo;
-            table->ResolutionInfo = &Sad;
-            try {
-                table->Paint(X, Y, Canvas, Canvas.ClipRect(), false, true, ColorMode, GetRPStyle());
-            } catch (...) {
-                table->ResolutionInfo = previous;
-                throw;
-            }
-            table->ResolutionInfo = previous;
-        } else {
-            item.Print(Canvas, X, Y, IsFullLineItem(item) ? Right : X + d.Width, Preview, Sad, this,
-                       &d, Part, ColorMode);
-        }
-    } catch (...) {
+    TRPFinally restore([&] {
         Canvas.RestoreDC(level);
-        throw;
+        Canvas.Brush.Style = gui::bsClear;
+    });
+    // A part shows its slice of the item at Y: the item is drawn moved up
+    // by where the slice begins, clipped to the slice (a picture for the
+    // bitmap holds the slice at its top).
+    const int32_t partY = Y;
+    auto* split = dynamic_cast<TRPMultiDrawItemInfo*>(&d);
+    if (split && Part >= 0 && Part < split->PartsList.Count()) {
+        Canvas.IntersectClipRect({X, Y, Right, Y + split->PartsList.GetItem(Part)->Height});
+        Y -= RPScreenToDeviceY(RPPrintPartTop(&d, Part), Sad);
     }
-    Canvas.RestoreDC(level);
-    Canvas.Brush.Style = gui::bsClear;
+    const int32_t right = IsFullLineItem(item) ? Right : X + d.Width;
+    if (auto* table = dynamic_cast<TRPTablePrintInfo*>(&d))
+        table->DrawPart(Canvas, X, Y, Part, ColorMode, Preview);
+    else if (!item.GetStyleBoolProperty(isqPrintAsBitmap, *GetRPStyle()) ||
+             !PrintThroughBitmap(Canvas, d, Part, X, partY, right, Preview, Sad))
+        item.Print(Canvas, X, Y, right, Preview, Sad, this, &d, Part, ColorMode);
+}
+
+bool TCustomPrintableRPData::PrintThroughBitmap(gui::TCanvas& Canvas, TRPDrawLineInfo& DrawItem,
+                                                int32_t Part, int32_t X, int32_t Y, int32_t Right,
+                                                bool Preview, const TRPScreenDeviceInfo& Sad) {
+    TCustomRPItemInfo& item = *GetItem(DrawItem.ItemNo);
+    const TRPStyle& sheet = *GetRPStyle();
+    int32_t width = item.GetImageWidth(sheet);
+    const int32_t height = item.GetImageHeight(sheet);
+    if (IsFullLineItem(item)) width = RPDeviceToScreenX(Right - X, Sad);
+    if (width <= 0 || height <= 0) return false;
+    const int32_t x = X + RPScreenToDeviceX(item.GetBorderWidth(), Sad);
+    const int32_t y = Y + RPScreenToDeviceY(item.GetBorderHeight(), Sad);
+    gui::TBitmap picture(width, height);
+    picture.SetPixelFormat(gui::pf32bit);
+    DrawBackgroundToBitmap(x, y, item.ParaNo, picture, Sad);
+    if (!item.PrintToBitmap(picture, Preview, this, &DrawItem, Part, ColorMode)) return false;
+    picture.Canvas().ReleasePainter();
+    RPDrawGraphic(Canvas, x, y, true, picture, &Sad, -1, -1);
+    return true;
+}
+
+void TCustomPrintableRPData::DrawBackgroundToBitmap(int32_t X, int32_t Y, int32_t ParaNo,
+                                                    gui::TBitmap& Bitmap,
+                                                    const TRPScreenDeviceInfo& Sad) {
+    TCustomPrintableRPData& page = PageData ? *PageData : *this;
+    gui::TColor color = gui::clNone;
+    if (ParaNo >= 0 && ParaNo < GetRPStyle()->GetParaStyles().Count())
+        color = GetRPStyle()->GetParaStyles().GetItem(ParaNo)->Background.Color;
+    // A cell's own colour covers the page; the page's colour lies under its
+    // picture.
+    if (color == gui::clNone && &page != this) color = GetPrintColor();
+    gui::TCanvas& canvas = Bitmap.Canvas();
+    const gui::TRect all{0, 0, Bitmap.GetWidth(), Bitmap.GetHeight()};
+    if (color == gui::clNone && page.PageBitmap) {
+        const int32_t left = RPDeviceToScreenX(X - page.PageBitmapLeft, Sad);
+        const int32_t top = RPDeviceToScreenY(Y - page.PageBitmapTop, Sad);
+        canvas.Brush.Style = gui::bsSolid;
+        canvas.Brush.Color = gui::clWhite;
+        canvas.FillRect(all);
+        page.PageBitmap->DrawOpaque(canvas, gui::Bounds(-left, -top, page.PageBitmap->GetWidth(),
+                                                        page.PageBitmap->GetHeight()));
+        return;
+    }
+    if (color == gui::clNone) color = page.GetPrintColor();
+    if (color == gui::clNone) color = gui::clWhite;
+    canvas.Brush.Style = gui::bsSolid;
+    canvas.Brush.Color = RPApplyColorModeBack(color, ColorMode);
+    canvas.FillRect(all);
+}
+
+void TCustomPrintableRPData::RemeasureNoteLabels(int32_t First, int32_t Last) {
+    gui::TCanvas& canvas = *GetCanvas();
+    for (int32_t j = std::max(First, 0); j <= Last && j < DrawLines.Count(); ++j) {
+        TRPDrawLineInfo* d = DrawLines.GetItem(j);
+        auto* reference = dynamic_cast<TRPFootnoteDrawItem*>(d);
+        TCustomRPItemInfo* item = GetItem(d->ItemNo);
+        const bool numbered =
+            (reference && reference->DocumentRef) || dynamic_cast<TRPNoteReferenceItemInfo*>(item);
+        if (auto* label = dynamic_cast<TRPLabelItemInfo*>(item); label && numbered)
+            ChangeDrawItemWidth(j, label->GetTextWidth(canvas, d, this));
+    }
 }
 
 void TCustomPrintableRPData::DrawText(gui::TCanvas& Canvas, int32_t DrawItemNo, int32_t X,

@@ -6,6 +6,7 @@
 // items printing themselves, and one part of a split item at either end.
 #pragma once
 
+#include "platform/gui/Bitmap.h"
 #include "richtext/view/RPLayoutRPData.h"
 
 #include <cstdint>
@@ -41,6 +42,32 @@ public:
     bool Transparent = false;
     TRPColorMode ColorMode = rpcmPrinterColor;
 
+    // Every draw item of the document, placed from its top.
+    TRPPageRange GetWholeRange() const {
+        TRPPageRange range;
+        range.Last = DrawLines.Count() - 1;
+        return range;
+    }
+    // The document that draws the page this one is drawn on (nil: this
+    // one), which holds the page's background picture while the page is
+    // drawn: its size in screen pixels, its top-left at PageBitmapLeft,
+    // PageBitmapTop of the canvas.
+    TCustomPrintableRPData* PageData = nullptr;
+    std::unique_ptr<gui::TBitmap> PageBitmap;
+    int32_t PageBitmapLeft = 0;
+    int32_t PageBitmapTop = 0;
+    // Fills Bitmap (screen pixels) with what lies under an item of
+    // paragraph ParaNo whose top-left is at X, Y of the canvas: the
+    // paragraph's colour, the colour of a document placed on the page (a
+    // cell), the page's background picture, the page's colour, or white.
+    void DrawBackgroundToBitmap(int32_t X, int32_t Y, int32_t ParaNo, gui::TBitmap& Bitmap,
+                                const TRPScreenDeviceInfo& Sad);
+
+    // Measures again the footnote labels and note references among the
+    // draw items First..Last, whose numbers are the page's, and realigns
+    // their lines.
+    void RemeasureNoteLabels(int32_t First, int32_t Last);
+
     // Draws the range with the text area's top-left at (X0, Y0) of the
     // canvas. Raises ERichPaneError without a style sheet.
     void DrawRange(gui::TCanvas& Canvas, const TRPPageRange& Range, int32_t X0, int32_t Y0,
@@ -52,6 +79,13 @@ private:
     void DrawItem(gui::TCanvas& Canvas, int32_t DrawItemNo, int32_t Part, int32_t X, int32_t Y,
                   int32_t Right, bool Preview, const TRPScreenDeviceInfo& Sad);
     void DrawText(gui::TCanvas& Canvas, int32_t DrawItemNo, int32_t X, int32_t Y);
+    // Items printed through a picture of the screen's resolution: it is
+    // filled with what lies under the item, the item draws itself on it,
+    // and it is drawn scaled to the device. False when the item draws no
+    // picture.
+    bool PrintThroughBitmap(gui::TCanvas& Canvas, TRPDrawLineInfo& DrawItem, int32_t Part,
+                            int32_t X, int32_t Y, int32_t Right, bool Preview,
+                            const TRPScreenDeviceInfo& Sad);
 };
 
 } // namespace richtext

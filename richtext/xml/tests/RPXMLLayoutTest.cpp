@@ -9,6 +9,7 @@
 #include "platform/gui/Screen.h"
 #include "platform/rtl/Streams.h"
 #include "richtext/interchange/print/RPPrint.h"
+#include "richtext/xml/RPXMLEditPane.h"
 #include "richtext/xml/RPXMLViewPane.h"
 #include "richtext/xml/RichPaneXML.h"
 
@@ -73,6 +74,31 @@ TEST_F(RPXMLLayout, ViewWritesItsSettingsOnTheDocumentElement) {
     EXPECT_EQ(text.find("<print"), std::string::npos);
     xml.SaveBackground = false;
     EXPECT_EQ(Save().find("backstyle"), std::string::npos);
+}
+
+TEST_F(RPXMLLayout, EditorWritesItsOptionsInPlaceOfTheViewsNavigation) {
+    TRichPaneEdit editor;
+    editor.SetStyle(&sheet);
+    editor.AddText("Text", 0, 0);
+    editor.EditorOptions = {rpoCtrlJumps, rpoWantTabs};
+    TRPXMLEditPane editPane(editor);
+    xml.RichPane = &editPane;
+    const std::string text = Save();
+    for (const char* attr : {"cleartagbystylechange=\"0\"", "ctrljump=\"1\"", "ignoreenter=\"0\"",
+                             "ignoretab=\"0\"", "langautoswitch=\"0\""})
+        EXPECT_NE(text.find(attr), std::string::npos) << attr << " in " << text;
+    EXPECT_EQ(text.find("tabnavigation"), std::string::npos);
+    EXPECT_EQ(text.find("allowselection"), std::string::npos);
+    // Read back: "ignoretab" 1 clears wanting tabs; the view's attributes
+    // do not reach an editor, nor the editor's a view.
+    Load(Body("ignoretab=\"1\" ignoreenter=\"1\" langautoswitch=\"1\" ctrljump=\"x\" "
+              "allowselection=\"0\""));
+    EXPECT_EQ(editor.EditorOptions,
+              TRPEditorOptions({rpoCtrlJumps, rpoDoNotWantReturns, rpoAutoSwitchLang}));
+    EXPECT_TRUE(editor.GetAllowSelection());
+    xml.RichPane = viewPane.get();
+    Load(Body("ignoretab=\"0\" allowselection=\"0\""));
+    EXPECT_FALSE(pane->GetAllowSelection());
 }
 
 TEST_F(RPXMLLayout, BackgroundPictureFilesNeverReplaceOlderOnes) {

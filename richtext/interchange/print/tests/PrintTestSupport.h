@@ -12,6 +12,7 @@
 #include "richtext/model/RPNote.h"
 #include "richtext/view/RichPane.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -160,6 +161,33 @@ protected:
              at = boxes.find("xMin=\"", at + 1))
             left = std::min(left, std::stod(boxes.substr(at + 6)));
         return left;
+    }
+
+    // Page PageNo drawn on a white picture of the printable area.
+    QImage Render(int32_t pageNo) {
+        gui::TBitmap picture(printer.GetPageWidth(), printer.GetPageHeight());
+        gui::TCanvas& canvas = picture.Canvas();
+        canvas.Brush.Color = gui::clWhite;
+        canvas.FillRect({0, 0, printer.GetPageWidth(), printer.GetPageHeight()});
+        canvas.SetPixelsPerInch(printer.GetResolutionX(), printer.GetResolutionY());
+        print->DrawPage(pageNo, canvas, false);
+        canvas.ReleasePainter();
+        return canvas.Image()->copy();
+    }
+    // Every page drawn and saved as NAME-N.png among the test artifacts.
+    void SavePages(const std::string& name) {
+        for (int32_t page = 1; page <= print->GetPageCount(); ++page)
+            Render(page).save(QString::fromStdString(std::string(RP_ARTIFACTS_DIR) + "/" + name +
+                                                     "-" + std::to_string(page) + ".png"),
+                              "PNG");
+    }
+    // How often Needle occurs in Text.
+    static int32_t Occurrences(const std::string& text, const std::string& needle) {
+        int32_t n = 0;
+        for (size_t at = text.find(needle); at != std::string::npos;
+             at = text.find(needle, at + needle.size()))
+            ++n;
+        return n;
     }
 
     TRPStyle sheet;

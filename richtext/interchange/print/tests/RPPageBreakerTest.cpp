@@ -4,6 +4,8 @@
 // hostile documents that still end.
 #include "PrintTestSupport.h"
 
+#include "platform/rtl/Streams.h"
+
 using namespace richtext;
 using namespace richtext::testing;
 
@@ -159,6 +161,83 @@ TEST_F(PageBreaker, EndnotesFollowTheTextAndAddPagesOnlyWhenNeeded) {
     const int32_t pages = Format();
     EXPECT_EQ(Data().GetMainPageCount(), 1);
     EXPECT_GE(pages, 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PageBreaker, ViewShowsSoftPageBreaksWhereEveryPageBegins) {
+    Lines(40);
+    const int32_t pages = Format();
+    ASSERT_GT(pages, 2);
+    TRichPaneRPData& view = pane->RPData();
+    view.AssignSoftPageBreaks(Data());
+    ASSERT_NE(view.SoftPageBreaks, nullptr);
+    ASSERT_EQ(view.SoftPageBreaks->Count(), pages - 1);
+    for (int32_t p = 2; p <= pages; ++p) {
+        const TRPSoftPageBreakInfo& info = *view.SoftPageBreaks->GetItem(p - 2);
+        EXPECT_EQ(info.ItemNo, PageStarts()[p - 1]) << "page " << p;
+        EXPECT_EQ(info.Offset, 1);
+        EXPECT_EQ(info.ExtraData, -1);
+    }
+}
+
+TEST_F(PageBreaker, OnePageSavedAloneHoldsExactlyItsLines) {
+    Paragraph("Line", 40, 0);
+    const int32_t pages = Format();
+    ASSERT_GT(pages, 2);
+    rtl::TMemoryStream stream;
+    ASSERT_TRUE(Data().SavePageToStream(stream, 2, nullptr, nullptr, gui::clNone));
+    stream.SetPosition(0);
+    TRichPane page;
+    page.SetStyle(&sheet);
+    ASSERT_TRUE(page.LoadRPFFromStream(stream));
+    const TRPPageRange range = Data().GetDrawItemsRange(2);
+    const int32_t first = Data().DrawLines.GetItem(range.First)->ItemNo;
+    ASSERT_EQ(page.GetItemCount(), Data().DrawLines.GetItem(range.Last)->ItemNo - first + 1);
+    for (int32_t i = 0; i < page.GetItemCount(); ++i)
+        EXPECT_EQ(page.RPData().GetRawItemText(i), Data().GetRawItemText(first + i));
+}
+
+TEST_F(PageBreaker, FootnoteLabelsAreMeasuredAgainForTheirNumberOnThePage) {
+    // The labels are laid out with the document's numbers and printed with
+    // the page's: the fourth footnote ("iv") is the first ("i") of page 2,
+    // in the text and in its note.
+    sheet.FootnoteNumbering = rpseqLowerRoman;
+    Format();
+    const int32_t perPage = LinesPerPage();
+    auto note = [&] {
+        const int32_t at = AddNote<TRPFootnoteItemInfo>("Note", 1);
+        TCustomRPData& text = *static_cast<TRPFootnoteItemInfo&>(*pane->GetItem(at)).NoteData;
+        text.InsertItemAt(0, {}, TRPNoteReferenceItemInfo::CreateWith(&text, 0));
+        text.GetItem(1)->SetContinuesPrevItem(true);
+    };
+    Line("Text");
+    for (int32_t i = 0; i < 3; ++i)
+        note();
+    Lines(perPage);
+    Line("Last");
+    note();
+    pane->AddText("after", 0, -1);
+    Format();
+    ASSERT_GE(Data().Pages.size(), 2u);
+    ASSERT_EQ(Data().Pages[0].FootnoteList.size(), 3u);
+    ASSERT_EQ(Data().Pages[1].FootnoteList.size(), 1u);
+    SavePages("footnotes-per-page");
+    gui::TCanvas& canvas = *Data().GetCanvas();
+    sheet.ApplyTextStyle(canvas, 0, false, 0, false, rpbdUnspecified);
+    auto checkLabel = [&](TCustomPrintableRPData& doc, int32_t drawItemNo, const char16_t* text) {
+        const TRPDrawLineInfo& label = *doc.DrawLines.GetItem(drawItemNo);
+        const TRPDrawLineInfo& next = *doc.DrawLines.GetItem(drawItemNo + 1);
+        EXPECT_EQ(label.Width, canvas.TextWidth(text));
+        EXPECT_EQ(next.Left, label.Left + label.Width);
+    };
+    int32_t lastReference = -1;
+    for (int32_t j = 0; j < Data().DrawLines.Count(); ++j)
+        if (dynamic_cast<TRPFootnoteDrawItem*>(Data().DrawLines.GetItem(j))) lastReference = j;
+    checkLabel(Data(), lastReference, u"i");
+    checkLabel(*Data().Pages[1].FootnoteList[0], 0, u"i");
 }
 
 } // namespace

@@ -6,9 +6,8 @@
 #include "PrintTestSupport.h"
 
 #include "platform/rtl/Exception.h"
+#include "richtext/model/RPControlItem.h"
 #include "richtext/table/RPTableItem.h"
-
-#include <QImage>
 
 using namespace richtext;
 using namespace richtext::testing;
@@ -17,17 +16,6 @@ namespace {
 
 class RPPrintTest : public PrintTest {
 protected:
-    // Page PageNo drawn on a white picture of the printable area.
-    QImage Render(int32_t pageNo) {
-        gui::TBitmap picture(printer.GetPageWidth(), printer.GetPageHeight());
-        gui::TCanvas& canvas = picture.Canvas();
-        canvas.Brush.Color = gui::clWhite;
-        canvas.FillRect({0, 0, printer.GetPageWidth(), printer.GetPageHeight()});
-        canvas.SetPixelsPerInch(printer.GetResolutionX(), printer.GetResolutionY());
-        print->DrawPage(pageNo, canvas, false);
-        canvas.ReleasePainter();
-        return canvas.Image()->copy();
-    }
     std::vector<int32_t> printed;
     void RecordPrintedPages() {
         print->OnSendingToPrinter = [this](TCustomRPFormattedData&, int32_t page,
@@ -204,6 +192,70 @@ TEST_F(RPPrintTest, PagesDrawnOnPicturesShowColoursByMode) {
     EXPECT_EQ(Render(5).pixelColor(x, y), QColor(Qt::white));
 }
 
+TEST_F(RPPrintTest, PageBackgroundPictureFillsTheTextAreaOfEveryPage) {
+    // A picture of two colours tiled over the text area, under the text.
+    gui::TBitmap tile(8, 8);
+    tile.Canvas().Brush.Color = gui::clBlue;
+    tile.Canvas().FillRect({0, 0, 8, 8});
+    tile.Canvas().Brush.Color = gui::clYellow;
+    tile.Canvas().FillRect({0, 0, 4, 8});
+    tile.Canvas().ReleasePainter();
+    pane->SetBackgroundBitmap(&tile);
+    pane->SetBackgroundStyle(bsTiledAndScrolled);
+    Format();
+    Paragraph("Text on a picture", LinesPerPage() + 3, 0);
+    ASSERT_EQ(Format(), 2);
+    SavePages("page-background");
+    for (int32_t page = 1; page <= 2; ++page) {
+        const QImage image = Render(page);
+        // Tiles start at the text area's top-left on every page (nothing
+        // scrolls on paper); the margins stay white.
+        const int32_t x = Data().PageLeft, y = Data().PageTop + Data().GetTextHeight() - 2;
+        EXPECT_EQ(image.pixelColor(x + 1, y), QColor(Qt::yellow)) << "page " << page;
+        EXPECT_EQ(image.pixelColor(x + 5, y), QColor(Qt::blue)) << "page " << page;
+        EXPECT_EQ(image.pixelColor(x - 2, y), QColor(Qt::white)) << "page " << page;
+    }
+}
+
+TEST_F(RPPrintTest, PicturePrintedThroughABitmapShowsWhatLiesUnderIt) {
+    // A picture that is transparent all over, on a red paragraph and on a
+    // page background of blue.
+    gui::TBitmap tile(4, 4);
+    tile.Canvas().Brush.Color = gui::clBlue;
+    tile.Canvas().FillRect({0, 0, 4, 4});
+    tile.Canvas().ReleasePainter();
+    pane->SetBackgroundBitmap(&tile);
+    pane->SetBackgroundStyle(bsTiled);
+    auto transparentPicture = [] {
+        auto picture = std::make_unique<gui::TBitmap>(30, 30);
+        picture->Canvas().Brush.Color = gui::clLime;
+        picture->Canvas().FillRect({0, 0, 30, 30});
+        picture->Canvas().ReleasePainter();
+        picture->SetTransparent(true);
+        return picture;
+    };
+    Line("Red", 3);
+    for (int32_t paraNo : {3, 0}) {
+        auto item =
+            TRPGraphicItemInfo::CreateWith(&pane->RPData(), transparentPicture(), rpvaBaseline);
+        item->ParaNo = paraNo;
+        item->Spacing = 0;
+        pane->AddItem({}, std::move(item));
+    }
+    Format();
+    SavePages("picture-through-bitmap");
+    const QImage image = Render(1);
+    for (int32_t i = 0; i < Data().DrawLines.Count(); ++i) {
+        const TRPDrawLineInfo& d = *Data().DrawLines.GetItem(i);
+        if (Data().GetItem(d.ItemNo)->StyleNo >= 0) continue;
+        const QColor under =
+            Data().GetItem(d.ItemNo)->ParaNo == 3 ? QColor(Qt::red) : QColor(Qt::blue);
+        EXPECT_EQ(image.pixelColor(Data().PageLeft + d.Left + 15, Data().PageTop + d.Top + 15),
+                  under)
+            << "item " << d.ItemNo;
+    }
+}
+
 TEST_F(RPPrintTest, PreviewScalesThePageIntoItsRectangle) {
     Line("Red paragraph background", 3);
     Format();
@@ -258,6 +310,35 @@ TEST_F(RPPrintTest, DocumentWithATablePrintsFromItsCopy) {
     EXPECT_NE(text.find("Before the table"), std::string::npos) << text;
     EXPECT_NE(text.find("After the table"), std::string::npos) << text;
     EXPECT_EQ(text.find("Edited later"), std::string::npos) << text;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RPPrintTest, ItemTheCopyCannotCarryPrintsOnlyWhileTheViewIsUnchanged) {
+    // A control whose class no reader can make: the printout shares the
+    // view's items instead of copying them.
+    class TUnreadable : public gui::TButton {};
+    Line("Before the control");
+    auto control = std::make_unique<TRPControlItemInfo>();
+    control->Control = std::make_unique<TUnreadable>();
+    control->ParaNo = 0;
+    pane->AddItem({}, std::move(control));
+    Line("After the control");
+    ASSERT_EQ(Format(), 1);
+    EXPECT_NO_THROW(Render(1));
+    // An edit of the view after formatting: printing refuses and leaves
+    // no job open.
+    pane->AddText("Edited later", 0, 0);
+    EXPECT_THROW(print->Print("refused", 1, false), ERichPaneError);
+    EXPECT_FALSE(printer.IsPrinting());
+    EXPECT_THROW(Render(1), ERichPaneError);
+    // Formatting again takes the view as it is now.
+    ASSERT_EQ(Format(), 1);
+    EXPECT_NO_THROW(print->Print("formatted again", 1, false));
+    if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils are not installed";
+    EXPECT_NE(PdfText(1).find("Edited later"), std::string::npos);
 }
 
 } // namespace

@@ -1,0 +1,254 @@
+// Tables over printed pages: rows whole on a page with the heading rows
+// repeated on every part, a row cut where a cell is taller than the page
+// left, rows that start new pages, a table that may not be cut, and the
+// soft page breaks a view shows inside a table; every line of every cell
+// is printed exactly once (read back from the PDF).
+#include "PrintTestSupport.h"
+
+#include "richtext/interchange/print/RPTablePrint.h"
+#include "richtext/table/RPTableCell.h"
+#include "richtext/table/RPTableItem.h"
+
+#include <cstdio>
+
+using namespace richtext;
+using namespace richtext::testing;
+
+namespace {
+
+class TablePrint : public PrintTest {
+protected:
+    // A table of Rows x Cols cells "RnnCm" (row and column numbers), its
+    // first HeadingRows rows marked as heading rows.
+    TRPTableItemInfo& AddTable(int32_t rows, int32_t cols, int32_t headingRows) {
+        auto table = TRPTableItemInfo::CreateWith(rows, cols, &pane->RPData());
+        table->ParaNo = 0;
+        table->HeadingRowCount = headingRows;
+        for (int32_t r = 0; r < rows; ++r)
+            for (int32_t c = 0; c < cols; ++c)
+                SetCell(*table, r, c, {Name(r, c)});
+        TRPTableItemInfo& added = *table;
+        pane->AddItem({}, std::move(table));
+        return added;
+    }
+    static std::string Name(int32_t r, int32_t c) {
+        char name[32];
+        std::snprintf(name, sizeof name, "R%02dC%d", r, c);
+        return name;
+    }
+    static void SetCell(TRPTableItemInfo& table, int32_t r, int32_t c,
+                        const std::vector<std::string>& lines) {
+        TRPTableCellData& cell = *table.GetCell(r, c);
+        cell.Clear();
+        for (const std::string& line : lines)
+            cell.AddText(line, 0, 0);
+    }
+    // A footnote with Text at the end of a cell.
+    static void AddCellNote(TRPTableItemInfo& table, int32_t r, int32_t c,
+                            const std::string& text) {
+        TRPTableCellData& cell = *table.GetCell(r, c);
+        auto note = TRPFootnoteItemInfo::CreateWith(&cell, 0, 1, false);
+        note->ParaNo = -1;
+        note->SetContinuesPrevItem(true);
+        cell.AddItem({}, std::move(note));
+        const int32_t at = cell.GetItemCount() - 1;
+        cell.AddSeqToList(at);
+        static_cast<TRPFootnoteItemInfo&>(*cell.GetItem(at)).NoteData->AddText(text, 0, 0);
+    }
+    // The printed table's draw item in the printout.
+    TRPTablePrintInfo* Printed() {
+        for (int32_t i = 0; i < Data().DrawLines.Count(); ++i)
+            if (auto* info = dynamic_cast<TRPTablePrintInfo*>(Data().DrawLines.GetItem(i)))
+                return info;
+        return nullptr;
+    }
+    std::string AllPdfText() {
+        std::string all;
+        for (int32_t page = 1; page <= PdfPages(); ++page)
+            all += PdfText(page);
+        return all;
+    }
+    void PrintToPdf(const std::string& artifact) {
+        SavePages(artifact);
+        print->Print(artifact, 1, false);
+    }
+};
+
+TEST_F(TablePrint, LongTableRepeatsItsHeadingOnEveryPageAndPrintsEveryRowOnce) {
+    Line("Before the table");
+    TRPTableItemInfo& table = AddTable(40, 2, 1);
+    SetCell(table, 0, 0, {"HEADING"});
+    table.BorderWidth = table.CellBorderWidth = 1;
+    table.BorderStyle = table.CellBorderStyle = rptbColor;
+    table.GetCell(0, 0)->Color = table.GetCell(0, 1)->Color = 0xFFE0C0;
+    table.HRuleWidth = table.VRuleWidth = 1;
+    table.HRuleColor = table.VRuleColor = gui::clRed;
+    Line("After the table");
+    const int32_t pages = Format();
+    ASSERT_GT(pages, 2);
+    TRPTablePrintInfo* info = Printed();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->PrintedHeadingRowCount, 1);
+    ASSERT_EQ(info->PartsList.Count(), pages);
+    // Each part begins with the heading band, then goes on where the part
+    // before it stopped; the parts hold every row once.
+    int32_t expected = 1;
+    for (int32_t p = 0; p < info->PartsList.Count(); ++p) {
+        const TRPTablePrintPart& part = *info->GetPart(p);
+        ASSERT_GE(part.Bands.size(), 2u);
+        EXPECT_EQ(part.Bands[0].First, 0);
+        EXPECT_EQ(part.Bands[0].Last, 0);
+        EXPECT_EQ(part.StartRow, expected);
+        EXPECT_EQ(part.Bands[1].First, expected);
+        expected = part.NextRow;
+        EXPECT_LE(part.Height, Data().GetTextHeight());
+    }
+    EXPECT_EQ(expected, 40);
+    // The view's soft page breaks name the row each page begins with.
+    pane->RPData().AssignSoftPageBreaks(Data());
+    ASSERT_EQ(pane->RPData().SoftPageBreaks->Count(), pages - 1);
+    for (int32_t page = 2; page <= pages; ++page) {
+        const TRPSoftPageBreakInfo& at = *pane->RPData().SoftPageBreaks->GetItem(page - 2);
+        EXPECT_EQ(at.ItemNo, 1);
+        EXPECT_EQ(at.ExtraData, info->GetPart(page - 1)->StartRow);
+    }
+    // Pages 2.. begin inside the table with its next part.
+    for (int32_t page = 2; page <= pages; ++page)
+        EXPECT_EQ(Data().Pages[page - 1].StartPart, page);
+    if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils are not installed";
+    PrintToPdf("table-heading-rows");
+    ASSERT_EQ(PdfPages(), pages);
+    for (int32_t page = 1; page <= pages; ++page)
+        EXPECT_EQ(Occurrences(PdfText(page), "HEADING"), 1) << "page " << page;
+    const std::string all = AllPdfText();
+    for (int32_t r = 1; r < 40; ++r)
+        for (int32_t c = 0; c < 2; ++c)
+            EXPECT_EQ(Occurrences(all, Name(r, c)), 1) << Name(r, c);
+    EXPECT_NE(PdfText(1).find("Before the table"), std::string::npos);
+    EXPECT_NE(PdfText(pages).find("After the table"), std::string::npos);
+}
+
+TEST_F(TablePrint, CellTallerThanThePageIsCutAndGoesOnOverPages) {
+    TRPTableItemInfo& table = AddTable(3, 2, 1);
+    std::vector<std::string> lines;
+    for (int32_t i = 1; i <= 40; ++i)
+        lines.push_back("Long line " + std::to_string(100 + i));
+    SetCell(table, 1, 0, lines);
+    SetCell(table, 1, 1, {"Short"});
+    const int32_t pages = Format();
+    ASSERT_GE(pages, 3);
+    TRPTablePrintInfo* info = Printed();
+    ASSERT_NE(info, nullptr);
+    // Row 1 is cut: its cells show page 0, 1, ... of themselves; the short
+    // cell is finished on the first of them.
+    int32_t cellPage = 0;
+    for (int32_t p = 0; p < info->PartsList.Count(); ++p) {
+        const TRPTablePrintPart& part = *info->GetPart(p);
+        for (const TRPTablePrintBand& band : part.Bands)
+            if (band.First == 1 && band.CellPage >= 0) {
+                EXPECT_EQ(band.CellPage, cellPage++);
+            }
+        EXPECT_EQ(part.HasSplitCells(), p > 0);
+    }
+    EXPECT_EQ(cellPage, info->GetCellData(1, 0)->GetPageCount());
+    EXPECT_EQ(info->GetCellData(1, 1)->GetPageCount(), 1);
+    // Pages that begin inside the cut row show their breaks in the view's
+    // cell that was cut, where its printable copy's pages begin.
+    pane->RPData().AssignSoftPageBreaks(Data());
+    TCellPtblRPData& copy = *info->GetCellData(1, 0);
+    const TRPSoftPageBreakList* breaks = table.GetCell(1, 0)->SoftPageBreaks.get();
+    ASSERT_NE(breaks, nullptr);
+    ASSERT_EQ(breaks->Count(), copy.GetPageCount() - 1);
+    for (int32_t p = 2; p <= copy.GetPageCount(); ++p)
+        EXPECT_EQ(breaks->GetItem(p - 2)->ItemNo,
+                  copy.DrawLines.GetItem(copy.Pages[p - 1].StartDrawItemNo)->ItemNo);
+    EXPECT_EQ(table.GetCell(1, 1)->SoftPageBreaks, nullptr);
+    if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils are not installed";
+    PrintToPdf("table-cut-cell");
+    ASSERT_EQ(PdfPages(), pages);
+    const std::string all = AllPdfText();
+    for (const std::string& line : lines)
+        EXPECT_EQ(Occurrences(all, line), 1) << line;
+    EXPECT_EQ(Occurrences(all, "Short"), 1);
+    EXPECT_EQ(Occurrences(all, Name(2, 0)), 1);
+    for (int32_t page = 1; page <= pages; ++page)
+        EXPECT_EQ(Occurrences(PdfText(page), Name(0, 0)), 1) << "page " << page;
+}
+
+TEST_F(TablePrint, RowMarkedToStartANewPageBeginsANewPart) {
+    TRPTableItemInfo& table = AddTable(4, 1, 0);
+    table.Rows->GetRow(2)->PageBreakBefore = true;
+    EXPECT_EQ(Format(), 2);
+    TRPTablePrintInfo* info = Printed();
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->PartsList.Count(), 2);
+    EXPECT_EQ(info->GetPart(0)->NextRow, 2);
+    EXPECT_EQ(info->GetPart(1)->StartRow, 2);
+}
+
+TEST_F(TablePrint, TableThatMayNotBeCutPrintsInOnePiece) {
+    TRPTableItemInfo& table = AddTable(40, 1, 0);
+    table.PrintOptions.Exclude(rptoRowsSplit);
+    Line("After the table");
+    // The table takes a page of its own, cut at its bottom; the text after
+    // it goes on the next page.
+    ASSERT_EQ(Format(), 2);
+    TRPTablePrintInfo* info = Printed();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->PartsList.Count(), 0);
+    EXPECT_GT(info->Height, Data().GetTextHeight());
+    EXPECT_EQ(PageStarts(), (std::vector<int32_t>{0, 1}));
+}
+
+TEST_F(TablePrint, MergedRowsStayTogetherOnAPage) {
+    Format(); // the page's metrics
+    Paragraph("Filler", LinesPerPage() - 3, 0);
+    TRPTableItemInfo& table = AddTable(6, 2, 0);
+    table.MergeCells(1, 0, 1, 3, false);
+    ASSERT_EQ(Format(), 2);
+    TRPTablePrintInfo* info = Printed();
+    ASSERT_NE(info, nullptr);
+    ASSERT_GE(info->PartsList.Count(), 2);
+    // Rows 1 to 3 are one group: a part ends before it or after it.
+    EXPECT_EQ(info->GetPart(0)->NextRow, 1);
+    for (int32_t p = 0; p < info->PartsList.Count(); ++p) {
+        const int32_t next = info->GetPart(p)->NextRow;
+        EXPECT_TRUE(next != 2 && next != 3) << "part " << p << " ends before row " << next;
+    }
+}
+
+TEST_F(TablePrint, FootnotesInCellsGoToThePageTheirRowIsPrintedOn) {
+    TRPTableItemInfo& table = AddTable(30, 2, 1);
+    AddCellNote(table, 3, 1, "Early note");
+    AddCellNote(table, 25, 0, "Late note");
+    const int32_t pages = Format();
+    ASSERT_GT(pages, 2);
+    TRPTablePrintInfo* info = Printed();
+    ASSERT_NE(info, nullptr);
+    // Each note is listed once, below the part on its page.
+    int32_t listed = 0;
+    for (int32_t p = 0; p < pages; ++p)
+        for (TRPPrintedFootnote* note : Data().Pages[p].FootnoteList) {
+            ++listed;
+            EXPECT_LE(Data().PageTop + Data().TopSpace + info->GetPart(p)->Height, note->Top);
+        }
+    EXPECT_EQ(listed, 2);
+    if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils are not installed";
+    PrintToPdf("table-footnotes");
+    int32_t early = 0, late = 0;
+    for (int32_t page = 1; page <= pages; ++page) {
+        const std::string text = PdfText(page);
+        if (Occurrences(text, "Early note") > 0) {
+            ++early;
+            EXPECT_NE(text.find(Name(3, 1)), std::string::npos) << text;
+        }
+        if (Occurrences(text, "Late note") > 0) {
+            ++late;
+            EXPECT_NE(text.find(Name(25, 0)), std::string::npos) << text;
+        }
+    }
+    EXPECT_EQ(early, 1);
+    EXPECT_EQ(late, 1);
+}
+
+} // namespace
