@@ -1,0 +1,90 @@
+// The ruler bound to one rich-text editor: it follows the editor's caret
+// paragraph (indents, tab stops, list level), margins, text width and
+// scroll position, and writes what is dragged on it back to the editor:
+// indents and tabs as paragraph style conversions, list indents as a list
+// style, level buttons as a level shift (an undo step each), margins as
+// plain values with the document reformatted.
+#pragma once
+
+#include "ruler/Ruler.h"
+
+#include "platform/rtl/BitSet.h"
+
+#include <functional>
+
+namespace gui {
+class TCustomControl;
+}
+namespace richtext {
+class TCustomRichPaneEdit;
+class TRPScroller;
+} // namespace richtext
+
+namespace ruler {
+
+enum TRPRulerOption { rproAutoAdjustInset, rproAutoAdjustMargins };
+using TRPRulerOptions = rtl::TSet<TRPRulerOption, 2>;
+
+class TRPRuler : public TRuler {
+public:
+    TRPRuler();
+    ~TRPRuler() override;
+
+    richtext::TCustomRichPaneEdit* GetRichPaneEdit() const { return editor_; }
+    void SetRichPaneEdit(richtext::TCustomRichPaneEdit* Editor);
+    TRPRulerOptions GetRPRulerOptions() const { return rpRulerOptions_; }
+    void SetRPRulerOptions(TRPRulerOptions Value);
+    void Loaded() override;
+    // The bound editor is going away: forget it without touching it again.
+    void EditorRemoved();
+
+    // Editor to ruler.
+    void UpdateMargins();
+    void UpdateInset();
+    void UpdateParagraph();
+    void SyncListMarker();
+    void SyncTable();
+    int32_t GuideOffset() const { return guideOffset_; }
+
+    void DoBiDiModeChanged() override;
+    void DoMarginChanged() override;
+    void DoIndentChanged() override;
+    void DoTabChanged() override;
+    void DoLevelButtonUp(int direction) override;
+    void DoTableColumnChanged() override;
+    void DoTableRowChanged() override;
+
+private:
+    void HookEditor();
+    void UnhookEditor();
+    void EditorScrolled();
+    void EditorResize();
+    void EditorParaStyleChanged();
+    // The caret paragraph's list marker level indents, when it has one.
+    bool GetListMarkerIndents(TRulerFloat& First, TRulerFloat& Left);
+    // The marker that begins the caret paragraph of the innermost editor.
+    int32_t CaretParaMarker(richtext::TCustomRichPaneEdit& Editor) const;
+    void ApplyListIndents(richtext::TCustomRichPaneEdit& Editor, int32_t Start, int32_t First);
+    void ParaStyleConversion(richtext::TCustomRichPaneEdit& Sender, int32_t StyleNo,
+                             int32_t& NewStyleNo);
+    // The ruler's units to editor pixels and back.
+    int32_t ToPixels(TRulerFloat v) const { return Rnd(PixelsPerUnit() * v); }
+    TRulerFloat ToUnits(int32_t pixels) const { return pixels / PixelsPerUnit(); }
+    // The width the editor's document was last formatted to.
+    int32_t TextWidth() const;
+
+    richtext::TCustomRichPaneEdit* editor_ = nullptr;
+    TRPRulerOptions rpRulerOptions_{rproAutoAdjustInset, rproAutoAdjustMargins};
+    bool hooked_ = false;
+    bool updating_ = false;
+    bool tabsChanging_ = false;
+    int32_t guideOffset_ = 0;
+    // The converted indents: first-line offset, physical left and right.
+    int32_t indentF_ = 0, indentL_ = 0, indentR_ = 0;
+    // The editor's own handlers while the ruler's are installed.
+    std::function<void(richtext::TCustomRichPaneEdit&)> savedCaretMove_, savedParaStyleChanged_;
+    std::function<void(richtext::TRPScroller&)> savedHScrolled_, savedVScrolled_;
+    std::function<void(gui::TCustomControl&)> savedResize_;
+};
+
+} // namespace ruler
