@@ -48,7 +48,12 @@ protected:
             Data().AddText("paragraph text", 0, style);
         editor->FormatDocument();
         editor->SetBounds(0, 0, 816, 301); // a resize: the ruler reads the margins
-        Data().SetCaretAtItem(0, 0);
+        MoveCaret(0, 0);
+    }
+    // The caret placed from code announces its paragraph as moving keys
+    // do; the ruler places its marks when it paints.
+    void MoveCaret(int32_t ItemNo, int32_t Offset) {
+        Data().SetCaretAtItem(ItemNo, Offset);
         editor->DoCurParaStyleChanged();
         control->Refresh();
     }
@@ -88,8 +93,7 @@ TEST_F(RPRulerTest, TheRulerShowsTheEditorsMarginsAndTheCaretParagraph) {
     EXPECT_EQ(R().Tabs().Count(), 0);
 
     // The caret moves into the indented paragraph with its tab stops.
-    Data().SetCaretAtItem(1, 3);
-    editor->DoCurParaStyleChanged();
+    MoveCaret(1, 3);
     EXPECT_NEAR(R().GetFirstIndent(), 0.635, Near);
     EXPECT_NEAR(R().GetLeftIndent(), 0.635, Near);
     EXPECT_NEAR(R().GetRightIndent(), 0, Near);
@@ -100,4 +104,178 @@ TEST_F(RPRulerTest, TheRulerShowsTheEditorsMarginsAndTheCaretParagraph) {
     EXPECT_EQ(R().Tabs()[1].GetAlign(), taCenterAlign);
     // Reading the editor writes nothing back.
     EXPECT_EQ(Data().UndoList.Count(), 0);
+}
+
+TEST_F(RPRulerTest, TheCaretMovedByKeysTakesTheRulerAlong) {
+    Start({0, 4});
+    editor->Widget()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor->Widget()));
+    QTest::keyClick(editor->ClientWidget(), Qt::Key_Down);
+    ASSERT_EQ(editor->GetCaretItemNo(), 1);
+    EXPECT_NEAR(R().GetFirstIndent(), 0.635, Near);
+    EXPECT_EQ(R().Tabs().Count(), 2);
+    QTest::keyClick(editor->ClientWidget(), Qt::Key_Up);
+    EXPECT_NEAR(R().GetFirstIndent(), 0, Near);
+    EXPECT_EQ(R().Tabs().Count(), 0);
+}
+
+TEST_F(RPRulerTest, DraggedIndentsAndTabsBecomeTheParagraphsStyleInOneUndoStep) {
+    struct Case {
+        const char* name;
+        QPoint from, to;
+        int32_t first, left, right;
+        std::vector<std::pair<int32_t, TRPTabAlign>> tabs;
+    };
+    // The page starts at the ruler's left edge (inset 0), the text at 96.
+    const Case cases[] = {
+        {"first indent", {96, 3}, {134, 3}, 38, 0, 0, {}},
+        {"hanging indent", {96, 16}, {144, 16}, -48, 48, 0, {}},
+        {"right indent", {-1, 16}, {-25, 16}, 0, 0, 24, {}},
+        {"new tab", {300, 12}, {300, 12}, 0, 0, 0, {{204, rptaLeft}}},
+    };
+    for (const Case& c : cases) {
+        Start({0, 0});
+        const std::string before = Rpf(*editor);
+        int tabChanges = 0;
+        R().OnTabChanged = [&](TCustomRuler&) { ++tabChanges; };
+        // The right indent's mark sits at the end of the text width.
+        const int32_t shift =
+            c.from.x() < 0 ? (R().IndentRect(itRight).Left + R().IndentRect(itRight).Right) / 2 + 1
+                           : 0;
+        Drag(c.from + QPoint(shift, 0), c.to + QPoint(shift, 0));
+        const TParaInfo& s = CaretParaStyle();
+        EXPECT_EQ(s.FirstIndent, c.first) << c.name;
+        EXPECT_EQ(s.LeftIndent, c.left) << c.name;
+        EXPECT_EQ(s.RightIndent, c.right) << c.name;
+        ASSERT_EQ(s.Tabs.Count(), static_cast<int32_t>(c.tabs.size())) << c.name;
+        for (size_t i = 0; i < c.tabs.size(); ++i) {
+            EXPECT_EQ(s.Tabs.GetItem(i)->GetPosition(), c.tabs[i].first) << c.name;
+            EXPECT_EQ(s.Tabs.GetItem(i)->Align, c.tabs[i].second) << c.name;
+        }
+        // The other paragraph keeps its style; tabs report as indents.
+        EXPECT_EQ(Data().GetItemPara(1), 0) << c.name;
+        EXPECT_EQ(tabChanges, 0) << c.name;
+        ExpectOneUndoStep(before, c.name);
+        R().OnTabChanged = nullptr;
+    }
+}
+
+TEST_F(RPRulerTest, RepeatedDragsToTheSameValuesReuseTheStyle) {
+    Start({0, 0});
+    Drag({96, 3}, {134, 3});
+    const int32_t styles = sheet.GetParaStyles().Count();
+    const int32_t made = Data().GetItemPara(0);
+    MoveCaret(1, 0);
+    Drag({96, 3}, {134, 3});
+    EXPECT_EQ(Data().GetItemPara(1), made);
+    EXPECT_EQ(sheet.GetParaStyles().Count(), styles);
+}
+
+TEST_F(RPRulerTest, TheRightMarginDragSetsTheEditorsMarginAndTextWidth) {
+    Start({0});
+    const int32_t marginPos = R().MarginPos(mtRight);
+    const int32_t page = Rnd(R().GetPageWidth() * P);
+    Drag({marginPos, 8}, {marginPos - 38, 8});
+    EXPECT_EQ(editor->RightMargin, 96 + 38);
+    EXPECT_EQ(editor->LeftMargin, 96);
+    EXPECT_EQ(editor->MaxTextWidth, page - 96 - 134);
+    EXPECT_EQ(editor->MinTextWidth, page - 96 - 134);
+    // Read back from the editor: a whole number of pixels.
+    EXPECT_NEAR(R().GetRightMargin(), 134 / P, Near);
+    // Margins are the view's, not the document's: no undo step.
+    EXPECT_EQ(Data().UndoList.Count(), 0);
+}
+
+TEST_F(RPRulerTest, WithoutAutoAdjustMarginsAMarginDragStaysOnTheRuler) {
+    Start({0});
+    R().SetRPRulerOptions({rproAutoAdjustInset});
+    const int32_t marginPos = R().MarginPos(mtRight);
+    Drag({marginPos, 8}, {marginPos - 38, 8});
+    EXPECT_EQ(editor->RightMargin, 96);
+    EXPECT_NEAR(R().GetRightMargin(), 134 / P, 1e-6);
+}
+
+TEST_F(RPRulerTest, AListParagraphsIndentsAndLevelsChangeItsListStyle) {
+    // List style 1 numbers on two levels; both paragraphs use it.
+    TRPListInfo& numbered = *sheet.GetListStyles().Add();
+    for (int i = 0; i < 2; ++i) {
+        TRPListLevel& level = *numbered.Levels.Add();
+        level.ListType = rplstDecimal;
+        level.LeftIndent = 48;
+        level.FirstIndent = -24;
+    }
+    Start({0, 0});
+    Data().SetItemListInfo(0, 1, false, 0, 0, 0);
+    Data().SetItemListInfo(2, 1, false, 0, 0, 0);
+    editor->FormatDocument();
+    MoveCaret(1, 0);
+    ASSERT_TRUE(R().ListEditor().GetActive());
+    EXPECT_NEAR(R().GetFirstIndent(), 0.635, Near);
+    EXPECT_NEAR(R().GetLeftIndent(), 0.635, Near);
+
+    const std::string before = Rpf(*editor);
+    Drag({96 + 24, 3}, {96 + 72, 3}); // the first line to 72
+    int32_t list = 0, level = 0, startFrom = 0;
+    bool reset = false;
+    Data().GetItemListInfo(0, list, level, startFrom, reset);
+    ASSERT_NE(list, 1);
+    const TRPListLevel& changed = *sheet.GetListStyles().GetItem(list)->Levels.GetItem(0);
+    EXPECT_EQ(changed.LeftIndent, 48);
+    EXPECT_EQ(changed.FirstIndent, 24);
+    // The other paragraph of the old list keeps its indents.
+    Data().GetItemListInfo(2, list, level, startFrom, reset);
+    EXPECT_EQ(list, 1);
+    ExpectOneUndoStep(before, "list indent");
+
+    // A level button's release shifts the level as one step.
+    editor->ClearUndo();
+    const std::string unshifted = Rpf(*editor);
+    R().DoLevelButtonUp(+1);
+    Data().GetItemListInfo(0, list, level, startFrom, reset);
+    EXPECT_EQ(level, 1);
+    ExpectOneUndoStep(unshifted, "level");
+}
+
+TEST_F(RPRulerTest, AnUnboundRulerChangesNothing) {
+    Start({0});
+    R().SetRichPaneEdit(nullptr);
+    const std::string before = Rpf(*editor);
+    Drag({96, 3}, {134, 3});
+    EXPECT_EQ(Rpf(*editor), before);
+    EXPECT_FALSE(editor->OnCurParaStyleChanged);
+}
+
+TEST_F(RPRulerTest, TheRulerGoingFirstLeavesTheEditorItsHandlers) {
+    int moves = 0;
+    editor->OnCaretMove = [&](TCustomRichPaneEdit&) { ++moves; };
+    {
+        TRPRuler other;
+        other.SetRichPaneEdit(editor.get());
+        Start({0, 0});
+        Data().SetCaretAtItem(1, 0);
+        EXPECT_GT(moves, 0); // the ruler passes the event on
+    }
+    moves = 0;
+    Data().SetCaretAtItem(0, 0);
+    EXPECT_GT(moves, 0);
+}
+
+TEST(RPALocalizeRulerTest, TheTextsComeFromTheCurrentLanguage) {
+    TRuler r;
+    RPASelectLanguage("English (US)");
+    RPALocalizeRuler(r);
+    EXPECT_EQ(r.RulerTexts.GetText(TRulerTexts::HintIndentFirst), "First Line Indent");
+    EXPECT_EQ(r.RulerTexts.GetText(TRulerTexts::HintLevelDec), "Promote One Level");
+    EXPECT_EQ(r.RulerTexts.GetText(TRulerTexts::HintRowMove), "Resize Table Row");
+    EXPECT_EQ(r.RulerTexts.GetText(TRulerTexts::MenuTabRight), "Right Aligned Tab");
+    EXPECT_EQ(r.RulerTexts.GetText(TRulerTexts::HintTabDecimal), "-");
+    EXPECT_EQ(r.RulerTexts.GetText(TRulerTexts::MenuTabWordBar), "-");
+    // Another language's texts arrive in UTF-8 whatever its code page.
+    RPASelectLanguage("Czech");
+    RPALocalizeRuler(r);
+    const std::string czech = r.RulerTexts.GetText(TRulerTexts::HintMarginLeft);
+    RPASelectLanguage("English (US)");
+    EXPECT_NE(czech, "Left Margin");
+    EXPECT_FALSE(czech.empty());
+    EXPECT_EQ(rtl::Utf16ToUtf8(rtl::Utf8ToUtf16(czech)), czech);
 }
