@@ -125,6 +125,13 @@ void TRPRuler::HookEditor() {
         EditorResize();
         if (savedResize_) savedResize_(sender);
     };
+    // The guide line is drawn over the editor's own painting, so a repaint
+    // takes the old line away.
+    savedPaint_ = std::move(editor_->OnPaint);
+    editor_->OnPaint = [this](TCustomRichPane& sender, gui::TCanvas& canvas, bool prepaint) {
+        if (savedPaint_) savedPaint_(sender, canvas, prepaint);
+        DrawGuideLine(canvas);
+    };
 }
 
 void TRPRuler::UnhookEditor() {
@@ -138,11 +145,14 @@ void TRPRuler::UnhookEditor() {
     }
     editor_->OnCurParaStyleChanged = std::move(savedParaStyleChanged_);
     editor_->OnResize = std::move(savedResize_);
+    editor_->OnPaint = std::move(savedPaint_);
+    guideLinePos_ = -1;
     savedVScrolled_ = nullptr;
     savedCaretMove_ = nullptr;
     savedHScrolled_ = nullptr;
     savedParaStyleChanged_ = nullptr;
     savedResize_ = nullptr;
+    savedPaint_ = nullptr;
 }
 
 void TRPRuler::EditorScrolled() {
@@ -292,6 +302,45 @@ void TRPRuler::SyncTable() {
         TableEditor().SetActive(editor_->GetInplaceEditor() != nullptr);
     }
     if (listWasActive && !ListEditor().GetActive()) UpdateParagraph();
+}
+
+// ---- the guide line ----
+
+void TRPRuler::DoRulerItemSelect(int32_t x) {
+    TRuler::DoRulerItemSelect(x);
+    if (editor_) MoveGuideLine(x - guideOffset_);
+}
+
+void TRPRuler::DoRulerItemMove(int32_t x, bool removing) {
+    TRuler::DoRulerItemMove(x, removing);
+    if (editor_) MoveGuideLine(removing ? -1 : x - guideOffset_);
+}
+
+void TRPRuler::DoRulerItemRelease() {
+    TRuler::DoRulerItemRelease();
+    if (editor_) MoveGuideLine(-1);
+}
+
+void TRPRuler::MoveGuideLine(int32_t Pos) {
+    if (Pos == guideLinePos_) return;
+    guideLinePos_ = Pos;
+    editor_->Invalidate();
+}
+
+void TRPRuler::DrawGuideLine(gui::TCanvas& Canvas) {
+    if (guideLinePos_ < 0) return;
+    Canvas.Pen.Color = gui::clBlack;
+    Canvas.Pen.Width = 1;
+    Canvas.Pen.Style = LineStyle;
+    if (GetRulerType() == rtHorizontal) {
+        const int32_t x = guideLinePos_ - editor_->HScrollPos;
+        Canvas.MoveTo(x, 0);
+        Canvas.LineTo(x, editor_->GetHeight());
+    } else {
+        const int32_t y = guideLinePos_ - editor_->VScrollPos * editor_->VScrollStep;
+        Canvas.MoveTo(0, y);
+        Canvas.LineTo(editor_->GetWidth(), y);
+    }
 }
 
 // ---- ruler to editor ----

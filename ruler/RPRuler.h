@@ -3,10 +3,13 @@
 // scroll position, and writes what is dragged on it back to the editor:
 // indents and tabs as paragraph style conversions, list indents as a list
 // style, level buttons as a level shift (an undo step each), margins as
-// plain values with the document reformatted.
+// plain values with the document reformatted. While a mark is dragged a
+// guide line crosses the editor.
 #pragma once
 
 #include "ruler/Ruler.h"
+
+#include "platform/gui/Canvas.h"
 
 #include "platform/rtl/BitSet.h"
 
@@ -16,6 +19,7 @@ namespace gui {
 class TCustomControl;
 }
 namespace richtext {
+class TCustomRichPane;
 class TCustomRichPaneEdit;
 class TRPScroller;
 } // namespace richtext
@@ -45,6 +49,9 @@ public:
     void SyncListMarker();
     void SyncTable();
     int32_t GuideOffset() const { return guideOffset_; }
+    // The guide line's place in the editor's document; -1 while hidden.
+    int32_t GuideLinePos() const { return guideLinePos_; }
+    gui::TPenStyle LineStyle = gui::psDot;
 
     void DoBiDiModeChanged() override;
     void DoMarginChanged() override;
@@ -53,6 +60,9 @@ public:
     void DoLevelButtonUp(int direction) override;
     void DoTableColumnChanged() override;
     void DoTableRowChanged() override;
+    void DoRulerItemSelect(int32_t x) override;
+    void DoRulerItemMove(int32_t x, bool removing) override;
+    void DoRulerItemRelease() override;
 
 private:
     void HookEditor();
@@ -60,6 +70,8 @@ private:
     void EditorScrolled();
     void EditorResize();
     void EditorParaStyleChanged();
+    void DrawGuideLine(gui::TCanvas& Canvas);
+    void MoveGuideLine(int32_t Pos);
     // The caret paragraph's list marker level indents, when it has one.
     bool GetListMarkerIndents(TRulerFloat& First, TRulerFloat& Left);
     // The marker that begins the caret paragraph of the innermost editor.
@@ -79,12 +91,14 @@ private:
     bool updating_ = false;
     bool tabsChanging_ = false;
     int32_t guideOffset_ = 0;
+    int32_t guideLinePos_ = -1;
     // The converted indents: first-line offset, physical left and right.
     int32_t indentF_ = 0, indentL_ = 0, indentR_ = 0;
     // The editor's own handlers while the ruler's are installed.
     std::function<void(richtext::TCustomRichPaneEdit&)> savedCaretMove_, savedParaStyleChanged_;
     std::function<void(richtext::TRPScroller&)> savedHScrolled_, savedVScrolled_;
     std::function<void(gui::TCustomControl&)> savedResize_;
+    std::function<void(richtext::TCustomRichPane&, gui::TCanvas&, bool)> savedPaint_;
 };
 
 } // namespace ruler

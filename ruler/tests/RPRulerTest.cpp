@@ -236,6 +236,35 @@ TEST_F(RPRulerTest, AListParagraphsIndentsAndLevelsChangeItsListStyle) {
     ExpectOneUndoStep(unshifted, "level");
 }
 
+TEST_F(RPRulerTest, ADraggedMarkDrawsAGuideLineAcrossTheEditor) {
+    Start({0});
+    editor->Widget()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor->Widget()));
+    R().LineStyle = gui::psSolid;
+    auto darkRows = [&](int x) {
+        const QImage shot = editor->ClientWidget()->grab().toImage();
+        int rows = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            rows += qGray(shot.pixel(x, y)) < 64;
+        return rows;
+    };
+    // A new tab at 300 is selected and dragged on: the line follows it.
+    QTest::mousePress(Client(), Qt::LeftButton, {}, {300, 12});
+    EXPECT_EQ(R().GuideLinePos(), 300);
+    QTest::mouseMove(Client(), {320, 12});
+    EXPECT_EQ(R().GuideLinePos(), 320);
+    EXPECT_EQ(darkRows(320), editor->ClientHeight());
+    EXPECT_LT(darkRows(300), editor->ClientHeight());
+    // Off the ruler the tab would go: the line hides, and comes back.
+    QTest::mouseMove(Client(), {320, 60});
+    EXPECT_EQ(R().GuideLinePos(), -1);
+    QTest::mouseMove(Client(), {330, 12});
+    EXPECT_EQ(R().GuideLinePos(), 330);
+    QTest::mouseRelease(Client(), Qt::LeftButton, {}, {330, 12});
+    EXPECT_EQ(R().GuideLinePos(), -1);
+    EXPECT_LT(darkRows(330), editor->ClientHeight());
+}
+
 TEST_F(RPRulerTest, AnUnboundRulerChangesNothing) {
     Start({0});
     R().SetRichPaneEdit(nullptr);
