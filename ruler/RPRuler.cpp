@@ -62,7 +62,18 @@ template <class Edit> void AsOneUndoStep(TCustomRichPaneEdit& Editor, Edit edit)
 
 } // namespace
 
-TRPRuler::TRPRuler() {
+class TRPRuler::TEditorWatch : public rtl::TComponent {
+public:
+    explicit TEditorWatch(TRPRuler& Ruler) : ruler_(Ruler) {}
+    void Notification(rtl::TComponent& Component, rtl::TOperation Operation) override {
+        if (Operation == rtl::opRemove && &Component == ruler_.editor_) ruler_.EditorDestroyed();
+    }
+
+private:
+    TRPRuler& ruler_;
+};
+
+TRPRuler::TRPRuler() : watch_(std::make_unique<TEditorWatch>(*this)) {
     SetInset(0);
 }
 
@@ -73,7 +84,9 @@ TRPRuler::~TRPRuler() {
 
 void TRPRuler::SetRichPaneEdit(TCustomRichPaneEdit* Editor) {
     UnhookEditor();
+    if (editor_) editor_->RemoveFreeNotification(watch_.get());
     editor_ = Editor;
+    if (editor_) editor_->FreeNotification(watch_.get());
     if (!Loading()) HookEditor();
 }
 
@@ -88,9 +101,21 @@ void TRPRuler::Loaded() {
     HookEditor();
 }
 
-void TRPRuler::EditorRemoved() {
-    UnhookEditor();
+void TRPRuler::EditorDestroyed() {
+    // Its events are gone already: nothing to give back.
+    hooked_ = false;
     editor_ = nullptr;
+    ForgetSavedHandlers();
+}
+
+void TRPRuler::ForgetSavedHandlers() {
+    guideLinePos_ = -1;
+    savedVScrolled_ = nullptr;
+    savedCaretMove_ = nullptr;
+    savedHScrolled_ = nullptr;
+    savedParaStyleChanged_ = nullptr;
+    savedResize_ = nullptr;
+    savedPaint_ = nullptr;
 }
 
 void TRPRuler::HookEditor() {
@@ -146,13 +171,7 @@ void TRPRuler::UnhookEditor() {
     editor_->OnCurParaStyleChanged = std::move(savedParaStyleChanged_);
     editor_->OnResize = std::move(savedResize_);
     editor_->OnPaint = std::move(savedPaint_);
-    guideLinePos_ = -1;
-    savedVScrolled_ = nullptr;
-    savedCaretMove_ = nullptr;
-    savedHScrolled_ = nullptr;
-    savedParaStyleChanged_ = nullptr;
-    savedResize_ = nullptr;
-    savedPaint_ = nullptr;
+    ForgetSavedHandlers();
 }
 
 void TRPRuler::EditorScrolled() {
@@ -365,9 +384,13 @@ void TRPRuler::DoMarginChanged() {
         editor_->TopMargin = top;
         editor_->BottomMargin = bottom;
     }
-    editor_->ReformatDocument();
+    // The whole document again, the scroll position left for the step
+    // below to correct.
+    editor_->RPData().DoFormat(true, true, true, 0, &editor_->FormatCanvas(), false, true, true);
+    editor_->Invalidate();
     if (editor_->RPFOptions.Contains(rpfoSaveLayout)) editor_->Change();
-    // Keep the text under the pointer where it was.
+    // A top margin's change scrolls the view against it (not at the very
+    // top when it shrinks); a bottom margin's only while room is left.
     const int32_t vpos = editor_->VScrollPos, vstep = editor_->VScrollStep;
     const int32_t off = vpos * vstep;
     if (dTop != 0) {

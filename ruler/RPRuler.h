@@ -14,6 +14,7 @@
 #include "platform/rtl/BitSet.h"
 
 #include <functional>
+#include <memory>
 
 namespace gui {
 class TCustomControl;
@@ -39,8 +40,6 @@ public:
     TRPRulerOptions GetRPRulerOptions() const { return rpRulerOptions_; }
     void SetRPRulerOptions(TRPRulerOptions Value);
     void Loaded() override;
-    // The bound editor is going away: forget it without touching it again.
-    void EditorRemoved();
 
     // Editor to ruler.
     void UpdateMargins();
@@ -65,7 +64,11 @@ public:
     void DoRulerItemRelease() override;
 
 private:
+    class TEditorWatch;
     void HookEditor();
+    // The bound editor is being destroyed: forget it without touching it.
+    void EditorDestroyed();
+    void ForgetSavedHandlers();
     void UnhookEditor();
     void EditorScrolled();
     void EditorResize();
@@ -86,6 +89,8 @@ private:
     int32_t TextWidth() const;
 
     richtext::TCustomRichPaneEdit* editor_ = nullptr;
+    // Hears of the editor's destruction.
+    std::unique_ptr<TEditorWatch> watch_;
     TRPRulerOptions rpRulerOptions_{rproAutoAdjustInset, rproAutoAdjustMargins};
     bool hooked_ = false;
     bool updating_ = false;

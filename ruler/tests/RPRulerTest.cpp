@@ -160,6 +160,43 @@ TEST_F(RPRulerTest, DraggedIndentsAndTabsBecomeTheParagraphsStyleInOneUndoStep) 
     }
 }
 
+TEST_F(RPRulerTest, RulerValuesConvertToEditorPixelsOnTheStartSide) {
+    // Paragraph style 5: right to left.
+    sheet.GetParaStyles().Add()->BiDiMode = rpbdRightToLeft;
+    struct Case {
+        const char* name;
+        int32_t paraStyle;
+        TTabAlign align;
+        int32_t left, right;
+        TRPTabAlign stop;
+    };
+    const Case cases[] = {
+        {"left to right", 0, taCenterAlign, 0, 19, rptaCenter},
+        {"right to left", 5, taDecimalAlign, 19, 0, rptaLeft},
+        {"word bar", 0, taWordBarAlign, 0, 19, rptaLeft},
+    };
+    for (const Case& c : cases) {
+        Start({c.paraStyle});
+        EXPECT_EQ(R().IsRightToLeft(), c.paraStyle == 5) << c.name;
+        // The first line indented by 1 cm, the others at the margin, the
+        // end side at 0.5 cm.
+        R().SetFirstIndent(1);
+        R().SetLeftIndent(-1);
+        R().SetRightIndent(0.5);
+        TTab& tab = R().Tabs().Add();
+        tab.SetPosition(2.54);
+        tab.SetAlign(c.align);
+        const TParaInfo& s = CaretParaStyle();
+        EXPECT_EQ(s.FirstIndent, 38) << c.name;
+        EXPECT_EQ(s.LeftIndent, c.left) << c.name;
+        EXPECT_EQ(s.RightIndent, c.right) << c.name;
+        ASSERT_EQ(s.Tabs.Count(), 1) << c.name;
+        EXPECT_EQ(s.Tabs.GetItem(0)->GetPosition(), 96) << c.name;
+        EXPECT_EQ(s.Tabs.GetItem(0)->Align, c.stop) << c.name;
+        EXPECT_EQ(s.BiDiMode, sheet.GetParaStyles().GetItem(c.paraStyle)->BiDiMode) << c.name;
+    }
+}
+
 TEST_F(RPRulerTest, RepeatedDragsToTheSameValuesReuseTheStyle) {
     Start({0, 0});
     Drag({96, 3}, {134, 3});
@@ -186,13 +223,68 @@ TEST_F(RPRulerTest, TheRightMarginDragSetsTheEditorsMarginAndTextWidth) {
     EXPECT_EQ(Data().UndoList.Count(), 0);
 }
 
-TEST_F(RPRulerTest, WithoutAutoAdjustMarginsAMarginDragStaysOnTheRuler) {
+TEST_F(RPRulerTest, ATopMarginChangeKeepsTheTextInView) {
+    TRPRuler vertical;
+    vertical.SetRulerType(rtVertical);
+    vertical.SetRichPaneEdit(editor.get());
     Start({0});
-    R().SetRPRulerOptions({rproAutoAdjustInset});
-    const int32_t marginPos = R().MarginPos(mtRight);
-    Drag({marginPos, 8}, {marginPos - 38, 8});
-    EXPECT_EQ(editor->RightMargin, 96);
-    EXPECT_NEAR(R().GetRightMargin(), 134 / P, 1e-6);
+    for (int i = 0; i < 60; ++i)
+        Data().AddText("paragraph text", 0, 0);
+    editor->FormatDocument();
+    editor->SetBounds(0, 0, 816, 300); // the ruler reads the new height
+    ASSERT_GT(editor->GetDocumentHeight(), 600);
+    EXPECT_NEAR(vertical.GetTopMargin(), 5 / P, Near);
+    EXPECT_NEAR(vertical.GetPageHeight(), editor->GetDocumentHeight() / P, Near);
+    auto offset = [&] { return editor->VScrollPos * editor->VScrollStep; };
+    // Scrolled to 200, a top margin 10 pixels taller scrolls to 190.
+    editor->ScrollTo(200);
+    ASSERT_EQ(offset(), 200);
+    vertical.SetTopMargin(15 / P);
+    EXPECT_EQ(editor->TopMargin, 15);
+    EXPECT_EQ(offset(), 190);
+    // At the top a shrinking margin does not scroll.
+    editor->ScrollTo(0);
+    vertical.SetTopMargin(5 / P);
+    EXPECT_EQ(editor->TopMargin, 5);
+    EXPECT_EQ(offset(), 0);
+    EXPECT_EQ(Data().UndoList.Count(), 0);
+    vertical.SetRichPaneEdit(nullptr);
+}
+
+TEST_F(RPRulerTest, AMarginDragTheEditorDoesNotTakeStaysOnTheRuler) {
+    struct Case {
+        const char* name;
+        std::function<void(TRPRuler&, TRichPaneEdit&)> setUp;
+        int32_t editorMargin;
+        bool modified;
+    };
+    const Case cases[] = {
+        {"margins not followed",
+         [](TRPRuler& r, TRichPaneEdit&) { r.SetRPRulerOptions({rproAutoAdjustInset}); }, 96,
+         false},
+        {"saved with the document, refused",
+         [](TRPRuler&, TRichPaneEdit& e) {
+             e.RPFOptions.Include(rpfoSaveLayout);
+             e.OnChanging = [](auto&, bool& can) { can = false; };
+         },
+         96, false},
+        {"saved with the document, taken",
+         [](TRPRuler&, TRichPaneEdit& e) { e.RPFOptions.Include(rpfoSaveLayout); }, 134, true},
+    };
+    for (const Case& c : cases) {
+        editor = MakeEditor();
+        editor->SetBounds(0, 0, 816, 300);
+        editor->LeftMargin = editor->RightMargin = 96;
+        R().SetRichPaneEdit(editor.get());
+        R().SetRPRulerOptions({rproAutoAdjustInset, rproAutoAdjustMargins});
+        Start({0});
+        c.setUp(R(), *editor);
+        const int32_t marginPos = R().MarginPos(mtRight);
+        Drag({marginPos, 8}, {marginPos - 38, 8});
+        EXPECT_EQ(editor->RightMargin, c.editorMargin) << c.name;
+        EXPECT_NEAR(R().GetRightMargin(), 134 / P, 1e-6) << c.name;
+        EXPECT_EQ(editor->Modified, c.modified) << c.name;
+    }
 }
 
 TEST_F(RPRulerTest, AListParagraphsIndentsAndLevelsChangeItsListStyle) {
@@ -263,6 +355,15 @@ TEST_F(RPRulerTest, ADraggedMarkDrawsAGuideLineAcrossTheEditor) {
     QTest::mouseRelease(Client(), Qt::LeftButton, {}, {330, 12});
     EXPECT_EQ(R().GuideLinePos(), -1);
     EXPECT_LT(darkRows(330), editor->ClientHeight());
+}
+
+TEST_F(RPRulerTest, AnEditorDestroyedFirstLeavesTheRulerUnbound) {
+    Start({0});
+    editor.reset();
+    EXPECT_EQ(R().GetRichPaneEdit(), nullptr);
+    Drag({96, 3}, {134, 3}); // reaches no editor
+    EXPECT_NEAR(R().GetFirstIndent(), 38 / P, 1e-6);
+    editor = MakeEditor();
 }
 
 TEST_F(RPRulerTest, AnUnboundRulerChangesNothing) {
