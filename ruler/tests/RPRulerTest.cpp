@@ -106,6 +106,17 @@ TEST_F(RPRulerTest, TheRulerShowsTheEditorsMarginsAndTheCaretParagraph) {
     EXPECT_EQ(Data().UndoList.Count(), 0);
 }
 
+TEST_F(RPRulerTest, TheRulersPageScrollsWithTheEditor) {
+    editor->MinTextWidth = 2000;
+    Start({0});
+    ASSERT_GT(editor->HScrollMax, 0);
+    editor->SetHScrollPos(30);
+    EXPECT_EQ(R().GetInset(), -30);
+    EXPECT_EQ(R().GuideOffset(), -30);
+    editor->SetHScrollPos(0);
+    EXPECT_EQ(R().GetInset(), 0);
+}
+
 TEST_F(RPRulerTest, TheCaretMovedByKeysTakesTheRulerAlong) {
     Start({0, 4});
     editor->Widget()->show();
