@@ -109,7 +109,7 @@ std::vector<TCanvas::Run> TCanvas::LayOut(std::u16string_view text,
             }
         } else if (b.rtl ||
                    !SimpleTextAdvances(font, text.substr(b.start, b.length), run.Advances)) {
-            QTextLayout layout(ToQString(text.substr(b.start, b.length)), font, device_);
+            QTextLayout layout(ToQString(text.substr(b.start, b.length)), font, Device());
             QTextOption option;
             option.setTextDirection(b.rtl ? Qt::RightToLeft : Qt::LeftToRight);
             option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
@@ -168,7 +168,7 @@ TSize TCanvas::GetTextExtentExPoint(std::u16string_view text, int32_t maxExtent,
 
 TTextMetric TCanvas::GetTextMetrics() {
     const QFont& font = QtFontOf(Font);
-    QFontMetrics fm(font, device_);
+    QFontMetrics fm(font, Device());
     TTextMetric tm;
     tm.tmAscent = fm.ascent();
     tm.tmDescent = fm.descent();
@@ -262,7 +262,7 @@ void TCanvas::DrawRun(const Run& run, std::u16string_view text, int32_t x, int32
     QPainter& p = Painter();
     std::u16string_view piece = text.substr(run.Start, run.Length);
     if (!useAdvances) {
-        QTextLayout layout(ToQString(piece), p.font(), device_);
+        QTextLayout layout(ToQString(piece), p.font(), Device());
         QTextOption option;
         option.setTextDirection(run.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
         option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
@@ -333,7 +333,7 @@ void TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* re
         runX += run.Width;
     }
     if (useAdvances && width > 0) {
-        QFontMetrics fm(QtFontOf(Font), device_);
+        QFontMetrics fm(QtFontOf(Font), Device());
         QColor color = ToQColor(Font.GetColor());
         int thickness = std::max(1, fm.lineWidth());
         if (Font.GetStyle().Contains(fsUnderline))

@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 
+#include <QPainter>
 #include <numeric>
 
 using namespace gui;
