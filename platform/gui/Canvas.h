@@ -250,6 +250,10 @@ private:
     void ApplyBrush();
     void DrawRun(const Run& run, std::u16string_view text, int32_t x, int32_t baseline,
                  bool useAdvances);
+    // Draws laid-out runs (placed: at advances the caller gave) and answers
+    // x plus their width.
+    int32_t OutputRuns(int32_t x, int32_t y, uint32_t options, const TRect* rect,
+                       std::u16string_view text, const std::vector<Run>& runs, bool placed);
 
     // The device and its painter.
     struct TQtSide;
