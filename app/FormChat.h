@@ -16,7 +16,6 @@
 #include "richtext/model/RPStyle.h"
 #include "richtext/view/RichPane.h"
 
-#include <memory>
 #include <string>
 
 namespace chatapp {
