@@ -16,7 +16,6 @@
 #include "richtext/model/RPStyle.h"
 #include "richtext/editor/RichPaneEdit.h"
 
-#include <memory>
 #include <string>
 
 namespace chatapp {

@@ -14,15 +14,10 @@ ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
 FORBIDDEN = re.compile(
     r'#\s*include\s*<('
     r'Q[A-Za-z]*|Qt[A-Za-z]*/[^>]*|unicode/[^>]*|'
-    r'unistd\.h|fcntl\.h|pthread\.h|poll\.h|netdb\.h|dlfcn\.h|signal\.h|iconv\.h|'
+    r'unistd\.h|fcntl\.h|pthread\.h|poll\.h|netdb\.h|dlfcn\.h|signal\.h|csignal|iconv\.h|'
     r'endian\.h|termios\.h|dirent\.h|spawn\.h|sys/[^>]*|netinet/[^>]*|arpa/[^>]*'
     r')>')
 SKIPPED_PARTS = {"platform", "tests", "bench", "fuzz", "build"}
-# Files that still reach the system directly, each with the reason.
-KNOWN = {
-    # The loopback chat server is a test tool with its own socket loop.
-    "tools/chatserver/ChatServer.cpp",
-}
 
 findings = []
 for path in sorted(ROOT.rglob("*")):
@@ -30,8 +25,6 @@ for path in sorted(ROOT.rglob("*")):
         continue
     rel = path.relative_to(ROOT)
     if SKIPPED_PARTS & set(rel.parts) or rel.parts[0].startswith("build"):
-        continue
-    if rel.as_posix() in KNOWN:
         continue
     for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
         if FORBIDDEN.search(line):

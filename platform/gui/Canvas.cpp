@@ -41,15 +41,25 @@ QRect ToQRect(const TRect& r) {
 }
 } // namespace
 
-TCanvas::TCanvas(QPaintDevice* device) : ppiX_(ScreenPixelsPerInch()), ppiY_(ppiX_) {
+struct TCanvas::TQtSide {
+    std::unique_ptr<QPainter> ownPainter;
+    QPainter* painter = nullptr;
+    QPaintDevice* device = nullptr;
+    QImage* image = nullptr;
+};
+
+TCanvas::TCanvas(QPaintDevice* device)
+    : qt_(std::make_unique<TQtSide>()), ppiX_(ScreenPixelsPerInch()), ppiY_(ppiX_) {
     Font.SetPixelsPerInch(ppiY_);
     SetDevice(device);
 }
 
 TCanvas::TCanvas(QPainter& painter)
-    : painter_(&painter), device_(painter.device()), ppiX_(ScreenPixelsPerInch()), ppiY_(ppiX_) {
+    : qt_(std::make_unique<TQtSide>()), ppiX_(ScreenPixelsPerInch()), ppiY_(ppiX_) {
     Font.SetPixelsPerInch(ppiY_);
-    image_ = dynamic_cast<QImage*>(device_);
+    qt_->painter = &painter;
+    qt_->device = painter.device();
+    qt_->image = dynamic_cast<QImage*>(qt_->device);
 }
 
 TCanvas::~TCanvas() {
@@ -64,29 +74,37 @@ void TCanvas::SetPixelsPerInch(int32_t x, int32_t y) {
     }
 }
 
+QImage* TCanvas::Image() const {
+    return qt_->image;
+}
+
 void TCanvas::ReleasePainter() {
-    if (ownPainter_) {
-        ownPainter_->end();
-        ownPainter_.reset();
-        painter_ = nullptr;
+    if (qt_->ownPainter) {
+        qt_->ownPainter->end();
+        qt_->ownPainter.reset();
+        qt_->painter = nullptr;
         saveLevel_ = 0;
     }
 }
 
 void TCanvas::SetDevice(QPaintDevice* device) {
     ReleasePainter();
-    device_ = device;
-    image_ = dynamic_cast<QImage*>(device);
+    qt_->device = device;
+    qt_->image = dynamic_cast<QImage*>(device);
+}
+
+QPaintDevice* TCanvas::Device() const {
+    return qt_->device;
 }
 
 QPainter& TCanvas::Painter() {
-    if (!painter_) {
-        ownPainter_ = std::make_unique<QPainter>(device_);
-        painter_ = ownPainter_.get();
-        painter_->setRenderHint(QPainter::Antialiasing, false);
-        painter_->setRenderHint(QPainter::TextAntialiasing, true);
+    if (!qt_->painter) {
+        qt_->ownPainter = std::make_unique<QPainter>(qt_->device);
+        qt_->painter = qt_->ownPainter.get();
+        qt_->painter->setRenderHint(QPainter::Antialiasing, false);
+        qt_->painter->setRenderHint(QPainter::TextAntialiasing, true);
     }
-    return *painter_;
+    return *qt_->painter;
 }
 
 void TCanvas::ApplyPen() {
@@ -210,10 +228,11 @@ void TCanvas::FrameRect(const TRect& r) {
 }
 
 TColor TCanvas::GetPixel(int32_t x, int32_t y) const {
-    if (!image_) return clNone;
-    QPoint d = painter_ ? painter_->transform().map(QPoint(x, y)) : QPoint(x, y);
-    if (!image_->valid(d)) return clNone;
-    return FromQColor(QColor::fromRgba(image_->pixel(d)));
+    const QImage* image = qt_->image;
+    if (!image) return clNone;
+    QPoint d = qt_->painter ? qt_->painter->transform().map(QPoint(x, y)) : QPoint(x, y);
+    if (!image->valid(d)) return clNone;
+    return FromQColor(QColor::fromRgba(image->pixel(d)));
 }
 
 void TCanvas::SetPixel(int32_t x, int32_t y, TColor color) {
@@ -234,10 +253,11 @@ void TCanvas::DrawImage(const TRect& dest, const QImage& image) {
 }
 
 void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& sourceRect) {
-    if (!source.image_ || dest.IsEmpty() || sourceRect.IsEmpty()) return;
+    const TQtSide& other = *source.qt_;
+    if (!other.image || dest.IsEmpty() || sourceRect.IsEmpty()) return;
     QRect from = ToQRect(sourceRect);
-    if (source.painter_) from = source.painter_->transform().mapRect(from);
-    Painter().drawImage(ToQRect(dest), *source.image_, from);
+    if (other.painter) from = other.painter->transform().mapRect(from);
+    Painter().drawImage(ToQRect(dest), *other.image, from);
 }
 
 int TCanvas::SaveDC() {
@@ -270,18 +290,20 @@ void TCanvas::RemoveClip() {
 
 TRect TCanvas::ClipRect() const {
     QRect r;
-    if (painter_ && painter_->hasClipping()) {
-        r = painter_->clipBoundingRect().toAlignedRect();
+    const QPainter* painter = qt_->painter;
+    const QPaintDevice* device = qt_->device;
+    if (painter && painter->hasClipping()) {
+        r = painter->clipBoundingRect().toAlignedRect();
     } else {
-        r = QRect(0, 0, device_ ? device_->width() : 0, device_ ? device_->height() : 0);
-        if (painter_) r = painter_->transform().inverted().mapRect(r);
+        r = QRect(0, 0, device ? device->width() : 0, device ? device->height() : 0);
+        if (painter) r = painter->transform().inverted().mapRect(r);
     }
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 TPoint TCanvas::GetViewportOrg() const {
-    if (!painter_) return {};
-    QTransform t = painter_->transform();
+    if (!qt_->painter) return {};
+    QTransform t = qt_->painter->transform();
     return {static_cast<int32_t>(t.dx()), static_cast<int32_t>(t.dy())};
 }
 

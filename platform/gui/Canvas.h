@@ -18,13 +18,9 @@
 #include <string_view>
 #include <vector>
 
-// The Qt side of the canvas (its devices and painter) is named here only for
-// the GUI layer, tests and benchmarks, which are built with Qt's include
-// paths and see it complete; the engines are not, and draw through the
-// canvas alone.
-#if __has_include(<QPainter>)
-#include <QPainter>
-#endif
+// The Qt side of the canvas (its devices and painter) is only named here:
+// the GUI layer, tests and benchmarks include Qt's headers themselves, and
+// the engines, built without Qt's include paths, draw through the canvas.
 class QImage;
 class QPaintDevice;
 class QPainter;
@@ -137,6 +133,9 @@ struct TCharacterPlacement {
 
 class TCanvas {
 public:
+    // A canvas with no device, for measuring text at the screen's
+    // resolution.
+    TCanvas() : TCanvas(static_cast<QPaintDevice*>(nullptr)) {}
     // A canvas that paints on the device with a painter of its own, begun
     // on first use.
     explicit TCanvas(QPaintDevice* device);
@@ -158,7 +157,7 @@ public:
     void SetPixelsPerInch(int32_t x, int32_t y);
 
     // The image this canvas paints on, when it paints on one.
-    QImage* Image() const { return image_; }
+    QImage* Image() const;
     // Ends the own painter (before its image changes); the next drawing
     // begins a new one with no clip and no origin.
     void ReleasePainter();
@@ -245,16 +244,20 @@ public:
 
 private:
     struct Run;
+    QPaintDevice* Device() const;
     std::vector<Run> LayOut(std::u16string_view text, const std::vector<int32_t>* dx);
     void ApplyPen();
     void ApplyBrush();
     void DrawRun(const Run& run, std::u16string_view text, int32_t x, int32_t baseline,
                  bool useAdvances);
+    // Draws laid-out runs (placed: at advances the caller gave) and answers
+    // x plus their width.
+    int32_t OutputRuns(int32_t x, int32_t y, uint32_t options, const TRect* rect,
+                       std::u16string_view text, const std::vector<Run>& runs, bool placed);
 
-    std::unique_ptr<QPainter> ownPainter_;
-    QPainter* painter_ = nullptr;
-    QPaintDevice* device_ = nullptr;
-    QImage* image_ = nullptr;
+    // The device and its painter.
+    struct TQtSide;
+    std::unique_ptr<TQtSide> qt_;
     int32_t ppiX_;
     int32_t ppiY_;
     uint32_t textAlign_ = TA_LEFT | TA_TOP;

@@ -9,6 +9,9 @@
 #include "platform/gui/QtFont.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
@@ -109,7 +112,7 @@ std::vector<TCanvas::Run> TCanvas::LayOut(std::u16string_view text,
             }
         } else if (b.rtl ||
                    !SimpleTextAdvances(font, text.substr(b.start, b.length), run.Advances)) {
-            QTextLayout layout(ToQString(text.substr(b.start, b.length)), font, device_);
+            QTextLayout layout(ToQString(text.substr(b.start, b.length)), font, Device());
             QTextOption option;
             option.setTextDirection(b.rtl ? Qt::RightToLeft : Qt::LeftToRight);
             option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
@@ -168,7 +171,7 @@ TSize TCanvas::GetTextExtentExPoint(std::u16string_view text, int32_t maxExtent,
 
 TTextMetric TCanvas::GetTextMetrics() {
     const QFont& font = QtFontOf(Font);
-    QFontMetrics fm(font, device_);
+    QFontMetrics fm(font, Device());
     TTextMetric tm;
     tm.tmAscent = fm.ascent();
     tm.tmDescent = fm.descent();
@@ -262,17 +265,22 @@ void TCanvas::DrawRun(const Run& run, std::u16string_view text, int32_t x, int32
     QPainter& p = Painter();
     std::u16string_view piece = text.substr(run.Start, run.Length);
     if (!useAdvances) {
-        QTextLayout layout(ToQString(piece), p.font(), device_);
-        QTextOption option;
-        option.setTextDirection(run.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-        option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
-        option.setWrapMode(QTextOption::NoWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        layout.endLayout();
-        line.setPosition(QPointF(0, 0));
-        layout.draw(&p, QPointF(x, baseline - line.ascent()));
+        // Simple text needs no shaping: its glyphs go one after another.
+        // Only on raster devices (a printer keeps the characters with the
+        // glyphs) without scaling, and without lines that Qt draws along.
+        const QFont& font = p.font();
+        QGlyphRun glyphs;
+        if (!run.RightToLeft && !font.underline() && !font.strikeOut() &&
+            p.paintEngine()->type() == QPaintEngine::Raster &&
+            p.transform().type() <= QTransform::TxTranslate &&
+            SimpleGlyphRun(QtFontOf(Font), piece, glyphs)) {
+            p.drawGlyphRun(QPointF(x, baseline), glyphs);
+            return;
+        }
+        // Qt shapes and draws the run in one pass: the same glyphs at the
+        // same places as a laid-out line of the run's direction.
+        p.setLayoutDirection(run.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        p.drawText(QPointF(x, baseline), ToQString(piece));
         return;
     }
     // Character by character at the given advances; clusters of a
@@ -294,11 +302,16 @@ void TCanvas::DrawRun(const Run& run, std::u16string_view text, int32_t x, int32
 
 void TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect,
                          std::u16string_view text, const std::vector<int32_t>* dx) {
+    OutputRuns(x, y, options, rect, text, LayOut(text, dx), dx != nullptr);
+}
+
+int32_t TCanvas::OutputRuns(int32_t x, int32_t y, uint32_t options, const TRect* rect,
+                            std::u16string_view text, const std::vector<Run>& runs, bool placed) {
     QPainter& p = Painter();
-    std::vector<Run> runs = LayOut(text, dx);
     int32_t width = 0;
     for (const Run& run : runs)
         width += run.Width;
+    const int32_t left = x;
     TTextMetric tm = GetTextMetrics();
     if ((textAlign_ & TA_CENTER) == TA_CENTER)
         x -= width / 2;
@@ -319,7 +332,7 @@ void TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* re
                       p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     // Placed characters get their underline and strike-out drawn over the
     // whole extent rather than glyph by glyph.
-    bool useAdvances = dx != nullptr || charExtra_ != 0;
+    bool useAdvances = placed || charExtra_ != 0;
     QFont font = QtFontOf(Font);
     if (useAdvances) {
         font.setUnderline(false);
@@ -333,7 +346,7 @@ void TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* re
         runX += run.Width;
     }
     if (useAdvances && width > 0) {
-        QFontMetrics fm(QtFontOf(Font), device_);
+        QFontMetrics fm(QtFontOf(Font), Device());
         QColor color = ToQColor(Font.GetColor());
         int thickness = std::max(1, fm.lineWidth());
         if (Font.GetStyle().Contains(fsUnderline))
@@ -342,27 +355,31 @@ void TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* re
             p.fillRect(QRect(x, baseline - fm.strikeOutPos(), width, thickness), color);
     }
     p.restore();
+    return left + width;
 }
 
 void TCanvas::TextOut(int32_t x, int32_t y, std::u16string_view text) {
+    // One layout serves the opaque cell, the output and the pen's new place.
+    const std::vector<Run> runs = LayOut(text, nullptr);
     if (Brush.Style != bsClear && Brush.Color != clNone) {
-        TSize size = TextExtent(text);
+        int32_t width = 0;
+        for (const Run& run : runs)
+            width += run.Width;
         TTextMetric tm = GetTextMetrics();
         int32_t left = x, top = y;
         if ((textAlign_ & TA_CENTER) == TA_CENTER)
-            left -= size.cx / 2;
+            left -= width / 2;
         else if (textAlign_ & TA_RIGHT)
-            left -= size.cx;
+            left -= width;
         if ((textAlign_ & TA_BASELINE) == TA_BASELINE)
             top -= tm.tmAscent;
         else if (textAlign_ & TA_BOTTOM)
             top -= tm.tmHeight;
-        TRect cell = Bounds(left, top, size.cx, size.cy);
-        ExtTextOut(x, y, ETO_OPAQUE, &cell, text);
+        TRect cell = Bounds(left, top, width, tm.tmHeight);
+        PenPos.X = OutputRuns(x, y, ETO_OPAQUE, &cell, text, runs, false);
     } else {
-        ExtTextOut(x, y, 0, nullptr, text);
+        PenPos.X = OutputRuns(x, y, 0, nullptr, text, runs, false);
     }
-    PenPos.X = x + TextWidth(text);
 }
 
 void TCanvas::TextRect(const TRect& r, int32_t x, int32_t y, std::u16string_view text) {

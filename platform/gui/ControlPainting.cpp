@@ -4,6 +4,7 @@
 // itself and then each windowed child at its place.
 #include "platform/gui/Controls.h"
 
+#include <QPainter>
 #include <QWidget>
 
 namespace gui {

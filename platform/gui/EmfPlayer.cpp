@@ -7,6 +7,8 @@
 #include "platform/gui/MetafilePlayer.h"
 #include "platform/rtl/CodePage.h"
 
+#include <QPainter>
+
 namespace gui {
 
 namespace {

@@ -13,11 +13,8 @@
 #include <string>
 #include <vector>
 
-// The Qt side of pictures (ToImage) is complete only where Qt's include
-// paths are (the GUI layer, tests and benchmarks).
-#if __has_include(<QImage>)
-#include <QImage>
-#endif
+// The Qt side of pictures (ToImage) is only named here: its callers (the GUI
+// layer, tests and benchmarks) include Qt's headers themselves.
 class QImage;
 
 namespace gui {

@@ -5,6 +5,8 @@
 #include "platform/gui/Screen.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QPainter>
+
 namespace gui {
 
 namespace {

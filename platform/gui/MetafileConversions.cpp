@@ -6,6 +6,7 @@
 #include "platform/gui/WmfWriter.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QPainter>
 #include <limits>
 #include <optional>
 

@@ -2,6 +2,8 @@
 
 #include "platform/gui/QtImageFormats.h"
 
+#include <QPainter>
+
 namespace gui {
 
 RTL_DEFINE_CLASS(TPngImage, TEncodedGraphic);

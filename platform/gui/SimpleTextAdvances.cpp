@@ -39,13 +39,14 @@ bool SubstitutesGlyphs(const QRawFont& raw) {
     return false;
 }
 
-// The advances of one font's glyphs for the simple characters, filled on
-// first use (NaN: not asked yet; negative: no glyph of its own).
+// The glyphs of one font for the simple characters and their advances,
+// filled on first use (NaN: not asked yet; negative: no glyph of its own).
 struct TFontAdvances {
     QFont Font;
     QRawFont Raw;
     bool Usable = false;
     std::vector<double> Advance = std::vector<double>(0x0530, std::nan(""));
+    std::vector<quint32> Glyph = std::vector<quint32>(0x0530, 0);
 
     double Get(char16_t c) {
         double& a = Advance[c];
@@ -56,6 +57,7 @@ struct TFontAdvances {
             } else {
                 const QList<QPointF> advances = Raw.advancesForGlyphIndexes(glyphs);
                 a = advances.isEmpty() ? -1 : advances.front().x();
+                Glyph[c] = glyphs.front();
             }
         }
         return a;
@@ -80,19 +82,25 @@ TFontAdvances& AdvancesOf(const QFont& font) {
     return *fonts[0];
 }
 
+// The font's table when the text is simple in it, else none.
+TFontAdvances* SimpleFontFor(const QFont& Font, std::u16string_view Text) {
+    for (char16_t c : Text)
+        if (!IsSimpleChar(c)) return nullptr;
+    TFontAdvances& font = AdvancesOf(Font);
+    return font.Usable ? &font : nullptr;
+}
+
 } // namespace
 
 bool SimpleTextAdvances(const QFont& Font, std::u16string_view Text,
                         std::vector<int32_t>& Advances) {
-    for (char16_t c : Text)
-        if (!IsSimpleChar(c)) return false;
-    TFontAdvances& font = AdvancesOf(Font);
-    if (!font.Usable) return false;
+    TFontAdvances* font = SimpleFontFor(Font, Text);
+    if (!font) return false;
     std::vector<int32_t> result(Text.size());
     double x = 0;
     int32_t previous = 0;
     for (size_t i = 0; i < Text.size(); ++i) {
-        const double a = font.Get(Text[i]);
+        const double a = font->Get(Text[i]);
         if (a < 0) return false;
         x += a;
         const auto rounded = static_cast<int32_t>(std::lround(x));
@@ -100,6 +108,25 @@ bool SimpleTextAdvances(const QFont& Font, std::u16string_view Text,
         previous = rounded;
     }
     Advances = std::move(result);
+    return true;
+}
+
+bool SimpleGlyphRun(const QFont& Font, std::u16string_view Text, QGlyphRun& Run) {
+    TFontAdvances* font = SimpleFontFor(Font, Text);
+    if (!font) return false;
+    QList<quint32> glyphs(static_cast<qsizetype>(Text.size()));
+    QList<QPointF> positions(static_cast<qsizetype>(Text.size()));
+    double x = 0;
+    for (size_t i = 0; i < Text.size(); ++i) {
+        const double a = font->Get(Text[i]);
+        if (a < 0) return false;
+        glyphs[static_cast<qsizetype>(i)] = font->Glyph[Text[i]];
+        positions[static_cast<qsizetype>(i)] = QPointF(x, 0);
+        x += a;
+    }
+    Run.setRawFont(font->Raw);
+    Run.setGlyphIndexes(glyphs);
+    Run.setPositions(positions);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/gui/Colors.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
 

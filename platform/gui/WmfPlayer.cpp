@@ -5,6 +5,7 @@
 #include "platform/gui/MetafilePlayer.h"
 #include "platform/rtl/CodePage.h"
 
+#include <QPainter>
 #include <set>
 
 namespace gui {

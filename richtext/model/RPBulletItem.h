@@ -14,12 +14,8 @@
 #include "richtext/model/RPViewServices.h"
 
 #include <cstdint>
-#include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace richtext {
 

@@ -1,5 +1,7 @@
 #include "RPClasses.h"
 
+#include "platform/gui/Colors.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <limits>

@@ -4,7 +4,6 @@
 // and the clipboard formats of its documents (as MIME types).
 #pragma once
 
-#include "platform/gui/Colors.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"

@@ -5,7 +5,6 @@
 #include "platform/gui/Control.h"
 #include "platform/gui/Graphic.h"
 #include "platform/gui/ImageList.h"
-#include "platform/rtl/BitSet.h"
 #include "platform/rtl/Classes.h"
 #include "richtext/model/RPClasses.h"
 #include "richtext/model/RPFuncs.h"
@@ -14,12 +13,6 @@
 #include "richtext/model/RPViewServices.h"
 
 #include <cstdint>
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
 
 namespace richtext {
 

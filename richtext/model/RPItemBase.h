@@ -16,7 +16,6 @@
 #include "richtext/model/RPViewServices.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>

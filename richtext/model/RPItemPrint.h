@@ -7,9 +7,6 @@
 #include "platform/gui/Bitmap.h"
 #include "richtext/model/RPPrintServices.h"
 
-#include <functional>
-#include <memory>
-
 namespace richtext {
 
 // One page's slice of a split picture or control: PartTop and PartHeight

@@ -13,12 +13,7 @@
 #include "richtext/model/RPViewServices.h"
 
 #include <cstdint>
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace gui {
 class TBitmap;

@@ -14,12 +14,6 @@
 #include "richtext/model/RPViewServices.h"
 
 #include <cstdint>
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
 
 namespace richtext {
 

@@ -8,8 +8,6 @@
 #include "richtext/model/RPLabelItem.h"
 #include "richtext/model/RPNumberingList.h"
 
-#include <vector>
-
 namespace richtext {
 
 class TRPSeqItemInfo;

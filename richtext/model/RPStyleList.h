@@ -13,11 +13,8 @@
 #include "richtext/model/RPStylePara.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace richtext {
 

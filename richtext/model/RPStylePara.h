@@ -3,7 +3,6 @@
 #pragma once
 
 #include "platform/gui/Canvas.h"
-#include "platform/gui/Colors.h"
 #include "platform/gui/Font.h"
 #include "platform/gui/Graphic.h"
 #include "platform/gui/ImageList.h"
@@ -14,11 +13,7 @@
 #include "richtext/model/RPStyleText.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <string>
-#include <string_view>
-#include <vector>
 
 namespace richtext {
 

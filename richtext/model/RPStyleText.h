@@ -14,11 +14,9 @@
 #include "richtext/model/RPStyleRects.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace richtext {
 

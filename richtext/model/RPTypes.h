@@ -2,6 +2,7 @@
 // and the small text helpers of styles (CSS strings).
 #pragma once
 
+#include "platform/gui/Colors.h"
 #include "platform/rtl/BitSet.h"
 #include "platform/rtl/Classes.h"
 #include "richtext/model/RPClasses.h"

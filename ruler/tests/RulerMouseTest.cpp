@@ -5,6 +5,7 @@
 // after every event, as its window would do.
 #include "ruler/tests/RulerTestSupport.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace ruler;

@@ -3,6 +3,7 @@
 // tab ticks, tab glyphs, indent markers, level buttons and table markers.
 #include "ruler/tests/RulerTestSupport.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace ruler;

@@ -1,17 +1,12 @@
 #include "tools/chatserver/ChatServer.h"
 
-#include "platform/rtl/SysUtils.h"
+#include "platform/net/NetError.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/XmlEscape.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
-#include <ctime>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
+#include <cstdio>
 #include <stdexcept>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace chatserver {
 
@@ -59,19 +54,23 @@ bool SameNick(const std::string& a, const std::string& b) {
     });
 }
 
-std::string Now(const char* format) {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, format, &local);
+enum class TStamp { Date, Time };
+
+// The local date now as "yyyy-mm-dd", or the time as "hh:mm:ss".
+std::string Now(TStamp stamp) {
+    const rtl::TDateTimeParts now = rtl::DecodeDateTime(rtl::Now());
+    char text[16];
+    if (stamp == TStamp::Date)
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", now.year, now.month, now.day);
+    else
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.hour, now.minute, now.second);
     return text;
 }
 
 } // namespace
 
 struct TChatServer::TClient {
-    int fd = -1;
+    std::unique_ptr<net::TTcpPeer> peer;
     size_t index = 0; // accept order
     bool closed = false;
     bool loggedIn = false;
@@ -88,72 +87,52 @@ TChatServer::~TChatServer() {
 }
 
 uint16_t TChatServer::Start(uint16_t port) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int yes = 1;
-    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    socklen_t size = sizeof address;
-    int wake[2];
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener_, 16) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
-        ::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-        ::close(listener_);
-        listener_ = -1;
+    listener_.SendTimeout = SendTimeoutSeconds;
+    try {
+        port = listener_.Listen(port);
+    } catch (const net::ENetError&) {
         throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
     }
-    wakeRead_ = wake[0];
-    wakeWrite_ = wake[1];
-    startDate_ = Now("%Y-%m-%d");
-    startTime_ = Now("%H:%M:%S");
+    startDate_ = Now(TStamp::Date);
+    startTime_ = Now(TStamp::Time);
     thread_ = std::thread([this] { Serve(); });
-    return ntohs(address.sin_port);
+    return port;
 }
 
 void TChatServer::Stop() {
     if (!thread_.joinable()) return;
     Post([this] { stopping_ = true; });
     thread_.join();
-    ::close(listener_);
-    ::close(wakeRead_);
-    ::close(wakeWrite_);
-    listener_ = wakeRead_ = wakeWrite_ = -1;
+    listener_.Close();
 }
 
 void TChatServer::Post(std::function<void()> command) {
     std::lock_guard lock(mutex_);
     commands_.push_back(std::move(command));
-    char byte = 1;
-    [[maybe_unused]] ssize_t n = ::write(wakeWrite_, &byte, 1);
+    listener_.Wake();
 }
 
 void TChatServer::Serve() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
-        std::vector<pollfd> polled = {{wakeRead_, POLLIN, 0}, {listener_, POLLIN, 0}};
+        std::vector<const net::TTcpPeer*> peers;
         std::vector<size_t> indexes;
         for (const auto& client : clients_) {
-            polled.push_back({client->fd, POLLIN, 0});
+            peers.push_back(client->peer.get());
             indexes.push_back(client->index);
         }
         lock.unlock();
-        ::poll(polled.data(), polled.size(), -1);
+        net::TTcpServer::TEvents events = listener_.Wait(peers);
         lock.lock();
 
-        char drain[64];
-        while (::read(wakeRead_, drain, sizeof drain) > 0) {
-        }
         std::vector<std::function<void()>> commands;
         commands.swap(commands_);
         for (auto& command : commands)
             command();
         if (stopping_) break;
-        if (polled[1].revents & POLLIN) Accept();
+        if (events.Incoming) Accept();
         for (size_t i = 0; i < indexes.size(); ++i) {
-            if (polled[i + 2].revents == 0) continue;
+            if (!events.Readable[i]) continue;
             auto found = std::find_if(clients_.begin(), clients_.end(),
                                       [&](const auto& c) { return c->index == indexes[i]; });
             if (found != clients_.end() && !(*found)->closed) Receive(**found);
@@ -166,26 +145,23 @@ void TChatServer::Serve() {
 }
 
 void TChatServer::Accept() {
-    int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) return;
-    timeval timeout{SendTimeoutSeconds, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    std::unique_ptr<net::TTcpPeer> peer = listener_.Accept();
+    if (!peer) return;
     auto client = std::make_unique<TClient>();
-    client->fd = fd;
+    client->peer = std::move(peer);
     client->index = rawInputs_.size();
     rawInputs_.emplace_back();
     clients_.push_back(std::move(client));
 }
 
 void TChatServer::Receive(TClient& client) {
-    char chunk[65536];
-    ssize_t n = ::recv(client.fd, chunk, sizeof chunk, 0);
-    if (n <= 0) {
+    const std::string chunk = client.peer->Receive();
+    if (chunk.empty()) {
         Close(client, true);
         return;
     }
-    rawInputs_[client.index].append(chunk, static_cast<size_t>(n));
-    client.pending.append(chunk, static_cast<size_t>(n));
+    rawInputs_[client.index] += chunk;
+    client.pending += chunk;
     size_t end;
     while (!client.closed && (end = client.pending.find('\0')) != std::string::npos) {
         std::string text = client.pending.substr(0, end);
@@ -281,8 +257,8 @@ void TChatServer::DoServerInfo(TClient& client, const TChatRequest& request) {
     std::string data = "<data" + rtl::XmlAttribute("productName", options_.ProductName) +
                        rtl::XmlAttribute("fileVersion", options_.FileVersion) +
                        rtl::XmlAttribute("protocolVersion", options_.ProtocolVersion) +
-                       rtl::XmlAttribute("serverDate", Now("%Y-%m-%d")) +
-                       rtl::XmlAttribute("serverTime", Now("%H:%M:%S")) +
+                       rtl::XmlAttribute("serverDate", Now(TStamp::Date)) +
+                       rtl::XmlAttribute("serverTime", Now(TStamp::Time)) +
                        rtl::XmlAttribute("startServerDate", startDate_) +
                        rtl::XmlAttribute("startServerTime", startTime_) +
                        rtl::XmlAttribute("maxMsgLength", std::to_string(options_.MaxMsgLength)) +
@@ -334,15 +310,7 @@ void TChatServer::DoUserMsg(TClient& client, const TChatRequest& request) {
 }
 
 void TChatServer::Write(TClient& client, const std::string& bytes) {
-    size_t sent = 0;
-    while (!client.closed && sent < bytes.size()) {
-        ssize_t n = ::send(client.fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) {
-            Close(client, true);
-            return;
-        }
-        sent += static_cast<size_t>(n);
-    }
+    if (!client.closed && !client.peer->Send(bytes)) Close(client, true);
 }
 
 void TChatServer::Send(TClient& client, const std::string& message) {
@@ -364,13 +332,8 @@ void TChatServer::Close(TClient& client, bool tellRoom) {
     // A peer that closed while replies were under way resets the connection,
     // and the failed reply lands here before its last requests were read:
     // keep them in the record of what it sent.
-    char chunk[4096];
-    ssize_t n;
-    for (int i = 0; i < 64 && (n = ::recv(client.fd, chunk, sizeof chunk, MSG_DONTWAIT)) > 0; ++i)
-        rawInputs_[client.index].append(chunk, static_cast<size_t>(n));
-    ::shutdown(client.fd, SHUT_RDWR);
-    ::close(client.fd);
-    client.fd = -1;
+    rawInputs_[client.index] += client.peer->ReceiveArrived(256 * 1024);
+    client.peer->Close();
     if (tellRoom && client.loggedIn && !client.room.empty())
         SendToRoom(client.room, Notice("disconnect", client.nick), &client);
 }

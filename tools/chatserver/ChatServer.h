@@ -6,6 +6,7 @@
 // connection without a word. Every message it sends ends in one NUL byte.
 #pragma once
 
+#include "platform/net/TcpServer.h"
 #include "tools/chatserver/RequestScanner.h"
 
 #include <cstdint>
@@ -113,8 +114,7 @@ private:
     TChatServerOptions options_;
     std::string startDate_, startTime_;
     mutable std::mutex mutex_;
-    int listener_ = -1;
-    int wakeRead_ = -1, wakeWrite_ = -1;
+    net::TTcpServer listener_;
     bool stopping_ = false;
     std::vector<std::function<void()>> commands_;
     std::vector<std::unique_ptr<TClient>> clients_; // open connections

@@ -1,8 +1,8 @@
 // qvchatserver: the loopback chat server as a program, for running the chat
 // client against it by hand. Serves on 127.0.0.1 until SIGINT or SIGTERM.
+#include "platform/rtl/StopSignals.h"
 #include "tools/chatserver/ChatServer.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -68,11 +68,7 @@ int main(int argc, char** argv) {
 
     // Wait for the stop signal on this thread; the serving thread must not
     // take it.
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGINT);
-    sigaddset(&stop, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    rtl::BlockStopSignals();
 
     chatserver::TChatServer server(options);
     try {
@@ -83,8 +79,7 @@ int main(int argc, char** argv) {
     }
     std::printf("qvchatserver listening on 127.0.0.1:%d\n", port);
     std::fflush(stdout);
-    int signal = 0;
-    sigwait(&stop, &signal);
+    rtl::WaitForStopSignal();
     server.Stop();
     return 0;
 }

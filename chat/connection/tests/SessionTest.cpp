@@ -186,6 +186,10 @@ TEST_F(SessionTest, LinesOfSevenBytesAreIgnoredAndLongerOnesCleanedAndChecked) {
     Enter("alice");
     std::atomic<int> handOvers = 0;
     SyncHelper().SetPoster([&](std::function<void()>) { ++handOvers; });
+    // The wake-up that announced the room login's answer may land after
+    // the answer was handled: let it land before counting.
+    PumpFor(50);
+    handOvers = 0;
     server->SendRaw("alice", "1234567\0"s
                              "12345678\0"s);
     server->SendRaw("alice", "<protocol><response action=\"login\"\0"s);

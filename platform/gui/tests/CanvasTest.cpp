@@ -2,6 +2,7 @@
 #include "platform/gui/Colors.h"
 
 #include <QColor>
+#include <QPainter>
 
 using namespace gui;
 

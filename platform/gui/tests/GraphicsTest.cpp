@@ -6,6 +6,8 @@
 #include "platform/gui/Metafile.h"
 #include "platform/gui/PngImage.h"
 
+#include <QPainter>
+
 using namespace gui;
 
 namespace {

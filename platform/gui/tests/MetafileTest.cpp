@@ -10,6 +10,7 @@
 #include "platform/gui/WmfWriter.h"
 #include "platform/rtl/Streams.h"
 
+#include <QPainter>
 #include <cstring>
 #include <functional>
 

@@ -1,5 +1,7 @@
 #include "GuiTestSupport.h"
+#include "platform/gui/QtFont.h"
 
+#include <QPainter>
 #include <numeric>
 
 using namespace gui;
@@ -58,6 +60,37 @@ TEST_F(TextMeasure, SimpleTextMeasuresAsLaidOutText) {
             shaped.pop_back();
             EXPECT_EQ(simple, shaped) << face;
         }
+}
+
+TEST_F(TextMeasure, SimpleTextDrawsTheSamePixelsAsShapedText) {
+    // Simple text is drawn glyph by glyph without shaping; it must look
+    // exactly as Qt draws the text, in any face, size and style, and with
+    // the origin moved.
+    const TFontStyles styles[] = {{}, {fsBold}, {fsItalic}, {fsBold, fsItalic}};
+    for (const char* face :
+         {"Liberation Sans", "DejaVu Sans", "Liberation Serif", "Liberation Mono"})
+        for (int32_t size : {6, 10, 13, 24})
+            for (const TFontStyles& style : styles)
+                for (std::u16string text : {u"Příliš žluťoučký kůň úpěl ďábelské ódy.",
+                                            u"WAVE To (1,5) [x] Ωμέγα Кириллица"}) {
+                    ImageCanvas ours(400, 60), qt(400, 60);
+                    TCanvas& c = *ours.canvas;
+                    c.Font.SetName(face);
+                    c.Font.SetSize(size);
+                    c.Font.SetStyle(style);
+                    c.Font.SetColor(clBlue);
+                    c.Brush.Style = bsClear;
+                    c.SetViewportOrg({3, 2});
+                    c.TextOut(5, 4, text);
+                    c.ReleasePainter();
+                    QPainter p(&qt.image);
+                    p.setFont(QtFontOf(c.Font));
+                    p.setPen(Qt::blue);
+                    p.drawText(QPointF(8, 6 + c.GetTextMetrics().tmAscent),
+                               QString::fromStdU16String(text));
+                    p.end();
+                    EXPECT_TRUE(ours.image == qt.image) << face << " " << size;
+                }
 }
 
 TEST_F(TextMeasure, FitCountIsTheLongestPrefixThatFits) {

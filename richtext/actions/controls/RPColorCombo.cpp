@@ -71,7 +71,7 @@ TColor TRPColorCombo::CaptionColor() const {
 
 void TRPColorCombo::Resize() {
     TCustomControl::Resize();
-    TCanvas measure(nullptr);
+    TCanvas measure;
     measure.Font.Assign(Font);
     const int32_t textHeight = measure.TextHeight(u"Wg");
     const int32_t height = 4 + textHeight + textHeight / 4 + 6;

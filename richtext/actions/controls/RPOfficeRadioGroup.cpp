@@ -194,7 +194,7 @@ void TRPOfficeRadioGroup::ItemChanged(int32_t Index) {
 
 void TRPOfficeRadioGroup::LayOut() {
     if (buttons_.empty()) return;
-    TCanvas measure(nullptr);
+    TCanvas measure;
     measure.Font.Assign(Font);
     const int32_t textHeight = TextBlockHeight(measure, 1000, u"Wg", 0);
     const int32_t rows = Rows();

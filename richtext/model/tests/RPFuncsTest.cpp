@@ -8,6 +8,7 @@
 
 #include "platform/gui/tests/GuiTestSupport.h"
 
+#include <QPainter>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>

@@ -7,6 +7,7 @@
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "richtext/model/tests/RPItemTestSupport.h"
 
+#include <QPainter>
 #include <filesystem>
 #include <unistd.h>
 

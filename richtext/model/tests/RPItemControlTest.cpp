@@ -12,6 +12,7 @@
 #include "richtext/model/tests/RPFTestSupport.h"
 #include "richtext/model/tests/RPItemTestSupport.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
 
 using namespace richtext;

@@ -12,6 +12,7 @@
 #include "richtext/model/tests/RPFTestSupport.h"
 #include "richtext/model/tests/RPItemTestSupport.h"
 
+#include <QPainter>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

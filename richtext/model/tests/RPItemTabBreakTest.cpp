@@ -10,6 +10,7 @@
 #include "richtext/model/tests/RPToolTestSupport.h"
 #include "richtext/model/tests/RPViewStandIns.h"
 
+#include <QPainter>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>

@@ -16,6 +16,7 @@
 #include "richtext/model/RPFMisc.h"
 #include "richtext/model/tests/RPViewStandIns.h"
 
+#include <QPainter>
 #include <functional>
 #include <memory>
 #include <optional>

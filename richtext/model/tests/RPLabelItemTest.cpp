@@ -7,6 +7,8 @@
 #include "richtext/model/RPFuncs.h"
 #include "richtext/model/tests/RPViewStandIns.h"
 
+#include <QPainter>
+
 using namespace richtext;
 using richtext::testing::TStandInFormattedData;
 using richtext::testing::TStandInRPData;

@@ -15,6 +15,7 @@
 #include "richtext/model/tests/RPItemTestSupport.h"
 #include "richtext/model/tests/RPToolTestSupport.h"
 
+#include <QPainter>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>

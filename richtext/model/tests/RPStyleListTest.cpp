@@ -5,6 +5,8 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 
+#include <QImage>
+
 using namespace richtext;
 
 namespace {

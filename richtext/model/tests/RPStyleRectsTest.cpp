@@ -4,6 +4,8 @@
 
 #include "platform/gui/tests/GuiTestSupport.h"
 
+#include <QPainter>
+
 using namespace richtext;
 
 namespace {

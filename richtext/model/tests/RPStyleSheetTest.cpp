@@ -7,6 +7,7 @@
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "richtext/model/tests/RPViewStandIns.h"
 
+#include <QPainter>
 #include <fstream>
 #include <sstream>
 

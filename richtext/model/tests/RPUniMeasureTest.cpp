@@ -2,6 +2,8 @@
 
 #include "platform/gui/tests/GuiTestSupport.h"
 
+#include <QPainter>
+
 using namespace richtext;
 
 namespace {

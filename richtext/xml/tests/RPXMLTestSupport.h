@@ -12,6 +12,7 @@
 #include "richtext/xml/RPXMLLayoutPane.h"
 #include "richtext/xml/RichPaneXML.h"
 
+#include <QPainter>
 #include <functional>
 #include <string>
 #include <vector>
