@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exception.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace udb {
@@ -428,6 +429,28 @@ void CfbDecrypt(TBlowfishState& state, const uint8_t* source, uint8_t* dest, int
 
 void CfbReset(TBlowfishState& state) {
     std::memcpy(state.ShiftRegister, state.InitVector, 8);
+}
+
+void CfbEncryptBuffers(const TBlowfishState& state, uint8_t* const* buffers, int32_t count,
+                       int32_t size) {
+    constexpr int Lanes = 4;
+    const uint64_t initial = LoadRegister(state.InitVector);
+    for (int32_t first = 0; first < count; first += Lanes) {
+        // A last group of fewer buffers leaves its spare lanes idle.
+        const int used = static_cast<int>(std::min<int32_t>(Lanes, count - first));
+        uint64_t registers[Lanes];
+        std::fill(registers, registers + Lanes, initial);
+        for (int32_t i = 0; i < size; ++i) {
+            uint64_t blocks[Lanes];
+            std::copy(registers, registers + Lanes, blocks);
+            EncryptLanes<Lanes>(state, blocks);
+            for (int k = 0; k < used; ++k) {
+                uint8_t& byte = buffers[first + k][i];
+                byte ^= static_cast<uint8_t>(blocks[k] >> 56);
+                registers[k] = registers[k] << 8 | byte;
+            }
+        }
+    }
 }
 
 // ---- XOR scrambler ----
