@@ -64,8 +64,8 @@ void CfbDecrypt(TBlowfishState& state, const uint8_t* source, uint8_t* dest, int
 void CfbReset(TBlowfishState& state);
 // Enciphers count buffers of size bytes in place, each on its own from the
 // initial vector (as CfbReset then CfbEncrypt on each would). The buffers'
-// feedback chains are independent, so four of them run at once: a change
-// that writes several pages enciphers them in about the time of one.
+// feedback chains are independent, so up to eight of them run at once: a
+// change that writes several pages enciphers them in about the time of one.
 void CfbEncryptBuffers(const TBlowfishState& state, uint8_t* const* buffers, int32_t count,
                        int32_t size);
 

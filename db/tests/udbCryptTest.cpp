@@ -178,8 +178,8 @@ TEST_F(Cfb8, DecryptRestoresAndResetRestarts) {
 }
 
 TEST_F(Cfb8, BuffersEncipheredTogetherAsEachAlone) {
-    // One to six buffers: a full group of four lanes and partial ones.
-    for (int32_t count = 1; count <= 6; ++count) {
+    // One to eleven buffers: full and partial groups of every width.
+    for (int32_t count = 1; count <= 11; ++count) {
         std::vector<std::vector<uint8_t>> together, alone;
         std::vector<uint8_t*> pointers;
         for (int32_t b = 0; b < count; ++b) {
