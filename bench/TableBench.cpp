@@ -78,8 +78,8 @@ std::vector<std::string> ShuffledKeys(int count) {
     return keys;
 }
 
-// The folder of both databases, removed when the program ends (after the
-// databases, which are made later and closed first).
+// The folder of both databases, removed when the program ends: after the
+// databases, whose static sides are made after it and so closed before it.
 struct TFolder {
     std::string Path;
     TFolder() {
@@ -145,6 +145,7 @@ struct TUdbSide {
 };
 
 TUdbSide& Udb(int rows, bool enciphered) {
+    Folder(); // made first, so removed only after the databases in it are closed
     static std::map<std::pair<int, bool>, std::unique_ptr<TUdbSide>> sides;
     auto& side = sides[{rows, enciphered}];
     if (!side) side = std::make_unique<TUdbSide>(rows, enciphered);
@@ -197,6 +198,7 @@ struct TSqliteSide {
 };
 
 TSqliteSide& Sqlite(int rows) {
+    Folder();
     static std::map<int, std::unique_ptr<TSqliteSide>> sides;
     auto& side = sides[rows];
     if (!side) side = std::make_unique<TSqliteSide>(rows);

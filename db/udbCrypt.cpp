@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exception.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace udb {
@@ -401,9 +402,9 @@ void CfbEncrypt(TBlowfishState& state, const uint8_t* source, uint8_t* dest, int
 }
 
 // Deciphering knows every register in advance (they are made of cipher
-// bytes), so four bytes are deciphered at once.
+// bytes), so eight bytes are deciphered at once.
 void CfbDecrypt(TBlowfishState& state, const uint8_t* source, uint8_t* dest, int32_t count) {
-    constexpr int Lanes = 4;
+    constexpr int Lanes = 8;
     uint64_t shiftRegister = LoadRegister(state.ShiftRegister);
     int32_t i = 0;
     for (; i + Lanes <= count; i += Lanes) {
@@ -428,6 +429,45 @@ void CfbDecrypt(TBlowfishState& state, const uint8_t* source, uint8_t* dest, int
 
 void CfbReset(TBlowfishState& state) {
     std::memcpy(state.ShiftRegister, state.InitVector, 8);
+}
+
+namespace {
+// Enciphers the first used of Lanes buffers, their feedback chains side by
+// side (spare lanes run idle).
+template <int Lanes>
+void EncipherGroup(const TBlowfishState& state, uint8_t* const* buffers, int used, int32_t size) {
+    uint64_t registers[Lanes];
+    std::fill(registers, registers + Lanes, LoadRegister(state.InitVector));
+    for (int32_t i = 0; i < size; ++i) {
+        uint64_t blocks[Lanes];
+        std::copy(registers, registers + Lanes, blocks);
+        EncryptLanes<Lanes>(state, blocks);
+        for (int k = 0; k < used; ++k) {
+            uint8_t& byte = buffers[k][i];
+            byte ^= static_cast<uint8_t>(blocks[k] >> 56);
+            registers[k] = registers[k] << 8 | byte;
+        }
+    }
+}
+} // namespace
+
+void CfbEncryptBuffers(const TBlowfishState& state, uint8_t* const* buffers, int32_t count,
+                       int32_t size) {
+    // Eight lanes keep the table look-ups busiest; for few buffers a
+    // narrower group wastes fewer idle lanes.
+    for (int32_t first = 0; first < count;) {
+        const int32_t left = count - first;
+        if (left > 4) {
+            EncipherGroup<8>(state, buffers + first, static_cast<int>(std::min(left, 8)), size);
+            first += std::min(left, 8);
+        } else if (left > 1) {
+            EncipherGroup<4>(state, buffers + first, static_cast<int>(left), size);
+            first += left;
+        } else {
+            EncipherGroup<1>(state, buffers + first, 1, size);
+            ++first;
+        }
+    }
 }
 
 // ---- XOR scrambler ----

@@ -62,6 +62,12 @@ void BlowfishEncryptBlock(const TBlowfishState& state, const uint8_t in[8], uint
 void CfbEncrypt(TBlowfishState& state, const uint8_t* source, uint8_t* dest, int32_t count);
 void CfbDecrypt(TBlowfishState& state, const uint8_t* source, uint8_t* dest, int32_t count);
 void CfbReset(TBlowfishState& state);
+// Enciphers count buffers of size bytes in place, each on its own from the
+// initial vector (as CfbReset then CfbEncrypt on each would). The buffers'
+// feedback chains are independent, so up to eight of them run at once: a
+// change that writes several pages enciphers them in about the time of one.
+void CfbEncryptBuffers(const TBlowfishState& state, uint8_t* const* buffers, int32_t count,
+                       int32_t size);
 
 // Dest[i] := Source[i] XOR Key[k], k stepping by (Seed AND 0x64) + 1 modulo
 // keyLength; applying it twice with the same seed restores the data.

@@ -128,6 +128,18 @@ bool HasChildren(const TExprOptimizerNode& node) {
     return node.Child1 || node.Child2;
 }
 
+// A one-sided comparison an index answers, from below (> and >=) or from
+// above (< and <=).
+bool IsLowerBound(const TExprOptimizerNode& node) {
+    const TUdbExprOperator op = node.ExprNode->Operator;
+    return node.DataInterface && !HasChildren(node) && (op == coGT || op == coGE);
+}
+
+bool IsUpperBound(const TExprOptimizerNode& node) {
+    const TUdbExprOperator op = node.ExprNode->Operator;
+    return node.DataInterface && !HasChildren(node) && (op == coLT || op == coLE);
+}
+
 TOptimizerLevel LevelOf(const TExprOptimizerNode* node) {
     return node ? node->Level : olNone;
 }
@@ -355,16 +367,20 @@ void TExprOptimizerMgr::Compute(TExprOptimizerNode* node) {
     const TUdbExprNode& e = *node->ExprNode;
     TExprOptimizerNode* a = node->Child1;
     TExprOptimizerNode* b = node->Child2;
-    if (e.Operator == coAND && e.Token.Kind == ustBetween && a && b && a->DataInterface &&
-        a->DataInterface == b->DataInterface && a->Level == olExact && b->Level == olExact &&
-        !a->Partial && !b->Partial) {
-        // Both bounds of a BETWEEN in one walk of the index.
-        const bool firstLow = a->ExprNode->Operator == coGE;
-        node->DataInterface = a->DataInterface;
-        node->DataInterface->RangeSeek(firstLow ? a->KeyValues[0] : b->KeyValues[0], node->Records,
-                                       firstLow ? b->KeyValues[0] : a->KeyValues[0]);
-        node->Child1 = node->Child2 = nullptr;
-        return;
+    if (e.Operator == coAND && a && b && a->DataInterface && a->DataInterface == b->DataInterface) {
+        // A lower and an upper bound on one index (BETWEEN, or two
+        // comparisons) in one walk of the index between them.
+        const bool aLow = IsLowerBound(*a), bLow = IsLowerBound(*b);
+        if ((aLow && IsUpperBound(*b)) || (bLow && IsUpperBound(*a))) {
+            const TExprOptimizerNode& low = aLow ? *a : *b;
+            const TExprOptimizerNode& high = aLow ? *b : *a;
+            node->DataInterface = a->DataInterface;
+            node->DataInterface->RangeSeek(low.ExprNode->Operator, low.KeyValues[0], low.Partial,
+                                           high.ExprNode->Operator, high.KeyValues[0], high.Partial,
+                                           node->Records);
+            node->Child1 = node->Child2 = nullptr;
+            return;
+        }
     }
     if (node->DataInterface) {
         if (e.Operator == coIN) {

@@ -50,9 +50,13 @@ public:
     // that start with it, or a superset for the order operators.
     void IndexSeek(TUdbExprOperator op, const rtl::TVariant& value, TCompoundList& records,
                    bool partial);
-    // The records whose first key field lies between low and high, both
-    // included.
-    void RangeSeek(const rtl::TVariant& low, TCompoundList& records, const rtl::TVariant& high);
+    // The records whose first key field satisfies both one-sided conditions
+    // "lowOp low" (coGT or coGE) and "highOp high" (coLT or coLE), in one
+    // walk of the index between them: a range costs what its rows cost, not
+    // the two halves of the index its conditions hold apart.
+    void RangeSeek(TUdbExprOperator lowOp, const rtl::TVariant& low, bool lowPartial,
+                   TUdbExprOperator highOp, const rtl::TVariant& high, bool highPartial,
+                   TCompoundList& records);
     // The search key: value for the first key field, the given force (0 the
     // key sorts before the entries with that value, 2 after them) for the
     // fields behind it.
@@ -70,11 +74,19 @@ public:
     std::string IndexName;
 
 private:
+    // Where a one-sided condition's run of keys begins or ends: the search
+    // key's value, the force of the fields behind it and the search mode (a
+    // forward mode finds the run's first entry, a backward one its last).
+    struct TBound {
+        rtl::TVariant Key;
+        int32_t Force;
+        int32_t Mode;
+    };
     bool Descending() const;
-    // Every entry from the first not below startKey to the last not above
-    // endKey, both in the index's own order.
-    void CollectBetween(const rtl::TVariant& startKey, const rtl::TVariant& endKey,
-                        TCompoundList& records);
+    TBound OneSidedBound(TUdbExprOperator op, const rtl::TVariant& value, bool partial) const;
+    // Every entry from the first entry start finds to the last entry end
+    // finds, both in the index's own order.
+    void CollectBetween(const TBound& start, const TBound& end, TCompoundList& records);
 };
 
 // One index of the table, as the optimiser may use it.

@@ -97,63 +97,77 @@ std::string TIndexDataInterface::MakeUpperBound(const std::string& prefix) const
     return bound;
 }
 
-void TIndexDataInterface::CollectBetween(const rtl::TVariant& startKey, const rtl::TVariant& endKey,
+void TIndexDataInterface::CollectBetween(const TBound& start, const TBound& end,
                                          TCompoundList& records) {
-    // The end first: the last entry not above endKey, whatever follows it.
-    SetSearchKey(2, endKey);
-    if (Tree->SearchKey(smLessOrEqual) != 0) return;
+    // The end first: the last entry of the run, whatever follows it.
+    SetSearchKey(end.Force, end.Key);
+    if (Tree->SearchKey(end.Mode) != 0) return;
     const uint32_t endAddress = Tree->GetRecordAddress();
     const uint8_t* current = Tree->GetCurrentKeyBuf();
     const std::vector<uint8_t> endEntry(current, current + Tree->MaxKeySize);
-    SetSearchKey(0, startKey);
-    if (Tree->SearchKey(smGreaterOrEqual) != 0) return;
+    SetSearchKey(start.Force, start.Key);
+    if (Tree->SearchKey(start.Mode) != 0) return;
     // A start beyond the end: no key lies between them.
     if (Tree->CompareCurrentKey(nullptr, endEntry.data()) < 0) return;
     bool done;
     Tree->CollectRange(1, done, records, false, smGreaterOrEqual, endAddress);
 }
 
+TIndexDataInterface::TBound TIndexDataInterface::OneSidedBound(TUdbExprOperator op,
+                                                               const rtl::TVariant& value,
+                                                               bool partial) const {
+    // A prefix is a superset bound: keys below its upper bound for < and
+    // <=, keys from the prefix on for > and >=.
+    const bool below = op == coLT || op == coLE;
+    const std::string prefixText = partial ? rtl::VarToStr(value) : std::string();
+    const rtl::TVariant key = !partial ? value
+                              : below  ? rtl::TVariant(MakeUpperBound(prefixText))
+                                       : rtl::TVariant(prefixText);
+    const bool descending = Descending();
+    int32_t force = op == coLT || op == coGE ? 0 : 2;
+    if (descending) force = 2 - force;
+    return {key, force, MapRelOpToSearchType(op, descending)};
+}
+
 void TIndexDataInterface::IndexSeek(TUdbExprOperator op, const rtl::TVariant& value,
                                     TCompoundList& records, bool partial) {
-    const bool descending = Descending();
     const bool prefix = partial || op == coLIKE;
-    const std::string prefixText = prefix ? rtl::VarToStr(value) : std::string();
-    const rtl::TVariant low = prefix ? rtl::TVariant(prefixText) : value;
-    const rtl::TVariant high = prefix ? rtl::TVariant(MakeUpperBound(prefixText)) : value;
     switch (op) {
     case coEQ:
     case coNE:
     case coIN:
-    case coLIKE:
-        if (descending)
-            CollectBetween(high, low, records);
-        else
-            CollectBetween(low, high, records);
+    case coLIKE: {
+        const std::string prefixText = prefix ? rtl::VarToStr(value) : std::string();
+        const rtl::TVariant low = prefix ? rtl::TVariant(prefixText) : value;
+        const rtl::TVariant high = prefix ? rtl::TVariant(MakeUpperBound(prefixText)) : value;
+        const bool descending = Descending();
+        CollectBetween({descending ? high : low, 0, smGreaterOrEqual},
+                       {descending ? low : high, 2, smLessOrEqual}, records);
         return;
+    }
     default:
         break;
     }
     // One-sided: from the first key past the value to the end of the index
-    // in the direction of the search. A prefix is a superset bound: keys
-    // below its upper bound for < and <=, keys from the prefix on for > and
-    // >=.
-    const bool below = op == coLT || op == coLE;
-    const rtl::TVariant& key = below ? high : low;
-    int32_t force = op == coLT || op == coGE ? 0 : 2;
-    if (descending) force = 2 - force;
-    const int32_t mode = MapRelOpToSearchType(op, descending);
-    SetSearchKey(force, key);
-    if (Tree->SearchKey(mode) != 0) return;
+    // in the direction of the search.
+    const TBound bound = OneSidedBound(op, value, partial);
+    SetSearchKey(bound.Force, bound.Key);
+    if (Tree->SearchKey(bound.Mode) != 0) return;
     bool done;
-    Tree->CollectRange(1, done, records, false, mode, 0);
+    Tree->CollectRange(1, done, records, false, bound.Mode, 0);
 }
 
-void TIndexDataInterface::RangeSeek(const rtl::TVariant& low, TCompoundList& records,
-                                    const rtl::TVariant& high) {
+void TIndexDataInterface::RangeSeek(TUdbExprOperator lowOp, const rtl::TVariant& low,
+                                    bool lowPartial, TUdbExprOperator highOp,
+                                    const rtl::TVariant& high, bool highPartial,
+                                    TCompoundList& records) {
+    // In a descending index the upper bound's run comes first.
+    const TBound lower = OneSidedBound(lowOp, low, lowPartial);
+    const TBound upper = OneSidedBound(highOp, high, highPartial);
     if (Descending())
-        CollectBetween(high, low, records);
+        CollectBetween(upper, lower, records);
     else
-        CollectBetween(low, high, records);
+        CollectBetween(lower, upper, records);
 }
 
 } // namespace udb

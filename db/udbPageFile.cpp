@@ -103,8 +103,7 @@ void TUdbFile::RollbackTransaction() {
 void TUdbFile::CommitTransaction(TRollbackJournal& journal) {
     const char* caller = "TUdbFile.CommitTransaction";
     Transaction = false;
-    while (!PlainPending.empty())
-        SealPage(PlainPending.begin()->first);
+    SealAllPages();
     if (Pending.empty()) return;
     std::map<int64_t, std::vector<uint8_t>> pending;
     pending.swap(Pending);
@@ -294,6 +293,20 @@ void TUdbFile::SealPage(int64_t pageAddress) {
     TPageCipher cipher = plain->second;
     PlainPending.erase(plain);
     CipherPage(Pending.at(pageAddress).data(), cipher.Seed, cipher.Flags, true);
+}
+
+void TUdbFile::SealAllPages() {
+    std::vector<uint8_t*> enciphered;
+    for (const auto& [address, cipher] : PlainPending) {
+        uint8_t* page = Pending.at(address).data();
+        if ((cipher.Flags & pfEnciphered) && !(cipher.Flags & pfScrambled))
+            enciphered.push_back(page);
+        else
+            CipherPage(page, cipher.Seed, cipher.Flags, true);
+    }
+    PlainPending.clear();
+    // Keyed: InternalWritePage refused enciphered pages without a key.
+    CfbEncryptBuffers(Cipher, enciphered.data(), static_cast<int32_t>(enciphered.size()), PageSize);
 }
 
 void TUdbFile::CipherPage(uint8_t* page, int32_t seed, int32_t flags, bool encipher) {

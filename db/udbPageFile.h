@@ -91,6 +91,9 @@ private:
     // Enciphers a pending page kept plain, before its bytes reach the file
     // or a reader of disk bytes.
     void SealPage(int64_t pageAddress);
+    // Enciphers every pending page kept plain (the commit), those of the
+    // page cipher together.
+    void SealAllPages();
     // Transfers take their position with them; a negative one is refused.
     void CheckAddress(int64_t address, const char* caller, const char* message);
 

@@ -177,6 +177,30 @@ TEST_F(Cfb8, DecryptRestoresAndResetRestarts) {
     EXPECT_EQ(split, cipher);
 }
 
+TEST_F(Cfb8, BuffersEncipheredTogetherAsEachAlone) {
+    // One to eleven buffers: full and partial groups of every width.
+    for (int32_t count = 1; count <= 11; ++count) {
+        std::vector<std::vector<uint8_t>> together, alone;
+        std::vector<uint8_t*> pointers;
+        for (int32_t b = 0; b < count; ++b) {
+            std::vector<uint8_t> buffer(plain);
+            buffer[static_cast<size_t>(b) % buffer.size()] ^= static_cast<uint8_t>(b + 1);
+            together.push_back(buffer);
+            alone.push_back(buffer);
+        }
+        for (auto& buffer : together)
+            pointers.push_back(buffer.data());
+        BlowfishInit(state, key.data(), 128, iv.data());
+        CfbEncryptBuffers(state, pointers.data(), count, static_cast<int32_t>(plain.size()));
+        for (int32_t b = 0; b < count; ++b) {
+            CfbReset(state);
+            std::vector<uint8_t>& buffer = alone[static_cast<size_t>(b)];
+            CfbEncrypt(state, buffer.data(), buffer.data(), static_cast<int32_t>(buffer.size()));
+            EXPECT_EQ(together[static_cast<size_t>(b)], buffer) << count << " buffers, #" << b;
+        }
+    }
+}
+
 TEST_F(Cfb8, MatchesOpenSslBlowfish) {
     std::vector<uint8_t> cipher = Encrypt();
     std::string keyIv = "-K " + ToHex(key.data(), key.size()) + " -iv " + ToHex(iv.data(), 8);

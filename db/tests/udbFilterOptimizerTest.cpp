@@ -67,6 +67,11 @@ const char* const Filters[] = {
     "Age NOT IN (20, 30)",
     "Age BETWEEN 20 AND 40",
     "Age BETWEEN 40 AND 20",
+    "Age > 20 AND Age < 40",
+    "Age < 40 AND Age >= 25",
+    "Age >= 25 AND Age <= 25",
+    "Age > 40 AND Age < 20",
+    "Age > 20 AND Age < 40 AND Price > 2",
     "Age NOT BETWEEN 20 AND 40",
     "Age > 25 OR Age < 35",
     "Age < 35 OR Age > 25",
@@ -113,6 +118,9 @@ const char* const Filters[] = {
     "Name = '\xE8t'",
     "Name IN ('ab', 'AB', 'ab')",
     "Name BETWEEN 'a' AND 'b'",
+    "Name >= 'ab' AND Name < 'b'",
+    "Name > 'ab*' AND Name <= 'ch'",
+    "Born > '2007-01-14' AND Born <= '2007-01-16'",
     "Name LIKE 'ab%'",
     "Name LIKE 'a_c%'",
     "Name LIKE 'ab_'",
@@ -329,14 +337,33 @@ TEST_F(OptimizerCases, InListLooksEachValueUpOnce) {
     EXPECT_EQ(Optimizer.Records()->Count(), 3); // rows 0, 1 and 2, none twice
 }
 
-TEST_F(OptimizerCases, BetweenIsOneRangeWalk) {
-    Table.AddIndex({"A", true});
-    Optimize("A BETWEEN 2 AND 5");
-    EXPECT_EQ(Optimizer.Level(), olExact);
-    EXPECT_EQ(ListedRows(), (Rows{2, 4, 5, 6}));
-    EXPECT_EQ(Optimizer.Manager->Root->Child1, nullptr); // the bounds' lists were not read
-    Optimize("A BETWEEN 5 AND 2");
-    EXPECT_EQ(ListedRows(), Rows{});
+TEST_F(OptimizerCases, BoundsAreOneRangeWalk) {
+    // BETWEEN and two comparisons from either side, on an index in either
+    // direction: the bounds' lists (each half the index) are never read.
+    const struct {
+        const char* Filter;
+        Rows Expected;
+    } cases[] = {
+        {"A BETWEEN 2 AND 5", {2, 4, 5, 6}},
+        {"A BETWEEN 5 AND 2", {}},
+        {"A > 2 AND A < 5", {4, 6}},
+        {"A < 5 AND A >= 2", {2, 4, 6}},
+        {"A >= 3 AND A <= 3", {4}},
+        {"A > 3 AND A < 4", {}},
+        {"A > 5 AND A < 2", {}},
+        {"A <= 1 AND A > 0", {0, 1}},
+    };
+    for (bool descending : {true, false}) {
+        Table.AddIndex({"A", descending});
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Filter);
+            Optimize(c.Filter);
+            EXPECT_EQ(Optimizer.Level(), olExact);
+            EXPECT_EQ(ListedRows(), c.Expected);
+            EXPECT_EQ(Optimizer.Manager->Root->Child1, nullptr);
+        }
+        Table.Indexes.clear();
+    }
 }
 
 TEST_F(OptimizerCases, ConstantConditions) {
