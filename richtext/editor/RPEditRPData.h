@@ -327,6 +327,11 @@ public:
     // before it (ParaNo -1) where that can be, else starts a paragraph.
     bool InsertLoadedItem(std::unique_ptr<TCustomRPItemInfo> Item, std::string Text, int32_t ParaNo,
                           int32_t& Index, int32_t& ItemsAdded) override;
+    // In an editor the hyperlinks are numbered only while saving, so that
+    // the saved ones carry their numbers (hyperlink mode keeps its own).
+    bool SaveRTFToStream(rtl::TStream& Stream, const TRPRTFSaveArgs& Args) override;
+    bool SaveHTMLToStream(rtl::TStream& Stream, const TRPHTMLSaveArgs& Args) override;
+    bool SaveCSSHTMLToStream(rtl::TStream& Stream, const TRPHTMLSaveArgs& Args) override;
     // Joins the inserted items First+1..Last with each other and with the
     // items around them where the document allows; Last, Delta (the item
     // count's change) and LastOffset (the caret's offset in Last) follow.
@@ -371,6 +376,7 @@ private:
     };
     bool InsertFragmentAtCaret(const std::function<TRPFragmentRead(int32_t Index)>& Read);
     void JoinFragmentEnd(int32_t Last, int32_t& Delta);
+    bool SaveWithJumps(const std::function<bool()>& Save);
     // The fragment goes in where the caret's item began its line.
     bool fragmentTakesLineStart_ = false;
 

@@ -1,4 +1,5 @@
-// Inserting an RPF or RTF fragment at the caret: the readers put their
+// Inserting an RPF or RTF fragment at the caret, and saving RTF and HTML
+// with the hyperlinks numbered: the readers put their
 // items in at an item index; then the insertion is recorded as a whole,
 // the caret's text item split around it is mended, the seams are joined
 // with the text around them, and only the paragraphs concerned are laid
@@ -6,6 +7,7 @@
 #include "richtext/editor/RPEditRPData.h"
 
 #include "richtext/editor/RPUndoRecords.h"
+#include "richtext/editor/RichPaneEdit.h"
 #include "richtext/model/RPItem.h"
 #include "richtext/model/RPRTFReaderProperties.h"
 #include "richtext/model/RPUni.h"
@@ -204,6 +206,32 @@ bool TRPEditRPData::InsertFragmentAtCaret(
     }
     DoEditorChange(true);
     return true;
+}
+
+bool TRPEditRPData::SaveWithJumps(const std::function<bool()>& Save) {
+    const bool build = (GetFlags() & rpdfEditor) && !(GetFlags() & rpdfBuildJumps);
+    if (build) ActivateJumps(false);
+    bool saved = false;
+    try {
+        saved = Save();
+    } catch (...) {
+        if (build) DeactivateJumps();
+        throw;
+    }
+    if (build) DeactivateJumps();
+    return saved;
+}
+
+bool TRPEditRPData::SaveRTFToStream(rtl::TStream& Stream, const TRPRTFSaveArgs& Args) {
+    return SaveWithJumps([&] { return TRichPaneRPData::SaveRTFToStream(Stream, Args); });
+}
+
+bool TRPEditRPData::SaveHTMLToStream(rtl::TStream& Stream, const TRPHTMLSaveArgs& Args) {
+    return SaveWithJumps([&] { return TRichPaneRPData::SaveHTMLToStream(Stream, Args); });
+}
+
+bool TRPEditRPData::SaveCSSHTMLToStream(rtl::TStream& Stream, const TRPHTMLSaveArgs& Args) {
+    return SaveWithJumps([&] { return TRichPaneRPData::SaveCSSHTMLToStream(Stream, Args); });
 }
 
 void TRPEditRPData::JoinFragmentEnd(int32_t Last, int32_t& Delta) {

@@ -6,6 +6,7 @@
 #include "EditTestSupport.h"
 
 #include "richtext/interchange/RPRTFBuilder.h"
+#include "richtext/interchange/RPWriterHooks.h"
 #include "richtext/model/RPBreakItem.h"
 #include "richtext/model/RPMarker.h"
 
@@ -191,6 +192,26 @@ TEST_F(EditStreamInsertTest, RtfGoesInAtTheCaret) {
     EXPECT_EQ(text, "|Helloabc|def world");
     // One undo group, also inside a caller's group.
     EXPECT_EQ(Data().UndoList.Count(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditStreamInsertTest, SavingLeavesHyperlinkModeAsItWas) {
+    RPInstallWriters();
+    const int32_t link = sheet.GetTextStyles().Count();
+    sheet.GetTextStyles().Add()->Jump = true;
+    Text(Data(), "see ");
+    Text(Data(), "here", -1, link);
+    editor->FormatDocument();
+    for (bool mode : {false, true}) {
+        if (mode) Data().ActivateJumps(false);
+        rtl::TMemoryStream rtf;
+        EXPECT_TRUE(editor->SaveRTFToStream(rtf, false));
+        EXPECT_EQ((Data().GetFlags() & rpdfBuildJumps) != 0, mode);
+        EXPECT_NE(rtf.DataString().find("here"), std::string::npos);
+    }
 }
 
 } // namespace
