@@ -190,8 +190,23 @@ TEST_F(EditStreamInsertTest, RtfGoesInAtTheCaret) {
     for (int32_t i = 0; i < Data().GetItemCount(); ++i)
         text += (Data().GetItem(i)->IsParaStart() ? "|" : "") + Data().GetRawItemText(i);
     EXPECT_EQ(text, "|Helloabc|def world");
-    // One undo group, also inside a caller's group.
     EXPECT_EQ(Data().UndoList.Count(), 1);
+
+    // Inside a caller's group (the group depth raised) both insertions
+    // join it: one Undo takes both out.
+    const std::string before = Rpf(*editor);
+    Data().BeginUndoItem(ugtInsert, false);
+    Data().ChangeUndoGroupDepth(true);
+    for (const char* text : {"{\\rtf1 one}", "{\\rtf1 two}"}) {
+        rtl::TMemoryStream more{std::string(text)};
+        EXPECT_TRUE(Data().InsertRTFStreamAtCaret(more));
+    }
+    Data().ChangeUndoGroupDepth(false);
+    Data().EndUndoItem();
+    EXPECT_EQ(Data().UndoList.Count(), 2);
+    Data().UndoList.Undo(Data());
+    EXPECT_EQ(Rpf(*editor), before);
+    CheckLayout("caller's group undone");
 }
 
 } // namespace
