@@ -230,3 +230,16 @@ TEST_F(EditStreamInsertTest, SavingLeavesHyperlinkModeAsItWas) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditStreamInsertTest, IntoAnEmptyEditor) {
+    editor->FormatDocument();
+    const int32_t items = Data().GetItemCount();
+    rtl::TMemoryStream stream(Fragment([](TRPEditRPData& d) { Text(d, "abc"); }));
+    EXPECT_TRUE(Data().InsertRPFStreamAtCaret(stream));
+    EXPECT_EQ(Dump(Data()), "P'abc'") << items;
+    CheckLayout("empty editor");
+}
+
+} // namespace
