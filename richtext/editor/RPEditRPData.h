@@ -48,7 +48,7 @@ struct TRPStoredItem {
 };
 using TRPStoredItems = std::vector<TRPStoredItem>;
 
-class TRPEditRPData : public TRichPaneRPData {
+class TRPEditRPData : public TRichPaneRPData, public IRPEditorData {
 public:
     explicit TRPEditRPData(TCustomRichPane& RichPane);
     ~TRPEditRPData() override;
@@ -374,6 +374,30 @@ public:
     // beep); a document without an editor always may.
     bool RequestEditFromData();
 
+    // ---- inserting documents at the caret (RPEditStreamInsert.cpp) ----
+    // An RPF or RTF fragment goes in at the caret inside the caller's undo
+    // group (a ugtInsert group of its own when none is open): its seams
+    // joined with the text around it, the lists it touches renumbered, the
+    // caret after it. A failed read inserts nothing, beeps and answers
+    // False; the editor's background colour stays as it is. RTF answers
+    // True at once for an exhausted stream and False without reader
+    // settings.
+    bool InsertRPFStreamAtCaret(rtl::TStream& Stream);
+    bool InsertRTFStreamAtCaret(rtl::TStream& Stream);
+    // The first item of an RPF read at the caret: it continues the item
+    // before it (ParaNo -1) where that can be, else starts a paragraph.
+    bool InsertLoadedItem(std::unique_ptr<TCustomRPItemInfo> Item, std::string Text, int32_t ParaNo,
+                          int32_t& Index, int32_t& ItemsAdded) override;
+    // In an editor the hyperlinks are numbered only while saving, so that
+    // the saved ones carry their numbers (hyperlink mode keeps its own).
+    bool SaveRTFToStream(rtl::TStream& Stream, const TRPRTFSaveArgs& Args) override;
+    bool SaveHTMLToStream(rtl::TStream& Stream, const TRPHTMLSaveArgs& Args) override;
+    bool SaveCSSHTMLToStream(rtl::TStream& Stream, const TRPHTMLSaveArgs& Args) override;
+    // Joins the inserted items First+1..Last with each other and with the
+    // items around them where the document allows; Last, Delta (the item
+    // count's change) and LastOffset (the caret's offset in Last) follow.
+    void JoinAfterInsertion(int32_t& First, int32_t& Last, int32_t& Delta, int32_t& LastOffset);
+
 private:
     // ---- deleting and breaking: shared steps ----
     // The caret's entry names the caret's draw item; False without a caret.
@@ -405,6 +429,17 @@ private:
     bool BreakAtLineBoundary(int32_t ItemNo, bool LineBreak, bool Internal);
     bool BreakBeforeItem(int32_t ItemNo, bool LineBreak);
     bool SplitItemAtCaret(int32_t ItemNo, int32_t Position, bool LineBreak);
+    // Inserting a fragment: Read puts it in at an item index and answers
+    // whether it succeeded and whether the whole document must be laid out.
+    struct TRPFragmentRead {
+        bool Succeeded = false;
+        bool FullFormat = false;
+    };
+    bool InsertFragmentAtCaret(const std::function<TRPFragmentRead(int32_t Index)>& Read);
+    void JoinFragmentEnd(int32_t Last, int32_t& Delta);
+    bool SaveWithJumps(const std::function<bool()>& Save);
+    // The fragment goes in where the caret's item began its line.
+    bool fragmentTakesLineStart_ = false;
 
     struct CaretPass;
     void AddPlainPositions(CaretPass& P, int32_t DrawItemNo, bool FirstOfLine);
