@@ -3,9 +3,10 @@
 // the user list byte for byte; another user's entering and leaving update
 // the list; a ban, a silent close and a failed connect leave a window that
 // can connect again; closing hides the window in tray mode and otherwise
-// ends the program. A picture of the connected window is saved among the
-// build's artifacts.
+// ends the program. Pictures of the connected window, and of the window
+// showing a received message, are saved among the build's artifacts.
 #include "AppTestSupport.h"
+#include "MessageTestSupport.h"
 
 #include "app/ChatHandlers.h"
 #include "app/ChatStartup.h"
@@ -131,6 +132,25 @@ TEST_F(ChatWindowTest, ConnectsAndFollowsTheRoom) {
     form->btnDisconnect->Click();
     ExpectNotConnected();
     EXPECT_TRUE(messages.Texts.empty());
+}
+
+TEST_F(ChatWindowTest, AReceivedMessageIsListedAndShown) {
+    form->Runnormal1->Click(); // a window on the screen
+    ConnectAndWait();
+    chat::testing::TRawPeer other(port);
+    other.Enter("second");
+    apptest::PeerDocument source;
+    apptest::FillRichText(source.data, source.sheet);
+    other.Send(chat::TclientXMLServer::RoomMsgRequest(source.Save(), ""));
+    ASSERT_TRUE(WaitFor([&] { return form->TreeView1->Count() == 1; }));
+    EXPECT_EQ(apptest::Dump(form->rpeMessage->RPData()), apptest::Dump(source.data));
+    EXPECT_TRUE(Utf8(form->panelZprava->GetCaption()).starts_with(" Zpráva od:  second "));
+
+    const std::string dir = QV_ARTIFACTS_DIR;
+    std::filesystem::create_directories(dir);
+    QTest::qWait(200);
+    EXPECT_TRUE(
+        form->Widget()->grab().save(QString::fromStdString(dir + "/chat_received_message.png")));
 }
 
 TEST_F(ChatWindowTest, ABanOrASilentCloseLeavesAWindowThatCanConnectAgain) {

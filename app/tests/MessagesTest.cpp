@@ -7,18 +7,15 @@
 // The other user is a raw protocol peer whose bodies are made and read
 // with the same rich-text engines, offscreen.
 #include "AppTestSupport.h"
+#include "MessageTestSupport.h"
 
 #include "app/ChatStartup.h"
 #include "app/FormChat.h"
 #include "chat/connection/tests/SessionFixture.h"
 #include "chat/connection/unitClientXMLServer.h"
-#include "platform/gui/Bitmap.h"
 #include "platform/gui/UrlOpener.h"
 #include "platform/rtl/Streams.h"
 #include "richtext/model/RPControlItem.h"
-#include "richtext/model/RPGraphicItem.h"
-#include "richtext/view/RPLayoutRPData.h"
-#include "richtext/xml/RPXMLLayoutPane.h"
 
 #include <QTest>
 #include <fstream>
@@ -26,85 +23,17 @@
 
 using namespace chatapp;
 using namespace richtext;
+using namespace apptest;
 
 namespace {
 
-const char* const PassPhrase = "tajné heslo";
+// The pass phrase and its key, as a digest written apart from the cipher
+// library works it out (cipher/tools/passphrase_keys.py).
+const char* const PassPhrase = "heslo do chatu";
+const char* const PassPhraseKey = "7CD711FF7D87D9EDA602DD67D18FBB9C";
 
 std::string Utf8(const std::string& ansi) {
     return rtl::AnsiToUtf8(ansi);
-}
-
-// A line per item: its kind or text style (bold, link), text and tag.
-std::string Dump(const TCustomRPData& data) {
-    const TRPStyle& sheet = *data.GetRPStyle();
-    std::string dump;
-    for (int32_t i = 0; i < data.GetItemCount(); ++i) {
-        const TCustomRPItemInfo& item = *data.GetItem(i);
-        dump += data.StartsNewLine(i) ? "\n" : " | ";
-        if (item.StyleNo < 0) {
-            dump += "item " + std::to_string(item.StyleNo);
-            if (auto* picture = dynamic_cast<const TRPGraphicItemInfo*>(&item))
-                dump += " " + std::to_string(picture->GetImageWidth(sheet)) + "x" +
-                        std::to_string(picture->GetImageHeight(sheet));
-        } else {
-            const TFontInfo& font = *sheet.GetTextStyles().GetItem(data.GetItemStyle(i));
-            if (font.Style.Contains(gui::fsBold)) dump += "bold ";
-            if (font.Jump) dump += "link ";
-            dump += "\"" + Utf8(data.GetRawItemText(i)) + "\"";
-        }
-        if (!item.Tag.Text.empty()) dump += " -> " + item.Tag.Text;
-    }
-    return dump;
-}
-
-// Another user's side of a body: a document laid out offscreen with the
-// chat's form of the XML component.
-struct PeerDocument {
-    PeerDocument() : data(&sheet), pane(data) {
-        xml.RichPane = &pane;
-        TRPOptions options = data.GetOptions();
-        options.Include(rpoTagsArePChars);
-        data.SetOptions(options);
-    }
-    std::string Save() {
-        RPXMLUseChatForm(xml, false);
-        rtl::TMemoryStream stream;
-        xml.SaveToStream(stream);
-        return stream.DataString();
-    }
-    void Load(const std::string& body) {
-        RPXMLUseChatForm(xml, true);
-        rtl::TMemoryStream stream(body);
-        xml.LoadFromStream(stream);
-    }
-    TRPStyle sheet;
-    TRPLayoutRPData data;
-    TRPXMLLayoutPane pane;
-    TRichPaneXML xml;
-};
-
-std::unique_ptr<gui::TBitmap> Square(gui::TColor color) {
-    auto bitmap = std::make_unique<gui::TBitmap>(6, 5);
-    bitmap->Canvas().Brush.Color = color;
-    bitmap->Canvas().FillRect(gui::Bounds(0, 0, 6, 5));
-    bitmap->Canvas().ReleasePainter();
-    return bitmap;
-}
-
-// Bold text, a link and a picture on a sheet with a bold and a link style.
-void FillRichText(TCustomRPData& data, TRPStyle& sheet) {
-    while (sheet.GetTextStyles().Count() < 3)
-        sheet.GetTextStyles().Add();
-    sheet.GetTextStyles().GetItem(1)->Style.Include(gui::fsBold);
-    sheet.GetTextStyles().GetItem(2)->Jump = true;
-    data.AddText(rtl::Utf8ToAnsi("Ahoj, tady je "), 0, 0);
-    data.AddText(rtl::Utf8ToAnsi("tučné písmo"), 1, -1);
-    data.AddText(" a ", 0, -1);
-    data.AppendTextWithTag("odkaz", 2, -1, {0, "https://example.com/chat?a=1&b=2"});
-    auto picture = TRPGraphicItemInfo::CreateWith(&data, Square(gui::clBlue), rpvaBaseline);
-    picture->ParaNo = 0;
-    data.AddItem("obrázek", std::move(picture));
 }
 
 // The data of the message notice a peer read ("<![CDATA[...]]>").
@@ -224,6 +153,51 @@ TEST_F(MessagesTest, SendsRichTextToTheRoomAndToOneUserPlainAndEnciphered) {
     form->btnSend->Click();
     EXPECT_NE(KarelReads("userMsg"), "(nothing)");
     EXPECT_EQ(form->RichPaneEdit1->GetItemCount(), 0);
+}
+
+// Runs the openssl command over Input in AES-128-ECB under the pass
+// phrase's key, without its own padding; nothing when it is missing.
+std::optional<std::string> OpenSsl(const std::string& folder, const std::string& args,
+                                   const std::string& input) {
+    if (std::system("openssl version >/dev/null 2>&1") != 0) return std::nullopt;
+    const std::string in = folder + "/openssl.in", out = folder + "/openssl.out";
+    rtl::TMemoryStream(input).SaveToFile(in);
+    const std::string command = "openssl enc -aes-128-ecb -nopad -K " + std::string(PassPhraseKey) +
+                                " " + args + " -in '" + in + "' -out '" + out + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return "(openssl failed)";
+    rtl::TMemoryStream result;
+    result.LoadFromFile(out);
+    return result.DataString();
+}
+
+TEST_F(MessagesTest, EnvelopesAgreeWithAnIndependentCipher) {
+    Connect();
+    WriteMessage();
+    form->chbSifrovat->SetChecked(true);
+    form->btnSend->Click();
+    const std::string sealed = NoticeData(KarelReads("roomMsg"));
+    ASSERT_TRUE(sealed.starts_with("<sec>")) << sealed;
+    const std::optional<std::string> deciphered =
+        OpenSsl(folder.Path(), "-d -a -A", sealed.substr(5));
+    if (!deciphered) GTEST_SKIP() << "the openssl command is not installed";
+    // The last block holds the rest of the text, zeros and its length.
+    ASSERT_EQ(deciphered->size() % 16, 0u);
+    const size_t rest = static_cast<uint8_t>(deciphered->back());
+    ASSERT_LT(rest, 16u);
+    const std::string plain = deciphered->substr(0, deciphered->size() - 16 + rest);
+    rtl::TMemoryStream written;
+    form->xml.SaveToStream(written);
+    EXPECT_EQ(plain, written.DataString());
+
+    // A body the other side enciphered without this program's cipher.
+    PeerDocument source;
+    source.data.AddText("zpráva zašifrovaná jinde, dost dlouhá na zobrazení", 0, 0);
+    const std::string body = source.Save();
+    const size_t tail = body.size() % 16;
+    const std::string padded = body + std::string(15 - tail, '\0') + char(tail);
+    KarelSends("<sec>" + *OpenSsl(folder.Path(), "-e -a -A", padded));
+    ASSERT_TRUE(WaitFor([&] { return form->TreeView1->Count() == 1; }));
+    EXPECT_EQ(Dump(form->rpeMessage->RPData()), Dump(source.data));
 }
 
 TEST_F(MessagesTest, WhatCannotBeSentIsRefusedAndTheEditorKept) {
