@@ -6,7 +6,7 @@
 // refused with their error and links open only as web or mail addresses.
 // The other user is a raw protocol peer whose bodies are made and read
 // with the same rich-text engines, offscreen.
-#include "AppTestSupport.h"
+#include "ClientFixture.h"
 #include "MessageTestSupport.h"
 
 #include "app/ChatStartup.h"
@@ -44,38 +44,22 @@ std::string NoticeData(const std::string& notice) {
     return notice.substr(start + 9, end - start - 9);
 }
 
-class MessagesTest : public ::testing::Test {
+class MessagesTest : public apptest::ClientFixture {
 protected:
     void SetUp() override {
-        gui::EnsureWidgetApplication();
-        server = std::make_unique<chatserver::TChatServer>(chatserver::TChatServerOptions{});
-        port = server->Start();
-        udb::CreateChatDatabase(file);
-        apptest::WriteSettings(file, {{"host", "127.0.0.1"},
-                                      {"port", std::to_string(port)},
-                                      {"nickName", "tester"},
-                                      {"domainName", "chat"},
-                                      {"roomName", "lobby"},
-                                      {"comPassword", PassPhrase},
-                                      {"isClearMessage", "False"}});
-        gui::SetBeepHandler([this](uint32_t) { ++beeps; });
+        StartClient({}, {{"comPassword", PassPhrase}, {"isClearMessage", "False"}});
         gui::SetUrlOpener([this](const std::string& url) {
             opened.push_back(url);
             return true;
         });
-        modules = std::make_unique<TChatModules>(file);
-        form = modules->Form.get();
     }
     void TearDown() override {
         peer.reset();
-        modules.reset();
-        server.reset();
-        gui::SetBeepHandler(nullptr);
+        ClientFixture::TearDown();
         gui::SetUrlOpener(nullptr);
         chat::MaxMessageLength = chat::DefaultMaxMessageLength;
     }
 
-    bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 10000); }
     // Connects the client, then lets "karel" enter; the recipient box lists both.
     void Connect() {
         form->btnConnect->Click();
@@ -107,15 +91,7 @@ protected:
     std::string Line() { return Utf8(form->panelZprava->GetCaption()); }
     int32_t StoredRows() { return modules->Data->tableMessage.GetRecordCount(); }
 
-    apptest::TempFolder folder;
-    std::string file = folder.Path() + "/data.udb";
-    std::unique_ptr<chatserver::TChatServer> server;
-    uint16_t port = 0;
-    apptest::RecordingMessages messages;
-    std::unique_ptr<TChatModules> modules;
-    TformChat* form = nullptr;
     std::unique_ptr<chat::testing::TRawPeer> peer;
-    int beeps = 0;
     std::vector<std::string> opened;
 };
 
