@@ -186,6 +186,8 @@ void TformChat::ReceiveMessage(std::string Text, const std::string& SentFrom) {
         xml2.LoadFromStream(stream);
     } catch (const std::exception& e) {
         LastRejection = e.what();
+        rpeMessage->ClearDocument();
+        rpeMessage->FormatDocument();
         shownKey_.clear();
         ShowCurrentMessage();
         panelZprava->SetCaption(

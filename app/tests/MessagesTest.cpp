@@ -293,6 +293,14 @@ TEST_F(MessagesTest, ReceivedMessagesAreStoredListedAndShown) {
 
 TEST_F(MessagesTest, HostileBodiesAreRefusedOrMadeHarmless) {
     Connect();
+    // Nothing of a refused body stays in the viewer.
+    const std::string table = "<table rows=\"1\" cols=\"2\"><row><cell/><cell/></row><row><cell/>"
+                              "<cell/></row></table>";
+    KarelSends("<?xml version=\"1.0\"?><book><document><text>partly read</text>" + table +
+               "</document></book>");
+    ASSERT_TRUE(WaitFor([&] { return !form->LastRejection.empty(); }));
+    EXPECT_EQ(form->rpeMessage->GetItemCount(), 0);
+
     PeerDocument good;
     good.data.AddText("first message, long enough to be shown in the viewer", 0, 0);
     KarelSends(good.Save());
@@ -310,8 +318,7 @@ TEST_F(MessagesTest, HostileBodiesAreRefusedOrMadeHarmless) {
         {declaration + "<html><body>no book</body></html>", "No root element"},
         {declaration + "<book><document>" + deep + "</document></book>",
          "Elements are nested too deeply"},
-        {declaration + "<book><document><table rows=\"1\" cols=\"2\"><row><cell/><cell/></row>"
-                       "<row><cell/><cell/></row></table></document></book>",
+        {declaration + "<book><document>" + table + "</document></book>",
          "List index out of bounds"},
         {"<?xml version=\"1.0\" encoding=\"shift_jis\"?><book/>", "Unsupported encoding"},
     };
