@@ -220,11 +220,15 @@ public:
         Write("<login nickName=\"qtpeer\" domainName=\"chat\" domainPassword=\"\" sid=\"\"/>");
         Write("<roomLogin room=\"lobby\" password=\"\" sid=\"\"/>");
     }
+
     ~TQtPeer() {
         sqlite3_finalize(insert_);
         sqlite3_close(db_);
     }
     int Received = 0;
+    // In the room: a message to a user the server does not know yet is
+    // dropped, so nobody writes to the peer before.
+    bool Entered() const { return entered_; }
 
 private:
     void Write(const std::string& request) {
@@ -253,6 +257,7 @@ private:
                 data = reader.readElementText();
             }
         }
+        if (line.contains("action=\"roomLogin\"")) entered_ = true;
         if (!message) return;
         QXmlStreamReader body(data);
         QString html;
@@ -275,6 +280,7 @@ private:
     sqlite3_stmt* insert_ = nullptr;
     QTcpSocket socket_;
     QByteArray pending_;
+    bool entered_ = false;
     QListWidget list_;
     QTextBrowser viewer_;
 };
@@ -285,6 +291,8 @@ void BM_QtPeerRoundTrip(benchmark::State& state) {
     chatserver::TChatServer server(chatserver::TChatServerOptions{});
     const uint16_t port = server.Start();
     TQtPeer peer(port, folder.path + "/messages.sqlite", state.range(0) != 0);
+    while (!peer.Entered())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     TSender sender(port);
     const std::string body = PeerBody();
     for (auto _ : state) {
