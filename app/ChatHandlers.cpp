@@ -77,11 +77,13 @@ void HandleServerInfo(chat::TServerInfo Info, int32_t, const std::string&) {
         3, rtl::Format(Czech(" Maximální velikost zprávy: %d kB"), {Info.maxMsgLength}));
 }
 
-// Received messages are stored and listed by the receiving side of the
-// window, which is not built yet: until then they are not kept.
-void HandleUserMsg(const std::string&, const std::string&) {}
+void HandleUserMsg(const std::string& SentFrom, const std::string& Data) {
+    formChat->ReceiveMessage(Data, SentFrom);
+}
 
-void HandleRoomMsg(const std::string&, const std::string&) {}
+void HandleRoomMsg(const std::string& SentFrom, const std::string& Data) {
+    formChat->ReceiveMessage(Data, SentFrom);
+}
 
 void HandleUserList(const chat::TUsers& Users, int32_t, const std::string&) {
     gui::TComboBox& box = *formChat->cbClient;

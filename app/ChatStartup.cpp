@@ -3,6 +3,7 @@
 #include "app/ChatModules.h"
 #include "app/DataModule.h"
 #include "app/FormChat.h"
+#include "app/NewsLibrary.h"
 #include "chat/connection/D6DLLSynchronizer.h"
 #include "chat/connection/unitClientXMLServer.h"
 #include "db/udbCreate.h"
@@ -11,6 +12,7 @@
 #include "platform/gui/SingleInstance.h"
 #include "platform/rtl/FileLocks.h"
 #include "platform/rtl/Folders.h"
+#include "platform/rtl/SharedLibrary.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/interchange/RPRTFBuilder.h"
 #include "richtext/interchange/RPWriterHooks.h"
@@ -79,9 +81,11 @@ int ReportStartFailure(const std::string& Text) {
 } // namespace
 
 int ChatMain() {
-    // 1. The modules' own start-up: the interface languages and the
-    // rich-text engine's RTF and HTML readers and writers.
+    // 1. The modules' own start-up: the interface languages, the
+    // rich-text engine's RTF and HTML readers and writers, and the news
+    // library from the program's own folder.
     richtext::RPALanguages();
+    LoadNewsLibrary(rtl::ProgramDirectory());
     richtext::RPInstallWriters();
     richtext::RPInstallRTFReader();
     gui::EnsureWidgetApplication();

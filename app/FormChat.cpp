@@ -7,6 +7,8 @@
 #include "app/ChatModules.h"
 #include "app/ChatTexts.h"
 #include "app/DataModule.h"
+#include "app/NewsCheckThread.h"
+#include "app/VersionInfo.h"
 #include "chat/connection/unitClientXMLServer.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Beep.h"
@@ -56,6 +58,12 @@ TformChat::TformChat() {
     Position = gui::poScreenCenter;
     CreateComponents();
     CreateMenus();
+    SetUpMessageComponents();
+    NewsQueryUrl = std::string(NewsHostUrl) + "/chat_tsr.aspx";
+    NewsDocumentUrl = std::string(NewsHostUrl) + "/chat_tsr.xml";
+    timerNovinky.SetInterval(30000);
+    timerNovinky.OnTimer = [this](gui::TTimer&) { timerNovinkyTimer(); };
+    timerNovinky.SetEnabled(true);
 
     // 1. The hand-over from a second start is the single instance's
     //    listener, set up by the start-up with this window's show routine.
@@ -72,8 +80,10 @@ TformChat::TformChat() {
     StatusBar1->SetPanelText(0, rtl::Format(Czech(" Počet zpráv: %d"), {0}));
     // 7. The side of the message list.
     DockSidePanel(DataModule1->tableConfiguration.FieldByName("isPanelRight")->GetAsBoolean());
-    // 8. The stored messages, newest first.
+    // 8. The stored messages, newest first; the viewer shows the first
+    //    row in key order.
     FillMessageList();
+    ShowCurrentMessage();
     // 9. Into the notification area (the window hides until the loop
     //    shows it).
     AddTrayIcon();
@@ -87,7 +97,10 @@ TformChat::TformChat() {
 }
 
 TformChat::~TformChat() {
-    // FormDestroy: the icon goes whether or not it was there.
+    // FormDestroy: the icon goes whether or not it was there; a version
+    // query still running is waited for.
+    timerNovinky.SetEnabled(false);
+    newsCheck_.reset();
     TrayIcon.Hide();
     Closing = true;
     TreeView1->OnDeletion = nullptr;
@@ -114,13 +127,14 @@ void TformChat::CreateComponents() {
     panelNastroj = Place<gui::TPanel>(*panelObsah);
     btnConnect = PlaceButton(*panelNastroj, "Přihlásit", "Příhlášení k serveru",
                              [this] { btnConnectClick(); });
-    btnSend = PlaceButton(*panelNastroj, "Odeslat", "Odeslat zprávu", [] {});
+    btnSend = PlaceButton(*panelNastroj, "Odeslat", "Odeslat zprávu", [this] { btnSendClick(); });
     btnDisconnect = PlaceButton(*panelNastroj, "Odhlásit", "Odhlášení od serveru",
                                 [this] { btnDisconnectClick(); });
     btnDisconnect->SetEnabled(false);
     btnNastaveniKlienta = PlaceButton(*panelNastroj, "Nastavení", "Nastavení klienta", [] {});
     btnMenu = PlaceButton(*panelNastroj, "Menu", "Menu", [this] { btnMenuClick(); });
-    btnVersion = PlaceButton(*panelNastroj, "Verze", "Zjištění aktuální verze", [] {});
+    btnVersion = PlaceButton(*panelNastroj, "Verze", "Zjištění aktuální verze",
+                             [this] { btnVersionClick(); });
     cbClient = Place<gui::TComboBox>(*panelNastroj);
     cbClient->SetStyle(gui::csDropDown);
     cbClient->SetText(Czech("Nejste přihlášen k XML Socket Multiuser Serveru"));
@@ -160,16 +174,22 @@ void TformChat::CreateMenus() {
     menuDisconnect =
         &chatMenu.Add(Czech("Odhlášení od serveru"), [this] { menuDisconnectClick(); });
     menuDisconnect->SetEnabled(false);
-    menuOdeslatZpravu = &chatMenu.Add(Czech("Odeslat zprávu"));
+    menuOdeslatZpravu =
+        &chatMenu.Add(Czech("Odeslat zprávu"), [this] { menuOdeslatZpravuClick(); });
     MainMenu1->Items.Add(" | ").SetEnabled(false); // N31
     gui::TMenuItem& helpMenu = MainMenu1->Items.Add(Czech("Nápověda"));
     Jakzaitpracovat1 = &helpMenu.Add(Czech("Jak začit pracovat?"));
-    Oaplikaci1 = &helpMenu.Add("O aplikaci");
+    Oaplikaci1 = &helpMenu.Add("O aplikaci", [this] { Oaplikaci1Click(); });
 
-    for (const char* caption :
-         {"Smazat doručenou zprávu", "Smazat všechny doručené zprávy",
-          "Kopírovat doručenou zprávu do editoru", "Profil klienta", "Poslední verze"})
-        PopupMenu1.Items.Add(Czech(caption));
+    Smazatzprvu1 =
+        &PopupMenu1.Items.Add(Czech("Smazat doručenou zprávu"), [this] { Smazatzprvu1Click(); });
+    Smazatvechnyzprvy1 = &PopupMenu1.Items.Add(Czech("Smazat všechny doručené zprávy"),
+                                               [this] { Smazatvechnyzprvy1Click(); });
+    Koprovattext1 = &PopupMenu1.Items.Add(Czech("Kopírovat doručenou zprávu do editoru"),
+                                          [this] { Koprovattext1Click(); });
+    Pidatuivateledodatabze1 =
+        &PopupMenu1.Items.Add(Czech("Profil klienta"), [this] { Pidatuivateledodatabze1Click(); });
+    Lastversion1 = &PopupMenu1.Items.Add(Czech("Poslední verze"), [this] { Lastversion1Click(); });
 
     Obnovitaplikaci1 =
         &PopupMenuTray.Items.Add(Czech("Otevřít chat"), [this] { Obnovitaplikaci1Click(); });

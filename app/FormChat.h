@@ -4,17 +4,23 @@
 // and the notification icon. It drives the connection through its
 // commands and follows it through the twelve connection handlers, and it
 // decides what closing means (in tray mode the close box only hides it).
+// Sending, receiving and the message list are in FormChatMessages.cpp, the
+// version check and the About box in FormChatNews.cpp.
 #pragma once
 
+#include "cipher/McClass.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Splitter.h"
 #include "platform/gui/StatusBar.h"
 #include "platform/gui/StdControls.h"
+#include "platform/gui/Timer.h"
 #include "platform/gui/TrayIcon.h"
 #include "platform/gui/TreeView.h"
 #include "richtext/model/RPStyle.h"
 #include "richtext/editor/RichPaneEdit.h"
+#include "richtext/xml/RPXMLViewPane.h"
+#include "richtext/xml/RichPaneXML.h"
 
 #include <string>
 
@@ -35,6 +41,8 @@ struct TformChatStyles {
     richtext::TRPStyle RPStyle1;
     richtext::TRPStyle RPStyle2;
 };
+
+class TNewsCheckThread;
 
 class TformChat : public TformChatStyles, public gui::TForm {
 public:
@@ -67,6 +75,33 @@ public:
     // The platform's default beep for a new message (the sender is unused).
     void SignalNewMessage(const std::string& SentFrom);
 
+    // Sends the editor's document to the room or to the chosen user.
+    void btnSendClick();
+    void menuOdeslatZpravuClick() { btnSendClick(); }
+    // Every received message, private or to the room: deciphered, checked,
+    // stored, listed on top and shown.
+    void ReceiveMessage(std::string Text, const std::string& SentFrom);
+    // The message list's commands.
+    void Smazatzprvu1Click();
+    void Smazatvechnyzprvy1Click();
+    void Koprovattext1Click();
+    void Pidatuivateledodatabze1Click();
+    // A click on a link of the shown message.
+    void rpeMessageJump(int32_t JumpId);
+
+    // The version check, once, after the timer; the news commands.
+    void timerNovinkyTimer();
+    void CheckNews();
+    void btnVersionClick();
+    void Lastversion1Click();
+    void Oaplikaci1Click();
+    // Where the version query goes and the news document lies; the
+    // build's setting unless a test points them elsewhere.
+    std::string NewsQueryUrl;
+    std::string NewsDocumentUrl;
+    // What the last rejected message's check said (empty when none was).
+    std::string LastRejection;
+
     // The looks of the connection: buttons, status panels, recipient box.
     void SetNotConnectedState();
     void SetConnectedState();
@@ -85,6 +120,11 @@ public:
     gui::TMenuItem* menuOdeslatZpravu;
     gui::TMenuItem* Jakzaitpracovat1;
     gui::TMenuItem* Oaplikaci1;
+    gui::TMenuItem* Smazatzprvu1;
+    gui::TMenuItem* Smazatvechnyzprvy1;
+    gui::TMenuItem* Koprovattext1;
+    gui::TMenuItem* Pidatuivateledodatabze1;
+    gui::TMenuItem* Lastversion1;
     gui::TPanel* panelBok;
     gui::TSplitter* splitterSvisly;
     gui::TTreeView* TreeView1;
@@ -113,6 +153,11 @@ public:
     gui::TMenuItem* Runnormal1;
     gui::TMenuItem* Ukonit1;
     gui::TTrayIcon TrayIcon;
+    gui::TTimer timerNovinky;
+    cipher::TMcRijndael McRijndael1;
+    // The writer of the editor's document and the reader of the viewer's.
+    richtext::TRichPaneXML xml;
+    richtext::TRichPaneXML xml2;
 
 private:
     void CreateComponents();
@@ -125,6 +170,20 @@ private:
     void ShowMessageCount();
     void FormCloseQuery(bool& CanClose);
     void FormClose();
+    void SetUpMessageComponents();
+    // The list's events.
+    void TreeView1Deletion(gui::TTreeNode& Node);
+    void TreeView1Change(gui::TTreeNode* Node);
+    // The viewer and its line follow the current row of the message table.
+    void ShowCurrentMessage();
+    // The recipient of a private message, or empty when the box names none.
+    std::string ChosenRecipient() const;
+    std::string Setting(const char* Name) const;
+
+    std::unique_ptr<richtext::TRPXMLViewPane> editorPane_;
+    std::unique_ptr<richtext::TRPXMLViewPane> viewerPane_;
+    std::string shownKey_; // the row the viewer shows
+    std::unique_ptr<TNewsCheckThread> newsCheck_;
 
     bool panelRight_ = false;
     int32_t panelBokWidth_ = 150;

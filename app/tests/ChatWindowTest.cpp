@@ -3,9 +3,10 @@
 // the user list byte for byte; another user's entering and leaving update
 // the list; a ban, a silent close and a failed connect leave a window that
 // can connect again; closing hides the window in tray mode and otherwise
-// ends the program. A picture of the connected window is saved among the
-// build's artifacts.
-#include "AppTestSupport.h"
+// ends the program. Pictures of the connected window, and of the window
+// showing a received message, are saved among the build's artifacts.
+#include "ClientFixture.h"
+#include "MessageTestSupport.h"
 
 #include "app/ChatHandlers.h"
 #include "app/ChatStartup.h"
@@ -29,33 +30,17 @@ std::string Utf8(const std::string& ansi) {
     return rtl::AnsiToUtf8(ansi);
 }
 
-class ChatWindowTest : public ::testing::Test {
+class ChatWindowTest : public apptest::ClientFixture {
 protected:
     void SetUp() override {
         if (!XvfbServer::Shared().Running()) GTEST_SKIP() << "Xvfb is not installed";
-        gui::EnsureWidgetApplication();
         chatserver::TChatServerOptions options;
         options.ProductName = "qvChatServer";
         options.FileVersion = "1.0.0.0";
         options.MaxMsgLength = 16;
-        server = std::make_unique<chatserver::TChatServer>(options);
-        port = server->Start();
-        udb::CreateChatDatabase(file);
-        apptest::WriteSettings(file, {{"host", "127.0.0.1"},
-                                      {"port", std::to_string(port)},
-                                      {"nickName", "tester"},
-                                      {"domainName", "chat"},
-                                      {"roomName", "lobby"}});
-        gui::SetBeepHandler([](uint32_t) {});
-        modules = std::make_unique<TChatModules>(file);
-        form = modules->Form.get();
+        StartClient(options);
         form->Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
-    }
-    void TearDown() override {
-        modules.reset();
-        server.reset();
-        gui::SetBeepHandler(nullptr);
     }
 
     std::string Panel(int i) const { return Utf8(form->StatusBar1->GetPanelText(i)); }
@@ -65,7 +50,6 @@ protected:
             items.push_back(Utf8(item));
         return items;
     }
-    bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 10000); }
     void ConnectAndWait() {
         form->btnConnect->Click();
         ASSERT_TRUE(WaitFor([&] { return Recipients().size() >= 2; })) << Panel(2);
@@ -82,14 +66,6 @@ protected:
         EXPECT_EQ(Utf8(form->cbClient->GetText()),
                   " Nejste přihlášen k XML Socket Multiuser Serveru - Tessaro");
     }
-
-    apptest::TempFolder folder;
-    std::string file = folder.Path() + "/data.udb";
-    std::unique_ptr<chatserver::TChatServer> server;
-    uint16_t port = 0;
-    apptest::RecordingMessages messages;
-    std::unique_ptr<TChatModules> modules;
-    TformChat* form = nullptr;
 };
 
 TEST_F(ChatWindowTest, ConnectsAndFollowsTheRoom) {
@@ -131,6 +107,25 @@ TEST_F(ChatWindowTest, ConnectsAndFollowsTheRoom) {
     form->btnDisconnect->Click();
     ExpectNotConnected();
     EXPECT_TRUE(messages.Texts.empty());
+}
+
+TEST_F(ChatWindowTest, AReceivedMessageIsListedAndShown) {
+    form->Runnormal1->Click(); // a window on the screen
+    ConnectAndWait();
+    chat::testing::TRawPeer other(port);
+    other.Enter("second");
+    apptest::PeerDocument source;
+    apptest::FillRichText(source.data, source.sheet);
+    other.Send(chat::TclientXMLServer::RoomMsgRequest(source.Save(), ""));
+    ASSERT_TRUE(WaitFor([&] { return form->TreeView1->Count() == 1; }));
+    EXPECT_EQ(apptest::Dump(form->rpeMessage->RPData()), apptest::Dump(source.data));
+    EXPECT_TRUE(Utf8(form->panelZprava->GetCaption()).starts_with(" Zpráva od:  second "));
+
+    const std::string dir = QV_ARTIFACTS_DIR;
+    std::filesystem::create_directories(dir);
+    QTest::qWait(200);
+    EXPECT_TRUE(
+        form->Widget()->grab().save(QString::fromStdString(dir + "/chat_received_message.png")));
 }
 
 TEST_F(ChatWindowTest, ABanOrASilentCloseLeavesAWindowThatCanConnectAgain) {

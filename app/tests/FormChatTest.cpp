@@ -66,6 +66,30 @@ TEST_F(FormChatTest, ListsTheStoredMessagesNewestFirst) {
     EXPECT_TRUE(modules.Data->tableMessage.SeekKey({"B"}));
 }
 
+TEST_F(FormChatTest, TheViewerStartsOnTheFirstMessageInKeyOrder) {
+    auto body = [](const std::string& text) {
+        return "<?xml version=\"1.0\" encoding=\"windows-1250\"?><book><document><text>" + text +
+               "</text></document></book>";
+    };
+    {
+        TDataModule1 data(file);
+        Store(data, "B", "bob", 45002);
+        data.tableMessage.Edit();
+        data.tableMessage.FieldByName("content")->SetAsString(body("from bob"));
+        data.tableMessage.Post();
+        Store(data, "A", "amy", 45001);
+        data.tableMessage.Edit();
+        data.tableMessage.FieldByName("content")->SetAsString(body("from amy"));
+        data.tableMessage.Post();
+    }
+    TChatModules modules(file);
+    const richtext::TCustomRPData& viewer = modules.Form->rpeMessage->RPData();
+    ASSERT_EQ(viewer.GetItemCount(), 1);
+    EXPECT_EQ(viewer.GetRawItemText(0), "from amy");
+    EXPECT_TRUE(rtl::AnsiToUtf8(modules.Form->panelZprava->GetCaption())
+                    .starts_with(" Zpráva od:  amy         Datum a čas doručení: "));
+}
+
 TEST_F(FormChatTest, TheMessageListSitsOnTheSideOfTheSettings) {
     for (bool right : {false, true}) {
         apptest::WriteSettings(file, {{"isPanelRight", right ? "True" : "False"}});

@@ -213,16 +213,30 @@ void TclientXMLServer::Disconnect(const std::string& Sid) {
     CurrentRoom.clear();
 }
 
-void TclientXMLServer::SendText(std::string Text) {
+namespace {
+// The request as the client's line write gets it: in "<protocol>" unless
+// it has one, ended by NUL (the write adds CR LF).
+std::string Framed(std::string Text) {
+    if (rtl::LowerCase(Text).find("<protocol>") == std::string::npos)
+        Text = "<protocol>" + Text + "</protocol>";
+    Text.push_back('\0');
+    return Text;
+}
+} // namespace
+
+size_t TclientXMLServer::WireSize(const std::string& Text) {
+    return Framed(Text).size() + 2;
+}
+
+bool TclientXMLServer::SendText(std::string Text) {
     LastError.clear();
     try {
-        if (!client.Connected()) return;
-        if (rtl::LowerCase(Text).find("<protocol>") == std::string::npos)
-            Text = "<protocol>" + Text + "</protocol>";
-        Text.push_back('\0');
-        client.WriteLn(Text);
+        if (!client.Connected()) return false;
+        client.WriteLn(Framed(std::move(Text)));
+        return true;
     } catch (const rtl::Exception& e) {
         LastError = e.Message;
+        return false;
     }
 }
 
@@ -255,17 +269,23 @@ void TclientXMLServer::RequestUserList(const std::string& Sid) {
     if (LoginSent) SendText("<userList" + rtl::XmlAttribute("sid", Sid) + "/>");
 }
 
-void TclientXMLServer::SendRoomMsg(const std::string& Data, const std::string& Sid) {
-    if (LoginSent)
-        SendText("<roomMsg" + rtl::XmlAttribute("sid", Sid) + ">" + DataElement(Data) +
-                 "</roomMsg>");
+std::string TclientXMLServer::RoomMsgRequest(const std::string& Data, const std::string& Sid) {
+    return "<roomMsg" + rtl::XmlAttribute("sid", Sid) + ">" + DataElement(Data) + "</roomMsg>";
 }
 
-void TclientXMLServer::SendUserMsg(const std::string& SendTo, const std::string& Data,
+std::string TclientXMLServer::UserMsgRequest(const std::string& SendTo, const std::string& Data,
+                                             const std::string& Sid) {
+    return "<userMsg" + rtl::XmlAttribute("sendTo", SendTo) + rtl::XmlAttribute("sid", Sid) + ">" +
+           DataElement(Data) + "</userMsg>";
+}
+
+bool TclientXMLServer::SendRoomMsg(const std::string& Data, const std::string& Sid) {
+    return LoginSent && SendText(RoomMsgRequest(Data, Sid));
+}
+
+bool TclientXMLServer::SendUserMsg(const std::string& SendTo, const std::string& Data,
                                    const std::string& Sid) {
-    if (LoginSent)
-        SendText("<userMsg" + rtl::XmlAttribute("sendTo", SendTo) + rtl::XmlAttribute("sid", Sid) +
-                 ">" + DataElement(Data) + "</userMsg>");
+    return LoginSent && SendText(UserMsgRequest(SendTo, Data, Sid));
 }
 
 std::string TclientXMLServer::PostHttp(const std::string& Url, const std::string& Params) {

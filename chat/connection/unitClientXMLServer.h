@@ -91,18 +91,27 @@ public:
     // connection state (RequestedRoom stays).
     void Disconnect(const std::string& Sid);
     // Frames a request ("<protocol>" unless the text has one, NUL, CR LF) and
-    // writes it; nothing while not connected.
-    void SendText(std::string Text);
+    // writes it; nothing while not connected. Answers whether it was written.
+    bool SendText(std::string Text);
+    // How many bytes a request text takes on the wire, framing included.
+    static size_t WireSize(const std::string& Text);
     void Login(const std::string& NickName, const std::string& DomainName,
                const std::string& DomainPassword, const std::string& Sid);
     void RoomLogin(const std::string& Room, const std::string& Password, const std::string& Sid);
     void RequestServerInfo(const std::string& Sid);
     void RequestUserList(const std::string& Sid);
-    void SendRoomMsg(const std::string& Data, const std::string& Sid);
-    void SendUserMsg(const std::string& SendTo, const std::string& Data, const std::string& Sid);
+    // The message requests; they answer whether the request was written
+    // (false while not logged in or when the socket failed).
+    bool SendRoomMsg(const std::string& Data, const std::string& Sid);
+    bool SendUserMsg(const std::string& SendTo, const std::string& Data, const std::string& Sid);
+    // The request texts they send (before framing), for measuring them.
+    static std::string RoomMsgRequest(const std::string& Data, const std::string& Sid);
+    static std::string UserMsgRequest(const std::string& SendTo, const std::string& Data,
+                                      const std::string& Sid);
     // Posts the name=value lines as an HTML form; the response body, or what
-    // arrived of it before a failure (empty when nothing did).
-    std::string PostHttp(const std::string& Url, const std::string& Params);
+    // arrived of it before a failure (empty when nothing did). Uses nothing
+    // of the connection, so any thread may call it.
+    static std::string PostHttp(const std::string& Url, const std::string& Params);
     // Parses one server message and calls the callbacks it asks for.
     void ProcessServerMessage(const std::string& Text);
 

@@ -52,4 +52,9 @@ bool ForceForegroundWindow(TWinControl& Control) {
     return QApplication::activeWindow() == window;
 }
 
+void RequestAttention(TWinControl& Control) {
+    if (QApplication::activeWindow() != nullptr) return;
+    QApplication::alert(Control.Widget()->window());
+}
+
 } // namespace gui

@@ -27,5 +27,9 @@ void ProcessMessages();
 // and asks for the input focus; answers whether it is the active window
 // afterwards (the desktop may refuse).
 bool ForceForegroundWindow(TWinControl& Control);
+// Draws the user's attention to the window of Control the way the desktop
+// allows without taking the focus from another program (its task-bar entry
+// flashes); nothing while the application is the active one already.
+void RequestAttention(TWinControl& Control);
 
 } // namespace gui

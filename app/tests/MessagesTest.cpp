@@ -1,0 +1,432 @@
+// Messages between the client and another user of the loopback server:
+// the client sends the editor's rich text to the room or to one user,
+// plain or in the "<sec>" envelope, within the size limit, and keeps the
+// editor when the message did not go; what the other user sends arrives,
+// is stored, listed newest first and shown; bodies that cannot be read are
+// refused with their error and links open only as web or mail addresses.
+// The other user is a raw protocol peer whose bodies are made and read
+// with the same rich-text engines, offscreen.
+#include "ClientFixture.h"
+#include "MessageTestSupport.h"
+
+#include "app/ChatStartup.h"
+#include "app/FormChat.h"
+#include "chat/connection/tests/SessionFixture.h"
+#include "chat/connection/unitClientXMLServer.h"
+#include "platform/gui/UrlOpener.h"
+#include "platform/rtl/Streams.h"
+#include "richtext/model/RPControlItem.h"
+
+#include <QTest>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace chatapp;
+using namespace richtext;
+using namespace apptest;
+
+namespace {
+
+// The pass phrase and its key, as a digest written apart from the cipher
+// library works it out (cipher/tools/passphrase_keys.py).
+const char* const PassPhrase = "heslo do chatu";
+const char* const PassPhraseKey = "7CD711FF7D87D9EDA602DD67D18FBB9C";
+
+std::string Utf8(const std::string& ansi) {
+    return rtl::AnsiToUtf8(ansi);
+}
+
+// The data of the message notice a peer read ("<![CDATA[...]]>").
+std::string NoticeData(const std::string& notice) {
+    const size_t start = notice.find("<![CDATA[");
+    const size_t end = notice.rfind("]]></data>");
+    if (start == std::string::npos || end == std::string::npos) return "(no data) " + notice;
+    return notice.substr(start + 9, end - start - 9);
+}
+
+class MessagesTest : public apptest::ClientFixture {
+protected:
+    void SetUp() override {
+        StartClient({}, {{"comPassword", PassPhrase}, {"isClearMessage", "False"}});
+        gui::SetUrlOpener([this](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
+    }
+    void TearDown() override {
+        peer.reset();
+        ClientFixture::TearDown();
+        gui::SetUrlOpener(nullptr);
+        chat::MaxMessageLength = chat::DefaultMaxMessageLength;
+    }
+
+    // Connects the client, then lets "karel" enter; the recipient box lists both.
+    void Connect() {
+        form->btnConnect->Click();
+        ASSERT_TRUE(WaitFor([&] { return form->cbClient->Items().GetCount() == 2; }));
+        peer = std::make_unique<chat::testing::TRawPeer>(port);
+        peer->Enter("karel");
+        ASSERT_TRUE(WaitFor([&] { return form->cbClient->Items().GetCount() == 3; }));
+    }
+    // The next message notice karel reads, skipping the list's traffic.
+    std::string KarelReads(const std::string& action) {
+        for (int i = 0; i < 10; ++i) {
+            std::optional<std::string> line = peer->Read();
+            if (!line) return "(nothing)";
+            if (line->find("action=\"" + action + "\"") != std::string::npos) return *line;
+        }
+        return "(not found)";
+    }
+    void KarelSends(const std::string& body, const std::string& to = {}) {
+        if (to.empty())
+            peer->Send(chat::TclientXMLServer::RoomMsgRequest(body, ""));
+        else
+            peer->Send(chat::TclientXMLServer::UserMsgRequest(to, body, ""));
+    }
+    void WriteMessage() {
+        FillRichText(form->RichPaneEdit1->RPData(), form->RPStyle1);
+        form->RichPaneEdit1->FormatDocument();
+    }
+    std::string EditorDump() { return Dump(form->RichPaneEdit1->RPData()); }
+    std::string Line() { return Utf8(form->panelZprava->GetCaption()); }
+    int32_t StoredRows() { return modules->Data->tableMessage.GetRecordCount(); }
+
+    std::unique_ptr<chat::testing::TRawPeer> peer;
+    std::vector<std::string> opened;
+};
+
+TEST_F(MessagesTest, SendsRichTextToTheRoomAndToOneUserPlainAndEnciphered) {
+    Connect();
+    WriteMessage();
+    const std::string written = EditorDump();
+    ASSERT_NE(written.find("bold \"tučné písmo\""), std::string::npos) << written;
+
+    // To the room, plain: the body is the editor's document as XML.
+    form->btnSend->Click();
+    const std::string plain = NoticeData(KarelReads("roomMsg"));
+    ASSERT_TRUE(plain.starts_with("<?xml version=")) << plain;
+    EXPECT_NE(plain.find("<book"), std::string::npos);
+    PeerDocument karel;
+    karel.Load(plain);
+    EXPECT_EQ(Dump(karel.data), written);
+    EXPECT_EQ(EditorDump(), written); // not cleared: the settings say so
+
+    // To karel alone, enciphered under the shared pass phrase.
+    form->cbClient->SetItemIndex(form->cbClient->Items().IndexOf("karel"));
+    form->chbSifrovat->SetChecked(true);
+    form->menuOdeslatZpravu->Click();
+    const std::string sealed = NoticeData(KarelReads("userMsg"));
+    ASSERT_TRUE(sealed.starts_with("<sec>")) << sealed;
+    cipher::TMcRijndael rijndael;
+    rijndael.SetKeyFromPassPhrase(rtl::Utf8ToAnsi(PassPhrase));
+    const std::string opened = rijndael.DecipherFromBase64(sealed.substr(5));
+    EXPECT_EQ(opened, plain);
+    EXPECT_TRUE(messages.Texts.empty()) << messages.Texts.front();
+
+    // With the setting on, a sent message leaves an empty editor.
+    apptest::WriteSettings(file, {{"isClearMessage", "True"}});
+    modules->Data->tableConfiguration.Refresh();
+    form->btnSend->Click();
+    EXPECT_NE(KarelReads("userMsg"), "(nothing)");
+    EXPECT_EQ(form->RichPaneEdit1->GetItemCount(), 0);
+}
+
+// Runs the openssl command over Input in AES-128-ECB under the pass
+// phrase's key, without its own padding; nothing when it is missing.
+std::optional<std::string> OpenSsl(const std::string& folder, const std::string& args,
+                                   const std::string& input) {
+    if (std::system("openssl version >/dev/null 2>&1") != 0) return std::nullopt;
+    const std::string in = folder + "/openssl.in", out = folder + "/openssl.out";
+    rtl::TMemoryStream(input).SaveToFile(in);
+    const std::string command = "openssl enc -aes-128-ecb -nopad -K " + std::string(PassPhraseKey) +
+                                " " + args + " -in '" + in + "' -out '" + out + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return "(openssl failed)";
+    rtl::TMemoryStream result;
+    result.LoadFromFile(out);
+    return result.DataString();
+}
+
+TEST_F(MessagesTest, EnvelopesAgreeWithAnIndependentCipher) {
+    Connect();
+    WriteMessage();
+    form->chbSifrovat->SetChecked(true);
+    form->btnSend->Click();
+    const std::string sealed = NoticeData(KarelReads("roomMsg"));
+    ASSERT_TRUE(sealed.starts_with("<sec>")) << sealed;
+    const std::optional<std::string> deciphered =
+        OpenSsl(folder.Path(), "-d -a -A", sealed.substr(5));
+    if (!deciphered) GTEST_SKIP() << "the openssl command is not installed";
+    // The last block holds the rest of the text, zeros and its length.
+    ASSERT_EQ(deciphered->size() % 16, 0u);
+    const size_t rest = static_cast<uint8_t>(deciphered->back());
+    ASSERT_LT(rest, 16u);
+    const std::string plain = deciphered->substr(0, deciphered->size() - 16 + rest);
+    rtl::TMemoryStream written;
+    form->xml.SaveToStream(written);
+    EXPECT_EQ(plain, written.DataString());
+
+    // A body the other side enciphered without this program's cipher.
+    PeerDocument source;
+    source.data.AddText("zpráva zašifrovaná jinde, dost dlouhá na zobrazení", 0, 0);
+    const std::string body = source.Save();
+    const size_t tail = body.size() % 16;
+    const std::string padded = body + std::string(15 - tail, '\0') + char(tail);
+    KarelSends("<sec>" + *OpenSsl(folder.Path(), "-e -a -A", padded));
+    ASSERT_TRUE(WaitFor([&] { return form->TreeView1->Count() == 1; }));
+    EXPECT_EQ(Dump(form->rpeMessage->RPData()), Dump(source.data));
+}
+
+TEST_F(MessagesTest, WhatCannotBeSentIsRefusedAndTheEditorKept) {
+    WriteMessage();
+    const std::string written = EditorDump();
+    form->btnSend->Click(); // no room joined
+    Connect();
+    form->chbSifrovat->SetChecked(true);
+    apptest::WriteSettings(file, {{"comPassword", ""}, {"isClearMessage", "True"}});
+    modules->Data->tableConfiguration.Refresh();
+    form->btnSend->Click(); // no pass phrase
+    form->chbSifrovat->SetChecked(false);
+
+    // No recipient: the box shows the placeholder of a missing list.
+    form->cbClient->Items().Clear();
+    form->cbClient->SetText(
+        rtl::Utf8ToAnsi(" Nejste přihlášen k XML Socket Multiuser Serveru - Tessaro"));
+    form->btnSend->Click();
+    // A typed nick name is a recipient.
+    form->cbClient->SetText("karel");
+    form->btnSend->Click();
+    EXPECT_NE(KarelReads("userMsg"), "(nothing)");
+    EXPECT_EQ(form->RichPaneEdit1->GetItemCount(), 0); // sent, and cleared
+    WriteMessage();
+
+    // The limit holds for the request on the wire: at the limit it is
+    // refused, one byte under it the message goes.
+    rtl::TMemoryStream body;
+    form->xml.SaveToStream(body);
+    const size_t wire = chat::TclientXMLServer::WireSize(
+        chat::TclientXMLServer::UserMsgRequest("karel", body.DataString(), ""));
+    chat::MaxMessageLength = static_cast<int32_t>(wire);
+    form->btnSend->Click();
+    EXPECT_EQ(EditorDump(), written);
+    chat::MaxMessageLength = static_cast<int32_t>(wire + 1);
+    form->btnSend->Click();
+    EXPECT_NE(KarelReads("userMsg"), "(nothing)");
+    WriteMessage();
+
+    // A message the connection could not write stays in the editor.
+    modules->Connection->client.Disconnect();
+    form->btnSend->Click();
+    EXPECT_EQ(EditorDump(), written);
+
+    ASSERT_EQ(messages.Texts.size(), 5u);
+    EXPECT_EQ(messages.Texts[0], "Zprávu nelze odeslat, protože nejste přihlášen k XML Socket "
+                                 "Multiuser Serveru - Tessaro");
+    EXPECT_EQ(messages.Texts[1], "V nastavení není zadáno heslo pro šifrovanou komunikaci");
+    EXPECT_EQ(messages.Texts[2], "Zprávu nelze odeslat, protože není vybrán její příjemce");
+    EXPECT_EQ(messages.Texts[3],
+              "Odesílaná zpráva je delší než hodnota povolená serverem.\r\n"
+              "Nastavte na serveru v config.xml větší hodnotu pro maxMsgLength.");
+    EXPECT_TRUE(messages.Texts[4].starts_with("Zprávu se nepodařilo odeslat."))
+        << messages.Texts[4];
+}
+
+TEST_F(MessagesTest, AnEmptyEditorSendsNothing) {
+    Connect();
+    form->btnSend->Click();
+    form->RichPaneEdit1->AddText("", 0, 0);
+    form->btnSend->Click();
+    EXPECT_EQ(messages.Texts, (std::vector<std::string>(2, "Není zadán žádný text")));
+}
+
+TEST_F(MessagesTest, ReceivedMessagesAreStoredListedAndShown) {
+    Connect();
+    PeerDocument source;
+    FillRichText(source.data, source.sheet);
+    const std::string body = source.Save();
+    const std::string written = Dump(source.data);
+
+    KarelSends(body);
+    ASSERT_TRUE(WaitFor([&] { return form->TreeView1->Count() == 1; }));
+    cipher::TMcRijndael rijndael;
+    rijndael.SetKeyFromPassPhrase(rtl::Utf8ToAnsi(PassPhrase));
+    KarelSends("<sec>" + rijndael.EncipherToBase64(body), "tester");
+    ASSERT_TRUE(WaitFor([&] { return form->TreeView1->Count() == 2; }));
+
+    // Newest on top and selected; each a row of its own with its body.
+    gui::TTreeView& list = *form->TreeView1;
+    EXPECT_EQ(list.Item(0)->GetText(), "karel");
+    EXPECT_EQ(list.GetSelected(), list.Item(0));
+    const std::string newest = static_cast<TmyNodeData*>(list.Item(0)->Data.get())->MessageKey;
+    const std::string older = static_cast<TmyNodeData*>(list.Item(1)->Data.get())->MessageKey;
+    EXPECT_EQ(newest.size(), 36u);
+    EXPECT_NE(newest, older);
+    // The connection reads a message as one line: the plain body's line
+    // ends are gone (the enciphered one has them back).
+    std::string arrived = body;
+    std::erase_if(arrived, [](char c) { return c == '\r' || c == '\n'; });
+    udb::TUdbTable& table = modules->Data->tableMessage;
+    EXPECT_EQ(StoredRows(), 2);
+    for (const auto& [key, content] : {std::pair{newest, body}, std::pair{older, arrived}}) {
+        ASSERT_TRUE(table.SeekKey({key}));
+        EXPECT_EQ(table.FieldByName("nickName")->GetAsString(), "karel");
+        EXPECT_EQ(table.FieldByName("content")->GetAsString(), content); // deciphered
+    }
+    EXPECT_EQ(Dump(form->rpeMessage->RPData()), written);
+    EXPECT_TRUE(Line().starts_with(" Zpráva od:  karel         Datum a čas doručení: ")) << Line();
+    EXPECT_EQ(Utf8(form->StatusBar1->GetPanelText(0)), " Počet zpráv: 2");
+    EXPECT_EQ(beeps, 2);
+
+    // Another pass phrase's message and a text that is no body are dropped
+    // without a sign.
+    cipher::TMcRijndael other;
+    other.SetKeyFromPassPhrase("jiné");
+    KarelSends("<sec>" + other.EncipherToBase64(body));
+    KarelSends(" " + body);
+    KarelSends("<sec>not base64 at all");
+    KarelSends(body); // the marker that the three before were handled
+    ASSERT_TRUE(WaitFor([&] { return form->TreeView1->Count() == 3; }));
+    EXPECT_EQ(StoredRows(), 3);
+    EXPECT_EQ(beeps, 3);
+    EXPECT_TRUE(form->LastRejection.empty());
+    EXPECT_TRUE(messages.Texts.empty());
+}
+
+TEST_F(MessagesTest, HostileBodiesAreRefusedOrMadeHarmless) {
+    Connect();
+    // Nothing of a refused body stays in the viewer.
+    const std::string table = "<table rows=\"1\" cols=\"2\"><row><cell/><cell/></row><row><cell/>"
+                              "<cell/></row></table>";
+    KarelSends("<?xml version=\"1.0\"?><book><document><text>partly read</text>" + table +
+               "</document></book>");
+    ASSERT_TRUE(WaitFor([&] { return !form->LastRejection.empty(); }));
+    EXPECT_EQ(form->rpeMessage->GetItemCount(), 0);
+
+    PeerDocument good;
+    good.data.AddText("first message, long enough to be shown in the viewer", 0, 0);
+    KarelSends(good.Save());
+    ASSERT_TRUE(WaitFor([&] { return form->TreeView1->Count() == 1; }));
+    const std::string shown = Dump(form->rpeMessage->RPData());
+
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"windows-1250\"?>";
+    std::string deep;
+    for (int i = 0; i < 600; ++i)
+        deep += "<text>";
+    struct Refused {
+        std::string body, error;
+    };
+    const std::vector<Refused> refused = {
+        {declaration + "<html><body>no book</body></html>", "No root element"},
+        {declaration + "<book><document>" + deep + "</document></book>",
+         "Elements are nested too deeply"},
+        {declaration + "<book><document>" + table + "</document></book>",
+         "List index out of bounds"},
+        {"<?xml version=\"1.0\" encoding=\"shift_jis\"?><book/>", "Unsupported encoding"},
+    };
+    for (const Refused& hostile : refused) {
+        form->LastRejection.clear();
+        KarelSends(hostile.body);
+        ASSERT_TRUE(WaitFor([&] { return !form->LastRejection.empty(); })) << hostile.body;
+        EXPECT_NE(form->LastRejection.find(hostile.error), std::string::npos)
+            << form->LastRejection;
+        EXPECT_NE(Line().find("karel byla odmítnuta: "), std::string::npos) << Line();
+        EXPECT_EQ(Dump(form->rpeMessage->RPData()), shown); // back to the shown message
+    }
+    EXPECT_EQ(StoredRows(), 1);
+    EXPECT_EQ(form->TreeView1->Count(), 1);
+
+    // Accepted, but harmless: no file read, no control made, and of the
+    // links only the web and mail addresses open.
+    const std::string secret = folder.Path() + "/secret.bmp";
+    std::ofstream(secret) << "BM not for the peer";
+    form->LastRejection.clear();
+    KarelSends(declaration +
+               "<book><style><font/><font jump=\"1\"/><para/></style><document "
+               "stringtags=\"1\">"
+               "<image imgsource=\"" +
+               secret +
+               "\" class=\"TBitmap\"/>"
+               "<control class=\"TButton\" data=\"object B: TButton end\"/>"
+               "<text textstyleno=\"1\" tag=\"file:///etc/passwd\">a</text>"
+               "<text textstyleno=\"1\" tag=\"javascript:alert(1)\">b</text>"
+               "<text textstyleno=\"1\" tag=\"https://example.com/x\">c</text>"
+               "<text textstyleno=\"1\" tag=\"mailto:karel@example.com\">d</text>"
+               "<text textstyleno=\"1\" tag=\"HTTP://EXAMPLE.COM/ bad\">e</text>"
+               "</document></book>");
+    ASSERT_TRUE(WaitFor([&] { return form->TreeView1->Count() == 2; })) << form->LastRejection;
+    const TCustomRPData& viewer = form->rpeMessage->RPData();
+    for (int32_t i = 0; i < viewer.GetItemCount(); ++i) {
+        EXPECT_EQ(dynamic_cast<const TRPControlItemInfo*>(viewer.GetItem(i)), nullptr);
+        if (auto* picture = dynamic_cast<const TRPGraphicItemInfo*>(viewer.GetItem(i))) {
+            EXPECT_TRUE(!picture->Image || picture->Image->Empty()) << "read from " << secret;
+        }
+    }
+
+    const int32_t links = form->rpeMessage->RPData().Jumps.Count();
+    ASSERT_EQ(links, 5);
+    for (int32_t id = 0; id < links; ++id)
+        form->rpeMessageJump(id + form->rpeMessage->RPData().GetFirstJumpNo());
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{"https://example.com/x", "mailto:karel@example.com"}));
+    ASSERT_EQ(messages.Texts.size(), 3u);
+    EXPECT_NE(messages.Texts[0].find("file:///etc/passwd"), std::string::npos) << messages.Texts[0];
+    EXPECT_NE(messages.Texts[1].find("javascript:alert(1)"), std::string::npos);
+    EXPECT_NE(messages.Texts[2].find("HTTP://EXAMPLE.COM/ bad"), std::string::npos);
+}
+
+TEST_F(MessagesTest, TheListsCommandsDeleteCopyAndKeepProfiles) {
+    Connect();
+    for (const char* text : {"the first message, long enough to be shown here",
+                             "the second message, long enough to be shown here",
+                             "the third message, long enough to be shown here"}) {
+        PeerDocument source;
+        source.data.AddText(text, 0, 0);
+        const int32_t before = form->TreeView1->Count();
+        KarelSends(source.Save());
+        ASSERT_TRUE(WaitFor([&] { return form->TreeView1->Count() == before + 1; }));
+    }
+    gui::TTreeView& list = *form->TreeView1;
+    auto keyOf = [&](int32_t i) {
+        return static_cast<TmyNodeData*>(list.Item(i)->Data.get())->MessageKey;
+    };
+
+    // Copy into the editor: the shown message lands in the editor.
+    form->Koprovattext1Click();
+    EXPECT_NE(EditorDump().find("the third message"), std::string::npos) << EditorDump();
+
+    // The profile command makes the sender's profile row once.
+    form->Pidatuivateledodatabze1Click();
+    form->Pidatuivateledodatabze1Click();
+    EXPECT_EQ(modules->Data->tableUsers.GetRecordCount(), 1);
+    EXPECT_TRUE(modules->Data->tableUsers.SeekKey({"karel"}));
+
+    // "No" keeps the message; "Yes" deletes the selected node's own row,
+    // even when another row is the table's current one.
+    messages.Answer = gui::mrNo;
+    form->Smazatzprvu1Click();
+    EXPECT_EQ(StoredRows(), 3);
+    messages.Answer = gui::mrYes;
+    const std::string selected = keyOf(0), kept1 = keyOf(1), kept2 = keyOf(2);
+    ASSERT_TRUE(modules->Data->tableMessage.SeekKey({kept2}));
+    form->Smazatzprvu1Click();
+    EXPECT_EQ(StoredRows(), 2);
+    EXPECT_FALSE(modules->Data->tableMessage.SeekKey({selected}));
+    EXPECT_TRUE(modules->Data->tableMessage.SeekKey({kept1}));
+    EXPECT_TRUE(modules->Data->tableMessage.SeekKey({kept2}));
+    EXPECT_EQ(Utf8(form->StatusBar1->GetPanelText(0)), " Počet zpráv: 2");
+
+    // A node whose row is already gone takes no other row with it.
+    ASSERT_TRUE(modules->Data->tableMessage.SeekKey({kept1}));
+    modules->Data->tableMessage.Delete();
+    list.SetSelected(list.Item(0));
+    form->Smazatzprvu1Click();
+    EXPECT_EQ(StoredRows(), 1);
+    EXPECT_TRUE(modules->Data->tableMessage.SeekKey({kept2}));
+
+    form->Smazatvechnyzprvy1Click();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(StoredRows(), 0);
+    EXPECT_EQ(form->rpeMessage->GetItemCount(), 0);
+    EXPECT_EQ(Utf8(form->StatusBar1->GetPanelText(0)), " Počet zpráv: 0");
+}
+
+} // namespace
