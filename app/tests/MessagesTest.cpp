@@ -15,6 +15,8 @@
 #include "chat/connection/unitClientXMLServer.h"
 #include "platform/gui/UrlOpener.h"
 #include "platform/rtl/Streams.h"
+#include "richtext/editor/RPEditRPData.h"
+#include "richtext/editor/RPLinearPositions.h"
 #include "richtext/model/RPControlItem.h"
 
 #include <QTest>
@@ -84,10 +86,13 @@ protected:
             peer->Send(chat::TclientXMLServer::UserMsgRequest(to, body, ""));
     }
     void WriteMessage() {
+        form->RichPaneEdit1->Clear();
         FillRichText(form->RichPaneEdit1->RPData(), form->RPStyle1);
         form->RichPaneEdit1->FormatDocument();
     }
     std::string EditorDump() { return Dump(form->RichPaneEdit1->RPData()); }
+    // Both editors keep an empty line when they hold nothing.
+    static bool IsEmpty(TCustomRichPane& pane) { return RPGetLinearTextLength(pane) == 0; }
     std::string Line() { return Utf8(form->panelZprava->GetCaption()); }
     int32_t StoredRows() { return modules->Data->tableMessage.GetRecordCount(); }
 
@@ -128,7 +133,7 @@ TEST_F(MessagesTest, SendsRichTextToTheRoomAndToOneUserPlainAndEnciphered) {
     modules->Data->tableConfiguration.Refresh();
     form->btnSend->Click();
     EXPECT_NE(KarelReads("userMsg"), "(nothing)");
-    EXPECT_EQ(form->RichPaneEdit1->GetItemCount(), 0);
+    EXPECT_TRUE(IsEmpty(*form->RichPaneEdit1));
 }
 
 // Runs the openssl command over Input in AES-128-ECB under the pass
@@ -196,7 +201,7 @@ TEST_F(MessagesTest, WhatCannotBeSentIsRefusedAndTheEditorKept) {
     form->cbClient->SetText("karel");
     form->btnSend->Click();
     EXPECT_NE(KarelReads("userMsg"), "(nothing)");
-    EXPECT_EQ(form->RichPaneEdit1->GetItemCount(), 0); // sent, and cleared
+    EXPECT_TRUE(IsEmpty(*form->RichPaneEdit1)); // sent, and cleared
     WriteMessage();
 
     // The limit holds for the request on the wire: at the limit it is
@@ -299,7 +304,7 @@ TEST_F(MessagesTest, HostileBodiesAreRefusedOrMadeHarmless) {
     KarelSends("<?xml version=\"1.0\"?><book><document><text>partly read</text>" + table +
                "</document></book>");
     ASSERT_TRUE(WaitFor([&] { return !form->LastRejection.empty(); }));
-    EXPECT_EQ(form->rpeMessage->GetItemCount(), 0);
+    EXPECT_TRUE(IsEmpty(*form->rpeMessage));
 
     PeerDocument good;
     good.data.AddText("first message, long enough to be shown in the viewer", 0, 0);
@@ -361,6 +366,8 @@ TEST_F(MessagesTest, HostileBodiesAreRefusedOrMadeHarmless) {
         }
     }
 
+    // Links of an editor answer while Ctrl is held, which builds its jumps.
+    form->rpeMessage->EditData().ActivateJumps(false);
     const int32_t links = form->rpeMessage->RPData().Jumps.Count();
     ASSERT_EQ(links, 5);
     for (int32_t id = 0; id < links; ++id)
@@ -425,7 +432,7 @@ TEST_F(MessagesTest, TheListsCommandsDeleteCopyAndKeepProfiles) {
     form->Smazatvechnyzprvy1Click();
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(StoredRows(), 0);
-    EXPECT_EQ(form->rpeMessage->GetItemCount(), 0);
+    EXPECT_TRUE(IsEmpty(*form->rpeMessage));
     EXPECT_EQ(Utf8(form->StatusBar1->GetPanelText(0)), " Počet zpráv: 0");
 }
 

@@ -34,19 +34,11 @@ bool LosesCharacters(const std::string& Raw, int32_t CodePage) {
 // has none.
 int32_t TRPEditRPData::KeepUnicodeStyle(int32_t ItemNo, int32_t StyleNo) {
     if (!RPIsUnicodeText(GetItemOptions(ItemNo))) return StyleNo;
-    TFontInfos& styles = GetRPStyle()->GetTextStyles();
     const int32_t resolved = ResolveStyleNo(StyleNo, GetItemPara(ItemNo));
-    const TFontInfo& style = *styles.GetItem(resolved);
-    if (style.Unicode || !LosesCharacters(GetRawItemText(ItemNo), GetStyleCodePage(resolved)))
+    if (GetRPStyle()->GetTextStyles().GetItem(resolved)->Unicode ||
+        !LosesCharacters(GetRawItemText(ItemNo), GetStyleCodePage(resolved)))
         return StyleNo;
-    const TRPFontInfoProperties ignored{rpfiUnicode};
-    for (int32_t i = 0; i < styles.Count(); ++i)
-        if (styles.GetItem(i)->Unicode && styles.GetItem(i)->IsEqualExcept(style, ignored))
-            return i;
-    TFontInfo& twin = *styles.Add();
-    twin.Assign(style);
-    twin.Unicode = true;
-    return styles.Count() - 1;
+    return UnicodeVariantOf(resolved);
 }
 
 void TRPEditRPData::ConvertItem(int32_t ItemNo, int32_t UserData) {
