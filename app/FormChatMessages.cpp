@@ -296,10 +296,7 @@ void TformChat::Koprovattext1Click() {
     rtl::TMemoryStream stream;
     if (!rpeMessage->SaveRPFToStream(stream, false)) return;
     stream.SetPosition(0);
-    gui::TColor color = gui::clNone;
-    RichPaneEdit1->RPData().InsertRPFFromStream(stream, editorPane_->GetInsertionItemNo(), false,
-                                                nullptr, nullptr, color);
-    RichPaneEdit1->FormatDocument();
+    RichPaneEdit1->InsertDocStream(stream); // at the caret, one undo step
 }
 
 void TformChat::Pidatuivateledodatabze1Click() {

@@ -151,6 +151,13 @@ public:
     // False when the file cannot be read or the edit was refused.
     bool InsertTextFile(const std::string& FileName, bool OemCharset);
     bool InsertUnicodeTextFile(const std::string& FileName);
+    // RPF and RTF fragments at the caret, each one undo step; False when
+    // the edit was refused, the data could not be read or the file opened.
+    bool InsertDocStream(rtl::TStream& Stream);
+    bool InsertRTFStream(rtl::TStream& Stream);
+    bool InsertDocFile(const std::string& FileName);
+    // Relative picture links resolve against the file's folder.
+    bool InsertRTFFile(const std::string& FileName);
     bool InsertTextFromStream(rtl::TStream& Stream, bool OemCharset);
     bool InsertUnicodeTextFromStream(rtl::TStream& Stream);
     virtual void DeleteSelection();

@@ -7,15 +7,18 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Streams.h"
 #include "richtext/editor/RPEditRPData.h"
+#include "richtext/interchange/RPRTF.h"
 #include "richtext/model/RPBreakItem.h"
 #include "richtext/model/RPFuncs.h"
 #include "richtext/model/RPGraphicItem.h"
 #include "richtext/model/RPHotGraphicItem.h"
 #include "richtext/model/RPItem.h"
+#include "richtext/model/RPRTFReaderProperties.h"
 #include "richtext/model/RPStyle.h"
 #include "richtext/model/RPTabItem.h"
 #include "richtext/model/RPUni.h"
 
+#include <filesystem>
 #include <functional>
 
 namespace richtext {
@@ -144,6 +147,17 @@ bool TCustomRichPaneEdit::InsertUnicodeTextFromStream(rtl::TStream& Stream) {
     return RunInsertion(true, [&] { return EditData().InsertUnicodeTextFromStream(Stream); });
 }
 
+bool TCustomRichPaneEdit::InsertDocStream(rtl::TStream& Stream) {
+    if (TCustomRichPaneEdit* inner = GetInplaceEditor()) return inner->InsertDocStream(Stream);
+    return RunInsertion(false, [&] { return EditData().InsertRPFStreamAtCaret(Stream); });
+}
+
+bool TCustomRichPaneEdit::InsertRTFStream(rtl::TStream& Stream) {
+    if (TCustomRichPaneEdit* inner = GetInplaceEditor()) return inner->InsertRTFStream(Stream);
+    GetRTFReadProperties(); // the document reads RTF only with the control's settings
+    return RunInsertion(false, [&] { return EditData().InsertRTFStreamAtCaret(Stream); });
+}
+
 namespace {
 
 // False when the file cannot be opened.
@@ -166,6 +180,23 @@ bool TCustomRichPaneEdit::InsertTextFile(const std::string& FileName, bool OemCh
 bool TCustomRichPaneEdit::InsertUnicodeTextFile(const std::string& FileName) {
     return WithFile(FileName,
                     [&](rtl::TStream& Stream) { return InsertUnicodeTextFromStream(Stream); });
+}
+
+bool TCustomRichPaneEdit::InsertDocFile(const std::string& FileName) {
+    return WithFile(FileName, [&](rtl::TStream& Stream) { return InsertDocStream(Stream); });
+}
+
+bool TCustomRichPaneEdit::InsertRTFFile(const std::string& FileName) {
+    TRPRTFReaderProperties& reader = GetRTFReadProperties();
+    reader.BasePath = std::filesystem::path(FileName).parent_path().string();
+    bool opened = false;
+    const bool done = WithFile(FileName, [&](rtl::TStream& Stream) {
+        opened = true;
+        return InsertRTFStream(Stream);
+    });
+    reader.BasePath.clear();
+    if (!opened) reader.ErrorCode = rtf_ec_FileOpenError;
+    return done;
 }
 
 // ---- page breaks ----

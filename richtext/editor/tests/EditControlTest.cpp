@@ -7,6 +7,7 @@
 
 #include "platform/gui/Beep.h"
 #include "platform/gui/Bitmap.h"
+#include "richtext/interchange/RPRTFBuilder.h"
 #include "richtext/model/RPBreakItem.h"
 #include "richtext/model/RPGraphicItem.h"
 #include "richtext/model/RPStyle.h"
@@ -235,6 +236,46 @@ TEST_F(EditControlTest, TextFilesAndStreams) {
     editor->SetReadOnly(true);
     EXPECT_FALSE(editor->InsertTextFile(path, false));
     EXPECT_EQ(DumpLines(Data()), "P0 'xy'\n");
+    std::remove(path);
+}
+
+TEST_F(EditControlTest, FragmentStreamsAndFilesAreOneStepAtTheCaret) {
+    Start({"XY"}, 0, 1);
+    rtl::TMemoryStream fragment;
+    ASSERT_TRUE(editor->SaveRPFToStream(fragment, false));
+
+    Start({"abcd"}, 0, 3);
+    std::string before = Rpf(*editor);
+    fragment.SetPosition(0);
+    EXPECT_TRUE(editor->InsertDocStream(fragment));
+    EXPECT_EQ(DumpLines(Data()), "P0 'abXYcd'\n");
+    EXPECT_EQ(Data().UndoList.Count(), 1);
+    EXPECT_TRUE(editor->Modified);
+    CheckUndoRedo(before, "RPF fragment");
+
+    char path[] = "/tmp/qv_edit_rtfXXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::ofstream(path, std::ios::binary) << "{\\rtf1\\ansi Hi}";
+    RPInstallRTFReader();
+    Start({"abcd"}, 0, 3);
+    before = Rpf(*editor);
+    EXPECT_TRUE(editor->InsertRTFFile(path));
+    EXPECT_NE(DumpLines(Data()).find("Hi"), std::string::npos) << DumpLines(Data());
+    EXPECT_TRUE(editor->GetRTFReadProperties().BasePath.empty());
+    CheckUndoRedo(before, "RTF file");
+
+    // A file that cannot be opened, and a refused edit, insert nothing.
+    Start({"abcd"}, 0, 3);
+    EXPECT_FALSE(editor->InsertRTFFile("/nonexistent/file.rtf"));
+    EXPECT_EQ(editor->GetRTFReadProperties().ErrorCode, 8);
+    EXPECT_FALSE(editor->InsertDocFile("/nonexistent/file.rpf"));
+    editor->SetReadOnly(true);
+    fragment.SetPosition(0);
+    EXPECT_FALSE(editor->InsertDocStream(fragment));
+    EXPECT_EQ(DumpLines(Data()), "P0 'abcd'\n");
+    EXPECT_EQ(Data().UndoList.Count(), 0);
     std::remove(path);
 }
 
