@@ -59,6 +59,20 @@ uint16_t VirtualKey(int key) {
         return VK_DELETE;
     case Qt::Key_Menu:
         return VK_APPS;
+    case Qt::Key_Pause:
+        return VK_PAUSE;
+    case Qt::Key_CapsLock:
+        return VK_CAPITAL;
+    case Qt::Key_Print:
+        return VK_SNAPSHOT;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return VK_LWIN;
+    case Qt::Key_NumLock:
+        return VK_NUMLOCK;
+    case Qt::Key_ScrollLock:
+        return VK_SCROLL;
     default:
         return 0;
     }

@@ -18,13 +18,25 @@ bool IsCaretKey(uint16_t Key) {
     return Key >= gui::VK_PRIOR && Key <= gui::VK_DOWN;
 }
 
-// Keys that neither move nor type: modifiers, locks, function keys, the
-// system and media keys.
+// Keys that neither move nor type: modifiers, locks, function keys and
+// the system keys. Keys the platform has no number for arrive as 0 and
+// are dropped before this.
 bool IsInertKey(uint16_t Key) {
-    return Key == gui::VK_SHIFT || Key == gui::VK_MENU || Key == 0x13 || Key == 0x14 ||
-           Key == gui::VK_ESCAPE || Key == 0x2C || Key == 0x5B || Key == 0x5C ||
-           Key == gui::VK_APPS || (Key >= gui::VK_F1 && Key <= gui::VK_F1 + 23) || Key == 0x90 ||
-           Key == 0x91 || (Key >= 160 && Key <= 183) || Key == 229 || Key >= 246;
+    switch (Key) {
+    case gui::VK_SHIFT:
+    case gui::VK_MENU:
+    case gui::VK_PAUSE:
+    case gui::VK_CAPITAL:
+    case gui::VK_ESCAPE:
+    case gui::VK_SNAPSHOT:
+    case gui::VK_LWIN:
+    case gui::VK_APPS:
+    case gui::VK_NUMLOCK:
+    case gui::VK_SCROLL:
+        return true;
+    default:
+        return Key >= gui::VK_F1 && Key <= gui::VK_F1 + 23;
+    }
 }
 
 bool IsHighSurrogate(char16_t C) {
