@@ -148,7 +148,8 @@ void TRPBackground::Draw(gui::TCanvas& Canvas, const gui::TRect& Rect, int32_t H
 
 void TRPBackground::DrawPart(gui::TCanvas& Canvas, const gui::TRect& PartRect,
                              const gui::TRect& AreaRect, const TRPScreenDeviceInfo& Resolution,
-                             gui::TColor Color, bool GraphicFlag) const {
+                             gui::TColor Color, bool GraphicFlag,
+                             TRPPrintedBackgroundSource* Document, int32_t BackgroundMode) const {
     const int saved = Canvas.SaveDC();
     struct Restore {
         gui::TCanvas& canvas;
@@ -170,6 +171,8 @@ void TRPBackground::DrawPart(gui::TCanvas& Canvas, const gui::TRect& PartRect,
 
     // The picture on its colour, at its screen size.
     const int32_t w = AtLeastOne(picture->GetWidth()), h = AtLeastOne(picture->GetHeight());
+    const bool seeThrough = Color == gui::clNone && RPIsGraphicTransparent(*picture);
+    const bool onPage = seeThrough && Document;
     gui::TBitmap work(w, h);
     if (Color != gui::clNone) {
         work.Canvas().Brush.Style = gui::bsSolid;
@@ -178,13 +181,20 @@ void TRPBackground::DrawPart(gui::TCanvas& Canvas, const gui::TRect& PartRect,
     }
     work.Canvas().Draw(0, 0, *picture);
     work.Canvas().ReleasePainter();
-    // A transparent picture without a colour is drawn as it is.
-    const gui::TGraphic& tile =
-        Color == gui::clNone && RPIsGraphicTransparent(*picture) ? *picture : work;
+    // A transparent picture without a colour goes on what the page shows
+    // under the place it is drawn at (part coordinates), or as it is.
+    auto laidOnPage = [&](int32_t x, int32_t y) {
+        Document->DrawBackgroundToBitmap(PartRect.Left + x, PartRect.Top + y, BackgroundMode,
+                                         Resolution, work);
+        work.Canvas().StretchDraw({0, 0, work.GetWidth(), work.GetHeight()}, *picture);
+        work.Canvas().ReleasePainter();
+    };
+    const gui::TGraphic& tile = seeThrough && !onPage ? *picture : work;
     const int32_t wd = AtLeastOne(RPScreenToDeviceX(w, Resolution));
     const int32_t hd = AtLeastOne(RPScreenToDeviceY(h, Resolution));
 
     auto put = [&](int32_t x, int32_t y) {
+        if (onPage) laidOnPage(x, y);
         if (x >= 0 && y >= 0 && x + wd <= pw && y + hd <= ph) {
             RPDrawGraphic(Canvas, x, y, GraphicFlag, tile, &Resolution, w, h);
             return;
@@ -205,10 +215,17 @@ void TRPBackground::DrawPart(gui::TCanvas& Canvas, const gui::TRect& PartRect,
     };
     const int32_t aw = AreaRect.Width(), ah = AreaRect.Height();
     switch (Style) {
-    case bsStretched:
-        RPDrawGraphic(Canvas, 0, 0, GraphicFlag, tile, &Resolution,
-                      RPDeviceToScreenX(aw, Resolution), RPDeviceToScreenY(ah, Resolution));
+    case bsStretched: {
+        const int32_t sw = RPDeviceToScreenX(aw, Resolution),
+                      sh = RPDeviceToScreenY(ah, Resolution);
+        if (onPage && sw > 0 && sh > 0) {
+            // The picture stretched over what the page shows under the area.
+            work.SetSize(sw, sh);
+            laidOnPage(0, 0);
+        }
+        RPDrawGraphic(Canvas, 0, 0, GraphicFlag, tile, &Resolution, sw, sh);
         break;
+    }
     case bsTiled:
     case bsTiledAndScrolled:
         // The grid starts at the part's corner; scrolling does not apply.

@@ -147,6 +147,20 @@ enum TBackgroundStyle {
 // The background of a view or a table cell: a colour the caller supplies
 // and an optional picture placed by Style. It paints any part of a larger
 // area; only bsTiledAndScrolled moves with the document's scrolling.
+// What lies under a background picture on a printed page. Pictures reach
+// the printer opaque, so a transparent one is first laid on a bitmap of
+// what the page shows beneath it; the printable document paints that.
+class TRPPrintedBackgroundSource {
+public:
+    virtual ~TRPPrintedBackgroundSource() = default;
+    // Fills Bitmap (screen pixels) with what the page shows under the
+    // bitmap's top-left at the device position X, Y of the canvas; with
+    // BackgroundMode not 0 the item being drawn adds its own background.
+    virtual void DrawBackgroundToBitmap(int32_t X, int32_t Y, int32_t BackgroundMode,
+                                        const TRPScreenDeviceInfo& Resolution,
+                                        gui::TBitmap& Bitmap) = 0;
+};
+
 class TRPBackground {
 public:
     // With CreateBitmap an empty bitmap is made for the picture.
@@ -185,9 +199,12 @@ public:
     // from screen to device): stretched over the area's size from the
     // part's corner, tiled from the part's corner (never scrolled), or one
     // copy placed in the area; tiles are cut at the part's edges.
-    // GraphicFlag is handed to every picture drawn.
+    // GraphicFlag is handed to every picture drawn. A transparent picture
+    // on no colour is laid on what Document paints under it (BackgroundMode
+    // handed on); without a Document it is drawn as it is.
     void DrawPart(gui::TCanvas& Canvas, const gui::TRect& PartRect, const gui::TRect& AreaRect,
-                  const TRPScreenDeviceInfo& Resolution, gui::TColor Color, bool GraphicFlag) const;
+                  const TRPScreenDeviceInfo& Resolution, gui::TColor Color, bool GraphicFlag,
+                  TRPPrintedBackgroundSource* Document = nullptr, int32_t BackgroundMode = 0) const;
 
 private:
     std::unique_ptr<gui::TGraphic> image_;

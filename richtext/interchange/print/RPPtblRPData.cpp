@@ -112,9 +112,12 @@ void TCustomPrintableRPData::DrawItem(gui::TCanvas& Canvas, int32_t DrawItemNo, 
     TRPDrawLineInfo& d = *DrawLines.GetItem(DrawItemNo);
     TCustomRPItemInfo& item = *GetItem(d.ItemNo);
     const int level = Canvas.SaveDC();
+    const int32_t outerItem = drawingItemNo_;
+    drawingItemNo_ = DrawItemNo;
     TRPFinally restore([&] {
         Canvas.RestoreDC(level);
         Canvas.Brush.Style = gui::bsClear;
+        drawingItemNo_ = outerItem;
     });
     // A part shows its slice of the item at Y: the item is drawn moved up
     // by where the slice begins, clipped to the slice (a picture for the
@@ -127,7 +130,7 @@ void TCustomPrintableRPData::DrawItem(gui::TCanvas& Canvas, int32_t DrawItemNo, 
     }
     const int32_t right = IsFullLineItem(item) ? Right : X + d.Width;
     if (auto* table = dynamic_cast<TRPTablePrintInfo*>(&d))
-        table->DrawPart(Canvas, X, Y, Part, ColorMode, Preview);
+        table->DrawPart(Canvas, X, Y, Part, ColorMode, Preview, *this);
     else if (!item.GetStyleBoolProperty(isqPrintAsBitmap, *GetRPStyle()) ||
              !PrintThroughBitmap(Canvas, d, Part, X, partY, right, Preview, Sad))
         item.Print(Canvas, X, Y, right, Preview, Sad, this, &d, Part, ColorMode);
@@ -180,6 +183,17 @@ void TCustomPrintableRPData::DrawBackgroundToBitmap(int32_t X, int32_t Y, int32_
     canvas.Brush.Style = gui::bsSolid;
     canvas.Brush.Color = RPApplyColorModeBack(color, ColorMode);
     canvas.FillRect(all);
+}
+
+void TCustomPrintableRPData::DrawBackgroundToBitmap(int32_t X, int32_t Y, int32_t BackgroundMode,
+                                                    const TRPScreenDeviceInfo& Resolution,
+                                                    gui::TBitmap& Bitmap) {
+    TRPDrawLineInfo* d = drawingItemNo_ >= 0 && drawingItemNo_ < DrawLines.Count()
+                             ? DrawLines.GetItem(drawingItemNo_)
+                             : nullptr;
+    DrawBackgroundToBitmap(X, Y, d ? GetItem(d->ItemNo)->ParaNo : -1, Bitmap, Resolution);
+    if (auto* table = dynamic_cast<TRPTablePrintInfo*>(d); table && BackgroundMode != 0)
+        table->DrawOwnBackground(Bitmap, X, Y, ColorMode);
 }
 
 void TCustomPrintableRPData::RemeasureNoteLabels(int32_t First, int32_t Last) {

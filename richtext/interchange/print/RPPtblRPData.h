@@ -26,7 +26,7 @@ struct TRPPageRange {
     int32_t StartY2 = 0;
 };
 
-class TCustomPrintableRPData : public TRPLayoutRPData {
+class TCustomPrintableRPData : public TRPLayoutRPData, public TRPPrintedBackgroundSource {
 public:
     explicit TCustomPrintableRPData(TRPStyle* Style);
 
@@ -62,6 +62,11 @@ public:
     // cell), the page's background picture, the page's colour, or white.
     void DrawBackgroundToBitmap(int32_t X, int32_t Y, int32_t ParaNo, gui::TBitmap& Bitmap,
                                 const TRPScreenDeviceInfo& Sad);
+    // The same under the item being drawn; with BackgroundMode not 0 a
+    // table being drawn adds its own background.
+    void DrawBackgroundToBitmap(int32_t X, int32_t Y, int32_t BackgroundMode,
+                                const TRPScreenDeviceInfo& Resolution,
+                                gui::TBitmap& Bitmap) override;
 
     // Measures again the footnote labels and note references among the
     // draw items First..Last, whose numbers are the page's, and realigns
@@ -86,6 +91,8 @@ private:
     bool PrintThroughBitmap(gui::TCanvas& Canvas, TRPDrawLineInfo& DrawItem, int32_t Part,
                             int32_t X, int32_t Y, int32_t Right, bool Preview,
                             const TRPScreenDeviceInfo& Sad);
+
+    int32_t drawingItemNo_ = -1; // the draw item DrawItem is drawing
 };
 
 } // namespace richtext

@@ -324,12 +324,10 @@ void TRPTablePrintInfo::CollectFootnotes(int32_t Part, TRPFootnoteRefs& Refs) co
 
 void TRPTablePrintInfo::DrawCell(gui::TCanvas& Canvas, int32_t Row, int32_t Col,
                                  const gui::TRect& Box, int32_t CellPage, TRPColorMode ColorMode,
-                                 bool Preview) {
+                                 bool Preview, TCustomPrintableRPData& Owner) {
     TCellPtblRPData& data = *GetCellData(Row, Col);
     TRPTableCellData& cell = data.Cell;
-    RPFillItemBackground(
-        Canvas, cell.Background.get(), Box, Box,
-        RPTableBackColor(cell.Color, Table.PrintOptions.Contains(rptoWhiteBackground), ColorMode));
+    PrintBackground(Canvas, cell.Background.get(), cell.Color, Box, ColorMode, Owner, 1);
     Canvas.Brush.Style = gui::bsClear;
     TRPPageRange range = data.GetWholeRange();
     int32_t shift = 0;
@@ -352,8 +350,35 @@ void TRPTablePrintInfo::DrawCell(gui::TCanvas& Canvas, int32_t Row, int32_t Col,
                    Box.Top + Scale(Table.CellVPadding) + shift, Preview);
 }
 
+void TRPTablePrintInfo::PrintBackground(gui::TCanvas& Canvas, const TRPBackground* Background,
+                                        gui::TColor Color, const gui::TRect& Box,
+                                        TRPColorMode ColorMode, TCustomPrintableRPData& Owner,
+                                        int32_t Mode) {
+    const gui::TColor color =
+        RPTableBackColor(Color, Table.PrintOptions.Contains(rptoWhiteBackground), ColorMode);
+    if (Background) {
+        Background->DrawPart(Canvas, Box, Box, sad_, color, false, &Owner, Mode);
+    } else if (color != gui::clNone) {
+        Canvas.Brush.Style = gui::bsSolid;
+        Canvas.Brush.Color = color;
+        Canvas.FillRect(Box);
+    }
+}
+
+void TRPTablePrintInfo::DrawOwnBackground(gui::TBitmap& Bitmap, int32_t X, int32_t Y,
+                                          TRPColorMode ColorMode) {
+    // The bitmap is in screen pixels: the table's box is scaled back to them.
+    const gui::TRect table = gui::Bounds(
+        RPDeviceToScreenX(frame_.Left - X, sad_), RPDeviceToScreenY(frame_.Top - Y, sad_),
+        RPDeviceToScreenX(frame_.Width(), sad_), RPDeviceToScreenY(frame_.Height(), sad_));
+    Table.DrawBackgroundForPrinting(Bitmap.Canvas(), {0, 0, Bitmap.GetWidth(), Bitmap.GetHeight()},
+                                    table, ColorMode, 1);
+    Bitmap.Canvas().ReleasePainter();
+}
+
 void TRPTablePrintInfo::DrawPart(gui::TCanvas& Canvas, int32_t X, int32_t Y, int32_t Part,
-                                 TRPColorMode ColorMode, bool Preview) {
+                                 TRPColorMode ColorMode, bool Preview,
+                                 TCustomPrintableRPData& Owner) {
     if (layout_.RowStarts.Count() == 0 && Table.GetRowCount() > 0) return;
     const TRPTableItemFormattingInfo& info = layout_;
     std::vector<TRPTablePrintBand> whole;
@@ -370,7 +395,8 @@ void TRPTablePrintInfo::DrawPart(gui::TCanvas& Canvas, int32_t X, int32_t Y, int
     Table.ResolutionInfo = &sad_;
     TRPFinally restore([&] { Table.ResolutionInfo = previous; });
     const gui::TRect frame = gui::Bounds(X, Y, Width, height);
-    Table.DrawBackgroundForPrinting(Canvas, frame, frame, ColorMode, 1);
+    frame_ = frame;
+    PrintBackground(Canvas, Table.Background.get(), Table.Color, frame, ColorMode, Owner, 0);
     TRPTablePainter painter(Table, Canvas,
                             {frame.Left - 1, frame.Top - 1, frame.Right + 1, frame.Bottom + 1},
                             true, ColorMode, style_);
@@ -403,7 +429,7 @@ void TRPTablePrintInfo::DrawPart(gui::TCanvas& Canvas, int32_t X, int32_t Y, int
                         (2 * (Table.CellHPadding + Table.CellBorderWidth) + Table.CellHSpacing)));
                 const gui::TRect box =
                     gui::Bounds(X + info.ColStarts.GetItem(c), top, boxWidth, boxHeight);
-                DrawCell(Canvas, r, c, box, band.CellPage, ColorMode, Preview);
+                DrawCell(Canvas, r, c, box, band.CellPage, ColorMode, Preview, Owner);
                 painter.DrawBorder(painter.CellBorder(data->Cell, r, c, box));
             }
     painter.DrawBorder(painter.TableBorder(frame));

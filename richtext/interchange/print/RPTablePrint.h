@@ -101,9 +101,12 @@ public:
     void AssignSplitCellsPageBreak(int32_t Part, TCustomRPFormattedData& RPData, int32_t ItemNo);
 
     // Draws a part (the whole table for a Part outside the parts) with its
-    // top-left at X, Y.
+    // top-left at X, Y for Owner, the document the table is printed in.
     void DrawPart(gui::TCanvas& Canvas, int32_t X, int32_t Y, int32_t Part, TRPColorMode ColorMode,
-                  bool Preview);
+                  bool Preview, TCustomPrintableRPData& Owner);
+    // Paints the table's background (screen pixels) into Bitmap, whose
+    // top-left lies at the device position X, Y of the part being drawn.
+    void DrawOwnBackground(gui::TBitmap& Bitmap, int32_t X, int32_t Y, TRPColorMode ColorMode);
 
 private:
     int32_t Scale(int32_t Value) const { return RPScreenToDeviceY(Value, sad_); }
@@ -117,12 +120,20 @@ private:
     bool PaginateRow(int32_t Row, int32_t Page, int32_t Room, int32_t& Height);
     std::unique_ptr<TRPTablePrintPart> BuildPart(int32_t Row, int32_t CellPage, int32_t Room);
     void DrawCell(gui::TCanvas& Canvas, int32_t Row, int32_t Col, const gui::TRect& Box,
-                  int32_t CellPage, TRPColorMode ColorMode, bool Preview);
+                  int32_t CellPage, TRPColorMode ColorMode, bool Preview,
+                  TCustomPrintableRPData& Owner);
+    // A table's or cell's colour and picture over Box, the picture scaled
+    // to the device; a transparent one on no colour shows what Owner
+    // paints under it (Mode 1: the table's own background too).
+    void PrintBackground(gui::TCanvas& Canvas, const TRPBackground* Background, gui::TColor Color,
+                         const gui::TRect& Box, TRPColorMode ColorMode,
+                         TCustomPrintableRPData& Owner, int32_t Mode);
 
     TRPStyle* style_;
     TCustomPrintableRPData* page_;
     TRPScreenDeviceInfo sad_;
     TRPTableItemFormattingInfo layout_;
+    gui::TRect frame_; // the part being drawn, in the canvas's device pixels
     std::vector<std::unique_ptr<TCellPtblRPData>> cells_; // row * columns + column
     bool canSplit_ = false;
 };

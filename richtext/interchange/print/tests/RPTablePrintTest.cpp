@@ -5,10 +5,13 @@
 // is printed exactly once (read back from the PDF).
 #include "PrintTestSupport.h"
 
+#include "platform/gui/PngImage.h"
 #include "richtext/interchange/print/RPTablePrint.h"
+#include "richtext/table/RPTableBackground.h"
 #include "richtext/table/RPTableCell.h"
 #include "richtext/table/RPTableItem.h"
 
+#include <QBuffer>
 #include <cstdio>
 
 using namespace richtext;
@@ -249,6 +252,82 @@ TEST_F(TablePrint, FootnotesInCellsGoToThePageTheirRowIsPrintedOn) {
     }
     EXPECT_EQ(early, 1);
     EXPECT_EQ(late, 1);
+}
+
+TEST_F(TablePrint, BackgroundPicturesAreScaledToThePrinterAndShowWhatLiesUnderTheirHoles) {
+    printer.SetResolution(288); // three device pixels to a screen pixel
+    gui::TBitmap page(4, 4);
+    page.Canvas().Brush.Color = gui::clBlue;
+    page.Canvas().FillRect({0, 0, 4, 4});
+    page.Canvas().ReleasePainter();
+    pane->SetBackgroundBitmap(&page);
+    pane->SetBackgroundStyle(bsTiled);
+    gui::TBitmap halves(8, 8); // yellow left half, blue right half
+    halves.Canvas().Brush.Color = gui::clBlue;
+    halves.Canvas().FillRect({0, 0, 8, 8});
+    halves.Canvas().Brush.Color = gui::clYellow;
+    halves.Canvas().FillRect({0, 0, 4, 8});
+    halves.Canvas().ReleasePainter();
+    gui::TPngImage hole; // green above, transparent below
+    {
+        QImage clear(6, 6, QImage::Format_ARGB32);
+        clear.fill(Qt::transparent);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 6; ++x)
+                clear.setPixelColor(x, y, Qt::green);
+        QByteArray png;
+        QBuffer buffer(&png);
+        clear.save(&buffer, "PNG");
+        rtl::TMemoryStream bytes;
+        bytes.WriteBuffer(png.constData(), png.size());
+        bytes.SetPosition(0);
+        hole.LoadFromStream(bytes);
+    }
+
+    // A red table: a tiled cell and a cell with a hole; then a table of no
+    // colour whose own picture is a hole over the page's blue.
+    TRPTableItemInfo& red = AddTable(1, 2, 0);
+    red.Color = gui::clRed;
+    red.PrintOptions.Exclude(rptoWhiteBackground);
+    for (TRPTableItemInfo* table : {&red, &AddTable(1, 1, 0)})
+        for (int32_t c = 0; c < table->GetColCount(); ++c)
+            SetCell(*table, 0, c, {"", "", ""});
+    TRPTableCellData& tiled = *red.GetCell(0, 0);
+    RPAssignBackgroundImage(tiled.Background, &halves);
+    RPSetBackgroundStyle(tiled.Background, rpbsTiled);
+    RPAssignBackgroundImage(red.GetCell(0, 1)->Background, &hole);
+    RPSetBackgroundStyle(red.GetCell(0, 1)->Background, rpbsStretched);
+    TRPTableItemInfo& clear = *static_cast<TRPTableItemInfo*>(pane->GetItem(1));
+    clear.Color = gui::clNone;
+    RPAssignBackgroundImage(clear.Background, &hole);
+    RPSetBackgroundStyle(clear.Background, rpbsStretched);
+    Format();
+    SavePages("table-backgrounds");
+    const QImage image = Render(1);
+
+    std::vector<TRPTablePrintInfo*> printed;
+    for (int32_t i = 0; i < Data().DrawLines.Count(); ++i)
+        if (auto* info = dynamic_cast<TRPTablePrintInfo*>(Data().DrawLines.GetItem(i)))
+            printed.push_back(info);
+    ASSERT_EQ(printed.size(), 2u);
+    // A pixel near the top (or the bottom) of a cell.
+    auto cellPixel = [&](TRPTablePrintInfo& table, int32_t col, int32_t dx, bool low = false) {
+        const int32_t left =
+            Data().PageLeft + table.Left + table.GetLayout().ColStarts.GetItem(col);
+        const int32_t top = Data().PageTop + table.Top + table.GetLayout().RowStarts.GetItem(0);
+        return image.pixelColor(left + dx,
+                                low ? Data().PageTop + table.Top + table.Height - 12 : top + 6);
+    };
+    // The tile's 4-pixel halves are 12 device pixels wide.
+    EXPECT_EQ(cellPixel(*printed[0], 0, 5), QColor(Qt::yellow));
+    EXPECT_EQ(cellPixel(*printed[0], 0, 17), QColor(Qt::blue));
+    EXPECT_EQ(cellPixel(*printed[0], 0, 29), QColor(Qt::yellow));
+    // The pictures' green, and through their holes the table's red, then
+    // the page's blue.
+    EXPECT_EQ(cellPixel(*printed[0], 1, 9), QColor(Qt::green));
+    EXPECT_EQ(cellPixel(*printed[0], 1, 9, true), QColor(Qt::red));
+    EXPECT_EQ(cellPixel(*printed[1], 0, 9), QColor(Qt::green));
+    EXPECT_EQ(cellPixel(*printed[1], 0, 9, true), QColor(Qt::blue));
 }
 
 } // namespace
