@@ -167,6 +167,8 @@ void TRPEditRPData::ResizeItem(int32_t ItemIndex, int32_t NewWidth, int32_t NewH
         ReformatItemAfterChange(ItemIndex, oldWidth);
     });
     DoEditorChange(true);
+    if (editor && editor->GetRootEditor().OnItemResize)
+        editor->GetRootEditor().OnItemResize(editor->GetRootEditor(), *this, -1, -1, ItemIndex);
 }
 
 } // namespace richtext
