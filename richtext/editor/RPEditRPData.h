@@ -98,7 +98,7 @@ public:
     void GetSelEndDrawPos(int32_t& DrawItemNo, int32_t& Offs) override;
     void ResetPartialSelection(TCustomRPItemInfo* Keep) override;
     // A search that does not start at an end goes on from the caret
-    // (RPEditSearchStart.cpp).
+    // (RPEditSelection.cpp).
     void GetSearchStart(bool Down, bool FromStart, int32_t& ItemNo, int32_t& Offs) override;
     // The current styles follow the renumbered sheet and are announced
     // again.
@@ -354,6 +354,8 @@ public:
     void MouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X, int32_t Y) override;
     // A click that selected nothing on a resizable item selects the item.
     void AdjustMouseUpSelection() override;
+    // The caret goes to the selection's moving end (off a list marker),
+    // scrolled into view when Moved; the handles follow (RPEditSelection.cpp).
     void AfterSelectionChange(bool Moved) override;
 
     // ---- deleting and breaking at the caret ----

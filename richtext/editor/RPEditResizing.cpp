@@ -42,11 +42,6 @@ void TRPEditRPData::UpdateResizerIfMoved() {
         UpdateResizer();
 }
 
-void TRPEditRPData::AfterSelectionChange(bool Moved) {
-    TRichPaneRPData::AfterSelectionChange(Moved);
-    UpdateResizer();
-}
-
 void TRPEditRPData::PaintHook(gui::TCanvas& Canvas, int32_t XShift, int32_t YShift,
                               int32_t FirstDrawItem, int32_t LastDrawItem) {
     TRichPaneRPData::PaintHook(Canvas, XShift, YShift, FirstDrawItem, LastDrawItem);

@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QTest>
 
 using namespace richtext;
 using namespace richtext::testing;
@@ -20,13 +21,6 @@ namespace {
 
 class EditControlServicesTest : public EditorTest {
 protected:
-    void Start(std::initializer_list<const char*> Paragraphs, int32_t ItemNo, int32_t Offset) {
-        editor->Clear();
-        for (const char* p : Paragraphs)
-            Data().AddText(p, 0, 0);
-        editor->FormatDocument();
-        Data().SetCaretAtItem(ItemNo, Offset);
-    }
     std::string Selection() {
         int32_t a = 0, ao = 0, b = 0, bo = 0;
         editor->GetSelectionBounds(a, ao, b, bo, false);
@@ -186,6 +180,26 @@ TEST_F(EditControlServicesTest, CurrentStylesAreRenumberedWhenUnusedStylesGo) {
     EXPECT_EQ(editor->GetCurTextStyleNo(), 1);
     EXPECT_TRUE(styles.GetItem(1)->Jump);
     EXPECT_EQ(announced, 1);
+}
+
+TEST_F(EditControlServicesTest, TheCaretFollowsTheSelectionsMovingEnd) {
+    Start({"abc def", "ghi"}, 0, 1);
+    editor->SetSelectionBounds(0, 2, 0, 5);
+    EXPECT_EQ(editor->GetCaretItemNo(), 0);
+    EXPECT_EQ(editor->GetCaretOffset(), 5);
+    // Shift+Right goes on from there.
+    QTest::keyClick(editor->ClientWidget(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(editor->GetSelText(), "bc d");
+    Data().SelectRangeInItem(1, 1, 2, true);
+    EXPECT_EQ(editor->GetCaretItemNo(), 1);
+    EXPECT_EQ(editor->GetCaretOffset(), 1);
+    // A click puts the caret where it points.
+    int32_t left = 0, top = 0;
+    ASSERT_TRUE(editor->GetItemCoords(1, left, top));
+    QTest::mouseClick(editor->ClientWidget(), Qt::LeftButton, {}, QPoint(left + 1, top + 5));
+    EXPECT_EQ(editor->GetCaretItemNo(), 1);
+    EXPECT_EQ(editor->GetCaretOffset(), 1);
+    EXPECT_FALSE(editor->SelectionExists());
 }
 
 } // namespace
