@@ -1,10 +1,15 @@
 // The keyboard's language from the input method's locale (the system's
-// locale when there is no GUI application).
+// locale when there is no GUI application), and the watches told of its
+// changes through the input method's locale signal.
 #include "platform/gui/KeyboardLanguage.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QLocale>
+#include <QPointer>
+
+#include <algorithm>
+#include <vector>
 
 namespace gui {
 
@@ -45,7 +50,42 @@ uint16_t LanguageIdOf(const QLocale& locale) {
         return 0;
     }
 }
+std::vector<TKeyboardLanguageWatch*>& Watches() {
+    static std::vector<TKeyboardLanguageWatch*> watches;
+    return watches;
+}
+
+// The input method of a GUI application is connected once (again when a
+// new application brings a new one).
+void ConnectInputMethod() {
+    static QPointer<QInputMethod> connected;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    QInputMethod* input = QGuiApplication::inputMethod();
+    if (!input || connected == input) return;
+    connected = input;
+    QObject::connect(input, &QInputMethod::localeChanged, input,
+                     [] { AnnounceKeyboardLanguage(KeyboardLanguageId()); });
+}
 } // namespace
+
+TKeyboardLanguageWatch::TKeyboardLanguageWatch(std::function<void(uint16_t)> Handler)
+    : handler_(std::move(Handler)) {
+    ConnectInputMethod();
+    Watches().push_back(this);
+}
+
+TKeyboardLanguageWatch::~TKeyboardLanguageWatch() {
+    std::erase(Watches(), this);
+}
+
+void AnnounceKeyboardLanguage(uint16_t LanguageId) {
+    // A handler may end watches (its own among them): each is looked up
+    // again before it is called.
+    const std::vector<TKeyboardLanguageWatch*> snapshot = Watches();
+    for (TKeyboardLanguageWatch* watch : snapshot)
+        if (std::find(Watches().begin(), Watches().end(), watch) != Watches().end())
+            watch->handler_(LanguageId);
+}
 
 uint16_t KeyboardLanguageId() {
     QInputMethod* input = qobject_cast<QGuiApplication*>(QCoreApplication::instance())

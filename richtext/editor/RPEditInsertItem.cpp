@@ -6,7 +6,11 @@
 // the least reformatting that is right and the caret after (or before) it.
 #include "richtext/editor/RPEditRPData.h"
 
+#include "richtext/editor/RichPaneEdit.h"
 #include "richtext/model/RPItem.h"
+#include "richtext/model/RPMarker.h"
+#include "richtext/model/RPSeqItem.h"
+#include "richtext/model/RPStyle.h"
 #include "richtext/model/RPUni.h"
 
 namespace richtext {
@@ -25,7 +29,8 @@ bool HoldsPersistentCheckpoint(const TCustomRPItemInfo& Item) {
 
 bool TRPEditRPData::InsertItemAtCaretCore(std::unique_ptr<TCustomRPItemInfo>& Item,
                                           std::string Text, bool TakeNeighbourTag, int32_t& Index,
-                                          int32_t& ItemDelta, bool& WidthChanged) {
+                                          int32_t& ItemDelta, bool& WidthChanged,
+                                          bool CallItemTextEdit) {
     ItemDelta = 1;
     WidthChanged = false;
     Index = -1;
@@ -100,6 +105,7 @@ bool TRPEditRPData::InsertItemAtCaretCore(std::unique_ptr<TCustomRPItemInfo>& It
         if (markerNeedsText) {
             Index = n + 1;
         } else {
+            if (marker) ContinuePreviousList(static_cast<TRPMarkerItemInfo&>(item), n);
             if (marker && afterMarker) {
                 // A marker over the empty item of a list item replaces the
                 // marker there.
@@ -155,16 +161,19 @@ bool TRPEditRPData::InsertItemAtCaretCore(std::unique_ptr<TCustomRPItemInfo>& It
             requestedPara = -1;
             ++ItemDelta;
             RestartLiveSpelling(n, position, true);
+            const std::string oldText = text;
             const std::string tail = RPCopyChars(text, position, length - position + 1, options);
             UndoableDeleteSubstring(n, position, length - position + 1);
             std::unique_ptr<TCustomRPItemInfo> second = CreateSplitTextItem(at);
             second->SetContinuesPrevItem(true);
             second->SetBR(false);
             second->SetPageBreakBefore(false);
+            if (CallItemTextEdit) FireItemTextEdit(n, oldText);
             if (TakeNeighbourTag && (item.Tag == TRPTag{}) && item.StyleNo == second->StyleNo)
                 item.Tag = second->Tag;
             UndoableInsertItem(n + 1, tail, std::move(second), false, changed);
             collect();
+            if (CallItemTextEdit) FireItemTextEdit(n + 1, oldText);
             Index = n + 1;
         }
     }
@@ -197,15 +206,17 @@ bool TRPEditRPData::InsertItemAtCaretCore(std::unique_ptr<TCustomRPItemInfo>& It
 }
 
 bool TRPEditRPData::InsertItemAtCaret(std::unique_ptr<TCustomRPItemInfo>& Item, std::string Text,
-                                      bool TakeNeighbourTag, bool CaretBefore) {
+                                      bool TakeNeighbourTag, bool CaretBefore,
+                                      bool CallItemTextEdit) {
     if (Item->StyleNo != rpsBreak && !HoldsPersistentCheckpoint(*Item))
         Item->ParaNo = CurParaStyleNo;
     int32_t index = -1, delta = 0;
     bool widthChanged = false;
     const int32_t first = CharPositions.front().DrawItemIndex;
     const int32_t last = CharPositions.back().DrawItemIndex;
-    if (PartiallySelectedItem || !InsertItemAtCaretCore(Item, std::move(Text), TakeNeighbourTag,
-                                                        index, delta, widthChanged)) {
+    if (PartiallySelectedItem ||
+        !InsertItemAtCaretCore(Item, std::move(Text), TakeNeighbourTag, index, delta, widthChanged,
+                               CallItemTextEdit)) {
         Item.reset();
         Beep();
         return false;
@@ -213,6 +224,10 @@ bool TRPEditRPData::InsertItemAtCaret(std::unique_ptr<TCustomRPItemInfo>& Item, 
     if (index < 0) return true; // a list marker dropped
     if (!widthChanged && GetItemMinWidth(index) <= LayoutWidth && !LayoutWidthOutdated()) {
         FormatParasAroundDrawItems(first, last, delta, true);
+        // The numbers after a new sequence item or list marker move.
+        if (dynamic_cast<TRPSeqItemInfo*>(GetItem(index)) ||
+            dynamic_cast<TRPMarkerItemInfo*>(GetItem(index)))
+            RenumberListsOfRange(index, index);
     } else {
         Format(false);
         InvalidateControl();
@@ -225,6 +240,31 @@ bool TRPEditRPData::InsertItemAtCaret(std::unique_ptr<TCustomRPItemInfo>& Item, 
         offset = text ? RPTextLength(GetRawItemText(index), GetItemOptions(index)) + 1 : 1;
     PlaceCaretAtItem(index, offset, false);
     return true;
+}
+
+void TRPEditRPData::FireItemTextEdit(int32_t ItemNo, const std::string& OldText) {
+    TCustomRichPaneEdit* editor = Editor();
+    if (!editor || !editor->OnItemTextEdit) return;
+    TRPTag tag = GetItem(ItemNo)->Tag;
+    int32_t style = GetItemStyle(ItemNo);
+    editor->OnItemTextEdit(*editor, OldText, *this, ItemNo, tag, style);
+    if (tag != GetItem(ItemNo)->Tag) UndoableSetTag(ItemNo, tag);
+    if (style != GetItemStyle(ItemNo) && style >= 0 &&
+        style < GetRPStyle()->GetTextStyles().Count())
+        UndoableSetStyleNo(ItemNo, style);
+}
+
+void TRPEditRPData::ContinuePreviousList(TRPMarkerItemInfo& Marker, int32_t ItemNo) {
+    const TRPListInfos& lists = GetRPStyle()->GetListStyles();
+    if (Marker.ListNo < 0 || Marker.ListNo >= lists.Count() ||
+        !lists.GetItem(Marker.ListNo)->HasNumbering())
+        return;
+    const int32_t paraStart = GetFirstParaItem(ItemNo);
+    if (paraStart <= 0) return;
+    auto* previous = dynamic_cast<TRPMarkerItemInfo*>(GetItem(GetFirstParaItem(paraStart - 1)));
+    if (!previous || previous->ListNo < 0 || previous->ListNo >= lists.Count()) return;
+    if (lists.GetItem(previous->ListNo)->Levels.IsEqual(lists.GetItem(Marker.ListNo)->Levels))
+        Marker.ListNo = previous->ListNo;
 }
 
 } // namespace richtext

@@ -27,6 +27,7 @@ class TBitmap;
 namespace richtext {
 
 class TCustomRichPaneEdit;
+class TRPMarkerItemInfo;
 class TRPUndoInsertItemsInfo;
 class TRPUndoModifyItemIntProperty;
 class TRPUndoModifyItemStrProperty;
@@ -96,6 +97,12 @@ public:
                                 int32_t& EndOffset, bool Normalize) const override;
     void GetSelEndDrawPos(int32_t& DrawItemNo, int32_t& Offs) override;
     void ResetPartialSelection(TCustomRPItemInfo* Keep) override;
+    // A search that does not start at an end goes on from the caret
+    // (RPEditSelection.cpp).
+    void GetSearchStart(bool Down, bool FromStart, int32_t& ItemNo, int32_t& Offs) override;
+    // The current styles follow the renumbered sheet and are announced
+    // again.
+    void AfterDeleteStyles(const TRPDeleteUnusedStylesData& Data) override;
 
     // ---- undo groups ----
     TRPUndoList* GetActiveUndoList();
@@ -253,11 +260,19 @@ public:
     // ---- inserting an item at the caret (RPEditInsertItem.cpp) ----
     // False (after a beep, the item freed) when refused; a list marker
     // offered where it cannot go is dropped (Item nil) with True.
+    // CallItemTextEdit: OnItemTextEdit sees both halves of a split text
+    // item (with the text before the split), its answer recorded.
     bool InsertItemAtCaret(std::unique_ptr<TCustomRPItemInfo>& Item, std::string Text,
-                           bool TakeNeighbourTag, bool CaretBefore);
+                           bool TakeNeighbourTag, bool CaretBefore, bool CallItemTextEdit = true);
     bool InsertItemAtCaretCore(std::unique_ptr<TCustomRPItemInfo>& Item, std::string Text,
                                bool TakeNeighbourTag, int32_t& Index, int32_t& ItemDelta,
-                               bool& WidthChanged);
+                               bool& WidthChanged, bool CallItemTextEdit = false);
+    // The editor's OnItemTextEdit for item ItemNo, whose text was OldText;
+    // the tag and style it asks for are set with undo.
+    void FireItemTextEdit(int32_t ItemNo, const std::string& OldText);
+    // A numbered marker put in the paragraph of ItemNo goes on with the
+    // list of the previous paragraph's marker when their levels are equal.
+    void ContinuePreviousList(TRPMarkerItemInfo& Marker, int32_t ItemNo);
 
     // ---- caret movement keys (RPEditCaretKeys.cpp); True: at the edge ----
     bool CaretLeft(bool Shift, bool Ctrl);
@@ -339,6 +354,8 @@ public:
     void MouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X, int32_t Y) override;
     // A click that selected nothing on a resizable item selects the item.
     void AdjustMouseUpSelection() override;
+    // The caret goes to the selection's moving end (off a list marker),
+    // scrolled into view when Moved; the handles follow (RPEditSelection.cpp).
     void AfterSelectionChange(bool Moved) override;
 
     // ---- deleting and breaking at the caret ----

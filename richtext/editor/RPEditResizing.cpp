@@ -42,11 +42,6 @@ void TRPEditRPData::UpdateResizerIfMoved() {
         UpdateResizer();
 }
 
-void TRPEditRPData::AfterSelectionChange(bool Moved) {
-    TRichPaneRPData::AfterSelectionChange(Moved);
-    UpdateResizer();
-}
-
 void TRPEditRPData::PaintHook(gui::TCanvas& Canvas, int32_t XShift, int32_t YShift,
                               int32_t FirstDrawItem, int32_t LastDrawItem) {
     TRichPaneRPData::PaintHook(Canvas, XShift, YShift, FirstDrawItem, LastDrawItem);
@@ -167,6 +162,8 @@ void TRPEditRPData::ResizeItem(int32_t ItemIndex, int32_t NewWidth, int32_t NewH
         ReformatItemAfterChange(ItemIndex, oldWidth);
     });
     DoEditorChange(true);
+    if (editor && editor->GetRootEditor().OnItemResize)
+        editor->GetRootEditor().OnItemResize(editor->GetRootEditor(), *this, -1, -1, ItemIndex);
 }
 
 } // namespace richtext

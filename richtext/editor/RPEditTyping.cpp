@@ -247,7 +247,7 @@ void TRPEditRPData::InsertUnicodeText(std::u16string_view Text, bool CaretBefore
         item->ParaNo = CurParaStyleNo;
         if (first < 0) {
             int32_t delta = 0;
-            if (!InsertItemAtCaretCore(item, std::move(raw), true, index, delta, changed)) {
+            if (!InsertItemAtCaretCore(item, std::move(raw), true, index, delta, changed, true)) {
                 Beep();
                 return;
             }
@@ -256,6 +256,14 @@ void TRPEditRPData::InsertUnicodeText(std::u16string_view Text, bool CaretBefore
             ++index;
             item->SetContinuesPrevItem(!piece.NewParagraph);
             item->SetPageBreakBefore(piece.PageBreak);
+            // A new paragraph of a list item stays in the list.
+            if (piece.NewParagraph && DuplicateListMarker(first, index, changed, true)) {
+                widthChanged = widthChanged || changed;
+                if (piece.PageBreak) UndoableSetPageBreak(index, true);
+                ++index;
+                item->SetContinuesPrevItem(true);
+                item->SetPageBreakBefore(false);
+            }
             UndoableInsertItem(index, std::move(raw), std::move(item), false, changed);
         }
         widthChanged = widthChanged || changed;
@@ -272,14 +280,22 @@ void TRPEditRPData::InsertUnicodeText(std::u16string_view Text, bool CaretBefore
     int32_t caretItem = CaretBefore ? first : last;
     int32_t caretOffset = CaretBefore ? (GetItemStyle(first) < 0 ? 0 : 1)
                                       : (GetItemStyle(last) < 0 ? 1 : length(last) + 1);
+    int32_t lastJoined = last;
     if (joinable(last)) {
+        const std::string oldText = GetRawItemText(last + 1);
         UndoableJoinItems(last, changed);
         widthChanged = widthChanged || changed;
+        FireItemTextEdit(last, oldText);
     }
+    int32_t firstJoined = first;
     if (joinable(first - 1)) {
         const int32_t before = length(first - 1);
+        const std::string oldText = GetRawItemText(first - 1);
         UndoableJoinItems(first - 1, changed);
         widthChanged = widthChanged || changed;
+        FireItemTextEdit(first - 1, oldText);
+        firstJoined = first - 1;
+        --lastJoined;
         if (caretItem == first) {
             caretItem = first - 1;
             caretOffset += before;
@@ -290,6 +306,7 @@ void TRPEditRPData::InsertUnicodeText(std::u16string_view Text, bool CaretBefore
     // Whether the widest line moved is decided against a full layout.
     (void)widthChanged;
     ReformatAfterEdit(true, firstPara, lastPara, GetItemCount() - countBefore);
+    RenumberListsOfRange(firstJoined, lastJoined);
     PlaceCaretAtItem(caretItem, caretOffset, false);
     RestartLiveSpelling(caretItem, 1, true);
 }

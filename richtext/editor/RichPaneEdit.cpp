@@ -25,6 +25,8 @@ TCustomRichPaneEdit::TCustomRichPaneEdit(const TRPDataFactory& MakeData)
         static_cast<uint16_t>((Flags | rpdfEditor) & ~(rpdfBuildJumps | rpdfUseExternalLeading));
     // Navigation keys move the caret instead of scrolling the view.
     KeyboardScroll = false;
+    languageWatch_ = std::make_unique<gui::TKeyboardLanguageWatch>(
+        [this](uint16_t LanguageId) { InputLanguageChanged(LanguageId); });
 }
 
 TCustomRichPaneEdit::~TCustomRichPaneEdit() {

@@ -7,6 +7,7 @@
 // RichPaneEditOps.cpp the editing API.
 #pragma once
 
+#include "platform/gui/KeyboardLanguage.h"
 #include "platform/rtl/BitSet.h"
 #include "richtext/editor/RPUndoList.h"
 #include "richtext/view/RichPane.h"
@@ -44,6 +45,8 @@ using TRPItemTextEditEvent =
 using TRPDrawCustomCaretEvent =
     std::function<void(TCustomRichPaneEdit&, gui::TCanvas&, const gui::TRect&)>;
 using TRPMeasureCustomCaretEvent = std::function<void(TCustomRichPaneEdit&, gui::TRect&)>;
+using TRPItemResizeEvent = std::function<void(TCustomRichPaneEdit&, TCustomRPFormattedData& RPData,
+                                              int32_t ItemNo, int32_t Val1, int32_t Val2)>;
 
 // The view flag that marks an editor's document.
 constexpr uint16_t rpdfEditor = 0x0080;
@@ -73,6 +76,8 @@ public:
     TRPItemTextEditEvent OnItemTextEdit;
     TRPDrawCustomCaretEvent OnDrawCustomCaret;
     TRPMeasureCustomCaretEvent OnMeasureCustomCaret;
+    // Raised on the root editor after an item was resized by its handles.
+    TRPItemResizeEvent OnItemResize;
     // The conversion the style operations ask for each style they change:
     // (editor, old style, paragraph style, user data, applied to text, new
     // style in and out, whole paragraphs).
@@ -132,6 +137,27 @@ public:
     void DoCaretMove();
     int32_t GetCaretItemNo() const;
     int32_t GetCaretOffset() const;
+
+    // ---- the control among nested editors (RichPaneEditControl.cpp) ----
+    // An editor navigates no embedded controls with Tab: any value but
+    // rptnNone raises ERichPaneError "Not supported in editor".
+    void SetTabNavigation(TRPTabNavigationType Value) override;
+    // ReadOnly alone, without the hyperlink and caret updates.
+    void SetReadOnlyFlag(bool Value) { readOnly_ = Value; }
+    // The view's events, and from an editor its editing events (not
+    // OnChange, OnChanging or OnCaretGetOut).
+    void AssignEditorEvents(const TCustomRichPane& Source);
+    // Repaints the root editor and every nested in-place editor at once,
+    // their other child controls shown again over the new background.
+    void RefreshAllEditors();
+    // Whether the caret item of this editor, or more deeply of a nested
+    // in-place editor with a caret, is of ItemClass; the deepest wins.
+    bool GetCurrentItemOfClass(rtl::TPersistentClass ItemClass, TCustomRichPaneEdit*& Editor,
+                               TCustomRPItemInfo*& Item);
+    // With rpoAutoSwitchLang and a one-byte current style, the keyboard's
+    // new language makes current a style like it in that language's
+    // character set (appended when the sheet has none).
+    void InputLanguageChanged(uint16_t LanguageId);
 
     // ---- the editing API (RichPaneEditOps.cpp); refusals answer False ----
     bool BeginInsertItem();
@@ -266,6 +292,7 @@ private:
     void UndoOrRedo(bool Redo);
     // The current key's characters were typed by its key-down handling.
     bool keyTyped_ = false;
+    std::unique_ptr<gui::TKeyboardLanguageWatch> languageWatch_;
     bool readOnly_ = false;
     bool destroying_ = false;
 };

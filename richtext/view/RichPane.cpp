@@ -131,6 +131,25 @@ void TCustomRichPane::SetBiDiMode(TRPBiDiMode Value) {
     if (!(rpData_->State & rpstFormatLocked)) FormatDocument();
 }
 
+void TCustomRichPane::AssignEvents(const TCustomRichPane& Source) {
+    OnURLNeeded = Source.OnURLNeeded;
+    OnSelect = Source.OnSelect;
+    OnRPRightClick = Source.OnRPRightClick;
+    OnRPDblClick = Source.OnRPDblClick;
+    OnJump = Source.OnJump;
+    OnRPMouseMove = Source.OnRPMouseMove;
+    OnCopy = Source.OnCopy;
+    OnRPMouseDown = Source.OnRPMouseDown;
+    OnRPMouseUp = Source.OnRPMouseUp;
+    OnControlAction = Source.OnControlAction;
+    OnClick = Source.OnClick;
+    OnKeyDown = Source.OnKeyDown;
+    OnKeyUp = Source.OnKeyUp;
+    OnKeyPress = Source.OnKeyPress;
+    OnDblClick = Source.OnDblClick;
+    rpData_->InvalidateNotifier = Source.rpData_->InvalidateNotifier;
+}
+
 TRPLayoutInfo TCustomRichPane::GetLayoutInfo() const {
     TRPLayoutInfo info;
     info.LeftMargin = LeftMargin;

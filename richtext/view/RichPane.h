@@ -98,7 +98,7 @@ public:
     // Color, else the style sheet's colour, else the window colour.
     gui::TColor GetColor() const;
     TRPTabNavigationType GetTabNavigation() const { return rpData_->TabNavigation; }
-    void SetTabNavigation(TRPTabNavigationType Value) { rpData_->TabNavigation = Value; }
+    virtual void SetTabNavigation(TRPTabNavigationType Value) { rpData_->TabNavigation = Value; }
     bool GetAllowSelection() const { return Options.Contains(rpoAllowSelection); }
 
     // ---- formatting ----
@@ -113,6 +113,9 @@ public:
     void SetVScrollStep(int32_t Value) override;
     void SetBiDiMode(TRPBiDiMode Value) override;
     TRPLayoutInfo GetLayoutInfo() const;
+    // Takes over Source's event handlers (the in-place cell editor's way
+    // of answering as its table's view does).
+    void AssignEvents(const TCustomRichPane& Source);
     virtual void ApplyLayoutInfo(const TRPLayoutInfo& Info);
 
     // ---- content ----

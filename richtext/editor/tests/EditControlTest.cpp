@@ -33,15 +33,6 @@ protected:
     }
     void TearDown() override { gui::SetDefaultBeepHandler(nullptr); }
 
-    // A document of paragraphs of style 0, the caret at (ItemNo, Offset).
-    void Start(std::initializer_list<const char*> Paragraphs, int32_t ItemNo, int32_t Offset) {
-        editor->Clear();
-        for (const char* p : Paragraphs)
-            Data().AddText(p, 0, 0);
-        editor->FormatDocument();
-        Data().SetCaretAtItem(ItemNo, Offset);
-        editor->Modified = false;
-    }
     std::string Caret() {
         return std::to_string(editor->GetCaretItemNo()) + ":" +
                std::to_string(editor->GetCaretOffset());

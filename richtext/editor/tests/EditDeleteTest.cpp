@@ -419,7 +419,8 @@ TEST_F(EditDeleteTest, DeletingEverythingLeavesOneEmptyItem) {
     const std::string before = Rpf(*editor);
     Data().SelectAll();
     ASSERT_TRUE(Data().DeleteSelection());
-    EXPECT_EQ(Dump(Data()), "P''p1");
+    // The caret went to the selection's end: its style is the current one.
+    EXPECT_EQ(Dump(Data()), "P''s1p1");
     CheckLayout("after");
     Data().UndoList.Undo(Data());
     EXPECT_EQ(Rpf(*editor), before);

@@ -238,4 +238,35 @@ TEST_F(EditListsTest, RandomOperationsKeepLayoutAndUndoRedo) {
     }
 }
 
+TEST_F(EditListsTest, InsertedTextAndMarkersStayInTheirLists) {
+    // The new paragraphs of text typed into a list item become items too,
+    // and the numbers after them (the ninth item turning tenth, wider)
+    // are laid out again, also by Undo and Redo.
+    Fill(std::vector<std::pair<int32_t, int32_t>>(9, {1, 0}));
+    Data().SetCaretAtItem(TextOf(0), 3);
+    std::string before = Rpf(*editor);
+    ASSERT_TRUE(editor->InsertText("x\ry", false));
+    EXPECT_EQ(Paragraphs(),
+              "1.0:1. 1.0:2. 1.0:3. 1.0:4. 1.0:5. 1.0:6. 1.0:7. 1.0:8. 1.0:9. 1.0:10.");
+    EXPECT_EQ(Data().GetRawItemText(1), "p0x");
+    EXPECT_EQ(Data().GetRawItemText(3), "y");
+    CheckUndoRedo(before, "text in a list");
+
+    // A numbered marker put into an empty paragraph goes on with the list
+    // before it when the lists are equal in their levels.
+    editor->Clear();
+    Data().AddText("p0", 0, 0);
+    Data().SetItemListInfo(0, 1, false, 0, 0, 0);
+    Data().AddText("", 0, 0);
+    Data().AddText("p2", 0, 0);
+    Data().SetItemListInfo(3, 1, false, 0, 0, 0);
+    editor->FormatDocument();
+    EXPECT_EQ(Paragraphs(), "1.0:1. - 1.0:2.");
+    Data().SetCaretAtItem(2, 1);
+    before = Rpf(*editor);
+    ASSERT_TRUE(editor->InsertItem("", TRPMarkerItemInfo::CreateWith(&Data(), 2, 0, 0, false)));
+    EXPECT_EQ(Paragraphs(), "1.0:1. 1.0:2. 1.0:3.");
+    CheckUndoRedo(before, "marker");
+}
+
 } // namespace

@@ -49,6 +49,16 @@ public:
     TRPEditRPData& Data() { return editor->EditData(); }
 
 protected:
+    // A document of paragraphs of style 0, unmodified, the caret at
+    // (ItemNo, Offset).
+    void Start(std::initializer_list<const char*> Paragraphs, int32_t ItemNo, int32_t Offset) {
+        editor->Clear();
+        for (const char* p : Paragraphs)
+            Data().AddText(p, 0, 0);
+        editor->FormatDocument();
+        Data().SetCaretAtItem(ItemNo, Offset);
+        editor->Modified = false;
+    }
     static std::string Rpf(TRichPaneEdit& e) {
         rtl::TMemoryStream stream;
         e.SaveRPFToStream(stream, false);

@@ -1,0 +1,205 @@
+// The editor control's services around editing: Tab navigation refused,
+// the read-only flag alone, events taken over from another editor, the
+// caret item of a class, styles that follow the keyboard's language,
+// OnItemTextEdit on both halves of a split item, searching from the caret,
+// the current styles after unused styles were deleted, and OnItemResize.
+#include "EditTestSupport.h"
+
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/KeyboardLanguage.h"
+#include "richtext/model/RPGraphicItem.h"
+#include "richtext/model/RPStyle.h"
+
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QTest>
+
+using namespace richtext;
+using namespace richtext::testing;
+
+namespace {
+
+class EditControlServicesTest : public EditorTest {
+protected:
+    std::string Selection() {
+        int32_t a = 0, ao = 0, b = 0, bo = 0;
+        editor->GetSelectionBounds(a, ao, b, bo, false);
+        return std::to_string(a) + ":" + std::to_string(ao) + "-" + std::to_string(b) + ":" +
+               std::to_string(bo);
+    }
+};
+
+TEST_F(EditControlServicesTest, TabNavigationAndTheReadOnlyFlag) {
+    try {
+        editor->SetTabNavigation(rptnTab);
+        ADD_FAILURE() << "an editor took Tab navigation";
+    } catch (const ERichPaneError& e) {
+        EXPECT_STREQ(e.what(), "Not supported in editor");
+    }
+    EXPECT_EQ(editor->GetTabNavigation(), rptnNone);
+    editor->SetTabNavigation(rptnNone);
+    // The flag alone leaves hyperlink mode as it is; SetReadOnly enters it.
+    editor->SetReadOnlyFlag(true);
+    EXPECT_TRUE(editor->GetReadOnly());
+    EXPECT_FALSE(Data().GetFlags() & rpdfBuildJumps);
+    editor->SetReadOnlyFlag(false);
+    editor->SetReadOnly(true);
+    EXPECT_TRUE(Data().GetFlags() & rpdfBuildJumps);
+}
+
+TEST_F(EditControlServicesTest, EditorEventsAreTakenOverButNotTheChangeEvents) {
+    std::unique_ptr<TRichPaneEdit> source = MakeEditor();
+    // The handlers outlive the test body with the editor.
+    auto seen = std::make_shared<std::string>();
+    source->OnJump = [seen](TCustomRichPane&, int32_t) { *seen += "jump "; };
+    source->OnCaretMove = [seen](TCustomRichPaneEdit&) { *seen += "caret "; };
+    source->OnItemResize = [seen](TCustomRichPaneEdit&, TCustomRPFormattedData&, int32_t, int32_t,
+                                  int32_t) { *seen += "resize "; };
+    source->OnChange = [seen](TCustomRichPaneEdit&) { *seen += "change "; };
+    source->OnCaretGetOut = [seen](TCustomRichPaneEdit&, TRPGetOutDirection) { *seen += "out "; };
+    editor->AssignEditorEvents(*source);
+    ASSERT_TRUE(editor->OnJump && editor->OnCaretMove && editor->OnItemResize);
+    EXPECT_FALSE(editor->OnChange);
+    EXPECT_FALSE(editor->OnCaretGetOut);
+    editor->OnJump(*editor, 0);
+    EXPECT_EQ(*seen, "jump ");
+    // A plain view gives its view events only.
+    TRichPane view;
+    view.OnSelect = [seen](TCustomRichPane&) { *seen += "select "; };
+    editor->AssignEditorEvents(view);
+    ASSERT_TRUE(editor->OnSelect);
+    EXPECT_FALSE(editor->OnJump);
+    EXPECT_TRUE(editor->OnCaretMove);
+}
+
+TEST_F(EditControlServicesTest, TheCaretItemOfAClassAndTheResizeEvent) {
+    Start({"ab"}, 0, 2);
+    ASSERT_TRUE(editor->InsertPicture("", std::make_unique<gui::TBitmap>(12, 10), rpvaBaseline));
+    TCustomRichPaneEdit* holder = nullptr;
+    TCustomRPItemInfo* item = nullptr;
+    Data().SetCaretAtItem(1, 1);
+    ASSERT_TRUE(editor->GetCurrentItemOfClass(TRPGraphicItemInfo::StaticClass(), holder, item));
+    EXPECT_EQ(holder, editor.get());
+    EXPECT_EQ(item, editor->GetItem(1));
+    Data().SetCaretAtItem(0, 1);
+    EXPECT_FALSE(editor->GetCurrentItemOfClass(TRPGraphicItemInfo::StaticClass(), holder, item));
+
+    std::vector<int32_t> args;
+    editor->OnItemResize = [&](TCustomRichPaneEdit& Sender, TCustomRPFormattedData& RPData,
+                               int32_t ItemNo, int32_t Val1, int32_t Val2) {
+        EXPECT_EQ(&Sender, editor.get());
+        EXPECT_EQ(&RPData, &Data());
+        args = {ItemNo, Val1, Val2};
+    };
+    Data().ResizeItem(1, 20, 30);
+    EXPECT_EQ(args, (std::vector<int32_t>{-1, -1, 1}));
+}
+
+TEST_F(EditControlServicesTest, TheCurrentStyleFollowsTheKeyboardLanguage) {
+    Start({"text"}, 0, 1);
+    TFontInfos& styles = sheet.GetTextStyles();
+    styles.GetItem(0)->Charset = gui::EASTEUROPE_CHARSET;
+    const int32_t count = styles.Count();
+    // Without the option nothing changes.
+    gui::AnnounceKeyboardLanguage(0x0419);
+    EXPECT_EQ(editor->GetCurTextStyleNo(), 0);
+    editor->EditorOptions.Include(rpoAutoSwitchLang);
+    gui::AnnounceKeyboardLanguage(0x0419); // Russian: a Cyrillic twin is made
+    ASSERT_EQ(styles.Count(), count + 1);
+    EXPECT_EQ(editor->GetCurTextStyleNo(), count);
+    EXPECT_EQ(styles.GetItem(count)->Charset, 204);
+    EXPECT_FALSE(styles.GetItem(count)->Standard);
+    EXPECT_TRUE(styles.GetItem(count)->IsEqualExcept(*styles.GetItem(0), {rpfiCharset}));
+    gui::AnnounceKeyboardLanguage(0x0405); // Czech: back to the first style
+    EXPECT_EQ(editor->GetCurTextStyleNo(), 0);
+    gui::AnnounceKeyboardLanguage(0x0419); // the twin is found again
+    EXPECT_EQ(editor->GetCurTextStyleNo(), count);
+    EXPECT_EQ(styles.Count(), count + 1);
+    // A Unicode current style stays.
+    editor->SetCurTextStyle(2);
+    gui::AnnounceKeyboardLanguage(0x0405);
+    EXPECT_EQ(editor->GetCurTextStyleNo(), 2);
+    EXPECT_EQ(styles.Count(), count + 1);
+    // The input method's locale signal is what announces a change.
+    std::vector<uint16_t> heard;
+    gui::TKeyboardLanguageWatch watch([&](uint16_t Id) { heard.push_back(Id); });
+    emit QGuiApplication::inputMethod()->localeChanged();
+    EXPECT_EQ(heard, std::vector<uint16_t>{gui::KeyboardLanguageId()});
+}
+
+TEST_F(EditControlServicesTest, ItemTextEditSeesBothHalvesOfASplitItem) {
+    Start({"hello"}, 0, 3);
+    const std::string before = Rpf(*editor);
+    std::vector<std::pair<std::string, int32_t>> calls;
+    editor->OnItemTextEdit = [&](TCustomRichPaneEdit&, const std::string& OldText, TCustomRPData&,
+                                 int32_t ItemNo, TRPTag&, int32_t& NewStyleNo) {
+        calls.emplace_back(OldText, ItemNo);
+        if (ItemNo == 1) NewStyleNo = 1;
+    };
+    ASSERT_TRUE(editor->InsertPicture("", std::make_unique<gui::TBitmap>(12, 10), rpvaBaseline));
+    EXPECT_EQ(calls, (std::vector<std::pair<std::string, int32_t>>{{"hello", 0}, {"hello", 1}}));
+    EXPECT_EQ(DumpLines(Data()), "P0 'he'\n+item-3\n+1 'llo'\n");
+    // The style the handler asked for is part of the one undo step.
+    EXPECT_EQ(Data().UndoList.Count(), 1);
+    editor->OnItemTextEdit = nullptr;
+    CheckUndoRedo(before, "split");
+}
+
+TEST_F(EditControlServicesTest, SearchGoesOnFromTheCaret) {
+    struct Case {
+        int32_t caret;
+        uint32_t options;
+        const char* selection;
+    } cases[] = {
+        {4, 2, "0:5-0:8"}, // down from after the first word
+        {5, 2, "0:5-0:8"}, // down from the second word's start
+        {8, 0, "0:8-0:5"}, // up from the end finds the last word, selected backwards
+        {4, 0, "0:4-0:1"}, // up from after the first word
+    };
+    for (const Case& c : cases) {
+        Start({"abc abc"}, 0, c.caret);
+        ASSERT_TRUE(editor->SearchText("abc", c.options)) << c.caret;
+        EXPECT_EQ(Selection(), c.selection) << c.caret << " " << c.options;
+    }
+    // Down from the end of an item goes on in the next one.
+    Start({"abc", "abc"}, 0, 4);
+    ASSERT_TRUE(editor->SearchText("abc", 2));
+    EXPECT_EQ(Selection(), "1:1-1:4");
+}
+
+TEST_F(EditControlServicesTest, CurrentStylesAreRenumberedWhenUnusedStylesGo) {
+    TFontInfos& styles = sheet.GetTextStyles();
+    styles.GetItem(1)->Standard = false;
+    styles.GetItem(2)->Standard = false;
+    Start({"text"}, 0, 1);
+    editor->SetCurTextStyle(3);
+    int32_t announced = 0;
+    editor->OnCurTextStyleChanged = [&](TCustomRichPaneEdit&) { ++announced; };
+    Data().DeleteUnusedStyles(true, true, true);
+    ASSERT_EQ(styles.Count(), 2);
+    EXPECT_EQ(editor->GetCurTextStyleNo(), 1);
+    EXPECT_TRUE(styles.GetItem(1)->Jump);
+    EXPECT_EQ(announced, 1);
+}
+
+TEST_F(EditControlServicesTest, TheCaretFollowsTheSelectionsMovingEnd) {
+    Start({"abc def", "ghi"}, 0, 1);
+    editor->SetSelectionBounds(0, 2, 0, 5);
+    EXPECT_EQ(editor->GetCaretItemNo(), 0);
+    EXPECT_EQ(editor->GetCaretOffset(), 5);
+    // Shift+Right goes on from there.
+    QTest::keyClick(editor->ClientWidget(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(editor->GetSelText(), "bc d");
+    Data().SelectRangeInItem(1, 1, 2, true);
+    EXPECT_EQ(editor->GetCaretItemNo(), 1);
+    EXPECT_EQ(editor->GetCaretOffset(), 1);
+    // A click puts the caret where it points.
+    int32_t left = 0, top = 0;
+    ASSERT_TRUE(editor->GetItemCoords(1, left, top));
+    QTest::mouseClick(editor->ClientWidget(), Qt::LeftButton, {}, QPoint(left + 1, top + 5));
+    EXPECT_EQ(editor->GetCaretItemNo(), 1);
+    EXPECT_EQ(editor->GetCaretOffset(), 1);
+    EXPECT_FALSE(editor->SelectionExists());
+}
+
+} // namespace
