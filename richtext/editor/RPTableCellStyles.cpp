@@ -10,41 +10,84 @@ namespace richtext {
 
 namespace {
 
-// The whole content of the temporal editor in paragraph style (Kind 0) or
-// text style (Kind 1) Style; one group when it records.
-void ApplyStyle(TRPEditRPData& Data, int32_t Kind, int32_t Style) {
-    const int32_t count = Data.GetItemCount();
-    if (Kind == 0) {
-        Data.BeginUndoItem(ugtPara, false);
+// The kinds of ApplyToCells: a paragraph style, a text style, the
+// application's paragraph and text style conversions, a paragraph and a
+// text style template.
+enum TCellStyleKind : int32_t {
+    cskParaStyle,
+    cskTextStyle,
+    cskParaConversion,
+    cskTextConversion,
+    cskParaTemplate,
+    cskTextTemplate,
+};
+
+// Kinds 0 and 1 set the style of the whole content directly; the others
+// run the editor's own operation over all of it, with formatting locked
+// (the content goes back to its cell unformatted). One group when it
+// records.
+void ApplyStyle(TRPTableTemporalEditor& Temporal, int32_t Kind, int32_t UserData) {
+    TRPEditRPData& data = Temporal.EditData();
+    const int32_t count = data.GetItemCount();
+    if (Kind == cskParaStyle) {
+        data.BeginUndoItem(ugtPara, false);
         bool widthChanged = false;
-        Data.UndoableSetParaNo(0, count - 1, Style, widthChanged);
-    } else {
-        Data.BeginUndoItem(ugtTextStyle, false);
+        data.UndoableSetParaNo(0, count - 1, UserData, widthChanged);
+        data.UndoList.DropEmptyLastGroup();
+        data.EndUndoItem();
+    } else if (Kind == cskTextStyle) {
+        data.BeginUndoItem(ugtTextStyle, false);
         for (int32_t i = 0; i < count; ++i)
-            if (Data.GetItem(i)->StyleNo >= 0 && Data.GetItem(i)->StyleNo != Style)
-                Data.UndoableSetStyleNo(i, Style);
+            if (data.GetItem(i)->StyleNo >= 0 && data.GetItem(i)->StyleNo != UserData)
+                data.UndoableSetStyleNo(i, UserData);
+        data.UndoList.DropEmptyLastGroup();
+        data.EndUndoItem();
+    } else {
+        Temporal.SelectAll();
+        data.LockFormatting();
+        TRPFinally unlock([&] { data.UnlockFormatting(); });
+        switch (Kind) {
+        case cskParaConversion:
+            Temporal.ConvertParaStyles(UserData);
+            break;
+        case cskTextConversion:
+            Temporal.ConvertTextStyles(UserData);
+            break;
+        case cskParaTemplate:
+            Temporal.ApplyParaStyleTemplate(UserData);
+            break;
+        default:
+            Temporal.ApplyTextStyleTemplate(UserData, false);
+            break;
+        }
+        data.UndoList.DropEmptyLastGroup();
     }
-    Data.UndoList.DropEmptyLastGroup();
-    Data.EndUndoItem();
 }
 
-bool StyleExists(const TRPStyle* Sheet, int32_t Kind, int32_t Style) {
-    if (!Sheet || Style < 0) return false;
-    return Style < (Kind == 0 ? Sheet->GetParaStyles().Count() : Sheet->GetTextStyles().Count());
+// A style number of kinds 0 and 1 names a style of the sheet; the other
+// kinds pass their number on to the conversion or template.
+bool KindAccepts(const TRPStyle* Sheet, int32_t Kind, int32_t UserData) {
+    if (!Sheet || Kind < cskParaStyle || Kind > cskTextTemplate) return false;
+    if (Kind == cskParaStyle) return UserData >= 0 && UserData < Sheet->GetParaStyles().Count();
+    if (Kind == cskTextStyle) return UserData >= 0 && UserData < Sheet->GetTextStyles().Count();
+    return true;
 }
 
 } // namespace
 
-void RPApplyStyleToTableCells(TRPTableItemInfo& Table, int32_t Kind, int32_t Style,
+void RPApplyStyleToTableCells(TRPTableItemInfo& Table, int32_t Kind, int32_t UserData,
                               bool SelectedOnly) {
     auto* doc = dynamic_cast<TRPEditRPData*>(Table.Rows->MainRPData);
     TCustomRichPaneEdit* editor = doc ? doc->Editor() : nullptr;
-    if (!editor || (Kind != 0 && Kind != 1) || !StyleExists(doc->GetRPStyle(), Kind, Style)) return;
+    if (!editor || !KindAccepts(doc->GetRPStyle(), Kind, UserData)) return;
     const TRPTableUndoTarget target = Table.GetUndoTarget();
     const int32_t oldWidth = target ? target.Recorder->MeasureBeforeChange(*doc, target.ItemNo) : 0;
     {
         TRPTableUndoGroup group(Table);
         TRPTableTemporalEditor temporal(*editor);
+        if (Kind == cskParaConversion)
+            temporal.OnParaStyleConversion = editor->OnParaStyleConversion;
+        if (Kind == cskTextConversion) temporal.OnStyleConversion = editor->OnStyleConversion;
         TRPUndoMultiCellsModify* record =
             target ? RPAddTableUndoRecord<TRPUndoMultiCellsModify>(*doc, target.ItemNo, true, true)
                    : nullptr;
@@ -55,7 +98,7 @@ void RPApplyStyleToTableCells(TRPTableItemInfo& Table, int32_t Kind, int32_t Sty
             TRPEditRPData& data = temporal.EditData();
             temporal.TakeContent(cell);
             TRPFinally giveBack([&] { temporal.GiveBack(cell); });
-            ApplyStyle(data, Kind, Style);
+            ApplyStyle(temporal, Kind, UserData);
             const int32_t groups = data.UndoList.Count();
             if (groups == 0 || !record) return;
             record->RowIndexes.Add(r);
@@ -66,6 +109,9 @@ void RPApplyStyleToTableCells(TRPTableItemInfo& Table, int32_t Kind, int32_t Sty
         });
     }
     Table.Changed();
+    // Text styles decide what live spelling checks.
+    if (Kind == cskTextStyle || Kind == cskTextConversion || Kind == cskTextTemplate)
+        doc->RestartLiveSpelling(doc->GetItemNo(&Table), 0, false);
     if (target) {
         target.Recorder->ReformatAfterChange(*doc, target.ItemNo, oldWidth);
         target.Recorder->DoChange(*doc);

@@ -37,13 +37,15 @@ public:
     void GiveBack(TRPTableCellData& Cell);
 };
 
-// Applies paragraph style (Kind 0) or text style (Kind 1) Style to the
-// whole content of the table's cells (the selected ones when
-// SelectedOnly) that the table lets be edited, in a temporal editor of the
-// editor showing the table; in that editor's document the change is one
-// step of one multi-cell record. Other kinds, unknown styles and a table
-// outside an editor change nothing.
-void RPApplyStyleToTableCells(TRPTableItemInfo& Table, int32_t Kind, int32_t Style,
+// Applies to the whole content of the table's cells (the selected ones
+// when SelectedOnly) that the table lets be edited: paragraph style (Kind
+// 0) or text style (1) UserData, the editor's paragraph (2) or text (3)
+// style conversion with UserData, paragraph (4) or text (5) style template
+// UserData. It runs in a temporal editor of the editor showing the table;
+// in that editor's document the change is one step of one multi-cell
+// record. Other kinds, unknown styles and a table outside an editor change
+// nothing.
+void RPApplyStyleToTableCells(TRPTableItemInfo& Table, int32_t Kind, int32_t UserData,
                               bool SelectedOnly);
 
 } // namespace richtext

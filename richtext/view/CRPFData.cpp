@@ -81,6 +81,7 @@ void TCustomRPFormattedData::ToggleOverlay() {
 
 void TCustomRPFormattedData::ClearFormatting() {
     DrawLines.Clear();
+    placedDrawItemsKnown_ = false;
     Jumps.Clear();
     if (HoverSubData) {
         HoverSubData->State &= ~rpstHoverActive;
@@ -194,7 +195,7 @@ void TCustomRPFormattedData::ItemToDrawItem(int32_t ItemNo, int32_t ItemOffset, 
                                             int32_t& DrawOffset) const {
     DrawItemNo = -1;
     if (ItemNo < 0) return;
-    DrawItemNo = GetItem(ItemNo)->DrawItemIndex;
+    DrawItemNo = FirstDrawItemOf(*GetItem(ItemNo), ItemNo);
     if (DrawItemNo < 0 || DrawItemNo >= DrawLines.Count()) {
         DrawItemNo = -1;
         return;
@@ -223,7 +224,35 @@ void TCustomRPFormattedData::ItemToDrawItem(int32_t ItemNo, int32_t ItemOffset, 
 }
 
 void TCustomRPFormattedData::ItemToFirstDrawItem(int32_t ItemNo, int32_t& DrawItemNo) const {
-    DrawItemNo = ItemNo < 0 ? -1 : GetItem(ItemNo)->DrawItemIndex;
+    DrawItemNo = ItemNo < 0 ? -1 : FirstDrawItemOf(*GetItem(ItemNo), ItemNo);
+}
+
+int32_t TCustomRPFormattedData::FirstDrawItemOf(TCustomRPItemInfo& Item, int32_t ItemNo) const {
+    const int32_t recorded = Item.DrawItemIndex;
+    const int32_t count = DrawLines.Count();
+    // Shared items record draw items of another document; during a pass
+    // the reserve cannot be read.
+    if (recorded < 0 || SharesItems() || DrawLines.GetFreedCount() > 0) return recorded;
+    auto itemOf = [&](int32_t d) { return DrawLines.GetItem(d)->ItemNo; };
+    if (recorded < count) {
+        const int32_t at = itemOf(recorded);
+        if ((ItemNo < 0 ? GetItem(at) == &Item : at == ItemNo) &&
+            (recorded == 0 || itemOf(recorded - 1) != at))
+            return recorded;
+    }
+    if (ItemNo < 0) ItemNo = GetItemNo(&Item);
+    if (ItemNo < 0) return recorded;
+    int32_t low = 0, high = count;
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        if (itemOf(middle) < ItemNo)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low == count || itemOf(low) != ItemNo) return recorded;
+    Item.DrawItemIndex = low;
+    return low;
 }
 
 void TCustomRPFormattedData::ItemStartToDrawItem(int32_t ItemNo, int32_t& DrawItemNo) const {

@@ -483,6 +483,10 @@ private:
     void ReorderLine(const TRPLineFormatState& S, int32_t First, int32_t Last, TRPBiDiMode Dir);
     // Moves the controls of draw items From..To - 1 to their places.
     void PlaceControls(int32_t FromDrawItem = 0, int32_t ToDrawItem = INT32_MAX);
+    // The first draw item of Item (number ItemNo, -1 when unknown): the one
+    // it recorded, found again when an edit before it moved the draw items
+    // (the draw items follow the items' order).
+    int32_t FirstDrawItemOf(TCustomRPItemInfo& Item, int32_t ItemNo) const;
     bool IsListMarkerItem(int32_t ItemNo) const;
     const TRPListLevel* GetParaListLevel(int32_t ParaStartItem, bool ForContinuation);
     int32_t LineIndentWidth(int32_t LineStartItem, int32_t ParaStartItem,
@@ -550,6 +554,13 @@ private:
 
     std::unique_ptr<TRPFontInfoCache> passCache_;
     const void* overlayOwner_ = nullptr;
+    // The draw items whose items place themselves (controls), in order:
+    // found again by the first placing after a full layout and kept in
+    // step by the partial ones, so that placing after an edit does not
+    // walk the whole document.
+    std::vector<int32_t> placedDrawItems_;
+    bool placedDrawItemsKnown_ = false;
+    bool IsPlacedDrawItem(int32_t DrawItemNo) const;
 };
 
 } // namespace richtext

@@ -27,7 +27,7 @@ void TCustomRPFormattedData::MakeRectVisible(int32_t Left, int32_t Top, int32_t 
 }
 
 bool TCustomRPFormattedData::GetItemCoords(int32_t ItemNo, int32_t& Left, int32_t& Top) const {
-    const int32_t n = GetItem(ItemNo)->DrawItemIndex;
+    const int32_t n = FirstDrawItemOf(*GetItem(ItemNo), ItemNo);
     if (n < 0 || n >= DrawLines.Count()) return false;
     Left = DrawLines.GetItem(n)->Left;
     Top = DrawLines.GetItem(n)->Top;
@@ -103,7 +103,7 @@ void TCustomRPFormattedData::NotifyCheckpointVisibility() {
         DoCheckpointVisible(cp);
     };
     auto topOf = [&](const TRPCPInfo& cp, int32_t& top) {
-        const int32_t n = cp.ItemInfo ? cp.ItemInfo->DrawItemIndex : -1;
+        const int32_t n = cp.ItemInfo ? FirstDrawItemOf(*cp.ItemInfo, -1) : -1;
         if (n < 0 || n >= DrawLines.Count()) return false;
         top = DrawLines.GetItem(n)->Top;
         return true;

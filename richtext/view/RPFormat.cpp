@@ -82,6 +82,7 @@ void TCustomRPFormattedData::DoFormat(bool KeepPosition, bool Force, bool NoScro
     if (!Canvas) Canvas = GetCanvas();
     if (!Canvas) return;
     if (Depth == 0) LockFormatting();
+    placedDrawItemsKnown_ = false;
 
     int32_t selStartItem = -1, selEndItem = -1, selStartOffset = 0, selEndOffset = 0;
     int32_t topItem = -1, topDistance = 0;
@@ -175,10 +176,10 @@ void TCustomRPFormattedData::DoFormat(bool KeepPosition, bool Force, bool NoScro
 
         if (Depth == 0) {
             if (KeepPosition && !NoScrollRestore) {
-                const TCustomRPItemInfo* item =
-                    topItem >= 0 && topItem < GetItemCount() ? GetItem(topItem) : nullptr;
-                if (item && item->DrawItemIndex >= 0 && item->DrawItemIndex < DrawLines.Count())
-                    VScrollTo(DrawLines.GetItem(item->DrawItemIndex)->Top + topDistance, false);
+                int32_t first = -1;
+                if (topItem >= 0 && topItem < GetItemCount()) ItemToFirstDrawItem(topItem, first);
+                if (first >= 0 && first < DrawLines.Count())
+                    VScrollTo(DrawLines.GetItem(first)->Top + topDistance, false);
                 else
                     VScrollTo(0, false);
             }
@@ -197,19 +198,30 @@ void TCustomRPFormattedData::DoFormat(bool KeepPosition, bool Force, bool NoScro
     finish();
 }
 
+bool TCustomRPFormattedData::IsPlacedDrawItem(int32_t DrawItemNo) const {
+    const TCustomRPItemInfo* item = GetItem(DrawLines.GetItem(DrawItemNo)->ItemNo);
+    return item->StyleNo < 0 && dynamic_cast<const TRPNonTextItemInfo*>(item);
+}
+
 void TCustomRPFormattedData::PlaceControls(int32_t FromDrawItem, int32_t ToDrawItem) {
     if ((GetFlags() & rpdfNoControlPlacement) || (State & rpstControlsLocked) ||
         !GetParentControl())
         return;
+    if (!placedDrawItemsKnown_) {
+        placedDrawItems_.clear();
+        for (int32_t i = 0; i < DrawLines.Count(); ++i)
+            if (IsPlacedDrawItem(i)) placedDrawItems_.push_back(i);
+        placedDrawItemsKnown_ = true;
+    }
     int32_t hScroll = GetHScrollOffset();
     int32_t vScroll = GetVScrollOffset();
     AdjustMouseCoord(hScroll);
     AdjustMouseCoord(vScroll);
-    for (int32_t i = FromDrawItem; i < std::min(ToDrawItem, DrawLines.Count()); ++i) {
-        const TRPDrawLineInfo& drawItem = *DrawLines.GetItem(i);
-        TCustomRPItemInfo* found = GetItem(drawItem.ItemNo);
-        if (found->StyleNo >= 0) continue;
-        if (auto* item = dynamic_cast<TRPNonTextItemInfo*>(found))
+    const int32_t to = std::min(ToDrawItem, DrawLines.Count());
+    for (auto i = std::lower_bound(placedDrawItems_.begin(), placedDrawItems_.end(), FromDrawItem);
+         i != placedDrawItems_.end() && *i < to; ++i) {
+        const TRPDrawLineInfo& drawItem = *DrawLines.GetItem(*i);
+        if (auto* item = dynamic_cast<TRPNonTextItemInfo*>(GetItem(drawItem.ItemNo)))
             item->PlaceAt(drawItem.Left - hScroll, drawItem.Top - vScroll, true);
     }
     if (TCustomRPFormattedData* root = GetFormattedRealRoot()) root->PlaceSmartPopup(*this);

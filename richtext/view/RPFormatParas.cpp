@@ -127,6 +127,13 @@ void TCustomRPFormattedData::FormatParas(int32_t First, int32_t Last, int32_t It
         }
     const int32_t jumpsBefore = Jumps.Count();
 
+    // The placed draw items of the range are found again after the pass.
+    const auto placedRange =
+        std::lower_bound(placedDrawItems_.begin(), placedDrawItems_.end(), First);
+    const size_t placedAt = static_cast<size_t>(placedRange - placedDrawItems_.begin());
+    placedDrawItems_.erase(placedRange,
+                           std::upper_bound(placedRange, placedDrawItems_.end(), Last));
+
     TRPLineFormatState s;
     DrawLines.ReserveRange(First, Last);
     int32_t newEnd = First;
@@ -139,6 +146,7 @@ void TCustomRPFormattedData::FormatParas(int32_t First, int32_t Last, int32_t It
     } catch (...) {
         FreeFontInfoCache(s.FontCache);
         DrawLines.DropReserved();
+        placedDrawItemsKnown_ = false;
         throw;
     }
 
@@ -155,22 +163,22 @@ void TCustomRPFormattedData::FormatParas(int32_t First, int32_t Last, int32_t It
 
     const int32_t newCount = DrawLines.Count();
     const int32_t drawDelta = newCount - oldCount;
+    if (placedDrawItemsKnown_) {
+        for (size_t i = placedAt; i < placedDrawItems_.size(); ++i)
+            placedDrawItems_[i] += drawDelta;
+        std::vector<int32_t> placed;
+        for (int32_t d = First; d < newEnd; ++d)
+            if (IsPlacedDrawItem(d)) placed.push_back(d);
+        placedDrawItems_.insert(placedDrawItems_.begin() + static_cast<std::ptrdiff_t>(placedAt),
+                                placed.begin(), placed.end());
+    }
     const bool moved = ItemDelta != 0 || drawDelta != 0 || newBottom != oldNextTop;
     if (moved) {
         const int32_t dy = oldNextTop < 0 ? 0 : newBottom - oldNextTop;
         // Every later draw item moves by the same amount, so does the
-        // content's bottom; items record their first draw item again only
-        // when the numbering changed.
-        const bool renumber = (ItemDelta != 0 || drawDelta != 0) && !SharesItems();
-        int32_t previousItem = newEnd > 0 ? DrawLines.GetItem(newEnd - 1)->ItemNo : -1;
-        for (int32_t d = newEnd; d < newCount; ++d) {
-            TRPDrawLineInfo& drawItem = *DrawLines.GetItem(d);
-            drawItem.Top += dy;
-            drawItem.ItemNo += ItemDelta;
-            if (renumber && drawItem.ItemNo != previousItem)
-                GetItem(drawItem.ItemNo)->DrawItemIndex = d;
-            previousItem = drawItem.ItemNo;
-        }
+        // content's bottom; the draw items take it when they are read, and
+        // their items find their first draw items again when asked.
+        DrawLines.ShiftTail(newEnd, dy, ItemDelta);
         // (The old bottom includes the last paragraph's spacing after it.)
         int32_t maxBottom = newBottom;
         if (newEnd < newCount)

@@ -3,6 +3,8 @@
 // follows the content, and an unchanged line count repaints only a strip.
 #include "EditTestSupport.h"
 
+#include "platform/gui/Controls.h"
+#include "richtext/model/RPControlItem.h"
 #include "richtext/model/RPItem.h"
 
 using namespace richtext;
@@ -62,6 +64,34 @@ TEST_F(PartialFormatTest, DeletingAParagraphRenumbersWhatFollows) {
     const std::vector<std::string> partial = Layout(d);
     d.Format(false);
     EXPECT_EQ(partial, Layout(d));
+}
+
+// Controls below an edit move with it, and a control the edit lays out
+// again is placed: both stand where a full layout puts them, also after
+// several edits (the placed draw items are kept in step, not looked up).
+TEST_F(PartialFormatTest, ControlsFollowEditsAboveThem) {
+    TRPEditRPData& d = Data();
+    const auto addControl = [&](int32_t At) {
+        auto item = std::make_unique<TRPControlItemInfo>();
+        auto button = std::make_unique<gui::TButton>();
+        button->SetBounds(0, 0, 40, 20);
+        gui::TControl& control = *button;
+        item->Control = std::move(button);
+        d.InsertItemAt(At, {}, std::move(item));
+        return &control;
+    };
+    gui::TControl* below = addControl(d.GetItemCount());
+    gui::TControl* inside = addControl(5);
+    editor->FormatDocument();
+    const auto places = [&] { return std::make_pair(below->Tag, inside->Tag); };
+    const std::string longText = "a paragraph long enough to need a second line and a third line";
+    for (int32_t round = 0; round < 3; ++round) {
+        d.SetRawItemText(2, round % 2 ? "short" : longText + " " + std::to_string(round));
+        d.FormatParasAroundDrawItems(2, 6, 0, false);
+        const auto partial = places();
+        d.Format(false);
+        EXPECT_EQ(partial, places()) << round;
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/gui/Bitmap.h"
 #include "richtext/editor/RPTableTemporalEditor.h"
 #include "richtext/editor/RPTableUndoRecords.h"
+#include "richtext/model/RPStyleTemplates.h"
 #include "richtext/table/RPTableItem.h"
 #include "richtext/table/RPTableProps.h"
 
@@ -226,7 +227,7 @@ void RandomChange(std::mt19937& Rng, TRPTableItemInfo& T) {
         break;
     case 16:
         T.Select(r, c, pick(rows - r), pick(cols - c));
-        T.ApplyToCells(pick(2), pick(3), pick(2));
+        T.ApplyToCells(pick(6), pick(3), pick(2));
         break;
     default:
         T.Select(r, c, pick(rows - r), pick(cols - c));
@@ -435,4 +436,66 @@ TEST_F(TableUndo, AStyleAppliedToCellsIsOneStep) {
     EXPECT_TRUE(State() == start);
     Redo();
     EXPECT_TRUE(State() == styled);
+}
+
+// Style conversions and style templates applied to several cells are one
+// step each: every cell's text or paragraphs take the new style, undo
+// gives the cells back exactly and redo styles them again.
+TEST_F(TableUndo, ConversionsAndTemplatesAppliedToCellsAreOneStepEach) {
+    TRPStyleTemplate& red = *sheet.GetStyleTemplates().Add();
+    red.ValidTextProperties = {rpfiColor};
+    red.TextStyle.Color = gui::clRed;
+    TRPStyleTemplate& indented = *sheet.GetStyleTemplates().Add();
+    indented.ValidParaProperties1 = {rppiLeftIndent};
+    indented.ParaStyle.LeftIndent = 24;
+    const auto toUserData = [](TCustomRichPaneEdit&, int32_t, int32_t User, bool, int32_t& New) {
+        New = User;
+    };
+    editor->OnStyleConversion = toUserData;
+    editor->OnParaStyleConversion = toUserData;
+    const TParaInfos& paras = sheet.GetParaStyles();
+    const TFontInfos& texts = sheet.GetTextStyles();
+    struct TCase {
+        int32_t Kind;
+        int32_t UserData;
+        std::function<bool(const TCustomRPItemInfo&)> Styled;
+    };
+    const TCase cases[] = {
+        {2, 1, [](const TCustomRPItemInfo& i) { return i.ParaNo == 1; }},
+        {3, 2, [](const TCustomRPItemInfo& i) { return i.StyleNo == 2; }},
+        {4, 1,
+         [&](const TCustomRPItemInfo& i) { return paras.GetItem(i.ParaNo)->LeftIndent == 24; }},
+        {5, 0,
+         [&](const TCustomRPItemInfo& i) { return texts.GetItem(i.StyleNo)->Color == gui::clRed; }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.Kind));
+        Data().Clear();
+        Data().AddText("before", 0, 0);
+        TRPTableItemInfo* t = AddTable(2, 2);
+        t->Rows->ForEachCell([](TRPTableCellData& cell, int32_t r, int32_t c) {
+            cell.Clear();
+            cell.AddText("a" + std::to_string(r), 0, 0);
+            cell.AddText("b" + std::to_string(c), 0, 0);
+        });
+        // The application keeps one cell from editing: it stays as it was.
+        t->OnCellEditing = [](TRPTableItemInfo&, int32_t r, int32_t c, bool, bool& allow) {
+            allow = r != 1 || c != 1;
+        };
+        editor->FormatDocument();
+        const std::string start = Dump();
+        const int32_t groups = Data().UndoList.Count();
+        t->ApplyToCells(c.Kind, c.UserData, false);
+        editor->FormatDocument();
+        ASSERT_EQ(Data().UndoList.Count(), groups + 1);
+        t->Rows->ForEachCell([&](TRPTableCellData& cell, int32_t r, int32_t col) {
+            for (int32_t i = 0; i < cell.GetItemCount(); ++i)
+                EXPECT_EQ(c.Styled(*cell.GetItem(i)), r != 1 || col != 1) << r << ',' << col;
+        });
+        const TState styled = State();
+        Undo();
+        EXPECT_EQ(Dump(), start);
+        Redo();
+        EXPECT_TRUE(State() == styled);
+    }
 }

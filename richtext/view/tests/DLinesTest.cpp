@@ -5,6 +5,7 @@
 #include "richtext/view/tests/LayoutTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace richtext;
 using namespace richtext::testing;
@@ -96,4 +97,76 @@ TEST_F(DrawLineTexts, TextOfADrawItemCountsCharactersNotBytes) {
     // Sub-texts are cut at the draw item's end.
     EXPECT_EQ(lines.GetDrawItemSubText(0, *doc, 3, 5), RPWideStringToRaw(u"f"));
     EXPECT_EQ(lines.GetDrawItemSubText(0, *doc, 2, 1), RPWideStringToRaw(u"e"));
+}
+
+// The gap and the lazily taken tail shifts against a plain list: random
+// reserves and refills, inserts, deletes and tail shifts, with reads
+// between them at random places (a read takes the shifts at once), always
+// give the draw items the plain list holds.
+TEST(DrawLines, LazyTailShiftsAndTheGapMatchAPlainList) {
+    std::mt19937 rng(7);
+    const auto pick = [&](int32_t n) {
+        return std::uniform_int_distribution<int32_t>(0, std::max(n - 1, 0))(rng);
+    };
+    struct TPlain {
+        int32_t Top, ItemNo;
+    };
+    TRPDrawLines lines;
+    std::vector<TPlain> plain;
+    int32_t next = 0;
+    const auto add = [&](int32_t Index) {
+        lines.InsertAt(Index, TRPDrawLineInfo::CreateEx(0, next, 1, 1, next, 0));
+        plain.insert(plain.begin() + Index, {next, next});
+        ++next;
+    };
+    for (int32_t i = 0; i < 40; ++i)
+        add(i);
+    for (int32_t step = 0; step < 3000; ++step) {
+        const int32_t count = static_cast<int32_t>(plain.size());
+        switch (pick(5)) {
+        case 0: { // a partial reformat: reserve, refill, drop the rest
+            if (count == 0) break;
+            const int32_t first = pick(count);
+            const int32_t last = first + pick(std::min(4, count - first));
+            lines.ReserveRange(first, last);
+            plain.erase(plain.begin() + first, plain.begin() + last + 1);
+            for (int32_t k = 0, n = pick(7); k < n; ++k)
+                add(first + k);
+            lines.DropReserved();
+            break;
+        }
+        case 1: {
+            const int32_t from = pick(count + 1);
+            const int32_t dy = pick(21) - 10, items = pick(5) - 2;
+            lines.ShiftTail(from, dy, items);
+            for (size_t i = static_cast<size_t>(from); i < plain.size(); ++i) {
+                plain[i].Top += dy;
+                plain[i].ItemNo += items;
+            }
+            break;
+        }
+        case 2:
+            add(pick(count + 1));
+            break;
+        case 3:
+            if (count == 0) break;
+            {
+                const int32_t at = pick(count);
+                lines.DeleteAt(at);
+                plain.erase(plain.begin() + at);
+            }
+            break;
+        default:
+            for (int32_t k = 0; k < 3 && count > 0; ++k) {
+                const int32_t at = pick(count);
+                ASSERT_EQ(lines.GetItem(at)->Top, plain[static_cast<size_t>(at)].Top) << step;
+            }
+            break;
+        }
+        ASSERT_EQ(lines.Count(), static_cast<int32_t>(plain.size())) << step;
+    }
+    for (int32_t i = 0; i < lines.Count(); ++i) {
+        EXPECT_EQ(lines.GetItem(i)->Top, plain[static_cast<size_t>(i)].Top) << i;
+        EXPECT_EQ(lines.GetItem(i)->ItemNo, plain[static_cast<size_t>(i)].ItemNo) << i;
+    }
 }
