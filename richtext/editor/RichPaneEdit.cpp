@@ -25,6 +25,7 @@ TCustomRichPaneEdit::TCustomRichPaneEdit(const TRPDataFactory& MakeData)
         static_cast<uint16_t>((Flags | rpdfEditor) & ~(rpdfBuildJumps | rpdfUseExternalLeading));
     // Navigation keys move the caret instead of scrolling the view.
     KeyboardScroll = false;
+    LiveSpellingMode = rplspOnChange;
 }
 
 TCustomRichPaneEdit::~TCustomRichPaneEdit() {
@@ -230,6 +231,12 @@ void TCustomRichPaneEdit::DoChange(bool ClearRedo) {
     EditData().DeactivateJumps();
     if (ClearRedo) EditData().RedoList.Clear();
     if (OnChange) OnChange(*this);
+    // Spelling goes on from the change once the edit, group and all, is done.
+    if (EditData().UndoList.GroupDepth > 0) return;
+    if (SpellThread)
+        LiveSpellingPause();
+    else if (LiveSpellingMode == rplspOnChange)
+        StartLiveSpelling();
 }
 
 void TCustomRichPaneEdit::DoCaretMove() {

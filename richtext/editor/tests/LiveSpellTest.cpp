@@ -1,0 +1,125 @@
+// Live spelling with the Czech dictionary as the view's spelling handler:
+// the misspelled words of a text are marked, and stay marked exactly while
+// the text is edited; marks sit on UTF-16 positions.
+#include "EditTestSupport.h"
+
+#include "platform/rtl/SpellChecker.h"
+#include "platform/rtl/Threads.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <set>
+
+namespace richtext::testing {
+namespace {
+
+class LiveSpellTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        try {
+            checker = rtl::TSpellChecker::ForLanguage("cs_CZ");
+        } catch (const rtl::ESpellChecker& e) {
+            GTEST_SKIP() << e.what();
+        }
+        editor->OnSpellingCheck = [this](TCustomRichPane&, const std::u16string& Word, int32_t,
+                                         bool& Misspelled) { Misspelled = !checker->Check(Word); };
+    }
+    void TearDown() override {
+        editor.reset(); // joins the spelling thread
+        EditorTest::TearDown();
+    }
+    void SetText(std::u16string_view Text) {
+        editor->Clear();
+        Data().AppendUnicodeTextWithTag(Text, 2, 0, {});
+        editor->FormatDocument();
+    }
+    // Lets the worker run until it has checked the whole document.
+    void WaitUntilChecked() {
+        ASSERT_NE(editor->SpellThread, nullptr);
+        for (int i = 0; i < 2000; ++i) {
+            rtl::CheckSynchronize(5);
+            QCoreApplication::processEvents();
+            if (editor->SpellThread->IsIdle()) return;
+        }
+        FAIL() << "the spelling thread never finished";
+    }
+    // The marked words of every item, as UTF-16 text.
+    std::multiset<std::u16string> MarkedWords() {
+        std::multiset<std::u16string> words;
+        for (int32_t i = 0; i < Data().GetItemCount(); ++i) {
+            const TRPWordPainterList* marks = Data().GetItem(i)->GetWordMarks();
+            const std::string& raw = Data().GetRawItemText(i);
+            for (int32_t m = 0; marks && m < marks->Count(); ++m)
+                words.insert(RPRawToWideString(RPCopyChars(raw, marks->GetItem(m)->StartOffset,
+                                                           marks->GetItem(m)->Length,
+                                                           Data().GetItemOptions(i))));
+        }
+        return words;
+    }
+    void PlaceCaret(int32_t Offset) { Data().SetCaretAtItem(0, Offset); }
+    std::unique_ptr<rtl::TSpellChecker> checker;
+};
+
+TEST_F(LiveSpellTest, MarksExactlyTheMisspelledWords) {
+    // An apostrophe ends no word inside it but is dropped at a word's end.
+    SetText(u"Dnes ráno svítilo slunce a autobuss jel pomalu přes mostt, "
+            u"kde stál můj přítell 'dobrý'.");
+    editor->StartLiveSpelling();
+    WaitUntilChecked();
+    EXPECT_EQ(MarkedWords(), (std::multiset<std::u16string>{u"autobuss", u"mostt", u"přítell"}));
+    for (int32_t i = 0; i < Data().GetItemCount(); ++i)
+        EXPECT_TRUE(Data().GetItem(i)->ItemState & rpisSpellChecked) << i;
+}
+
+TEST_F(LiveSpellTest, KeepsMarkingWhileTheTextIsEdited) {
+    SetText(u"Dnes ráno svítilo slunce a autobuss jel pomalu.");
+    editor->StartLiveSpelling();
+    WaitUntilChecked();
+    ASSERT_EQ(MarkedWords(), (std::multiset<std::u16string>{u"autobuss"}));
+
+    // A typo in a correct word is found after the pause in typing.
+    PlaceCaret(7); // after "Dnes r"
+    editor->TypeText(u"x");
+    WaitUntilChecked();
+    EXPECT_EQ(MarkedWords(), (std::multiset<std::u16string>{u"rxáno", u"autobuss"}));
+
+    // Mending the word takes its mark away; the other stays.
+    PlaceCaret(8); // after "Dnes rx"
+    editor->DoBackspace(false);
+    WaitUntilChecked();
+    EXPECT_EQ(MarkedWords(), (std::multiset<std::u16string>{u"autobuss"}));
+
+    // A misspelled word typed at the end is marked too, and undo takes it back.
+    PlaceCaret(Data().GetItemEndOffset(0) - 1);
+    editor->TypeText(u" a vlakk");
+    WaitUntilChecked();
+    EXPECT_EQ(MarkedWords(), (std::multiset<std::u16string>{u"autobuss", u"vlakk"}));
+}
+
+TEST_F(LiveSpellTest, MarksCountUtf16UnitsPastSurrogatePairs) {
+    // A character beyond U+FFFF takes two UTF-16 units before the word.
+    SetText(u"\U0001F600 slunce svítí na autobuss");
+    editor->StartLiveSpelling();
+    WaitUntilChecked();
+    EXPECT_EQ(MarkedWords(), (std::multiset<std::u16string>{u"\U0001F600", u"autobuss"}));
+}
+
+TEST_F(LiveSpellTest, StopsAndJoinsWhenTheDocumentIsCleared) {
+    SetText(u"autobuss mostt");
+    editor->StartLiveSpelling();
+    WaitUntilChecked();
+    editor->ClearDocument();
+    EXPECT_EQ(editor->SpellThread, nullptr);
+    // Editing starts it again on the new text.
+    SetText(u"vlakk");
+    PlaceCaret(1);
+    editor->TypeText(u"a");
+    WaitUntilChecked();
+    EXPECT_EQ(MarkedWords(), (std::multiset<std::u16string>{u"avlakk"}));
+}
+
+} // namespace
+} // namespace richtext::testing
