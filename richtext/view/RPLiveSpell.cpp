@@ -21,9 +21,10 @@ constexpr auto QuietInterval = std::chrono::milliseconds(50);
 constexpr int ItemsPerCall = 512;
 
 // Every live thread, for the notice of destroyed documents (GUI thread).
+// Kept to the program's end: documents may die after static objects.
 std::vector<TRPWordEnumThread*>& LiveThreads() {
-    static std::vector<TRPWordEnumThread*> threads;
-    return threads;
+    static auto* threads = new std::vector<TRPWordEnumThread*>;
+    return *threads;
 }
 
 void ForgetInAllThreads(const TCustomRPData& Document) {
@@ -411,6 +412,21 @@ void TCustomRichPane::LiveSpellingRewind(TCustomRPData& RPData, int32_t ItemNo, 
 
 void TCustomRichPane::LiveSpellingForgetData(const TCustomRPData& CellData) {
     if (SpellThread) SpellThread->ForgetDocument(CellData);
+}
+
+void TCustomRichPane::ClearWordMisspelling(std::u16string_view Word) {
+    bool changed = false;
+    RPData().EnumItems([&](TCustomRPData& Data, int32_t ItemNo, bool&) {
+        TCustomRPItemInfo& item = *Data.GetItem(ItemNo);
+        if (item.StyleNo < 0 || !item.GetWordMarks()) return;
+        const std::string word =
+            RPIsUnicodeText(item.ItemOptions)
+                ? RPWideStringToRaw(Word)
+                : RPUnicodeToAnsi(Data.GetStyleCodePage(Data.GetEffectiveStyle(item)),
+                                  RPWideStringToRaw(Word));
+        changed |= item.RemoveMisspelledWord(Data.GetRawItemText(ItemNo), word);
+    });
+    if (changed) Invalidate();
 }
 
 } // namespace richtext

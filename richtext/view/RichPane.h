@@ -102,6 +102,8 @@ public:
     void LiveSpellingPause();
     void LiveSpellingRewind(TCustomRPData& RPData, int32_t ItemNo, int32_t Offset);
     void LiveSpellingForgetData(const TCustomRPData& CellData);
+    // The word is no longer marked anywhere (nested documents included).
+    void ClearWordMisspelling(std::u16string_view Word);
 
     // ---- picture animation (RPAnimation.cpp) ----
     TRPAnimationMode GetAnimationMode() const { return animationMode_; }

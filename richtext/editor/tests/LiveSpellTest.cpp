@@ -5,6 +5,8 @@
 
 #include "platform/rtl/SpellChecker.h"
 #include "platform/rtl/Threads.h"
+#include "richtext/table/RPTableCell.h"
+#include "richtext/table/RPTableItem.h"
 
 #include <gtest/gtest.h>
 
@@ -49,14 +51,14 @@ protected:
     // The marked words of every item, as UTF-16 text.
     std::multiset<std::u16string> MarkedWords() {
         std::multiset<std::u16string> words;
-        for (int32_t i = 0; i < Data().GetItemCount(); ++i) {
-            const TRPWordPainterList* marks = Data().GetItem(i)->GetWordMarks();
-            const std::string& raw = Data().GetRawItemText(i);
+        Data().EnumItems([&](TCustomRPData& Doc, int32_t i, bool&) {
+            const TRPWordPainterList* marks = Doc.GetItem(i)->GetWordMarks();
+            const std::string& raw = Doc.GetRawItemText(i);
             for (int32_t m = 0; marks && m < marks->Count(); ++m)
                 words.insert(RPRawToWideString(RPCopyChars(raw, marks->GetItem(m)->StartOffset,
                                                            marks->GetItem(m)->Length,
-                                                           Data().GetItemOptions(i))));
-        }
+                                                           Doc.GetItemOptions(i))));
+        });
         return words;
     }
     void PlaceCaret(int32_t Offset) { Data().SetCaretAtItem(0, Offset); }
@@ -72,6 +74,29 @@ TEST_F(LiveSpellTest, MarksExactlyTheMisspelledWords) {
     EXPECT_EQ(MarkedWords(), (std::multiset<std::u16string>{u"autobuss", u"mostt", u"přítell"}));
     for (int32_t i = 0; i < Data().GetItemCount(); ++i)
         EXPECT_TRUE(Data().GetItem(i)->ItemState & rpisSpellChecked) << i;
+    // A word taken as right loses its marks everywhere.
+    editor->ClearWordMisspelling(u"mostt");
+    EXPECT_EQ(MarkedWords(), (std::multiset<std::u16string>{u"autobuss", u"přítell"}));
+}
+
+TEST_F(LiveSpellTest, ChecksTableCellsBetweenTheItemsAroundThem) {
+    SetText(u"autobuss jede");
+    auto table = TRPTableItemInfo::CreateWith(2, 2, &Data());
+    const std::u16string cells[2][2] = {{u"mostt", u"most"}, {u"vlakk jede", u"přítell"}};
+    for (int32_t r = 0; r < 2; ++r)
+        for (int32_t c = 0; c < 2; ++c) {
+            TRPTableCellData& cell = *table->GetCell(r, c);
+            cell.Clear();
+            cell.AppendUnicodeTextWithTag(cells[r][c], 2, 0, {});
+        }
+    table->ParaNo = 0;
+    Data().AddItem({}, std::move(table));
+    Data().AppendUnicodeTextWithTag(u"kde je dobrý chleba a chlebb", 2, 0, {});
+    editor->FormatDocument();
+    editor->StartLiveSpelling();
+    WaitUntilChecked();
+    EXPECT_EQ(MarkedWords(), (std::multiset<std::u16string>{u"autobuss", u"mostt", u"vlakk",
+                                                            u"přítell", u"chlebb"}));
 }
 
 TEST_F(LiveSpellTest, KeepsMarkingWhileTheTextIsEdited) {
