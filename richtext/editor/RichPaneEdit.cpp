@@ -231,10 +231,12 @@ void TCustomRichPaneEdit::DoChange(bool ClearRedo) {
     EditData().DeactivateJumps();
     if (ClearRedo) EditData().RedoList.Clear();
     if (OnChange) OnChange(*this);
-    // Spelling goes on from the change once the edit, group and all, is done.
+    // Spelling goes on from the change once the edit, group and all, is
+    // done; a cell's editor hands this to the view of the whole document.
     if (EditData().UndoList.GroupDepth > 0) return;
-    if (SpellThread)
-        LiveSpellingPause();
+    TCustomRichPane* root = RPRootView(RPData());
+    if (root && root->SpellThread)
+        root->LiveSpellingPause();
     else if (LiveSpellingMode == rplspOnChange)
         StartLiveSpelling();
 }

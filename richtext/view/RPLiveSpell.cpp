@@ -85,6 +85,7 @@ TRPWordEnumThread::TRPWordEnumThread(TCustomRichPane& AView) : View(AView) {
     if (!RPDocumentDestroyed) RPDocumentDestroyed = ForgetInAllThreads;
     LiveThreads().push_back(this);
     Reset();
+    Start(); // it idles until Run
 }
 
 TRPWordEnumThread::~TRPWordEnumThread() {
@@ -135,17 +136,14 @@ void TRPWordEnumThread::ResumeAfterEdit() {
 }
 
 void TRPWordEnumThread::Run() {
-    bool first = false;
     {
         std::lock_guard<std::mutex> guard(lock_);
         if (finishing_) return;
         ++epoch_;
         running_ = true;
         quietUntil_ = {};
-        first = epoch_ == 1;
     }
     wake_.notify_all();
-    if (first) Start();
 }
 
 void TRPWordEnumThread::Finish() {
