@@ -14,6 +14,7 @@ packages=(
     xdotool x11-xserver-utils # the editor tests type into a real window there (xmodmap)
     libreoffice-writer-nogui # the office converters; the writer tests read RTF back with it
     poppler-utils # the printing tests read the pages of the PDFs they print (pdfinfo, pdftotext)
+    libhunspell-dev hunspell-cs # the spell checker behind live spelling and its Czech dictionary
 )
 
 missing=()

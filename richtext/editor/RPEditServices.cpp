@@ -105,6 +105,7 @@ void TRPEditRPData::DoEditorChange(bool ClearRedo) {
 void TRPEditRPData::RestartLiveSpelling(int32_t ItemIndex, int32_t Offset, bool DropMarks) {
     if (DropMarks && ItemIndex >= 0 && ItemIndex < GetItemCount())
         GetItem(ItemIndex)->ClearWordPainters(Offset - 1);
+    if (TCustomRichPane* view = RPRootView(*this)) view->LiveSpellingRewind(*this, ItemIndex, Offset);
 }
 
 void TRPEditRPData::SetCurTextStyleFromData(int32_t Style) {

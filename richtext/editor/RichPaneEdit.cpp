@@ -27,6 +27,7 @@ TCustomRichPaneEdit::TCustomRichPaneEdit(const TRPDataFactory& MakeData)
     KeyboardScroll = false;
     languageWatch_ = std::make_unique<gui::TKeyboardLanguageWatch>(
         [this](uint16_t LanguageId) { InputLanguageChanged(LanguageId); });
+    LiveSpellingMode = rplspOnChange;
 }
 
 TCustomRichPaneEdit::~TCustomRichPaneEdit() {
@@ -232,6 +233,14 @@ void TCustomRichPaneEdit::DoChange(bool ClearRedo) {
     EditData().DeactivateJumps();
     if (ClearRedo) EditData().RedoList.Clear();
     if (OnChange) OnChange(*this);
+    // Spelling goes on from the change once the edit, group and all, is
+    // done; a cell's editor hands this to the view of the whole document.
+    if (EditData().UndoList.GroupDepth > 0) return;
+    TCustomRichPane* root = RPRootView(RPData());
+    if (root && root->SpellThread)
+        root->LiveSpellingPause();
+    else if (LiveSpellingMode == rplspOnChange)
+        StartLiveSpelling();
 }
 
 void TCustomRichPaneEdit::DoCaretMove() {

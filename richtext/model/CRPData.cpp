@@ -80,6 +80,7 @@ TCustomRPData::TCustomRPData()
     : ownItems_(std::make_unique<TRPItemList>()), items_(ownItems_.get()) {}
 
 TCustomRPData::~TCustomRPData() {
+    if (RPDocumentDestroyed) RPDocumentDestroyed(*this);
     // Derived documents clear themselves while they can still answer; what
     // is left goes without notifications.
     if (!SharesItems())

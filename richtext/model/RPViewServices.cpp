@@ -5,6 +5,7 @@
 namespace richtext {
 
 std::function<void(rtl::TComponent& Control)> RPUpdateControlTop;
+std::function<void(const TCustomRPData& Document)> RPDocumentDestroyed;
 
 std::unique_ptr<TRPDrawLineInfo> TRPDrawLineInfo::CreateEx(int32_t ALeft, int32_t ATop,
                                                            int32_t AWidth, int32_t AHeight,

@@ -91,6 +91,11 @@ protected:
 // view library sets it.
 extern std::function<void(rtl::TComponent& Control)> RPUpdateControlTop;
 
+// Told of every document as it is destroyed, on the GUI thread, so that
+// what walks documents in the background never keeps one that is gone.
+// Empty until the view library sets it.
+extern std::function<void(const TCustomRPData& Document)> RPDocumentDestroyed;
+
 // One piece of one item placed on one line of a laid-out document: a
 // whole non-text item, or a run of characters of a text item. Positions
 // are device pixels of the formatting canvas in document coordinates
@@ -241,10 +246,26 @@ public:
     virtual int32_t GetItemDelta() const { return 0; }
 };
 
-// The animator of a picture item.
+class TRPAnimatorList;
+
+// The animator of a picture item: the view's animator list advances its
+// frames; the picture paints the current one.
 class TRPAnimator {
 public:
     virtual ~TRPAnimator() = default;
+    // The list that drives it (none when not registered), the picture item
+    // and its document, the current frame and the milliseconds left until
+    // the next one.
+    TRPAnimatorList* List = nullptr;
+    TCustomRPItemInfo* Item = nullptr;
+    TCustomRPData* RPData = nullptr;
+    int32_t FrameIndex = 0;
+    int32_t Interval = 0;
+    virtual int32_t GetFrameCount() { return 1; }
+    // Called instead of drawing a due frame of a picture out of sight.
+    virtual void Reset() {}
+    virtual void Restart() {}
+    virtual void ChangeFrame() {}
     // Draws the current frame at a point of the canvas.
     virtual void Draw(int32_t X, int32_t Y, gui::TCanvas& Canvas, bool Animation) = 0;
     // The size of the frame for export.

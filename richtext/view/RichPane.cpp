@@ -6,6 +6,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/rtl/CodePage.h"
 #include "richtext/model/RPUni.h"
+#include "richtext/view/RPAnimation.h"
 
 #include <algorithm>
 
@@ -31,7 +32,9 @@ TCustomRichPane::TCustomRichPane(const TRPDataFactory& MakeData)
 TCustomRichPane::~TCustomRichPane() {
     destroying_ = true;
     StopScrollTimer();
+    StopLiveSpelling();
     rpData_->Clear();
+    FreeAnimators();
 }
 
 gui::TCanvas& TCustomRichPane::FormatCanvas() {
@@ -75,6 +78,7 @@ void TCustomRichPane::FormatInternal(bool KeepPosition, bool Force, bool OnlyApp
 void TCustomRichPane::FormatDocument() {
     FormatInternal(false, true, false, true, false);
     if (Options.Contains(rpoFormatInvalidate)) Invalidate();
+    if (animationMode_ == rpaniOnFormat) StartAnimation();
 }
 
 void TCustomRichPane::ReformatDocument() {
@@ -88,6 +92,8 @@ void TCustomRichPane::ResetFormatting() {
 }
 
 void TCustomRichPane::ClearDocument() {
+    StopLiveSpelling();
+    if (animationMode_ == rpaniOnFormat) StopAnimation();
     ResetFormatting();
     rpData_->Clear();
 }
@@ -275,6 +281,7 @@ void TCustomRichPane::StopScrollTimer() {
 }
 
 void TCustomRichPane::Timer(uint32_t Id) {
+    if (Id == 2) AnimationTick();
     if (Id != 1) return;
     if (DragScrollDY != 0) SetVScrollPos(VScrollPos + DragScrollDY, true);
     if (DragScrollDX != 0) SetHScrollPos(HScrollPos + DragScrollDX);

@@ -6,6 +6,7 @@
 // loads and saves its document. TRichPane is the same control.
 #pragma once
 
+#include "richtext/view/RPLiveSpell.h"
 #include "richtext/view/RPScroller.h"
 #include "richtext/view/RichPaneRPData.h"
 
@@ -19,6 +20,10 @@ class TBitmap;
 namespace richtext {
 
 enum TTextLayout { tlTop, tlCenter, tlBottom };
+enum TRPLiveSpellingMode { rplspManualStart, rplspOnChange };
+enum TRPAnimationMode { rpaniDisabled, rpaniManualStart, rpaniOnFormat };
+
+class TRPAnimatorList;
 
 // A view event raised later, posted by a control inside the view (a table
 // cell's editor); Kind as the view's deferred events number them.
@@ -83,6 +88,31 @@ public:
     std::function<void(TCustomRichPane&)> OnCopy;
     std::function<void(TCustomRichPane&)> OnSelect;
     std::function<void(TCustomRichPane&, gui::TCanvas&, bool)> OnPaint;
+    TRPSpellingCheckEvent OnSpellingCheck;
+
+    // ---- live spelling (RPLiveSpell.cpp) ----
+    TRPLiveSpellingMode LiveSpellingMode = rplspManualStart;
+    // The view's spelling thread, owned and joined here; none when off.
+    std::unique_ptr<TRPWordEnumThread> SpellThread;
+    void StartLiveSpelling();
+    void StopLiveSpelling();
+    // Work in hand is dropped; checking goes on from the earliest rewound
+    // point after a quiet interval. Call it after any change of the
+    // document or of where its items live (a cell and its editor).
+    void LiveSpellingPause();
+    void LiveSpellingRewind(TCustomRPData& RPData, int32_t ItemNo, int32_t Offset);
+    void LiveSpellingForgetData(const TCustomRPData& CellData);
+    // The word is no longer marked anywhere (nested documents included).
+    void ClearWordMisspelling(std::u16string_view Word);
+
+    // ---- picture animation (RPAnimation.cpp) ----
+    TRPAnimationMode GetAnimationMode() const { return animationMode_; }
+    void SetAnimationMode(TRPAnimationMode Value);
+    void StartAnimation();
+    void StopAnimation();
+    TRPAnimatorList* GetAnimatorList() const { return animators_.get(); }
+    // Registers a picture's animator (the document's InsertAnimator).
+    void InsertAnimator(std::unique_ptr<TRPAnimator>& Animator);
 
     TRPStyle* GetStyle() const { return style_; }
     virtual void SetStyle(TRPStyle* Value);
@@ -214,6 +244,11 @@ private:
     std::unique_ptr<TRPRTFReaderProperties> rtfReadProperties_;
     std::unique_ptr<gui::TBitmap> formatSurface_;
     bool destroying_ = false;
+    TRPAnimationMode animationMode_ = rpaniManualStart;
+    bool animationsStarted_ = false;
+    std::unique_ptr<TRPAnimatorList> animators_;
+    void FreeAnimators();
+    void AnimationTick();
 };
 
 class TRichPane : public TCustomRichPane {

@@ -2,6 +2,8 @@
 // copying the selection to the clipboard.
 #include "richtext/view/RichPaneRPData.h"
 
+#include "richtext/view/RPAnimation.h"
+
 #include "platform/gui/Clipboard.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Streams.h"
@@ -362,6 +364,14 @@ bool TRichPaneRPData::Copy(gui::TColor Color, TRPBackground* Background) {
         if (SaveRTFToStream(rtf, args)) clipboard.AddBytes(RPClipboardFormatRTF, rtf.DataString());
     }
     return clipboard.Commit();
+}
+
+bool TRichPaneRPData::AllowAnimations() const {
+    return RichPane.GetAnimationMode() != rpaniDisabled;
+}
+
+void TRichPaneRPData::MakeAnimator(TRPGraphicItemInfo& Item) {
+    RPMakeBitmapAnimator(Item, *this);
 }
 
 } // namespace richtext

@@ -1,0 +1,94 @@
+// Live spelling: a worker thread that walks a view's document, table cells
+// included, cuts its text items into words and asks the view's
+// OnSpellingCheck about each word, then marks the misspelled ones. Only
+// the handler runs on the worker: every read and change of the document
+// (taking an item's words, clearing and adding marks) happens inside a
+// synchronous call on the GUI thread and is dropped when an edit came in
+// between, so no change of the document needs to wait for the worker.
+#pragma once
+
+#include "platform/rtl/Threads.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace richtext {
+
+class TCustomRPData;
+class TCustomRPItemInfo;
+class TCustomRichPane;
+
+// The view's spelling question: Misspelled is set when Word (UTF-16) is
+// wrong in the text style StyleNo. It runs on the worker thread and must
+// touch neither the view nor its document.
+using TRPSpellingCheckEvent = std::function<void(TCustomRichPane&, const std::u16string& Word,
+                                                 int32_t StyleNo, bool& Misspelled)>;
+
+class TRPWordEnumThread : public rtl::TThread {
+public:
+    explicit TRPWordEnumThread(TCustomRichPane& View);
+    ~TRPWordEnumThread() override;
+
+    // All of these run on the GUI thread.
+    // The walk starts again at the first item of the view's document.
+    void Reset();
+    // Stops the work in hand (its answers are dropped); ForgetRestart
+    // drops the pending restart point and the marks of the item cut short.
+    void Pause(bool ForgetRestart);
+    // Goes on from the pending restart point once no edit came for 50 ms.
+    void ResumeAfterEdit();
+    // Starts the walk at once (the first start, or again after Pause).
+    void Run();
+    // Stops and joins the thread; it never runs again.
+    void Finish();
+    // Keeps the point unless one earlier in the same document is pending.
+    void SetRestartPoint(TCustomRPData& RPData, int32_t ItemNo, int32_t Offs);
+    // The document goes away: a walk inside it starts again from the top.
+    void ForgetDocument(const TCustomRPData& RPData);
+    // Whether the walk is at or past the item.
+    bool HasReached(TCustomRPData& RPData, int32_t ItemNo);
+    // The whole document is checked and the thread idles.
+    bool IsIdle();
+
+protected:
+    void Execute() override;
+
+private:
+    struct TBatch;
+    // GUI thread: finds the next words to check or ends the walk.
+    void TakeNextItem(TBatch& Batch);
+    // GUI thread: marks the misspelled words of a batch still current.
+    void ApplyMarks(TBatch& Batch);
+    void ApplyRestartPoint();
+    // A new epoch: the work in hand is dropped.
+    void NewEpoch();
+
+    TCustomRichPane& View;
+    // The walk, touched only on the GUI thread.
+    TCustomRPData* Document = nullptr;
+    int32_t ItemIndex = 0;
+    // 1-based character of the current item where checking goes on.
+    int32_t ScanFrom = 1;
+    TCustomRPData* RestartData = nullptr;
+    int32_t RestartItem = -1;
+    int32_t RestartOffset = 0;
+    bool ForceRestart = false;
+
+    // Shared with the worker.
+    std::mutex lock_;
+    std::condition_variable wake_;
+    bool running_ = false;
+    bool finishing_ = false;
+    uint64_t epoch_ = 0;
+    std::chrono::steady_clock::time_point quietUntil_{};
+};
+
+// The view of a document's real root (nullptr when it is not shown by one).
+TCustomRichPane* RPRootView(const TCustomRPData& RPData);
+
+} // namespace richtext
