@@ -25,6 +25,10 @@ bool EditorCanPaste(TCustomRichPaneEdit&) {
 }
 void EditorPaste(TCustomRichPaneEdit&) {}
 
+bool EditorHasSelection(TCustomRichPaneEdit& Edit) {
+    return Edit.SelectionExists();
+}
+
 } // namespace
 
 bool RPAEditBoxOperation(gui::TWinControl& Control, int32_t Code) {
@@ -112,7 +116,7 @@ TrvActionCut::TrvActionCut() {
 }
 
 void TrvActionCut::UpdateTarget(gui::TWinControl* Target) {
-    UpdateFor(Target, 1, [](TCustomRichPaneEdit& Edit) { return Edit.SelectionExists(); });
+    UpdateFor(Target, 1, EditorHasSelection);
 }
 
 void TrvActionCut::ExecuteTarget(gui::TWinControl* Target) {
@@ -124,7 +128,7 @@ TrvActionCopy::TrvActionCopy() {
 }
 
 void TrvActionCopy::UpdateTarget(gui::TWinControl* Target) {
-    UpdateFor(Target, 1, [](TCustomRichPaneEdit& Edit) { return Edit.SelectionExists(); });
+    UpdateFor(Target, 1, EditorHasSelection);
 }
 
 void TrvActionCopy::ExecuteTarget(gui::TWinControl* Target) {

@@ -7,7 +7,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+
+namespace gui {
+class TGraphic;
+}
 
 namespace richtext {
 
@@ -15,6 +20,7 @@ class TrvAction;
 class TRPStyle;
 class TCustomRPInfo;
 class TCustomRichPaneEdit;
+class TCustomRichPane;
 
 using TRPStyleNeededEvent = std::function<void(TrvAction& Sender, TRPStyle& RPStyle,
                                                TCustomRPInfo& StyleInfo, int32_t& StyleNo)>;
@@ -47,6 +53,14 @@ public:
     bool DoCustomFileOperation(TrvAction& Sender, TCustomRichPaneEdit& Edit,
                                const std::string& FileName, TRPAFileOperation Operation,
                                TrvFileSaveFilter& SaveFormat, int32_t& CustomFilterIndex) const;
+    // The picture a document being loaded into Sender names by Location:
+    // only a regular local file of at most 32 MB is read. One that cannot
+    // be had sets Invalid and gives the style sheet's invalid-picture
+    // graphic, framed in a white bitmap of Width x Height (each capped at
+    // 2048) when both are given.
+    std::unique_ptr<gui::TGraphic> ImportPicture(TCustomRichPane& Sender,
+                                                 const std::string& Location, int32_t Width,
+                                                 int32_t Height, bool& Invalid) const;
 };
 
 // The program's one event holder.

@@ -142,20 +142,19 @@ void TRPAPopupMenuHelper::SuggestionClick(gui::TMenuItem& Item) {
 }
 
 void TRPAPopupMenuHelper::IgnoreAllClick() {
-    TCustomRichPaneEdit* edit = menu_.GetRichPaneEdit();
-    std::string word;
-    int32_t styleNo = -1;
-    if (!edit || !edit->GetMisspellingAtCaret(false, word, styleNo)) return;
-    menu_.DoIgnoreAll(*edit, word, styleNo);
-    ClearWordMisspelling(*edit, word);
+    ForgetWord(&IRPAPopupMenu::DoIgnoreAll);
 }
 
 void TRPAPopupMenuHelper::AddClick() {
+    ForgetWord(&IRPAPopupMenu::DoAdd);
+}
+
+void TRPAPopupMenuHelper::ForgetWord(TWordEvent Event) {
     TCustomRichPaneEdit* edit = menu_.GetRichPaneEdit();
     std::string word;
     int32_t styleNo = -1;
     if (!edit || !edit->GetMisspellingAtCaret(false, word, styleNo)) return;
-    menu_.DoAdd(*edit, word, styleNo);
+    (menu_.*Event)(*edit, word, styleNo);
     ClearWordMisspelling(*edit, word);
 }
 

@@ -30,6 +30,10 @@ public:
 private:
     void AddSpellingItems(TCustomRichPaneEdit& Edit);
     void AddTableItems(TCustomRichPaneEdit& Edit);
+    using TWordEvent = void (IRPAPopupMenu::*)(TCustomRichPaneEdit&, const std::string&, int32_t);
+    // Raises the event for the misspelled word at the caret, then drops the
+    // word's marks.
+    void ForgetWord(TWordEvent Event);
     // Drops the word's misspelling marks from the whole document.
     static void ClearWordMisspelling(TCustomRichPaneEdit& Edit, const std::string& Word);
     IRPAPopupMenu& menu_;

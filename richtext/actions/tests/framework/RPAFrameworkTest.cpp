@@ -4,6 +4,7 @@
 // shared routines and the walk over selected items.
 #include "richtext/editor/tests/EditTestSupport.h"
 
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Menus.h"
 #include "platform/rtl/InvalidCast.h"
@@ -272,6 +273,40 @@ TEST_F(ActionFramework, TheTrimmedSelectionDropsItemsWithNothingSelected) {
     RPAGetTrimmedSelection(*editor, first, last);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(last, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Pictures named by documents: local regular files load; anything else is
+// the invalid picture, in a placeholder of a capped size.
+TEST_F(ActionFramework, ImportedPicturesAreLocalFilesAndPlaceholdersAreCapped) {
+    const std::string folder = ::testing::TempDir();
+    const std::string file = folder + "import_picture.bmp";
+    gui::TBitmap(5, 4).SaveToFile(file);
+    bool invalid = true;
+    std::unique_ptr<gui::TGraphic> loaded =
+        RPAEvents().ImportPicture(*editor, file, 10, 10, invalid);
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(invalid);
+    EXPECT_EQ(loaded->GetWidth(), 5);
+    const std::string notPicture = folder + "import_picture.txt";
+    rtl::TFileStream(notPicture, rtl::fmCreate).WriteBuffer("text", 4);
+    const gui::TGraphic& placeholder = sheet.GetInvalidPicture();
+    for (const std::string& location :
+         std::vector<std::string>{"http://example.org/a.png", "file://" + file, folder, notPicture,
+                                  folder + "none.png"}) {
+        std::unique_ptr<gui::TGraphic> copy =
+            RPAEvents().ImportPicture(*editor, location, 0, 7, invalid);
+        EXPECT_TRUE(invalid) << location;
+        EXPECT_EQ(copy->ClassType(), placeholder.ClassType());
+        EXPECT_EQ(copy->GetWidth(), placeholder.GetWidth());
+    }
+    std::unique_ptr<gui::TGraphic> framed =
+        RPAEvents().ImportPicture(*editor, "missing", 100000, 30, invalid);
+    EXPECT_EQ(framed->GetWidth(), 2048);
+    EXPECT_EQ(framed->GetHeight(), 30);
 }
 
 } // namespace
