@@ -10,6 +10,7 @@
 #include "platform/rtl/InvalidCast.h"
 #include "richtext/actions/framework/RPAAction.h"
 #include "richtext/actions/framework/RPAControlPanel.h"
+#include "richtext/actions/framework/RPAFileFilters.h"
 #include "richtext/actions/framework/RPARoutines.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/table/RPTableItem.h"
@@ -307,6 +308,38 @@ TEST_F(ActionFramework, ImportedPicturesAreLocalFilesAndPlaceholdersAreCapped) {
         RPAEvents().ImportPicture(*editor, "missing", 100000, 30, invalid);
     EXPECT_EQ(framed->GetWidth(), 2048);
     EXPECT_EQ(framed->GetHeight(), 30);
+}
+
+} // namespace
+
+namespace {
+
+// The dialogs' filter lines and the formats their indexes map back to.
+TEST_F(ActionFramework, FileFiltersMapEveryLineBackToItsFormat) {
+    std::vector<int32_t> list;
+    std::string text;
+    RPAMakeOpenFilter({ffiRPF, ffiRTF, ffiTextAuto, ffiTextANSI, ffiCustom}, list, "Own|*.own",
+                      "A|*.a|B|*.b", nullptr, text);
+    EXPECT_EQ(list, (std::vector<int32_t>{0, 1, 4, 2, -1, -2}));
+    EXPECT_EQ(text, "RichPane Files (*.rpf)|*.rpf|RTF Files (*.rtf)|*.rtf|Text Files - "
+                    "Autodetect (*.txt)|*.txt|Text Files (*.txt)|*.txt|A|*.a|B|*.b");
+    int32_t sub = -1;
+    EXPECT_EQ(RPADecodeOpenFilterIndex(list, 2, sub), ffiTextAuto);
+    EXPECT_EQ(RPADecodeOpenFilterIndex(list, 5, sub), ffiCustom);
+    EXPECT_EQ(sub, 2);
+    EXPECT_EQ(RPADecodeOpenFilterIndex(list, 8, sub), ffiOfficeConverters);
+    EXPECT_EQ(sub, 2);
+    // Three custom lines (five bars); the panel's own line for the engine's
+    // format when it is not translated.
+    RPASettings().RPFLocalizable = false;
+    RPAMakeSaveFilter({ffeRPF, ffeHTML, ffeCustom}, list, "Own|*.own", "A|*.a|B|*.b|C|*.c", nullptr,
+                      text);
+    RPASettings().RPFLocalizable = true;
+    EXPECT_EQ(list, (std::vector<int32_t>{0, 6, -1, -2, -3}));
+    EXPECT_TRUE(text.starts_with("Own|*.own|HTML - Simplified"));
+    EXPECT_EQ(RPADecodeSaveFilterIndex(list, 1, sub), ffeHTML);
+    EXPECT_EQ(RPADecodeSaveFilterIndex(list, 4, sub), ffeCustom);
+    EXPECT_EQ(sub, 3);
 }
 
 } // namespace
