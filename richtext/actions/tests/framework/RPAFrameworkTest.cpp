@@ -12,6 +12,7 @@
 #include "richtext/actions/framework/RPAControlPanel.h"
 #include "richtext/actions/framework/RPAFileFilters.h"
 #include "richtext/actions/framework/RPARoutines.h"
+#include "richtext/actions/framework/RPAWidthSamples.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/table/RPTableItem.h"
 
@@ -340,6 +341,34 @@ TEST_F(ActionFramework, FileFiltersMapEveryLineBackToItsFormat) {
     EXPECT_EQ(RPADecodeSaveFilterIndex(list, 1, sub), ffeHTML);
     EXPECT_EQ(RPADecodeSaveFilterIndex(list, 4, sub), ffeCustom);
     EXPECT_EQ(sub, 3);
+}
+
+} // namespace
+
+namespace {
+
+// The width samples: the line through the middle in its colour and width,
+// nested frames with their two colours, the highlight frame when selected.
+TEST_F(ActionFramework, WidthSamplesDrawTheirLinesAndFrames) {
+    const auto rgb = [](gui::TColor c) {
+        const gui::TColor v = gui::ColorToRGB(c);
+        return qRgb(gui::GetRValue(v), gui::GetGValue(v), gui::GetBValue(v));
+    };
+    ImageCanvas line(40, 12);
+    RPADrawLineWidthItem(*line.canvas, {0, 0, 40, 12}, 2, gui::clRed, false);
+    line.canvas.reset();
+    EXPECT_EQ(line.image.pixel(20, 6), rgb(gui::clRed));
+    EXPECT_EQ(line.image.pixel(20, 5), rgb(gui::clRed));
+    EXPECT_EQ(line.image.pixel(20, 1), rgb(gui::clWindow));
+    ImageCanvas border(40, 20);
+    RPADrawBorderWidthItem(*border.canvas, {0, 0, 40, 20}, 1, gui::clBlue, gui::clRed, true);
+    border.canvas.reset();
+    EXPECT_EQ(border.image.pixel(0, 0), rgb(gui::clHighlight));
+    EXPECT_EQ(border.image.pixel(10, 4), rgb(gui::clBlue));
+    EXPECT_EQ(border.image.pixel(10, 5), rgb(gui::clBlue));
+    EXPECT_EQ(border.image.pixel(10, 15), rgb(gui::clRed));
+    EXPECT_EQ(border.image.pixel(10, 14), rgb(gui::clRed));
+    EXPECT_EQ(border.image.pixel(10, 10), rgb(gui::clWindow));
 }
 
 } // namespace
