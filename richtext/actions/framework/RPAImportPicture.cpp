@@ -4,8 +4,7 @@
 
 #include "platform/gui/Bitmap.h"
 #include "platform/rtl/FileLocks.h"
-#include "richtext/interchange/RPRTF.h"
-#include "richtext/interchange/RPRTFPictureData.h"
+#include "richtext/interchange/RPPictureFile.h"
 #include "richtext/model/RPFuncs.h"
 #include "richtext/model/RPStyle.h"
 #include "richtext/view/RichPane.h"
@@ -24,22 +23,7 @@ std::unique_ptr<gui::TGraphic> LoadLocalPicture(std::string Path) {
     // Only a file of this machine: no address of another one.
     if (Path.find("://") != std::string::npos || Path.starts_with("//") || !rtl::FileExists(Path))
         return nullptr;
-    try {
-        rtl::TFileStream file(Path, rtl::fmOpenRead | rtl::fmShareDenyNone);
-        const int64_t size = file.GetSize();
-        if (size <= 0 || size > kMaxLinkedPictureBytes) return nullptr;
-        std::string bytes(static_cast<size_t>(size), '\0');
-        file.ReadBuffer(bytes.data(), size);
-        const rtl::TPersistentClass graphicClass = RPRTFGraphicClassOf(bytes);
-        std::unique_ptr<gui::TGraphic> graphic =
-            graphicClass ? RPCreateGraphic(graphicClass) : nullptr;
-        if (!graphic) return nullptr;
-        rtl::TMemoryStream stream(std::move(bytes));
-        graphic->LoadFromStream(stream);
-        return graphic;
-    } catch (const std::exception&) {
-        return nullptr;
-    }
+    return RPLoadPictureFile(Path);
 }
 
 std::unique_ptr<gui::TGraphic> CopyOf(const gui::TGraphic& Graphic) {
