@@ -1,5 +1,6 @@
 #include "richtext/actions/framework/RPARoutines.h"
 
+#include "platform/gui/TopLevelControls.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/editor/RPEditRPData.h"
 #include "richtext/table/RPTableItem.h"
@@ -44,7 +45,19 @@ template <class F> void ForEachSelectedCell(TRPTableItemInfo& Table, F Visit) {
         }
 }
 
+void InvalidateRichPanesIn(gui::TWinControl& Control) {
+    if (auto* pane = dynamic_cast<TCustomRichPane*>(&Control)) pane->Invalidate();
+    for (gui::TControl* child : Control.Controls())
+        if (auto* windowed = dynamic_cast<gui::TWinControl*>(child))
+            InvalidateRichPanesIn(*windowed);
+}
+
 } // namespace
+
+void RPAInvalidateAllRichPanes() {
+    for (gui::TWinControl* control : gui::TopLevelControls())
+        InvalidateRichPanesIn(*control);
+}
 
 void RPASetStyleConversionHandler(TCustomRichPaneEdit& Edit,
                                   const TRPStyleConversionEvent& Handler) {

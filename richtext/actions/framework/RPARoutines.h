@@ -1,7 +1,7 @@
 // The routines the editing actions and their dialogs share: dialog titles
 // from captions, the shown names of colours, the trimmed selection, the
-// conversion handlers of an editor and the editors inside it, and the
-// cell-selection tests and colouring of tables.
+// conversion handlers of an editor and the editors inside it, the
+// cell-selection tests and colouring of tables, and repainting every view.
 #pragma once
 
 #include "platform/gui/Action.h"
@@ -53,5 +53,9 @@ bool RPAGetSelectedCellsColor(TRPTableItemInfo& Table, gui::TColor& Color);
 // Colours every selected cell (or the edited one) as one undo step.
 void RPASetSelectedCellsColor(TCustomRichPaneEdit& Edit, TRPTableItemInfo& Table,
                               gui::TColor Color);
+
+// Repaints every rich-text view of every window on the screen, those
+// inside other controls too.
+void RPAInvalidateAllRichPanes();
 
 } // namespace richtext

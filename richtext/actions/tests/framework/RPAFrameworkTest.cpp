@@ -16,6 +16,9 @@
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/table/RPTableItem.h"
 
+#include <QTest>
+#include <QWidget>
+
 using namespace richtext;
 using namespace richtext::testing;
 
@@ -369,6 +372,32 @@ TEST_F(ActionFramework, WidthSamplesDrawTheirLinesAndFrames) {
     EXPECT_EQ(border.image.pixel(10, 15), rgb(gui::clRed));
     EXPECT_EQ(border.image.pixel(10, 14), rgb(gui::clRed));
     EXPECT_EQ(border.image.pixel(10, 10), rgb(gui::clWindow));
+}
+
+} // namespace
+
+namespace {
+
+// Every view on the screen is repainted, also one inside a panel.
+TEST_F(ActionFramework, EveryRichPaneOnTheScreenIsRepainted) {
+    gui::TPanel window;
+    auto inner = std::make_unique<gui::TPanel>();
+    std::unique_ptr<TRichPaneEdit> nested = MakeEditor();
+    TRichPaneEdit* pane = nested.get();
+    inner->InsertControl(std::move(nested));
+    window.InsertControl(std::move(inner));
+    window.SetBounds(0, 0, 300, 300);
+    window.Widget()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.Widget()));
+    int paints = 0;
+    pane->OnPaint = [&](TCustomRichPane&, gui::TCanvas&, bool) { ++paints; };
+    QTest::qWait(20);
+    paints = 0;
+    QTest::qWait(20);
+    EXPECT_EQ(paints, 0);
+    RPAInvalidateAllRichPanes();
+    QTest::qWait(20);
+    EXPECT_GT(paints, 0);
 }
 
 } // namespace
