@@ -111,9 +111,7 @@ std::unique_ptr<THashCollectionItem> THashCollection::NewItem(int32_t id) {
 
 THashCollectionItem& THashCollection::AddItem() {
     Items.push_back(NewItem(NextID++));
-    THashCollectionItem& item = *Items.back();
-    ById[item.ID] = &item;
-    return item;
+    return *Items.back();
 }
 
 void THashCollection::Rebuild(int32_t capacity) {
@@ -138,13 +136,13 @@ void THashCollection::RemoveFromHash(THashCollectionItem& item) {
 THashCollectionItem* THashCollection::FindByKey(THashKey key) const {
     const TUdbBaseHash::TEntry* entry = Hash->Find(KeyBytes(key).data(), 8);
     if (!entry) return nullptr;
-    auto found = ById.find(entry->Value);
-    return found == ById.end() ? nullptr : found->second;
+    int64_t place = int64_t(entry->Value) - FirstID;
+    return place >= 0 && place < int64_t(Items.size()) ? Items[size_t(place)].get() : nullptr;
 }
 
 void THashCollection::ClearAll() {
     Items.clear();
-    ById.clear();
+    FirstID = NextID;
     Hash = std::make_unique<TUdbBaseHash>(InitialHashSize, 8, InitialHashSize);
 }
 

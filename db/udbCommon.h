@@ -15,7 +15,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace udb {
@@ -113,8 +112,10 @@ protected:
 private:
     void Rebuild(int32_t capacity);
 
+    // Items are only ever appended (and all cleared), so an item's place
+    // is its ID less the first ID since the last clearing.
     std::vector<std::unique_ptr<THashCollectionItem>> Items;
-    std::unordered_map<int32_t, THashCollectionItem*> ById;
+    int32_t FirstID = 0;
     int32_t NextID = 0;
     std::unique_ptr<TUdbBaseHash> Hash;
 };

@@ -179,6 +179,9 @@ public:
     uint32_t PreviousHeaderCounter = 0;
     // An abandoned change: the next lock reads the table again.
     bool HeaderStale = false;
+    // The disk manager's change count of the table when this data set last
+    // read its header under a lock (0: none read, or no count shared).
+    uint64_t SeenChangeCount = 0;
     TCompareKeysFunc CompareStrings = nullptr;
     TSortOrder SortOrder = soANSI;
     int32_t DefaultBlobSize = 512;

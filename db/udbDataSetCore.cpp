@@ -121,6 +121,7 @@ void TUdbDataSet::InternalOpenDataSet() {
     EncryptionLevel = TableDef.EncryptionLevel;
     HeaderCounter = 0;
     PreviousHeaderCounter = 1;
+    SeenChangeCount = 0;
     TTableLock lock(*this, false);
     try {
         if (TableDef.RecordSize == 0)
@@ -327,7 +328,15 @@ void TUdbDataSet::Unlock(bool Commit) {
 
 void TUdbDataSet::RefreshHeader() {
     TTableHeader& header = *TableDef.TableHeader;
-    header.ReadHeader();
+    TDiskMgr* disk = ChangeDisk();
+    uint64_t shared = disk ? disk->TableChangeCount(TableDef.TableID) : 0;
+    // Unless some connection took a write lock on the table since this data
+    // set last read its header under a lock, the header held is the file's.
+    if (shared == 0 || shared != SeenChangeCount || HeaderStale) {
+        SeenChangeCount = 0;
+        header.ReadHeader();
+        SeenChangeCount = shared;
+    }
     uint32_t counter = header.GetChangeCount();
     bool changed = counter != HeaderCounter || HeaderStale;
     HeaderStale = false;

@@ -117,6 +117,7 @@ void TDiskMgr::Open() {
         UserMonitor = std::make_unique<TDBUserMonitor>(UdbFile->Handle, LockFileNameFor(FileName));
         UserMonitor->Open(SystemComputerName(), SystemUserName());
         CreateLockManagers();
+        ChangeCounters.Map(UserMonitor->GetHandle(), 0);
     }
     RecoverJournal();
     UdbFile->UseCache = true;
@@ -157,6 +158,7 @@ void TDiskMgr::Close() {
         TableLockMgr.reset();
         RecordLockMgr.reset();
         TransactionLockMgr.reset();
+        ChangeCounters.Unmap();
         step([&] {
             if (UserMonitor) UserMonitor->Close();
         });
@@ -284,9 +286,7 @@ void TDiskMgr::EndChange() {
             UdbFile->RollbackTransaction();
         }
     } catch (...) {
-        UdbFile->RollbackTransaction();
-        if (GlobalHdr) GlobalHdr->Dirty = false;
-        ReleaseDeferredLocks();
+        DropChange();
         throw;
     }
     ReleaseDeferredLocks();
@@ -294,9 +294,15 @@ void TDiskMgr::EndChange() {
 
 void TDiskMgr::AbandonChange() {
     if (ChangeDepth == 0 || --ChangeDepth > 0) return;
+    DropChange();
+}
+
+void TDiskMgr::DropChange() {
     UdbFile->RollbackTransaction();
-    // Header changes made inside the change went with it.
+    // Header changes made inside the change went with it, and table headers
+    // held in memory may be newer than the file: every reader reads again.
     if (GlobalHdr) GlobalHdr->Dirty = false;
+    ChangeCounters.Increment(0);
     ReleaseDeferredLocks();
 }
 
@@ -348,11 +354,23 @@ int32_t TDiskMgr::LockTable(int32_t tableId, int32_t mode) {
     if (!Lockable) return mode;
     // Taken again inside a change: its holder releases it again.
     std::erase(DeferredUnlocks, tableId);
-    if (mode == ltWrite)
+    if (mode == ltWrite) {
         TableLockMgr->SetWriteLock(tableId, 0);
-    else
+        // Before anything is written: a writer that dies holding the lock
+        // has still made every reader read the table again.
+        ChangeCounters.Increment(tableId);
+    } else {
         TableLockMgr->SetReadLock(tableId, 1);
+    }
     return TableLockMgr->LockState(tableId);
+}
+
+uint64_t TDiskMgr::TableChangeCount(int32_t tableId) const {
+    if (!ChangeCounters.Mapped()) return 0;
+    // Both counts only grow, so their sum stays only while both do.
+    uint64_t count = ChangeCounters.Load(tableId);
+    if (tableId != 0) count += ChangeCounters.Load(0);
+    return count + 1;
 }
 
 void TDiskMgr::UnlockTable(int32_t tableId) {

@@ -9,6 +9,8 @@
 #include "udbMapPageMgr.h"
 #include "udbPageFile.h"
 
+#include "platform/rtl/SharedCounters.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,6 +51,12 @@ public:
 
     int32_t LockTable(int32_t tableId, int32_t mode);
     void UnlockTable(int32_t tableId);
+    // A count shared by every connection to the file that changes whenever
+    // one of them takes a write lock on the table or on the file's header,
+    // or abandons a change: a reader that sees the count it saw when it last
+    // read the table under a lock knows the table unchanged since. 0 when
+    // the connections share no counts (a read-only file).
+    uint64_t TableChangeCount(int32_t tableId) const;
     int32_t LockRecord(int64_t recordNo, int32_t tableId);
     void UnlockRecord(int64_t recordNo);
     void UnlockAll();
@@ -87,12 +95,16 @@ public:
     std::unique_ptr<TWinLockMgr> TableLockMgr;
     std::unique_ptr<TWinLockMgr> RecordLockMgr;
     std::unique_ptr<TWinLockMgr> TransactionLockMgr;
+    // In the lock file's first page, which no user slot takes.
+    rtl::TSharedCounters ChangeCounters;
     std::string MasterKey;
 
 private:
     // Rolls back the journal a crashed change left, before the file is read.
     void RecoverJournal();
     void ReleaseDeferredLocks();
+    // Ends the outermost change without writing it.
+    void DropChange();
     void CheckGlobalHeader();
     void CheckCollationRecord();
     void CreateLockManagers();

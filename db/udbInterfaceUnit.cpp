@@ -411,9 +411,17 @@ TBlobInterface::CollectChain(uint32_t Head, int64_t maxBytes,
                              const std::function<void(const uint8_t*, int32_t)>& visit) {
     const char* caller = "TBlobInterface.ReadChain";
     std::vector<uint32_t> chain;
-    const int64_t capacity = IOInterface->BlockCapacity();
+    // The file's size bounds the chain; asked of the file (a system call)
+    // only by chains longer than most blobs are.
+    constexpr int64_t UncheckedLength = 64;
+    int64_t capacity = UncheckedLength;
+    bool capacityKnown = false;
     int64_t total = 0;
     for (uint32_t address = Head; address != 0;) {
+        if (int64_t(chain.size()) >= capacity && !capacityKnown) {
+            capacity = std::max(IOInterface->BlockCapacity(), UncheckedLength);
+            capacityKnown = true;
+        }
         if (int64_t(chain.size()) >= capacity)
             RaiseCorruptChain(caller, "The blob chain runs in a cycle", this);
         IOInterface->ReadBlock(address, BlockSize, Buffer.data());

@@ -3,6 +3,10 @@
 #include "platform/data/DataSource.h"
 #include "platform/rtl/DateTime.h"
 
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace udb;
 using namespace udbtest;
 
@@ -364,6 +368,55 @@ TEST_F(Tables, MovesSeeWhatAnotherConnectionChanged) {
     a->ScanState = 2;
     ASSERT_TRUE(a->MoveNext());
     EXPECT_EQ(CurrentNick(*a), "dan");
+}
+
+// A reader skips the table's header while no connection has written the
+// table since it last read it; changes another process makes still show.
+TEST_F(Tables, ReadsSeeWhatAnotherProcessChanged) {
+    auto a = Users();
+    EXPECT_EQ(Column(*a, "nickName").size(), 6u);
+    auto inChild = [&](const std::function<void(TUdbTable&)>& change) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            try {
+                auto other = ChatConnection(path);
+                auto b = OpenTable(*other, "users", "nickName");
+                change(*b);
+            } catch (...) {
+                _exit(2);
+            }
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    };
+    inChild([](TUdbTable& b) {
+        Goto(b, "nickName", "cid");
+        b.Edit();
+        b.FieldByName("icon")->SetAsInteger(9);
+        b.Post();
+        b.Append();
+        b.FieldByName("nickName")->SetAsString("gus");
+        b.Post();
+        Goto(b, "nickName", "amy");
+        b.Delete();
+    });
+    EXPECT_EQ(a->GetRecordCount(), 6);
+    EXPECT_EQ(Column(*a, "nickName"),
+              (std::vector<std::string>{"bob", "cid", "dan", "eve", "fay", "gus"}));
+    Goto(*a, "nickName", "cid");
+    EXPECT_EQ(a->FieldByName("icon")->GetAsInteger(), 9);
+    // And again, from the position the reader holds, after nothing changed.
+    inChild([](TUdbTable& b) {
+        Goto(b, "nickName", "dan");
+        b.Edit();
+        b.FieldByName("icon")->SetAsInteger(4);
+        b.Post();
+    });
+    a->Next();
+    EXPECT_EQ(CurrentNick(*a), "dan");
+    EXPECT_EQ(a->FieldByName("icon")->GetAsInteger(), 4);
 }
 
 // ---- a failure part-way leaves the table as it was ----
