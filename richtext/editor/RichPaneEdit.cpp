@@ -25,6 +25,7 @@ TCustomRichPaneEdit::TCustomRichPaneEdit(const TRPDataFactory& MakeData)
         static_cast<uint16_t>((Flags | rpdfEditor) & ~(rpdfBuildJumps | rpdfUseExternalLeading));
     // Navigation keys move the caret instead of scrolling the view.
     KeyboardScroll = false;
+    SetAcceptDrops(true);
 }
 
 TCustomRichPaneEdit::~TCustomRichPaneEdit() {
@@ -246,6 +247,7 @@ int32_t TCustomRichPaneEdit::GetCaretOffset() const {
 
 void TCustomRichPaneEdit::Paint(gui::TCanvas& Canvas, const gui::TRect& ClipRect) {
     TCustomRichPane::Paint(Canvas, ClipRect);
+    EditData().DrawDragDropCaret(Canvas);
 }
 
 void TCustomRichPaneEdit::Timer(uint32_t Id) {

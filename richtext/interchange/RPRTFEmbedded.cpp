@@ -203,22 +203,7 @@ std::unique_ptr<gui::TGraphic> TRPRTFReader::LoadLinkedFile(const std::string& F
     std::string path = FileName;
     std::replace(path.begin(), path.end(), '\\', '/');
     if (!rtl::FileIsInsideFolder(path, BasePath)) return nullptr;
-    try {
-        rtl::TFileStream file(path, rtl::fmOpenRead | rtl::fmShareDenyNone);
-        const int64_t size = file.GetSize();
-        if (size > kMaxLinkedPictureBytes) return nullptr;
-        std::string bytes(static_cast<size_t>(size), '\0');
-        file.ReadBuffer(bytes.data(), size);
-        const rtl::TPersistentClass graphicClass = RPRTFGraphicClassOf(bytes);
-        std::unique_ptr<gui::TGraphic> graphic =
-            graphicClass ? RPCreateGraphic(graphicClass) : nullptr;
-        if (!graphic) return nullptr;
-        rtl::TMemoryStream stream(std::move(bytes));
-        graphic->LoadFromStream(stream);
-        return graphic;
-    } catch (const std::exception&) {
-        return nullptr; // a file that cannot be read gives no picture
-    }
+    return RPLoadGraphicFile(path, kMaxLinkedPictureBytes);
 }
 
 bool TRPRTFReader::OutputSymbol(std::string_view Instruction) {

@@ -310,6 +310,25 @@ std::unique_ptr<gui::TGraphic> TRPRTFPicture::Decode(int32_t PixelsPerInch,
     return graphic;
 }
 
+std::unique_ptr<gui::TGraphic> RPLoadGraphicFile(const std::string& FileName, int64_t MaxBytes) {
+    try {
+        rtl::TFileStream file(FileName, rtl::fmOpenRead | rtl::fmShareDenyNone);
+        const int64_t size = file.GetSize();
+        if (size > MaxBytes) return nullptr;
+        std::string bytes(static_cast<size_t>(size), '\0');
+        file.ReadBuffer(bytes.data(), size);
+        const rtl::TPersistentClass graphicClass = RPRTFGraphicClassOf(bytes);
+        std::unique_ptr<gui::TGraphic> graphic =
+            graphicClass ? RPCreateGraphic(graphicClass) : nullptr;
+        if (!graphic) return nullptr;
+        rtl::TMemoryStream stream(std::move(bytes));
+        graphic->LoadFromStream(stream);
+        return graphic;
+    } catch (const std::exception&) {
+        return nullptr; // a file that cannot be read gives no picture
+    }
+}
+
 rtl::TPersistentClass RPRTFGraphicClassOf(const std::string& Bytes) {
     const std::string_view b = Bytes;
     if (b.starts_with("BM")) return gui::TBitmap::StaticClass();

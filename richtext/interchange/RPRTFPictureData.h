@@ -80,5 +80,8 @@ public:
 // The class of a picture file by its first bytes (BMP, JPEG, PNG, icon,
 // enhanced or placeable Windows metafile); nullptr for others.
 rtl::TPersistentClass RPRTFGraphicClassOf(const std::string& Bytes);
+// The picture a file holds, by its first bytes; nullptr for a file that
+// cannot be read, is no picture or is larger than MaxBytes.
+std::unique_ptr<gui::TGraphic> RPLoadGraphicFile(const std::string& FileName, int64_t MaxBytes);
 
 } // namespace richtext
