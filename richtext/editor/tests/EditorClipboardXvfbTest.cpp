@@ -2,7 +2,7 @@
 // pastes, format by format, and RTF that LibreOffice wrote, put on the
 // clipboard by another program (xclip), pastes its text.
 #include "EditTestSupport.h"
-#include "platform/gui/tests/XvfbServer.h"
+#include "XvfbEditorSupport.h"
 
 #include "platform/gui/Bitmap.h"
 #include "richtext/interchange/RPRTFBuilder.h"
@@ -12,10 +12,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 using namespace richtext;
 using namespace richtext::testing;
@@ -30,34 +28,6 @@ protected:
         EditorTest::SetUp();
         RPInstallRTFReader();
         RPInstallWriters();
-    }
-    // The document's text items, paragraphs on lines of their own and
-    // other items as "[picture]".
-    static std::string Text(TRPEditRPData& d) {
-        std::string out;
-        for (int32_t i = 0; i < d.GetItemCount(); ++i) {
-            if (i > 0 && d.GetItem(i)->IsParaStart()) out += "\n";
-            if (d.GetItemStyle(i) < 0) {
-                out += "[picture]";
-                continue;
-            }
-            const std::string& raw = d.GetRawItemText(i);
-            out += RPIsUnicodeText(d.GetItemOptions(i)) ? rtl::Utf16ToUtf8(RPRawToWideString(raw))
-                                                        : rtl::AnsiToUtf8(raw);
-        }
-        return out;
-    }
-    // Runs a command on the display while the event loop answers the
-    // clipboard's requests.
-    static void Run(const std::string& Command) {
-        std::atomic<bool> finished = false;
-        std::thread runner([&] {
-            RunOnDisplay(Command);
-            finished = true;
-        });
-        while (!finished)
-            QTest::qWait(5);
-        runner.join();
     }
 };
 
@@ -102,7 +72,7 @@ TEST_F(EditorClipboardXvfbTest, WhatOneEditorCopiesAnotherPastes) {
         target->FormatDocument();
         ASSERT_TRUE(target->CanPaste());
         target->Paste();
-        EXPECT_EQ(Text(target->EditData()), c.pasted);
+        EXPECT_EQ(DocumentText(target->EditData()), c.pasted);
     }
 }
 
@@ -121,14 +91,15 @@ TEST_F(EditorClipboardXvfbTest, RTFFromLibreOfficeThroughAnotherProgramPastesIts
     ASSERT_TRUE(std::filesystem::exists(folder + "/page.rtf"));
     // xclip keeps serving the clipboard in the background until another
     // owner takes it.
-    Run("xclip -selection clipboard -i -t text/rtf '" + folder + "/page.rtf' >/dev/null 2>&1");
+    RunWhileLooping("xclip -selection clipboard -i -t text/rtf '" + folder +
+                    "/page.rtf' >/dev/null 2>&1");
     for (int i = 0; i < 200 && !editor->CanPaste(); ++i)
         QTest::qWait(10);
     // Characters beyond the style's code page keep a Unicode style.
     editor->GetRTFReadProperties().UnicodeMode = rpruMixed;
     editor->FormatDocument();
     editor->Paste();
-    const std::string text = Text(Data());
+    const std::string text = DocumentText(Data());
     EXPECT_NE(text.find("Příliš žluťoučký kůň"), std::string::npos) << text;
     EXPECT_NE(text.find("úpěl ďábelské ódy"), std::string::npos) << text;
     QGuiApplication::clipboard()->setText("done");
