@@ -3,7 +3,7 @@
 // is not counted), the drop caret is a dotted line painted while a drag is
 // over the editor, and the editor's own selection dragged onto itself
 // moves as one undo step, or is copied with Ctrl, or stays when dropped
-// inside itself.
+// inside itself; a press inside the selection released at once is a click.
 #include "EditTestSupport.h"
 
 #include "platform/gui/QtDataSource.h"
@@ -12,9 +12,11 @@
 #include "richtext/view/RPDropSource.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 #include <QWidget>
 #include <filesystem>
@@ -194,6 +196,24 @@ TEST_F(EditDropTest, ASelectionDraggedOntoItsEditorMovesOrCopies) {
         editor->Undo();
         EXPECT_EQ(Dump(Data()), "P'abc def ghi'");
     }
+}
+
+// A press inside the selection released before the drag could begin is a
+// click: the caret goes where it was.
+TEST_F(EditDropTest, APressInsideTheSelectionReleasedAtOnceIsAClick) {
+    editor->Widget()->show();
+    Text("abc def ghi");
+    const QPoint at = PointOf(0, 3);
+    Data().SetSelectionBounds(0, 1, 0, 8);
+    // The click is resolved where the pointer is.
+    QCursor::setPos(client->mapToGlobal(at));
+    QTest::mouseClick(client, Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    int32_t start = 0, startOffs = 0, end = 0, endOffs = 0;
+    Data().GetSelectionBounds(start, startOffs, end, endOffs, true);
+    EXPECT_EQ(std::vector<int32_t>({start, startOffs, end, endOffs}),
+              std::vector<int32_t>({0, 3, 0, 3}));
+    EXPECT_FALSE(Data().IsDragSource());
 }
 
 } // namespace
