@@ -239,6 +239,14 @@ void TCanvas::SetPixel(int32_t x, int32_t y, TColor color) {
     Painter().fillRect(QRect(x, y, 1, 1), ToQColor(color));
 }
 
+void TCanvas::InvertRect(const TRect& r) {
+    QPainter& painter = Painter();
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.fillRect(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top), Qt::white);
+    painter.setCompositionMode(mode);
+}
+
 void TCanvas::Draw(int32_t x, int32_t y, const TGraphic& graphic) {
     graphic.Draw(*this, Bounds(x, y, graphic.GetWidth(), graphic.GetHeight()));
 }

@@ -180,6 +180,8 @@ public:
     void FrameRect(const TRect& r);
     TColor GetPixel(int32_t x, int32_t y) const;
     void SetPixel(int32_t x, int32_t y, TColor color);
+    // Inverts the colours of the pixels in the rectangle (twice restores).
+    void InvertRect(const TRect& r);
 
     // Images and graphics.
     void Draw(int32_t x, int32_t y, const TGraphic& graphic);

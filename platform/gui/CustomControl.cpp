@@ -4,6 +4,7 @@
 // it is logged and the event ends there.
 #include "platform/gui/CustomControl.h"
 
+#include "platform/gui/QtDataSource.h"
 #include "platform/gui/QtFont.h"
 #include "platform/gui/QtKeys.h"
 
@@ -13,10 +14,13 @@
 #include <QBasicTimer>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QDrag>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -221,6 +225,43 @@ protected:
                                        static_cast<size_t>(text.size())});
             });
         e->accept();
+    }
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        uint32_t effect = deNone;
+        const QPoint p = e->position().toPoint();
+        Guarded("DragEnter", [&] {
+            effect = C().DragEnter(DataSourceOf(e->mimeData()), {p.x(), p.y()},
+                                   ShiftOf(e->modifiers(), e->buttons()),
+                                   uint32_t(e->possibleActions().toInt()));
+        });
+        Answer(*e, effect);
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override {
+        uint32_t effect = deNone;
+        const QPoint p = e->position().toPoint();
+        Guarded("DragOver", [&] {
+            effect = C().DragOver({p.x(), p.y()}, ShiftOf(e->modifiers(), e->buttons()),
+                                  uint32_t(e->possibleActions().toInt()));
+        });
+        Answer(*e, effect);
+    }
+    void dragLeaveEvent(QDragLeaveEvent*) override {
+        Guarded("DragLeave", [&] { C().DragLeave(); });
+    }
+    void dropEvent(QDropEvent* e) override {
+        uint32_t effect = deNone;
+        const QPoint p = e->position().toPoint();
+        Guarded("Drop", [&] {
+            effect = C().Drop(DataSourceOf(e->mimeData()), {p.x(), p.y()},
+                              ShiftOf(e->modifiers(), e->buttons()),
+                              uint32_t(e->possibleActions().toInt()));
+        });
+        Answer(*e, effect);
+    }
+    static void Answer(QDropEvent& e, uint32_t effect) {
+        if (effect == deNone) return e.ignore();
+        e.setDropAction(static_cast<Qt::DropAction>(effect));
+        e.accept();
     }
     void timerEvent(QTimerEvent* e) override {
         if (impl_ && e->timerId() == impl_->CaretBlink.timerId()) {
@@ -702,6 +743,16 @@ void TCustomControl::SetCursor(TCursor Value) {
 
 void TCustomControl::SetHint(const std::string& Value) {
     hint_ = Value;
+}
+
+void TCustomControl::SetAcceptDrops(bool Value) {
+    impl_->Client->setAcceptDrops(Value);
+}
+
+uint32_t TCustomControl::StartDrag(std::shared_ptr<TDragData> Data, uint32_t Allowed) {
+    auto* drag = new QDrag(impl_->Client); // deleted by Qt after the loop
+    drag->setMimeData(NewMimeDataOf(std::move(Data)));
+    return uint32_t(drag->exec(Qt::DropActions::fromInt(int(Allowed & 7))));
 }
 
 void TCustomControl::PostEvent(TCustomControl& Target, uint32_t Message,

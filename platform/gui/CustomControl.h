@@ -4,12 +4,14 @@
 // into named handlers: mouse with capture, double click and leave, keys
 // with the keys the control wants, timers by id, scroll-bar codes with
 // 32-bit thumb positions, focus with the control focused before, context
-// menus, posted events with owned payloads, tooltips and cursors. Views,
+// menus, posted events with owned payloads, tooltips and cursors, drags
+// out of it and drops onto it. Views,
 // rulers and dialog grids derive from it; children sit in the client area.
 #pragma once
 
 #include "platform/gui/Controls.h"
 #include "platform/gui/Cursors.h"
+#include "platform/gui/DataTransfer.h"
 #include "platform/gui/Input.h"
 
 #include <cstdint>
@@ -139,6 +141,13 @@ public:
     const std::string& GetHint() const { return hint_; }
     void SetHint(const std::string& Value);
 
+    // Drags over the client area reach the drag handlers while this is on.
+    void SetAcceptDrops(bool Value);
+    // Runs a drag of Data from this control until it is dropped or given up
+    // (the platform's loop; events go on meanwhile) and answers the effect
+    // the target took, deNone when none. Allowed is a mask of TDropEffect.
+    uint32_t StartDrag(std::shared_ptr<TDragData> Data, uint32_t Allowed);
+
     // Posts an event to Target's handler PostedEvent; it runs from the event
     // loop, and never when Target is destroyed first.
     static void PostEvent(TCustomControl& Target, uint32_t Message,
@@ -199,6 +208,22 @@ protected:
     // Pos is the client point, or (-1, -1) when the keyboard asked for it.
     virtual void ContextPopup(TPoint Pos, bool& Handled);
     virtual void PostedEvent(uint32_t /*Message*/, std::unique_ptr<TPostedPayload> /*Payload*/) {}
+    // A drag over the client area (client points; Allowed is the source's
+    // mask): each answers the effect it takes, deNone refusing. A refused
+    // enter gets no more calls for that drag; an accepted one ends in
+    // DragLeave or Drop.
+    virtual uint32_t DragEnter(const TDataSource& /*Data*/, TPoint /*Pos*/, TShiftState /*Shift*/,
+                               uint32_t /*Allowed*/) {
+        return deNone;
+    }
+    virtual uint32_t DragOver(TPoint /*Pos*/, TShiftState /*Shift*/, uint32_t /*Allowed*/) {
+        return deNone;
+    }
+    virtual void DragLeave() {}
+    virtual uint32_t Drop(const TDataSource& /*Data*/, TPoint /*Pos*/, TShiftState /*Shift*/,
+                          uint32_t /*Allowed*/) {
+        return deNone;
+    }
     // A hint for the point, asked when a tooltip is due; the base answers
     // GetHint.
     virtual std::string HintAt(TPoint /*Pos*/) { return hint_; }

@@ -87,7 +87,8 @@ bool TRPEditRPData::DeleteSelection() {
         PartiallySelectedItem->DeleteInnerSelection();
         return true;
     }
-    if (GetEditedSubData() || !CanDeleteSelection()) {
+    int32_t dropCaret = -1;
+    if (GetEditedSubData() || !CanDeleteSelection() || !DropCaretBeforeDeletion(dropCaret)) {
         Beep();
         return false;
     }
@@ -99,6 +100,7 @@ bool TRPEditRPData::DeleteSelection() {
         throw;
     }
     EndEditGroup();
+    DropCaretAfterDeletion(dropCaret);
     return true;
 }
 

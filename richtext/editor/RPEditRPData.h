@@ -10,6 +10,7 @@
 
 #include "platform/rtl/PropTable.h"
 #include "richtext/editor/RPCharPos.h"
+#include "richtext/editor/RPDragDropCaret.h"
 #include "richtext/editor/RPItemResizer.h"
 #include "richtext/editor/RPUndoList.h"
 #include "richtext/view/RichPaneRPData.h"
@@ -415,7 +416,30 @@ public:
     // count's change) and LastOffset (the caret's offset in Last) follow.
     void JoinAfterInsertion(int32_t& First, int32_t& Last, int32_t& Delta, int32_t& LastOffset);
 
+    // ---- the drop caret and the dragged selection (RPEditDragDrop.cpp) ----
+    // The real root document's drop caret while a drag is over the editor.
+    TRPDragDropCaretInfo* IsDropTarget() const;
+    void AcquireDragDropCaret();
+    void ReleaseDragDropCaret();
+    // To the position under a client point, scrolled into view.
+    void MoveDragDropCaret(int32_t X, int32_t Y);
+    void RemoveDragDropCaret();
+    void SetDragDropCaret(TCustomRPFormattedData& RPData, int32_t ItemNo, int32_t Offs);
+    // Drawn by inverting the dots of a dotted line (client coordinates).
+    void DrawDragDropCaret(gui::TCanvas& Canvas);
+    void DoneDragging(bool DeleteSource) override;
+
+protected:
+    bool CanDragMove() override;
+
 private:
+    // Deleting the selection keeps the drop caret on its place: False when
+    // the caret lies inside the selection; Pos is its linear place once the
+    // selection is gone (-1: it stays as it is).
+    bool DropCaretBeforeDeletion(int32_t& Pos);
+    void DropCaretAfterDeletion(int32_t Pos);
+    gui::TRect DragDropCaretRect() const;
+    std::unique_ptr<TRPDragDropCaretInfo> dragDropCaret_;
     // ---- deleting and breaking: shared steps ----
     // The caret's entry names the caret's draw item; False without a caret.
     bool TakeCaretDrawItem();

@@ -28,6 +28,7 @@ TCustomRichPaneEdit::TCustomRichPaneEdit(const TRPDataFactory& MakeData)
     languageWatch_ = std::make_unique<gui::TKeyboardLanguageWatch>(
         [this](uint16_t LanguageId) { InputLanguageChanged(LanguageId); });
     LiveSpellingMode = rplspOnChange;
+    SetAcceptDrops(true);
 }
 
 TCustomRichPaneEdit::~TCustomRichPaneEdit() {
@@ -257,6 +258,7 @@ int32_t TCustomRichPaneEdit::GetCaretOffset() const {
 
 void TCustomRichPaneEdit::Paint(gui::TCanvas& Canvas, const gui::TRect& ClipRect) {
     TCustomRichPane::Paint(Canvas, ClipRect);
+    EditData().DrawDragDropCaret(Canvas);
 }
 
 void TCustomRichPaneEdit::Timer(uint32_t Id) {

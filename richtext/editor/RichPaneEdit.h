@@ -4,7 +4,8 @@
 // deferred undo and redo, keyboard and input-method input and the editing
 // API; every caret operation goes to the innermost (in-place) editor.
 // RichPaneEdit.cpp holds the protocol, RichPaneEditKeys.cpp the keyboard,
-// RichPaneEditOps.cpp the editing API.
+// RichPaneEditOps.cpp the editing API, RPEditPaste.cpp the clipboard and
+// RPEditDragDrop.cpp drops.
 #pragma once
 
 #include "platform/gui/KeyboardLanguage.h"
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace richtext {
 
@@ -47,6 +49,20 @@ using TRPDrawCustomCaretEvent =
 using TRPMeasureCustomCaretEvent = std::function<void(TCustomRichPaneEdit&, gui::TRect&)>;
 using TRPItemResizeEvent = std::function<void(TCustomRichPaneEdit&, TCustomRPFormattedData& RPData,
                                               int32_t ItemNo, int32_t Val1, int32_t Val2)>;
+enum TRPDropFileAction { rpdfNone, rpdfInsert, rpdfLink };
+using TRPPasteEvent = std::function<void(TCustomRichPaneEdit&, bool& DoDefault)>;
+using TRPDropFilesEvent =
+    std::function<void(TCustomRichPaneEdit&, const std::vector<std::string>& Files,
+                       TRPDropFileAction& FileAction, bool& DoDefault)>;
+using TRPOleDragEnterEvent =
+    std::function<void(TCustomRichPane&, const gui::TDataSource&, gui::TShiftState, int32_t X,
+                       int32_t Y, TRPOleDropEffects Possible, TRPOleDropEffect& Effect)>;
+using TRPOleDragOverEvent =
+    std::function<void(TCustomRichPane&, gui::TShiftState, int32_t X, int32_t Y,
+                       TRPOleDropEffects Possible, TRPOleDropEffect& Effect)>;
+using TRPOleDropEvent = std::function<void(
+    TCustomRichPane&, const gui::TDataSource&, gui::TShiftState, int32_t X, int32_t Y,
+    TRPOleDropEffects Possible, TRPOleDropEffect& Effect, bool& DoDefault)>;
 
 // The view flag that marks an editor's document.
 constexpr uint16_t rpdfEditor = 0x0080;
@@ -78,6 +94,12 @@ public:
     TRPMeasureCustomCaretEvent OnMeasureCustomCaret;
     // Raised on the root editor after an item was resized by its handles.
     TRPItemResizeEvent OnItemResize;
+    TRPPasteEvent OnPaste;
+    TRPDropFilesEvent OnDropFiles;
+    TRPOleDragEnterEvent OnOleDragEnter;
+    TRPOleDragOverEvent OnOleDragOver;
+    TRPOleDropEvent OnOleDrop;
+    std::function<void(TCustomRichPane&)> OnOleDragLeave;
     // The conversion the style operations ask for each style they change:
     // (editor, old style, paragraph style, user data, applied to text, new
     // style in and out, whole paragraphs).
@@ -223,6 +245,36 @@ public:
     bool SearchText(const std::string& Text, uint32_t Options);
     bool GetMisspellingAtCaret(bool SelectIt, std::string& Word, int32_t& StyleNo);
 
+    // ---- the clipboard (RPEditPaste.cpp); each answers whether it
+    // inserted ----
+    // RPF, RTF, text, files or a picture there.
+    virtual bool CanPaste();
+    // The richest format there: RPF, else RTF, else (and when RTF fails)
+    // text, files, a bitmap or a metafile.
+    virtual void Paste();
+    bool PasteText();
+    bool PasteUnicodeText();
+    bool PasteBitmap(bool UseTextAsName);
+    bool PasteMetafile(bool UseTextAsName);
+    bool PasteFiles(bool UseFileNameAsName);
+    bool PasteDoc();
+    bool PasteRTF();
+
+    // ---- drops (RPEditDragDrop.cpp) ----
+    bool OleDragEnter(int32_t X, int32_t Y) override;
+    void DoOleDragEnter(const gui::TDataSource& Data, gui::TShiftState Shift, uint32_t Allowed,
+                        uint32_t& Effect, gui::TPoint Point) override;
+    bool OleDragOver(int32_t X, int32_t Y) override;
+    void DoOleDragOver(gui::TShiftState Shift, uint32_t Allowed, uint32_t& Effect,
+                       gui::TPoint Point) override;
+    void OleDragLeave() override;
+    uint32_t OleDrop(const gui::TDataSource& Data, bool Move, uint32_t Allowed, gui::TPoint Point,
+                     gui::TShiftState Shift) override;
+    bool OleCanAcceptFormat(TRPDragDropFormat Format) const override;
+    // A dropped file: a picture, or an RTF, RPF or text file by its
+    // extension; whether it was inserted.
+    bool InsertDroppedFile(const std::string& FileName);
+
     // ---- styles and lists (RichPaneEditStyles.cpp) ----
     void ApplyParaStyle(int32_t ParaNo);
     // A text style with style protection keeps its number in the text.
@@ -290,6 +342,10 @@ private:
     void ConvertPictureItem(int32_t ItemNo, bool ToHotPicture);
     // Undo (Redo false) or Redo of this editor or of the open cell editor.
     void UndoOrRedo(bool Redo);
+    // Paste's fall-back to the plain formats.
+    void PastePlainFormats();
+    // A picture from the clipboard, named by its text when asked.
+    bool PastePicture(std::unique_ptr<gui::TGraphic> Picture, bool UseTextAsName);
     // The current key's characters were typed by its key-down handling.
     bool keyTyped_ = false;
     std::unique_ptr<gui::TKeyboardLanguageWatch> languageWatch_;

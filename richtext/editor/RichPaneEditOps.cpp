@@ -72,6 +72,8 @@ bool TCustomRichPaneEdit::RunInsertion(bool InsertingText, const std::function<b
     }
     data.State &= ~rpstInsertingText;
     EndInsertItem();
+    // An insertion that put nothing in leaves no step to undo.
+    if (!done) data.UndoList.DropEmptyLastGroup();
     return done;
 }
 

@@ -63,6 +63,10 @@ constexpr uint16_t rpdfUseStylePPI = 0x400;
 // When a view reports checkpoints becoming visible.
 enum TCPEventKind { cpeNone, cpeAsSectionStart, cpeWhenVisible };
 
+// Posted to the view by a press inside the selection: the drag starts
+// once the press has been handled.
+constexpr uint32_t RPStartDragMessage = 0x0400 + 16;
+
 // Modes of FindDrawItemAtY.
 constexpr int32_t rpfdLineMode = 1;
 constexpr int32_t rpfdLastMode = 3;
@@ -377,6 +381,11 @@ public:
     // Whether a press inside the selection starts a drag of it; nothing
     // drags until the root answers True.
     virtual bool CanStartDrag();
+    // The deepest item position at a document point (table cells entered;
+    // CRPFDataDragDrop.cpp): ItemNo -1 when there is none; OnContainer for
+    // a table itself.
+    void FindItemAtPoint(int32_t X, int32_t Y, bool Strict, TCustomRPFormattedData*& RPData,
+                         int32_t& ItemNo, int32_t& Offs, bool& OnContainer);
     virtual TCursor GetNormalCursor() const;
 
     // ---- the view's events, raised through the real root document ----

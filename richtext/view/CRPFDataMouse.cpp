@@ -15,8 +15,6 @@ namespace richtext {
 
 namespace {
 
-constexpr uint32_t RPStartDragMessage = 0x0400 + 16;
-
 // Characters of item text as stored (UTF-16 bytes in Unicode items).
 int32_t StoredCharCount(std::string_view Text, uint8_t Options) {
     return static_cast<int32_t>(RPIsUnicodeText(Options) ? Text.size() / 2 : Text.size());

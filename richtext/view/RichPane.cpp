@@ -364,6 +364,7 @@ void TCustomRichPane::FocusOut() {
 void TCustomRichPane::PostedEvent(uint32_t Message, std::unique_ptr<gui::TPostedPayload> Payload) {
     // The record is ours and goes when this returns, also when an event
     // handler raises.
+    if (Message == RPStartDragMessage) return rpData_->DoDragDrop();
     auto* data = dynamic_cast<TRPMessageData*>(Payload.get());
     if (Message != RPDeferredEventMessage || !data) return;
     switch (data->Kind) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "richtext/view/RPLiveSpell.h"
+#include "richtext/view/RPDropTarget.h"
 #include "richtext/view/RPScroller.h"
 #include "richtext/view/RichPaneRPData.h"
 
@@ -199,6 +200,25 @@ public:
     bool SaveUnicodeTextToStream(const std::string& Path, rtl::TStream& Stream, int32_t LineWidth,
                                  bool SelectionOnly, bool TextOnly);
 
+    // ---- drops: a plain view refuses them, an editor takes them
+    // (RichPaneDragDrop.cpp); points are client points ----
+    virtual bool OleDragEnter(int32_t /*X*/, int32_t /*Y*/) { return false; }
+    virtual void DoOleDragEnter(const gui::TDataSource& /*Data*/, gui::TShiftState /*Shift*/,
+                                uint32_t /*Allowed*/, uint32_t& /*Effect*/, gui::TPoint /*Point*/) {
+    }
+    virtual bool OleDragOver(int32_t /*X*/, int32_t /*Y*/) { return false; }
+    virtual void DoOleDragOver(gui::TShiftState /*Shift*/, uint32_t /*Allowed*/,
+                               uint32_t& /*Effect*/, gui::TPoint /*Point*/) {}
+    virtual void OleDragLeave() {}
+    // Answers the effect taken (a gui::TDropEffect).
+    virtual uint32_t OleDrop(const gui::TDataSource& /*Data*/, bool /*Move*/, uint32_t /*Allowed*/,
+                             gui::TPoint /*Point*/, gui::TShiftState /*Shift*/) {
+        return gui::deNone;
+    }
+    virtual bool OleCanAcceptFormat(TRPDragDropFormat /*Format*/) const { return false; }
+    TRPDropTarget* GetDropTarget() const { return dropTarget_.get(); }
+    void ReleaseOleDropTarget() { dropTarget_.reset(); }
+
     // ---- drag scrolling ----
     void StartScrollTimer(bool Slow);
     void StopScrollTimer();
@@ -221,6 +241,12 @@ protected:
     void FocusIn(gui::TWinControl* Previous) override;
     void FocusOut() override;
     void PostedEvent(uint32_t Message, std::unique_ptr<gui::TPostedPayload> Payload) override;
+    uint32_t DragEnter(const gui::TDataSource& Data, gui::TPoint Pos, gui::TShiftState Shift,
+                       uint32_t Allowed) override;
+    uint32_t DragOver(gui::TPoint Pos, gui::TShiftState Shift, uint32_t Allowed) override;
+    void DragLeave() override;
+    uint32_t Drop(const gui::TDataSource& Data, gui::TPoint Pos, gui::TShiftState Shift,
+                  uint32_t Allowed) override;
     void VScrolled() override;
     void HScrolled() override;
     void InitScrollPositions() override;
@@ -243,6 +269,7 @@ private:
     std::unique_ptr<TRichPaneRPData> rpData_;
     std::unique_ptr<TRPRTFReaderProperties> rtfReadProperties_;
     std::unique_ptr<gui::TBitmap> formatSurface_;
+    std::unique_ptr<TRPDropTarget> dropTarget_;
     bool destroying_ = false;
     TRPAnimationMode animationMode_ = rpaniManualStart;
     bool animationsStarted_ = false;

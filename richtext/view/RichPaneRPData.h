@@ -7,9 +7,12 @@
 
 #include "richtext/view/RPControlData.h"
 
+#include <memory>
+
 namespace richtext {
 
 class TCustomRichPane;
+class TRPDropSource;
 
 class TRichPaneRPData : public TRPControlData {
 public:
@@ -110,8 +113,27 @@ public:
     // RPF of the selection behind its 4-byte length.
     std::string SelectionRPFBlock(gui::TColor Color, TRPBackground* Background);
 
+    // ---- dragging the selection out (RichPaneDragDrop.cpp) ----
+    // No drag running and dragging not switched off.
+    bool CanStartDrag() override;
+    // Makes the drag's source; Allowed: copy, and move from an editor.
+    virtual bool InitDragging(std::shared_ptr<TRPDropSource>& DropSource, uint32_t& Allowed);
+    // The drag is over; an editor deletes the dragged selection when
+    // DeleteSource.
+    virtual void DoneDragging(bool DeleteSource);
+    bool IsDragSource() const { return dropSource_ != nullptr; }
+    TRPDropSource* GetDropSource() const { return dropSource_.get(); }
+    // Runs the drag of the selection; a press released before the drag
+    // began counts as a click at the pointer.
+    void DoDragDrop();
+
 protected:
     std::vector<rtl::TComponent*> GetTabOrderList() override;
+    // May the editor move the selection: the base copies only.
+    virtual bool CanDragMove() { return false; }
+
+private:
+    std::shared_ptr<TRPDropSource> dropSource_;
 };
 
 } // namespace richtext

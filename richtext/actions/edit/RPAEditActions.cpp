@@ -18,12 +18,9 @@ RTL_DEFINE_CLASS(TrvActionCharCase, TrvAction);
 
 namespace {
 
-// The editor reads no clipboard yet, so nothing can be pasted into it;
-// these two then ask the editor's CanPaste and run its Paste.
-bool EditorCanPaste(TCustomRichPaneEdit&) {
-    return false;
+bool EditorCanPaste(TCustomRichPaneEdit& Edit) {
+    return Edit.CanPaste();
 }
-void EditorPaste(TCustomRichPaneEdit&) {}
 
 bool EditorHasSelection(TCustomRichPaneEdit& Edit) {
     return Edit.SelectionExists();
@@ -147,7 +144,7 @@ void TrvActionPaste::UpdateTarget(gui::TWinControl* Target) {
 }
 
 void TrvActionPaste::ExecuteTarget(gui::TWinControl* Target) {
-    if (!RunOnEditBox(Target, 6)) EditorPaste(*GetControl(Target));
+    if (!RunOnEditBox(Target, 6)) GetControl(Target)->Paste();
 }
 
 TrvActionSelectAll::TrvActionSelectAll() {

@@ -2,7 +2,7 @@
 // (xdotool) types Czech text and a character beyond U+FFFF through the
 // keyboard, and an input method's commit lands at the caret.
 #include "EditTestSupport.h"
-#include "platform/gui/tests/XvfbServer.h"
+#include "XvfbEditorSupport.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -34,28 +34,9 @@ protected:
             QTest::qWait(10);
         ASSERT_TRUE(editor->Focused());
     }
-    // The document's text, paragraphs on lines of their own.
-    std::string Text() {
-        std::string out;
-        TRPEditRPData& d = Data();
-        for (int32_t i = 0; i < d.GetItemCount(); ++i) {
-            if (i > 0 && d.GetItem(i)->IsParaStart()) out += "\n";
-            const std::string& raw = d.GetRawItemText(i);
-            out += RPIsUnicodeText(d.GetItemOptions(i)) ? rtl::Utf16ToUtf8(RPRawToWideString(raw))
-                                                        : rtl::AnsiToUtf8(raw);
-        }
-        return out;
-    }
-    // Runs a command on the display while this program's event loop runs.
+    std::string Text() { return DocumentText(Data()); }
     static void Run(const std::string& Command) {
-        std::atomic<bool> finished = false;
-        std::thread typist([&] {
-            RunOnDisplay(Command);
-            finished = true;
-        });
-        while (!finished)
-            QTest::qWait(5);
-        typist.join();
+        RunWhileLooping(Command);
         QTest::qWait(100);
     }
     // Types Text (UTF-8) with xdotool. Its characters beyond ASCII get keys

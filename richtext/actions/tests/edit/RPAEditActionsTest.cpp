@@ -43,8 +43,6 @@ TEST_F(EditActions, EachActionIsEnabledByWhatItNeeds) {
     EXPECT_FALSE(EnabledFor(redo, nullptr));
     EXPECT_FALSE(EnabledFor(cut, nullptr));
     EXPECT_FALSE(EnabledFor(copy, nullptr));
-    // The editor cannot paste yet.
-    EXPECT_FALSE(EnabledFor(paste, nullptr));
     EXPECT_TRUE(EnabledFor(selectAll, nullptr));
     editor->SetSelectionBounds(0, 1, 0, 6);
     EXPECT_TRUE(EnabledFor(cut, nullptr));
@@ -71,6 +69,12 @@ TEST_F(EditActions, UndoRedoCutAndSelectAllWorkOnTheEditorOneStepEach) {
     EXPECT_FALSE(redo.Execute(nullptr));
     EXPECT_TRUE(selectAll.Execute(nullptr));
     EXPECT_EQ(editor->GetSelText(), "world");
+    // What Cut put on the clipboard replaces the selection, one step.
+    EXPECT_TRUE(EnabledFor(paste, nullptr));
+    EXPECT_TRUE(paste.Execute(nullptr));
+    EXPECT_EQ(Data().GetRawItemText(0), "hello ");
+    EXPECT_TRUE(undo.Execute(nullptr));
+    EXPECT_EQ(Data().GetRawItemText(0), "world");
 }
 
 TEST_F(EditActions, AFocusedEditBoxIsServedInsteadOfTheEditor) {
