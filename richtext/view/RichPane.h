@@ -170,6 +170,12 @@ public:
     void StartScrollTimer(bool Slow);
     void StopScrollTimer();
 
+    // ---- live spelling ----
+    // Holds live spelling where it is before the document's items change
+    // hands (a cell's items moving into its editor and back); nothing
+    // happens until a live-spelling thread runs.
+    virtual void LiveSpellingPause() {}
+
     static bool IsCopyShortcut(gui::TShiftState Shift, uint16_t Key);
     // The canvas formatting measures on (the screen's resolution).
     gui::TCanvas& FormatCanvas();
