@@ -176,6 +176,10 @@ public:
     // happens until a live-spelling thread runs.
     virtual void LiveSpellingPause() {}
 
+    // Closes the in-place cell editor, so that what is written holds the
+    // edited cell's content (every save does it first).
+    void WriteBackCellEditor();
+
     static bool IsCopyShortcut(gui::TShiftState Shift, uint16_t Key);
     // The canvas formatting measures on (the screen's resolution).
     gui::TCanvas& FormatCanvas();

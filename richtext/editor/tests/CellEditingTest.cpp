@@ -148,6 +148,21 @@ TEST_F(CellEditing, TabWalksTheCellsAndAppendsARowAtTheEnd) {
     EXPECT_EQ(CellText(1, 0), "xef");
 }
 
+// What is written while a cell is edited holds the cell's new text.
+TEST_F(CellEditing, SavingWritesTheEditedCellsText) {
+    ClickCell(1, 1);
+    Type("new ");
+    rtl::TMemoryStream stream;
+    ASSERT_TRUE(editor->SaveRPFToStream(stream, false));
+    EXPECT_EQ(CellText(1, 1), "new gh");
+    stream.Seek(0, rtl::TSeekOrigin::soBeginning);
+    std::unique_ptr<TRichPaneEdit> copy = MakeEditor();
+    ASSERT_TRUE(copy->LoadRPFFromStream(stream));
+    auto* loaded = dynamic_cast<TRPTableItemInfo*>(copy->GetItem(1));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetCell(1, 1)->GetRawItemText(0), "new gh");
+}
+
 TEST_F(CellEditing, ShiftTabInTheFirstCellBeepsAndStays) {
     int beeps = 0;
     gui::SetBeepHandler([&](uint32_t) { ++beeps; });
