@@ -1,10 +1,13 @@
 #include "ruler/RPRuler.h"
 
 #include "richtext/editor/RPEditRPData.h"
+#include "richtext/editor/RPTableInplaceEdit.h"
 #include "richtext/editor/RichPaneEdit.h"
 #include "richtext/model/RPItemSupport.h"
 #include "richtext/model/RPMarker.h"
 #include "richtext/model/RPStyle.h"
+#include "richtext/table/RPTableCell.h"
+#include "richtext/table/RPTableItem.h"
 
 #include <memory>
 
@@ -50,14 +53,23 @@ TTabAlign RulerTabAlign(TRPTabAlign align) {
 
 // Runs Edit in one undo group of Editor, the group depth lowered again
 // whatever happens.
-template <class Edit> void AsOneUndoStep(TCustomRichPaneEdit& Editor, Edit edit) {
-    Editor.BeginUndoItem(ugtPara);
+template <class Edit>
+void AsOneUndoStep(TCustomRichPaneEdit& Editor, Edit edit, TRPUndoGroupType Type = ugtPara) {
+    Editor.BeginUndoItem(Type);
     Editor.ChangeUndoGroupDepth(true);
     struct TLower {
         TCustomRichPaneEdit& editor;
         ~TLower() { editor.ChangeUndoGroupDepth(false); }
     } lower{Editor};
     edit();
+}
+
+// The width a percentage-wide table is a share of: the cell holding it
+// when it lies in another table's cell, else the editor's text width.
+int32_t TableRoom(TCustomRichPaneEdit& Owner) {
+    if (auto* cellEditor = dynamic_cast<TRPTableInplaceEdit*>(&Owner))
+        return cellEditor->Cell ? cellEditor->Cell->GetWidth() : 0;
+    return Owner.RPData().WrapWidth;
 }
 
 } // namespace
@@ -312,13 +324,12 @@ void TRPRuler::SyncListMarker() {
 
 void TRPRuler::SyncTable() {
     if (!editor_) return;
-    // Table mode follows the caret into an open cell editor; the editor
-    // opens none yet, so the table editor stays off and the ruler shows
-    // the page.
+    // Table mode follows the caret into an open cell editor.
     const bool listWasActive = ListEditor().GetActive();
     {
         TFlagGuard guard(updating_);
         TableEditor().SetActive(editor_->GetInplaceEditor() != nullptr);
+        if (TableEditor().GetActive() && !FillTableEditor()) TableEditor().SetActive(false);
     }
     if (listWasActive && !ListEditor().GetActive()) UpdateParagraph();
 }
@@ -514,12 +525,52 @@ void TRPRuler::DoLevelButtonUp(int direction) {
 void TRPRuler::DoTableColumnChanged() {
     TRuler::DoTableColumnChanged();
     if (!editor_ || updating_ || GetRulerType() != rtHorizontal) return;
+    TRulerTableEditor& e = TableEditor();
+    TRPTableItemInfo* t = nullptr;
+    TCustomRichPaneEdit* owner = nullptr;
+    const int col = e.ChangedColumn;
+    if (e.GetActive() && e.SizeDelta != 0 && col >= 0 && col < e.Cells().Count() &&
+        CaretTable(t, owner)) {
+        const int32_t itemNo = owner->RPData().GetItemNo(t);
+        const int32_t oldWidth = owner->EditData().MeasureItemBeforeChange(itemNo);
+        const bool automatic = t->BestWidth == 0;
+        AsOneUndoStep(
+            *owner,
+            [&] {
+                const int32_t w = ToPixels(e.GetTableWidth()) + 2 * t->BorderWidth;
+                if (t->BestWidth >= 0) {
+                    t->SetBestWidth(w);
+                } else if (const int32_t available = TableRoom(*owner); available > 0) {
+                    // A percentage of a width not known yet stays as it is.
+                    t->SetBestWidth(-(w * 100 / available) - 1);
+                }
+                t->ResizeCol(col,
+                             ToPixels(e.Cells()[col].ColumnWidth + e.SizeDelta + e.CellBorderWidth +
+                                      e.CellHSpacing / 2),
+                             e.ResizeTable);
+                owner->Change();
+                if (automatic) {
+                    t->SetBestWidth(0);
+                    owner->Change();
+                }
+            },
+            ugtModifyItem);
+        owner->EditData().ReformatItemAfterChange(itemNo, oldWidth);
+    }
     SyncTable();
 }
 
 void TRPRuler::DoTableRowChanged() {
     TRuler::DoTableRowChanged();
     if (!editor_ || updating_ || GetRulerType() != rtVertical) return;
+    TRulerTableEditor& e = TableEditor();
+    TRPTableItemInfo* t = nullptr;
+    TCustomRichPaneEdit* owner = nullptr;
+    const int row = e.ChangedRow;
+    if (e.GetActive() && e.SizeDelta != 0 && row >= 0 && row < e.Rows().Count() &&
+        CaretTable(t, owner))
+        t->ResizeRow(
+            row, ToPixels(e.Rows()[row].GetRowHeight() + e.CellBorderWidth + e.CellVSpacing / 2));
     SyncTable();
 }
 

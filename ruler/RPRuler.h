@@ -23,6 +23,7 @@ namespace richtext {
 class TCustomRichPane;
 class TCustomRichPaneEdit;
 class TRPScroller;
+class TRPTableItemInfo;
 } // namespace richtext
 
 namespace ruler {
@@ -75,6 +76,13 @@ private:
     void EditorParaStyleChanged();
     void DrawGuideLine(gui::TCanvas& Canvas);
     void MoveGuideLine(int32_t Pos);
+    // The table whose cell the innermost editor edits, with the editor
+    // whose document holds it; False outside tables.
+    bool CaretTable(richtext::TRPTableItemInfo*& Table,
+                    richtext::TCustomRichPaneEdit*& Owner) const;
+    // Table mode's geometry from the caret's table (RPRulerTable.cpp);
+    // False when the caret is in no table.
+    bool FillTableEditor();
     // The caret paragraph's list marker level indents, when it has one.
     bool GetListMarkerIndents(TRulerFloat& First, TRulerFloat& Left);
     // The marker that begins the caret paragraph of the innermost editor.

@@ -605,6 +605,10 @@ int32_t TCustomControl::WheelScrollLines() {
     return QApplication::wheelScrollLines();
 }
 
+uint32_t TCustomControl::DoubleClickTime() {
+    return static_cast<uint32_t>(QApplication::doubleClickInterval());
+}
+
 bool TCustomControl::GetBorder() const {
     return impl_->Border;
 }

@@ -82,6 +82,8 @@ public:
     static TShiftState CurrentShiftState();
     // The platform's lines per wheel notch (negative: a page per notch).
     static int32_t WheelScrollLines();
+    // The longest gap in milliseconds between the clicks of a double click.
+    static uint32_t DoubleClickTime();
 
     // A single-line border around the client area.
     bool GetBorder() const;

@@ -2,6 +2,7 @@
 // steps to. It turns each step into its undo record in the active list of
 // the editor's document that holds the table, and opens an editing group
 // for a property change made outside an operation.
+#include "richtext/editor/RPTableCellEditing.h"
 #include "richtext/editor/RPTableTemporalEditor.h"
 #include "richtext/editor/RPTableUndoRecords.h"
 #include "richtext/editor/RichPaneEdit.h"
@@ -217,6 +218,7 @@ void RPInstallTableUndo() {
     static TTableUndoRecorder recorder;
     RPTableUndoRecorder = &recorder;
     RPTableApplyToCells = RPApplyStyleToTableCells;
+    RPInstallCellEditing();
 }
 
 } // namespace richtext

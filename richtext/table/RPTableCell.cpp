@@ -122,13 +122,25 @@ int32_t TRPTableCellData::VPadding() const {
     return table ? table->CellVPadding : 0;
 }
 
+TCustomRPFormattedData* TRPTableCellData::EditorDocument() const {
+    TRPTableItemInfo* table = GetTable();
+    int32_t row = -1, col = -1;
+    if (!table || !table->GetOpenCellEditor(row, col) ||
+        table->Rows->GetRow(row)->GetCell(col) != this)
+        return nullptr;
+    return &table->InplaceEditor->GetDocument();
+}
+
 int32_t TRPTableCellData::GetExtraVOffset() const {
-    const int32_t content = LayoutHeight;
+    // The editor's document carries the padding as its margins.
+    const TCustomRPFormattedData* editor = EditorDocument();
+    const int32_t content = editor ? editor->LayoutHeight : LayoutHeight;
+    const int32_t padding = editor ? 0 : VPadding();
     switch (GetRealVAlign()) {
     case rpcMiddle:
-        return (Height - content) / 2 - VPadding();
+        return (Height - content) / 2 - padding;
     case rpcBottom:
-        return Height - content - 2 * VPadding();
+        return Height - content - 2 * padding;
     default:
         return 0;
     }
@@ -161,21 +173,26 @@ bool TRPTableCellData::IsCellDeletable() const {
 }
 
 int32_t TRPTableCellData::GetCellContentHeight(bool IgnoreContentHeight) {
-    const int32_t content = IgnoreContentHeight && BestHeight != 0 ? 0 : LayoutHeight;
+    const TCustomRPFormattedData* editor = EditorDocument();
+    const int32_t shown = editor ? editor->LayoutHeight - 2 * VPadding() : LayoutHeight;
+    const int32_t content = IgnoreContentHeight && BestHeight != 0 ? 0 : shown;
     return std::max(content, BestHeight);
 }
 
 int32_t TRPTableCellData::GetCellContentMinWidth(const TRPScreenDeviceInfo* Resolution,
                                                  gui::TCanvas* Canvas) {
-    if (GetItemCount() == 0) return 0;
-    if (GetItemCount() == 1 && GetItem(0)->StyleNo >= 0 && GetRawItemText(0).empty()) {
+    TCustomRPFormattedData* editor = EditorDocument();
+    TCustomRPFormattedData& shown = editor ? *editor : *this;
+    if (shown.GetItemCount() == 0) return 0;
+    if (shown.GetItemCount() == 1 && shown.GetItem(0)->StyleNo >= 0 &&
+        shown.GetRawItemText(0).empty()) {
         const TRPStyle* style = GetRPStyle();
         if (!style) return 0;
-        const TParaInfo& para = *style->GetParaStyles().GetItem(GetItem(0)->ParaNo);
+        const TParaInfo& para = *style->GetParaStyles().GetItem(shown.GetItem(0)->ParaNo);
         const int32_t indents = para.LeftIndent + para.RightIndent + para.FirstIndent;
         return Resolution ? RPScreenToDeviceX(indents, *Resolution) : indents;
     }
-    const int32_t width = GetMinDocWidth(0, Resolution, Canvas);
+    const int32_t width = shown.GetMinDocWidth(0, Resolution, Canvas);
     return width == 0 ? 10 : width;
 }
 

@@ -129,6 +129,8 @@ public:
     int32_t GetParentInfo(std::unique_ptr<TRPStoreSubRPData>& Store) const override;
     TCustomRPData* GetEditedSubData() const override { return ActiveSubData; }
     TCustomRPItemInfo* GetEditedItem() const override { return ActiveSubDataItem; }
+    // The table's in-place editor while it edits this cell.
+    rtl::TComponent* GetOwnInplaceEditor() override;
     void DoItemHint(TCustomRPData& RPData, int32_t ItemNo, std::string& Hint,
                     const std::string& DefaultHint) override;
     void DoControlAction(TRPControlAction Action, int32_t ItemNo,
@@ -139,6 +141,8 @@ public:
     void BeforeInvalidate() override;
 
 private:
+    // The editor's document while the table's editor edits this cell.
+    TCustomRPFormattedData* EditorDocument() const;
     // The content area's padding of the table (0 without a table).
     int32_t HPadding() const;
     int32_t VPadding() const;

@@ -96,6 +96,7 @@ void TRPTableItemInfo::AfterInsert(TCustomRPData* RPData, int32_t ItemNo) {
 
 void TRPTableItemInfo::DetachFromDocument(int32_t ItemNo, TCustomRPData& RPData,
                                           TRPUndoInfo* UndoInfo) {
+    DestroyEditor(false);
     Rows->ForEachCell([&](TRPTableCellData& cell, int32_t, int32_t) {
         for (int32_t i = 0; i < cell.GetItemCount(); ++i)
             cell.GetItem(i)->DetachFromDocument(i, cell, UndoInfo);
@@ -116,10 +117,6 @@ void TRPTableItemInfo::ReattachToDocument(int32_t ItemNo, TCustomRPData& RPData)
 }
 
 // ---- entering with the keyboard ----
-
-bool TRPTableItemInfo::StartEditing(int32_t Row, int32_t Col, bool CaretAtEnd) {
-    return RPTableStartEditing && RPTableStartEditing(*this, Row, Col, CaretAtEnd);
-}
 
 bool TRPTableItemInfo::LastCellSlot(int32_t& Row, int32_t& Col) {
     Row = GetRowCount() - 1;
@@ -151,7 +148,7 @@ bool TRPTableItemInfo::EnterItem(int32_t From, int32_t X) {
         return false;
     }
     if (!Rows->GetCoveringCell(targetRow, column, row, col)) return false;
-    StartEditing(row, col, From == 1 || From == 3);
+    StartEditingAt(row, col, From == 1 || From == 3);
     return true;
 }
 
@@ -159,7 +156,7 @@ bool TRPTableItemInfo::EnterItem(int32_t From, int32_t X) {
 
 bool TRPTableItemInfo::GetNeighbourCell(int32_t Row, int32_t Col, int32_t Direction,
                                         int32_t& NewRow, int32_t& NewCol, bool NoBeep,
-                                        bool /*AllowAddRow*/) {
+                                        bool AllowAddRow) {
     if (Row < 0 || Row >= GetRowCount() || Col < 0 || Col >= GetColCount()) return false;
     const TRPTableCellData* cell = Rows->GetRow(Row)->GetCell(Col);
     const int32_t rowSpan = cell ? cell->RowSpan : 1, colSpan = cell ? cell->ColSpan : 1;
@@ -196,8 +193,12 @@ bool TRPTableItemInfo::GetNeighbourCell(int32_t Row, int32_t Col, int32_t Direct
         for (int32_t r = Row + 1; r <= lastRow; ++r)
             for (int32_t c = 0; c <= lastCol; ++c)
                 if (Rows->GetRow(r)->GetCell(c)) return found(r, c);
-        // Appending a row copies the last one; that needs the editor's
-        // row operations, so here the end of the table stays the end.
+        // At the end of a table in an editor a row like the last one is
+        // appended, and the search goes on into it.
+        if (AllowAddRow && (TableState & rptsInEditor) && CanChange()) {
+            AppendRowLikeLast();
+            return GetNeighbourCell(Row, Col, 6, NewRow, NewCol, NoBeep, false);
+        }
         return beep();
     case 7:
         for (int32_t c = Col - 1; c >= 0; --c)
@@ -299,10 +300,11 @@ void TRPTableItemInfo::SetEditedCell(int32_t Row, int32_t Col) {
     EditedRow = Row;
     EditedCol = Col;
     if ((TableState & (rptsInserted | rptsInEditor)) == (rptsInserted | rptsInEditor))
-        StartEditing(Row, Col, false);
+        EditCell(Row, Col);
 }
 
 void TRPTableItemInfo::ClearEditedCell() {
+    DestroyEditor(true);
     ValidateEditedCell();
     if (EditedRow >= 0)
         if (auto* doc = FormattedOf(Rows->MainRPData)) doc->ClearActiveSubData();
@@ -320,6 +322,7 @@ bool TRPTableItemInfo::EditedCellHasSelection() {
 }
 
 void TRPTableItemInfo::ReleaseActiveSubRPData() {
+    DestroyEditor(false);
     ValidateEditedCell();
     if (EditedRow >= 0)
         if (TRPTableCellData* cell = Rows->GetRow(EditedRow)->GetCell(EditedCol))

@@ -13,7 +13,8 @@ namespace {
     (RPRegisterItemClass(rpsTable, TRPTableItemInfo::StaticClass()), true);
 } // namespace
 
-std::function<bool(TRPTableItemInfo&, int32_t, int32_t, bool)> RPTableStartEditing;
+std::function<bool(TRPTableItemInfo&, int32_t, int32_t, const TRPCellEditingStart&)>
+    RPTableStartEditing;
 std::function<void(TRPTableItemInfo&, int32_t, int32_t, bool)> RPTableApplyToCells;
 gui::TPenStyle RPTableGridPenStyle = gui::psDot;
 
@@ -39,6 +40,13 @@ TRPTableItemInfo::TRPTableItemInfo() {
 }
 
 TRPTableItemInfo::~TRPTableItemInfo() {
+    if (InplaceEditor) {
+        InplaceEditor->ForgetTable();
+        InplaceEditor.reset();
+    }
+    if (auto* doc = dynamic_cast<TCustomRPFormattedData*>(Rows->MainRPData);
+        doc && doc->GetEditedItem() == this)
+        doc->SetActiveSubData(nullptr, nullptr);
     // The cells go first: their items may still ask after the table.
     Rows.reset();
 }

@@ -5,12 +5,13 @@
 // rules, five border styles and a grid where borders are hidden, lives in
 // its document (insertion, detaching into undo records, sub-document and
 // cell navigation, hyperlink numbering, focus) and writes itself as RTF,
-// HTML and plain text. Editing inside cells needs the editor control; the
-// operations that open it are hooks (RPTableStartEditing).
+// HTML and plain text. A cell is edited in place by an editor control the
+// editor library opens over it (RPTableStartEditing); the table owns it.
 #pragma once
 
 #include "platform/rtl/PropTable.h"
 #include "richtext/model/CRPData.h"
+#include "richtext/table/RPTableCellEditor.h"
 #include "richtext/table/RPTableInfo.h"
 #include "richtext/table/RPTableRows.h"
 #include "richtext/table/RPTableUndo.h"
@@ -58,6 +59,8 @@ constexpr uint16_t rptsColDrag = 0x0010;
 constexpr uint16_t rptsShiftDrag = 0x0020;
 constexpr uint16_t rptsFresh = 0x0040;
 constexpr uint16_t rptsHasSelection = 0x0100;
+// The in-place editor is being resized by the table.
+constexpr uint16_t rptsEditorResizing = 0x0080;
 // A border is being dragged; the guide line shows at ResizeLinePos.
 constexpr uint16_t rptsBorderDrag = 0x0200;
 
@@ -71,16 +74,27 @@ constexpr int32_t kMaxTableNesting = 32;
 class TRPTableItemInfo;
 class TRPTableSW;
 
+// An in-place editor that cannot be closed now.
+class ERPTableInplaceError : public ERichPaneError {
+public:
+    using ERichPaneError::ERichPaneError;
+};
+
 using TRPTableDrawBorderEvent = std::function<void(
     TRPTableItemInfo& Sender, gui::TCanvas& Canvas, int32_t Left, int32_t Top, int32_t Right,
     int32_t Bottom, int32_t Width, gui::TColor LightColor, gui::TColor Color,
     gui::TColor BackgroundColor, TRPTableBorderStyle Style, bool Printing,
     const TRPBooleanRect* VisibleBorders, int32_t Row, int32_t Col, bool& DoDefault)>;
 
-// Opens in-place editing of a cell with the caret at its start or end; set
-// by the editor control (none: cells cannot be entered).
-extern std::function<bool(TRPTableItemInfo& Table, int32_t Row, int32_t Col, bool CaretAtEnd)>
+// Opens an in-place editor over a cell of a table in an editor's document
+// and hands it to the table (InplaceEditor); set by the editor library
+// (none: cells cannot be entered). False when nothing opened.
+extern std::function<bool(TRPTableItemInfo& Table, int32_t Row, int32_t Col,
+                          const TRPCellEditingStart& How)>
     RPTableStartEditing;
+// Whether the editor showing Doc lets it change now; set by the editor
+// library (none: no).
+extern std::function<bool(TCustomRPData& Doc)> RPTableCanChange;
 // Runs an editor operation on the content of the table's cells (see
 // ApplyToCells); set by the editor (none: nothing happens).
 extern std::function<void(TRPTableItemInfo& Table, int32_t Kind, int32_t UserData,
@@ -351,6 +365,38 @@ public:
         OnCellEditing;
     bool DoCellEditing(int32_t Row, int32_t Col, bool Automatic);
 
+    // ---- in-place editing (RPTableInplace.cpp) ----
+    std::unique_ptr<TRPTableCellEditor> InplaceEditor;
+    TRPSavedEditorState SavedEditorState;
+    // The table's minimal width in its document, and the editor content's,
+    // when editing started or last changed.
+    int32_t EditorMinWidth = 0;
+    int32_t EditorMinTextWidth = 0;
+    // After the editor closed (Clearing: the document is being cleared).
+    std::function<void(TRPTableItemInfo& Sender, int32_t Row, int32_t Col, bool Clearing)>
+        OnCellEndEdit;
+    // Opens an editor over the cell, asking OnCellEditing unless NoQuery;
+    // ItemNo -1: the table's own index. False when none opened.
+    bool StartEditing(int32_t ItemNo, int32_t Row, int32_t Col, const TRPCellEditingStart& How);
+    void EditCell(int32_t Row, int32_t Col) { EditCellImpl(Row, Col, false); }
+    // Force opens the cell whatever the options and OnCellEditing say.
+    void EditCellImpl(int32_t Row, int32_t Col, bool Force);
+    // Frees the editor (its items go back to the cell); ClearActive first
+    // ends the cell as its document's active sub-document.
+    void DestroyEditor(bool ClearActive);
+    // Around a change that lays the table out anew: the editor closes
+    // with its cell and selection kept, and opens again after it.
+    void CloseEditorForReformat();
+    void ReopenEditorAfterReformat();
+    // The open editor with its cell; nil with -1, -1.
+    TRPTableCellEditor* GetOpenCellEditor(int32_t& Row, int32_t& Col) const;
+    bool OwnsInplaceEditor(const rtl::TComponent* Editor) const override;
+    // The table lies in an editor's document whose editor allows a change.
+    bool CanChange();
+    gui::TColor GetCellColor(const TRPTableCellData& Cell) const;
+    bool IsCellSeeThrough(const TRPTableCellData& Cell) const;
+    void PlaceAt(int32_t Left, int32_t Top, bool Show) override;
+
     // ---- the table in its document ----
     bool GetBoolProperty(TRPItemQuery Query) const override;
     bool GetStyleBoolProperty(TRPItemStyleQuery Query, TRPStyle& RPStyle) const override;
@@ -426,7 +472,10 @@ private:
     void CheckIndexes(int32_t Row, int32_t Col) const;
     // The covering cell of the last slot, or the previous cell.
     bool LastCellSlot(int32_t& Row, int32_t& Col);
-    bool StartEditing(int32_t Row, int32_t Col, bool CaretAtEnd);
+    // Opens an editor over the cell with the caret at its start or end.
+    bool StartEditingAt(int32_t Row, int32_t Col, bool CaretAtEnd);
+    // Appends a row copying the last one as one step of the editor.
+    void AppendRowLikeLast();
     void UpdateCellSelection();
     // The content box (the cell less its padding) holds the point.
     bool InContentBox(const TRPTableCellData& Cell, int32_t X, int32_t Y) const;

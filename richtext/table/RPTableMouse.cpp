@@ -216,7 +216,7 @@ bool TRPTableItemInfo::StartBorderDrag(TCustomRPFormattedData& Doc, int32_t X, i
 }
 
 bool TRPTableItemInfo::MouseDown(int32_t Button, uint32_t Shift, int32_t X, int32_t Y,
-                                 int32_t /*ItemNo*/, TCustomRPData& RPData) {
+                                 int32_t ItemNo, TCustomRPData& RPData) {
     TCustomRPFormattedData* doc = FormattedOf(&RPData);
     if (!doc || Rows->IsEmpty() || InnerOperationCount > 0) return false;
     int32_t row = -1, col = -1;
@@ -225,13 +225,16 @@ bool TRPTableItemInfo::MouseDown(int32_t Button, uint32_t Shift, int32_t X, int3
         Options.Contains(rptoEditing) && inCell) {
         if (Button == gui::mbRight && (IsCellSelected(row, col) || IsWholeTableSelected()))
             return false;
-        if (StartEditing(row, col, false) && EditedRow == row && EditedCol == col) return false;
+        TRPCellEditingStart how;
+        how.RememberClickTime = true;
+        if (StartEditing(ItemNo, row, col, how) && EditedRow == row && EditedCol == col)
+            return false;
     }
     ClientLeft = ClientTop = 0;
     if (inCell) {
         ClearEditedCell();
         if (Button != gui::mbLeft) return false;
-        doc->SetActiveSubData();
+        doc->SetActiveSubData(GetCell(row, col), this);
         EditedRow = row;
         EditedCol = col;
         if (StartCellSelection(row, col)) doc->InvalidateControl();
@@ -246,6 +249,7 @@ bool TRPTableItemInfo::MouseDown(int32_t Button, uint32_t Shift, int32_t X, int3
     const int32_t editedRow = EditedRow, editedCol = EditedCol;
     if (StartBorderDrag(*doc, X, Y, Shift)) {
         // The editing goes on in the same cell once the drag is over.
+        CloseEditorForReformat();
         dragEditedRow_ = editedRow;
         dragEditedCol_ = editedCol;
         ClearEditedCell();
@@ -277,7 +281,10 @@ void TRPTableItemInfo::EndBorderDrag(TCustomRPFormattedData& Doc, int32_t X, int
         ResizeRow(ResizeIndex - 1, Y + ResizeOffset - ResizeFromPos);
     }
     ReleaseDocMouse(Doc);
-    if (dragEditedRow_ >= 0) ReopenEditing(dragEditedRow_, dragEditedCol_);
+    if (SavedEditorState.Valid)
+        ReopenEditorAfterReformat();
+    else if (dragEditedRow_ >= 0)
+        ReopenEditing(dragEditedRow_, dragEditedCol_);
     dragEditedRow_ = dragEditedCol_ = -1;
 }
 

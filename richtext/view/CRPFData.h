@@ -175,7 +175,8 @@ public:
     virtual void GetContentOrigin(int32_t& X, int32_t& Y);
     virtual void BeforeInvalidate() {}
     virtual void PlaceSmartPopup(TCustomRPFormattedData& /*RPData*/) {}
-    virtual void SetActiveSubData() {}
+    // SubData (a table cell of Item) becomes the sub-document being edited.
+    virtual void SetActiveSubData(TCustomRPData* /*SubData*/, TCustomRPItemInfo* /*Item*/) {}
     virtual void SetActiveSubDataOfView() {}
     virtual void ClearActiveSubData() { State |= rpstActiveSubDataCleared; }
     virtual void AdjustMouseUpSelection() {}

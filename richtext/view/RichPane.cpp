@@ -465,7 +465,13 @@ bool TCustomRichPane::LoadRPF(const std::string& FileName) {
     }
 }
 
+void TCustomRichPane::WriteBackCellEditor() {
+    // A cell edited in place holds its items in its editor until it closes.
+    rpData_->CloseInplaceEditor();
+}
+
 bool TCustomRichPane::SaveRPFToStream(rtl::TStream& Stream, bool SelectionOnly) {
+    WriteBackCellEditor();
     TRPLayoutInfo info = GetLayoutInfo();
     try {
         return rpData_->SaveRPFToStream(Stream, SelectionOnly, Color, background_.get(), &info);
@@ -484,6 +490,7 @@ bool TCustomRichPane::SaveRPF(const std::string& FileName, bool SelectionOnly) {
 }
 
 bool TCustomRichPane::SaveRTFToStream(rtl::TStream& Stream, bool SelectionOnly) {
+    WriteBackCellEditor();
     TRPRTFSaveArgs args;
     args.SelectionOnly = SelectionOnly;
     args.Color = Color;
@@ -496,6 +503,7 @@ bool TCustomRichPane::SaveRTFToStream(rtl::TStream& Stream, bool SelectionOnly) 
 }
 
 bool TCustomRichPane::SaveRTF(const std::string& FileName, bool SelectionOnly) {
+    WriteBackCellEditor();
     TRPRTFSaveArgs args;
     args.SelectionOnly = SelectionOnly;
     args.Color = Color;
@@ -551,6 +559,7 @@ TRPHTMLSaveArgs HTMLArgs(const TCustomRichPane& View, const std::string& Title,
 
 bool TCustomRichPane::SaveHTML(const std::string& FileName, const std::string& Title,
                                const std::string& ImagesPrefix, TRPSaveOptions Options) {
+    WriteBackCellEditor();
     try {
         return rpData_->SaveHTML(FileName, HTMLArgs(*this, Title, ImagesPrefix, Options));
     } catch (const std::exception&) {
@@ -562,6 +571,7 @@ bool TCustomRichPane::SaveCSSHTML(const std::string& FileName, const std::string
                                   const std::string& ImagesPrefix, const std::string& ExtraStyles,
                                   const std::string& ExternalCSS, const std::string& CPPrefix,
                                   TRPSaveOptions Options) {
+    WriteBackCellEditor();
     TRPHTMLSaveArgs args = HTMLArgs(*this, Title, ImagesPrefix, Options);
     args.ExtraStyles = ExtraStyles;
     args.ExternalCSS = ExternalCSS;
@@ -592,6 +602,7 @@ bool TCustomRichPane::LoadUnicodeText(const std::string& FileName, int32_t Style
 }
 
 bool TCustomRichPane::SaveText(const std::string& FileName, int32_t LineWidth) {
+    WriteBackCellEditor();
     try {
         return rpData_->SaveText(FileName, LineWidth, false);
     } catch (const std::exception&) {
@@ -600,6 +611,7 @@ bool TCustomRichPane::SaveText(const std::string& FileName, int32_t LineWidth) {
 }
 
 bool TCustomRichPane::SaveUnicodeText(const std::string& FileName, int32_t LineWidth) {
+    WriteBackCellEditor();
     try {
         return rpData_->SaveText(FileName, LineWidth, true);
     } catch (const std::exception&) {
@@ -609,6 +621,7 @@ bool TCustomRichPane::SaveUnicodeText(const std::string& FileName, int32_t LineW
 
 bool TCustomRichPane::SaveTextToStream(const std::string& Path, rtl::TStream& Stream,
                                        int32_t LineWidth, bool SelectionOnly, bool TextOnly) {
+    WriteBackCellEditor();
     return rpData_->SaveTextToStream(Path, Stream, LineWidth, SelectionOnly, TextOnly, false,
                                      false);
 }
@@ -616,6 +629,7 @@ bool TCustomRichPane::SaveTextToStream(const std::string& Path, rtl::TStream& St
 bool TCustomRichPane::SaveUnicodeTextToStream(const std::string& Path, rtl::TStream& Stream,
                                               int32_t LineWidth, bool SelectionOnly,
                                               bool TextOnly) {
+    WriteBackCellEditor();
     return rpData_->SaveTextToStream(Path, Stream, LineWidth, SelectionOnly, TextOnly, true, false);
 }
 

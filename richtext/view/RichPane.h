@@ -100,7 +100,7 @@ public:
     // Work in hand is dropped; checking goes on from the earliest rewound
     // point after a quiet interval. Call it after any change of the
     // document or of where its items live (a cell and its editor).
-    void LiveSpellingPause();
+    virtual void LiveSpellingPause();
     void LiveSpellingRewind(TCustomRPData& RPData, int32_t ItemNo, int32_t Offset);
     void LiveSpellingForgetData(const TCustomRPData& CellData);
     // The word is no longer marked anywhere (nested documents included).
@@ -222,6 +222,10 @@ public:
     // ---- drag scrolling ----
     void StartScrollTimer(bool Slow);
     void StopScrollTimer();
+
+    // Closes the in-place cell editor, so that what is written holds the
+    // edited cell's content (every save does it first).
+    void WriteBackCellEditor();
 
     static bool IsCopyShortcut(gui::TShiftState Shift, uint16_t Key);
     // The canvas formatting measures on (the screen's resolution).

@@ -21,6 +21,36 @@ TRichPaneRPData::~TRichPaneRPData() {
     Clear();
 }
 
+// ---- the sub-document edited in place ----
+
+rtl::TComponent* TRichPaneRPData::GetInplaceEditor() {
+    auto* sub = dynamic_cast<TCustomRPFormattedData*>(ActiveSubData);
+    return sub ? sub->GetOwnInplaceEditor() : nullptr;
+}
+
+void TRichPaneRPData::CloseInplaceEditor() {
+    if (GetInplaceEditor()) ClearActiveSubData();
+}
+
+void TRichPaneRPData::SetActiveSubData(TCustomRPData* SubData, TCustomRPItemInfo* Item) {
+    if (SubData != ActiveSubData) ClearActiveSubData();
+    ActiveSubData = SubData;
+    ActiveSubDataItem = SubData ? Item : nullptr;
+}
+
+void TRichPaneRPData::ClearActiveSubData() {
+    TRPControlData::ClearActiveSubData();
+    if (clearingActiveSubData_ || !ActiveSubData) return;
+    clearingActiveSubData_ = true;
+    TRPFinally done([this] { clearingActiveSubData_ = false; });
+    auto* sub = dynamic_cast<TCustomRPFormattedData*>(ActiveSubData);
+    TCustomRPItemInfo* item = ActiveSubDataItem;
+    ActiveSubData = nullptr;
+    ActiveSubDataItem = nullptr;
+    if (sub) sub->Deselect(nullptr, false);
+    if (item) item->ReleaseActiveSubRPData();
+}
+
 TRPStyle* TRichPaneRPData::GetRPStyle() const {
     return RichPane.GetStyle();
 }

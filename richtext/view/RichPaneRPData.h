@@ -101,6 +101,19 @@ public:
     void SetControlCursor(TCursor Cursor) override;
     void SetControlHint(const std::string& Hint) override;
 
+    // ---- the sub-document edited in place (a table cell) ----
+    TCustomRPData* ActiveSubData = nullptr;
+    TCustomRPItemInfo* ActiveSubDataItem = nullptr;
+    TCustomRPData* GetEditedSubData() const override { return ActiveSubData; }
+    TCustomRPItemInfo* GetEditedItem() const override { return ActiveSubDataItem; }
+    // The editor open over the active sub-document; closing it ends that
+    // sub-document's editing.
+    rtl::TComponent* GetInplaceEditor() override;
+    void CloseInplaceEditor() override;
+    void SetActiveSubData(TCustomRPData* SubData, TCustomRPItemInfo* Item) override;
+    // The sub-document loses its selection and its item lets it go.
+    void ClearActiveSubData() override;
+
     // ---- copying (the selection to the clipboard) ----
     // Puts the selection on the clipboard in every format the options
     // enable, after OnCopy; answers whether anything was written.
@@ -134,6 +147,7 @@ protected:
 
 private:
     std::shared_ptr<TRPDropSource> dropSource_;
+    bool clearingActiveSubData_ = false;
 };
 
 } // namespace richtext

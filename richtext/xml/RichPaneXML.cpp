@@ -1,5 +1,6 @@
 #include "richtext/xml/RichPaneXML.h"
 
+#include "richtext/view/RichPane.h"
 #include "richtext/xml/RPXMLLayout.h"
 
 namespace richtext {
@@ -17,6 +18,8 @@ void TRichPaneXML::Notification(IRPXMLPane& Pane, TOperation Operation) {
 }
 
 void TRichPaneXML::SaveToStream(rtl::TStream& Stream) {
+    if (TCustomRichPane* control = RichPane ? RichPane->GetRichPaneControl() : nullptr)
+        control->WriteBackCellEditor();
     TXMLTree tree(Encoding);
     tree.BaseFilePath = BaseFilePath;
     TXMLTag& root = *tree.Items.AddTag(RootElement, &tree, &tree);

@@ -9,6 +9,8 @@
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/editor/tests/EditTestSupport.h"
 #include "richtext/model/RPStyle.h"
+#include "richtext/table/RPTableCell.h"
+#include "richtext/table/RPTableItem.h"
 
 #include <QTest>
 #include <QWidget>
@@ -419,4 +421,47 @@ TEST(RPALocalizeRulerTest, TheTextsComeFromTheCurrentLanguage) {
     EXPECT_NE(czech, "Left Margin");
     EXPECT_FALSE(czech.empty());
     EXPECT_EQ(rtl::Utf16ToUtf8(rtl::Utf8ToUtf16(czech)), czech);
+}
+
+// While a cell is edited in place the ruler shows the table: its width,
+// the caret row's columns (a merged cell's second column without a
+// separator, its own width taken from the row below); a column drag
+// resizes the table's column, and the table keeps its automatic width.
+TEST_F(RPRulerTest, AnOpenCellEditorPutsTheRulerIntoTableMode) {
+    editor->Clear();
+    Data().AddText("before", 0, 0);
+    auto made = TRPTableItemInfo::CreateWith(2, 3, &Data());
+    made->Rows->MergeCells({0, 1, 1, 2}, false, false);
+    made->ParaNo = 0;
+    TRPTableItemInfo& t = *made;
+    Data().AddItem({}, std::move(made));
+    editor->FormatDocument();
+    editor->SetBounds(0, 0, 816, 301);
+    MoveCaret(0, 1);
+    EXPECT_FALSE(R().TableEditor().GetActive());
+
+    t.EditCell(0, 1);
+    ASSERT_NE(editor->GetInplaceEditor(), nullptr);
+    editor->DoCurParaStyleChanged();
+    TRulerTableEditor& e = R().TableEditor();
+    ASSERT_TRUE(e.GetActive());
+    EXPECT_EQ(e.CellIndex, 1);
+    EXPECT_EQ(e.RowIndex, 0);
+    ASSERT_EQ(e.Cells().Count(), 3);
+    EXPECT_NEAR(e.Cells()[0].GetCellWidth(), t.GetCell(0, 0)->Width / P, Near);
+    EXPECT_NEAR(e.Cells()[1].GetCellWidth(), t.GetCell(0, 1)->Width / P, Near);
+    EXPECT_EQ(e.Cells()[2].GetCellWidth(), -1);
+    EXPECT_NEAR(e.Cells()[2].ColumnWidth, t.GetCell(1, 2)->Width / P, Near);
+    EXPECT_NEAR(e.GetTableWidth(), (t.GetWidth() - 2 * t.BorderWidth) / P, Near);
+
+    const int32_t before = t.GetCell(1, 0)->Width;
+    e.ChangedColumn = 0;
+    e.SizeDelta = 20 / P;
+    R().DoTableColumnChanged();
+    EXPECT_NEAR(t.GetCell(1, 0)->Width, before + 20, 1);
+    EXPECT_EQ(t.BestWidth, 0); // an automatic width stays automatic
+    EXPECT_TRUE(e.GetActive());
+    t.DestroyEditor(true);
+    editor->DoCurParaStyleChanged();
+    EXPECT_FALSE(R().TableEditor().GetActive());
 }

@@ -91,8 +91,9 @@ TEST_F(TableDocument, NeighbourCells) {
 
 TEST_F(TableDocument, EnteringFromTheKeyboardAsksTheEditor) {
     std::vector<std::tuple<int32_t, int32_t, bool>> opened;
-    RPTableStartEditing = [&](TRPTableItemInfo&, int32_t row, int32_t col, bool atEnd) {
-        opened.emplace_back(row, col, atEnd);
+    RPTableStartEditing = [&](TRPTableItemInfo&, int32_t row, int32_t col,
+                              const TRPCellEditingStart& how) {
+        opened.emplace_back(row, col, how.CaretAtEnd);
         return true;
     };
     TRPTableItemInfo* t = AddTable(2, 2);

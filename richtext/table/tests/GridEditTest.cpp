@@ -358,7 +358,7 @@ TEST_F(GridEdit, DeletingRowsKeepsEditingTheCell) {
     TRPTableItemInfo* t = AddTable(4, 2);
     t->TableState |= rptsInEditor;
     std::vector<std::pair<int32_t, int32_t>> opened;
-    RPTableStartEditing = [&](TRPTableItemInfo&, int32_t r, int32_t c, bool) {
+    RPTableStartEditing = [&](TRPTableItemInfo&, int32_t r, int32_t c, const TRPCellEditingStart&) {
         opened.emplace_back(r, c);
         return true;
     };

@@ -1,0 +1,114 @@
+// The in-place cell editor: an editor control without border or scroll
+// bars placed over a table cell, holding the cell's items while the user
+// edits them. Its document answers as the cell does (parent, root, place
+// in the table), every edit asks the editor that holds the table, undo
+// falls through to that editor when the cell has nothing to undo, and Tab
+// and the caret keys at the content's edges move the editing to the
+// neighbouring cell. The table owns it; freeing it gives the items back.
+#pragma once
+
+#include "richtext/editor/RPEditRPData.h"
+#include "richtext/editor/RichPaneEdit.h"
+#include "richtext/table/RPTableCellEditor.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace richtext {
+
+class TRPTableCellData;
+class TRPTableInplaceEdit;
+class TRPTableItemInfo;
+
+// Posted to the cell editor: move the editing to the neighbouring cell in
+// the payload's direction (0 left, 1 up, 2 right, 3 down, 4 the outer
+// document's start, 5 its end, 6 next, 7 previous).
+constexpr uint32_t RPMoveToCellMessage = 0x0400 + 10;
+
+class TRPTableInplaceRPData : public TRPEditRPData {
+public:
+    explicit TRPTableInplaceRPData(TCustomRichPane& Pane) : TRPEditRPData(Pane) {}
+
+    // Laid out again since the table last asked (CheckReformatted).
+    bool Reformatted = false;
+
+    TRPTableInplaceEdit& InplaceEditor() const;
+    TCustomRPData* GetSourceRPData() override;
+    TCustomRPData* GetRealParentData() const override;
+    TCustomRPData* GetRealRootData() const override;
+    bool IsViewRootData() const override { return false; }
+    int32_t GetParentInfo(std::unique_ptr<TRPStoreSubRPData>& Store) const override;
+    void AdjustScrollRange(int32_t Width, int32_t Height, bool UpdateHorizontal) override;
+    // Unless the editor scrolls itself, the outer view scrolls to show it.
+    void MakeRectVisible(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
+};
+
+class TRPTableInplaceEdit : public TCustomRichPaneEdit, public TRPTableCellEditor {
+public:
+    TRPTableInplaceEdit();
+    ~TRPTableInplaceEdit() override;
+
+    RTL_DECLARE_CLASS;
+
+    // The document holding the table and the table whose cell is edited.
+    TCustomRPFormattedData* ParentRPData = nullptr;
+    TRPTableItemInfo* Table = nullptr;
+    bool CloseQuietly = false;
+    bool MouseDownInCell = false;
+    // Called after every change notification (set by the table's side).
+    std::function<void(TRPTableInplaceEdit&, bool ClearRedo)> OnContentChange;
+    // Time of the click that opened the editor (0: not opened by a click).
+    uint64_t CreationClickTime = 0;
+    int32_t TableItemNo = -1;
+    TRPTableCellData* Cell = nullptr;
+    int32_t Row = -1;
+    int32_t Col = -1;
+    // The content is taller than the editor, which may scroll.
+    bool Scrollable = false;
+
+    TRPTableInplaceRPData& InplaceData() const;
+    // Binding to the document holding the table and to the cell; the
+    // paddings become the margins, and recorded undo refers to the root.
+    void SetParentRPData(TCustomRPFormattedData& RPData);
+    void SetCell(int32_t ARow, int32_t ACol, TRPTableItemInfo& ATable, int32_t HPadding,
+                 int32_t VPadding);
+    // Whether the document was laid out again since the last question.
+    bool CheckReformatted();
+    // The editor of the document holding the table (none outside one).
+    TCustomRichPaneEdit* OuterEditor() const;
+
+    // ---- the editor as its table sees it ----
+    rtl::TComponent& GetControl() override { return *this; }
+    TCustomRPFormattedData& GetDocument() override;
+    int32_t GetRow() const override { return Row; }
+    int32_t GetCol() const override { return Col; }
+    bool IsBusy() const override { return busy_ > 0; }
+    void SetCloseQuietly() override { CloseQuietly = true; }
+    void ForgetTable() override { Table = nullptr; }
+    void PlaceOver(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
+    void SaveSelection(TRPSavedEditorState& State) const override;
+    void RestoreSelection(const TRPSavedEditorState& State) override;
+
+    // ---- what goes to the outer editor ----
+    bool GetReadOnly() const override;
+    void SetReadOnly(bool Value) override;
+    bool RequestEdit(bool Forced) override;
+    void Undo() override;
+    void Redo() override;
+    void DoChange(bool ClearRedo) override;
+
+protected:
+    void KeyDown(uint16_t& Key, gui::TShiftState Shift) override;
+    void KeyPress(char16_t& Key) override;
+    void MouseDown(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X, int32_t Y) override;
+    void PostedEvent(uint32_t Message, std::unique_ptr<gui::TPostedPayload> Payload) override;
+
+private:
+    int busy_ = 0;
+};
+
+// Posts the move in Direction to the editor (it runs from the event loop,
+// after the key that asked for it).
+void RPPostMoveToCell(TRPTableInplaceEdit& Editor, int32_t Direction);
+
+} // namespace richtext

@@ -1,0 +1,335 @@
+// In-place cell editing driven through the widgets as a user drives it:
+// clicks open a cell editor over the cell, Tab walks the cells and appends
+// a row at the end, the caret keys leave a cell for the next one or the
+// table, typing in a cell is undone from the document, the editor stays
+// over its cell when the document is laid out again, the click after the
+// opening one is a double click, and live spelling waits while a cell's
+// items change hands.
+#include "EditTestSupport.h"
+
+#include "platform/gui/Beep.h"
+#include "richtext/editor/RPTableInplaceEdit.h"
+#include "richtext/table/RPTableCell.h"
+#include "richtext/table/RPTableItem.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace richtext;
+using namespace richtext::testing;
+
+namespace {
+
+class CellEditing : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        editor->SetVisible(true);
+        Data().AddText("before", 0, 0);
+        auto made = TRPTableItemInfo::CreateWith(2, 2, &Data());
+        table = made.get();
+        const char* texts[2][2] = {{"ab", "cd"}, {"ef", "gh"}};
+        for (int32_t r = 0; r < 2; ++r)
+            for (int32_t c = 0; c < 2; ++c) {
+                table->GetCell(r, c)->Clear();
+                table->GetCell(r, c)->AddText(texts[r][c], 0, 0);
+            }
+        made->ParaNo = 0;
+        Data().AddItem({}, std::move(made));
+        Data().AddText("after", 0, 0);
+        editor->FormatDocument();
+    }
+
+    static void Pump() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+    TRPTableInplaceEdit* CellEditor() {
+        return dynamic_cast<TRPTableInplaceEdit*>(editor->GetInplaceEditor());
+    }
+    std::pair<int32_t, int32_t> EditedCell() {
+        TRPTableInplaceEdit* e = CellEditor();
+        return e ? std::make_pair(e->Row, e->Col) : std::make_pair(-1, -1);
+    }
+    // The centre of a cell in the editor's client area.
+    QPoint CellCentre(int32_t Row, int32_t Col) {
+        int32_t left = 0, top = 0;
+        EXPECT_TRUE(Data().GetItemClientCoords(1, left, top));
+        const TRPTableCellData& cell = *table->GetCell(Row, Col);
+        return {left + cell.Left + cell.Width / 2, top + cell.Top + cell.Height / 2};
+    }
+    void ClickCell(int32_t Row, int32_t Col) {
+        QTest::mouseClick(editor->ClientWidget(), Qt::LeftButton, {}, CellCentre(Row, Col));
+        Pump();
+    }
+    void Key(Qt::Key K, Qt::KeyboardModifiers Modifiers = {}) {
+        ASSERT_NE(CellEditor(), nullptr);
+        QTest::keyClick(CellEditor()->ClientWidget(), K, Modifiers);
+        Pump();
+    }
+    void Type(const char* Text) {
+        ASSERT_NE(CellEditor(), nullptr);
+        QTest::keyClicks(CellEditor()->ClientWidget(), Text);
+        Pump();
+    }
+    // The text of a cell whose items are back in it.
+    std::string CellText(int32_t Row, int32_t Col) {
+        const TRPTableCellData& cell = *table->GetCell(Row, Col);
+        std::string text;
+        for (int32_t i = 0; i < cell.GetItemCount(); ++i)
+            text += cell.GetRawItemText(i);
+        return text;
+    }
+    std::string EditorText() {
+        TRPEditRPData& d = CellEditor()->EditData();
+        std::string text;
+        for (int32_t i = 0; i < d.GetItemCount(); ++i)
+            text += d.GetRawItemText(i);
+        return text;
+    }
+    void CloseByClickingBefore() {
+        QTest::mouseClick(editor->ClientWidget(), Qt::LeftButton, {}, QPoint(12, 8));
+        Pump();
+    }
+
+    // The control the editor's window gives the keyboard to (the window
+    // itself is never active offscreen).
+    bool HasFocus(gui::TWinControl& Control) {
+        QWidget* focus = editor->Widget()->window()->focusWidget();
+        return focus && (focus == Control.Widget() || focus == Control.ClientWidget());
+    }
+
+    TRPTableItemInfo* table = nullptr;
+};
+
+TEST_F(CellEditing, AClickOpensAnEditorOverTheCellWithItsItems) {
+    ClickCell(1, 0);
+    ASSERT_NE(CellEditor(), nullptr);
+    EXPECT_EQ(EditedCell(), std::make_pair(1, 0));
+    EXPECT_EQ(EditorText(), "ef");
+    EXPECT_EQ(table->GetCell(1, 0)->GetItemCount(), 0);
+    int32_t left = 0, top = 0;
+    Data().GetItemClientCoords(1, left, top);
+    const TRPTableCellData& cell = *table->GetCell(1, 0);
+    EXPECT_EQ(CellEditor()->GetLeft(), left + cell.Left);
+    EXPECT_EQ(CellEditor()->GetWidth(), cell.Width);
+    EXPECT_TRUE(HasFocus(*CellEditor()));
+    CloseByClickingBefore();
+    EXPECT_EQ(CellEditor(), nullptr);
+    EXPECT_EQ(CellText(1, 0), "ef");
+    EXPECT_EQ(table->EditedRow, -1);
+}
+
+TEST_F(CellEditing, TabWalksTheCellsAndAppendsARowAtTheEnd) {
+    ClickCell(0, 0);
+    const std::vector<std::pair<int32_t, int32_t>> walk = {{0, 1}, {1, 0}, {1, 1}, {2, 0}};
+    for (const auto& cell : walk) {
+        Type("x");
+        Key(Qt::Key_Tab);
+        EXPECT_EQ(EditedCell(), cell);
+    }
+    EXPECT_EQ(table->GetRowCount(), 3);
+    EXPECT_EQ(EditorText(), "");
+    Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(EditedCell(), std::make_pair(1, 1));
+    CloseByClickingBefore();
+    EXPECT_EQ(CellText(0, 0), "xab");
+    EXPECT_EQ(CellText(1, 1), "xgh");
+    EXPECT_EQ(CellText(2, 1), "");
+    // The row came as one step of the document, after the last cell's
+    // typing.
+    editor->Undo();
+    EXPECT_EQ(table->GetRowCount(), 2);
+    EXPECT_EQ(CellText(1, 1), "xgh");
+    editor->Undo();
+    EXPECT_EQ(CellText(1, 1), "gh");
+    EXPECT_EQ(CellText(1, 0), "xef");
+}
+
+// What is written while a cell is edited holds the cell's new text.
+TEST_F(CellEditing, SavingWritesTheEditedCellsText) {
+    ClickCell(1, 1);
+    Type("new ");
+    rtl::TMemoryStream stream;
+    ASSERT_TRUE(editor->SaveRPFToStream(stream, false));
+    EXPECT_EQ(CellText(1, 1), "new gh");
+    stream.Seek(0, rtl::TSeekOrigin::soBeginning);
+    std::unique_ptr<TRichPaneEdit> copy = MakeEditor();
+    ASSERT_TRUE(copy->LoadRPFFromStream(stream));
+    auto* loaded = dynamic_cast<TRPTableItemInfo*>(copy->GetItem(1));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetCell(1, 1)->GetRawItemText(0), "new gh");
+}
+
+TEST_F(CellEditing, ShiftTabInTheFirstCellBeepsAndStays) {
+    int beeps = 0;
+    gui::SetBeepHandler([&](uint32_t) { ++beeps; });
+    TRPFinally unhook([] { gui::SetBeepHandler(nullptr); });
+    ClickCell(0, 0);
+    Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(EditedCell(), std::make_pair(0, 0));
+    EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(CellEditing, TypingInACellIsUndoneFromTheDocument) {
+    ClickCell(1, 1);
+    Type("xyz");
+    EXPECT_EQ(EditorText(), "xyzgh");
+    // In the cell the cell's own steps are undone first.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(EditorText(), "xygh");
+    CloseByClickingBefore();
+    EXPECT_EQ(CellText(1, 1), "xygh");
+    EXPECT_EQ(Data().UndoList.Count(), 1);
+    // The cell's steps are taken back one at a time.
+    editor->Undo();
+    EXPECT_EQ(CellText(1, 1), "xgh");
+    editor->Undo();
+    EXPECT_EQ(CellText(1, 1), "gh");
+    editor->Redo();
+    EXPECT_EQ(CellText(1, 1), "xgh");
+    // An open editor with nothing of its own to undo undoes the document's
+    // last step after closing.
+    ClickCell(0, 1);
+    editor->Undo();
+    Pump();
+    EXPECT_EQ(CellEditor(), nullptr);
+    EXPECT_EQ(CellText(1, 1), "gh");
+}
+
+TEST_F(CellEditing, CaretKeysLeaveTheCellForTheNextOrTheTable) {
+    struct Case {
+        int32_t Row, Col;
+        Qt::Key Key;
+        bool AtEnd;
+        std::pair<int32_t, int32_t> Next; // (-1, -1): out of the table
+        int32_t OuterOffset;              // the caret's offset after the table item
+    };
+    const Case cases[] = {
+        {0, 0, Qt::Key_Right, true, {0, 1}, 0},   {0, 1, Qt::Key_Right, true, {1, 0}, 0},
+        {1, 0, Qt::Key_Left, false, {0, 1}, 0},   {0, 1, Qt::Key_Down, true, {1, 1}, 0},
+        {1, 1, Qt::Key_Right, true, {-1, -1}, 1}, {0, 0, Qt::Key_Left, false, {-1, -1}, 0},
+        {0, 1, Qt::Key_Up, false, {-1, -1}, 0},   {1, 1, Qt::Key_Down, true, {-1, -1}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.Row << ',' << c.Col << " key " << c.Key);
+        ClickCell(c.Row, c.Col);
+        ASSERT_NE(CellEditor(), nullptr);
+        TRPEditRPData& d = CellEditor()->EditData();
+        const int32_t last = d.GetItemCount() - 1;
+        const int32_t offs = c.AtEnd ? d.GetItemEndOffset(last) : d.GetItemStartOffset(0);
+        d.SetCaretAtItem(c.AtEnd ? last : 0, offs);
+        Key(c.Key);
+        EXPECT_EQ(EditedCell(), c.Next);
+        if (c.Next.first < 0) {
+            EXPECT_EQ(Data().GetCaretItemNo(), 1);
+            EXPECT_EQ(Data().GetCaretOffset(), c.OuterOffset);
+            EXPECT_TRUE(HasFocus(*editor));
+        } else {
+            // Going back the caret lands at the cell's end, else at its start.
+            TRPEditRPData& next = CellEditor()->EditData();
+            const bool back = c.Key == Qt::Key_Left || c.Key == Qt::Key_Up;
+            EXPECT_EQ(next.GetCaretOffset(),
+                      back ? next.GetItemEndOffset(next.GetItemCount() - 1) : 1);
+            CloseByClickingBefore();
+        }
+    }
+    for (int32_t r = 0; r < 2; ++r)
+        for (int32_t c = 0; c < 2; ++c)
+            EXPECT_EQ(table->GetCell(r, c)->GetItemCount(), 1);
+}
+
+TEST_F(CellEditing, CtrlHomeLeavesForTheDocumentsStart) {
+    ClickCell(1, 1);
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(CellEditor(), nullptr);
+    EXPECT_EQ(Data().GetCaretItemNo(), 0);
+    EXPECT_EQ(Data().GetCaretOffset(), 1);
+}
+
+TEST_F(CellEditing, TheEditorFollowsItsCellThroughReformatting) {
+    ClickCell(0, 1);
+    Type("wide words here");
+    auto placed = [&] {
+        int32_t left = 0, top = 0;
+        Data().GetItemClientCoords(1, left, top);
+        const TRPTableCellData& cell = *table->GetCell(0, 1);
+        const int32_t v = cell.GetExtraVOffset();
+        return CellEditor()->GetBoundsRect() == gui::TRect{left + cell.Left, top + cell.Top + v,
+                                                           left + cell.Left + cell.Width,
+                                                           top + cell.Top + cell.Height};
+    };
+    EXPECT_TRUE(placed());
+    for (int32_t width : {160, 420, 260}) {
+        SCOPED_TRACE(width);
+        editor->SetBounds(0, 0, width, 300);
+        editor->ReformatDocument();
+
+        ASSERT_NE(CellEditor(), nullptr);
+        EXPECT_EQ(EditedCell(), std::make_pair(0, 1));
+        EXPECT_TRUE(placed());
+        EXPECT_EQ(EditorText(), "wide words herecd");
+    }
+    // Closed around a change that lays the table out anew, the editor
+    // opens again on its cell with its selection.
+    CellEditor()->SetSelectionBounds(0, 3, 0, 7);
+    table->CloseEditorForReformat();
+    EXPECT_EQ(CellEditor(), nullptr);
+    EXPECT_EQ(CellText(0, 1), "wide words herecd");
+    editor->ReformatDocument();
+    table->ReopenEditorAfterReformat();
+    ASSERT_NE(CellEditor(), nullptr);
+    int32_t s = 0, so = 0, e = 0, eo = 0;
+    CellEditor()->RPData().GetSelectionBounds(s, so, e, eo, true);
+    EXPECT_EQ(std::vector<int32_t>({s, so, e, eo}), std::vector<int32_t>({0, 3, 0, 7}));
+    EXPECT_TRUE(placed());
+}
+
+TEST_F(CellEditing, TheClickAfterTheOpeningOneIsADoubleClick) {
+    table->GetCell(0, 0)->Clear();
+    table->GetCell(0, 0)->AddText("one two", 0, 0);
+    editor->FormatDocument();
+    for (bool quick : {true, false}) {
+        SCOPED_TRACE(quick);
+        ClickCell(0, 0);
+        ASSERT_NE(CellEditor(), nullptr);
+        if (!quick) CellEditor()->CreationClickTime = 1;       // long ago
+        const QPoint inCell(6, CellEditor()->GetHeight() / 2); // on "one"
+        QTest::mouseClick(CellEditor()->ClientWidget(), Qt::LeftButton, {}, inCell);
+        Pump();
+        int32_t s = 0, so = 0, e = 0, eo = 0;
+        CellEditor()->RPData().GetSelectionBounds(s, so, e, eo, true);
+        EXPECT_EQ(so != eo, quick) << so << ' ' << eo;
+        CloseByClickingBefore();
+    }
+}
+
+// An editor that counts the times live spelling is held.
+class SpellCountingEditor : public TRichPaneEdit {
+public:
+    int Pauses = 0;
+    void LiveSpellingPause() override { ++Pauses; }
+};
+
+TEST_F(CellEditing, ItemsChangingHandsHoldLiveSpelling) {
+    SpellCountingEditor counting;
+    counting.SetStyle(&sheet);
+    counting.SetBounds(0, 0, 260, 300);
+    counting.SetVisible(true);
+    counting.EditData().AddText("x", 0, 0);
+    auto made = TRPTableItemInfo::CreateWith(1, 2, &counting.EditData());
+    TRPTableItemInfo& t = *made;
+    made->ParaNo = 0;
+    counting.EditData().AddItem({}, std::move(made));
+    counting.FormatDocument();
+    t.EditCell(0, 0);
+    EXPECT_EQ(counting.Pauses, 1);
+    t.EditCell(0, 1); // closing one cell and opening the next
+    EXPECT_EQ(counting.Pauses, 3);
+    t.DestroyEditor(true);
+    EXPECT_EQ(counting.Pauses, 4);
+}
+
+} // namespace
