@@ -10,13 +10,6 @@ using namespace gui;
 
 namespace {
 
-template <class Set, class E> void SetMember(Set& S, E Member, bool On) {
-    if (On)
-        S.Include(Member);
-    else
-        S.Exclude(Member);
-}
-
 // Each font-style member with the bit of Style it stands for.
 struct StyleMember {
     TRPFontExProperty Property;
@@ -34,18 +27,15 @@ void TRPAFontExValues::ApplyTo(TCustomRPFontInfo& Info) const {
     if (v.Contains(rpfxCharset)) Info.Charset = Font.GetCharset();
     if (v.Contains(rpfxColor)) Info.Color = Font.GetColor();
     for (const StyleMember& m : StyleMembers)
-        if (v.Contains(m.Property))
-            SetMember(Info.Style, m.Style, Font.GetStyle().Contains(m.Style));
+        if (v.Contains(m.Property)) Info.Style.Set(m.Style, Font.GetStyle().Contains(m.Style));
     if (Info.Style.Contains(fsUnderline)) {
         if (v.Contains(rpfxUnderlineType)) Info.UnderlineType = UnderlineType;
         if (v.Contains(rpfxUnderlineColor)) Info.UnderlineColor = UnderlineColor;
     }
     if (v.Contains(rpfxStrikeOut))
-        SetMember(Info.Style, fsStrikeOut, Font.GetStyle().Contains(fsStrikeOut));
-    if (v.Contains(rpfxOverline))
-        SetMember(Info.StyleEx, rpfsOverline, StyleEx.Contains(rpfsOverline));
-    if (v.Contains(rpfxAllCaps))
-        SetMember(Info.StyleEx, rpfsAllCaps, StyleEx.Contains(rpfsAllCaps));
+        Info.Style.Set(fsStrikeOut, Font.GetStyle().Contains(fsStrikeOut));
+    if (v.Contains(rpfxOverline)) Info.StyleEx.Set(rpfsOverline, StyleEx.Contains(rpfsOverline));
+    if (v.Contains(rpfxAllCaps)) Info.StyleEx.Set(rpfsAllCaps, StyleEx.Contains(rpfsAllCaps));
     if (v.Contains(rpfxVShift)) Info.VShift = VShift;
     if (v.Contains(rpfxCharScale)) Info.CharScale = CharScale;
     if (v.Contains(rpfxCharSpacing)) Info.CharSpacing = CharSpacing;
@@ -155,12 +145,12 @@ void RPAReadFontDialog(const TRPAFontDialogValues& Dialog, TRPAFontExValues& Val
     auto fontBit = [&](TRPFontExProperty p, TCheckBoxState box, TFontStyle bit) {
         if (box == cbGrayed) return;
         v.Include(p);
-        SetMember(style, bit, box == cbChecked);
+        style.Set(bit, box == cbChecked);
     };
     auto extraBit = [&](TRPFontExProperty p, TCheckBoxState box, TRPFontStyleEx bit) {
         if (box == cbGrayed) return;
         v.Include(p);
-        SetMember(Values.StyleEx, bit, box == cbChecked);
+        Values.StyleEx.Set(bit, box == cbChecked);
     };
     fontBit(rpfxBold, Dialog.Bold, fsBold);
     fontBit(rpfxItalic, Dialog.Italic, fsItalic);
@@ -169,7 +159,7 @@ void RPAReadFontDialog(const TRPAFontDialogValues& Dialog, TRPAFontExValues& Val
     extraBit(rpfxAllCaps, Dialog.AllCaps, rpfsAllCaps);
     if (Dialog.UnderlineIndex >= 0) {
         v.Include(rpfxUnderline);
-        SetMember(style, fsUnderline, Dialog.UnderlineIndex > 0);
+        style.Set(fsUnderline, Dialog.UnderlineIndex > 0);
         if (Dialog.UnderlineIndex > 0) {
             v.Include(rpfxUnderlineType);
             Values.UnderlineType = static_cast<TRPUnderlineType>(Dialog.UnderlineIndex - 1);

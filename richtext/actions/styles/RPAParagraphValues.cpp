@@ -4,15 +4,6 @@
 
 namespace richtext {
 
-namespace {
-template <class Set, class E> void SetMember(Set& S, E Member, bool On) {
-    if (On)
-        S.Include(Member);
-    else
-        S.Exclude(Member);
-}
-} // namespace
-
 TRPAParagraphValues::TRPAParagraphValues() : Tabs(nullptr) {}
 
 void TRPAParagraphValues::Reset(bool TabsValid) {
@@ -72,8 +63,8 @@ void TRPAParagraphValues::ApplyTo(TCustomRPParaInfo& Para) const {
         Para.LineSpacingType = rplsPercent;
     }
     if (v.Contains(rpapKeepLinesTogether))
-        SetMember(Para.Options, rppaoKeepLinesTogether, KeepLinesTogether);
-    if (v.Contains(rpapKeepWithNext)) SetMember(Para.Options, rppaoKeepWithNext, KeepWithNext);
+        Para.Options.Set(rppaoKeepLinesTogether, KeepLinesTogether);
+    if (v.Contains(rpapKeepWithNext)) Para.Options.Set(rppaoKeepWithNext, KeepWithNext);
     RPAKeepClearOfBorder(Para);
     if (!v.Contains(rpapTabs)) return;
     if (DeleteAllTabs)
