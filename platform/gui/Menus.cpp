@@ -1,5 +1,6 @@
 #include "platform/gui/Menus.h"
 
+#include "platform/gui/Action.h"
 #include "platform/rtl/CodePage.h"
 
 #include <QCursor>
@@ -24,8 +25,26 @@ TMenuItem& TMenuItem::Add(std::string Caption, std::function<void()> OnClick) {
     return *items_.back();
 }
 
+TMenuItem& TMenuItem::AddAction(TAction& Action, std::string Caption) {
+    TMenuItem& item = Add(std::move(Caption));
+    item.Action = &Action;
+    return item;
+}
+
+void TMenuItem::Delete(size_t Index) {
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(Index));
+}
+
+std::string TMenuItem::ShownCaption() const {
+    return Caption.empty() && Action ? Action->GetCaption() : Caption;
+}
+
 void TMenuItem::Click() {
-    if (enabled_ && OnClick) OnClick();
+    if (!enabled_) return;
+    if (Action)
+        Action->Execute();
+    else if (OnClick)
+        OnClick();
 }
 
 // Turns items into Qt menus and keeps each action's enabled state in step
@@ -37,16 +56,32 @@ public:
         for (auto& item : parent.items_) {
             const QString text = QString::fromStdU16String(rtl::AnsiToUnicode(item->Caption));
             item->enabledWatchers_.clear();
+            if (item->Caption == "-") {
+                target.addSeparator();
+                continue;
+            }
             if (!item->items_.empty()) {
                 QMenu* sub = target.addMenu(text);
                 Fill(*sub, *item);
                 Watch(*item, sub->menuAction());
                 continue;
             }
-            QAction* action = target.addAction(text);
+            if (item->Action && item->Caption.empty() && !item->Default) {
+                // The action's own Qt object keeps caption and state in step.
+                target.addAction(&item->Action->Handle());
+                continue;
+            }
+            QAction* action = target.addAction(
+                QString::fromStdU16String(rtl::AnsiToUnicode(item->ShownCaption())));
+            if (item->Default) {
+                QFont bold = action->font();
+                bold.setBold(true);
+                action->setFont(bold);
+            }
             TMenuItem* raw = item.get();
             QObject::connect(action, &QAction::triggered, [raw] { raw->Click(); });
             Watch(*item, action);
+            if (item->Action) action->setEnabled(item->enabled_ && item->Action->GetEnabled());
         }
     }
 
@@ -79,6 +114,9 @@ void TPopupMenu::Popup(TPoint ScreenPos) {
     EnsureWidgetApplication();
     lastPos_ = ScreenPos;
     menu_ = std::make_unique<QMenu>();
+    // Bound actions decide their state for the control the menu serves.
+    for (auto& item : Items.Items())
+        if (item->Action) item->Action->Update();
     TMenuBuilder::Fill(*menu_, Items);
     menu_->popup(QPoint(ScreenPos.X, ScreenPos.Y));
 }

@@ -1,5 +1,5 @@
-// Menus: items with a caption, an enabled state, a click handler and
-// sub-items; the main menu, a menu bar shown as a control at the top of a
+// Menus: items with a caption, an enabled state, a click handler or a
+// bound action, and sub-items; the main menu, a menu bar shown as a control at the top of a
 // form; and pop-up menus shown at a screen point. Showing a pop-up menu
 // never waits for the choice, so nothing blocks a test.
 #pragma once
@@ -16,6 +16,8 @@ class QMenu;
 
 namespace gui {
 
+class TAction;
+
 class TMenuItem {
 public:
     explicit TMenuItem(std::string Caption = {}, std::function<void()> OnClick = {});
@@ -23,14 +25,25 @@ public:
     TMenuItem(const TMenuItem&) = delete;
     TMenuItem& operator=(const TMenuItem&) = delete;
 
-    std::string Caption; // code-page text
+    std::string Caption; // code-page text; "-" is a separator
     std::function<void()> OnClick;
+    // An item bound to an action shows the action's caption (unless Caption
+    // is given) and enabled state, and a click executes the action.
+    TAction* Action = nullptr;
+    // Shown in bold, as the menu's default command.
+    bool Default = false;
     bool GetEnabled() const { return enabled_; }
     void SetEnabled(bool Value);
     // Adds a sub-item and answers it.
     TMenuItem& Add(std::string Caption, std::function<void()> OnClick = {});
+    TMenuItem& AddAction(TAction& Action, std::string Caption = {});
+    // Frees the sub-item at Index.
+    void Delete(size_t Index);
+    void Clear() { items_.clear(); }
+    // The caption shown: Caption, else the bound action's.
+    std::string ShownCaption() const;
     const std::vector<std::unique_ptr<TMenuItem>>& Items() const { return items_; }
-    // Runs the click handler when enabled.
+    // Runs the click handler (or executes the action) when enabled.
     void Click();
 
 private:

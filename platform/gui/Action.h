@@ -1,0 +1,97 @@
+// Commands that menus and tool buttons are bound to: an action has a
+// caption, a hint, enabled and checked states, a shortcut and an image
+// index, decides by itself whether it serves the focused control
+// (HandlesTarget, UpdateTarget) and runs on it (ExecuteTarget). An action
+// list owns its actions and updates them together.
+#pragma once
+
+#include "platform/rtl/Classes.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+
+namespace gui {
+
+class TWinControl;
+class TActionList;
+
+class TAction : public rtl::TComponent {
+public:
+    TAction();
+    ~TAction() override;
+    TAction(const TAction&) = delete;
+    TAction& operator=(const TAction&) = delete;
+
+    RTL_DECLARE_CLASS;
+
+    // Code-page texts; the hint is "short|long" as menus and tips show it.
+    const std::string& GetCaption() const { return caption_; }
+    void SetCaption(const std::string& Value);
+    const std::string& GetHint() const { return hint_; }
+    void SetHint(const std::string& Value);
+    bool GetEnabled() const { return enabled_; }
+    void SetEnabled(bool Value);
+    bool GetChecked() const { return checked_; }
+    void SetChecked(bool Value);
+    // Key code with the shift bits 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt.
+    uint16_t ShortCut = 0;
+    int32_t ImageIndex = -1;
+
+    // Whether the action serves Target (the focused control, or none).
+    virtual bool HandlesTarget(TWinControl* /*Target*/) { return true; }
+    // Brings Enabled and Checked up to date for Target.
+    virtual void UpdateTarget(TWinControl* /*Target*/) {}
+    virtual void ExecuteTarget(TWinControl* /*Target*/) {}
+
+    // The update cycle: an action that does not serve the target is
+    // disabled, else UpdateTarget decides.
+    void Update(TWinControl* Target);
+    void Update();
+    // Updates for the target and, when enabled, runs on it; False when the
+    // action did not serve the target or stayed disabled.
+    bool Execute(TWinControl* Target);
+    bool Execute();
+
+    TActionList* GetActionList() const { return list_; }
+    // The Qt object that menus show for this action.
+    QAction& Handle() const { return *handle_; }
+
+private:
+    friend class TActionList;
+    std::unique_ptr<QAction> handle_;
+    TActionList* list_ = nullptr;
+    std::string caption_, hint_;
+    bool enabled_ = true, checked_ = false;
+};
+
+class TActionList : public rtl::TComponent {
+public:
+    TActionList();
+    ~TActionList() override;
+    RTL_DECLARE_CLASS;
+
+    // Takes the action over; answers it.
+    template <class T> T& Add(std::unique_ptr<T> Action) {
+        T& added = *Action;
+        AddAction(std::move(Action));
+        return added;
+    }
+    int32_t Count() const { return static_cast<int32_t>(actions_.size()); }
+    TAction& GetAction(int32_t Index) const { return *actions_.at(Index); }
+    // Updates every action for the focused control.
+    void UpdateActions();
+
+private:
+    void AddAction(std::unique_ptr<TAction> Action);
+    std::vector<std::unique_ptr<TAction>> actions_;
+};
+
+// The control that has the keyboard focus, or none.
+TWinControl* FocusedControl();
+
+} // namespace gui

@@ -1,0 +1,55 @@
+// The events that every editing action raises through the control panel:
+// one holder for the whole program (RPAEvents), so that the values are in
+// force with any number of panels, or none.
+#pragma once
+
+#include "richtext/actions/framework/RPATypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace richtext {
+
+class TrvAction;
+class TRPStyle;
+class TCustomRPInfo;
+class TCustomRichPaneEdit;
+
+using TRPStyleNeededEvent = std::function<void(TrvAction& Sender, TRPStyle& RPStyle,
+                                               TCustomRPInfo& StyleInfo, int32_t& StyleNo)>;
+using TRPAddStyleEvent = std::function<void(TrvAction& Sender, TCustomRPInfo& StyleInfo)>;
+using TRPAEditEvent = std::function<void(TrvAction& Sender, TCustomRichPaneEdit& Edit)>;
+using TRPCustomFileOperationEvent =
+    std::function<void(TrvAction& Sender, TCustomRichPaneEdit& Edit, const std::string& FileName,
+                       TRPAFileOperation Operation, TrvFileSaveFilter& SaveFormat,
+                       int32_t& CustomFilterIndex, bool& Success)>;
+using TRPADownloadEvent = std::function<void(TrvAction& Sender, const std::string& Source)>;
+
+class TRPAEvents {
+public:
+    TRPStyleNeededEvent OnStyleNeeded;
+    TRPAddStyleEvent OnAddStyle;
+    TRPAEditEvent OnMarginsChanged;
+    TRPCustomFileOperationEvent OnCustomFileOperation;
+    TRPADownloadEvent OnDownload;
+    TRPAEditEvent OnBackgroundChange;
+
+    void DoAddStyle(TrvAction& Sender, TCustomRPInfo& StyleInfo) const;
+    // The style the handler names for StyleInfo (a text or paragraph
+    // style), or -1: the action then finds or appends the style itself. An
+    // answer that is no style of RPStyle of that kind counts as none.
+    int32_t DoStyleNeeded(TrvAction& Sender, TRPStyle& RPStyle, TCustomRPInfo& StyleInfo) const;
+    void DoMarginsChanged(TrvAction& Sender, TCustomRichPaneEdit& Edit) const;
+    void DoBackgroundChange(TrvAction& Sender, TCustomRichPaneEdit& Edit) const;
+    // False without a handler; a handler that raises has failed. Only an
+    // open takes the handler's format and filter index back.
+    bool DoCustomFileOperation(TrvAction& Sender, TCustomRichPaneEdit& Edit,
+                               const std::string& FileName, TRPAFileOperation Operation,
+                               TrvFileSaveFilter& SaveFormat, int32_t& CustomFilterIndex) const;
+};
+
+// The program's one event holder.
+TRPAEvents& RPAEvents();
+
+} // namespace richtext
