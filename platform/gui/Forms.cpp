@@ -7,6 +7,7 @@
 #include "platform/gui/StdControls.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -179,6 +180,23 @@ void TForm::Show() {
 
 void TForm::Hide() {
     Widget()->hide();
+}
+
+void TForm::SetPopupWindow() {
+    Widget()->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+}
+
+TRect ScreenWorkAreaAt(TPoint P) {
+    QScreen* screen = QGuiApplication::screenAt(QPoint(P.X, P.Y));
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    const QRect r = screen->availableGeometry();
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+TPoint MouseScreenPos() {
+    const QPoint p = QCursor::pos();
+    return {p.x(), p.y()};
 }
 
 void TForm::Minimize() {

@@ -49,6 +49,9 @@ public:
     void Show();
     void Hide();
     void Minimize();
+    // A borderless pop-up window: the desktop closes it (through
+    // OnSystemClose, else Close) as soon as the user clicks outside it.
+    void SetPopupWindow();
     // Shown on the screen (not hidden).
     bool Showing() const;
     // Asks OnCloseQuery; when it agrees, runs OnClose and hides the form.
@@ -86,5 +89,10 @@ using TModalHandler = std::function<int32_t(TForm& Form)>;
 TModalHandler SetModalHandler(TModalHandler Handler);
 // Whether the desktop's own language reads right to left.
 bool DesktopReadsRightToLeft();
+// The work area (the screen less its panels) of the screen that holds P,
+// in screen coordinates; the primary screen's when no screen holds P.
+TRect ScreenWorkAreaAt(TPoint P);
+// The mouse pointer in screen coordinates.
+TPoint MouseScreenPos();
 
 } // namespace gui

@@ -19,6 +19,8 @@ public:
     bool Contains(Enum e) const { return bits_.test(Index(e)); }
     void Include(Enum e) { bits_.set(Index(e)); }
     void Exclude(Enum e) { bits_.reset(Index(e)); }
+    // Includes e when On, else excludes it.
+    void Set(Enum e, bool On) { bits_.set(Index(e), On); }
     bool Empty() const { return bits_.none(); }
     void Clear() { bits_.reset(); }
 

@@ -26,6 +26,10 @@ void SetColorPickerFactory(TRPColorPickerFactory Factory) {
     PickerFactory() = std::move(Factory);
 }
 
+bool ColorPickerFactoryInstalled() {
+    return static_cast<bool>(PickerFactory());
+}
+
 int32_t ColorLightness(TColor Color) {
     const uint32_t rgb = ColorToRGB(Color);
     const int32_t r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = (rgb >> 16) & 0xFF;

@@ -25,6 +25,7 @@ public:
 using TRPColorPickerFactory = std::function<std::unique_ptr<TRPColorPickerWindow>()>;
 // The factory every colour combo uses (none: the combo does not drop down).
 void SetColorPickerFactory(TRPColorPickerFactory Factory);
+bool ColorPickerFactoryInstalled();
 
 // The lightness of a colour on the 0..240 scale (system colours resolved).
 int32_t ColorLightness(gui::TColor Color);

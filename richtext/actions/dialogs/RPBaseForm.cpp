@@ -6,6 +6,7 @@
 #include "richtext/actions/controls/RPColorCombo.h"
 #include "richtext/actions/controls/RPColorGrid.h"
 #include "richtext/actions/controls/RPOfficeRadioGroup.h"
+#include "richtext/actions/dialogs/RPColorPicker.h"
 #include "richtext/actions/lang/RPALanguages.h"
 
 namespace richtext {
@@ -60,6 +61,10 @@ TfrmRPBase::TfrmRPBase() {
 }
 
 void TfrmRPBase::FormCreate() {
+    // The colour combos of the dialogs drop down the picker form, unless
+    // another picker was installed (tests install their own).
+    if (!ColorPickerFactoryInstalled())
+        SetColorPickerFactory([] { return std::make_unique<TRPColorPickerPopup>(); });
     const uint8_t charset = RPALanguageCharset();
     Font.SetCharset(charset);
     SetTextCodePage(RPALanguageCodePage());

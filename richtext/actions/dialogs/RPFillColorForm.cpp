@@ -1,0 +1,150 @@
+#include "richtext/actions/dialogs/RPFillColorForm.h"
+
+#include "platform/gui/ColorDialog.h"
+#include "platform/gui/MessageService.h"
+#include "platform/gui/StdControls.h"
+#include "richtext/actions/controls/RPColorGrid.h"
+#include "richtext/actions/lang/RPALanguages.h"
+
+namespace richtext {
+
+using namespace gui;
+
+namespace {
+constexpr int MsgFillColor = 302;
+constexpr int MsgApplyTo = 303;
+constexpr int MsgMoreColors = 304;
+constexpr int MsgPadding = 305;
+constexpr int MsgSelectColor = 306;
+constexpr int MsgTransparent = 245;
+constexpr int MsgOk = 208;
+constexpr int MsgCancel = 209;
+constexpr TColor NoColorStart = 0x0000FFFF;
+
+template <class C> C* Place(TWinControl& Parent, int32_t L, int32_t T, int32_t W, int32_t H) {
+    auto control = std::make_unique<C>();
+    C* raw = control.get();
+    raw->SetBounds(L, T, W, H);
+    Parent.InsertControl(std::move(control));
+    return raw;
+}
+} // namespace
+
+TfrmRPFillColor::TfrmRPFillColor() : ColorDialog1(std::make_unique<TColorDialog>()) {
+    SetCaption("Fill Color");
+    Position = poScreenCenter;
+    HelpContext = 90100;
+    SetClientSize(323, 239);
+    gb = Place<TGroupBox>(*this, 8, 8, 307, 190);
+    rpcg = Place<TRPColorGrid>(*gb, 20, 22, 144, 114);
+    rpcg->FirstCaption = "Transparent";
+    rpcg->SetIndeterminate(true);
+    rpcg->OnColorChange = [this](TRPColorGrid&) { rpcgColorChange(); };
+    lblColor = Place<TLabel>(*gb, 174, 22, 120, 40);
+    btnColor = Place<TButton>(*gb, 174, 72, 120, 25);
+    btnColor->SetCaption("&More Colors...");
+    btnColor->OnClick = [this](TButton&) { btnColorClick(); };
+    btnPadding = Place<TButton>(*gb, 174, 104, 120, 25);
+    btnPadding->SetCaption("&Padding...");
+    lbl = Place<TLabel>(*gb, 20, 146, 140, 16);
+    lbl->SetCaption("&Apply to:");
+    cmb = Place<TComboBox>(*gb, 20, 162, 144, 21);
+    cmb->SetStyle(csDropDownList);
+    cmb->OnClick = [this](TComboBox&) { cmbClick(); };
+    btnOk = Place<TButton>(*this, 159, 206, 75, 25);
+    btnOk->SetCaption("OK");
+    btnOk->SetDefault(true);
+    btnOk->OnClick = [this](TButton&) { btnOkClick(); };
+    btnCancel = Place<TButton>(*this, 240, 206, 75, 25);
+    btnCancel->SetCaption("Cancel");
+    btnCancel->Cancel = true;
+    btnCancel->ModalResult = mrCancel;
+    FormCreate();
+    lblColor->SetCaption("");
+    NoColor = true;
+}
+
+TfrmRPFillColor::~TfrmRPFillColor() = default;
+
+void TfrmRPFillColor::Localize() {
+    TfrmRPBase::Localize();
+    SetCaption(RPAGetMessage(MsgFillColor));
+    gb->SetCaption(RPAGetPaddedMessage(MsgFillColor));
+    lbl->SetCaption(RPAGetMessage(MsgApplyTo));
+    btnColor->SetCaption(RPAGetMessage(MsgMoreColors));
+    btnPadding->SetCaption(RPAGetMessage(MsgPadding));
+    rpcg->FirstCaption = RPAGetMessage(MsgTransparent);
+    btnOk->SetCaption(RPAGetMessage(MsgOk));
+    btnCancel->SetCaption(RPAGetMessage(MsgCancel));
+}
+
+TColorDialog& TfrmRPFillColor::DialogInUse() {
+    return ColorDialog ? *ColorDialog : *ColorDialog1;
+}
+
+void TfrmRPFillColor::SetColor(TColor Value) {
+    if (Value != clNone) Value = ColorToRGB(Value);
+    if (NoColor) {
+        lblColor->SetCaption("");
+        rpcg->SetIndeterminate(true);
+        return;
+    }
+    Color = Value;
+    updatingGrid_ = true;
+    rpcg->SetChosenColor(Value);
+    updatingGrid_ = false;
+    if (rpcg->GetIndeterminate())
+        lblColor->SetCaption("RGB(" + std::to_string(GetRValue(Value)) + "," +
+                             std::to_string(GetGValue(Value)) + "," +
+                             std::to_string(GetBValue(Value)) + ")");
+    else
+        lblColor->SetCaption(rpcg->GetChosenColorName());
+}
+
+void TfrmRPFillColor::rpcgColorChange() {
+    if (!Showing() || updatingGrid_) return;
+    NoColor = rpcg->GetIndeterminate();
+    SetColor(rpcg->GetChosenColor());
+}
+
+void TfrmRPFillColor::btnColorClick() {
+    TColorDialog& dialog = DialogInUse();
+    dialog.Color = Color == clNone ? NoColorStart : ColorToRGB(Color);
+    if (!dialog.Execute()) return;
+    NoColor = false;
+    SetColor(dialog.Color);
+}
+
+void TfrmRPFillColor::btnOkClick() {
+    if (NoColor) {
+        MessageService().MessageDlg(RPAGetMessage(MsgSelectColor), RPAGetMessage(MsgFillColor),
+                                    mtError, mbOK);
+        return;
+    }
+    SetModalResult(mrOk);
+}
+
+int32_t TfrmRPFillColor::SelectedTarget() const {
+    const int32_t index = cmb->GetItemIndex();
+    return index < 0 ? 0 : cmb->Items().GetObject(index);
+}
+
+void TfrmRPFillColor::cmbClick() {
+    btnPadding->SetEnabled(SelectedTarget() == rpfctParagraph);
+}
+
+void TfrmRPFillColor::FormActivate() {
+    cmbClick();
+}
+
+void TfrmRPFillColor::SetPadding(const TRPRect& Padding, const TRPBooleanRect& Sides) {
+    padding_.Assign(Padding);
+    paddingSides_.Assign(Sides);
+}
+
+void TfrmRPFillColor::GetPadding(TRPRect& Padding, TRPBooleanRect& Sides) const {
+    Padding.Assign(padding_);
+    Sides.Assign(paddingSides_);
+}
+
+} // namespace richtext
