@@ -10,8 +10,8 @@
 #include "platform/gui/Metafile.h"
 #include "richtext/editor/RPEditRPData.h"
 #include "richtext/editor/RPLinearPositions.h"
-#include "richtext/interchange/RPRTF.h"
 #include "richtext/interchange/RPPictureFile.h"
+#include "richtext/interchange/RPRTF.h"
 #include "richtext/model/RPClasses.h"
 #include "richtext/model/RPUni.h"
 #include "richtext/view/RPDropSource.h"
@@ -300,8 +300,7 @@ private:
 
 bool TCustomRichPaneEdit::InsertDroppedFile(const std::string& FileName) {
     try {
-        if (std::unique_ptr<gui::TGraphic> picture =
-                RPLoadPictureFile(FileName))
+        if (std::unique_ptr<gui::TGraphic> picture = RPLoadPictureFile(FileName))
             return InsertPicture({}, std::move(picture), rpvaBaseline);
         std::string ext = std::filesystem::path(FileName).extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(),

@@ -10,12 +10,12 @@
 namespace richtext {
 
 int32_t TRPEditRPData::ConvertTextStyleNo(int32_t OldStyleNo, int32_t ParaStyleNo, int32_t UserData,
-                                          bool WholeParagraphs) {
+                                          bool WholeParagraphs, bool AppliedToText) {
     int32_t result = OldStyleNo;
     TCustomRichPaneEdit* editor = Editor();
     if (editor && editor->CurStyleConversion)
-        editor->CurStyleConversion(*editor, OldStyleNo, ParaStyleNo, UserData, true, result,
-                                   WholeParagraphs);
+        editor->CurStyleConversion(*editor, OldStyleNo, ParaStyleNo, UserData, AppliedToText,
+                                   result, WholeParagraphs);
     return result;
 }
 

@@ -9,8 +9,8 @@
 #include "platform/gui/Metafile.h"
 #include "platform/rtl/CodePage.h"
 #include "richtext/editor/RPEditRPData.h"
-#include "richtext/interchange/RPRTF.h"
 #include "richtext/interchange/RPPictureFile.h"
+#include "richtext/interchange/RPRTF.h"
 #include "richtext/model/RPClasses.h"
 #include "richtext/model/RPGraphicItem.h"
 #include "richtext/model/RPRTFReaderProperties.h"
@@ -112,8 +112,7 @@ bool TCustomRichPaneEdit::PasteFiles(bool UseFileNameAsName) {
     ChangeUndoGroupDepth(true);
     try {
         for (const std::string& file : files) {
-            std::unique_ptr<gui::TGraphic> picture =
-                RPLoadPictureFile(file);
+            std::unique_ptr<gui::TGraphic> picture = RPLoadPictureFile(file);
             if (!picture) continue;
             if (!InsertPicture(UseFileNameAsName ? file : std::string(), std::move(picture),
                                rpvaBaseline))

@@ -297,9 +297,10 @@ public:
     // through the editor's CurStyleConversion with Value as its user data.
     void ApplyParaStyleCore(int32_t Value, int32_t Mode);
     // The editor's conversion of a text style (the style itself without a
-    // conversion routine).
+    // conversion routine); AppliedToText is False for the caret's current
+    // style alone, which a style that must not switch by itself keeps.
     int32_t ConvertTextStyleNo(int32_t OldStyleNo, int32_t ParaStyleNo, int32_t UserData,
-                               bool WholeParagraphs);
+                               bool WholeParagraphs, bool AppliedToText = true);
     // Converts the text styles of the selection (WholeParagraphs: of its
     // whole paragraphs) through the editor's CurStyleConversion as one
     // ugtTextStyle group: text items are split at the selection's ends and

@@ -201,9 +201,9 @@ void TRPEditRPData::ApplyStyleConversion(int32_t UserData, int32_t Mode, bool Wh
     const TFontInfos& styles = GetRPStyle()->GetTextStyles();
     if (!styles.GetItem(CurTextStyleNo)->Protection.Contains(rpprDoNotAutoSwitch))
         LastSwitchableTextStyleNo = CurTextStyleNo;
-    const int32_t newCurrent =
-        ConvertTextStyleNo(CurTextStyleNo, CurParaStyleNo, UserData, WholeParagraphs);
     const bool selected = SelectionExists(false, false);
+    const int32_t newCurrent = ConvertTextStyleNo(CurTextStyleNo, CurParaStyleNo, UserData,
+                                                  WholeParagraphs, selected || WholeParagraphs);
     if (!WholeParagraphs && !selected) {
         const int32_t caretItem = GetCaretItemNo();
         if (caretItem >= 0 && GetItemStyle(caretItem) >= 0 && GetRawItemText(caretItem).empty()) {

@@ -382,6 +382,9 @@ public:
     // Whether a press inside the selection starts a drag of it; nothing
     // drags until the root answers True.
     virtual bool CanStartDrag();
+    // A press inside the selection was released before its drag began: a
+    // click at the client point X, Y (the base does nothing).
+    virtual void ClickInsideSelection(int32_t /*X*/, int32_t /*Y*/) {}
     // The deepest item position at a document point (table cells entered;
     // CRPFDataDragDrop.cpp): ItemNo -1 when there is none; OnContainer for
     // a table itself.

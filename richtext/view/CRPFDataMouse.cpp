@@ -445,6 +445,13 @@ void TCustomRPFormattedData::MouseUp(gui::TMouseButton Button, gui::TShiftState 
     AdjustMouseCoord(Y);
     const bool had = SelectionExists(true, true);
     const int32_t hoff = GetHScrollOffset(), voff = GetVScrollOffset();
+    TCustomRPFormattedData* root = GetFormattedRoot();
+    if (Button == gui::mbLeft && root && (root->State & rpstDragPending)) {
+        // Released before the drag began: the press was a click where it was.
+        root->State &= ~rpstDragPending;
+        root->ClickInsideSelection(X, Y);
+        return;
+    }
     if (!MouseCaptureItem) {
         State &= ~rpstDoubleClicked;
         if ((State & rpstMouseSelecting) && Button == gui::mbLeft) {

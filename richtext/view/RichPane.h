@@ -6,8 +6,8 @@
 // loads and saves its document. TRichPane is the same control.
 #pragma once
 
-#include "richtext/view/RPLiveSpell.h"
 #include "richtext/view/RPDropTarget.h"
+#include "richtext/view/RPLiveSpell.h"
 #include "richtext/view/RPScroller.h"
 #include "richtext/view/RichPaneRPData.h"
 

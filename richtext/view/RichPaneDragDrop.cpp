@@ -46,6 +46,8 @@ void TRichPaneRPData::DoneDragging(bool /*DeleteSource*/) {
 }
 
 void TRichPaneRPData::DoDragDrop() {
+    // A release already made the press a click.
+    if (!(State & rpstDragPending)) return;
     State &= ~rpstDragPending;
     State |= rpstDragSourceRemovable | rpstDragNotStarted;
     TRPFinally clear([this] { State &= ~(rpstDragSourceRemovable | rpstDragNotStarted); });
@@ -68,10 +70,14 @@ void TRichPaneRPData::DoDragDrop() {
     if (effect != gui::deNone || !(State & rpstDragNotStarted)) return;
     // A click: the caret goes where the pointer is.
     const gui::TPoint p = RichPane.CursorPos();
+    ClickInsideSelection(p.X, p.Y);
+}
+
+void TRichPaneRPData::ClickInsideSelection(int32_t X, int32_t Y) {
     TCustomRPFormattedData* data = nullptr;
     int32_t itemNo = -1, offs = 0;
     bool onContainer = false;
-    FindItemAtPoint(p.X + GetHScrollOffset(), p.Y + GetVScrollOffset(), false, data, itemNo, offs,
+    FindItemAtPoint(X + GetHScrollOffset(), Y + GetVScrollOffset(), false, data, itemNo, offs,
                     onContainer);
     if (itemNo < 0) return;
     auto* edited = dynamic_cast<TCustomRPFormattedData*>(data->Edit());

@@ -139,6 +139,8 @@ public:
     // Runs the drag of the selection; a press released before the drag
     // began counts as a click at the pointer.
     void DoDragDrop();
+    // The caret goes to the client point X, Y.
+    void ClickInsideSelection(int32_t X, int32_t Y) override;
 
 protected:
     std::vector<rtl::TComponent*> GetTabOrderList() override;

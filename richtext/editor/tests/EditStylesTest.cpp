@@ -26,7 +26,8 @@ protected:
         editor->CurStyleConversion = [this](TCustomRichPaneEdit&, int32_t Old, int32_t Para,
                                             int32_t User, bool Text, int32_t& New, bool Whole) {
             calls.push_back({Old, Para, User, Text, Whole});
-            New = Text ? User : (User == 2 ? (Old + 1) % 4 : Old);
+            // Paragraph conversions come whole and not applied to text.
+            New = Text || !Whole ? User : (User == 2 ? (Old + 1) % 4 : Old);
         };
     }
     struct Call {
@@ -245,8 +246,12 @@ TEST_F(TextStyles, WithoutSelectionOnlyAnEmptyCaretItemChanges) {
     EXPECT_EQ(editor->GetCurTextStyleNo(), 1);
     Data().SetCaretAtItem(0, 2);
     const int32_t groups = Data().UndoList.Count();
+    calls.clear();
     Data().ApplyStyleConversion(3, 0, false);
     EXPECT_EQ(Data().UndoList.Count(), groups);
+    // Only the caret's current style was asked, as not applied to text.
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_FALSE(calls[0].Text);
     EXPECT_EQ(Items(), "text/0/0 /1/0");
     EXPECT_EQ(editor->GetCurTextStyleNo(), 3);
 }

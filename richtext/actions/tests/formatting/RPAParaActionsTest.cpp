@@ -77,7 +77,9 @@ TEST_F(ParaActions, EachActionChangesTheSelectedParagraphsOnceAndReusesThem) {
         EXPECT_EQ(ParaOf(2), 0) << "the other paragraph";
         const int32_t added = c.existing < 0 ? 1 : 0;
         EXPECT_EQ(ParaStyleCount(), styles + added);
-        if (c.existing >= 0) EXPECT_EQ(ParaOf(0), c.existing) << "the existing equal style";
+        if (c.existing >= 0) {
+            EXPECT_EQ(ParaOf(0), c.existing) << "the existing equal style";
+        }
         const int32_t made = ParaOf(0);
 
         Data().SetCaretAtItem(2, 1);

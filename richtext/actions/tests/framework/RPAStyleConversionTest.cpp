@@ -64,10 +64,11 @@ TEST_F(StyleConversion, EqualStylesAreReusedAndNewOnesAppendedOnce) {
     const int32_t before = TextStyles();
     editor->SetSelectionBounds(0, 1, 1, 6);
     EXPECT_EQ(Bold(1), 1);
-    // Each style of the selection got its own bold copy.
+    // Each style of the selection got its own bold copy (the caret's, at
+    // the selection's end, first).
     const int32_t boldPlain = Data().GetItemStyle(0), boldBig = Data().GetItemStyle(1);
-    EXPECT_EQ(boldPlain, before);
-    EXPECT_EQ(boldBig, before + 1);
+    EXPECT_EQ(boldBig, before);
+    EXPECT_EQ(boldPlain, before + 1);
     EXPECT_TRUE(sheet.GetTextStyles().GetItem(boldPlain)->Style.Contains(gui::fsBold));
     EXPECT_FALSE(sheet.GetTextStyles().GetItem(boldPlain)->Standard);
     EXPECT_FALSE(sheet.GetTextStyles().GetItem(0)->Style.Contains(gui::fsBold));
