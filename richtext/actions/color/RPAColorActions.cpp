@@ -6,6 +6,7 @@
 #include "richtext/actions/framework/RPAEvents.h"
 #include "richtext/actions/framework/RPARoutines.h"
 #include "richtext/actions/framework/RPAStyleConversion.h"
+#include "richtext/actions/framework/RPATextStyles.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/editor/RichPaneEdit.h"
 #include "richtext/model/RPStyle.h"
@@ -153,14 +154,8 @@ void TrvActionFontCustomColor::ApplyColor(TCustomRichPaneEdit& Edit, int32_t Use
         Edit, &TCustomRichPaneEdit::OnStyleConversion, &RPASetStyleConversionHandler,
         [this](TCustomRichPaneEdit& Sender, int32_t StyleNo, int32_t User, bool AppliedToText,
                int32_t& NewStyleNo) {
-            TRPStyle& sheet = *Sender.GetStyle();
-            TFontInfos& styles = sheet.GetTextStyles();
-            const TRPProtectOptions protection = styles.GetItem(StyleNo)->Protection;
-            if (protection.Contains(rpprStyleProtect) ||
-                (!AppliedToText && protection.Contains(rpprDoNotAutoSwitch)))
-                return;
-            NewStyleNo = RPAConvertedStyleNo<TFontInfo>(
-                *this, sheet, styles, StyleNo, RPAllFontInfoProperties,
+            RPAConvertTextStyle(
+                *this, Sender, StyleNo, AppliedToText, NewStyleNo,
                 [&](TFontInfo& Info) { ModifyTextStyle(Sender, Info, StyleNo, User); });
         },
         [&] { Edit.ConvertTextStyles(UserData); });

@@ -21,18 +21,24 @@ void TrvActionTextStyles::ConvertSelection(TCustomRichPaneEdit& Edit, int32_t Us
         [&] { Edit.ConvertTextStyles(UserData); });
 }
 
-void TrvActionTextStyles::StyleConversion(TCustomRichPaneEdit& Sender, int32_t StyleNo,
-                                          int32_t UserData, bool AppliedToText,
-                                          int32_t& NewStyleNo) {
+void RPAConvertTextStyle(TrvAction& Action, TCustomRichPaneEdit& Sender, int32_t StyleNo,
+                         bool AppliedToText, int32_t& NewStyleNo,
+                         const std::function<void(TFontInfo&)>& Modify) {
     TRPStyle& sheet = *Sender.GetStyle();
     TFontInfos& styles = sheet.GetTextStyles();
     const TRPProtectOptions protection = styles.GetItem(StyleNo)->Protection;
     if (protection.Contains(rpprStyleProtect) ||
         (!AppliedToText && protection.Contains(rpprDoNotAutoSwitch)))
         return;
-    NewStyleNo = RPAConvertedStyleNo<TFontInfo>(
-        *this, sheet, styles, StyleNo, RPAllFontInfoProperties,
-        [&](TFontInfo& Info) { ApplyConversion(Sender, Info, StyleNo, UserData); });
+    NewStyleNo = RPAConvertedStyleNo<TFontInfo>(Action, sheet, styles, StyleNo,
+                                                RPAllFontInfoProperties, Modify);
+}
+
+void TrvActionTextStyles::StyleConversion(TCustomRichPaneEdit& Sender, int32_t StyleNo,
+                                          int32_t UserData, bool AppliedToText,
+                                          int32_t& NewStyleNo) {
+    RPAConvertTextStyle(*this, Sender, StyleNo, AppliedToText, NewStyleNo,
+                        [&](TFontInfo& Info) { ApplyConversion(Sender, Info, StyleNo, UserData); });
 }
 
 } // namespace richtext

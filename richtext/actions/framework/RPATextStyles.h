@@ -7,9 +7,19 @@
 
 #include "richtext/actions/framework/RPAAction.h"
 
+#include <functional>
+
 namespace richtext {
 
 class TFontInfo;
+
+// The conversion of text style StyleNo of Sender's sheet for Action: a
+// protected style keeps its number (also one that may not switch, for the
+// caret's style alone); else NewStyleNo is the style that Modify makes of
+// a copy, found among the existing ones or appended.
+void RPAConvertTextStyle(TrvAction& Action, TCustomRichPaneEdit& Sender, int32_t StyleNo,
+                         bool AppliedToText, int32_t& NewStyleNo,
+                         const std::function<void(TFontInfo&)>& Modify);
 
 class TrvActionTextStyles : public TrvAction {
 public:
