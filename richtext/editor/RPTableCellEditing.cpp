@@ -12,6 +12,8 @@
 #include "richtext/editor/RPTableUndoRecords.h"
 #include "richtext/table/RPTableCell.h"
 #include "richtext/table/RPTableItem.h"
+#include "richtext/view/RPLiveSpell.h"
+#include "richtext/view/RichPane.h"
 
 namespace richtext {
 
@@ -19,8 +21,7 @@ namespace {
 
 // The view that shows Doc's root: live spelling waits for it.
 void PauseLiveSpelling(TCustomRPData& Doc) {
-    auto* root = dynamic_cast<TRPEditRPData*>(Doc.GetRealRootData());
-    if (TCustomRichPaneEdit* editor = root ? root->Editor() : nullptr) editor->LiveSpellingPause();
+    if (TCustomRichPane* view = RPRootView(Doc)) view->LiveSpellingPause();
 }
 
 void CopyOuterEditor(TRPTableInplaceEdit& Editor, TCustomRichPaneEdit& Outer) {

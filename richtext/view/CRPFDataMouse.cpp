@@ -445,11 +445,11 @@ void TCustomRPFormattedData::MouseUp(gui::TMouseButton Button, gui::TShiftState 
     AdjustMouseCoord(Y);
     const bool had = SelectionExists(true, true);
     const int32_t hoff = GetHScrollOffset(), voff = GetVScrollOffset();
-    TCustomRPFormattedData* root = GetFormattedRoot();
-    if (Button == gui::mbLeft && root && (root->State & rpstDragPending)) {
+    if (TCustomRPFormattedData* top = GetFormattedRoot();
+        Button == gui::mbLeft && top && (top->State & rpstDragPending)) {
         // Released before the drag began: the press was a click where it was.
-        root->State &= ~rpstDragPending;
-        root->ClickInsideSelection(X, Y);
+        top->State &= ~rpstDragPending;
+        top->ClickInsideSelection(X, Y);
         return;
     }
     if (!MouseCaptureItem) {
