@@ -1,0 +1,136 @@
+// The table dialogs driven as a user drives them: the insert-table
+// dialog's width codes and enabling, the number dialog through
+// RPAInputInteger (OK and Cancel), the split dialog's groups, and their
+// translated captions.
+#include "../controls/ControlTestSupport.h"
+
+#include "platform/gui/Forms.h"
+#include "richtext/actions/controls/RPSpinEdit.h"
+#include "richtext/actions/dialogs/RPInsTableForm.h"
+#include "richtext/actions/dialogs/RPIntegerForm.h"
+#include "richtext/actions/dialogs/RPSplitForm.h"
+#include "richtext/actions/framework/RPAInputInteger.h"
+#include "richtext/actions/lang/RPALanguages.h"
+
+#include <QTest>
+
+using namespace richtext;
+using namespace gui;
+
+namespace {
+
+class TableDialogs : public ControlTest {
+protected:
+    void TearDown() override {
+        SetModalHandler(nullptr);
+        RPASelectLanguage("English (US)");
+        ControlTest::TearDown();
+    }
+    // Types Text over the spin edit's text and leaves it.
+    static void Type(TRPSpinEdit& Edit, const char* Text) {
+        Edit.SetText("");
+        QTest::keyClicks(Edit.Widget(), Text);
+    }
+};
+
+TEST_F(TableDialogs, InsertTableWidthCodes) {
+    TfrmInsTable form;
+    EXPECT_EQ(form.GetCaption(), "Insert Table");
+    EXPECT_EQ(form.GetBestWidth(), 0) << "autosize at start";
+    EXPECT_FALSE(form.seWidth->GetEnabled());
+    EXPECT_FALSE(form.cmbWidthType->GetEnabled());
+    EXPECT_EQ(form.cmbWidthType->GetItemIndex(), 0);
+    EXPECT_EQ(form.cmbWidthType->GetText(), "percent");
+
+    form.Show();
+    QTest::mouseClick(form.rbFitManual->Widget(), Qt::LeftButton, {}, QPoint(5, 9));
+    EXPECT_TRUE(form.rbFitManual->GetChecked());
+    EXPECT_TRUE(form.seWidth->GetEnabled()) << "the click opens the custom size";
+    Type(*form.seWidth, "150");
+    EXPECT_EQ(form.GetBestWidth(), -100) << "150 percent is the whole width";
+    form.cmbWidthType->SetItemIndex(1);
+    EXPECT_EQ(form.GetBestWidth(), 150);
+    QTest::mouseClick(form.rbFitWindow->Widget(), Qt::LeftButton, {}, QPoint(5, 9));
+    EXPECT_EQ(form.GetBestWidth(), -100);
+    EXPECT_FALSE(form.seWidth->GetEnabled());
+    form.Hide();
+
+    form.SetBestWidth(-40);
+    EXPECT_TRUE(form.rbFitManual->GetChecked());
+    EXPECT_EQ(form.seWidth->GetText(), "40");
+    EXPECT_EQ(form.cmbWidthType->GetItemIndex(), 0);
+    EXPECT_EQ(form.GetBestWidth(), -40);
+    form.SetBestWidth(220);
+    EXPECT_EQ(form.cmbWidthType->GetItemIndex(), 1);
+    EXPECT_EQ(form.GetBestWidth(), 220);
+    form.SetBestWidth(0);
+    EXPECT_TRUE(form.rbFitContents->GetChecked());
+    EXPECT_FALSE(form.seWidth->GetEnabled());
+
+    // The counts keep within 1..100 columns and 1..500 rows.
+    form.SetColCount(250);
+    form.SetRowCount(900);
+    EXPECT_EQ(form.GetColCount(), 100);
+    EXPECT_EQ(form.GetRowCount(), 500);
+}
+
+TEST_F(TableDialogs, InputIntegerAnswersOnlyOnOk) {
+    int32_t shown = 0;
+    SetModalHandler([&](TForm& f) {
+        auto& dialog = dynamic_cast<TfrmInteger&>(f);
+        ++shown;
+        EXPECT_EQ(dialog.GetCaption(), "How many");
+        EXPECT_EQ(dialog.lbl->GetCaption(), "&Rows:");
+        EXPECT_EQ(dialog.GetValue(), 4);
+        dialog.Show();
+        Type(*dialog.se, "7");
+        dialog.Hide();
+        return shown == 1 ? int32_t(mrCancel) : int32_t(mrOk);
+    });
+    int32_t value = 4;
+    EXPECT_FALSE(RPAInputInteger("How many", "&Rows:", value));
+    EXPECT_EQ(value, 4);
+    EXPECT_TRUE(RPAInputInteger("How many", "&Rows:", value));
+    EXPECT_EQ(value, 7);
+    // Out of 1..100 it keeps to the limits.
+    SetModalHandler([](TForm& f) {
+        dynamic_cast<TfrmInteger&>(f).SetValue(1000);
+        return int32_t(mrOk);
+    });
+    EXPECT_TRUE(RPAInputInteger("How many", "&Rows:", value));
+    EXPECT_EQ(value, 100);
+}
+
+TEST_F(TableDialogs, SplitShowsTheGroupOfItsChoice) {
+    TfrmRPSplit form;
+    EXPECT_EQ(form.GetCaption(), "Split");
+    EXPECT_TRUE(form.rbSplit->GetChecked());
+    EXPECT_TRUE(form.panSplit->GetVisible());
+    EXPECT_FALSE(form.panUnmerge->GetVisible());
+    EXPECT_EQ(form.seColumns->GetValue(), 2);
+    EXPECT_EQ(form.seRows->GetValue(), 2);
+    form.Show();
+    QTest::mouseClick(form.rbUnmerge->Widget(), Qt::LeftButton, {}, QPoint(5, 9));
+    EXPECT_TRUE(form.rbUnmerge->GetChecked());
+    EXPECT_FALSE(form.panSplit->GetVisible());
+    EXPECT_TRUE(form.panUnmerge->GetVisible());
+    QTest::mouseClick(form.rbSplit->Widget(), Qt::LeftButton, {}, QPoint(5, 9));
+    EXPECT_TRUE(form.panSplit->GetVisible());
+    form.Hide();
+}
+
+TEST_F(TableDialogs, CaptionsFollowTheLanguage) {
+    RPASelectLanguage("Czech");
+    TfrmInsTable insert;
+    TfrmRPSplit split;
+    TfrmInteger number;
+    EXPECT_EQ(insert.GetCaption(), RPAGetMessage(372));
+    EXPECT_EQ(insert.gbSize->GetCaption(), RPAGetPaddedMessage(373));
+    EXPECT_EQ(insert.cmbWidthType->Items().GetString(1), RPAGetMessage(217));
+    EXPECT_EQ(insert.btnCancel->GetCaption(), RPAGetMessage(209));
+    EXPECT_EQ(split.cbUnmergeCols->GetCaption(), RPAGetMessage(590));
+    EXPECT_EQ(number.btnOk->GetCaption(), RPAGetMessage(208));
+    EXPECT_NE(RPAGetMessage(372), "Insert Table");
+}
+
+} // namespace
