@@ -1,6 +1,7 @@
 #include "richtext/actions/controls/RPOfficeRadioButton.h"
 
 #include "platform/gui/ThemePainting.h"
+#include "richtext/actions/popup/RPAPopupMenuHelper.h"
 
 namespace richtext {
 
@@ -118,7 +119,8 @@ void TRPOfficeRadioButton::DrawCaption(TCanvas& Canvas, const TRect& R) {
     const TRect t = TextPosition == orbtpBottom
                         ? TRect{R.Left, R.Bottom - TextAreaHeight, R.Right, R.Bottom}
                         : TRect{R.Left, R.Top, R.Right, R.Top + TextAreaHeight};
-    const std::u16string text = ToUnicode(caption_);
+    // "&" marks the accelerator and is not shown.
+    const std::u16string text = ToUnicode(RPAUnescapeMenuCaption(caption_));
     const uint32_t flags = dtCenter | dtWordBreak | (RightToLeft ? dtRightToLeft : 0);
     Canvas.Font.Assign(Font);
     TRect block = t;

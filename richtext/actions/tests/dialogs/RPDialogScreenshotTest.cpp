@@ -2,11 +2,20 @@
 // left), saved as pictures for a reviewer under the build's artifacts.
 #include "../controls/ControlTestSupport.h"
 #include "SampleDialog.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/tests/XvfbServer.h"
+#include "richtext/actions/dialogs/RPInsTableForm.h"
+#include "richtext/actions/dialogs/RPIntegerForm.h"
+#include "richtext/actions/dialogs/RPSplitForm.h"
+#include "richtext/actions/dialogs/RPTableBrdrForm.h"
+#include "richtext/actions/dialogs/RPTableSizeForm.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTest>
+
+#include <functional>
+#include <memory>
 
 using namespace richtext;
 
@@ -37,5 +46,73 @@ TEST_P(DialogScreenshotTest, ShowsTheDialog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogScreenshotTest, ::testing::Values("Czech", "Farsi"));
+
+// The table dialogs and the size picker, in Czech.
+struct TableDialogShot {
+    const char* Name;
+    std::function<std::unique_ptr<gui::TForm>()> Make;
+};
+
+class TableDialogScreenshotTest : public ::testing::TestWithParam<TableDialogShot> {
+protected:
+    void SetUp() override {
+        if (!XvfbServer::Shared().Running()) GTEST_SKIP() << "Xvfb is not installed";
+        gui::EnsureWidgetApplication();
+        RPASelectLanguage("Czech");
+    }
+    void TearDown() override { RPASelectLanguage("English (US)"); }
+};
+
+TEST_P(TableDialogScreenshotTest, ShowsTheDialog) {
+    std::unique_ptr<gui::TForm> form = GetParam().Make();
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+    const QImage picture = form->Widget()->grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    QDir().mkpath(RP_ARTIFACTS_DIR);
+    EXPECT_TRUE(picture.save(QString(RP_ARTIFACTS_DIR "/dialog-%1.png").arg(GetParam().Name)));
+    EXPECT_GT(picture.convertToFormat(QImage::Format_Indexed8).colorCount(), 3);
+    form->Hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TableDialogScreenshotTest,
+    ::testing::Values(TableDialogShot{"insert-table",
+                                      [] {
+                                          auto form = std::make_unique<TfrmInsTable>();
+                                          form->SetBestWidth(-60);
+                                          return std::unique_ptr<gui::TForm>(std::move(form));
+                                      }},
+                      TableDialogShot{"number",
+                                      [] {
+                                          auto form = std::make_unique<TfrmInteger>();
+                                          form->SetFormCaption(RPAGetMessage(592));
+                                          TfrmRPBase::SetControlText(*form->lbl,
+                                                                     RPAGetMessage(593));
+                                          return std::unique_ptr<gui::TForm>(std::move(form));
+                                      }},
+                      TableDialogShot{"split", [] { return std::make_unique<TfrmRPSplit>(); }},
+                      TableDialogShot{"table-border",
+                                      [] {
+                                          auto form = std::make_unique<TfrmRPTableBrdr>();
+                                          form->SetFormCaption(RPAGetMessage(418));
+                                          form->SetBorder(rptbLoweredColor, gui::clYellow,
+                                                          gui::clNavy, 3);
+                                          form->FormActivate();
+                                          return std::unique_ptr<gui::TForm>(std::move(form));
+                                      }},
+                      TableDialogShot{"table-size",
+                                      [] {
+                                          auto form = std::make_unique<TfrmRPTableSize>();
+                                          form->Init(RPAGetMessage(209), "Sans",
+                                                     RPALanguageCharset());
+                                          form->GridMouseMove(70, 40);
+                                          return std::unique_ptr<gui::TForm>(std::move(form));
+                                      }}),
+    [](const ::testing::TestParamInfo<TableDialogShot>& Info) {
+        std::string name = Info.param.Name;
+        std::erase(name, '-');
+        return name;
+    });
 
 } // namespace

@@ -1,17 +1,23 @@
 // The table dialogs driven as a user drives them: the insert-table
 // dialog's width codes and enabling, the number dialog through
-// RPAInputInteger (OK and Cancel), the split dialog's groups, and their
-// translated captions.
+// RPAInputInteger (OK and Cancel), the split dialog's groups, the table
+// border dialog's styles, widths and colours, and their translated
+// captions.
 #include "../controls/ControlTestSupport.h"
 
 #include "platform/gui/Forms.h"
+#include "platform/gui/OwnerDrawComboBox.h"
+#include "richtext/actions/controls/RPColorCombo.h"
+#include "richtext/actions/controls/RPOfficeRadioGroup.h"
 #include "richtext/actions/controls/RPSpinEdit.h"
 #include "richtext/actions/dialogs/RPInsTableForm.h"
 #include "richtext/actions/dialogs/RPIntegerForm.h"
 #include "richtext/actions/dialogs/RPSplitForm.h"
+#include "richtext/actions/dialogs/RPTableBrdrForm.h"
 #include "richtext/actions/framework/RPAInputInteger.h"
 #include "richtext/actions/lang/RPALanguages.h"
 
+#include <QPainter>
 #include <QTest>
 
 using namespace richtext;
@@ -117,6 +123,102 @@ TEST_F(TableDialogs, SplitShowsTheGroupOfItsChoice) {
     QTest::mouseClick(form.rbSplit->Widget(), Qt::LeftButton, {}, QPoint(5, 9));
     EXPECT_TRUE(form.panSplit->GetVisible());
     form.Hide();
+}
+
+// What GetBorder gives: style, light colour, colour, width.
+struct Border {
+    TRPTableBorderStyle Style = rptbRaised;
+    TColor Light = clYellow;
+    TColor Color = clGreen;
+    int32_t Width = 7;
+};
+Border Read(const TfrmRPTableBrdr& Form) {
+    Border b;
+    Form.GetBorder(b.Style, b.Light, b.Color, b.Width);
+    return b;
+}
+
+TEST_F(TableDialogs, TableBorderStylesAndWidths) {
+    {
+        // No width: None, nothing chosen, and OK gives no border.
+        TfrmRPTableBrdr form;
+        form.SetBorder(rptbLoweredColor, clRed, clBlue, 0);
+        form.Show();
+        form.FormActivate();
+        EXPECT_EQ(form.rgBorderType->GetItemIndex(), rpabtNone);
+        EXPECT_EQ(form.cmbBorderWidth->GetItemIndex(), -1);
+        const Border b = Read(form);
+        EXPECT_EQ(b.Width, 0);
+        EXPECT_EQ(b.Style, rptbRaised) << "the rest stays";
+        EXPECT_EQ(b.Color, clGreen);
+    }
+    {
+        // Sunken of 3 with the automatic colours; a red shadow makes it a
+        // coloured sunken border.
+        TfrmRPTableBrdr form;
+        form.SetBorder(rptbLowered, clRed, clBlue, 3);
+        form.Show();
+        form.FormActivate();
+        EXPECT_EQ(form.rgBorderType->GetItemIndex(), rpabtSunken);
+        EXPECT_EQ(form.cmbBorderWidth->GetText(), "3");
+        EXPECT_EQ(form.cmbBorderColor->GetChosenColor(), clWindowText);
+        EXPECT_EQ(form.cmbBorderLightColor->GetChosenColor(), clBtnFace);
+        EXPECT_EQ(form.lblTableBorderColor->GetCaption(), "Shadow &color:");
+        Border b = Read(form);
+        EXPECT_EQ(b.Style, rptbLowered);
+        EXPECT_EQ(b.Width, 3);
+        form.cmbBorderColor->SetChosenColor(clRed);
+        form.cmbColorChange();
+        b = Read(form);
+        EXPECT_EQ(b.Style, rptbLoweredColor);
+        EXPECT_EQ(b.Color, clRed);
+        EXPECT_EQ(b.Light, clBtnFace);
+        // Flat hides the light colour and names the colour plainly.
+        form.rgBorderType->SetItemIndex(rpabtFlat);
+        EXPECT_FALSE(form.cmbBorderLightColor->GetVisible());
+        EXPECT_FALSE(form.lblTableBorderLightColor->GetVisible());
+        EXPECT_EQ(form.lblTableBorderColor->GetCaption(), "&Color:");
+        b = Read(form);
+        EXPECT_EQ(b.Style, rptbColor);
+        EXPECT_EQ(b.Light, clYellow) << "a flat border keeps the light colour";
+        // None clears the width; choosing a width again makes it sunken.
+        form.rgBorderType->SetItemIndex(rpabtNone);
+        EXPECT_EQ(form.cmbBorderWidth->GetItemIndex(), -1);
+        form.cmbBorderWidth->SetItemIndex(4);
+        form.cmbBorderWidthClick();
+        EXPECT_EQ(form.rgBorderType->GetItemIndex(), rpabtSunken);
+        EXPECT_EQ(Read(form).Width, 5);
+    }
+    {
+        // Wider than the list: the first width once the dialog opens.
+        TfrmRPTableBrdr form;
+        form.SetBorder(rptbRaisedColor, clRed, clBlue, 12);
+        EXPECT_EQ(form.cmbBorderWidth->GetItemIndex(), -1);
+        form.Show();
+        form.FormActivate();
+        EXPECT_EQ(form.rgBorderType->GetItemIndex(), rpabtRaised);
+        const Border b = Read(form);
+        EXPECT_EQ(b.Width, 1);
+        EXPECT_EQ(b.Style, rptbRaisedColor);
+        EXPECT_EQ(b.Color, clBlue);
+        EXPECT_EQ(b.Light, clRed);
+    }
+}
+
+TEST_F(TableDialogs, BorderWidthItemsShowNestedFrames) {
+    TfrmRPTableBrdr form;
+    form.SetBorder(rptbColor, clRed, clBlue, 2);
+    form.Show();
+    form.FormActivate();
+    QImage image(60, 30, QImage::Format_RGB32);
+    QPainter painter(&image);
+    TCanvas canvas(painter);
+    for (int32_t item : {0, 2}) {
+        form.cmbBorderWidthDrawItem(item, canvas, {0, 0, 60, 30}, false);
+        // Item i draws i + 1 frames inside a 4-pixel margin, in the colour.
+        for (int32_t i = 0; i <= item + 1; ++i)
+            EXPECT_EQ(PixelAt(image, 30, 4 + i), i <= item ? clBlue : clWhite) << item << " " << i;
+    }
 }
 
 TEST_F(TableDialogs, CaptionsFollowTheLanguage) {
