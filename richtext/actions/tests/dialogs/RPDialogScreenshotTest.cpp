@@ -2,11 +2,13 @@
 // left), saved as pictures for a reviewer under the build's artifacts.
 #include "../controls/ControlTestSupport.h"
 #include "SampleDialog.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/tests/XvfbServer.h"
 #include "richtext/actions/dialogs/RPInsTableForm.h"
 #include "richtext/actions/dialogs/RPIntegerForm.h"
 #include "richtext/actions/dialogs/RPSplitForm.h"
+#include "richtext/actions/dialogs/RPTableBackForm.h"
 #include "richtext/actions/dialogs/RPTableBrdrForm.h"
 #include "richtext/actions/dialogs/RPTableSizeForm.h"
 
@@ -14,7 +16,6 @@
 #include <QDir>
 #include <QTest>
 
-#include <functional>
 #include <memory>
 
 using namespace richtext;
@@ -47,10 +48,52 @@ TEST_P(DialogScreenshotTest, ShowsTheDialog) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogScreenshotTest, ::testing::Values("Czech", "Farsi"));
 
-// The table dialogs and the size picker, in Czech.
+// The table dialogs and the size picker, in Czech, each filled as an
+// action fills it.
+std::unique_ptr<gui::TForm> InsertTableDialog() {
+    auto form = std::make_unique<TfrmInsTable>();
+    form->SetBestWidth(-60);
+    return form;
+}
+
+std::unique_ptr<gui::TForm> NumberDialog() {
+    auto form = std::make_unique<TfrmInteger>();
+    form->SetFormCaption(RPAGetMessage(592));
+    TfrmRPBase::SetControlText(*form->lbl, RPAGetMessage(593));
+    return form;
+}
+
+std::unique_ptr<gui::TForm> SplitDialog() {
+    return std::make_unique<TfrmRPSplit>();
+}
+
+std::unique_ptr<gui::TForm> TableBorderDialog() {
+    auto form = std::make_unique<TfrmRPTableBrdr>();
+    form->SetFormCaption(RPAGetMessage(418));
+    form->SetBorder(rptbLoweredColor, gui::clYellow, gui::clNavy, 3);
+    form->FormActivate();
+    return form;
+}
+
+std::unique_ptr<gui::TForm> TableBackgroundDialog() {
+    auto form = std::make_unique<TfrmRPTableBack>();
+    gui::TBitmap picture(60, 40);
+    picture.Canvas().Brush.Color = gui::clTeal;
+    picture.Canvas().FillRect({10, 10, 50, 30});
+    form->SetBackground(gui::clWhite, rpbsTiled, &picture);
+    return form;
+}
+
+std::unique_ptr<gui::TForm> TableSizePicker() {
+    auto form = std::make_unique<TfrmRPTableSize>();
+    form->Init(RPAGetMessage(209), "Sans", RPALanguageCharset());
+    form->GridMouseMove(70, 40);
+    return form;
+}
+
 struct TableDialogShot {
     const char* Name;
-    std::function<std::unique_ptr<gui::TForm>()> Make;
+    std::unique_ptr<gui::TForm> (*Make)();
 };
 
 class TableDialogScreenshotTest : public ::testing::TestWithParam<TableDialogShot> {
@@ -75,44 +118,18 @@ TEST_P(TableDialogScreenshotTest, ShowsTheDialog) {
     form->Hide();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, TableDialogScreenshotTest,
-    ::testing::Values(TableDialogShot{"insert-table",
-                                      [] {
-                                          auto form = std::make_unique<TfrmInsTable>();
-                                          form->SetBestWidth(-60);
-                                          return std::unique_ptr<gui::TForm>(std::move(form));
-                                      }},
-                      TableDialogShot{"number",
-                                      [] {
-                                          auto form = std::make_unique<TfrmInteger>();
-                                          form->SetFormCaption(RPAGetMessage(592));
-                                          TfrmRPBase::SetControlText(*form->lbl,
-                                                                     RPAGetMessage(593));
-                                          return std::unique_ptr<gui::TForm>(std::move(form));
-                                      }},
-                      TableDialogShot{"split", [] { return std::make_unique<TfrmRPSplit>(); }},
-                      TableDialogShot{"table-border",
-                                      [] {
-                                          auto form = std::make_unique<TfrmRPTableBrdr>();
-                                          form->SetFormCaption(RPAGetMessage(418));
-                                          form->SetBorder(rptbLoweredColor, gui::clYellow,
-                                                          gui::clNavy, 3);
-                                          form->FormActivate();
-                                          return std::unique_ptr<gui::TForm>(std::move(form));
-                                      }},
-                      TableDialogShot{"table-size",
-                                      [] {
-                                          auto form = std::make_unique<TfrmRPTableSize>();
-                                          form->Init(RPAGetMessage(209), "Sans",
-                                                     RPALanguageCharset());
-                                          form->GridMouseMove(70, 40);
-                                          return std::unique_ptr<gui::TForm>(std::move(form));
-                                      }}),
-    [](const ::testing::TestParamInfo<TableDialogShot>& Info) {
-        std::string name = Info.param.Name;
-        std::erase(name, '-');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Table, TableDialogScreenshotTest,
+                         ::testing::Values(TableDialogShot{"insert-table", InsertTableDialog},
+                                           TableDialogShot{"number", NumberDialog},
+                                           TableDialogShot{"split", SplitDialog},
+                                           TableDialogShot{"table-border", TableBorderDialog},
+                                           TableDialogShot{"table-background",
+                                                           TableBackgroundDialog},
+                                           TableDialogShot{"table-size", TableSizePicker}),
+                         [](const ::testing::TestParamInfo<TableDialogShot>& Info) {
+                             std::string name = Info.param.Name;
+                             std::erase(name, '-');
+                             return name;
+                         });
 
 } // namespace

@@ -1,24 +1,32 @@
 // The table dialogs driven as a user drives them: the insert-table
 // dialog's width codes and enabling, the number dialog through
 // RPAInputInteger (OK and Cancel), the split dialog's groups, the table
-// border dialog's styles, widths and colours, and their translated
-// captions.
+// border dialog's styles, widths and colours, the background dialog's
+// picture and placement, and their translated captions.
 #include "../controls/ControlTestSupport.h"
 
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/MessageService.h"
 #include "platform/gui/OwnerDrawComboBox.h"
+#include "platform/gui/PictureDialogs.h"
 #include "richtext/actions/controls/RPColorCombo.h"
 #include "richtext/actions/controls/RPOfficeRadioGroup.h"
 #include "richtext/actions/controls/RPSpinEdit.h"
 #include "richtext/actions/dialogs/RPInsTableForm.h"
 #include "richtext/actions/dialogs/RPIntegerForm.h"
 #include "richtext/actions/dialogs/RPSplitForm.h"
+#include "richtext/actions/dialogs/RPTableBackForm.h"
 #include "richtext/actions/dialogs/RPTableBrdrForm.h"
 #include "richtext/actions/framework/RPAInputInteger.h"
 #include "richtext/actions/lang/RPALanguages.h"
+#include "richtext/model/tests/RPToolTestSupport.h"
 
 #include <QPainter>
 #include <QTest>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace richtext;
 using namespace gui;
@@ -219,6 +227,100 @@ TEST_F(TableDialogs, BorderWidthItemsShowNestedFrames) {
         for (int32_t i = 0; i <= item + 1; ++i)
             EXPECT_EQ(PixelAt(image, 30, 4 + i), i <= item ? clBlue : clWhite) << item << " " << i;
     }
+}
+
+struct RecordedBoxes : TMessageService {
+    std::vector<std::string> Texts;
+    TModalResult MessageDlg(const std::string& Text, const std::string& Caption, TMsgDlgType Type,
+                            uint32_t) override {
+        Texts.push_back(Caption + ": " + Text);
+        EXPECT_EQ(Type, mtError);
+        return mrOk;
+    }
+};
+
+TEST_F(TableDialogs, BackgroundPictureAndPlacement) {
+    RecordedBoxes boxes;
+    SetMessageService(&boxes);
+    const std::string folder = richtext::testing::TempPath("rptableback", "files");
+    std::filesystem::create_directories(folder);
+    const std::string picture = folder + "/tile.bmp", broken = folder + "/broken.bmp",
+                      saved = folder + "/saved.bmp";
+    TBitmap(7, 5).SaveToFile(picture);
+    std::ofstream(broken) << "no picture here";
+    std::filesystem::remove(saved);
+    std::string next;
+    std::vector<std::string> filters;
+    SetPictureFileDialogHandler([&](bool, const std::string& Filter, std::string& FileName) {
+        filters.push_back(Filter);
+        FileName = next;
+        return !next.empty();
+    });
+
+    TfrmRPTableBack form;
+    form.OpenFilter = "Bitmaps (*.bmp)|*.bmp";
+    EXPECT_EQ(form.GetCaption(), "Background");
+    form.SetBackground(clRed, rpbsColor, nullptr);
+    EXPECT_EQ(form.rg->GetItemIndex(), rpabgNone);
+    EXPECT_FALSE(form.btnSave->GetEnabled());
+    EXPECT_FALSE(form.btnClear->GetEnabled());
+    EXPECT_TRUE(form.btnOk->GetEnabled());
+    // A placement without a picture cannot be confirmed.
+    form.rg->SetItemIndex(rpabgCenter);
+    EXPECT_FALSE(form.btnOk->GetEnabled());
+    form.rg->SetItemIndex(rpabgNone);
+    // Save without a picture only beeps.
+    form.btnSaveClick();
+    EXPECT_EQ(messages.Beeps, 1);
+    EXPECT_TRUE(filters.empty());
+
+    // Opening a picture while None is chosen switches to tiles.
+    next = picture;
+    form.btnOpenClick();
+    ASSERT_NE(form.GetPicture(), nullptr);
+    EXPECT_EQ(form.GetPicture()->GetWidth(), 7);
+    EXPECT_EQ(form.rg->GetItemIndex(), rpabgTiles);
+    EXPECT_TRUE(form.btnSave->GetEnabled());
+    EXPECT_TRUE(form.btnOk->GetEnabled());
+    // A file without a picture says so and keeps the picture.
+    next = broken;
+    form.btnOpenClick();
+    ASSERT_EQ(boxes.Texts.size(), 1u);
+    EXPECT_EQ(boxes.Texts[0], "Error: " + RPAGetMessage(228));
+    ASSERT_NE(form.GetPicture(), nullptr);
+    EXPECT_EQ(form.GetPicture()->GetWidth(), 7);
+    // Saving offers the picture's own format.
+    next = saved;
+    form.btnSaveClick();
+    EXPECT_EQ(filters.back(), "Bitmaps (*.bmp)|*.bmp");
+    EXPECT_TRUE(std::filesystem::exists(saved));
+
+    form.rg->SetItemIndex(rpabgStretched);
+    TRPItemBackgroundStyle style = rpbsColor;
+    std::unique_ptr<TGraphic> copy;
+    form.GetBackground(style, copy);
+    EXPECT_EQ(style, rpbsStretched);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy.get(), form.GetPicture()) << "a copy of its own";
+    EXPECT_EQ(copy->GetHeight(), 5);
+    EXPECT_EQ(copy->ClassType(), form.GetPicture()->ClassType());
+
+    // Clear returns to None.
+    form.btnClearClick();
+    EXPECT_EQ(form.rg->GetItemIndex(), rpabgNone);
+    EXPECT_FALSE(form.btnSave->GetEnabled());
+    EXPECT_FALSE(form.btnClear->GetEnabled());
+    form.GetBackground(style, copy);
+    EXPECT_EQ(style, rpbsColor);
+    EXPECT_EQ(copy, nullptr);
+
+    // A centred picture comes back centred.
+    TBitmap bitmap(3, 3);
+    form.SetBackground(clNone, rpbsCentered, &bitmap);
+    EXPECT_EQ(form.rg->GetItemIndex(), rpabgCenter);
+    EXPECT_TRUE(form.btnClear->GetEnabled());
+    SetPictureFileDialogHandler(nullptr);
+    SetMessageService(nullptr);
 }
 
 TEST_F(TableDialogs, CaptionsFollowTheLanguage) {
