@@ -83,6 +83,28 @@ void DeleteEmptyLines(TRPTableItemInfo& Table) {
     Table.DeleteEmptyCols();
 }
 
+// Deletes the rows (ByRows) or columns of the selected cells; when they
+// are all of them, the table as a whole item. True when the table stays
+// and must be laid out again.
+bool DeleteSelectedLines(TCustomRichPaneEdit& Editor, TRPTableItemInfo& Table, int32_t ItemNo,
+                         bool ByRows) {
+    TRPCellRect rect;
+    if (!CellsSelected(Table, rect)) return false;
+    const int32_t all = ByRows ? Table.GetRowCount() : Table.Rows->GetRow(0)->Count();
+    if ((ByRows ? rect.RowCount : rect.ColCount) == all) {
+        DeleteWholeTable(Editor, ItemNo);
+        return false;
+    }
+    AsOneStep(Editor, [&] {
+        if (ByRows)
+            Table.DeleteSelectedRows();
+        else
+            Table.DeleteSelectedCols();
+        DeleteEmptyLines(Table);
+    });
+    return true;
+}
+
 // Calls Visit(row, col) for every cell of its own that is selected or
 // edited, row by row, until Visit answers False.
 template <class F> void VisitSelectedCells(TRPTableItemInfo& Table, F Visit) {
@@ -194,17 +216,7 @@ TrvActionTableDeleteRows::TrvActionTableDeleteRows() {
 
 bool TrvActionTableDeleteRows::ExecuteOnTable(TCustomRichPaneEdit& Editor, TRPTableItemInfo& Table,
                                               int32_t ItemNo) {
-    TRPCellRect rect;
-    if (!CellsSelected(Table, rect)) return false;
-    if (rect.RowCount == Table.GetRowCount()) {
-        DeleteWholeTable(Editor, ItemNo);
-        return false;
-    }
-    AsOneStep(Editor, [&] {
-        Table.DeleteSelectedRows();
-        DeleteEmptyLines(Table);
-    });
-    return true;
+    return DeleteSelectedLines(Editor, Table, ItemNo, true);
 }
 
 TrvActionTableDeleteCols::TrvActionTableDeleteCols() {
@@ -213,17 +225,7 @@ TrvActionTableDeleteCols::TrvActionTableDeleteCols() {
 
 bool TrvActionTableDeleteCols::ExecuteOnTable(TCustomRichPaneEdit& Editor, TRPTableItemInfo& Table,
                                               int32_t ItemNo) {
-    TRPCellRect rect;
-    if (!CellsSelected(Table, rect)) return false;
-    if (rect.ColCount == Table.Rows->GetRow(0)->Count()) {
-        DeleteWholeTable(Editor, ItemNo);
-        return false;
-    }
-    AsOneStep(Editor, [&] {
-        Table.DeleteSelectedCols();
-        DeleteEmptyLines(Table);
-    });
-    return true;
+    return DeleteSelectedLines(Editor, Table, ItemNo, false);
 }
 
 TrvActionTableDeleteTable::TrvActionTableDeleteTable() {

@@ -88,10 +88,19 @@ protected:
             if (auto* table = dynamic_cast<TRPTableItemInfo*>(Data().GetItem(i))) return table;
         return nullptr;
     }
-    // The document and the grid of its table, or "no table".
+    // The document, the grid of its table (or "no table") and the texts
+    // of its cells.
     std::string State() {
         TRPTableItemInfo* table = Table();
-        return Dump(Data()) + " / " + (table ? Grid(*table) : "no table");
+        std::string out = Dump(Data()) + " / " + (table ? Grid(*table) : "no table");
+        if (table)
+            table->Rows->ForEachCell([&](TRPTableCellData& Cell, int32_t, int32_t) {
+                out += " [";
+                for (int32_t i = 0; i < Cell.GetItemCount(); ++i)
+                    out += Cell.GetRawItemText(i) + (i + 1 < Cell.GetItemCount() ? "," : "");
+                out += "]";
+            });
+        return out;
     }
     // Runs the action as a tool button does; answers whether it ran.
     bool Run(gui::TAction& Action) {
