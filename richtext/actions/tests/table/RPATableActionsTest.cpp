@@ -536,6 +536,35 @@ TEST_F(TableActions, SizePickerGrowsUpToItsLimits) {
     EXPECT_TRUE(picker.Cancelled);
 }
 
+TEST_F(TableActions, SizePickerOpenedByAPressWaitsForTheDrag) {
+    // Without FormActivate's "no button held": the press on the tool
+    // button is still going on, and its release ends nothing.
+    TfrmRPTableSize picker;
+    int closed = 0;
+    picker.OnClosed = [&](TfrmRPTableSize&) { ++closed; };
+    picker.GridMouseUp(gui::mbLeft);
+    EXPECT_EQ(closed, 0);
+    picker.GridMouseMove(35, 5);
+    picker.GridMouseUp(gui::mbLeft);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(picker.Cancelled);
+    EXPECT_EQ(picker.Rows(), 1);
+    EXPECT_EQ(picker.Cols(), 2);
+
+    // The panel cancels: hovering shows the cancel text, a click closes.
+    TfrmRPTableSize second;
+    second.Init("Cancel", "Sans", 1);
+    second.FormActivate();
+    second.OnClosed = [&](TfrmRPTableSize&) { ++closed; };
+    second.GridMouseMove(5, 5);
+    EXPECT_EQ(second.PanelText(), "1 x 1");
+    second.PanelMouseEnter();
+    EXPECT_EQ(second.PanelText(), "Cancel");
+    second.PanelClick();
+    EXPECT_EQ(closed, 2);
+    EXPECT_TRUE(second.Cancelled);
+}
+
 TEST_F(TableActions, SizePickerCapsItsRows) {
     TfrmRPTableSize picker;
     picker.FormActivate();

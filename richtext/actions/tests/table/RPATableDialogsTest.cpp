@@ -227,6 +227,12 @@ TEST_F(TableDialogs, BorderWidthItemsShowNestedFrames) {
         for (int32_t i = 0; i <= item + 1; ++i)
             EXPECT_EQ(PixelAt(image, 30, 4 + i), i <= item ? clBlue : clWhite) << item << " " << i;
     }
+    // The closed list shows the chosen width the same way.
+    const QImage closed = Picture(*form.cmbBorderWidth);
+    bool framed = false;
+    for (int y = 0; y < closed.height() && !framed; ++y)
+        framed = PixelAt(closed, closed.width() / 3, y) == clBlue;
+    EXPECT_TRUE(framed);
 }
 
 struct RecordedBoxes : TMessageService {
