@@ -2,6 +2,7 @@
 
 #include "platform/gui/Beep.h"
 #include "platform/gui/CustomControl.h"
+#include "platform/gui/FontList.h"
 #include "platform/gui/Input.h"
 #include "platform/gui/ThemePainting.h"
 #include "richtext/actions/controls/RPGrid.h"
@@ -113,7 +114,9 @@ int32_t TfrmRPTableSize::Cols() const {
 void TfrmRPTableSize::Init(const std::string& CancelText, const std::string& FontName,
                            uint8_t Charset) {
     cancelText_ = CancelText;
-    panel_->TextFont.SetName(FontName);
+    // The classic dialog fonts stand for the desktop's dialog font here.
+    panel_->TextFont.SetName(IsClassicDialogFontName(FontName) ? DesktopDialogFontName()
+                                                               : FontName);
     panel_->TextFont.SetCharset(Charset);
     panel_->Invalidate();
 }
