@@ -300,6 +300,10 @@ TEST_F(TableDialogs, BackgroundPictureAndPlacement) {
     form.btnSaveClick();
     EXPECT_EQ(filters.back(), "Bitmaps (*.bmp)|*.bmp");
     EXPECT_TRUE(std::filesystem::exists(saved));
+    // A file that cannot be written is reported, not thrown at the click.
+    next = folder + "/no such folder/saved.bmp";
+    form.btnSaveClick();
+    EXPECT_EQ(boxes.Texts.size(), 2u);
 
     form.rg->SetItemIndex(rpabgStretched);
     TRPItemBackgroundStyle style = rpbsColor;
