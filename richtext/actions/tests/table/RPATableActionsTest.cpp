@@ -21,6 +21,9 @@
 #include "richtext/model/tests/RPToolTestSupport.h"
 #include "richtext/table/RPTableItem.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -500,6 +503,24 @@ TEST_F(TableActions, SizePickerInsertsWhatWasSweptOut) {
     EXPECT_EQ(closed, 2);
     ASSERT_NE(Table(), nullptr);
     EXPECT_EQ(Grid(*Table()), "o o o|o o o|");
+}
+
+TEST_F(TableActions, SizePickerFollowsThePointerOnItsGrid) {
+    TrvActionInsertTable action;
+    action.SetControl(editor.get());
+    action.ShowTableSizeDialog(editor.get(), nullptr);
+    ASSERT_NE(action.SizePicker(), nullptr);
+    QWidget* grid = action.SizePicker()->Grid().ClientWidget();
+    // Over the second column of the third row, then a click there.
+    const QPoint at(45, 75);
+    QMouseEvent move(QEvent::MouseMove, at, grid->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(grid, &move);
+    EXPECT_EQ(action.SizePicker()->PanelText(), "3 x 2");
+    QTest::mouseClick(grid, Qt::LeftButton, {}, at);
+    EXPECT_EQ(action.SizePicker(), nullptr);
+    ASSERT_NE(Table(), nullptr);
+    EXPECT_EQ(Grid(*Table()), "o o|o o|o o|");
 }
 
 TEST_F(TableActions, SizePickerGrowsUpToItsLimits) {
