@@ -479,6 +479,40 @@ TEST_F(TableActions, InsertTableDialogRemembersOnlyWhenAsked) {
     EXPECT_EQ(Rpf(*editor), rpf);
 }
 
+// The user types the size, picks a width in pixels and presses OK; or
+// presses Cancel.
+TEST_F(TableActions, InsertTableDialogDrivenByKeysAndClicks) {
+    TrvActionInsertTable action;
+    for (bool ok : {false, true}) {
+        Start({"before"}, 0, 6);
+        const std::string rpf = Rpf(*editor);
+        gui::SetModalHandler([ok](gui::TForm& Form) {
+            auto& d = dynamic_cast<TfrmInsTable&>(Form);
+            d.Show();
+            for (auto [edit, text] : {std::pair{d.seColumns, "4"}, std::pair{d.seRows, "3"}}) {
+                edit->SetText("");
+                QTest::keyClicks(edit->Widget(), text);
+            }
+            QTest::mouseClick(d.rbFitManual->Widget(), Qt::LeftButton, {}, QPoint(5, 9));
+            d.seWidth->SetText("");
+            QTest::keyClicks(d.seWidth->Widget(), "240");
+            d.cmbWidthType->SetItemIndex(1);
+            QTest::mouseClick((ok ? d.btnOk : d.btnCancel)->Widget(), Qt::LeftButton);
+            d.Hide();
+            return d.GetModalResult();
+        });
+        ASSERT_TRUE(Run(action));
+        if (!ok) {
+            EXPECT_EQ(Rpf(*editor), rpf) << "Cancel inserts nothing";
+            continue;
+        }
+        ASSERT_NE(Table(), nullptr);
+        EXPECT_EQ(Grid(*Table()), "o o o o|o o o o|o o o o|");
+        EXPECT_EQ(Table()->BestWidth, 240);
+        EXPECT_EQ(Table()->GetCell(0, 0)->BestWidth, 0) << "a table of its own width";
+    }
+}
+
 TEST_F(TableActions, SizePickerInsertsWhatWasSweptOut) {
     TrvActionInsertTable action;
     action.SetControl(editor.get());
