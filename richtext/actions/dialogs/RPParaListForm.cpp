@@ -223,18 +223,20 @@ TfrmRPParaList::TfrmRPParaList() {
             L.LeftIndent = static_cast<int32_t>(seLeftIndent->AsInteger());
         });
     };
-    lblFI = RPAPlace<TLabel>(*gbTextPos, 8, 52, 100, 16);
-    seFirstIndent = RPAPlace<TRPSpinEdit>(*gbTextPos, 108, 48, 50, 21);
+    lblFI = RPAPlace<TLabel>(*gbTextPos, 8, 52, 94, 16);
+    seFirstIndent = RPAPlace<TRPSpinEdit>(*gbTextPos, 104, 48, 46, 21);
     seFirstIndent->OnChange = [this](TEdit&) {
         ChangeLevel([this](TRPListLevel& L) {
             L.FirstIndent = static_cast<int32_t>(seFirstIndent->AsInteger());
         });
     };
-    lblFLI = RPAPlace<TLabel>(*gbTextPos, 162, 52, 84, 16);
+    lblFLI = RPAPlace<TLabel>(*gbTextPos, 154, 52, 94, 16);
 
     gbPreview = RPAPlace<TGroupBox>(*this, 379, 8, 229, 316);
     rp = RPAPlace<TRichPane>(*gbPreview, 8, 20, 213, 288);
     rp->SetStyle(&rps2);
+    rp->SetVScrollVisible(false);
+    rp->SetHScrollVisible(false);
     rp->OnJump = [this](TCustomRichPane&, int32_t JumpNo) { rpJump(JumpNo); };
     cbOneLevelPreview = RPAPlace<TCheckBox>(*this, 379, 332, 229, 17);
 

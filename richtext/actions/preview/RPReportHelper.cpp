@@ -63,30 +63,16 @@ int32_t TRPReportHelper::LastPageEndY() {
 }
 
 void TRPReportHelper::DrawPreview(int32_t PageNo, gui::TCanvas& Canvas, const gui::TRect& Rect) {
-    const int32_t w = data_.ClientWidth, h = data_.ClientHeight;
-    if (w <= 0 || h <= 0 || Rect.Width() <= 0 || Rect.Height() <= 0) return;
     if (!TransparentBackground) {
         Canvas.Brush.Style = gui::bsSolid;
         Canvas.Brush.Color = RPApplyColorModeBack(data_.GetPrintColor(), ColorMode);
         Canvas.FillRect(Rect);
     }
     if (PageNo < 1 || PageNo > placed_) return;
-    const int32_t ppiX = Canvas.PixelsPerInchX(), ppiY = Canvas.PixelsPerInchY();
     const TRPScreenDeviceInfo sad = data_.GetResolution();
-    const int level = Canvas.SaveDC();
-    Canvas.SetViewportOrg({Rect.Left, Rect.Top});
-    Canvas.SetViewportScale(static_cast<double>(Rect.Width()) / w,
-                            static_cast<double>(Rect.Height()) / h);
-    Canvas.SetPixelsPerInch(sad.ppixDevice, sad.ppiyDevice);
-    try {
-        data_.DrawRange(Canvas, data_.GetDrawItemsRange(PageNo), 0, TopSpace(), true);
-    } catch (...) {
-        Canvas.SetPixelsPerInch(ppiX, ppiY);
-        Canvas.RestoreDC(level);
-        throw;
-    }
-    Canvas.SetPixelsPerInch(ppiX, ppiY);
-    Canvas.RestoreDC(level);
+    RPDrawScaledPage(
+        Canvas, Rect, data_.ClientWidth, data_.ClientHeight, sad.ppixDevice, sad.ppiyDevice,
+        [&] { data_.DrawRange(Canvas, data_.GetDrawItemsRange(PageNo), 0, TopSpace(), true); });
 }
 
 } // namespace richtext
