@@ -11,6 +11,9 @@
 #include "richtext/actions/dialogs/RPParaListForm.h"
 #include "richtext/actions/list/RPAListActions.h"
 #include "richtext/actions/list/RPAPageActions.h"
+#include "richtext/table/RPTableItem.h"
+
+#include <QCoreApplication>
 
 using namespace richtext;
 using namespace richtext::testing;
@@ -187,6 +190,31 @@ TEST_F(ListActions, PageBreaksAndNonPrintingCharacters) {
     EXPECT_TRUE(show.GetChecked());
     Run(show);
     EXPECT_FALSE(editor->Options.Contains(rpoShowSpecialCharacters));
+}
+
+TEST_F(ListActions, InATableCellNoPageBreakAndBothEditorsShowTheMarks) {
+    Start({"before"}, 0, 0);
+    editor->SetVisible(true);
+    auto made = TRPTableItemInfo::CreateWith(1, 2, &Data());
+    TRPTableItemInfo* table = made.get();
+    made->ParaNo = 0;
+    Data().AddItem({}, std::move(made));
+    editor->FormatDocument();
+    table->EditCell(0, 1);
+    QCoreApplication::sendPostedEvents();
+    TCustomRichPaneEdit* cell = editor->GetInplaceEditor();
+    ASSERT_NE(cell, nullptr);
+
+    TrvActionInsertPageBreak insert;
+    insert.SetControl(editor.get());
+    insert.Update(editor.get());
+    EXPECT_FALSE(insert.GetEnabled());
+
+    TrvActionShowSpecialCharacters show;
+    editor->Options.Exclude(rpoShowSpecialCharacters);
+    Run(show);
+    EXPECT_TRUE(editor->Options.Contains(rpoShowSpecialCharacters));
+    EXPECT_TRUE(cell->Options.Contains(rpoShowSpecialCharacters));
 }
 
 } // namespace

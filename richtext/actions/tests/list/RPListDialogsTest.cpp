@@ -96,6 +96,22 @@ TEST_F(ListDialogs, CustomiseShowsLevelsAndKeepsWhatATypeChangeReplaced) {
               (std::vector<std::string>{"Level 1", "Level 2", "This level"}));
     EXPECT_FALSE(dialog.btnInsert->GetEnabled());
 
+    // A level is picked by a click on its text in the preview; Insert puts
+    // a level's number at the caret.
+    dialog.rpJump(0);
+    EXPECT_EQ(dialog.ShownLevel(), 0);
+    dialog.lstLevels->SetItemIndex(2);
+    dialog.lstLevelsClick();
+    dialog.cmbLevel->SetItemIndex(0);
+    dialog.cmbLevelClick();
+    EXPECT_TRUE(dialog.btnInsert->GetEnabled());
+    dialog.txtNumbers->SetSelStart(0);
+    dialog.btnInsertClick();
+    EXPECT_EQ(dialog.txtNumbers->GetText(), "<L1><L1>.<L2>.<L3>.");
+    TRPListInfo inserted;
+    dialog.GetListStyle(inserted);
+    EXPECT_EQ(inserted.Levels.GetItem(2)->FormatString, "%0:s%0:s.%1:s.%2:s.");
+
     // Bullet to numbers and back: the bullet and its font return.
     dialog.lstLevels->SetItemIndex(1);
     dialog.lstLevelsClick();
