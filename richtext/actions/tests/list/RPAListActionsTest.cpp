@@ -9,6 +9,7 @@
 #include "richtext/actions/controls/RPSpinEdit.h"
 #include "richtext/actions/dialogs/RPListGalleryForm.h"
 #include "richtext/actions/dialogs/RPParaListForm.h"
+#include "richtext/actions/framework/RPAEvents.h"
 #include "richtext/actions/list/RPAListActions.h"
 #include "richtext/actions/list/RPAPageActions.h"
 #include "richtext/table/RPTableItem.h"
@@ -52,6 +53,29 @@ TEST_F(ListActions, BulletsMakeTheirStyleOnceReuseItAndToggleOff) {
     EXPECT_EQ(Run(bullets), 1);
     for (const ParaList& p : Lists())
         EXPECT_EQ(p.ListNo, -1);
+}
+
+TEST_F(ListActions, TheApplicationMayNameTheListStyle) {
+    Start({"one", "two"}, 0, 0);
+    const int32_t lists = ListCount();
+    TRPListInfo& own = *sheet.GetListStyles().Add();
+    own.Levels.Add();
+    int32_t answer = lists;
+    RPAEvents().OnStyleNeeded = [&](TrvAction&, TRPStyle&, TCustomRPInfo& Info, int32_t& StyleNo) {
+        if (dynamic_cast<TRPListInfo*>(&Info)) StyleNo = answer;
+    };
+    TrvActionParaBullets bullets;
+    Run(bullets);
+    EXPECT_EQ(Lists()[0].ListNo, lists);
+    // An answer past the list styles counts as none, whatever else the
+    // sheet holds.
+    ASSERT_GT(TextStyleCount(), lists + 2);
+    answer = lists + 2;
+    CaretIn(1);
+    Run(bullets);
+    EXPECT_EQ(Lists()[1].ListNo, lists + 1);
+    EXPECT_EQ(ListCount(), lists + 2);
+    RPAEvents().OnStyleNeeded = nullptr;
 }
 
 TEST_F(ListActions, NumberingGoesOnWithTheListAboveOrTakesAnUnusedOne) {
