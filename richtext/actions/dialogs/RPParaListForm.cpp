@@ -80,6 +80,21 @@ std::u16string BulletText(const TBulletCharacter& Slot) {
                               RPResolveCodePage(RPCharsetToCodePage(Slot.Font.GetCharset())));
 }
 
+// The Image page's picture: the shown level's marker picture, centred.
+class TLevelPicture : public TCustomControl {
+public:
+    const TGraphic* Picture = nullptr;
+
+protected:
+    void Paint(TCanvas& Canvas, const TRect& ClipRect) override {
+        TCustomControl::Paint(Canvas, ClipRect);
+        if (!Picture || Picture->Empty()) return;
+        const int32_t w = Picture->GetWidth(), h = Picture->GetHeight();
+        const int32_t left = (ClientWidth() - w) / 2, top = (ClientHeight() - h) / 2;
+        Picture->Draw(Canvas, {left, top, left + w, top + h});
+    }
+};
+
 void SetSpin(TRPSpinEdit& Spin, double Value) {
     Spin.SetIndeterminate(false);
     Spin.SetValue(Value);
@@ -197,7 +212,7 @@ TfrmRPParaList::TfrmRPParaList() {
         });
     };
 
-    RPAPlace<TLabel>(imagePage, 4, 4, 200, 16)->SetCaption("");
+    img = RPAPlace<TLevelPicture>(imagePage, 4, 4, 226, 120);
 
     gbListTextPos = RPAPlace<TGroupBox>(*this, 121, 238, 250, 56);
     lblAt = RPAPlace<TLabel>(*gbListTextPos, 8, 26, 30, 16);
@@ -373,6 +388,8 @@ void TfrmRPParaList::ShowLevel(int32_t Index) {
     TRPListLevelCollection& levels = rps.GetListStyles().GetItem(0)->Levels;
     shownLevel_ = std::clamp(Index, 0, levels.Count() - 1);
     TRPListLevel& level = Level();
+    static_cast<TLevelPicture*>(img)->Picture =
+        level.ListType == rplstPicture ? level.GetPicture() : nullptr;
     updating_ = true;
     cmbNumbers->SetItemIndex(EntryOfType(level.ListType));
     if (IsBulletType(level.ListType)) {
@@ -396,6 +413,7 @@ void TfrmRPParaList::ShowLevel(int32_t Index) {
         nb->SetActivePage(&nb->Pages(nbBullet));
         gbListTextPos->SetCaption(RPAGetPaddedMessage(MsgBulletPos));
     } else if (level.ListType == rplstPicture) {
+        img->Invalidate();
         nb->SetActivePage(&nb->Pages(nbImage));
         gbListTextPos->SetCaption(RPAGetPaddedMessage(MsgImagePos));
     } else if (IsNumberType(level.ListType)) {

@@ -6,6 +6,7 @@
 // other text, "%" included, is kept literally.
 #pragma once
 
+#include "platform/gui/CustomControl.h"
 #include "platform/gui/Font.h"
 #include "richtext/actions/dialogs/RPBaseForm.h"
 #include "richtext/model/RPStyle.h"
@@ -79,6 +80,8 @@ public:
     gui::TLabel* lblStartAt = nullptr;
     TRPSpinEdit* seStartAt = nullptr;
     gui::TButton* btnNumberFont = nullptr;
+    // Shows the level's marker picture.
+    gui::TCustomControl* img = nullptr;
     gui::TGroupBox* gbListTextPos = nullptr;
     gui::TLabel* lblAt = nullptr;
     gui::TComboBox* cmbMarkerAlign = nullptr;

@@ -11,6 +11,7 @@
 #include "richtext/actions/controls/RPOfficeRadioGroup.h"
 #include "richtext/actions/controls/RPSpinEdit.h"
 #include "richtext/actions/dialogs/RPListGalleryForm.h"
+#include "richtext/actions/dialogs/RPListTemplates.h"
 #include "richtext/actions/dialogs/RPParaListForm.h"
 #include "richtext/actions/dialogs/RPPasteFormatForm.h"
 #include "richtext/actions/edit/RPAEditActions.h"
@@ -133,6 +134,13 @@ TEST_F(ListDialogs, CustomiseShowsLevelsAndKeepsWhatATypeChangeReplaced) {
     EXPECT_EQ(dialog.lstLevels->Items().GetCount(), 3);
     dialog.GetListStyle(back);
     EXPECT_EQ(back.Levels.Count(), 9);
+    // A picture bullet shows its picture.
+    TRPStyle templates;
+    RPAMakeBulletedTemplates(templates.GetListStyles());
+    const int32_t count = templates.GetListStyles().Count();
+    dialog.SetListStyle(*templates.GetListStyles().GetItem(count - 1));
+    EXPECT_EQ(dialog.nb->GetActivePage(), &dialog.nb->Pages(2));
+    EXPECT_EQ(dialog.cmbNumbers->GetItemIndex(), 6);
     // A style of twelve levels may show them all.
     while (style.Levels.Count() < 12)
         style.Levels.Add();
