@@ -160,6 +160,43 @@ TEST_F(ListActions, TheGalleryAppliesItsChoiceAndHandsItToTheToggles) {
     EXPECT_EQ(Run(list), 0);
 }
 
+TEST_F(ListActions, EachGalleryChoiceGivesItsList) {
+    struct Case {
+        int32_t page, item;
+        TRPListType type;
+        const char* marker; // the first number, or the bullet character
+    };
+    const Case cases[] = {
+        {0, 1, rplstBullet, "\x76"},   {0, 2, rplstBullet, "\xB7"}, {0, 3, rplstBullet, "\x71"},
+        {0, 4, rplstBullet, "\xFC"},   {0, 5, rplstBullet, "\xD8"}, {0, 6, rplstPicture, ""},
+        {0, 7, rplstPicture, ""},      {1, 1, rplstDecimal, "1."},  {1, 2, rplstDecimal, "1."},
+        {1, 3, rplstDecimal, "1."},    {1, 4, rplstDecimal, "1)"},  {1, 5, rplstUpperRoman, "I."},
+        {1, 6, rplstLowerAlpha, "a)"}, {1, 7, rplstDecimal, "1)"},
+    };
+    TrvActionParaList list;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page * 10 + c.item);
+        Start({"a"}, 0, 0);
+        AnswerDialogs<TfrmRPListGallery>([&](TfrmRPListGallery& g) {
+            g.SetActivePage(c.page);
+            g.Group(c.page).SetItemIndex(c.item);
+            return gui::mrOk;
+        });
+        ASSERT_EQ(Run(list), 1);
+        const ParaList got = Lists()[0];
+        ASSERT_GE(got.ListNo, 0);
+        const TRPListLevel& level = *sheet.GetListStyles().GetItem(got.ListNo)->Levels.GetItem(0);
+        EXPECT_EQ(level.ListType, c.type);
+        if (c.type == rplstBullet) {
+            EXPECT_EQ(level.FormatString, c.marker);
+        } else if (c.type == rplstPicture) {
+            EXPECT_NE(level.GetPicture(), nullptr);
+        } else {
+            EXPECT_EQ(got.Marker, c.marker);
+        }
+    }
+}
+
 TEST_F(ListActions, ACustomisedStyleIsAppliedAtOnce) {
     Start({"a"}, 0, 0);
     TrvActionParaList list;
