@@ -310,6 +310,9 @@ TListBox::TListBox() : TWinControl(NewWidget<QListWidget>(), true) {
     QObject::connect(list, &QListWidget::itemClicked, [this] {
         if (OnClick) OnClick(*this);
     });
+    QObject::connect(list, &QListWidget::itemDoubleClicked, [this] {
+        if (OnDblClick) OnDblClick(*this);
+    });
 }
 
 TListBox::~TListBox() = default;

@@ -138,6 +138,8 @@ public:
     int32_t GetItemIndex() const;
     void SetItemIndex(int32_t Value);
     std::function<void(TListBox&)> OnClick;
+    // A double click on an entry.
+    std::function<void(TListBox&)> OnDblClick;
 
 private:
     struct Impl;

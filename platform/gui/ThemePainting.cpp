@@ -95,7 +95,12 @@ void DrawGroupFrame(TCanvas& Canvas, const TRect& R, std::u16string_view Caption
     option.direction = RightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
     option.fontMetrics = QFontMetrics(QtFontOf(Canvas.Font));
     option.lineWidth = 1;
-    Style().drawComplexControl(QStyle::CC_GroupBox, &option, &Canvas.Painter());
+    // The caption is measured and drawn in the same font.
+    QPainter& painter = Canvas.Painter();
+    painter.save();
+    painter.setFont(QtFontOf(Canvas.Font));
+    Style().drawComplexControl(QStyle::CC_GroupBox, &option, &painter);
+    painter.restore();
 }
 
 int32_t DrawTextBlock(TCanvas& Canvas, const TRect& R, std::u16string_view Text, uint32_t Flags) {

@@ -2,7 +2,10 @@
 
 #include "platform/gui/Controls.h"
 #include "platform/gui/EditBoxCommands.h"
+#include "richtext/actions/dialogs/RPPasteFormatForm.h"
 #include "richtext/actions/edit/RPCharCase.h"
+#include "richtext/actions/framework/RPAControlPanel.h"
+#include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/editor/RichPaneEdit.h"
 
 namespace richtext {
@@ -13,6 +16,7 @@ RTL_DEFINE_CLASS(TrvActionRedo, TrvAction);
 RTL_DEFINE_CLASS(TrvActionCut, TrvCustomEditAction);
 RTL_DEFINE_CLASS(TrvActionCopy, TrvCustomEditAction);
 RTL_DEFINE_CLASS(TrvActionPaste, TrvCustomEditAction);
+RTL_DEFINE_CLASS(TrvActionPasteSpecial, TrvActionPaste);
 RTL_DEFINE_CLASS(TrvActionSelectAll, TrvAction);
 RTL_DEFINE_CLASS(TrvActionCharCase, TrvAction);
 
@@ -145,6 +149,42 @@ void TrvActionPaste::UpdateTarget(gui::TWinControl* Target) {
 
 void TrvActionPaste::ExecuteTarget(gui::TWinControl* Target) {
     if (!RunOnEditBox(Target, 6)) GetControl(Target)->Paste();
+}
+
+TrvActionPasteSpecial::TrvActionPasteSpecial() {
+    MessageId = 42;
+}
+
+void TrvActionPasteSpecial::ExecuteTarget(gui::TWinControl* Target) {
+    TCustomRichPaneEdit* edit = GetControl(Target);
+    if (!edit) return;
+    constexpr int MsgRichPaneFormat = 225;
+    TfrmRPList dialog;
+    dialog.Init(RPASettings().RPFLocalizable ? RPAGetMessage(MsgRichPaneFormat)
+                                             : RPASettings().RPFormatTitle);
+    if (dialog.lst->Items().GetCount() == 0 || dialog.ShowModal() != gui::mrOk) return;
+    switch (dialog.SelectedFormat()) {
+    case rppfDocument:
+        edit->PasteDoc();
+        break;
+    case rppfRTF:
+        edit->PasteRTF();
+        break;
+    case rppfText:
+        edit->PasteText();
+        break;
+    case rppfUnicodeText:
+        edit->PasteUnicodeText();
+        break;
+    case rppfBitmap:
+        edit->PasteBitmap(false);
+        break;
+    case rppfMetafile:
+        edit->PasteMetafile(false);
+        break;
+    default:
+        break;
+    }
 }
 
 TrvActionSelectAll::TrvActionSelectAll() {

@@ -1,5 +1,5 @@
 // The clipboard and history commands of the editor (Undo, Redo, Cut, Copy,
-// Paste, Select All) and Character Case. Undo, Cut, Copy and Paste also
+// Paste, Paste Special, Select All) and Character Case. Undo, Cut, Copy and Paste also
 // serve a focused edit box or editable combo box (a size box on a tool
 // bar): then they act on the box, whatever editor the panel names.
 #pragma once
@@ -66,6 +66,15 @@ public:
     TrvActionPaste();
     RTL_DECLARE_CLASS;
     void UpdateTarget(gui::TWinControl* Target) override;
+    void ExecuteTarget(gui::TWinControl* Target) override;
+};
+
+// Pastes in the format chosen from the list of what the clipboard holds;
+// an empty clipboard shows no list. Works on the editor only.
+class TrvActionPasteSpecial : public TrvActionPaste {
+public:
+    TrvActionPasteSpecial();
+    RTL_DECLARE_CLASS;
     void ExecuteTarget(gui::TWinControl* Target) override;
 };
 

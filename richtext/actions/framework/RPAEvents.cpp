@@ -13,9 +13,10 @@ int32_t TRPAEvents::DoStyleNeeded(TrvAction& Sender, TRPStyle& RPStyle,
     int32_t styleNo = -1;
     if (OnStyleNeeded) OnStyleNeeded(Sender, RPStyle, StyleInfo, styleNo);
     // Items may never point past their style sheet.
-    const int32_t count = dynamic_cast<TCustomRPParaInfo*>(&StyleInfo)
-                              ? RPStyle.GetParaStyles().Count()
-                              : RPStyle.GetTextStyles().Count();
+    const int32_t count =
+        dynamic_cast<TCustomRPParaInfo*>(&StyleInfo) ? RPStyle.GetParaStyles().Count()
+        : dynamic_cast<TRPListInfo*>(&StyleInfo)     ? RPStyle.GetListStyles().Count()
+                                                     : RPStyle.GetTextStyles().Count();
     return styleNo >= 0 && styleNo < count ? styleNo : -1;
 }
 

@@ -42,8 +42,8 @@ public:
     TRPAEditEvent OnBackgroundChange;
 
     void DoAddStyle(TrvAction& Sender, TCustomRPInfo& StyleInfo) const;
-    // The style the handler names for StyleInfo (a text or paragraph
-    // style), or -1: the action then finds or appends the style itself. An
+    // The style the handler names for StyleInfo (a text, paragraph or
+    // list style), or -1: the action then finds or appends the style itself. An
     // answer that is no style of RPStyle of that kind counts as none.
     int32_t DoStyleNeeded(TrvAction& Sender, TRPStyle& RPStyle, TCustomRPInfo& StyleInfo) const;
     void DoMarginsChanged(TrvAction& Sender, TCustomRichPaneEdit& Edit) const;

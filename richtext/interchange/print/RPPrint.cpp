@@ -215,22 +215,8 @@ void TRPPrint::DrawPreview(int32_t PageNo, gui::TCanvas& Canvas, const gui::TRec
     const TPrintableRPData& d = *data_;
     const int32_t w = d.ClientWidth + d.PageLeft + d.PageRight;
     const int32_t h = d.GetTextHeight() + d.PageTop + d.PageBottom;
-    if (w <= 0 || h <= 0 || PageRect.Width() <= 0 || PageRect.Height() <= 0) return;
-    const int32_t ppiX = Canvas.PixelsPerInchX(), ppiY = Canvas.PixelsPerInchY();
-    const int level = Canvas.SaveDC();
-    Canvas.SetViewportOrg({PageRect.Left, PageRect.Top});
-    Canvas.SetViewportScale(static_cast<double>(PageRect.Width()) / w,
-                            static_cast<double>(PageRect.Height()) / h);
-    Canvas.SetPixelsPerInch(Printer.GetResolutionX(), Printer.GetResolutionY());
-    try {
-        DrawPage(PageNo, Canvas, true);
-    } catch (...) {
-        Canvas.SetPixelsPerInch(ppiX, ppiY);
-        Canvas.RestoreDC(level);
-        throw;
-    }
-    Canvas.SetPixelsPerInch(ppiX, ppiY);
-    Canvas.RestoreDC(level);
+    RPDrawScaledPage(Canvas, PageRect, w, h, Printer.GetResolutionX(), Printer.GetResolutionY(),
+                     [&] { DrawPage(PageNo, Canvas, true); });
 }
 
 void TRPPrint::DrawMarginsRect(gui::TCanvas& Canvas, const gui::TRect& PageRect, int32_t PageNo) {

@@ -15,6 +15,26 @@ bool IsFullLineItem(const TCustomRPItemInfo& Item) {
 }
 } // namespace
 
+void RPDrawScaledPage(gui::TCanvas& Canvas, const gui::TRect& Rect, int32_t Width, int32_t Height,
+                      int32_t DpiX, int32_t DpiY, const std::function<void()>& Draw) {
+    if (Width <= 0 || Height <= 0 || Rect.Width() <= 0 || Rect.Height() <= 0) return;
+    const int32_t ppiX = Canvas.PixelsPerInchX(), ppiY = Canvas.PixelsPerInchY();
+    const int level = Canvas.SaveDC();
+    Canvas.SetViewportOrg({Rect.Left, Rect.Top});
+    Canvas.SetViewportScale(static_cast<double>(Rect.Width()) / Width,
+                            static_cast<double>(Rect.Height()) / Height);
+    Canvas.SetPixelsPerInch(DpiX, DpiY);
+    try {
+        Draw();
+    } catch (...) {
+        Canvas.SetPixelsPerInch(ppiX, ppiY);
+        Canvas.RestoreDC(level);
+        throw;
+    }
+    Canvas.SetPixelsPerInch(ppiX, ppiY);
+    Canvas.RestoreDC(level);
+}
+
 TCustomPrintableRPData::TCustomPrintableRPData(TRPStyle* Style) : TRPLayoutRPData(Style) {
     Flags = rpdfPrintLayout | rpdfPrintMeasure | rpdfTrimSpaces;
     TopMargin = 0;

@@ -10,6 +10,7 @@
 #include "richtext/view/RPLayoutRPData.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace richtext {
 
@@ -25,6 +26,11 @@ struct TRPPageRange {
     int32_t StartY = 0;
     int32_t StartY2 = 0;
 };
+
+// Runs Draw on Canvas with a page of Width x Height pixels of a device of
+// DpiX x DpiY scaled into Rect; the canvas is put back afterwards.
+void RPDrawScaledPage(gui::TCanvas& Canvas, const gui::TRect& Rect, int32_t Width, int32_t Height,
+                      int32_t DpiX, int32_t DpiY, const std::function<void()>& Draw);
 
 class TCustomPrintableRPData : public TRPLayoutRPData, public TRPPrintedBackgroundSource {
 public:

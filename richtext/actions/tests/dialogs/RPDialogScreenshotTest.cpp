@@ -11,6 +11,9 @@
 #include "richtext/actions/dialogs/RPTableBackForm.h"
 #include "richtext/actions/dialogs/RPTableBrdrForm.h"
 #include "richtext/actions/dialogs/RPTableSizeForm.h"
+#include "richtext/actions/dialogs/RPListGalleryForm.h"
+#include "richtext/actions/dialogs/RPParaListForm.h"
+#include "richtext/actions/dialogs/RPPasteFormatForm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -131,5 +134,32 @@ INSTANTIATE_TEST_SUITE_P(Table, TableDialogScreenshotTest,
                              std::erase(name, '-');
                              return name;
                          });
+// Shows a dialog and saves its picture as dialog-NAME.png.
+void SaveDialogPicture(gui::TForm& Dialog, const char* Name) {
+    Dialog.Widget()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Dialog.Widget()));
+    const QImage picture = Dialog.Widget()->grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    QDir().mkpath(RP_ARTIFACTS_DIR);
+    EXPECT_TRUE(picture.save(QString(RP_ARTIFACTS_DIR "/dialog-%1.png").arg(Name)));
+    EXPECT_GT(picture.convertToFormat(QImage::Format_Indexed8).colorCount(), 3);
+}
+
+TEST(ListDialogScreenshotTest, ShowsTheListDialogs) {
+    if (!XvfbServer::Shared().Running()) GTEST_SKIP() << "Xvfb is not installed";
+    gui::EnsureWidgetApplication();
+    TfrmRPListGallery gallery;
+    SaveDialogPicture(gallery, "list-gallery");
+    gallery.SetActivePage(1);
+    SaveDialogPicture(gallery, "list-gallery-numbered");
+    TfrmRPParaList customize;
+    customize.SetListStyle(*gallery.RPStyle2.GetListStyles().GetItem(0));
+    customize.lstLevels->SetItemIndex(2);
+    customize.lstLevelsClick();
+    SaveDialogPicture(customize, "customize-list");
+    TfrmRPList paste;
+    paste.Init("RichPane Format");
+    SaveDialogPicture(paste, "paste-special");
+}
 
 } // namespace

@@ -1,0 +1,62 @@
+// Lays a rich-text document out for any canvas and width and cuts it into
+// pages of heights the caller chooses, one page at a time, so that any page
+// can be drawn into any rectangle: a document-to-picture renderer on the
+// printing engine's page breaker. The caller fills RichPane() (style sheet,
+// items, margins), calls Init, then FormatNextPage until it answers False,
+// then draws pages.
+#pragma once
+
+#include "richtext/interchange/print/RPMultiPagePtblRPData.h"
+
+#include <vector>
+
+namespace richtext {
+
+// The helper's document: it owns its items. Its margins are screen
+// pixels; its client width and height are the page's size in pixels of
+// the canvas it was laid out for.
+class TReportRPData : public TCustomMultiPagePtblRPData {
+public:
+    explicit TReportRPData(TRPStyle* Style);
+    bool ShareItems() const override { return false; }
+    // The height the caller asked for the page being cut.
+    int32_t PageHeight = 0;
+};
+
+class TRPReportHelper {
+public:
+    TRPReportHelper();
+
+    TRPColorMode ColorMode = rpcmColor;
+    // Pages are drawn without filling them with the document's colour.
+    bool TransparentBackground = false;
+
+    TReportRPData& RichPane() { return data_; }
+
+    // Lays the document out for Canvas at Width pixels of that canvas;
+    // the top and bottom margins are left to each page.
+    void Init(gui::TCanvas& Canvas, int32_t Width);
+    // Cuts the next page of at most Height canvas pixels (margins
+    // included); False when every line is placed already.
+    bool FormatNextPage(int32_t Height);
+    // Every line placed on a page (also for an empty document).
+    bool IsFinished() const;
+    int32_t GetPageCount() const { return placed_; }
+    // Where the text of the last page ends, from the page's top (canvas
+    // pixels, the bottom margin not counted).
+    int32_t LastPageEndY();
+    // Draws page PageNo (from 1), a page of the document's client width
+    // and height, scaled into Rect of a canvas.
+    void DrawPreview(int32_t PageNo, gui::TCanvas& Canvas, const gui::TRect& Rect);
+
+private:
+    int32_t TopSpace();
+    int32_t BottomSpace();
+
+    TReportRPData data_;
+    std::vector<int32_t> heights_;
+    int32_t placed_ = 0;
+    bool formatted_ = false;
+};
+
+} // namespace richtext
