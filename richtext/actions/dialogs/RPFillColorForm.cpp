@@ -4,7 +4,7 @@
 #include "platform/gui/MessageService.h"
 #include "platform/gui/StdControls.h"
 #include "richtext/actions/controls/RPColorGrid.h"
-#include "richtext/actions/dialogs/RPDialogLayout.h"
+#include "richtext/actions/dialogs/RPPlaceControl.h"
 #include "richtext/actions/lang/RPALanguages.h"
 
 namespace richtext {
@@ -28,27 +28,27 @@ TfrmRPFillColor::TfrmRPFillColor() : ColorDialog1(std::make_unique<TColorDialog>
     Position = poScreenCenter;
     HelpContext = 90100;
     SetClientSize(323, 239);
-    gb = RPAPlace<TGroupBox>(*this, 8, 8, 307, 190);
-    rpcg = RPAPlace<TRPColorGrid>(*gb, 20, 22, 144, 114);
+    gb = RPPlaceControl<TGroupBox>(*this, 8, 8, 307, 190);
+    rpcg = RPPlaceControl<TRPColorGrid>(*gb, 20, 22, 144, 114);
     rpcg->FirstCaption = "Transparent";
     rpcg->SetIndeterminate(true);
     rpcg->OnColorChange = [this](TRPColorGrid&) { rpcgColorChange(); };
-    lblColor = RPAPlace<TLabel>(*gb, 174, 22, 120, 40);
-    btnColor = RPAPlace<TButton>(*gb, 174, 72, 120, 25);
+    lblColor = RPPlaceControl<TLabel>(*gb, 174, 22, 120, 40);
+    btnColor = RPPlaceControl<TButton>(*gb, 174, 72, 120, 25);
     btnColor->SetCaption("&More Colors...");
     btnColor->OnClick = [this](TButton&) { btnColorClick(); };
-    btnPadding = RPAPlace<TButton>(*gb, 174, 104, 120, 25);
+    btnPadding = RPPlaceControl<TButton>(*gb, 174, 104, 120, 25);
     btnPadding->SetCaption("&Padding...");
-    lbl = RPAPlace<TLabel>(*gb, 20, 146, 140, 16);
+    lbl = RPPlaceControl<TLabel>(*gb, 20, 146, 140, 16);
     lbl->SetCaption("&Apply to:");
-    cmb = RPAPlace<TComboBox>(*gb, 20, 162, 144, 21);
+    cmb = RPPlaceControl<TComboBox>(*gb, 20, 162, 144, 21);
     cmb->SetStyle(csDropDownList);
     cmb->OnClick = [this](TComboBox&) { cmbClick(); };
-    btnOk = RPAPlace<TButton>(*this, 159, 206, 75, 25);
+    btnOk = RPPlaceControl<TButton>(*this, 159, 206, 75, 25);
     btnOk->SetCaption("OK");
     btnOk->SetDefault(true);
     btnOk->OnClick = [this](TButton&) { btnOkClick(); };
-    btnCancel = RPAPlace<TButton>(*this, 240, 206, 75, 25);
+    btnCancel = RPPlaceControl<TButton>(*this, 240, 206, 75, 25);
     btnCancel->SetCaption("Cancel");
     btnCancel->Cancel = true;
     btnCancel->ModalResult = mrCancel;

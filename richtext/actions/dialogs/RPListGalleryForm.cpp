@@ -5,10 +5,10 @@
 #include "platform/rtl/SysUtils.h"
 #include "richtext/actions/controls/RPOfficeRadioGroup.h"
 #include "richtext/actions/controls/RPSpinEdit.h"
-#include "richtext/actions/dialogs/RPDialogLayout.h"
 #include "richtext/actions/dialogs/RPListPreview.h"
 #include "richtext/actions/dialogs/RPListTemplates.h"
 #include "richtext/actions/dialogs/RPParaListForm.h"
+#include "richtext/actions/dialogs/RPPlaceControl.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/editor/RichPaneEdit.h"
 
@@ -93,7 +93,7 @@ TfrmRPListGallery::TfrmRPListGallery() : helper() {
         page.fill(-1);
     startFrom_.fill(-1);
 
-    pc = RPAPlace<TPageControl>(*this, 8, 8, 467, 360);
+    pc = RPPlaceControl<TPageControl>(*this, 8, 8, 467, 360);
     ts1 = &pc->AddPage("Bulleted");
     ts2 = &pc->AddPage("Numbered");
     TImageList* images[2] = {&il, &il2};
@@ -101,7 +101,7 @@ TfrmRPListGallery::TfrmRPListGallery() : helper() {
     for (int32_t page = 0; page < 2; ++page) {
         images[page]->SetSize(kPictureWidth, kPictureHeight);
         TRPOfficeRadioGroup& group =
-            *RPAPlace<TRPOfficeRadioGroup>(*sheets[page], 4, 4, 451, page == 0 ? 290 : 262);
+            *RPPlaceControl<TRPOfficeRadioGroup>(*sheets[page], 4, 4, 451, page == 0 ? 290 : 262);
         group.SetColumns(4);
         group.TextAreaHeight = 10;
         group.Images = images[page];
@@ -111,27 +111,27 @@ TfrmRPListGallery::TfrmRPListGallery() : helper() {
             group.Items()[i].SetImageIndex(i);
         group.OnClick = [this, page](TCustomControl&) { GroupClick(page); };
         group.OnDblClickItem = [this](TRPOfficeRadioGroup&) { SetModalResult(mrOk); };
-        TButton& edit = *RPAPlace<TButton>(*sheets[page], 360, 300, 95, 25);
+        TButton& edit = *RPPlaceControl<TButton>(*sheets[page], 360, 300, 95, 25);
         edit.SetEnabled(false);
         edit.OnClick = [this, page](TButton&) { Customize(page); };
         (page == 0 ? rg1 : rg2) = &group;
         (page == 0 ? btnEdit1 : btnEdit2) = &edit;
     }
-    cmbNumbering = RPAPlace<TComboBox>(*ts2, 4, 272, 250, 21);
+    cmbNumbering = RPPlaceControl<TComboBox>(*ts2, 4, 272, 250, 21);
     cmbNumbering->SetStyle(csDropDownList);
     cmbNumbering->OnClick = [this](TComboBox&) { cmbNumberingClick(); };
-    seStartFrom = RPAPlace<TRPSpinEdit>(*ts2, 262, 272, 70, 21);
+    seStartFrom = RPPlaceControl<TRPSpinEdit>(*ts2, 262, 272, 70, 21);
     seStartFrom->MinValue = 0;
     seStartFrom->MaxValue = 1000;
     seStartFrom->SetValue(1);
     seStartFrom->SetEnabled(false);
-    btnReset = RPAPlace<TButton>(*this, 8, 383, 95, 25);
+    btnReset = RPPlaceControl<TButton>(*this, 8, 383, 95, 25);
     btnReset->SetEnabled(false);
     btnReset->OnClick = [this](TButton&) { btnResetClick(); };
-    btnOk = RPAPlace<TButton>(*this, 319, 383, 75, 25);
+    btnOk = RPPlaceControl<TButton>(*this, 319, 383, 75, 25);
     btnOk->SetDefault(true);
     btnOk->ModalResult = mrOk;
-    btnCancel = RPAPlace<TButton>(*this, 400, 383, 75, 25);
+    btnCancel = RPPlaceControl<TButton>(*this, 400, 383, 75, 25);
     btnCancel->Cancel = true;
     btnCancel->ModalResult = mrCancel;
 

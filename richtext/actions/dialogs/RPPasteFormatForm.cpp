@@ -1,7 +1,7 @@
 #include "richtext/actions/dialogs/RPPasteFormatForm.h"
 
 #include "platform/gui/DataTransfer.h"
-#include "richtext/actions/dialogs/RPDialogLayout.h"
+#include "richtext/actions/dialogs/RPPlaceControl.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/view/RPDropTarget.h"
 
@@ -25,17 +25,17 @@ TfrmRPList::TfrmRPList() {
     SetCaption("Paste Special");
     Position = poScreenCenter;
     SetClientSize(265, 221);
-    Label1 = RPAPlace<TLabel>(*this, 8, 8, 249, 16);
+    Label1 = RPPlaceControl<TLabel>(*this, 8, 8, 249, 16);
     Label1->SetCaption("&Paste as:");
-    lst = RPAPlace<TListBox>(*this, 8, 26, 249, 154);
+    lst = RPPlaceControl<TListBox>(*this, 8, 26, 249, 154);
     lst->OnDblClick = [this](TListBox&) {
         if (lst->GetItemIndex() >= 0) SetModalResult(mrOk);
     };
-    btnOk = RPAPlace<TButton>(*this, 101, 188, 75, 25);
+    btnOk = RPPlaceControl<TButton>(*this, 101, 188, 75, 25);
     btnOk->SetCaption("OK");
     btnOk->SetDefault(true);
     btnOk->ModalResult = mrOk;
-    btnCancel = RPAPlace<TButton>(*this, 182, 188, 75, 25);
+    btnCancel = RPPlaceControl<TButton>(*this, 182, 188, 75, 25);
     btnCancel->SetCaption("Cancel");
     btnCancel->Cancel = true;
     btnCancel->ModalResult = mrCancel;
