@@ -28,14 +28,7 @@ TfrmRPHyp::TfrmRPHyp() {
     btnHypProp = RPAPlaceControl<TButton>(*this, 8, 142, 110, 25);
     btnHypProp->SetCaption("&Customize...");
     btnHypProp->OnClick = [this](TButton&) { btnHypPropClick(); };
-    btnOk = RPAPlaceControl<TButton>(*this, 192, 142, 75, 25);
-    btnOk->SetCaption("OK");
-    btnOk->SetDefault(true);
-    btnOk->ModalResult = mrOk;
-    btnCancel = RPAPlaceControl<TButton>(*this, 273, 142, 75, 25);
-    btnCancel->SetCaption("Cancel");
-    btnCancel->Cancel = true;
-    btnCancel->ModalResult = mrCancel;
+    RPAPlaceOkCancel(*this, 192, 142, btnOk, btnCancel);
     FormCreate();
 }
 

@@ -10,7 +10,11 @@ namespace richtext {
 using namespace gui;
 
 namespace {
-TRPColorCombo* PlaceCombo(TWinControl& Parent, int32_t Top, TColor AutoColor) {
+// A caption and its colour combo in one line of a group.
+TRPColorCombo* PlaceColorLine(TWinControl& Parent, int32_t Top, TLabel*& Label, const char* Caption,
+                              TColor AutoColor) {
+    Label = RPAPlaceControl<TLabel>(Parent, 12, Top + 4, 130, 16);
+    Label->SetCaption(Caption);
     TRPColorCombo* combo = RPAPlaceControl<TRPColorCombo>(Parent, 150, Top, 180, 22);
     combo->AutoColor = AutoColor;
     combo->SetIndeterminate(true);
@@ -24,30 +28,15 @@ TfrmRPHypProp::TfrmRPHypProp() {
     HelpContext = 90450;
     SetClientSize(362, 306);
     gbNormal = RPAPlaceControl<TGroupBox>(*this, 8, 8, 346, 92);
-    lblText = RPAPlaceControl<TLabel>(*gbNormal, 12, 28, 130, 16);
-    lblText->SetCaption("&Text:");
-    cmbText = PlaceCombo(*gbNormal, 24, clWindowText);
-    lblTextBack = RPAPlaceControl<TLabel>(*gbNormal, 12, 60, 130, 16);
-    lblTextBack->SetCaption("&Background");
-    cmbTextBack = PlaceCombo(*gbNormal, 56, clNone);
+    cmbText = PlaceColorLine(*gbNormal, 24, lblText, "&Text:", clWindowText);
+    cmbTextBack = PlaceColorLine(*gbNormal, 56, lblTextBack, "&Background", clNone);
     gbHover = RPAPlaceControl<TGroupBox>(*this, 8, 108, 346, 152);
-    lblHoverText = RPAPlaceControl<TLabel>(*gbHover, 12, 28, 130, 16);
-    lblHoverText->SetCaption("T&ext:");
-    cmbHoverText = PlaceCombo(*gbHover, 24, clWindowText);
-    lblHoverTextBack = RPAPlaceControl<TLabel>(*gbHover, 12, 60, 130, 16);
-    lblHoverTextBack->SetCaption("B&ackground");
-    cmbHoverTextBack = PlaceCombo(*gbHover, 56, clNone);
+    cmbHoverText = PlaceColorLine(*gbHover, 24, lblHoverText, "T&ext:", clWindowText);
+    cmbHoverTextBack = PlaceColorLine(*gbHover, 56, lblHoverTextBack, "B&ackground", clNone);
     cbAsNormal = RPAPlaceControl<TCheckBox>(*gbHover, 12, 96, 318, 20);
     cbAsNormal->SetCaption("As &normal");
     cbAsNormal->OnClick = [this](TButtonControl&) { cbAsNormalClick(); };
-    btnOk = RPAPlaceControl<TButton>(*this, 198, 273, 75, 25);
-    btnOk->SetCaption("OK");
-    btnOk->SetDefault(true);
-    btnOk->ModalResult = mrOk;
-    btnCancel = RPAPlaceControl<TButton>(*this, 279, 273, 75, 25);
-    btnCancel->SetCaption("Cancel");
-    btnCancel->Cancel = true;
-    btnCancel->ModalResult = mrCancel;
+    RPAPlaceOkCancel(*this, 198, 273, btnOk, btnCancel);
     FormCreate();
 }
 

@@ -82,14 +82,7 @@ TfrmRPInsertSymbol::TfrmRPInsertSymbol() {
     dg->OnTopLeftChanged = [this](TRPCustomGrid&) { dgSelectCell(); };
     dg->OnEnter = [this](TCustomControl&) { dgEnter(); };
     Label1 = RPAPlaceControl<TLabel>(*this, 8, 308, 300, 16);
-    btnOk = RPAPlaceControl<TButton>(*this, 454, 303, 75, 25);
-    btnOk->SetCaption("Insert");
-    btnOk->SetDefault(true);
-    btnOk->ModalResult = mrOk;
-    btnCancel = RPAPlaceControl<TButton>(*this, 539, 303, 75, 25);
-    btnCancel->SetCaption("Cancel");
-    btnCancel->Cancel = true;
-    btnCancel->ModalResult = mrCancel;
+    RPAPlaceOkCancel(*this, 458, 303, btnOk, btnCancel, "Insert");
     ActiveControl = dg;
     OnResize = [this](TForm&) { FormResize(); };
     FormCreate();

@@ -74,40 +74,41 @@ std::string TrvActionCustomIO::TitleOr(int Id) const {
     return DialogTitle.empty() ? RPACaptionToTitle(RPAGetMessage(Id)) : DialogTitle;
 }
 
+void TrvActionCustomIO::PrepareDialog(gui::TOpenDialog& Dialog, int Id,
+                                      const std::string& FileName) const {
+    Dialog.DefaultExt = RPASettings().DefaultExt;
+    Dialog.Options = Dialog.Kind() == gui::fdkSave ? SaveDialogOptions : OpenDialogOptions;
+    Dialog.Title = TitleOr(Id);
+    Dialog.FilterIndex = filterIndex_;
+    Dialog.FileName = FileName;
+    if (FileName.empty()) Dialog.InitialDir = InitialDir;
+}
+
 // ---- Save As ----
 
 TrvActionSaveAs::TrvActionSaveAs() {
     MessageId = 24;
 }
 
-TrvActionSaveAs::~TrvActionSaveAs() {
-    SetActionSave(nullptr);
-}
+TrvActionSaveAs::~TrvActionSaveAs() = default;
 
 TrvActionSave* TrvActionSaveAs::GetActionSave() const {
-    if (actionSave_) return actionSave_;
-    gui::TActionList* list = GetActionList();
-    return list ? RPAFindOwnedComponent<TrvActionSave>(*list) : nullptr;
+    return saveLink_.Get();
 }
 
 void TrvActionSaveAs::SetActionSave(TrvActionSave* Value) {
-    if (actionSave_ == Value) return;
-    if (actionSave_) actionSave_->RemoveFreeNotification(this);
-    actionSave_ = Value;
-    if (Value) Value->FreeNotification(this);
+    saveLink_.Set(Value);
 }
 
 void TrvActionSaveAs::Notification(rtl::TComponent& AComponent, rtl::TOperation Operation) {
     TrvActionCustomFileIO::Notification(AComponent, Operation);
-    if (Operation == rtl::opRemove && &AComponent == static_cast<rtl::TComponent*>(actionSave_))
-        actionSave_ = nullptr;
+    if (Operation == rtl::opRemove) saveLink_.Removed(AComponent);
 }
 
 void TrvActionSaveAs::ExecuteTarget(gui::TWinControl* Target) {
     TCustomRichPaneEdit* editor = GetControl(Target);
     if (!editor) return;
-    TrvActionSave* save = GetActionSave();
-    if (!save) throw rtl::Exception("TrvActionSave object is not assigned!");
+    TrvActionSave* save = &saveLink_.Require("TrvActionSave object is not assigned!");
     std::vector<int32_t> formats;
     gui::TSaveDialog dialog;
     RPAMakeSaveFilter(Filter, formats, RPASettings().RPFFilter, CustomFilter, nullptr,
@@ -160,12 +161,7 @@ void TrvActionExport::ExecuteTarget(gui::TWinControl* Target) {
     gui::TSaveDialog dialog;
     RPAMakeSaveFilter(Filter, formats, RPASettings().RPFFilter, CustomFilter, converter.get(),
                       dialog.Filter);
-    dialog.DefaultExt = RPASettings().DefaultExt;
-    dialog.Options = SaveDialogOptions;
-    dialog.Title = TitleOr(26);
-    dialog.FilterIndex = filterIndex_;
-    dialog.FileName = WithoutExtension(fileName_);
-    if (fileName_.empty()) dialog.InitialDir = InitialDir;
+    PrepareDialog(dialog, 26, WithoutExtension(fileName_));
     if (!dialog.Execute()) return;
     filterIndex_ = dialog.FilterIndex;
     int32_t subIndex = 0;
@@ -251,12 +247,7 @@ void TrvActionInsertFile::ExecuteTarget(gui::TWinControl* Target) {
     gui::TOpenDialog dialog;
     RPAMakeOpenFilter(Filter, formats, RPASettings().RPFFilter, CustomFilter, converter.get(),
                       dialog.Filter);
-    dialog.DefaultExt = RPASettings().DefaultExt;
-    dialog.Options = OpenDialogOptions;
-    dialog.Title = TitleOr(56);
-    dialog.FilterIndex = filterIndex_;
-    dialog.FileName = fileName_;
-    if (fileName_.empty()) dialog.InitialDir = InitialDir;
+    PrepareDialog(dialog, 56, fileName_);
     if (!dialog.Execute()) return;
     filterIndex_ = dialog.FilterIndex;
     int32_t subIndex = 0;

@@ -7,10 +7,15 @@
 // File reads a file in at the caret.
 #pragma once
 
+#include "richtext/actions/file/RPAActionLink.h"
 #include "richtext/actions/framework/RPAAction.h"
 #include "richtext/model/RPTypes.h"
 
 #include <string>
+
+namespace gui {
+class TOpenDialog;
+}
 
 namespace richtext {
 
@@ -28,6 +33,9 @@ public:
 protected:
     // DialogTitle, else the title made of the caption of MessageId.
     std::string TitleOr(int MessageId) const;
+    // The panel's default extension, Options, the title, the filter index
+    // last chosen and FileName (InitialDir as the folder without one).
+    void PrepareDialog(gui::TOpenDialog& Dialog, int MessageId, const std::string& FileName) const;
     int32_t filterIndex_ = 1;
     std::string fileName_;
 };
@@ -54,7 +62,7 @@ public:
     void Notification(rtl::TComponent& AComponent, rtl::TOperation Operation) override;
 
 private:
-    TrvActionSave* actionSave_ = nullptr;
+    TRPAActionLink<TrvActionSave> saveLink_{*this};
 };
 
 class TrvActionExport : public TrvActionCustomFileIO {

@@ -23,33 +23,23 @@ TrvActionNew::TrvActionNew() {
     MessageId = 18;
 }
 
-TrvActionNew::~TrvActionNew() {
-    SetActionSave(nullptr);
-}
+TrvActionNew::~TrvActionNew() = default;
 
 TrvActionSave* TrvActionNew::GetActionSave() const {
-    if (actionSave_) return actionSave_;
-    gui::TActionList* list = GetActionList();
-    return list ? RPAFindOwnedComponent<TrvActionSave>(*list) : nullptr;
+    return saveLink_.Get();
 }
 
 void TrvActionNew::SetActionSave(TrvActionSave* Value) {
-    if (actionSave_ == Value) return;
-    if (actionSave_) actionSave_->RemoveFreeNotification(this);
-    actionSave_ = Value;
-    if (Value) Value->FreeNotification(this);
+    saveLink_.Set(Value);
 }
 
 void TrvActionNew::Notification(rtl::TComponent& AComponent, rtl::TOperation Operation) {
     TrvAction::Notification(AComponent, Operation);
-    if (Operation == rtl::opRemove && &AComponent == static_cast<rtl::TComponent*>(actionSave_))
-        actionSave_ = nullptr;
+    if (Operation == rtl::opRemove) saveLink_.Removed(AComponent);
 }
 
 TrvActionSave& TrvActionNew::RequireActionSave() const {
-    TrvActionSave* save = GetActionSave();
-    if (!save) throw rtl::Exception("TrvActionSave object is not assigned!");
-    return *save;
+    return saveLink_.Require("TrvActionSave object is not assigned!");
 }
 
 void TrvActionNew::EnsureDocument(TrvActionSave& Save, TCustomRichPaneEdit& Editor) {
@@ -57,6 +47,12 @@ void TrvActionNew::EnsureDocument(TrvActionSave& Save, TCustomRichPaneEdit& Edit
     const TRPASettings& settings = RPASettings();
     Save.SetDocumentInfo(Editor, settings.DefaultFileName, settings.DefaultFileFormat,
                          settings.DefaultCustomFilterIndex, false, false, false, false);
+}
+
+TrvActionSave* TrvActionNew::AgreeToReplace(TCustomRichPaneEdit& Editor) {
+    TrvActionSave& save = RequireActionSave();
+    EnsureDocument(save, Editor);
+    return save.CheckCanClose(Editor) ? &save : nullptr;
 }
 
 void TrvActionNew::ResetEditor(TCustomRichPaneEdit& Editor) {
@@ -94,16 +90,14 @@ void TrvActionNew::AnnounceCurrentStyles(TCustomRichPaneEdit& Editor) {
 
 void TrvActionNew::ExecuteTarget(gui::TWinControl* Target) {
     TCustomRichPaneEdit* editor = GetControl(Target);
-    if (!editor) return;
-    TrvActionSave& save = RequireActionSave();
-    EnsureDocument(save, *editor);
-    if (!save.CheckCanClose(*editor)) return;
+    TrvActionSave* save = editor ? AgreeToReplace(*editor) : nullptr;
+    if (!save) return;
     editor->ClearDocument();
     ResetEditor(*editor);
     FinishDocument(*editor);
     const TRPASettings& settings = RPASettings();
-    save.SetDocumentInfo(*editor, settings.DefaultFileName, settings.DefaultFileFormat,
-                         settings.DefaultCustomFilterIndex, false, false, false, false);
+    save->SetDocumentInfo(*editor, settings.DefaultFileName, settings.DefaultFileFormat,
+                          settings.DefaultCustomFilterIndex, false, false, false, false);
     AnnounceCurrentStyles(*editor);
 }
 
@@ -113,10 +107,7 @@ TrvActionOpen::TrvActionOpen() {
 
 void TrvActionOpen::ExecuteTarget(gui::TWinControl* Target) {
     TCustomRichPaneEdit* editor = GetControl(Target);
-    if (!editor) return;
-    TrvActionSave& save = RequireActionSave();
-    EnsureDocument(save, *editor);
-    if (!save.CheckCanClose(*editor)) return;
+    if (!editor || !AgreeToReplace(*editor)) return;
     std::vector<int32_t> formats;
     gui::TOpenDialog dialog;
     RPAMakeOpenFilter(Filter, formats, RPASettings().RPFFilter, CustomFilter, nullptr,

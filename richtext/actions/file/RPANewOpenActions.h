@@ -5,6 +5,7 @@
 // later Save writes the partial document over the unreadable file.
 #pragma once
 
+#include "richtext/actions/file/RPAActionLink.h"
 #include "richtext/actions/framework/RPAAction.h"
 
 #include <functional>
@@ -38,6 +39,9 @@ protected:
     TrvActionSave& RequireActionSave() const;
     // The editor's record, made with the panel's defaults when missing.
     void EnsureDocument(TrvActionSave& Save, TCustomRichPaneEdit& Editor);
+    // The Save action once it agreed that the editor's document may go;
+    // nil when the user kept it.
+    TrvActionSave* AgreeToReplace(TCustomRichPaneEdit& Editor);
     // Colour, margins, background and current styles from the panel's
     // defaults, document properties cleared; then OnNew.
     void ResetEditor(TCustomRichPaneEdit& Editor);
@@ -47,7 +51,7 @@ protected:
     static void AnnounceCurrentStyles(TCustomRichPaneEdit& Editor);
 
 private:
-    TrvActionSave* actionSave_ = nullptr;
+    TRPAActionLink<TrvActionSave> saveLink_{*this};
 };
 
 class TrvActionOpen : public TrvActionNew {

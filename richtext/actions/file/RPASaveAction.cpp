@@ -59,33 +59,24 @@ TrvActionSave::TrvActionSave() {
     MessageId = 22;
 }
 
-TrvActionSave::~TrvActionSave() {
-    SetActionSaveAs(nullptr);
-}
+TrvActionSave::~TrvActionSave() = default;
 
 TrvActionSaveAs* TrvActionSave::GetActionSaveAs() const {
-    if (actionSaveAs_) return actionSaveAs_;
-    gui::TActionList* list = GetActionList();
-    return list ? RPAFindOwnedComponent<TrvActionSaveAs>(*list) : nullptr;
+    return saveAsLink_.Get();
 }
 
 void TrvActionSave::SetActionSaveAs(TrvActionSaveAs* Value) {
-    if (actionSaveAs_ == Value) return;
-    if (actionSaveAs_) actionSaveAs_->RemoveFreeNotification(this);
-    actionSaveAs_ = Value;
-    if (Value) Value->FreeNotification(this);
+    saveAsLink_.Set(Value);
 }
 
 TrvActionSaveAs& TrvActionSave::RequireSaveAs() const {
-    TrvActionSaveAs* saveAs = GetActionSaveAs();
-    if (!saveAs) throw rtl::Exception("TrvActionSaveAs object is not assigned!");
-    return *saveAs;
+    return saveAsLink_.Require("TrvActionSaveAs object is not assigned!");
 }
 
 void TrvActionSave::Notification(rtl::TComponent& AComponent, rtl::TOperation Operation) {
     TrvAction::Notification(AComponent, Operation);
     if (Operation != rtl::opRemove) return;
-    if (&AComponent == static_cast<rtl::TComponent*>(actionSaveAs_)) actionSaveAs_ = nullptr;
+    saveAsLink_.Removed(AComponent);
     if (auto* editor = dynamic_cast<TCustomRichPaneEdit*>(&AComponent)) RemoveEditor(*editor);
 }
 

@@ -5,6 +5,7 @@
 // window's close query uses through AskSaveBeforeClose.
 #pragma once
 
+#include "richtext/actions/file/RPAActionLink.h"
 #include "richtext/actions/framework/RPAAction.h"
 
 #include <functional>
@@ -72,7 +73,7 @@ public:
 
 private:
     TrvActionSaveAs& RequireSaveAs() const;
-    TrvActionSaveAs* actionSaveAs_ = nullptr;
+    TRPAActionLink<TrvActionSaveAs> saveAsLink_{*this};
     std::vector<std::unique_ptr<TrvaDocumentInfo>> documents_;
 };
 

@@ -5,6 +5,7 @@
 #include "richtext/actions/dialogs/RPInsertSymbolForm.h"
 #include "richtext/actions/framework/RPAControlPanel.h"
 #include "richtext/actions/framework/RPARoutines.h"
+#include "richtext/actions/framework/RPAStyleConversion.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/editor/RichPaneEdit.h"
 #include "richtext/interchange/RPPictureFile.h"
@@ -43,14 +44,9 @@ void TrvActionInsertPicture::ExecuteTarget(gui::TWinControl* Target) {
     TCustomRichPaneEdit* editor = GetControl(Target);
     if (!editor) return;
     gui::TOpenPictureDialog dialog;
+    PrepareDialog(dialog, 58, fileName_);
     dialog.Filter = Filter;
-    dialog.Title = TitleOr(58);
     dialog.DefaultExt = DefaultExt;
-    dialog.Options = {gui::ofHideReadOnly, gui::ofPathMustExist, gui::ofFileMustExist,
-                      gui::ofEnableSizing};
-    dialog.FilterIndex = filterIndex_;
-    dialog.FileName = fileName_;
-    if (fileName_.empty()) dialog.InitialDir = InitialDir;
     if (!dialog.Execute()) return;
     filterIndex_ = dialog.FilterIndex;
     InsertPictureFile(*editor, dialog.FileName);
@@ -127,24 +123,17 @@ void TrvActionInsertSymbol::InsertSymbol(TCustomRichPaneEdit& Editor, uint16_t C
     TCustomRichPaneEdit& inner = Editor.GetInnermostEditor();
     const int32_t base = inner.GetEffectiveCurTextStyle();
     TFontInfos& styles = inner.GetStyle()->GetTextStyles();
-    TFontInfo symbol;
-    symbol.Assign(*styles.GetItem(base));
-    symbol.FontName = FontName;
-    symbol.Charset = Charset;
-    symbol.Unicode = Charset == gui::DEFAULT_CHARSET || AlwaysInsertUnicode;
-    symbol.Protection.Include(rpprDoNotAutoSwitch);
-    symbol.Standard = false;
-    int32_t styleNo = RPAEvents().DoStyleNeeded(*this, *inner.GetStyle(), symbol);
-    if (styleNo < 0) styleNo = styles.FindEqualStyle(base, symbol, RPAllFontInfoProperties);
-    if (styleNo < 0) {
-        TFontInfo& added = *styles.Add();
-        added.Assign(symbol);
-        added.Standard = false;
-        styleNo = styles.Count() - 1;
-        RPAEvents().DoAddStyle(*this, added);
-    }
+    const bool unicode = Charset == gui::DEFAULT_CHARSET || AlwaysInsertUnicode;
+    const int32_t styleNo = RPAConvertedStyleNo<TFontInfo>(
+        *this, *inner.GetStyle(), styles, base, RPAllFontInfoProperties, [&](TFontInfo& Symbol) {
+            Symbol.FontName = FontName;
+            Symbol.Charset = Charset;
+            Symbol.Unicode = unicode;
+            Symbol.Protection.Include(rpprDoNotAutoSwitch);
+            Symbol.Standard = false;
+        });
     inner.SetCurTextStyle(styleNo);
-    if (symbol.Unicode)
+    if (unicode)
         inner.InsertUnicodeText(std::u16string(1, static_cast<char16_t>(Code)), false);
     else
         inner.InsertText(std::string(1, static_cast<char>(Code & 0xFF)), false);

@@ -1,6 +1,7 @@
 // The hyperlink, link-colour and symbol dialogs driven through QTest, the
 // symbol dialog's block table, and the insert actions that open them or
 // insert at the caret (pictures, lines, symbols).
+#include "../file/ScriptedBoxes.h"
 #include "../formatting/ActionTestSupport.h"
 
 #include "platform/gui/FileDialog.h"
@@ -27,15 +28,6 @@ using namespace richtext;
 using namespace richtext::testing;
 
 namespace {
-
-struct RecordedBoxes : gui::TMessageService {
-    std::vector<std::string> Texts;
-    gui::TModalResult MessageDlg(const std::string& Text, const std::string&, gui::TMsgDlgType,
-                                 uint32_t) override {
-        Texts.push_back(Text);
-        return gui::mrOk;
-    }
-};
 
 class InsertDialogsTest : public ActionTest {
 protected:
@@ -64,7 +56,7 @@ protected:
                 }
         return top < 0 ? 0 : bottom - top + 1;
     }
-    RecordedBoxes boxes;
+    ScriptedBoxes boxes;
 };
 
 TEST_F(InsertDialogsTest, HyperlinkDialogAllowsOkOnlyForATextAndATarget) {

@@ -5,6 +5,7 @@
 // about formats that lose formatting, a file that cannot be read, Save As
 // of a web page, and the picture folder of an HTML export.
 #include "../formatting/ActionTestSupport.h"
+#include "ScriptedBoxes.h"
 
 #include "platform/gui/Action.h"
 #include "platform/gui/FileDialog.h"
@@ -29,21 +30,6 @@ using namespace richtext::testing;
 namespace {
 
 namespace fs = std::filesystem;
-
-// Answers message boxes from a script (Yes when it runs out) and keeps
-// what they said.
-struct ScriptedBoxes : gui::TMessageService {
-    std::deque<gui::TModalResult> Answers;
-    std::vector<std::string> Texts;
-    gui::TModalResult MessageDlg(const std::string& Text, const std::string&, gui::TMsgDlgType,
-                                 uint32_t) override {
-        Texts.push_back(Text);
-        if (Answers.empty()) return gui::mrYes;
-        const gui::TModalResult answer = Answers.front();
-        Answers.pop_front();
-        return answer;
-    }
-};
 
 std::string ReadFile(const fs::path& Path) {
     std::ifstream in(Path, std::ios::binary);
@@ -87,20 +73,22 @@ protected:
     }
     static std::string Ansi(const char* Utf8) { return rtl::Utf8ToAnsi(Utf8); }
     std::string Path(const std::string& Name) const { return folder + "/" + Name; }
-    // The dialog's filter index of a save format in Filter.
-    static int32_t SaveIndex(TrvFileSaveFilterSet Filter, TrvFileSaveFilter Format) {
+    // The dialog's filter index (from 1) of Format among those Make lists.
+    template <class Set, class Format>
+    static int32_t FilterIndex(void (*Make)(Set, std::vector<int32_t>&, const std::string&,
+                                            const std::string&, TRPOfficeConverter*, std::string&),
+                               Set Filter, Format Chosen) {
         std::vector<int32_t> list;
         std::string text;
-        RPAMakeSaveFilter(Filter, list, RPASettings().RPFFilter, "", nullptr, text);
-        const auto found = std::find(list.begin(), list.end(), Format);
+        Make(Filter, list, RPASettings().RPFFilter, "", nullptr, text);
+        const auto found = std::find(list.begin(), list.end(), Chosen);
         return found == list.end() ? -1 : static_cast<int32_t>(found - list.begin()) + 1;
     }
+    static int32_t SaveIndex(TrvFileSaveFilterSet Filter, TrvFileSaveFilter Format) {
+        return FilterIndex(&RPAMakeSaveFilter, Filter, Format);
+    }
     static int32_t OpenIndex(TrvFileOpenFilterSet Filter, TrvFileOpenFilter Format) {
-        std::vector<int32_t> list;
-        std::string text;
-        RPAMakeOpenFilter(Filter, list, RPASettings().RPFFilter, "", nullptr, text);
-        const auto found = std::find(list.begin(), list.end(), Format);
-        return found == list.end() ? -1 : static_cast<int32_t>(found - list.begin()) + 1;
+        return FilterIndex(&RPAMakeOpenFilter, Filter, Format);
     }
     // The paragraphs' texts, one line each.
     std::string Text() {

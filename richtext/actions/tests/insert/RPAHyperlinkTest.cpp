@@ -3,6 +3,7 @@
 // are no address), plain text after a link, setting and removing links on
 // a selection as one undo step, and opening clicked links (only web and
 // mail addresses leave the program; "#name" finds checkpoints).
+#include "../file/ScriptedBoxes.h"
 #include "../formatting/ActionTestSupport.h"
 
 #include "platform/gui/MessageService.h"
@@ -14,15 +15,6 @@ using namespace richtext;
 using namespace richtext::testing;
 
 namespace {
-
-struct RecordedBoxes : gui::TMessageService {
-    std::vector<std::string> Texts;
-    gui::TModalResult MessageDlg(const std::string& Text, const std::string&, gui::TMsgDlgType,
-                                 uint32_t) override {
-        Texts.push_back(Text);
-        return gui::mrOk;
-    }
-};
 
 class HyperlinkTest : public ActionTest {
 protected:
@@ -66,7 +58,7 @@ protected:
         return out;
     }
     TrvActionInsertHyperlink link;
-    RecordedBoxes boxes;
+    ScriptedBoxes boxes;
     std::vector<std::string> opened;
 };
 
