@@ -191,6 +191,35 @@ TEST_F(FileActionsTest, SavedExportedAndOpenedInEveryFormat) {
     }
 }
 
+TEST_F(FileActionsTest, InsertFileAtTheCaret) {
+    ASSERT_TRUE(editor->SaveRPF(Path("part.rpf"), false));
+    ASSERT_TRUE(editor->SaveRTF(Path("part.rtf"), false));
+    std::ofstream(Path("part.txt")) << "one\ntwo";
+    std::ofstream(Path("bad.rpf")) << "no document";
+    TrvActionInsertFile insert;
+    insert.SetControl(editor.get());
+    struct Case {
+        const char* file;
+        TrvFileOpenFilter format;
+        const char* text; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"part.txt", ffiTextAuto, "Xone\ntwoY"},
+        {"part.rpf", ffiRPF, "Xhello world\nnext\nŽluťoučký kůňY"},
+        {"part.rtf", ffiRTF, "Xhello world\nnext\nŽluťoučký kůňY"},
+        {"bad.rpf", ffiRPF, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Start({"XY"}, 0, 2);
+        boxes.Texts.clear();
+        choices.push_back({Path(c.file), OpenIndex(insert.Filter, c.format)});
+        insert.Execute(editor.get());
+        EXPECT_EQ(Text(), c.text ? Ansi(c.text) : "XY");
+        EXPECT_EQ(boxes.Texts.size(), c.text ? 0u : 1u);
+    }
+}
+
 TEST_F(FileActionsTest, FailedOpenKeepsTheDefaultNameAndNoChanges) {
     const std::string broken = Path("broken.rpf");
     std::ofstream(broken) << "not a document at all";
