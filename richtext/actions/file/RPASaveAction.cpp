@@ -77,7 +77,11 @@ void TrvActionSave::Notification(rtl::TComponent& AComponent, rtl::TOperation Op
     TrvAction::Notification(AComponent, Operation);
     if (Operation != rtl::opRemove) return;
     saveAsLink_.Removed(AComponent);
-    if (auto* editor = dynamic_cast<TCustomRichPaneEdit*>(&AComponent)) RemoveEditor(*editor);
+    // Told from the component's own destructor, where the editor is no
+    // longer an editor to a cast: its record is found by address.
+    std::erase_if(documents_, [&](const std::unique_ptr<TrvaDocumentInfo>& Document) {
+        return static_cast<rtl::TComponent*>(Document->Editor) == &AComponent;
+    });
 }
 
 void TrvActionSave::ExecuteTarget(gui::TWinControl* Target) {

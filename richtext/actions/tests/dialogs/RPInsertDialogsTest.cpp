@@ -255,8 +255,9 @@ TEST_F(InsertDialogsTest, InsertPictureAndLine) {
 TEST_F(InsertDialogsTest, InsertCommandsAreOffAcrossCells) {
     TrvActionInsertHLine line;
     TrvActionInsertHyperlink link;
+    TrvActionInsertFile file;
     editor->Options.Include(rpoTagsArePChars);
-    for (TrvAction* action : std::initializer_list<TrvAction*>{&line, &link}) {
+    for (TrvAction* action : std::initializer_list<TrvAction*>{&line, &link, &file}) {
         action->SetControl(editor.get());
         action->Update(editor.get());
         EXPECT_TRUE(action->GetEnabled());

@@ -309,6 +309,13 @@ TEST_F(FileActionsTest, NewResetsTheEditorAfterAsking) {
     EXPECT_EQ(editor->LeftMargin, RPASettings().DefaultMargin);
     EXPECT_FALSE(editor->Modified);
     EXPECT_EQ(told, std::vector<bool>{true});
+    // A destroyed editor takes its record with it.
+    std::unique_ptr<TRichPaneEdit> other = MakeEditor();
+    EXPECT_TRUE(save->CheckCanClose(*other));
+    const TCustomRichPaneEdit* gone = other.get();
+    EXPECT_GE(save->FindDocument(gone), 0);
+    other.reset();
+    EXPECT_EQ(save->FindDocument(gone), -1);
 }
 
 TEST_F(FileActionsTest, PictureFolderOfAWebPage) {
