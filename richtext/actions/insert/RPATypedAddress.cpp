@@ -9,6 +9,9 @@
 #include "richtext/editor/RPEditRPData.h"
 #include "richtext/editor/RichPaneEdit.h"
 #include "richtext/model/RPItemTypes.h"
+#include "richtext/table/RPTableCellEditor.h"
+#include "richtext/table/RPTableInfo.h"
+#include "richtext/table/RPTableItem.h"
 
 #include <string_view>
 
@@ -36,31 +39,70 @@ void PlaceCaret(TRPEditRPData& Data, int32_t ItemNo, int32_t Offset) {
     Data.SetSelectionBounds(ItemNo, Offset, ItemNo, Offset);
 }
 
+bool IsCheckpoint(const TCustomRPData& RPData, int32_t ItemNo, const std::string& Name) {
+    const TRPCPInfo* checkpoint = RPData.GetItemCheckpoint(ItemNo);
+    if (!checkpoint) return false;
+    TRPTag tag;
+    std::string name;
+    bool raiseEvent = false;
+    RPData.GetCheckpointProps(checkpoint, tag, name, raiseEvent);
+    return name == Name;
+}
+
+// Calls Visit for each cell of the table item, row by row, until it
+// answers True; answers whether one did.
+template <class Visit> bool AnyCell(TCustomRPItemInfo& Table, Visit visit) {
+    std::unique_ptr<TRPStoreSubRPData> store;
+    for (TCustomRPData* cell = Table.GetSubRPData(store, rpdpFirst); cell;
+         cell = Table.GetSubRPData(store, rpdpNext)) {
+        const auto& place = static_cast<const TRPTableStoreSubRPData&>(*store);
+        if (visit(*cell, place.Row, place.Col)) return true;
+    }
+    return false;
+}
+
+bool HoldsCheckpoint(TCustomRPData& RPData, const std::string& Name) {
+    for (int32_t i = 0; i < RPData.GetItemCount(); ++i) {
+        if (IsCheckpoint(RPData, i, Name)) return true;
+        if (RPData.GetItemStyle(i) == rpsTable &&
+            AnyCell(*RPData.GetItem(i), [&](TCustomRPData& Cell, int32_t, int32_t) {
+                return HoldsCheckpoint(Cell, Name);
+            }))
+            return true;
+    }
+    return false;
+}
+
+void PlaceCaretAtItem(TCustomRPData& RPData, int32_t ItemNo) {
+    auto* data = dynamic_cast<TCustomRPFormattedData*>(RPData.Edit());
+    if (!data) return;
+    const int32_t offset = data->GetItemStartOffset(ItemNo);
+    if (auto* editData = dynamic_cast<TRPEditRPData*>(data))
+        PlaceCaret(*editData, ItemNo, offset);
+    else
+        data->SetSelectionBounds(ItemNo, offset, ItemNo, offset);
+    data->InvalidateControl();
+}
+
 bool GoToCheckpointIn(TCustomRPData& RPData, const std::string& Name) {
     for (int32_t i = 0; i < RPData.GetItemCount(); ++i) {
-        if (const TRPCPInfo* checkpoint = RPData.GetItemCheckpoint(i)) {
-            TRPTag tag;
-            std::string name;
-            bool raiseEvent = false;
-            RPData.GetCheckpointProps(checkpoint, tag, name, raiseEvent);
-            if (name == Name) {
-                auto* edited = dynamic_cast<TCustomRPFormattedData*>(RPData.Edit());
-                if (!edited) return false;
-                const int32_t offset = edited->GetItemStartOffset(i);
-                if (auto* editData = dynamic_cast<TRPEditRPData*>(edited))
-                    PlaceCaret(*editData, i, offset);
-                else
-                    edited->SetSelectionBounds(i, offset, i, offset);
-                edited->InvalidateControl();
-                return true;
-            }
+        if (IsCheckpoint(RPData, i, Name)) {
+            PlaceCaretAtItem(RPData, i);
+            return true;
         }
         if (RPData.GetItemStyle(i) != rpsTable) continue;
-        std::unique_ptr<TRPStoreSubRPData> store;
-        TCustomRPItemInfo& table = *RPData.GetItem(i);
-        for (TCustomRPData* cell = table.GetSubRPData(store, rpdpFirst); cell;
-             cell = table.GetSubRPData(store, rpdpNext))
-            if (GoToCheckpointIn(*cell, Name)) return true;
+        auto& table = static_cast<TRPTableItemInfo&>(*RPData.GetItem(i));
+        // The cell is opened in an editor where the document is edited,
+        // so the caret can stand in it.
+        if (AnyCell(table, [&](TCustomRPData& Cell, int32_t Row, int32_t Col) {
+                if (!HoldsCheckpoint(Cell, Name)) return false;
+                table.EditCell(Row, Col);
+                int32_t openRow = -1, openCol = -1;
+                const bool opened =
+                    table.GetOpenCellEditor(openRow, openCol) && openRow == Row && openCol == Col;
+                return GoToCheckpointIn(opened ? table.InplaceEditor->GetDocument() : Cell, Name);
+            }))
+            return true;
     }
     return false;
 }

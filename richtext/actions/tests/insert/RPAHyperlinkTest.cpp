@@ -10,6 +10,7 @@
 #include "platform/gui/UrlOpener.h"
 #include "richtext/actions/insert/RPAInsertHyperlink.h"
 #include "richtext/actions/lang/RPALanguages.h"
+#include "richtext/table/RPTableItem.h"
 
 using namespace richtext;
 using namespace richtext::testing;
@@ -209,7 +210,14 @@ TEST_F(HyperlinkTest, ClickedLinksOpenOrNavigate) {
     editor->Clear();
     Data().AddNamedCheckpoint("far", false, {});
     Data().AddText("start", 0, 0);
-    const char* targets[] = {"http://a.cz", "file:///etc/passwd", "#far", "#missing"};
+    auto table = TRPTableItemInfo::CreateWith(2, 2, &Data());
+    table->Rows->ForEachCell([](TRPTableCellData& Cell, int32_t Row, int32_t Col) {
+        Cell.Clear();
+        if (Row == 1 && Col == 1) Cell.AddNamedCheckpoint("cell", false, {});
+        Cell.AddText("c", 0, 0);
+    });
+    Data().AddItem({}, std::move(table));
+    const char* targets[] = {"http://a.cz", "file:///etc/passwd", "#far", "#missing", "#cell"};
     for (const char* target : targets) {
         Data().AddText("x", 3, 0);
         Data().GetItem(Data().GetItemCount() - 1)->Tag.Text = target;
@@ -223,12 +231,18 @@ TEST_F(HyperlinkTest, ClickedLinksOpenOrNavigate) {
     EXPECT_EQ(opened.size(), 1u);
     ASSERT_EQ(boxes.Texts.size(), 1u);
     EXPECT_EQ(boxes.Texts[0], "Cannot navigate to \"file:///etc/passwd\"");
-    Data().SetCaretAtItem(3, 1);
+    Data().SetCaretAtItem(4, 1);
     link.OpenLinkTarget(*editor, first + 2);
     EXPECT_EQ(editor->GetCaretItemNo(), 0);
     link.OpenLinkTarget(*editor, first + 3);
     ASSERT_EQ(boxes.Texts.size(), 2u);
     EXPECT_EQ(boxes.Texts[1], "Cannot navigate to \"#missing\"");
+    // In an editor, the table cell that holds the checkpoint is opened.
+    editor->SetReadOnly(false);
+    ASSERT_TRUE(RPAGoToCheckpoint(*editor, "cell"));
+    TCustomRichPaneEdit* cell = editor->GetInplaceEditor();
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->RPData().GetItemCheckpoint(cell->GetCaretItemNo())->Name, "cell");
 }
 
 } // namespace
