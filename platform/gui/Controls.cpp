@@ -170,6 +170,10 @@ void TWinControl::SetVisible(bool Value) {
     ShowIfPlaced();
 }
 
+void TWinControl::SetMouseTransparent(bool Value) {
+    widget_->setAttribute(Qt::WA_TransparentForMouseEvents, Value);
+}
+
 void TWinControl::SetEnabled(bool Value) {
     enabled_ = Value;
     widget_->setEnabled(Value);

@@ -55,6 +55,8 @@ public:
     void SetHint(const std::string& Value);
     bool CanFocus() const override;
     void SetFocus() override;
+    // The mouse goes through the control to what lies under it.
+    void SetMouseTransparent(bool Value);
     // Renders the widget with its children.
     void PaintTo(TCanvas& Canvas, int32_t X, int32_t Y) const override;
 

@@ -3,7 +3,7 @@
 #include "platform/gui/Beep.h"
 #include "platform/gui/CustomControl.h"
 #include "platform/gui/MessageService.h"
-#include "platform/gui/PictureDialogs.h"
+#include "platform/gui/FileDialog.h"
 #include "platform/gui/ThemePainting.h"
 #include "richtext/actions/controls/RPOfficeRadioGroup.h"
 #include "richtext/actions/dialogs/RPPlaceControl.h"

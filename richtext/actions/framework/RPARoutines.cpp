@@ -69,6 +69,10 @@ void RPASetParaStyleConversionHandler(TCustomRichPaneEdit& Edit,
     SetOnEveryEditor(Edit, &TCustomRichPaneEdit::OnParaStyleConversion, Handler);
 }
 
+bool RPAHasMultiCellSelection(TCustomRichPaneEdit& Edit) {
+    return Edit.GetInnermostEditor().RPData().PartiallySelectedItem != nullptr;
+}
+
 void RPAGetTrimmedSelection(TCustomRichPane& View, int32_t& StartItemNo, int32_t& EndItemNo) {
     int32_t startOffs = 0, endOffs = 0;
     View.GetSelectionBounds(StartItemNo, startOffs, EndItemNo, endOffs, true);

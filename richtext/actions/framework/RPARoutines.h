@@ -43,6 +43,10 @@ void RPAGetTrimmedSelection(TCustomRichPane& View, int32_t& StartItemNo, int32_t
 // The one item of the trimmed selection, else nil.
 TCustomRPItemInfo* RPAGetSingleSelectedItem(TCustomRichPane& View);
 
+// Whether the innermost editor of Edit holds a multi-cell table selection
+// (the commands that insert at the caret are off then).
+bool RPAHasMultiCellSelection(TCustomRichPaneEdit& Edit);
+
 // Whether a covering cell of the selected cells (the edited cell counting)
 // spans more than one column / row.
 bool RPASelectionHasColSpan(TRPTableItemInfo& Table);

@@ -14,6 +14,13 @@
 #include "richtext/actions/dialogs/RPListGalleryForm.h"
 #include "richtext/actions/dialogs/RPParaListForm.h"
 #include "richtext/actions/dialogs/RPPasteFormatForm.h"
+#include "platform/gui/StdControls.h"
+#include "platform/gui/tests/XvfbServer.h"
+#include "richtext/actions/controls/RPColorCombo.h"
+#include "richtext/actions/controls/RPGrid.h"
+#include "richtext/actions/dialogs/RPHyperlinkForm.h"
+#include "richtext/actions/dialogs/RPHyperlinkPropForm.h"
+#include "richtext/actions/dialogs/RPInsertSymbolForm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -134,6 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TableDialogScreenshotTest,
                              std::erase(name, '-');
                              return name;
                          });
+
 // Shows a dialog and saves its picture as dialog-NAME.png.
 void SaveDialogPicture(gui::TForm& Dialog, const char* Name) {
     Dialog.Widget()->show();
@@ -160,6 +168,38 @@ TEST(ListDialogScreenshotTest, ShowsTheListDialogs) {
     TfrmRPList paste;
     paste.Init("RichPane Format");
     SaveDialogPicture(paste, "paste-special");
+}
+
+// The dialogs of the insert commands, in Czech, with the symbol dialog's
+// zoomed character shown over its cell.
+TEST(InsertDialogScreenshots, ShowTheDialogs) {
+    if (!XvfbServer::Shared().Running()) GTEST_SKIP() << "Xvfb is not installed";
+    gui::EnsureWidgetApplication();
+    RPASelectLanguage("Czech");
+    TfrmRPHyp link;
+    link.txtText->SetText("qvChat");
+    link.txtTarget->SetText("http://www.example.cz");
+    TfrmRPHypProp colours;
+    colours.cmbText->SetChosenColor(gui::clBlue);
+    colours.cmbHoverText->SetChosenColor(gui::clRed);
+    TfrmRPInsertSymbol symbol;
+    symbol.SetSymbol(0x0161, "DejaVu Sans", gui::DEFAULT_CHARSET);
+    const std::pair<gui::TForm*, const char*> forms[] = {
+        {&link, "hyperlink"}, {&colours, "hyperlink-colours"}, {&symbol, "symbol"}};
+    QDir().mkpath(RP_ARTIFACTS_DIR);
+    for (const auto& [form, name] : forms) {
+        form->Widget()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+        if (form == &symbol) {
+            symbol.dg->SetFocus();
+            symbol.dgEnter();
+        }
+        QTest::qWait(50);
+        const QImage picture = form->Widget()->grab().toImage();
+        EXPECT_TRUE(picture.save(QString(RP_ARTIFACTS_DIR "/dialog-%1.png").arg(name)));
+        EXPECT_GT(picture.convertToFormat(QImage::Format_Indexed8).colorCount(), 3) << name;
+    }
+    RPASelectLanguage("English (US)");
 }
 
 } // namespace

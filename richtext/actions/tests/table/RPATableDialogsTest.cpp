@@ -9,7 +9,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/OwnerDrawComboBox.h"
-#include "platform/gui/PictureDialogs.h"
+#include "platform/gui/FileDialog.h"
 #include "richtext/actions/controls/RPColorCombo.h"
 #include "richtext/actions/controls/RPOfficeRadioGroup.h"
 #include "richtext/actions/controls/RPSpinEdit.h"
@@ -257,9 +257,9 @@ TEST_F(TableDialogs, BackgroundPictureAndPlacement) {
     std::filesystem::remove(saved);
     std::string next;
     std::vector<std::string> filters;
-    SetPictureFileDialogHandler([&](bool, const std::string& Filter, std::string& FileName) {
-        filters.push_back(Filter);
-        FileName = next;
+    SetFileDialogHandler([&](TOpenDialog& Dialog) {
+        filters.push_back(Dialog.Filter);
+        Dialog.FileName = next;
         return !next.empty();
     });
 
@@ -329,7 +329,7 @@ TEST_F(TableDialogs, BackgroundPictureAndPlacement) {
     form.SetBackground(clNone, rpbsCentered, &bitmap);
     EXPECT_EQ(form.rg->GetItemIndex(), rpabgCenter);
     EXPECT_TRUE(form.btnClear->GetEnabled());
-    SetPictureFileDialogHandler(nullptr);
+    SetFileDialogHandler(nullptr);
     SetMessageService(nullptr);
 }
 
