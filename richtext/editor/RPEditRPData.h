@@ -154,6 +154,9 @@ public:
     // Live spelling restarts with the live-spelling thread of the view,
     // which does not exist yet: nothing but dropping the item's marks.
     void RestartLiveSpelling(int32_t ItemIndex, int32_t Offset, bool DropMarks);
+    // One character (Text, raw) was typed at Position of the item: live
+    // spelling moves the item's marks instead of checking it again.
+    void AdjustSpellingOnTyping(int32_t ItemNo, int32_t Position, std::string_view Text);
     void SetCurTextStyleFromData(int32_t Style);
     void SetCurParaStyleFromData(int32_t Style);
     int32_t GetResolvedTextStyle() const;
@@ -359,6 +362,9 @@ public:
     // The caret goes to the selection's moving end (off a list marker),
     // scrolled into view when Moved; the handles follow (RPEditSelection.cpp).
     void AfterSelectionChange(bool Moved) override;
+    // The word typed into at the innermost editor's caret is checked
+    // again when the caret is about to leave it.
+    void BeforeSelectionChange() override;
 
     // ---- deleting and breaking at the caret ----
     // (RPEditDelete.cpp, RPEditBackspace.cpp, RPEditDeleteKey.cpp,

@@ -9,6 +9,7 @@
 #include "richtext/editor/RPUndoRecords.h"
 #include "richtext/editor/RichPaneEdit.h"
 #include "richtext/model/RPItem.h"
+#include "richtext/model/RPUni.h"
 
 #include <algorithm>
 
@@ -105,7 +106,23 @@ void TRPEditRPData::DoEditorChange(bool ClearRedo) {
 void TRPEditRPData::RestartLiveSpelling(int32_t ItemIndex, int32_t Offset, bool DropMarks) {
     if (DropMarks && ItemIndex >= 0 && ItemIndex < GetItemCount())
         GetItem(ItemIndex)->ClearWordPainters(Offset - 1);
-    if (TCustomRichPane* view = RPRootView(*this)) view->LiveSpellingRewind(*this, ItemIndex, Offset);
+    if (TCustomRichPane* view = RPRootView(*this))
+        view->LiveSpellingRewind(*this, ItemIndex, Offset);
+}
+
+void TRPEditRPData::AdjustSpellingOnTyping(int32_t ItemNo, int32_t Position,
+                                           std::string_view Text) {
+    TCustomRichPane* view = RPRootView(*this);
+    if (!view) return;
+    // The marks move by every UTF-16 unit of the character.
+    const bool unicode = RPIsUnicodeText(GetItemOptions(ItemNo));
+    if (!unicode)
+        return view->LiveSpellingAdjustOnInsert(*this, ItemNo, Position,
+                                                static_cast<uint8_t>(Text[0]));
+    const std::u16string units = RPRawToWideString(Text);
+    for (size_t i = 0; i < units.size(); ++i)
+        view->LiveSpellingAdjustOnInsert(*this, ItemNo, Position + static_cast<int32_t>(i),
+                                         units[i]);
 }
 
 void TRPEditRPData::SetCurTextStyleFromData(int32_t Style) {

@@ -67,6 +67,13 @@ bool TCustomRichPaneEdit::RequestEdit(bool Forced) {
         data.Beep();
         return false;
     }
+    if (TRPWordEnumThread* thread = RootSpellThread()) {
+        // A word typed into is checked before a change that is no typing
+        // moves it; typing keeps it waiting for the caret to leave.
+        TRPEditRPData& inner = GetInnermostEditor().EditData();
+        if (!(inner.State & rpstTyping)) thread->CheckModifiedWord(inner, inner.GetCaretItemNo());
+        RPRootView(RPData())->LiveSpellingPause();
+    }
     data.EnsureCaretItem();
     if (GetRootEditor().RPData().ClearSoftPageBreaks()) GetRootEditor().Invalidate();
     return true;

@@ -103,6 +103,19 @@ public:
     virtual void LiveSpellingPause();
     void LiveSpellingRewind(TCustomRPData& RPData, int32_t ItemNo, int32_t Offset);
     void LiveSpellingForgetData(const TCustomRPData& CellData);
+    // After the character Ch was typed at Pos of the item, or Count
+    // characters were deleted there: the item's marks move with the text.
+    // A word the walk had passed is asked again when the caret leaves it
+    // (LiveSpellingCheckModifiedWord), at once when a mark was touched.
+    void LiveSpellingAdjustOnInsert(TCustomRPData& RPData, int32_t ItemNo, int32_t Pos,
+                                    char16_t Ch);
+    void LiveSpellingAdjustOnDelete(TCustomRPData& RPData, int32_t ItemNo, int32_t Pos,
+                                    int32_t Count);
+    // The caret leaves the item (ItemNo of RPData): a word typed into is
+    // checked again, its item's marked words keeping their marks.
+    void LiveSpellingCheckModifiedWord(TCustomRPData& RPData, int32_t ItemNo);
+    // The spelling thread of the view that shows the whole document.
+    TRPWordEnumThread* RootSpellThread();
     // The word is no longer marked anywhere (nested documents included).
     void ClearWordMisspelling(std::u16string_view Word);
 
@@ -267,6 +280,10 @@ private:
     void FormatInternal(bool KeepPosition, bool Force, bool OnlyAppended, bool ForceItemLayout,
                         bool ItemLayoutFlag);
     void DrawMessage(gui::TCanvas& Canvas, const gui::TRect& ClipRect, const std::string& Text);
+    // What an edit of the item's text tells the thread: MarkDropped when
+    // a mark was touched (or a word ended) and the item is asked again.
+    static void AfterSpellingEdit(TRPWordEnumThread& Thread, TCustomRPData& Source, int32_t ItemNo,
+                                  bool MarkDropped);
 
     TRPStyle* style_ = nullptr;
     std::unique_ptr<TRPBackground> background_;
