@@ -400,8 +400,4 @@ bool TRichPaneRPData::AllowAnimations() const {
     return RichPane.GetAnimationMode() != rpaniDisabled;
 }
 
-void TRichPaneRPData::MakeAnimator(TRPGraphicItemInfo& Item) {
-    RPMakeBitmapAnimator(Item, *this);
-}
-
 } // namespace richtext

@@ -60,7 +60,6 @@ public:
     void GetOrigin(int32_t& X, int32_t& Y) override;
     // Pictures animate unless the view's AnimationMode is rpaniDisabled.
     bool AllowAnimations() const override;
-    void MakeAnimator(TRPGraphicItemInfo& Item) override;
     void GetContentOrigin(int32_t& X, int32_t& Y) override;
     void AdjustScrollRange(int32_t Width, int32_t Height, bool UpdateHorizontal) override;
     // Keeps the vertical range within 32000 positions.
