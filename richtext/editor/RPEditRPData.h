@@ -65,6 +65,9 @@ public:
     gui::TRect CustomCaretRect;
     gui::TPoint CustomCaretDrawnAt;
     std::unique_ptr<gui::TBitmap> CustomCaretBackground;
+    // The custom caret is kept off the window while it scrolls, until the
+    // caret is placed again.
+    bool CustomCaretHidden = false;
     int32_t CurTextStyleNo = 0;
     int32_t CurParaStyleNo = 0;
     TRPUndoList UndoList;
@@ -169,6 +172,11 @@ public:
     void StartCustomCaretTimer();
     void StopCustomCaretTimer();
     void CustomCaretTick();
+    // Before the window scrolls: the drawn custom caret's rectangle is
+    // painted again at once without it, so that no copy of it moves.
+    void EraseCustomCaret();
+    // After the scroll: the caret shows at its new place.
+    void ShowCustomCaretAgain();
 
     // ---- recorded editing primitives ----
     void RecordReformatRange(int32_t First, int32_t Last, bool Full);
@@ -499,7 +507,6 @@ private:
     void SetItemText(int32_t Index, std::string Text);
     void AddRecord(std::unique_ptr<TRPUndoInfo> Record);
     void DrawCustomCaret(gui::TCanvas& Canvas);
-    void EraseCustomCaret(gui::TCanvas& Canvas);
     // Caret to draw item DrawItemNo at DrawOffset, off a list marker.
     void MoveCaretToDrawItem(int32_t DrawItemNo, int32_t DrawOffset, bool Forward);
 

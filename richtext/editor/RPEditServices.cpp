@@ -292,10 +292,24 @@ void TRPEditRPData::AfterFormatDone() {
     StartCustomCaretTimer();
 }
 
-void TRPEditRPData::EraseCustomCaret(gui::TCanvas& Canvas) {
-    if (!CustomCaretBackground) return;
-    Canvas.Draw(CustomCaretDrawnAt.X, CustomCaretDrawnAt.Y, *CustomCaretBackground);
+void TRPEditRPData::EraseCustomCaret() {
+    TCustomRichPaneEdit* editor = Editor();
+    CustomCaretHidden = CustomCaretTimerOn;
+    if (!editor || !CustomCaretBackground) return;
+    // The window keeps no pixels to put back outside a paint: the caret's
+    // rectangle is painted now, without the caret.
+    const gui::TRect drawn =
+        gui::Bounds(CustomCaretDrawnAt.X, CustomCaretDrawnAt.Y, CustomCaretBackground->GetWidth(),
+                    CustomCaretBackground->GetHeight());
     CustomCaretBackground.reset();
+    editor->InvalidateRect(drawn);
+    editor->Update();
+}
+
+void TRPEditRPData::ShowCustomCaretAgain() {
+    if (!CustomCaretHidden) return;
+    CustomCaretHidden = false;
+    if (TCustomRichPaneEdit* editor = Editor()) editor->InvalidateRect(CustomCaretRect);
 }
 
 void TRPEditRPData::DrawCustomCaret(gui::TCanvas& Canvas) {
@@ -326,7 +340,7 @@ void TRPEditRPData::CustomCaretTick() {
 void TRPEditRPData::Paint(gui::TCanvas& Canvas, const gui::TRect& ClipRect) {
     CustomCaretBackground.reset();
     TRichPaneRPData::Paint(Canvas, ClipRect);
-    if (CustomCaretTimerOn) DrawCustomCaret(Canvas);
+    if (CustomCaretTimerOn && !CustomCaretHidden) DrawCustomCaret(Canvas);
 }
 
 } // namespace richtext

@@ -25,6 +25,8 @@ enum TRPLiveSpellingMode { rplspManualStart, rplspOnChange };
 enum TRPAnimationMode { rpaniDisabled, rpaniManualStart, rpaniOnFormat };
 
 class TRPAnimatorList;
+class TRPSmartPopupButton;
+class TRPSmartPopupProperties;
 
 // A view event raised later, posted by a control inside the view (a table
 // cell's editor); Kind as the view's deferred events number them.
@@ -161,6 +163,16 @@ public:
     // of answering as its table's view does).
     void AssignEvents(const TCustomRichPane& Source);
     virtual void ApplyLayoutInfo(const TRPLayoutInfo& Info);
+    // The client point a context menu opens at; (-1, -1) when the keyboard
+    // opened it, which the view places at its client origin. The editor
+    // moves it to its caret and below a misspelled word there.
+    virtual void AdjustKeyboardPopupPoint(gui::TPoint& Point);
+
+    // ---- the smart popup button (RPSmartPopup.cpp) ----
+    TRPSmartPopupProperties& GetSmartPopupProperties();
+    std::function<void(TCustomRichPane&, TRPSmartPopupButton&)> OnSmartPopupClick;
+    // Binds a shown smart popup button to the caret's item (an editor's).
+    virtual void AdjustSmartPopup() {}
 
     // ---- content ----
     void AddItem(const std::string& Name, std::unique_ptr<TCustomRPItemInfo> Item);
@@ -253,6 +265,9 @@ protected:
     void DblClick() override;
     void MouseLeave() override;
     void KeyDown(uint16_t& Key, gui::TShiftState Shift) override;
+    // The point, adjusted, goes to the OnContextPopup of the view of the
+    // whole document, in its client coordinates.
+    void ContextPopup(gui::TPoint Pos, bool& Handled) override;
     uint32_t GetDlgCode() override;
     void Timer(uint32_t Id) override;
     void FocusIn(gui::TWinControl* Previous) override;
@@ -286,6 +301,8 @@ private:
                                   bool MarkDropped);
 
     TRPStyle* style_ = nullptr;
+    // Made on first use; outlives the document, whose button refers to it.
+    std::unique_ptr<TRPSmartPopupProperties> smartPopupProperties_;
     std::unique_ptr<TRPBackground> background_;
     std::unique_ptr<TRichPaneRPData> rpData_;
     std::unique_ptr<TRPRTFReaderProperties> rtfReadProperties_;

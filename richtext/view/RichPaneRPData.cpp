@@ -3,6 +3,7 @@
 #include "richtext/view/RichPaneRPData.h"
 
 #include "richtext/view/RPAnimation.h"
+#include "richtext/view/RPSmartPopup.h"
 
 #include "platform/gui/Clipboard.h"
 #include "platform/rtl/CodePage.h"
