@@ -68,16 +68,20 @@ bool TCustomRichPaneEdit::RequestEdit(bool Forced) {
         data.Beep();
         return false;
     }
-    if (TRPWordEnumThread* thread = RootSpellThread()) {
-        // A word typed into is checked before a change that is no typing
-        // moves it; typing keeps it waiting for the caret to leave.
-        TRPEditRPData& inner = GetInnermostEditor().EditData();
-        if (!(inner.State & rpstTyping)) thread->CheckModifiedWord(inner, inner.GetCaretItemNo());
-        RPRootView(RPData())->LiveSpellingPause();
-    }
+    HoldSpellingForEdit();
     data.EnsureCaretItem();
     if (GetRootEditor().RPData().ClearSoftPageBreaks()) GetRootEditor().Invalidate();
     return true;
+}
+
+void TCustomRichPaneEdit::HoldSpellingForEdit() {
+    TRPWordEnumThread* thread = RootSpellThread();
+    if (!thread) return;
+    // A word typed into is checked before a change that is no typing
+    // moves it; typing keeps it waiting for the caret to leave.
+    TRPEditRPData& inner = GetInnermostEditor().EditData();
+    if (!(inner.State & rpstTyping)) thread->CheckModifiedWord(inner, inner.GetCaretItemNo());
+    RPRootView(RPData())->LiveSpellingPause();
 }
 
 bool TCustomRichPaneEdit::DoChanging() {
@@ -129,6 +133,7 @@ void TCustomRichPaneEdit::UndoOrRedo(bool Redo) {
         return;
     }
     if (list.GetLastGroupType() != ugtNone) {
+        HoldSpellingForEdit();
         if (Redo)
             data.RedoList.Redo(data);
         else

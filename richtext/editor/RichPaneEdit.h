@@ -344,6 +344,9 @@ protected:
 private:
     // The caret follows a scroll (re-placed without scrolling to it).
     void AfterCaretScrolled();
+    // Before a change (undo and redo too): live spelling checks a word
+    // typed into unless this is typing, and its work in hand is dropped.
+    void HoldSpellingForEdit();
     // RequestEdit for a typed key: live spelling keeps its place.
     bool RequestTypingEdit();
     // Types one character (one or two UTF-16 units) at the caret.

@@ -135,6 +135,15 @@ TEST_F(LiveSpellTest, ChecksAWordTypedIntoWhenTheCaretLeavesIt) {
         EXPECT_EQ(MarkedWords(), (Words{u"rxáno", u"autobuss"}));
     }
 
+    // Undo asks the word typed into before it takes the character back.
+    PlaceCaret(14); // after "Dnes rxáno sv"
+    editor->TypeText(u"x");
+    ASSERT_TRUE(editor->SpellThread->ModifiedWordPending);
+    editor->Undo();
+    EXPECT_FALSE(editor->SpellThread->ModifiedWordPending);
+    WaitUntilChecked();
+    EXPECT_EQ(MarkedWords(), (Words{u"rxáno", u"autobuss"}));
+
     // Mending a marked word asks its item again at once.
     PlaceCaret(8); // after "Dnes rx"
     editor->DoBackspace(false);
