@@ -129,7 +129,8 @@ void TRPEditRPData::DeleteCharsAtCaret(int32_t ItemNo, int32_t Position, int32_t
     }
     const int32_t oldWidth = GetItemMinWidth(ItemNo);
     UndoableDeleteSubstring(ItemNo, Position, Count);
-    GetItem(ItemNo)->AdjustWordPaintersOnDelete(Position, Count);
+    if (TCustomRichPane* view = RPRootView(*this))
+        view->LiveSpellingAdjustOnDelete(*this, ItemNo, Position, Count);
     ReformatAfterEdit(oldWidth >= LayoutWidth, FirstDraw, LastDraw, 0);
     PlaceCaretAtItem(ItemNo, Position, false);
     UpdateView();

@@ -65,6 +65,9 @@ public:
     gui::TRect CustomCaretRect;
     gui::TPoint CustomCaretDrawnAt;
     std::unique_ptr<gui::TBitmap> CustomCaretBackground;
+    // The custom caret is kept off the window while it scrolls, until the
+    // caret is placed again.
+    bool CustomCaretHidden = false;
     int32_t CurTextStyleNo = 0;
     int32_t CurParaStyleNo = 0;
     TRPUndoList UndoList;
@@ -154,6 +157,9 @@ public:
     // Live spelling restarts with the live-spelling thread of the view,
     // which does not exist yet: nothing but dropping the item's marks.
     void RestartLiveSpelling(int32_t ItemIndex, int32_t Offset, bool DropMarks);
+    // One character (Text, raw) was typed at Position of the item: live
+    // spelling moves the item's marks instead of checking it again.
+    void AdjustSpellingOnTyping(int32_t ItemNo, int32_t Position, std::string_view Text);
     void SetCurTextStyleFromData(int32_t Style);
     void SetCurParaStyleFromData(int32_t Style);
     int32_t GetResolvedTextStyle() const;
@@ -166,6 +172,11 @@ public:
     void StartCustomCaretTimer();
     void StopCustomCaretTimer();
     void CustomCaretTick();
+    // Before the window scrolls: the drawn custom caret's rectangle is
+    // painted again at once without it, so that no copy of it moves.
+    void EraseCustomCaret();
+    // After the scroll: the caret shows at its new place.
+    void ShowCustomCaretAgain();
 
     // ---- recorded editing primitives ----
     void RecordReformatRange(int32_t First, int32_t Last, bool Full);
@@ -359,6 +370,9 @@ public:
     // The caret goes to the selection's moving end (off a list marker),
     // scrolled into view when Moved; the handles follow (RPEditSelection.cpp).
     void AfterSelectionChange(bool Moved) override;
+    // The word typed into at the innermost editor's caret is checked
+    // again when the caret is about to leave it.
+    void BeforeSelectionChange() override;
 
     // ---- deleting and breaking at the caret ----
     // (RPEditDelete.cpp, RPEditBackspace.cpp, RPEditDeleteKey.cpp,
@@ -493,7 +507,6 @@ private:
     void SetItemText(int32_t Index, std::string Text);
     void AddRecord(std::unique_ptr<TRPUndoInfo> Record);
     void DrawCustomCaret(gui::TCanvas& Canvas);
-    void EraseCustomCaret(gui::TCanvas& Canvas);
     // Caret to draw item DrawItemNo at DrawOffset, off a list marker.
     void MoveCaretToDrawItem(int32_t DrawItemNo, int32_t DrawOffset, bool Forward);
 

@@ -146,11 +146,9 @@ void TRPEditRPData::ResizeItem(int32_t ItemIndex, int32_t NewWidth, int32_t NewH
     }
     NewWidth = std::max(NewWidth, 1);
     NewHeight = std::max(NewHeight, 1);
+    // The editor's change protocol decides (read-only, OnChanging).
     TCustomRichPaneEdit* editor = Editor();
-    if (editor && editor->GetReadOnly()) {
-        Beep();
-        return;
-    }
+    if (editor && !editor->RequestEdit(false)) return;
     RecordAsOneGroup(ugtModifyItem, [&] {
         if (dynamic_cast<TRPControlItemInfo*>(&item)) {
             UndoableResizeControl(ItemIndex, NewWidth, NewHeight, true);

@@ -2,8 +2,11 @@
 // the selection's moving end (off a list marker) and the item resizer
 // follows. A search that does not start at an end of the document begins
 // at the caret, stepping over the edge of the caret's item into the next
-// (down) or previous (up) one.
+// (down) or previous (up) one. Before the selection changes, live
+// spelling checks a word typed into at the caret.
 #include "richtext/editor/RPEditRPData.h"
+
+#include "richtext/editor/RichPaneEdit.h"
 
 namespace richtext {
 
@@ -19,6 +22,14 @@ void TRPEditRPData::AfterSelectionChange(bool Moved) {
         ChangeCaret(false, Moved, false, false);
     }
     UpdateResizer();
+}
+
+void TRPEditRPData::BeforeSelectionChange() {
+    TCustomRichPaneEdit* editor = Editor();
+    TCustomRichPane* view = RPRootView(*this);
+    if (!editor || !view) return TRichPaneRPData::BeforeSelectionChange();
+    TRPEditRPData& inner = editor->GetRootEditor().GetInnermostEditor().EditData();
+    view->LiveSpellingCheckModifiedWord(inner, inner.GetCaretItemNo());
 }
 
 void TRPEditRPData::GetSearchStart(bool Down, bool FromStart, int32_t& ItemNo, int32_t& Offs) {

@@ -9,6 +9,7 @@
 #include "richtext/editor/RPUndoRecords.h"
 #include "richtext/editor/RichPaneEdit.h"
 #include "richtext/model/RPItem.h"
+#include "richtext/model/RPUni.h"
 
 #include <algorithm>
 
@@ -105,7 +106,23 @@ void TRPEditRPData::DoEditorChange(bool ClearRedo) {
 void TRPEditRPData::RestartLiveSpelling(int32_t ItemIndex, int32_t Offset, bool DropMarks) {
     if (DropMarks && ItemIndex >= 0 && ItemIndex < GetItemCount())
         GetItem(ItemIndex)->ClearWordPainters(Offset - 1);
-    if (TCustomRichPane* view = RPRootView(*this)) view->LiveSpellingRewind(*this, ItemIndex, Offset);
+    if (TCustomRichPane* view = RPRootView(*this))
+        view->LiveSpellingRewind(*this, ItemIndex, Offset);
+}
+
+void TRPEditRPData::AdjustSpellingOnTyping(int32_t ItemNo, int32_t Position,
+                                           std::string_view Text) {
+    TCustomRichPane* view = RPRootView(*this);
+    if (!view) return;
+    // The marks move by every UTF-16 unit of the character.
+    const bool unicode = RPIsUnicodeText(GetItemOptions(ItemNo));
+    if (!unicode)
+        return view->LiveSpellingAdjustOnInsert(*this, ItemNo, Position,
+                                                static_cast<uint8_t>(Text[0]));
+    const std::u16string units = RPRawToWideString(Text);
+    for (size_t i = 0; i < units.size(); ++i)
+        view->LiveSpellingAdjustOnInsert(*this, ItemNo, Position + static_cast<int32_t>(i),
+                                         units[i]);
 }
 
 void TRPEditRPData::SetCurTextStyleFromData(int32_t Style) {
@@ -275,10 +292,24 @@ void TRPEditRPData::AfterFormatDone() {
     StartCustomCaretTimer();
 }
 
-void TRPEditRPData::EraseCustomCaret(gui::TCanvas& Canvas) {
-    if (!CustomCaretBackground) return;
-    Canvas.Draw(CustomCaretDrawnAt.X, CustomCaretDrawnAt.Y, *CustomCaretBackground);
+void TRPEditRPData::EraseCustomCaret() {
+    TCustomRichPaneEdit* editor = Editor();
+    CustomCaretHidden = CustomCaretTimerOn;
+    if (!editor || !CustomCaretBackground) return;
+    // The window keeps no pixels to put back outside a paint: the caret's
+    // rectangle is painted now, without the caret.
+    const gui::TRect drawn =
+        gui::Bounds(CustomCaretDrawnAt.X, CustomCaretDrawnAt.Y, CustomCaretBackground->GetWidth(),
+                    CustomCaretBackground->GetHeight());
     CustomCaretBackground.reset();
+    editor->InvalidateRect(drawn);
+    editor->Update();
+}
+
+void TRPEditRPData::ShowCustomCaretAgain() {
+    if (!CustomCaretHidden) return;
+    CustomCaretHidden = false;
+    if (TCustomRichPaneEdit* editor = Editor()) editor->InvalidateRect(CustomCaretRect);
 }
 
 void TRPEditRPData::DrawCustomCaret(gui::TCanvas& Canvas) {
@@ -309,7 +340,7 @@ void TRPEditRPData::CustomCaretTick() {
 void TRPEditRPData::Paint(gui::TCanvas& Canvas, const gui::TRect& ClipRect) {
     CustomCaretBackground.reset();
     TRichPaneRPData::Paint(Canvas, ClipRect);
-    if (CustomCaretTimerOn) DrawCustomCaret(Canvas);
+    if (CustomCaretTimerOn && !CustomCaretHidden) DrawCustomCaret(Canvas);
 }
 
 } // namespace richtext

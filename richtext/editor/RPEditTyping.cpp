@@ -183,7 +183,10 @@ void TRPEditRPData::InsertStringAtCaret(const std::string& Text) {
         UndoableInsertSubstring(itemNo, position, Text);
         EndUndoItem();
     }
-    RestartLiveSpelling(itemNo, position, !oneCharacter);
+    if (oneCharacter && !restyled)
+        AdjustSpellingOnTyping(itemNo, position, Text);
+    else
+        RestartLiveSpelling(itemNo, position, !oneCharacter);
     int32_t first = CharPositions.front().DrawItemIndex;
     int32_t last = CharPositions.back().DrawItemIndex;
     if (drawItem > last) last = drawItem;

@@ -4,6 +4,7 @@
 
 #include "platform/gui/Beep.h"
 #include "richtext/model/RPStyle.h"
+#include "richtext/view/RPSmartPopup.h"
 
 namespace richtext {
 
@@ -67,9 +68,20 @@ bool TCustomRichPaneEdit::RequestEdit(bool Forced) {
         data.Beep();
         return false;
     }
+    HoldSpellingForEdit();
     data.EnsureCaretItem();
     if (GetRootEditor().RPData().ClearSoftPageBreaks()) GetRootEditor().Invalidate();
     return true;
+}
+
+void TCustomRichPaneEdit::HoldSpellingForEdit() {
+    TRPWordEnumThread* thread = RootSpellThread();
+    if (!thread) return;
+    // A word typed into is checked before a change that is no typing
+    // moves it; typing keeps it waiting for the caret to leave.
+    TRPEditRPData& inner = GetInnermostEditor().EditData();
+    if (!(inner.State & rpstTyping)) thread->CheckModifiedWord(inner, inner.GetCaretItemNo());
+    RPRootView(RPData())->LiveSpellingPause();
 }
 
 bool TCustomRichPaneEdit::DoChanging() {
@@ -121,6 +133,7 @@ void TCustomRichPaneEdit::UndoOrRedo(bool Redo) {
         return;
     }
     if (list.GetLastGroupType() != ugtNone) {
+        HoldSpellingForEdit();
         if (Redo)
             data.RedoList.Redo(data);
         else
@@ -286,16 +299,62 @@ void TCustomRichPaneEdit::FocusOut() {
     }
 }
 
+void TCustomRichPaneEdit::AdjustKeyboardPopupPoint(gui::TPoint& Point) {
+    TRPEditRPData& data = EditData();
+    const int32_t caretDraw = data.CaretDrawItemNo;
+    if (caretDraw < 0 || caretDraw >= data.DrawLines.Count())
+        return TCustomRichPane::AdjustKeyboardPopupPoint(Point);
+    auto lineBottom = [&](int32_t DrawItemNo) {
+        const TRPDrawLineInfo& d = *data.DrawLines.GetItem(DrawItemNo);
+        return d.Top + d.Height - data.GetVScrollOffset();
+    };
+    if (Point.X == -1 && Point.Y == -1)
+        Point = {data.GetCaretClientPoint().X, lineBottom(caretDraw)};
+    int32_t itemNo = data.GetCaretItemNo(), offset = data.GetCaretOffset();
+    if (data.GetItemStyle(itemNo) < 0) {
+        const int32_t next = itemNo + 1;
+        if (next >= data.GetItemCount() || data.StartsNewLine(next) || data.GetItemStyle(next) < 0)
+            return;
+        itemNo = next;
+        offset = data.GetItemStartOffset(next);
+    }
+    int32_t start = 0, length = 0;
+    if (!data.GetItem(itemNo)->GetMisspellingAt(offset, start, length)) return;
+    int32_t drawNo = -1, drawOffset = 0;
+    data.ItemToDrawItem(itemNo, start, drawNo, drawOffset);
+    if (drawNo >= 0 && drawNo < data.DrawLines.Count()) Point.Y = lineBottom(drawNo);
+}
+
+void TCustomRichPaneEdit::AdjustSmartPopup() {
+    auto* root = dynamic_cast<TRichPaneRPData*>(RPData().GetRealRootData());
+    if (!root || !root->SmartPopupButton) return;
+    TRPEditRPData& inner = GetInnermostEditor().EditData();
+    const int32_t itemNo = inner.GetCaretItemNo();
+    if (itemNo < 0 || itemNo >= inner.GetItemCount()) return;
+    TRPSmartPopupButton& button = *root->SmartPopupButton;
+    button.RPData = inner.GetSourceRPData();
+    button.ItemNo = itemNo;
+    button.Item = inner.GetItem(itemNo);
+    root->UpdateSmartPopupPosition();
+}
+
+void TCustomRichPaneEdit::BeforeScroll() {
+    EditData().EraseCustomCaret();
+}
+
 void TCustomRichPaneEdit::VScrolled() {
     if (OnVScrolled) OnVScrolled(*this);
-    if (EditData().DrawLines.Count() > 0) EditData().ChangeCaret(false, false, true, false);
-    GenerateMouseMove();
-    AfterScroll(false);
+    AfterCaretScrolled();
 }
 
 void TCustomRichPaneEdit::HScrolled() {
     if (OnHScrolled) OnHScrolled(*this);
+    AfterCaretScrolled();
+}
+
+void TCustomRichPaneEdit::AfterCaretScrolled() {
     if (EditData().DrawLines.Count() > 0) EditData().ChangeCaret(false, false, true, false);
+    EditData().ShowCustomCaretAgain();
     GenerateMouseMove();
     AfterScroll(false);
 }

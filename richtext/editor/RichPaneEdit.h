@@ -327,10 +327,26 @@ protected:
     void Timer(uint32_t Id) override;
     void FocusIn(gui::TWinControl* Previous) override;
     void FocusOut() override;
+    void BeforeScroll() override;
+
+public:
+    // A keyboard-opened menu opens below the caret's line; over a
+    // misspelled word at the caret (or at the start of the text item after
+    // a caret on another item) the point drops below that word's line.
+    void AdjustKeyboardPopupPoint(gui::TPoint& Point) override;
+    // A shown smart popup button goes to the innermost editor's caret item.
+    void AdjustSmartPopup() override;
+
+protected:
     void VScrolled() override;
     void HScrolled() override;
 
 private:
+    // The caret follows a scroll (re-placed without scrolling to it).
+    void AfterCaretScrolled();
+    // Before a change (undo and redo too): live spelling checks a word
+    // typed into unless this is typing, and its work in hand is dropped.
+    void HoldSpellingForEdit();
     // RequestEdit for a typed key: live spelling keeps its place.
     bool RequestTypingEdit();
     // Types one character (one or two UTF-16 units) at the caret.

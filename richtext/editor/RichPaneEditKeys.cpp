@@ -161,6 +161,7 @@ void TCustomRichPaneEdit::KeyDown(uint16_t& Key, gui::TShiftState Shift) {
         }
     } else if (IsInertKey(Key)) {
     } else if (IsCaretKey(Key)) {
+        LiveSpellingCheckModifiedWord(data, data.GetCaretItemNo());
         const bool exists = SelectionExists();
         if (shift) {
             if (!exists) {

@@ -198,6 +198,9 @@ public:
     int32_t GetFirstJumpNo() const override { return FirstJumpNo; }
     // Forwarded to the root unless this is the root, which answers False.
     bool AllowAnimations() const override;
+    // A picture of this document (the view's own or a table cell's) gets
+    // or loses its animator by the bitmap rule; it draws in this document.
+    void MakeAnimator(TRPGraphicItemInfo& Item) override;
     // Forwarded to the real root unless this is the view's own document.
     void DoStyleConversion(int32_t& StyleNo, int32_t ParaNo, bool Flag, int32_t UserData) override;
     // Forwarded to the real root document.

@@ -141,6 +141,10 @@ void RPMakeBitmapAnimator(TRPGraphicItemInfo& Item, TCustomRPData& RPData) {
     Item.Animator->Restart();
 }
 
+void TCustomRPFormattedData::MakeAnimator(TRPGraphicItemInfo& Item) {
+    RPMakeBitmapAnimator(Item, *this);
+}
+
 // ---- the view ----
 
 void TCustomRichPane::InsertAnimator(std::unique_ptr<TRPAnimator>& Animator) {

@@ -98,6 +98,8 @@ void TRPWordEnumThread::Reset() {
     ItemIndex = 0;
     ScanFrom = 1;
     ForceRestart = false;
+    OnlyUnmarkedWords = false;
+    ModifiedWordPending = false;
     RestartData = nullptr;
     RestartItem = -1;
 }
@@ -184,11 +186,31 @@ void TRPWordEnumThread::ForgetDocument(const TCustomRPData& RPData) {
 }
 
 bool TRPWordEnumThread::HasReached(TCustomRPData& RPData, int32_t ItemNo) {
+    return CompareWith(RPData, ItemNo) >= 0;
+}
+
+int32_t TRPWordEnumThread::CompareWith(TCustomRPData& RPData, int32_t ItemNo) {
     try {
-        return Document->ComparePositions(ItemIndex, RPData, ItemNo) >= 0;
+        return Document->ComparePositions(ItemIndex, RPData, ItemNo);
     } catch (const std::exception&) {
-        return false;
+        return 1; // the walk is somewhere the point cannot be compared with
     }
+}
+
+void TRPWordEnumThread::CheckModifiedWord(TCustomRPData& RPData, int32_t ItemNo) {
+    if (!ModifiedWordPending) return;
+    ModifiedWordPending = false;
+    TCustomRPData& source = *RPData.GetSourceRPData();
+    TCustomRPData& data = *source.GetRPData();
+    if (ItemNo < 0 || ItemNo >= data.GetItemCount()) return;
+    const int32_t cmp = CompareWith(source, ItemNo);
+    if (cmp < 0) return; // the walk gets there by itself
+    if (cmp > 0) data.GetItem(ItemNo)->ClearMisspellings();
+    RestartData = &source;
+    RestartItem = ItemNo;
+    RestartOffset = 0;
+    OnlyUnmarkedWords = false;
+    ApplyRestartPoint();
 }
 
 void TRPWordEnumThread::ApplyRestartPoint() {
@@ -201,14 +223,7 @@ void TRPWordEnumThread::ApplyRestartPoint() {
     const int32_t offset = RestartOffset;
     RestartData = nullptr;
     RestartItem = -1;
-    int32_t cmp = 1;
-    if (!ForceRestart) {
-        try {
-            cmp = Document->ComparePositions(ItemIndex, *data, item);
-        } catch (const std::exception&) {
-            cmp = 1; // the walk is somewhere the point cannot be compared with
-        }
-    }
+    const int32_t cmp = ForceRestart ? 1 : CompareWith(*data, item);
     ForceRestart = false;
     if (cmp < 0) return; // the walk gets there by itself
     Document = data;
@@ -277,6 +292,7 @@ void TRPWordEnumThread::TakeNextItem(TBatch& Batch) {
                 ItemIndex = tableNo + 1;
             }
             ScanFrom = 1;
+            OnlyUnmarkedWords = false;
             continue;
         }
         TCustomRPItemInfo* item = data->GetItem(ItemIndex);
@@ -285,10 +301,11 @@ void TRPWordEnumThread::TakeNextItem(TBatch& Batch) {
             if (TCustomRPData* cell = item->GetSubRPData(store, rpdpFirst)) {
                 Document = cell->GetSourceRPData();
                 ItemIndex = 0;
+                ScanFrom = 1;
+                OnlyUnmarkedWords = false;
             } else {
-                ++ItemIndex;
+                NextItem();
             }
-            ScanFrom = 1;
             continue;
         }
         const std::string& raw = data->GetRawItemText(ItemIndex);
@@ -305,7 +322,7 @@ void TRPWordEnumThread::TakeNextItem(TBatch& Batch) {
         if (SkipsSpelling(*data, *item, raw)) {
             item->ClearMisspellings();
             from = length + 1;
-        } else {
+        } else if (!OnlyUnmarkedWords) {
             item->ClearWordPainters(from);
         }
         const int32_t styleNo = data->GetEffectiveStyle(*item);
@@ -318,6 +335,8 @@ void TRPWordEnumThread::TakeNextItem(TBatch& Batch) {
             const int32_t start = p;
             while (p <= length && !data->IsDelimiter(raw, p, options))
                 ++p;
+            // A word marked before stays marked without a new question.
+            if (OnlyUnmarkedWords && item->IsMisspelledAt(start)) continue;
             int32_t end = p; // apostrophes inside stay, those at the end go
             while (end > start && CharAt(raw, end - 1, unicode) == u'\'')
                 --end;
@@ -328,8 +347,7 @@ void TRPWordEnumThread::TakeNextItem(TBatch& Batch) {
         }
         if (Batch.Words.empty()) {
             item->ItemState |= rpisSpellChecked;
-            ++ItemIndex;
-            ScanFrom = 1;
+            NextItem();
             continue;
         }
         Batch.Item = item;
@@ -365,8 +383,13 @@ void TRPWordEnumThread::ApplyMarks(TBatch& Batch) {
         }
     }
     item->ItemState |= rpisSpellChecked;
+    NextItem();
+}
+
+void TRPWordEnumThread::NextItem() {
     ++ItemIndex;
     ScanFrom = 1;
+    OnlyUnmarkedWords = false;
 }
 
 // ---- the view's operations ----
@@ -406,6 +429,55 @@ void TCustomRichPane::LiveSpellingPause() {
 
 void TCustomRichPane::LiveSpellingRewind(TCustomRPData& RPData, int32_t ItemNo, int32_t Offset) {
     if (SpellThread) SpellThread->SetRestartPoint(*RPData.GetSourceRPData(), ItemNo, Offset);
+}
+
+TRPWordEnumThread* TCustomRichPane::RootSpellThread() {
+    TCustomRichPane* root = RPRootView(RPData());
+    return root ? root->SpellThread.get() : nullptr;
+}
+
+void TCustomRichPane::AfterSpellingEdit(TRPWordEnumThread& Thread, TCustomRPData& Source,
+                                        int32_t ItemNo, bool MarkDropped) {
+    if (MarkDropped) {
+        // The words of the item around the change are asked again at once;
+        // the marks the edit left alone are kept.
+        Thread.ModifiedWordPending = false;
+        Thread.OnlyUnmarkedWords = true;
+        Thread.SetRestartPoint(Source, ItemNo, 0);
+    } else {
+        Thread.ModifiedWordPending = true;
+    }
+}
+
+void TCustomRichPane::LiveSpellingAdjustOnInsert(TCustomRPData& RPData, int32_t ItemNo, int32_t Pos,
+                                                 char16_t Ch) {
+    TRPWordEnumThread* thread = RootSpellThread();
+    if (!thread) return;
+    TCustomRPData& source = *RPData.GetSourceRPData();
+    TCustomRPData& data = *source.GetRPData();
+    // Marks move with the text even where the walk has still to come, so
+    // that none is painted off its word meanwhile.
+    const bool dropped = data.GetItem(ItemNo)->AdjustWordPaintersOnInsert(Pos, Ch, data);
+    if (thread->HasReached(source, ItemNo)) AfterSpellingEdit(*thread, source, ItemNo, dropped);
+}
+
+void TCustomRichPane::LiveSpellingAdjustOnDelete(TCustomRPData& RPData, int32_t ItemNo, int32_t Pos,
+                                                 int32_t Count) {
+    TRPWordEnumThread* thread = RootSpellThread();
+    if (!thread) return;
+    TCustomRPData& source = *RPData.GetSourceRPData();
+    const bool dropped = RPData.GetItem(ItemNo)->AdjustWordPaintersOnDelete(Pos, Count);
+    if (thread->HasReached(source, ItemNo)) AfterSpellingEdit(*thread, source, ItemNo, dropped);
+}
+
+void TCustomRichPane::LiveSpellingCheckModifiedWord(TCustomRPData& RPData, int32_t ItemNo) {
+    TRPWordEnumThread* thread = RootSpellThread();
+    if (!thread || !thread->ModifiedWordPending || ItemNo < 0) return;
+    thread->Pause(true);
+    thread->ModifiedWordPending = false;
+    thread->OnlyUnmarkedWords = true;
+    thread->SetRestartPoint(*RPData.GetSourceRPData(), ItemNo, 0);
+    thread->ResumeAfterEdit();
 }
 
 void TCustomRichPane::LiveSpellingForgetData(const TCustomRPData& CellData) {

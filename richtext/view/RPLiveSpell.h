@@ -5,6 +5,8 @@
 // (taking an item's words, clearing and adding marks) happens inside a
 // synchronous call on the GUI thread and is dropped when an edit came in
 // between, so no change of the document needs to wait for the worker.
+// Marks move with typed and deleted characters; a word typed into is
+// asked again when the caret leaves it.
 #pragma once
 
 #include "platform/rtl/Threads.h"
@@ -52,8 +54,17 @@ public:
     void ForgetDocument(const TCustomRPData& RPData);
     // Whether the walk is at or past the item.
     bool HasReached(TCustomRPData& RPData, int32_t ItemNo);
+    // When an edit left a word unchecked, the item is checked again now.
+    void CheckModifiedWord(TCustomRPData& RPData, int32_t ItemNo);
     // The whole document is checked and the thread idles.
     bool IsIdle();
+
+    // Typing changed a word the walk had passed: it is checked again once
+    // the caret leaves it (GUI thread).
+    bool ModifiedWordPending = false;
+    // In the item the walk goes on with, only the words without a mark are
+    // checked; the marked ones keep their marks (GUI thread).
+    bool OnlyUnmarkedWords = false;
 
 protected:
     void Execute() override;
@@ -65,6 +76,11 @@ private:
     // GUI thread: marks the misspelled words of a batch still current.
     void ApplyMarks(TBatch& Batch);
     void ApplyRestartPoint();
+    // The walk goes on with the next item of its document.
+    void NextItem();
+    // Order of the walk's place against the item (positive when past it;
+    // past it too when the two cannot be compared).
+    int32_t CompareWith(TCustomRPData& RPData, int32_t ItemNo);
     // A new epoch: the work in hand is dropped.
     void NewEpoch();
 

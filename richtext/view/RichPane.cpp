@@ -7,6 +7,7 @@
 #include "platform/rtl/CodePage.h"
 #include "richtext/model/RPUni.h"
 #include "richtext/view/RPAnimation.h"
+#include "richtext/view/RPSmartPopup.h"
 
 #include <algorithm>
 
@@ -95,6 +96,7 @@ void TCustomRichPane::ClearDocument() {
     StopLiveSpelling();
     if (animationMode_ == rpaniOnFormat) StopAnimation();
     ResetFormatting();
+    rpData_->SmartPopupButton.reset();
     rpData_->Clear();
 }
 
@@ -258,6 +260,17 @@ void TCustomRichPane::MouseUp(gui::TMouseButton Button, gui::TShiftState Shift, 
     rpData_->MouseUp(Button, Shift, X, Y);
 }
 
+void TCustomRichPane::AdjustKeyboardPopupPoint(gui::TPoint& Point) {
+    if (Point.X == -1 && Point.Y == -1) Point = {0, 0};
+}
+
+void TCustomRichPane::ContextPopup(gui::TPoint Pos, bool& Handled) {
+    AdjustKeyboardPopupPoint(Pos);
+    TCustomRichPane* root = RPRootView(RPData());
+    if (!root || root == this) return TRPScroller::ContextPopup(Pos, Handled);
+    root->TRPScroller::ContextPopup(root->ScreenToClient(ClientToScreen(Pos)), Handled);
+}
+
 void TCustomRichPane::DblClick() {
     TRPScroller::DblClick();
     const gui::TPoint p = DblClickPos();
@@ -329,6 +342,13 @@ void TCustomRichPane::KeyDown(uint16_t& Key, gui::TShiftState Shift) {
             if (next != this) next->SetFocus();
     }
     if (Key == gui::VK_RETURN) rpData_->ActivateFocusedItem();
+    // The shortcut of the whole document's smart popup button clicks it.
+    auto* root = dynamic_cast<TRichPaneRPData*>(rpData_->GetRealRootData());
+    if (root && root->SmartPopupButton &&
+        root->RichPane.GetSmartPopupProperties().IsShortCut(Key, Shift)) {
+        TRPSmartPopupButton& button = *root->SmartPopupButton;
+        if (button.OnClick) button.OnClick(button);
+    }
 }
 
 uint32_t TCustomRichPane::GetDlgCode() {

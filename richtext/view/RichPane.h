@@ -25,6 +25,8 @@ enum TRPLiveSpellingMode { rplspManualStart, rplspOnChange };
 enum TRPAnimationMode { rpaniDisabled, rpaniManualStart, rpaniOnFormat };
 
 class TRPAnimatorList;
+class TRPSmartPopupButton;
+class TRPSmartPopupProperties;
 
 // A view event raised later, posted by a control inside the view (a table
 // cell's editor); Kind as the view's deferred events number them.
@@ -103,6 +105,19 @@ public:
     virtual void LiveSpellingPause();
     void LiveSpellingRewind(TCustomRPData& RPData, int32_t ItemNo, int32_t Offset);
     void LiveSpellingForgetData(const TCustomRPData& CellData);
+    // After the character Ch was typed at Pos of the item, or Count
+    // characters were deleted there: the item's marks move with the text.
+    // A word the walk had passed is asked again when the caret leaves it
+    // (LiveSpellingCheckModifiedWord), at once when a mark was touched.
+    void LiveSpellingAdjustOnInsert(TCustomRPData& RPData, int32_t ItemNo, int32_t Pos,
+                                    char16_t Ch);
+    void LiveSpellingAdjustOnDelete(TCustomRPData& RPData, int32_t ItemNo, int32_t Pos,
+                                    int32_t Count);
+    // The caret leaves the item (ItemNo of RPData): a word typed into is
+    // checked again, its item's marked words keeping their marks.
+    void LiveSpellingCheckModifiedWord(TCustomRPData& RPData, int32_t ItemNo);
+    // The spelling thread of the view that shows the whole document.
+    TRPWordEnumThread* RootSpellThread();
     // The word is no longer marked anywhere (nested documents included).
     void ClearWordMisspelling(std::u16string_view Word);
 
@@ -148,6 +163,16 @@ public:
     // of answering as its table's view does).
     void AssignEvents(const TCustomRichPane& Source);
     virtual void ApplyLayoutInfo(const TRPLayoutInfo& Info);
+    // The client point a context menu opens at; (-1, -1) when the keyboard
+    // opened it, which the view places at its client origin. The editor
+    // moves it to its caret and below a misspelled word there.
+    virtual void AdjustKeyboardPopupPoint(gui::TPoint& Point);
+
+    // ---- the smart popup button (RPSmartPopup.cpp) ----
+    TRPSmartPopupProperties& GetSmartPopupProperties();
+    std::function<void(TCustomRichPane&, TRPSmartPopupButton&)> OnSmartPopupClick;
+    // Binds a shown smart popup button to the caret's item (an editor's).
+    virtual void AdjustSmartPopup() {}
 
     // ---- content ----
     void AddItem(const std::string& Name, std::unique_ptr<TCustomRPItemInfo> Item);
@@ -240,6 +265,9 @@ protected:
     void DblClick() override;
     void MouseLeave() override;
     void KeyDown(uint16_t& Key, gui::TShiftState Shift) override;
+    // The point, adjusted, goes to the OnContextPopup of the view of the
+    // whole document, in its client coordinates.
+    void ContextPopup(gui::TPoint Pos, bool& Handled) override;
     uint32_t GetDlgCode() override;
     void Timer(uint32_t Id) override;
     void FocusIn(gui::TWinControl* Previous) override;
@@ -267,8 +295,14 @@ private:
     void FormatInternal(bool KeepPosition, bool Force, bool OnlyAppended, bool ForceItemLayout,
                         bool ItemLayoutFlag);
     void DrawMessage(gui::TCanvas& Canvas, const gui::TRect& ClipRect, const std::string& Text);
+    // What an edit of the item's text tells the thread: MarkDropped when
+    // a mark was touched (or a word ended) and the item is asked again.
+    static void AfterSpellingEdit(TRPWordEnumThread& Thread, TCustomRPData& Source, int32_t ItemNo,
+                                  bool MarkDropped);
 
     TRPStyle* style_ = nullptr;
+    // Made on first use; outlives the document, whose button refers to it.
+    std::unique_ptr<TRPSmartPopupProperties> smartPopupProperties_;
     std::unique_ptr<TRPBackground> background_;
     std::unique_ptr<TRichPaneRPData> rpData_;
     std::unique_ptr<TRPRTFReaderProperties> rtfReadProperties_;

@@ -3,6 +3,7 @@
 #include "richtext/view/RichPaneRPData.h"
 
 #include "richtext/view/RPAnimation.h"
+#include "richtext/view/RPSmartPopup.h"
 
 #include "platform/gui/Clipboard.h"
 #include "platform/rtl/CodePage.h"
@@ -398,10 +399,6 @@ bool TRichPaneRPData::Copy(gui::TColor Color, TRPBackground* Background) {
 
 bool TRichPaneRPData::AllowAnimations() const {
     return RichPane.GetAnimationMode() != rpaniDisabled;
-}
-
-void TRichPaneRPData::MakeAnimator(TRPGraphicItemInfo& Item) {
-    RPMakeBitmapAnimator(Item, *this);
 }
 
 } // namespace richtext

@@ -13,6 +13,7 @@ namespace richtext {
 
 class TCustomRichPane;
 class TRPDropSource;
+class TRPSmartPopupButton;
 
 class TRichPaneRPData : public TRPControlData {
 public:
@@ -60,7 +61,16 @@ public:
     void GetOrigin(int32_t& X, int32_t& Y) override;
     // Pictures animate unless the view's AnimationMode is rpaniDisabled.
     bool AllowAnimations() const override;
-    void MakeAnimator(TRPGraphicItemInfo& Item) override;
+
+    // ---- the smart popup button (RPSmartPopup.cpp) ----
+    // The button shown for an item; none when none is shown. Freed when
+    // the document is cleared or its item cannot be placed.
+    std::unique_ptr<TRPSmartPopupButton> SmartPopupButton;
+    // After RPData's controls were placed: the button goes beside the end
+    // of its item, when that item lives in RPData.
+    void PlaceSmartPopup(TCustomRPFormattedData& RPData) override;
+    // Places the button again in the document of its item.
+    void UpdateSmartPopupPosition();
     void GetContentOrigin(int32_t& X, int32_t& Y) override;
     void AdjustScrollRange(int32_t Width, int32_t Height, bool UpdateHorizontal) override;
     // Keeps the vertical range within 32000 positions.

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 using namespace richtext;
 using namespace richtext::testing;
@@ -188,6 +189,35 @@ TEST_F(EditCaretTest, TheControlDrawsItsCaretWhereTheInputMethodIsTold) {
     // An application's caret: no caret of the control, the rectangle kept.
     EXPECT_FALSE(editor->CaretShown());
     EXPECT_EQ(Data().CustomCaretRect.Left, Data().GetCaretClientPoint().X);
+}
+
+TEST_F(EditCaretTest, ScrollingDrawsTheCustomCaretOnlyAtItsNewPlace) {
+    for (int i = 0; i < 60; ++i)
+        Data().AddText("line", 0, 0);
+    std::vector<gui::TRect> drawn;
+    editor->OnDrawCustomCaret = [&](TCustomRichPaneEdit&, gui::TCanvas&, const gui::TRect& R) {
+        drawn.push_back(R);
+    };
+    editor->CustomCaretInterval = 1000;
+    editor->Widget()->show();
+    editor->SetFocus();
+    QApplication::processEvents();
+    editor->FormatDocument();
+    Data().SetCaretAtItem(8, 2); // still in sight after the scroll
+    if (!editor->Focused()) GTEST_SKIP() << "no focus offscreen";
+    editor->Invalidate();
+    editor->Update();
+    ASSERT_FALSE(drawn.empty());
+    const gui::TRect before = Data().CustomCaretRect;
+    drawn.clear();
+    // No paint during the scroll draws the caret where it was; the window
+    // shows it again where the scroll took it.
+    editor->SetVScrollPos(editor->VScrollPos + 3, true);
+    editor->Update();
+    ASSERT_NE(Data().CustomCaretRect.Top, before.Top);
+    ASSERT_FALSE(drawn.empty());
+    for (const gui::TRect& r : drawn)
+        EXPECT_EQ(r.Top, Data().CustomCaretRect.Top);
 }
 
 } // namespace

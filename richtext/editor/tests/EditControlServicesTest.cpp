@@ -2,14 +2,18 @@
 // the read-only flag alone, events taken over from another editor, the
 // caret item of a class, styles that follow the keyboard's language,
 // OnItemTextEdit on both halves of a split item, searching from the caret,
-// the current styles after unused styles were deleted, and OnItemResize.
+// the current styles after unused styles were deleted, OnItemResize, the
+// point a context menu opens at and the smart popup button's place.
 #include "EditTestSupport.h"
 
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/KeyboardLanguage.h"
 #include "richtext/model/RPGraphicItem.h"
 #include "richtext/model/RPStyle.h"
+#include "richtext/view/RPSmartPopup.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QTest>
@@ -200,6 +204,104 @@ TEST_F(EditControlServicesTest, TheCaretFollowsTheSelectionsMovingEnd) {
     EXPECT_EQ(editor->GetCaretItemNo(), 1);
     EXPECT_EQ(editor->GetCaretOffset(), 1);
     EXPECT_FALSE(editor->SelectionExists());
+}
+
+TEST_F(EditControlServicesTest, AContextMenuOpensBelowAMisspelledWordAtTheCaret) {
+    // "first" / "abc wrongg" / a picture followed by "wrongg".
+    Data().AddText("first", 0, 0);
+    Data().AddText("abc wrongg", 0, 0);
+    Data().AddItem({}, TRPGraphicItemInfo::CreateWith(
+                           &Data(), std::make_unique<gui::TBitmap>(20, 40), rpvaBaseline));
+    Data().AppendRawText("wrongg", 0, -1, {});
+    Data().GetItem(1)->AddMisspelling(5, 6);
+    Data().GetItem(3)->AddMisspelling(1, 6);
+    editor->Widget()->show();
+    editor->FormatDocument();
+    auto bottom = [&](int32_t ItemNo) {
+        int32_t d = -1;
+        Data().ItemToFirstDrawItem(ItemNo, d);
+        return Data().DrawLines.GetItem(d)->Top + Data().DrawLines.GetItem(d)->Height;
+    };
+    struct Case {
+        int32_t ItemNo, Offset;
+        gui::TPoint Given, Expected;
+    };
+    const Case cases[] = {
+        {1, 7, {30, 2}, {30, bottom(1)}},   // inside the marked word
+        {1, 2, {30, 2}, {30, 2}},           // in an unmarked word
+        {2, 0, {30, 2}, {30, bottom(3)}},   // on the picture: the text after it
+        {0, 2, {-1, -1}, {-1, bottom(0)}},  // the keyboard: below the caret
+        {1, 11, {-1, -1}, {-1, bottom(1)}}, // at the marked word's end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ItemNo) + ":" + std::to_string(c.Offset));
+        Data().SetCaretAtItem(c.ItemNo, c.Offset);
+        gui::TPoint point = c.Given;
+        editor->AdjustKeyboardPopupPoint(point);
+        EXPECT_EQ(point.X, c.Expected.X == -1 ? Data().GetCaretClientPoint().X : c.Expected.X);
+        EXPECT_EQ(point.Y, c.Expected.Y);
+    }
+    // A menu opened from the keyboard reaches OnContextPopup at that point.
+    gui::TPoint shown{-5, -5};
+    editor->OnContextPopup = [&](gui::TCustomControl&, gui::TPoint P, bool&) { shown = P; };
+    Data().SetCaretAtItem(1, 7);
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, {0, 0}, {0, 0}, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor->ClientWidget(), &event);
+    EXPECT_EQ(shown.X, Data().GetCaretClientPoint().X);
+    EXPECT_EQ(shown.Y, bottom(1));
+}
+
+TEST_F(EditControlServicesTest, TheSmartPopupButtonStaysBesideTheCaretItem) {
+    Data().AddText("first", 0, 0);
+    Data().AddText("second line", 0, 0);
+    editor->Widget()->show();
+    editor->FormatDocument();
+    TRPSmartPopupProperties& properties = editor->GetSmartPopupProperties();
+    auto made = std::make_unique<TRPSmartPopupButton>(*editor);
+    made->SetBounds(0, 0, 16, 12);
+    TRPSmartPopupButton& button = *made;
+    EXPECT_EQ(properties.Button, &button);
+    Data().SmartPopupButton = std::move(made);
+    Data().SetCaretAtItem(1, 3);
+    editor->AdjustSmartPopup();
+    EXPECT_EQ(button.ItemNo, 1);
+    EXPECT_EQ(button.Item, Data().GetItem(1));
+    int32_t last = -1, offset = 0, x = 0, y = 0;
+    Data().ItemToDrawItem(1, Data().GetItemEndOffset(1), last, offset);
+    const TRPDrawLineInfo& d = *Data().DrawLines.GetItem(last);
+    Data().GetContentOrigin(x, y);
+    x += d.Left;
+    y += d.Top;
+    const struct {
+        TRPSmartPopupPosition Position;
+        int32_t Left, Top;
+    } places[] = {
+        {rpsppTopLeft, x - 16, y - 12},
+        {rpsppTopRight, x + d.Width, y - 12},
+        {rpsppBottomRight, x + d.Width, y + d.Height},
+        {rpsppBottomLeft, x - 16, y + d.Height},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.Position);
+        properties.Position = place.Position;
+        Data().UpdateSmartPopupPosition();
+        EXPECT_EQ(button.GetLeft(), place.Left);
+        EXPECT_EQ(editor->GetControlTop(button), place.Top);
+    }
+    // Its shortcut (Ctrl+Shift+Down) clicks it.
+    int clicks = 0;
+    editor->OnSmartPopupClick = [&](TCustomRichPane&, TRPSmartPopupButton& Clicked) {
+        EXPECT_EQ(&Clicked, &button);
+        ++clicks;
+    };
+    QTest::keyClick(editor->ClientWidget(), Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(clicks, 1);
+    // Its item gone, the next placing frees it.
+    editor->SetSelectionBounds(1, 0, 1, Data().GetItemEndOffset(1));
+    editor->DeleteSelection();
+    Data().UpdateSmartPopupPosition();
+    EXPECT_EQ(Data().SmartPopupButton, nullptr);
+    EXPECT_EQ(properties.Button, nullptr);
 }
 
 } // namespace

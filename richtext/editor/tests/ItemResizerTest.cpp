@@ -162,6 +162,31 @@ TEST_F(ItemResizerTest, EscapeDuringADragRecordsNothing) {
     EXPECT_FALSE(Data().Resizer->Cancelled);
 }
 
+TEST_F(ItemResizerTest, ARefusedChangeResizesNothing) {
+    // OnChanging and ReadOnly are asked before the drag's size is applied.
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly);
+        Fill(40, 40);
+        ClickPicture();
+        ASSERT_TRUE(Data().Resizer);
+        const std::string before = Rpf(*editor);
+        const int32_t groups = Data().UndoList.Count();
+        int asked = 0;
+        editor->OnChanging = [&](TCustomRichPaneEdit&, bool& Allow) {
+            ++asked;
+            Allow = false;
+        };
+        editor->SetReadOnly(readOnly);
+        Drag(2, 30, 30, {});
+        EXPECT_EQ(asked, readOnly ? 0 : 1);
+        EXPECT_EQ(Rpf(*editor), before);
+        EXPECT_EQ(Data().UndoList.Count(), groups);
+        EXPECT_FALSE(editor->Modified);
+        editor->OnChanging = nullptr;
+        editor->SetReadOnly(false);
+    }
+}
+
 TEST_F(ItemResizerTest, AControlTakesTheSizeAndUndoGivesTheOldBack) {
     editor->Clear();
     Data().AddText("ab", 0, 0);

@@ -11,8 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTest>
+
+#include <functional>
 
 #include <set>
+#include <vector>
 
 namespace richtext::testing {
 namespace {
@@ -36,6 +40,7 @@ protected:
     void SetText(std::u16string_view Text) {
         editor->Clear();
         Data().AppendUnicodeTextWithTag(Text, 2, 0, {});
+        editor->SetVisible(true);
         editor->FormatDocument();
     }
     // Lets the worker run until it has checked the whole document.
@@ -99,29 +104,89 @@ TEST_F(LiveSpellTest, ChecksTableCellsBetweenTheItemsAroundThem) {
                                                             u"přítell", u"chlebb"}));
 }
 
-TEST_F(LiveSpellTest, KeepsMarkingWhileTheTextIsEdited) {
-    SetText(u"Dnes ráno svítilo slunce a autobuss jel pomalu.");
-    editor->StartLiveSpelling();
-    WaitUntilChecked();
-    ASSERT_EQ(MarkedWords(), (std::multiset<std::u16string>{u"autobuss"}));
+TEST_F(LiveSpellTest, ChecksAWordTypedIntoWhenTheCaretLeavesIt) {
+    using Words = std::multiset<std::u16string>;
+    // Each way of leaving the word: caret keys, a selection set by the
+    // program, a click elsewhere.
+    const std::vector<std::pair<const char*, std::function<void()>>> leaves = {
+        {"right key", [&] { QTest::keyClick(editor->ClientWidget(), Qt::Key_Right); }},
+        {"end key", [&] { QTest::keyClick(editor->ClientWidget(), Qt::Key_End); }},
+        {"selection", [&] { editor->SetSelectionBounds(0, 1, 0, 5); }},
+        {"select all", [&] { editor->SelectAll(); }},
+        {"click",
+         [&] {
+             QTest::mouseClick(editor->ClientWidget(), Qt::LeftButton, {}, {2, 5});
+         }},
+    };
+    for (const auto& [name, leave] : leaves) {
+        SCOPED_TRACE(name);
+        SetText(u"Dnes ráno svítilo slunce a autobuss jel pomalu.");
+        editor->StartLiveSpelling();
+        WaitUntilChecked();
+        ASSERT_EQ(MarkedWords(), Words{u"autobuss"});
 
-    // A typo in a correct word is found after the pause in typing.
-    PlaceCaret(7); // after "Dnes r"
+        // The typo stays unasked while the caret is in its word.
+        PlaceCaret(7); // after "Dnes r"
+        editor->TypeText(u"x");
+        WaitUntilChecked();
+        EXPECT_EQ(MarkedWords(), Words{u"autobuss"});
+        leave();
+        WaitUntilChecked();
+        EXPECT_EQ(MarkedWords(), (Words{u"rxáno", u"autobuss"}));
+    }
+
+    // Undo asks the word typed into before it takes the character back.
+    PlaceCaret(14); // after "Dnes rxáno sv"
     editor->TypeText(u"x");
+    ASSERT_TRUE(editor->SpellThread->ModifiedWordPending);
+    editor->Undo();
+    EXPECT_FALSE(editor->SpellThread->ModifiedWordPending);
     WaitUntilChecked();
-    EXPECT_EQ(MarkedWords(), (std::multiset<std::u16string>{u"rxáno", u"autobuss"}));
+    EXPECT_EQ(MarkedWords(), (Words{u"rxáno", u"autobuss"}));
 
-    // Mending the word takes its mark away; the other stays.
+    // Mending a marked word asks its item again at once.
     PlaceCaret(8); // after "Dnes rx"
     editor->DoBackspace(false);
     WaitUntilChecked();
-    EXPECT_EQ(MarkedWords(), (std::multiset<std::u16string>{u"autobuss"}));
+    EXPECT_EQ(MarkedWords(), Words{u"autobuss"});
 
-    // A misspelled word typed at the end is marked too, and undo takes it back.
+    // A word ended by a space is asked without the caret leaving.
     PlaceCaret(Data().GetItemEndOffset(0) - 1);
-    editor->TypeText(u" a vlakk");
+    editor->TypeText(u" a vlakk ");
     WaitUntilChecked();
-    EXPECT_EQ(MarkedWords(), (std::multiset<std::u16string>{u"autobuss", u"vlakk"}));
+    EXPECT_EQ(MarkedWords(), (Words{u"autobuss", u"vlakk"}));
+}
+
+TEST_F(LiveSpellTest, MarksAfterTheEditKeepTheirWords) {
+    using Words = std::multiset<std::u16string>;
+    SetText(u"autobuss jel přes mostt a vlakk");
+    editor->StartLiveSpelling();
+    WaitUntilChecked();
+    const Words marked{u"autobuss", u"mostt", u"vlakk"};
+    ASSERT_EQ(MarkedWords(), marked);
+    // Checked as soon as each edit is made (the marks moved with the
+    // text) and again once the worker went over the item.
+    auto expectMarked = [&](const Words& Expected) {
+        EXPECT_EQ(MarkedWords(), Expected);
+        WaitUntilChecked();
+        EXPECT_EQ(MarkedWords(), Expected);
+    };
+    PlaceCaret(13); // after "autobuss jel"
+    editor->TypeText(u" rychle");
+    expectMarked(marked);
+    editor->TypeCodePoint(0x1F600); // two UTF-16 units
+    expectMarked(marked);
+    const std::string before = RPWideStringToRaw(u"autobuss jel přes mostt a vlakk");
+    for (int i = 0; i < 12 && Data().GetRawItemText(0) != before; ++i)
+        editor->DoBackspace(false);
+    EXPECT_EQ(Data().GetRawItemText(0), before);
+    expectMarked(marked);
+    // Joining two words touches no mark: the new word waits for the caret.
+    editor->DoDelete(false); // the space after "jel"
+    expectMarked(marked);
+    QTest::keyClick(editor->ClientWidget(), Qt::Key_Left);
+    WaitUntilChecked();
+    EXPECT_EQ(MarkedWords(), (Words{u"autobuss", u"jelpřes", u"mostt", u"vlakk"}));
 }
 
 TEST_F(LiveSpellTest, MarksCountUtf16UnitsPastSurrogatePairs) {

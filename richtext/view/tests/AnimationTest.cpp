@@ -1,11 +1,14 @@
 // Picture animation: which pictures get an animator, the frames shown in
-// turn on the view's timer (read back from the painted widget), and the
-// timer's pace with pictures of different intervals.
+// turn on the view's timer (read back from the painted widget), in the
+// document and in table cells, and the timer's pace with pictures of
+// different intervals.
 #include "richtext/view/RPAnimation.h"
 #include "richtext/view/tests/RichPaneTestSupport.h"
 
 #include "platform/gui/Bitmap.h"
 #include "richtext/model/RPGraphicItem.h"
+#include "richtext/table/RPTableCell.h"
+#include "richtext/table/RPTableItem.h"
 
 #include <gtest/gtest.h>
 
@@ -46,17 +49,19 @@ protected:
         pane->AddItem("", std::move(item));
         return picture;
     }
-    // The colour painted in the middle of the first picture.
-    QColor Shown() {
-        const TRPDrawLineInfo& d = *pane->RPData().DrawLines.GetItem(0);
+    // The colour painted in the middle of the first picture of Document
+    // (the view's own or a cell's).
+    QColor Shown(TCustomRPFormattedData& Document) {
+        const TRPDrawLineInfo& d = *Document.DrawLines.GetItem(0);
         const QImage image = pane->Widget()->grab().toImage();
         int32_t x = 0, y = 0;
-        pane->RPData().GetOrigin(x, y);
+        Document.GetOrigin(x, y);
         const int32_t border = pane->Widget()->width() - pane->ClientWidth();
         return image.pixelColor(x + d.Left + 17 + border / 2, y + d.Top + 17 + border / 2);
     }
-    bool WaitFor(Qt::GlobalColor Color) {
-        return QTest::qWaitFor([&] { return Shown() == QColor(Color); }, 5000);
+    bool WaitFor(Qt::GlobalColor Color) { return WaitFor(Color, pane->RPData()); }
+    bool WaitFor(Qt::GlobalColor Color, TCustomRPFormattedData& Document) {
+        return QTest::qWaitFor([&] { return Shown(Document) == QColor(Color); }, 5000);
     }
     TRPStyle sheet;
     std::unique_ptr<TRichPane> pane;
@@ -75,6 +80,30 @@ TEST_F(AnimationTest, FramesAppearInTurnOnTheTimer) {
     EXPECT_TRUE(WaitFor(Qt::blue));
     pane->StopAnimation();
     EXPECT_FALSE(pane->GetAnimatorList()->TimerRunning);
+}
+
+TEST_F(AnimationTest, PicturesInTableCellsAnimateInTheirCells) {
+    auto table = TRPTableItemInfo::CreateWith(1, 2, &pane->RPData());
+    TRPTableCellData& cell = *table->GetCell(0, 1);
+    cell.Clear();
+    auto item =
+        TRPGraphicItemInfo::CreateWith(&cell, Frames({gui::clRed, gui::clBlue}), rpvaBaseline);
+    item->ImageWidth = item->ImageHeight = 32;
+    item->Interval = 10;
+    TRPGraphicItemInfo& picture = *item;
+    cell.AddItem({}, std::move(item));
+    table->ParaNo = 0;
+    pane->AddItem("", std::move(table));
+    pane->FormatDocument();
+    ASSERT_NE(picture.Animator, nullptr);
+    EXPECT_EQ(picture.Animator->RPData, &cell);
+    EXPECT_TRUE(WaitFor(Qt::red, cell));
+    pane->StartAnimation();
+    EXPECT_TRUE(WaitFor(Qt::blue, cell));
+    EXPECT_TRUE(WaitFor(Qt::red, cell));
+    // The table going away takes its pictures' animators with it.
+    pane->ClearDocument();
+    EXPECT_TRUE(pane->GetAnimatorList()->IsEmpty());
 }
 
 TEST_F(AnimationTest, OnlyMultiFramePicturesWithAnIntervalAnimate) {

@@ -1,0 +1,110 @@
+// The smart popup button, its properties, and its place beside its item.
+#include "richtext/view/RPSmartPopup.h"
+
+#include "richtext/view/RichPane.h"
+
+#include <algorithm>
+
+namespace richtext {
+
+void TRPSmartPopupProperties::Assign(const TRPSmartPopupProperties& Source) {
+    ImageList = Source.ImageList;
+    ImageIndex = Source.ImageIndex;
+    Color = Source.Color;
+    HoverColor = Source.HoverColor;
+    LineColor = Source.LineColor;
+    HoverLineColor = Source.HoverLineColor;
+    ShortCut = Source.ShortCut;
+    ButtonType = Source.ButtonType;
+    Hint = Source.Hint;
+    Menu = Source.Menu;
+    Position = Source.Position;
+}
+
+bool TRPSmartPopupProperties::IsShortCut(uint16_t Key, gui::TShiftState Shift) const {
+    if (ShortCut == 0 || Key > 0xFF) return false;
+    uint16_t pressed = Key;
+    if (Shift.Contains(gui::ssShift)) pressed |= 0x2000;
+    if (Shift.Contains(gui::ssCtrl)) pressed |= 0x4000;
+    if (Shift.Contains(gui::ssAlt)) pressed |= 0x8000;
+    return pressed == ShortCut;
+}
+
+TRPSmartPopupButton::TRPSmartPopupButton(TCustomRichPane& View) : view_(View) {
+    SetParent(&View);
+    View.GetSmartPopupProperties().Button = this;
+    OnClick = [this](gui::TButton&) {
+        if (view_.OnSmartPopupClick) view_.OnSmartPopupClick(view_, *this);
+    };
+}
+
+TRPSmartPopupButton::~TRPSmartPopupButton() {
+    TRPSmartPopupProperties& properties = view_.GetSmartPopupProperties();
+    if (properties.Button == this) properties.Button = nullptr;
+}
+
+void TRichPaneRPData::PlaceSmartPopup(TCustomRPFormattedData& RPData) {
+    TRPSmartPopupButton* button = SmartPopupButton.get();
+    if (!button || RPData.GetSourceRPData() != button->RPData) return;
+    auto* data = dynamic_cast<TCustomRPFormattedData*>(RPData.GetRPData());
+    if (!data) return;
+    if (button->ItemNo < 0 || button->ItemNo >= data->GetItemCount() ||
+        data->GetItem(button->ItemNo) != button->Item)
+        button->ItemNo = data->GetItemNo(button->Item);
+    int32_t drawNo = -1, drawOffset = 0;
+    if (button->ItemNo >= 0 && data->DrawLines.Count() > 0) {
+        try {
+            data->ItemToDrawItem(button->ItemNo, data->GetItemEndOffset(button->ItemNo), drawNo,
+                                 drawOffset);
+        } catch (const std::exception&) {
+            drawNo = -1;
+        }
+    }
+    if (drawNo < 0 || drawNo >= data->DrawLines.Count()) {
+        SmartPopupButton.reset(); // its item is gone or not laid out
+        return;
+    }
+    const TRPDrawLineInfo& d = *data->DrawLines.GetItem(drawNo);
+    int32_t x = 0, y = 0;
+    data->GetContentOrigin(x, y);
+    x += d.Left;
+    y += d.Top;
+    const int32_t width = button->GetWidth(), height = button->GetHeight();
+    switch (RichPane.GetSmartPopupProperties().Position) {
+    case rpsppTopLeft:
+        x -= width;
+        y -= height;
+        break;
+    case rpsppTopRight:
+        x += d.Width;
+        y -= height;
+        break;
+    case rpsppBottomRight:
+        x += d.Width;
+        y += d.Height;
+        break;
+    case rpsppBottomLeft:
+        x -= width;
+        y += d.Height;
+        break;
+    }
+    x = std::min(x, std::max(RichPane.HScrollMax, RichPane.ClientWidth()) - width);
+    y = std::min(y, std::max(RichPane.VScrollMax * RichPane.VScrollStep, RichPane.ClientHeight()) -
+                        height);
+    button->SetLeft(x - GetHScrollOffset());
+    RichPane.SetControlTop(*button, y - GetVScrollOffset());
+}
+
+void TRichPaneRPData::UpdateSmartPopupPosition() {
+    if (!SmartPopupButton || !SmartPopupButton->RPData) return;
+    if (auto* data = dynamic_cast<TCustomRPFormattedData*>(SmartPopupButton->RPData->GetRPData()))
+        PlaceSmartPopup(*data);
+}
+
+TRPSmartPopupProperties& TCustomRichPane::GetSmartPopupProperties() {
+    if (!smartPopupProperties_)
+        smartPopupProperties_ = std::make_unique<TRPSmartPopupProperties>(*this);
+    return *smartPopupProperties_;
+}
+
+} // namespace richtext
