@@ -370,6 +370,10 @@ void TTabSheet::SetCaption(const std::string& Value) {
     tabs->setTabText(tabs->indexOf(Widget()), ToQ(*this, Value));
 }
 
+TControl* TTabSheet::GetParent() const {
+    return pageControl_;
+}
+
 bool TTabSheet::GetTabVisible() const {
     auto* tabs = static_cast<QTabWidget*>(pageControl_->Widget());
     return tabs->isTabVisible(tabs->indexOf(Widget()));

@@ -164,6 +164,9 @@ public:
     std::string GetCaption() const { return caption_; }
     void SetCaption(const std::string& Value);
     TPageControl& PageControl() const { return *pageControl_; }
+    // The page control, so that texts on the page follow the form's code
+    // page like every other control's.
+    TControl* GetParent() const override;
     bool GetTabVisible() const;
     void SetTabVisible(bool Value);
 

@@ -10,10 +10,22 @@
 #include "platform/gui/StdControls.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace richtext {
+
+// Makes a control of class C at the bounds given, a child of Parent.
+template <class C>
+C* RPAPlaceControl(gui::TWinControl& Parent, int32_t Left, int32_t Top, int32_t Width,
+                   int32_t Height) {
+    auto control = std::make_unique<C>();
+    C* raw = control.get();
+    raw->SetBounds(Left, Top, Width, Height);
+    Parent.InsertControl(std::move(control));
+    return raw;
+}
 
 class TRPOfficeRadioGroup;
 
