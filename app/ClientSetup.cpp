@@ -56,7 +56,7 @@ TclientSetup::TclientSetup() {
     for (TDBEdit* secret : {DBEdit5, DBEdit9, DBEdit6})
         secret->SetPasswordChar('*');
     auto check = [&](int32_t Top, const char* Caption, const char* Field) {
-        auto* box = RPAPlaceControl<TDBCheckBox>(client, 8, Top, 237, 17);
+        auto* box = RPAPlaceControl<TDBCheckBox>(client, 6, Top, 244, 17);
         box->SetCaption(Czech(Caption));
         box->SetDataSource(source);
         box->SetDataField(Field);

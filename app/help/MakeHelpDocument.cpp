@@ -95,8 +95,8 @@ int main(int argc, char** argv) {
                  "vedle tlačítek zvolíte, komu zpráva půjde: celé místnosti, nebo jednomu "
                  "uživateli."},
         {Heading, "Doručené zprávy"},
-        {Normal, "Doručené zprávy jsou v seznamu na boku okna, nejnovější nahoře, u každé "
-                 "obrázek odesílatele. Vybraná zpráva se ukáže pod editorem. Pravým "
+        {Normal, "Doručené zprávy jsou v seznamu na boku okna, nejnovější nahoře. "
+                 "Vybraná zpráva se ukáže pod editorem. Pravým "
                  "tlačítkem myši nad seznamem zprávu smažete, zkopírujete do editoru nebo "
                  "otevřete profil odesílatele, kde mu zvolíte obrázek a napíšete poznámku."},
         {Heading, "Šifrování"},

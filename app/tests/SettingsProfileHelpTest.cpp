@@ -15,6 +15,8 @@
 #include "platform/gui/UrlOpener.h"
 #include "richtext/model/RPStyle.h"
 
+#include <QDir>
+#include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -202,6 +204,27 @@ TEST_F(ProfileTest, ClosingDropsAnUnsavedNote) {
         EXPECT_EQ(modules.Data->tableUsers.State(), data::dsBrowse);
     }
     EXPECT_EQ(StoredProfile("bob"), std::make_pair(0, std::string()));
+}
+
+// Pictures of the three windows for a reviewer, under the build's
+// artifacts.
+TEST_F(ProfileTest, SavesPicturesOfTheWindows) {
+    StoreMessages();
+    apptest::WriteSettings(file, {{"host", "127.0.0.1"}, {"port", "5151"}, {"roomPassword", "x"}});
+    TChatModules modules(file);
+    modules.Form->TreeView1->SetSelected(&NodeOf(*modules.Form, "alice"));
+    QDir().mkpath(QV_ARTIFACTS_DIR);
+    auto save = [](gui::TForm& Form, const char* Name) {
+        const QImage picture = Form.Widget()->grab().toImage();
+        EXPECT_TRUE(picture.save(QString(QV_ARTIFACTS_DIR "/%1.png").arg(Name)));
+    };
+    gui::SetModalHandler([&](gui::TForm& Form) {
+        save(Form, Form.GetCaption() == rtl::Utf8ToAnsi(" Nastavení") ? "settings" : "profile");
+        return int32_t(gui::mrCancel);
+    });
+    modules.Setup->Execute();
+    modules.Form->Pidatuivateledodatabze1Click();
+    save(*modules.Help, "help");
 }
 
 TEST(HelpWindow, ShowsTheBuiltDocumentAndOpensItsLinkThroughTheHandler) {
