@@ -1,5 +1,6 @@
 // The program's module instances, made once at start in a fixed order
-// (the tables, the main window, the connection) and living until exit.
+// (the tables, the main window, the settings dialog, the connection, the
+// help window, the profile dialog) and living until exit.
 // The connection's handlers are plain routines and reach the window and
 // the connection through these.
 #pragma once
@@ -12,9 +13,15 @@ namespace chatapp {
 
 class TDataModule1;
 class TformChat;
+class TclientSetup;
+class TformHelp;
+class TformUzivatel;
 
 extern TDataModule1* DataModule1;
 extern TformChat* formChat;
+extern TclientSetup* clientSetup;
 extern chat::TclientXMLServer* clientXMLServer;
+extern TformHelp* formHelp;
+extern TformUzivatel* formUzivatel;
 
 } // namespace chatapp

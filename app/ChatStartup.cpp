@@ -1,8 +1,11 @@
 #include "app/ChatStartup.h"
 
 #include "app/ChatModules.h"
+#include "app/ClientSetup.h"
 #include "app/DataModule.h"
 #include "app/FormChat.h"
+#include "app/FormHelp.h"
+#include "app/FormUzivatel.h"
 #include "app/NewsLibrary.h"
 #include "chat/connection/D6DLLSynchronizer.h"
 #include "chat/connection/unitClientXMLServer.h"
@@ -26,7 +29,10 @@ const char* const ChatInstanceName = "qvChatMessage";
 
 TDataModule1* DataModule1 = nullptr;
 TformChat* formChat = nullptr;
+TclientSetup* clientSetup = nullptr;
 chat::TclientXMLServer* clientXMLServer = nullptr;
+TformHelp* formHelp = nullptr;
+TformUzivatel* formUzivatel = nullptr;
 
 TChatModules::TChatModules(const std::string& DatabaseFile) {
     chat::SyncHelper().SetPoster(gui::PostToMainThread);
@@ -35,8 +41,14 @@ TChatModules::TChatModules(const std::string& DatabaseFile) {
         DataModule1 = Data.get();
         Form = std::make_unique<TformChat>();
         formChat = Form.get();
+        Setup = std::make_unique<TclientSetup>();
+        clientSetup = Setup.get();
         Connection = std::make_unique<chat::TclientXMLServer>();
         clientXMLServer = Connection.get();
+        Help = std::make_unique<TformHelp>();
+        formHelp = Help.get();
+        Profile = std::make_unique<TformUzivatel>();
+        formUzivatel = Profile.get();
     } catch (...) {
         Teardown();
         throw;
@@ -48,9 +60,15 @@ TChatModules::~TChatModules() {
 }
 
 void TChatModules::Teardown() {
+    Profile.reset();
+    formUzivatel = nullptr;
+    Help.reset();
+    formHelp = nullptr;
     // The connection first: its reader stops before the window it reports to.
     Connection.reset();
     clientXMLServer = nullptr;
+    Setup.reset();
+    clientSetup = nullptr;
     Form.reset();
     formChat = nullptr;
     Data.reset();

@@ -1,7 +1,7 @@
 // The program's start: the modules' own start-up (the interface languages),
 // the user's data folder, one instance per user (a second start asks the
 // first to show itself and ends with 0), the modules made in their order
-// (tables, main window, connection), the event loop, and the end. A
+// (tables, main window, settings, connection, help, profile), the event loop, and the end. A
 // failure while the modules are made ends in a message naming it and a
 // non-zero exit code.
 #pragma once
@@ -30,7 +30,10 @@ public:
 
     std::unique_ptr<TDataModule1> Data;
     std::unique_ptr<TformChat> Form;
+    std::unique_ptr<TclientSetup> Setup;
     std::unique_ptr<chat::TclientXMLServer> Connection;
+    std::unique_ptr<TformHelp> Help;
+    std::unique_ptr<TformUzivatel> Profile;
 
 private:
     void Teardown();

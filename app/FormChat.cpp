@@ -6,8 +6,12 @@
 #include "app/ChatHandlers.h"
 #include "app/ChatModules.h"
 #include "app/ChatTexts.h"
+#include "app/ClientSetup.h"
 #include "app/DataModule.h"
+#include "app/FormHelp.h"
+#include "app/FormUzivatel.h"
 #include "app/NewsCheckThread.h"
+#include "app/SenderPictures.h"
 #include "app/VersionInfo.h"
 #include "chat/connection/unitClientXMLServer.h"
 #include "platform/gui/Application.h"
@@ -58,6 +62,7 @@ TformChat::TformChat() {
     Position = gui::poScreenCenter;
     CreateComponents();
     CreateMenus();
+    FillSenderPictures(imageListBullets);
     SetUpMessageComponents();
     NewsQueryUrl = std::string(NewsHostUrl) + "/chat_tsr.aspx";
     NewsDocumentUrl = std::string(NewsHostUrl) + "/chat_tsr.xml";
@@ -131,7 +136,8 @@ void TformChat::CreateComponents() {
     btnDisconnect = PlaceButton(*panelNastroj, "Odhlásit", "Odhlášení od serveru",
                                 [this] { btnDisconnectClick(); });
     btnDisconnect->SetEnabled(false);
-    btnNastaveniKlienta = PlaceButton(*panelNastroj, "Nastavení", "Nastavení klienta", [] {});
+    btnNastaveniKlienta = PlaceButton(*panelNastroj, "Nastavení", "Nastavení klienta",
+                                      [] { clientSetup->Execute(); });
     btnMenu = PlaceButton(*panelNastroj, "Menu", "Menu", [this] { btnMenuClick(); });
     btnVersion = PlaceButton(*panelNastroj, "Verze", "Zjištění aktuální verze",
                              [this] { btnVersionClick(); });
@@ -169,7 +175,7 @@ void TformChat::CreateMenus() {
     mitExit = &mitFile->Add({}, [this] { mitExitClick(); });
     MainMenu1->Items.Add(" | ").SetEnabled(false); // N27
     gui::TMenuItem& chatMenu = MainMenu1->Items.Add("Chat");
-    Kominukace1 = &chatMenu.Add(Czech("Nastavení klienta"));
+    Kominukace1 = &chatMenu.Add(Czech("Nastavení klienta"), [] { clientSetup->Execute(); });
     menuConnect = &chatMenu.Add(Czech("Přihlášení k serveru"), [this] { menuConnectClick(); });
     menuDisconnect =
         &chatMenu.Add(Czech("Odhlášení od serveru"), [this] { menuDisconnectClick(); });
@@ -178,7 +184,7 @@ void TformChat::CreateMenus() {
         &chatMenu.Add(Czech("Odeslat zprávu"), [this] { menuOdeslatZpravuClick(); });
     MainMenu1->Items.Add(" | ").SetEnabled(false); // N31
     gui::TMenuItem& helpMenu = MainMenu1->Items.Add(Czech("Nápověda"));
-    Jakzaitpracovat1 = &helpMenu.Add(Czech("Jak začit pracovat?"));
+    Jakzaitpracovat1 = &helpMenu.Add(Czech("Jak začit pracovat?"), [] { formHelp->ShowModal(); });
     Oaplikaci1 = &helpMenu.Add("O aplikaci", [this] { Oaplikaci1Click(); });
 
     Smazatzprvu1 =

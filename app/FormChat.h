@@ -10,6 +10,7 @@
 
 #include "cipher/McClass.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/ImageList.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Splitter.h"
 #include "platform/gui/StatusBar.h"
@@ -17,8 +18,8 @@
 #include "platform/gui/Timer.h"
 #include "platform/gui/TrayIcon.h"
 #include "platform/gui/TreeView.h"
-#include "richtext/model/RPStyle.h"
 #include "richtext/editor/RichPaneEdit.h"
+#include "richtext/model/RPStyle.h"
 #include "richtext/xml/RPXMLViewPane.h"
 #include "richtext/xml/RichPaneXML.h"
 
@@ -102,6 +103,8 @@ public:
     // What the last rejected message's check said (empty when none was).
     std::string LastRejection;
 
+    // The message list's side: right, else left.
+    void DockSidePanel(bool Right);
     // The looks of the connection: buttons, status panels, recipient box.
     void SetNotConnectedState();
     void SetConnectedState();
@@ -153,6 +156,8 @@ public:
     gui::TMenuItem* Runnormal1;
     gui::TMenuItem* Ukonit1;
     gui::TTrayIcon TrayIcon;
+    // The pictures that mark senders.
+    gui::TImageList imageListBullets;
     gui::TTimer timerNovinky;
     cipher::TMcRijndael McRijndael1;
     // The writer of the editor's document and the reader of the viewer's.
@@ -163,7 +168,6 @@ private:
     void CreateComponents();
     void CreateMenus();
     void ArrangeControls();
-    void DockSidePanel(bool Right);
     void LocalizeUI();
     void FillMessageList();
     // Status panel 0: the number of messages listed.

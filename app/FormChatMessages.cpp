@@ -3,13 +3,14 @@
 // the selected one, the list's commands and the links of a shown message.
 #include "app/FormChat.h"
 
+#include "app/ChatLinks.h"
 #include "app/ChatModules.h"
 #include "app/ChatTexts.h"
 #include "app/DataModule.h"
+#include "app/FormUzivatel.h"
 #include "chat/connection/unitClientXMLServer.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/MessageService.h"
-#include "platform/gui/UrlOpener.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/RandomSource.h"
@@ -52,17 +53,6 @@ std::string NewMessageKey() {
         key.push_back(digits[bytes[i] & 15]);
     }
     return key;
-}
-
-// Only web and mail addresses leave the program: a received message must
-// not start local programs or open local files.
-bool IsOpenableLink(const std::string& Target) {
-    const std::string lower = rtl::LowerCase(Target);
-    const bool scheme = lower.starts_with("http://") || lower.starts_with("https://") ||
-                        lower.starts_with("mailto:");
-    return scheme && std::none_of(Target.begin(), Target.end(), [](char c) {
-               return static_cast<unsigned char>(c) <= ' ' || c == 0x7F;
-           });
 }
 
 } // namespace
@@ -309,15 +299,12 @@ void TformChat::Pidatuivateledodatabze1Click() {
         users.FieldByName("nickName")->SetAsString(node->GetText());
         users.Post();
     }
+    formUzivatel->Execute();
 }
 
 void TformChat::rpeMessageJump(int32_t JumpId) {
-    richtext::TCustomRPFormattedData* data = nullptr;
-    int32_t itemNo = -1;
-    if (!rpeMessage->RPData().GetJumpLocation(JumpId, data, itemNo)) return;
-    const std::string target = data->GetItemTag(itemNo).Text;
-    if (target.empty()) return;
-    if (IsOpenableLink(target) && gui::OpenUrl(rtl::AnsiToUtf8(target))) return;
+    const std::string target = JumpTarget(*rpeMessage, JumpId);
+    if (target.empty() || OpenChatLink(target)) return;
     gui::MessageService().MessageDlg(rtl::Format(richtext::RPAGetMessage(354), {target}),
                                      richtext::RPAGetMessage(226), gui::mtWarning, gui::mbOK);
 }

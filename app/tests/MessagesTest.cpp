@@ -400,9 +400,17 @@ TEST_F(MessagesTest, TheListsCommandsDeleteCopyAndKeepProfiles) {
     form->Koprovattext1Click();
     EXPECT_NE(EditorDump().find("the third message"), std::string::npos) << EditorDump();
 
-    // The profile command makes the sender's profile row once.
+    // The profile command makes the sender's profile row once and opens
+    // the profile dialog on it.
+    int profiles = 0;
+    gui::SetModalHandler([&](gui::TForm&) {
+        ++profiles;
+        return int32_t(gui::mrCancel);
+    });
     form->Pidatuivateledodatabze1Click();
     form->Pidatuivateledodatabze1Click();
+    gui::SetModalHandler(nullptr);
+    EXPECT_EQ(profiles, 2);
     EXPECT_EQ(modules->Data->tableUsers.GetRecordCount(), 1);
     EXPECT_TRUE(modules->Data->tableUsers.SeekKey({"karel"}));
 

@@ -4,12 +4,15 @@
 #include "platform/gui/QtFont.h"
 
 #include "platform/gui/MessageService.h"
+#include "platform/gui/QtKeys.h"
 #include "platform/gui/StdControls.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <utility>
 
@@ -22,9 +25,26 @@ public:
     FormWidget() {
         setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                        Qt::WindowCloseButtonHint);
+        if (qApp) qApp->installEventFilter(this);
     }
 
 protected:
+    // Key preview: a key meant for a control of this form reaches the
+    // form's OnKeyPreview first (once, at the control that has the focus).
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget())
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != this) return false;
+        TForm* form = static_cast<TForm*>(TWinControl::ControlOfWidget(this));
+        if (!form || !form->OnKeyPreview) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        uint16_t vk = VirtualKey(key->key());
+        if (vk == 0) return false;
+        form->OnKeyPreview(*form, vk, ShiftOf(key->modifiers(), Qt::NoButton));
+        return vk == 0;
+    }
+
     TForm& Form() { return *static_cast<TForm*>(TWinControl::ControlOfWidget(this)); }
     // Escape and the close box: the cancel button's click when there is
     // one, else the end of the run with mrCancel.

@@ -66,6 +66,9 @@ public:
     std::function<void(TForm&)> OnSystemClose;
     // The client size changed.
     std::function<void(TForm&)> OnResize;
+    // Every key pressed in one of the form's controls, before the control
+    // sees it; a key set to 0 goes no further.
+    std::function<void(TForm&, uint16_t& Key, TShiftState Shift)> OnKeyPreview;
 
     TPosition Position = poDesigned;
     // The control that has the focus when the form is shown.

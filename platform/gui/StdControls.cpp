@@ -2,14 +2,19 @@
 // widget's signals into the control's events.
 #include "platform/gui/StdControls.h"
 
+#include "platform/gui/Graphic.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -229,6 +234,24 @@ struct TComboBox::Impl {
     WidgetItems<QComboBox> Items;
 };
 
+RTL_DEFINE_CLASS(TMemo, TWinControl);
+
+TMemo::TMemo() : TWinControl(NewWidget<QPlainTextEdit>(), true) {
+    auto* edit = static_cast<QPlainTextEdit*>(Widget());
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QObject::connect(edit, &QPlainTextEdit::textChanged, [this] {
+        if (OnChange) OnChange(*this);
+    });
+}
+
+std::string TMemo::GetText() const {
+    return FromQ(*this, static_cast<QPlainTextEdit*>(Widget())->toPlainText());
+}
+
+void TMemo::SetText(const std::string& Value) {
+    static_cast<QPlainTextEdit*>(Widget())->setPlainText(ToQ(*this, Value));
+}
+
 RTL_DEFINE_CLASS(TComboBox, TWinControl);
 
 TComboBox::TComboBox() : TWinControl(NewWidget<ComboWidget>(), true) {
@@ -256,6 +279,10 @@ const TStringItems& TComboBox::Items() const {
 
 int32_t TComboBox::GetItemIndex() const {
     return static_cast<QComboBox*>(Widget())->currentIndex();
+}
+
+void TComboBox::SetItemPicture(int32_t Index, const TGraphic& Picture) {
+    static_cast<QComboBox*>(Widget())->setItemIcon(Index, QPixmap::fromImage(Picture.ToImage()));
 }
 
 void TComboBox::SetItemIndex(int32_t Value) {
@@ -371,6 +398,10 @@ void TTabSheet::SetCaption(const std::string& Value) {
     caption_ = Value;
     auto* tabs = static_cast<QTabWidget*>(pageControl_->Widget());
     tabs->setTabText(tabs->indexOf(Widget()), ToQ(*this, Value));
+}
+
+TControl* TTabSheet::GetParent() const {
+    return pageControl_;
 }
 
 bool TTabSheet::GetTabVisible() const {

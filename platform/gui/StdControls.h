@@ -12,6 +12,8 @@
 
 namespace gui {
 
+class TGraphic;
+
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 // A caption on the form's background.
@@ -110,6 +112,8 @@ public:
     void SetText(const std::string& Value);
     TComboBoxStyle GetStyle() const;
     void SetStyle(TComboBoxStyle Value);
+    // Shows Picture before the entry's text (the entry must exist).
+    void SetItemPicture(int32_t Index, const TGraphic& Picture);
     // Suspends repainting while the list is refilled.
     void BeginUpdate();
     void EndUpdate();
@@ -125,6 +129,17 @@ private:
     friend class ComboWidget;
     struct Impl;
     std::unique_ptr<Impl> impl_;
+};
+
+// A text box of several lines with a vertical scroll bar.
+class TMemo : public TWinControl {
+public:
+    TMemo();
+    RTL_DECLARE_CLASS;
+    std::string GetText() const;
+    void SetText(const std::string& Value);
+    // The text changed, by the user or by SetText.
+    std::function<void(TMemo&)> OnChange;
 };
 
 // A list of strings with one selected.
@@ -166,6 +181,9 @@ public:
     std::string GetCaption() const { return caption_; }
     void SetCaption(const std::string& Value);
     TPageControl& PageControl() const { return *pageControl_; }
+    // The page control, so that texts on the page follow the form's code
+    // page like every other control's.
+    TControl* GetParent() const override;
     bool GetTabVisible() const;
     void SetTabVisible(bool Value);
 

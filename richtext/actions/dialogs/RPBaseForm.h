@@ -8,8 +8,10 @@
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdControls.h"
+#include "richtext/actions/dialogs/RPPlaceControl.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 

@@ -35,16 +35,6 @@ void SetOnEveryEditor(TCustomRichPaneEdit& Edit,
 
 // Calls Visit(row, col, cell) for every cell of the selection (the edited
 // cell counting) that has a slot of its own; stops when Visit answers False.
-template <class F> void ForEachSelectedCell(TRPTableItemInfo& Table, F Visit) {
-    TRPCellRect rect;
-    if (!Table.GetSelectionBounds(true, rect)) return;
-    for (int32_t r = rect.Row; r < rect.Row + rect.RowCount; ++r)
-        for (int32_t c = rect.Col; c < rect.Col + rect.ColCount; ++c) {
-            TRPTableCellData* cell = Table.Rows->GetRow(r)->GetCell(c);
-            if (cell && !Visit(r, c, *cell)) return;
-        }
-}
-
 void InvalidateRichPanesIn(gui::TWinControl& Control) {
     if (auto* pane = dynamic_cast<TCustomRichPane*>(&Control)) pane->Invalidate();
     for (gui::TControl* child : Control.Controls())
@@ -53,6 +43,16 @@ void InvalidateRichPanesIn(gui::TWinControl& Control) {
 }
 
 } // namespace
+
+void RPAForEachSelectedCell(TRPTableItemInfo& Table, const TRPASelectedCellVisit& Visit) {
+    TRPCellRect rect;
+    if (!Table.GetSelectionBounds(true, rect)) return;
+    for (int32_t r = rect.Row; r < rect.Row + rect.RowCount; ++r)
+        for (int32_t c = rect.Col; c < rect.Col + rect.ColCount; ++c) {
+            TRPTableCellData* cell = Table.Rows->GetRow(r)->GetCell(c);
+            if (cell && !Visit(r, c, *cell)) return;
+        }
+}
 
 void RPAInvalidateAllRichPanes() {
     for (gui::TWinControl* control : gui::TopLevelControls())
@@ -90,7 +90,7 @@ TCustomRPItemInfo* RPAGetSingleSelectedItem(TCustomRichPane& View) {
 
 bool RPASelectionHasColSpan(TRPTableItemInfo& Table) {
     bool found = false;
-    ForEachSelectedCell(Table, [&](int32_t, int32_t, TRPTableCellData& cell) {
+    RPAForEachSelectedCell(Table, [&](int32_t, int32_t, TRPTableCellData& cell) {
         found = cell.ColSpan > 1;
         return !found;
     });
@@ -99,7 +99,7 @@ bool RPASelectionHasColSpan(TRPTableItemInfo& Table) {
 
 bool RPASelectionHasRowSpan(TRPTableItemInfo& Table) {
     bool found = false;
-    ForEachSelectedCell(Table, [&](int32_t, int32_t, TRPTableCellData& cell) {
+    RPAForEachSelectedCell(Table, [&](int32_t, int32_t, TRPTableCellData& cell) {
         found = cell.RowSpan > 1;
         return !found;
     });
@@ -108,7 +108,7 @@ bool RPASelectionHasRowSpan(TRPTableItemInfo& Table) {
 
 bool RPAGetSelectedCellsColor(TRPTableItemInfo& Table, gui::TColor& Color) {
     bool any = false, same = true;
-    ForEachSelectedCell(Table, [&](int32_t, int32_t, TRPTableCellData& cell) {
+    RPAForEachSelectedCell(Table, [&](int32_t, int32_t, TRPTableCellData& cell) {
         if (any && cell.Color != Color) same = false;
         Color = cell.Color;
         any = true;
@@ -119,14 +119,25 @@ bool RPAGetSelectedCellsColor(TRPTableItemInfo& Table, gui::TColor& Color) {
 
 void RPASetSelectedCellsColor(TCustomRichPaneEdit& Edit, TRPTableItemInfo& Table,
                               gui::TColor Color) {
+    RPAModifyInOneStep(Edit, [&] {
+        RPAForEachSelectedCell(Table, [&](int32_t r, int32_t c, TRPTableCellData&) {
+            Table.SetCellIntProperty("Color", Color, r, c);
+            return true;
+        });
+    });
+    Edit.Change();
+}
+
+void RPAModifyInOneStep(TCustomRichPaneEdit& Edit, const std::function<void()>& Work) {
     Edit.BeginUndoItem(ugtModifyItem);
     Edit.ChangeUndoGroupDepth(true);
-    ForEachSelectedCell(Table, [&](int32_t r, int32_t c, TRPTableCellData&) {
-        Table.SetCellIntProperty("Color", Color, r, c);
-        return true;
-    });
+    try {
+        Work();
+    } catch (...) {
+        Edit.ChangeUndoGroupDepth(false);
+        throw;
+    }
     Edit.ChangeUndoGroupDepth(false);
-    Edit.Change();
 }
 
 } // namespace richtext

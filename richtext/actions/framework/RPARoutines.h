@@ -8,6 +8,7 @@
 #include "platform/gui/Colors.h"
 #include "richtext/editor/RichPaneEdit.h"
 
+#include <functional>
 #include <string>
 #include <typeinfo>
 
@@ -15,6 +16,7 @@ namespace richtext {
 
 class TCustomRPItemInfo;
 class TRPTableItemInfo;
+class TRPTableCellData;
 
 // The first action of the list of class T or a descendant; nil when none.
 template <class T> T* RPAFindOwnedComponent(const gui::TActionList& Owner) {
@@ -47,6 +49,11 @@ TCustomRPItemInfo* RPAGetSingleSelectedItem(TCustomRichPane& View);
 // (the commands that insert at the caret are off then).
 bool RPAHasMultiCellSelection(TCustomRichPaneEdit& Edit);
 
+// Visits the cells of the selection's rectangle (the edited cell when
+// nothing is selected) row by row, each covering cell once, until Visit
+// answers False.
+using TRPASelectedCellVisit = std::function<bool(int32_t Row, int32_t Col, TRPTableCellData&)>;
+void RPAForEachSelectedCell(TRPTableItemInfo& Table, const TRPASelectedCellVisit& Visit);
 // Whether a covering cell of the selected cells (the edited cell counting)
 // spans more than one column / row.
 bool RPASelectionHasColSpan(TRPTableItemInfo& Table);
@@ -57,6 +64,10 @@ bool RPAGetSelectedCellsColor(TRPTableItemInfo& Table, gui::TColor& Color);
 // Colours every selected cell (or the edited one) as one undo step.
 void RPASetSelectedCellsColor(TCustomRichPaneEdit& Edit, TRPTableItemInfo& Table,
                               gui::TColor Color);
+
+// Runs Work as one undo step of Edit (an item-change group with the group
+// depth raised, lowered again however Work ends).
+void RPAModifyInOneStep(TCustomRichPaneEdit& Edit, const std::function<void()>& Work);
 
 // Repaints every rich-text view of every window on the screen, those
 // inside other controls too.

@@ -21,6 +21,9 @@
 #include "richtext/actions/dialogs/RPHyperlinkForm.h"
 #include "richtext/actions/dialogs/RPHyperlinkPropForm.h"
 #include "richtext/actions/dialogs/RPInsertSymbolForm.h"
+#include "platform/gui/StdControls.h"
+#include "platform/gui/tests/XvfbServer.h"
+#include "richtext/actions/dialogs/RPItemPropForm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,6 +57,24 @@ TEST_P(DialogScreenshotTest, ShowsTheDialog) {
     EXPECT_TRUE(picture.save(name));
     // Something besides the background was drawn: the buttons and captions.
     EXPECT_GT(picture.convertToFormat(QImage::Format_Indexed8).colorCount(), 3);
+}
+
+// Every page of the properties dialog, each saved as a picture.
+TEST_P(DialogScreenshotTest, ShowsThePropertiesPages) {
+    RPASelectLanguage(GetParam());
+    TfrmRPItemProp dialog;
+    dialog.Widget()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.Widget()));
+    QDir().mkpath(RP_ARTIFACTS_DIR);
+    for (int32_t i = 0; i < dialog.pc->PageCount(); ++i) {
+        dialog.pc->SetActivePage(&dialog.pc->Pages(i));
+        QApplication::processEvents();
+        const QImage picture = dialog.Widget()->grab().toImage();
+        const QString name =
+            QString(RP_ARTIFACTS_DIR "/item-properties-%1-%2.png").arg(GetParam()).arg(i);
+        EXPECT_TRUE(picture.save(name));
+        EXPECT_GT(picture.convertToFormat(QImage::Format_Indexed8).colorCount(), 3);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogScreenshotTest, ::testing::Values("Czech", "Farsi"));
