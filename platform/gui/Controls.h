@@ -55,6 +55,8 @@ public:
     void SetHint(const std::string& Value);
     bool CanFocus() const override;
     void SetFocus() override;
+    // Marks the whole control for a later paint.
+    void Repaint();
     // Renders the widget with its children.
     void PaintTo(TCanvas& Canvas, int32_t X, int32_t Y) const override;
 

@@ -4,6 +4,8 @@
 #include "platform/gui/MessageService.h"
 #include "platform/gui/StdControls.h"
 #include "richtext/actions/controls/RPColorGrid.h"
+#include "richtext/actions/dialogs/RPDialogControls.h"
+#include "richtext/actions/dialogs/RPFourSidesForm.h"
 #include "richtext/actions/lang/RPALanguages.h"
 
 namespace richtext {
@@ -21,13 +23,6 @@ constexpr int MsgOk = 208;
 constexpr int MsgCancel = 209;
 constexpr TColor NoColorStart = 0x0000FFFF;
 
-template <class C> C* Place(TWinControl& Parent, int32_t L, int32_t T, int32_t W, int32_t H) {
-    auto control = std::make_unique<C>();
-    C* raw = control.get();
-    raw->SetBounds(L, T, W, H);
-    Parent.InsertControl(std::move(control));
-    return raw;
-}
 } // namespace
 
 TfrmRPFillColor::TfrmRPFillColor() : ColorDialog1(std::make_unique<TColorDialog>()) {
@@ -35,27 +30,28 @@ TfrmRPFillColor::TfrmRPFillColor() : ColorDialog1(std::make_unique<TColorDialog>
     Position = poScreenCenter;
     HelpContext = 90100;
     SetClientSize(323, 239);
-    gb = Place<TGroupBox>(*this, 8, 8, 307, 190);
-    rpcg = Place<TRPColorGrid>(*gb, 20, 22, 144, 114);
+    gb = RPAPlace<TGroupBox>(*this, 8, 8, 307, 190);
+    rpcg = RPAPlace<TRPColorGrid>(*gb, 20, 22, 144, 114);
     rpcg->FirstCaption = "Transparent";
     rpcg->SetIndeterminate(true);
     rpcg->OnColorChange = [this](TRPColorGrid&) { rpcgColorChange(); };
-    lblColor = Place<TLabel>(*gb, 174, 22, 120, 40);
-    btnColor = Place<TButton>(*gb, 174, 72, 120, 25);
+    lblColor = RPAPlace<TLabel>(*gb, 174, 22, 120, 40);
+    btnColor = RPAPlace<TButton>(*gb, 174, 72, 120, 25);
     btnColor->SetCaption("&More Colors...");
     btnColor->OnClick = [this](TButton&) { btnColorClick(); };
-    btnPadding = Place<TButton>(*gb, 174, 104, 120, 25);
+    btnPadding = RPAPlace<TButton>(*gb, 174, 104, 120, 25);
     btnPadding->SetCaption("&Padding...");
-    lbl = Place<TLabel>(*gb, 20, 146, 140, 16);
+    btnPadding->OnClick = [this](TButton&) { btnPaddingClick(); };
+    lbl = RPAPlace<TLabel>(*gb, 20, 146, 140, 16);
     lbl->SetCaption("&Apply to:");
-    cmb = Place<TComboBox>(*gb, 20, 162, 144, 21);
+    cmb = RPAPlace<TComboBox>(*gb, 20, 162, 144, 21);
     cmb->SetStyle(csDropDownList);
     cmb->OnClick = [this](TComboBox&) { cmbClick(); };
-    btnOk = Place<TButton>(*this, 159, 206, 75, 25);
+    btnOk = RPAPlace<TButton>(*this, 159, 206, 75, 25);
     btnOk->SetCaption("OK");
     btnOk->SetDefault(true);
     btnOk->OnClick = [this](TButton&) { btnOkClick(); };
-    btnCancel = Place<TButton>(*this, 240, 206, 75, 25);
+    btnCancel = RPAPlace<TButton>(*this, 240, 206, 75, 25);
     btnCancel->SetCaption("Cancel");
     btnCancel->Cancel = true;
     btnCancel->ModalResult = mrCancel;
@@ -93,12 +89,7 @@ void TfrmRPFillColor::SetColor(TColor Value) {
     updatingGrid_ = true;
     rpcg->SetChosenColor(Value);
     updatingGrid_ = false;
-    if (rpcg->GetIndeterminate())
-        lblColor->SetCaption("RGB(" + std::to_string(GetRValue(Value)) + "," +
-                             std::to_string(GetGValue(Value)) + "," +
-                             std::to_string(GetBValue(Value)) + ")");
-    else
-        lblColor->SetCaption(rpcg->GetChosenColorName());
+    lblColor->SetCaption(RPAGridColorCaption(*rpcg, Value));
 }
 
 void TfrmRPFillColor::rpcgColorChange() {
@@ -135,6 +126,12 @@ void TfrmRPFillColor::cmbClick() {
 
 void TfrmRPFillColor::FormActivate() {
     cmbClick();
+}
+
+void TfrmRPFillColor::btnPaddingClick() {
+    TfrmRPFourSides dialog;
+    dialog.SetRect(padding_, paddingSides_);
+    if (dialog.ShowModal() == mrOk) dialog.GetRect(padding_, paddingSides_);
 }
 
 void TfrmRPFillColor::SetPadding(const TRPRect& Padding, const TRPBooleanRect& Sides) {

@@ -43,6 +43,9 @@ public:
     void btnColorClick();
     void btnOkClick();
     void cmbClick();
+    // The padding dialog on the paragraph padding; OK takes all eight
+    // values back.
+    void btnPaddingClick();
     void FormActivate();
 
     gui::TGroupBox* gb = nullptr;
