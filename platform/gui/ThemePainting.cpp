@@ -24,6 +24,7 @@ int QtTextFlags(uint32_t flags) {
     int f = (flags & dtCenter) ? Qt::AlignHCenter : Qt::AlignLeft;
     f |= (flags & dtVCenter) ? Qt::AlignVCenter : Qt::AlignTop;
     if (flags & dtWordBreak) f |= Qt::TextWordWrap;
+    if (flags & dtPrefix) f |= Qt::TextShowMnemonic;
     return f;
 }
 
@@ -95,7 +96,12 @@ void DrawGroupFrame(TCanvas& Canvas, const TRect& R, std::u16string_view Caption
     option.direction = RightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
     option.fontMetrics = QFontMetrics(QtFontOf(Canvas.Font));
     option.lineWidth = 1;
-    Style().drawComplexControl(QStyle::CC_GroupBox, &option, &Canvas.Painter());
+    // The caption is drawn in the font it was measured in.
+    QPainter& painter = Canvas.Painter();
+    painter.save();
+    painter.setFont(QtFontOf(Canvas.Font));
+    Style().drawComplexControl(QStyle::CC_GroupBox, &option, &painter);
+    painter.restore();
 }
 
 int32_t DrawTextBlock(TCanvas& Canvas, const TRect& R, std::u16string_view Text, uint32_t Flags) {

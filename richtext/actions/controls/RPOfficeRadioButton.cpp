@@ -119,7 +119,7 @@ void TRPOfficeRadioButton::DrawCaption(TCanvas& Canvas, const TRect& R) {
                         ? TRect{R.Left, R.Bottom - TextAreaHeight, R.Right, R.Bottom}
                         : TRect{R.Left, R.Top, R.Right, R.Top + TextAreaHeight};
     const std::u16string text = ToUnicode(caption_);
-    const uint32_t flags = dtCenter | dtWordBreak | (RightToLeft ? dtRightToLeft : 0);
+    const uint32_t flags = dtCenter | dtWordBreak | dtPrefix | (RightToLeft ? dtRightToLeft : 0);
     Canvas.Font.Assign(Font);
     TRect block = t;
     if (TextPosition == orbtpTop)

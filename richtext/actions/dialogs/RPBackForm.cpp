@@ -7,6 +7,7 @@
 #include "richtext/actions/controls/RPColorCombo.h"
 #include "richtext/actions/controls/RPOfficeRadioGroup.h"
 #include "richtext/actions/dialogs/RPDialogControls.h"
+#include "richtext/actions/dialogs/RPDialogPictures.h"
 #include "richtext/actions/dialogs/RPFourSidesForm.h"
 #include "richtext/actions/framework/RPAEvents.h"
 #include "richtext/actions/lang/RPALanguages.h"
@@ -28,6 +29,31 @@ constexpr int MsgCannotLoad = 228;
 // The radio items in order of the placements they choose.
 constexpr TBackgroundStyle Placements[5] = {bsNoBitmap, bsStretched, bsTiled, bsTiledAndScrolled,
                                             bsCentered};
+// A picture of the placement: a picture's copies, grey, in the area.
+void DrawPlacement(TCanvas& Canvas, const TRect& Rect, TBackgroundStyle Style) {
+    Canvas.Brush.Style = bsSolid;
+    Canvas.Brush.Color = clGrayText;
+    const int32_t w = Rect.Width() / 4, h = Rect.Height() / 4;
+    switch (Style) {
+    case bsStretched:
+        Canvas.FillRect({Rect.Left + 3, Rect.Top + 3, Rect.Right - 3, Rect.Bottom - 3});
+        break;
+    case bsTiled:
+    case bsTiledAndScrolled:
+        for (int32_t y = 0; y < 3; ++y)
+            for (int32_t x = 0; x < 3; ++x) {
+                const int32_t left = Rect.Left + 3 + x * (w + 3), top = Rect.Top + 3 + y * (h + 3);
+                Canvas.FillRect({left, top, left + w, top + h});
+            }
+        break;
+    case bsCentered:
+        Canvas.FillRect({Rect.Left + w + w / 2, Rect.Top + h + h / 2, Rect.Right - w - w / 2,
+                         Rect.Bottom - h - h / 2});
+        break;
+    default:
+        break;
+    }
+}
 } // namespace
 
 TfrmRPBack::TfrmRPBack() : spd(std::make_unique<TSavePictureDialog>()) {
@@ -52,6 +78,9 @@ TfrmRPBack::TfrmRPBack() : spd(std::make_unique<TSavePictureDialog>()) {
     for (const char* caption : {"&None", "St&retched", "F&ixed Tiles", "&Tiles", "C&enter"})
         rg->Items().Add().SetCaption(caption);
     rg->OnClick = [this](TCustomControl&) { rgClick(); };
+    RPASetGroupPictures(*rg, [](TCanvas& Canvas, const TRect& Rect, int32_t Item) {
+        DrawPlacement(Canvas, Rect, Placements[Item]);
+    });
     btnOpen = RPAPlace<TButton>(*gbBack, 330, 262, 88, 25);
     btnOpen->SetCaption("&Open...");
     btnOpen->OnClick = [this](TButton&) { btnOpenClick(); };

@@ -66,8 +66,12 @@ TfrmRPBorderSides::TfrmRPBorderSides() {
             Canvas.FillRect(Rect);
             return;
         }
-        RPADrawLineWidthItem(Canvas, Rect, Index + 1, cmbColor->GetChosenColor(), Selected);
+        RPADrawLineWidthItem(Canvas, Rect, Index + 1, LineColor(), Selected);
     };
+}
+
+TColor TfrmRPBorderSides::LineColor() const {
+    return cmbColor->GetIndeterminate() ? cmbColor->AutoColor : cmbColor->GetChosenColor();
 }
 
 void TfrmRPBorderSides::FormKeyDown(uint16_t Key, TShiftState Shift) {

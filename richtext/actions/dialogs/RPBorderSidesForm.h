@@ -22,6 +22,9 @@ public:
     void FormKeyDown(uint16_t Key, gui::TShiftState Shift);
     virtual void btnClick(gui::TCheckBox& Side);
     void cmbColorColorChange();
+    // The colour lines are drawn in: the chosen one, or the automatic
+    // colour while none is decided.
+    gui::TColor LineColor() const;
 
     gui::TButton* btnOk = nullptr;
     gui::TButton* btnCancel = nullptr;

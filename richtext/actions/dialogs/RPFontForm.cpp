@@ -5,6 +5,7 @@
 #include "richtext/actions/controls/RPOfficeRadioButton.h"
 #include "richtext/actions/controls/RPSpinEdit.h"
 #include "richtext/actions/dialogs/RPDialogControls.h"
+#include "richtext/actions/dialogs/RPDialogPictures.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/model/RPFuncs.h"
 #include "richtext/view/RichPane.h"
@@ -21,11 +22,15 @@ constexpr int MsgSampleText = 328;
 constexpr int MsgNone = 547;
 constexpr int UnderlineEntries = 14;
 
+// Picture: the text drawn, raised by Shift sixths of the picture's height.
 TRPOfficeRadioButton* PictureRadio(TWinControl& Parent, int32_t Left, int32_t Top,
-                                   const char* Caption) {
+                                   const char* Caption, std::u16string Picture, int32_t Shift) {
     auto* button = RPAPlace<TRPOfficeRadioButton>(Parent, Left, Top, 72, 64);
     button->SetCaption(Caption);
     button->Square = true;
+    RPASetButtonPicture(*button, [Picture, Shift](TCanvas& Canvas, const TRect& Rect) {
+        RPADrawTextPicture(Canvas, Rect, Picture, Shift * Rect.Height() / 6);
+    });
     return button;
 }
 
@@ -156,8 +161,8 @@ void TfrmRPFont::BuildLayoutPage() {
     lblSpacing = Caption(*gbSpacing, 10, 24, 60, "&Spacing:");
     seSpacing = Number(*gbSpacing, 10, 44, 0, 100);
     seSpacing->OnChange = [this](TEdit&) { seSpacingChange(); };
-    rbExp = PictureRadio(*gbSpacing, 80, 20, "&Expanded");
-    rbCond = PictureRadio(*gbSpacing, 148, 20, "&Condensed");
+    rbExp = PictureRadio(*gbSpacing, 80, 20, "&Expanded", u"A B", 0);
+    rbCond = PictureRadio(*gbSpacing, 148, 20, "&Condensed", u"AB", 0);
     rbExp->SetBounds(80, 20, 64, 84);
     rbCond->SetBounds(146, 20, 64, 84);
     for (TRPOfficeRadioButton* b : {rbExp, rbCond})
@@ -169,8 +174,8 @@ void TfrmRPFont::BuildLayoutPage() {
     seShift = Number(*gbVShift, 10, 44, 0, 500);
     seShift->OnChange = [this](TEdit&) { seShiftChange(); };
     Caption(*gbVShift, 78, 47, 12, "%");
-    rbUp = PictureRadio(*gbVShift, 92, 20, "&Up");
-    rbDown = PictureRadio(*gbVShift, 152, 20, "&Down");
+    rbUp = PictureRadio(*gbVShift, 92, 20, "&Up", u"A\u2191", 1);
+    rbDown = PictureRadio(*gbVShift, 152, 20, "&Down", u"A\u2193", -1);
     rbUp->SetBounds(92, 20, 58, 84);
     rbDown->SetBounds(152, 20, 58, 84);
 
@@ -183,9 +188,9 @@ void TfrmRPFont::BuildLayoutPage() {
 
     gbScript = RPAPlace<TGroupBox>(page, 232, 124, 218, 110);
     gbScript->SetCaption(" Subscripts and Superscripts ");
-    rbNormal = PictureRadio(*gbScript, 8, 20, "&Normal");
-    rbSub = PictureRadio(*gbScript, 76, 20, "Su&bscript");
-    rbSuper = PictureRadio(*gbScript, 144, 20, "Su&perscript");
+    rbNormal = PictureRadio(*gbScript, 8, 20, "&Normal", u"x", 0);
+    rbSub = PictureRadio(*gbScript, 76, 20, "Su&bscript", u"x\u2082", 0);
+    rbSuper = PictureRadio(*gbScript, 144, 20, "Su&perscript", u"x\u00B2", 0);
     for (TRPOfficeRadioButton* b : {rbNormal, rbSub, rbSuper})
         b->SetBounds(b->GetBoundsRect().Left, 20, 66, 84);
     for (TRPOfficeRadioButton* b : {rbUp, rbDown, rbNormal, rbSub, rbSuper})
@@ -374,6 +379,10 @@ void TfrmRPFont::UpdateSample() {
     rp->AddText(">>>   ", 1, 0);
     rp->AddText(text, 0, -1);
     rp->AddText("   <<<", 1, -1);
+    // The sample line stands in the middle of the box.
+    rp->TopMargin = 0;
+    rp->FormatDocument();
+    rp->TopMargin = std::max(0, (rp->ClientHeight() - rp->GetDocumentHeight()) / 2);
     rp->FormatDocument();
     rp->Invalidate();
 }

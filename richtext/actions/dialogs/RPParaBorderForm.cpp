@@ -6,6 +6,7 @@
 #include "richtext/actions/controls/RPOfficeRadioGroup.h"
 #include "richtext/actions/controls/RPSpinEdit.h"
 #include "richtext/actions/dialogs/RPDialogControls.h"
+#include "richtext/actions/dialogs/RPDialogPictures.h"
 #include "richtext/actions/dialogs/RPFourSidesForm.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/view/RichPane.h"
@@ -67,6 +68,9 @@ TfrmRPParaBrdr::TfrmRPParaBrdr() : ColorDialog1(std::make_unique<TColorDialog>()
          {"&None", "&Single", "&Double", "&Triple", "Thick &inside", "Thick &outside"})
         rgBorderType->Items().Add().SetCaption(caption);
     rgBorderType->OnClick = [this](TCustomControl&) { rgBorderTypeClick(); };
+    RPASetGroupPictures(*rgBorderType, [](TCanvas& Canvas, const TRect& Rect, int32_t Item) {
+        RPADrawBorderPicture(Canvas, Rect, static_cast<TRPBorderStyle>(Item));
+    });
 
     gbFillColor = RPAPlace<TGroupBox>(*ts2, 8, 8, 296, 200);
     gbFillColor->SetCaption(" Fill color ");
@@ -148,7 +152,7 @@ void TfrmRPParaBrdr::UpdateSample() {
     TRPBorder& border = para.Border;
     const int32_t kind = rgBorderType->GetItemIndex();
     border.Style = kind < 0 ? rpbNone : static_cast<TRPBorderStyle>(kind);
-    border.Color = cmbColor->GetChosenColor();
+    border.Color = LineColor();
     border.Width = std::max(cmbWidth->GetItemIndex(), 0) + 1;
     border.InternalWidth = static_cast<int32_t>(seIW->AsInteger());
     border.VisibleBorders.Left = btnLeft->GetChecked();

@@ -5,6 +5,7 @@
 #include "richtext/actions/controls/RPOfficeRadioGroup.h"
 #include "richtext/actions/controls/RPSpinEdit.h"
 #include "richtext/actions/dialogs/RPDialogControls.h"
+#include "richtext/actions/dialogs/RPDialogPictures.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/view/RichPane.h"
 
@@ -94,6 +95,9 @@ void TfrmRPPara::BuildIndentsPage() {
     AddItems(*gbAlignment, {"&Left", "&Right", "&Center", "&Justify"});
     gbAlignment->OnClick = [this](TCustomControl&) { UpdateSample(); };
     gbAlignment->OnDblClickItem = [closeWithOk](TRPOfficeRadioGroup&) { closeWithOk(); };
+    RPASetGroupPictures(*gbAlignment, [](TCanvas& Canvas, const TRect& Rect, int32_t Item) {
+        RPADrawTextLinesPicture(Canvas, Rect, static_cast<TRPAlignment>(Item), 0);
+    });
 
     gbIndents = RPAPlace<TGroupBox>(page, 8, 106, 216, 150);
     gbIndents->SetCaption(" Indents ");
@@ -110,6 +114,12 @@ void TfrmRPPara::BuildIndentsPage() {
     rbNegative->SetCaption("&Hanging");
     rbPositive = RPAPlace<TRPOfficeRadioButton>(*gbIndents, 110, 98, 96, 46);
     rbPositive->SetCaption("&Indented");
+    RPASetButtonPicture(*rbNegative, [](TCanvas& Canvas, const TRect& Rect) {
+        RPADrawTextLinesPicture(Canvas, Rect, rpaLeft, -1);
+    });
+    RPASetButtonPicture(*rbPositive, [](TCanvas& Canvas, const TRect& Rect) {
+        RPADrawTextLinesPicture(Canvas, Rect, rpaLeft, 1);
+    });
     for (TRPOfficeRadioButton* b : {rbNegative, rbPositive}) {
         b->TextAreaHeight = 20;
         b->OnClick = [this](TCustomControl&) { rbFLClick(); };
@@ -166,6 +176,10 @@ void TfrmRPPara::BuildTabsPage() {
     rgTabAlign->SetColumns(3);
     rgTabAlign->Square = true;
     AddItems(*rgTabAlign, {"&Left", "&Right", "&Center"});
+    // The tab alignments share the paragraph alignments' order.
+    RPASetGroupPictures(*rgTabAlign, [](TCanvas& Canvas, const TRect& Rect, int32_t Item) {
+        RPADrawTextLinesPicture(Canvas, Rect, static_cast<TRPAlignment>(Item), 0);
+    });
     rgLeader = RPAPlace<TGroupBox>(page, 240, 110, 208, 102);
     rgLeader->SetCaption(" Leader ");
     for (int32_t i = 0; i < 5; ++i) {
