@@ -212,6 +212,9 @@ void TfrmRPFont::BuildSample() {
     para.StyleName = "Main";
     para.Alignment = rpaCenter;
     para.Options.Include(rppaoNoWrap);
+    rps.OnDrawStyleText = [this](TRPStyle& Sheet, std::string_view, TCanvas& Canvas, int32_t,
+                                 int32_t, int32_t, int32_t Top, int32_t, int32_t, TRPTextDrawStates,
+                                 bool&) { rpsDrawStyleText(Sheet, Canvas, Top); };
     rp->SetStyle(&rps);
     rp->LeftMargin = rp->RightMargin = rp->TopMargin = rp->BottomMargin = 0;
     rp->SetVScrollVisible(false);
@@ -220,6 +223,20 @@ void TfrmRPFont::BuildSample() {
     rp->AddText(RPAGetMessage(MsgSample), 0, -1);
     rp->AddText("   <<<", 1, -1);
     rp->FormatDocument();
+}
+
+void TfrmRPFont::rpsDrawStyleText(TRPStyle& Sheet, TCanvas& Canvas, int32_t Top) {
+    // The leading arrows share the sample's line: their baseline is the
+    // line's, drawn once across the view, against which offsets show.
+    if (Sheet.DrawingItemNo != 0) return;
+    const int32_t baseline = Top + Canvas.GetTextMetrics().tmAscent;
+    const TPen pen = Canvas.Pen;
+    Canvas.Pen.Color = Canvas.Font.GetColor();
+    Canvas.Pen.Width = 1;
+    Canvas.Pen.Style = psSolid;
+    Canvas.MoveTo(0, baseline);
+    Canvas.LineTo(rp->ClientWidth() + 1, baseline);
+    Canvas.Pen.Assign(pen);
 }
 
 void TfrmRPFont::Localize() {

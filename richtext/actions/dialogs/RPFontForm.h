@@ -35,6 +35,8 @@ public:
     void Localize() override;
 
     void UpdateSample();
+    // Draws the sample line's baseline before its first run.
+    void rpsDrawStyleText(TRPStyle& Sheet, gui::TCanvas& Canvas, int32_t Top);
     void cmbFontClick();
     void cmbUnderlineClick();
     void rbExpClick();
