@@ -93,14 +93,7 @@ TfrmRPBack::TfrmRPBack() : spd(std::make_unique<TSavePictureDialog>()) {
     btnMargins = RPAPlace<TButton>(*this, 8, 396, 120, 25);
     btnMargins->SetCaption("&Padding...");
     btnMargins->OnClick = [this](TButton&) { btnMarginsClick(); };
-    btnOk = RPAPlace<TButton>(*this, 374, 396, 75, 25);
-    btnOk->SetCaption("OK");
-    btnOk->ModalResult = mrOk;
-    btnOk->SetDefault(true);
-    btnCancel = RPAPlace<TButton>(*this, 455, 396, 75, 25);
-    btnCancel->SetCaption("Cancel");
-    btnCancel->ModalResult = mrCancel;
-    btnCancel->Cancel = true;
+    RPAPlaceOkCancel(*this, 530, 396, btnOk, btnCancel);
     ActiveControl = cmbColor;
     spd->DefaultExt = "bmp";
     spd->Filter = "Bitmaps (*.bmp)|*.bmp";

@@ -11,14 +11,8 @@ using namespace gui;
 
 TfrmRPBorderSides::TfrmRPBorderSides() {
     SetCaption("frmRPBorderSides");
-    btnOk = RPAPlace<TButton>(*this, 0, 0, 75, 25);
-    btnOk->SetCaption("OK");
-    btnOk->ModalResult = mrOk;
-    btnOk->SetDefault(true);
-    btnCancel = RPAPlace<TButton>(*this, 0, 0, 75, 25);
-    btnCancel->SetCaption("Cancel");
-    btnCancel->ModalResult = mrCancel;
-    btnCancel->Cancel = true;
+    // Placed by the descendant.
+    RPAPlaceOkCancel(*this, 156, 0, btnOk, btnCancel);
     PageControl1 = RPAPlace<TPageControl>(*this, 8, 8, 100, 100);
     ts1 = &PageControl1->AddPage("Borders");
     ts2 = &PageControl1->AddPage("");

@@ -1,14 +1,37 @@
 #include "richtext/actions/dialogs/RPDialogControls.h"
 
-#include "richtext/actions/controls/RPColorGrid.h"
+#include "platform/gui/MessageService.h"
+#include "richtext/actions/controls/RPSpinEdit.h"
 
 namespace richtext {
 
-std::string RPAGridColorCaption(const TRPColorGrid& Grid, gui::TColor Color) {
-    if (!Grid.GetIndeterminate()) return Grid.GetChosenColorName();
-    return "RGB(" + std::to_string(gui::GetRValue(Color)) + "," +
-           std::to_string(gui::GetGValue(Color)) + "," + std::to_string(gui::GetBValue(Color)) +
-           ")";
+gui::TLabel* RPAPlaceLabel(gui::TWinControl& Parent, int32_t Left, int32_t Top, int32_t Width,
+                           const char* Caption) {
+    auto* label = RPAPlace<gui::TLabel>(Parent, Left, Top, Width, 16);
+    label->SetCaption(Caption);
+    return label;
+}
+
+TRPSpinEdit* RPAPlaceSpinEdit(gui::TWinControl& Parent, int32_t Left, int32_t Top, double Min,
+                              double Max, int32_t MaxLength) {
+    auto* edit = RPAPlace<TRPSpinEdit>(Parent, Left, Top, 64, 21);
+    edit->MinValue = Min;
+    edit->MaxValue = Max;
+    edit->SetMaxLength(MaxLength);
+    edit->SetIndeterminate(true);
+    return edit;
+}
+
+void RPAPlaceOkCancel(gui::TWinControl& Form, int32_t Right, int32_t Top, gui::TButton*& Ok,
+                      gui::TButton*& Cancel) {
+    Ok = RPAPlace<gui::TButton>(Form, Right - 156, Top, 75, 25);
+    Ok->SetCaption("OK");
+    Ok->ModalResult = gui::mrOk;
+    Ok->SetDefault(true);
+    Cancel = RPAPlace<gui::TButton>(Form, Right - 75, Top, 75, 25);
+    Cancel->SetCaption("Cancel");
+    Cancel->ModalResult = gui::mrCancel;
+    Cancel->Cancel = true;
 }
 
 void RPAMakeGreyBoxToggle(gui::TCheckBox& Box) {

@@ -1,7 +1,7 @@
 // What the dialogs share in building their controls: a control made,
-// placed at its bounds and handed to its parent in one step, the caption
-// of a colour chosen on a grid, and a check box that leaves its grey state
-// for good once the user clicks it.
+// placed at its bounds and handed to its parent in one step, the OK and
+// Cancel buttons, and a check box that leaves its grey state for good once
+// the user clicks it.
 #pragma once
 
 #include "platform/gui/StdControls.h"
@@ -10,7 +10,7 @@
 
 namespace richtext {
 
-class TRPColorGrid;
+class TRPSpinEdit;
 
 template <class C>
 C* RPAPlace(gui::TWinControl& Parent, int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
@@ -21,9 +21,16 @@ C* RPAPlace(gui::TWinControl& Parent, int32_t Left, int32_t Top, int32_t Width, 
     return raw;
 }
 
-// The name a colour label shows for the colour the grid was just set to:
-// the grid's name of it, or "RGB(r,g,b)" when it is none of the grid's.
-std::string RPAGridColorCaption(const TRPColorGrid& Grid, gui::TColor Color);
+gui::TLabel* RPAPlaceLabel(gui::TWinControl& Parent, int32_t Left, int32_t Top, int32_t Width,
+                           const char* Caption);
+// A number box within Min..Max that holds no value yet.
+TRPSpinEdit* RPAPlaceSpinEdit(gui::TWinControl& Parent, int32_t Left, int32_t Top, double Min,
+                              double Max, int32_t MaxLength);
+
+// The OK (default, result OK) and Cancel (cancel, result Cancel) buttons
+// side by side, Cancel's right edge at Right.
+void RPAPlaceOkCancel(gui::TWinControl& Form, int32_t Right, int32_t Top, gui::TButton*& Ok,
+                      gui::TButton*& Cancel);
 
 // A box shown grey (no common value) turns checked on its first click and
 // then toggles between checked and unchecked only; the click handler set

@@ -6,6 +6,7 @@
 #include "richtext/actions/controls/RPColorGrid.h"
 #include "richtext/actions/dialogs/RPDialogControls.h"
 #include "richtext/actions/dialogs/RPFourSidesForm.h"
+#include "richtext/actions/dialogs/RPGridColorChoice.h"
 #include "richtext/actions/lang/RPALanguages.h"
 
 namespace richtext {
@@ -21,7 +22,6 @@ constexpr int MsgSelectColor = 306;
 constexpr int MsgTransparent = 245;
 constexpr int MsgOk = 208;
 constexpr int MsgCancel = 209;
-constexpr TColor NoColorStart = 0x0000FFFF;
 
 } // namespace
 
@@ -55,6 +55,7 @@ TfrmRPFillColor::TfrmRPFillColor() : ColorDialog1(std::make_unique<TColorDialog>
     btnCancel->SetCaption("Cancel");
     btnCancel->Cancel = true;
     btnCancel->ModalResult = mrCancel;
+    choice_ = std::make_unique<TRPAGridColorChoice>(*rpcg, *lblColor, Color, NoColor);
     FormCreate();
     lblColor->SetCaption("");
     NoColor = true;
@@ -79,31 +80,15 @@ TColorDialog& TfrmRPFillColor::DialogInUse() {
 }
 
 void TfrmRPFillColor::SetColor(TColor Value) {
-    if (Value != clNone) Value = ColorToRGB(Value);
-    if (NoColor) {
-        lblColor->SetCaption("");
-        rpcg->SetIndeterminate(true);
-        return;
-    }
-    Color = Value;
-    updatingGrid_ = true;
-    rpcg->SetChosenColor(Value);
-    updatingGrid_ = false;
-    lblColor->SetCaption(RPAGridColorCaption(*rpcg, Value));
+    choice_->SetColor(Value);
 }
 
 void TfrmRPFillColor::rpcgColorChange() {
-    if (!Showing() || updatingGrid_) return;
-    NoColor = rpcg->GetIndeterminate();
-    SetColor(rpcg->GetChosenColor());
+    if (Showing()) choice_->GridChanged();
 }
 
 void TfrmRPFillColor::btnColorClick() {
-    TColorDialog& dialog = DialogInUse();
-    dialog.Color = Color == clNone ? NoColorStart : ColorToRGB(Color);
-    if (!dialog.Execute()) return;
-    NoColor = false;
-    SetColor(dialog.Color);
+    choice_->ChooseInDialog(DialogInUse());
 }
 
 void TfrmRPFillColor::btnOkClick() {

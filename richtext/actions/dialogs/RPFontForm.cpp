@@ -34,20 +34,6 @@ TRPOfficeRadioButton* PictureRadio(TWinControl& Parent, int32_t Left, int32_t To
     return button;
 }
 
-TLabel* Caption(TWinControl& Parent, int32_t Left, int32_t Top, int32_t Width, const char* Text) {
-    auto* label = RPAPlace<TLabel>(Parent, Left, Top, Width, 16);
-    label->SetCaption(Text);
-    return label;
-}
-
-TRPSpinEdit* Number(TWinControl& Parent, int32_t Left, int32_t Top, double Min, double Max) {
-    auto* edit = RPAPlace<TRPSpinEdit>(Parent, Left, Top, 64, 21);
-    edit->MinValue = Min;
-    edit->MaxValue = Max;
-    edit->SetMaxLength(4);
-    edit->SetIndeterminate(true);
-    return edit;
-}
 } // namespace
 
 TfrmRPFont::TfrmRPFont() {
@@ -65,14 +51,7 @@ TfrmRPFont::TfrmRPFont() {
     gbSample = RPAPlace<TGroupBox>(*this, 8, 282, 463, 112);
     gbSample->SetCaption(" Sample ");
     rp = RPAPlace<TRichPane>(*gbSample, 10, 20, 443, 82);
-    btnOk = RPAPlace<TButton>(*this, 315, 403, 75, 25);
-    btnOk->SetCaption("OK");
-    btnOk->ModalResult = mrOk;
-    btnOk->SetDefault(true);
-    btnCancel = RPAPlace<TButton>(*this, 396, 403, 75, 25);
-    btnCancel->SetCaption("Cancel");
-    btnCancel->ModalResult = mrCancel;
-    btnCancel->Cancel = true;
+    RPAPlaceOkCancel(*this, 471, 403, btnOk, btnCancel);
     ActiveControl = cmbFont;
     FormCreate();
     BuildSample();
@@ -83,22 +62,22 @@ TfrmRPFont::~TfrmRPFont() = default;
 
 void TfrmRPFont::BuildFontPage() {
     TTabSheet& page = *ts1;
-    lblFont = Caption(page, 8, 8, 200, "&Font:");
+    lblFont = RPAPlaceLabel(page, 8, 8, 200, "&Font:");
     cmbFont = RPAPlace<TRPFontComboBox>(page, 8, 26, 200, 21);
     cmbFont->SetStyle(csDropDown);
     cmbFont->OnClick = [this](TComboBox&) { cmbFontClick(); };
     cmbFont->OnChange = [this](TComboBox&) { UpdateSample(); };
-    lblSize = Caption(page, 216, 8, 60, "&Size:");
+    lblSize = RPAPlaceLabel(page, 216, 8, 60, "&Size:");
     cmbSize = RPAPlace<TRPFontSizeComboBox>(page, 216, 26, 60, 21);
     cmbSize->SetStyle(csDropDown);
     cmbSize->OnChange = [this](TComboBox&) { UpdateSample(); };
     cmbSize->OnClick = [this](TComboBox&) { UpdateSample(); };
-    lblScript = Caption(page, 284, 8, 166, "Sc&ript:");
+    lblScript = RPAPlaceLabel(page, 284, 8, 166, "Sc&ript:");
     cmbCharset = RPAPlace<TRPFontCharsetComboBox>(page, 284, 26, 166, 21);
     cmbCharset->SetStyle(csDropDownList);
     cmbCharset->SetAddDefaultCharset(true);
     cmbCharset->OnClick = [this](TComboBox&) { UpdateSample(); };
-    lblColor = Caption(page, 8, 56, 200, "&Color:");
+    lblColor = RPAPlaceLabel(page, 8, 56, 200, "&Color:");
     cmbColor = RPAPlace<TRPColorCombo>(page, 8, 74, 200, 22);
     cmbColor->AutoColor = clWindowText;
     cmbColor->SetIndeterminate(true);
@@ -158,8 +137,8 @@ void TfrmRPFont::BuildLayoutPage() {
     TTabSheet& page = *ts2;
     gbSpacing = RPAPlace<TGroupBox>(page, 8, 8, 216, 110);
     gbSpacing->SetCaption(" Character Spacing ");
-    lblSpacing = Caption(*gbSpacing, 10, 24, 60, "&Spacing:");
-    seSpacing = Number(*gbSpacing, 10, 44, 0, 100);
+    lblSpacing = RPAPlaceLabel(*gbSpacing, 10, 24, 60, "&Spacing:");
+    seSpacing = RPAPlaceSpinEdit(*gbSpacing, 10, 44, 0, 100, 4);
     seSpacing->OnChange = [this](TEdit&) { seSpacingChange(); };
     rbExp = PictureRadio(*gbSpacing, 80, 20, "&Expanded", u"A B", 0);
     rbCond = PictureRadio(*gbSpacing, 148, 20, "&Condensed", u"AB", 0);
@@ -170,10 +149,10 @@ void TfrmRPFont::BuildLayoutPage() {
 
     gbVShift = RPAPlace<TGroupBox>(page, 232, 8, 218, 110);
     gbVShift->SetCaption(" Offset ");
-    lblVShift = Caption(*gbVShift, 10, 24, 60, "&Offset:");
-    seShift = Number(*gbVShift, 10, 44, 0, 500);
+    lblVShift = RPAPlaceLabel(*gbVShift, 10, 24, 60, "&Offset:");
+    seShift = RPAPlaceSpinEdit(*gbVShift, 10, 44, 0, 500, 4);
     seShift->OnChange = [this](TEdit&) { seShiftChange(); };
-    Caption(*gbVShift, 78, 47, 12, "%");
+    RPAPlaceLabel(*gbVShift, 78, 47, 12, "%");
     rbUp = PictureRadio(*gbVShift, 92, 20, "&Up", u"A\u2191", 1);
     rbDown = PictureRadio(*gbVShift, 152, 20, "&Down", u"A\u2193", -1);
     rbUp->SetBounds(92, 20, 58, 84);
@@ -181,10 +160,10 @@ void TfrmRPFont::BuildLayoutPage() {
 
     gbCharScale = RPAPlace<TGroupBox>(page, 8, 124, 216, 110);
     gbCharScale->SetCaption(" Horizontal scaling ");
-    lblCharScale = Caption(*gbCharScale, 10, 24, 80, "Sc&aling:");
-    seCharScale = Number(*gbCharScale, 10, 44, 20, 500);
+    lblCharScale = RPAPlaceLabel(*gbCharScale, 10, 24, 80, "Sc&aling:");
+    seCharScale = RPAPlaceSpinEdit(*gbCharScale, 10, 44, 20, 500, 4);
     seCharScale->OnChange = [this](TEdit&) { UpdateSample(); };
-    Caption(*gbCharScale, 78, 47, 12, "%");
+    RPAPlaceLabel(*gbCharScale, 78, 47, 12, "%");
 
     gbScript = RPAPlace<TGroupBox>(page, 232, 124, 218, 110);
     gbScript->SetCaption(" Subscripts and Superscripts ");

@@ -44,14 +44,7 @@ TfrmRPFourSides::TfrmRPFourSides(const TLayout& Layout) {
     cbEqual = RPAPlace<TCheckBox>(*gb, 12, top + 64, 200, 17);
     cbEqual->SetCaption("&Equal values");
     cbEqual->OnClick = [this](TButtonControl&) { cbEqualClick(); };
-    btnOk = RPAPlace<TButton>(*this, width - 168, height - 33, 75, 25);
-    btnOk->SetCaption("OK");
-    btnOk->ModalResult = mrOk;
-    btnOk->SetDefault(true);
-    btnCancel = RPAPlace<TButton>(*this, width - 85, height - 33, 75, 25);
-    btnCancel->SetCaption("Cancel");
-    btnCancel->ModalResult = mrCancel;
-    btnCancel->Cancel = true;
+    RPAPlaceOkCancel(*this, width - 10, height - 33, btnOk, btnCancel);
 }
 
 void TfrmRPFourSides::Localize() {

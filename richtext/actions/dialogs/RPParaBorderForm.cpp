@@ -8,6 +8,7 @@
 #include "richtext/actions/dialogs/RPDialogControls.h"
 #include "richtext/actions/dialogs/RPDialogPictures.h"
 #include "richtext/actions/dialogs/RPFourSidesForm.h"
+#include "richtext/actions/dialogs/RPGridColorChoice.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/view/RichPane.h"
 
@@ -19,7 +20,6 @@ using namespace gui;
 
 namespace {
 constexpr int MsgDummyLine = 509;
-constexpr TColor NoColorStart = 0x0000FFFF;
 } // namespace
 
 TfrmRPParaBrdr::TfrmRPParaBrdr() : ColorDialog1(std::make_unique<TColorDialog>()) {
@@ -93,6 +93,7 @@ TfrmRPParaBrdr::TfrmRPParaBrdr() : ColorDialog1(std::make_unique<TColorDialog>()
     text.Color = clInfoText;
     rps.GetParaStyles().GetItem(0)->StyleName = "In Table";
     rps.GetParaStyles().GetItem(1)->StyleName = "Outside";
+    choice_ = std::make_unique<TRPAGridColorChoice>(*rpcg, *lblBackColor, Color, NoColor);
     FormCreate();
     text.Charset = RPALanguageCharset();
     lblBackColor->SetCaption("");
@@ -251,32 +252,17 @@ TColorDialog& TfrmRPParaBrdr::DialogInUse() {
 }
 
 void TfrmRPParaBrdr::SetColor(TColor Value) {
-    if (Value != clNone) Value = ColorToRGB(Value);
-    if (NoColor) {
-        lblBackColor->SetCaption("");
-        rpcg->SetIndeterminate(true);
-    } else {
-        Color = Value;
-        updatingGrid_ = true;
-        rpcg->SetChosenColor(Value);
-        updatingGrid_ = false;
-        lblBackColor->SetCaption(RPAGridColorCaption(*rpcg, Value));
-    }
+    choice_->SetColor(Value);
     UpdateSample();
 }
 
 void TfrmRPParaBrdr::rpcgColorChange() {
-    if (updatingGrid_) return;
-    NoColor = rpcg->GetIndeterminate();
-    SetColor(rpcg->GetChosenColor());
+    choice_->GridChanged();
+    UpdateSample();
 }
 
 void TfrmRPParaBrdr::btnColorClick() {
-    TColorDialog& dialog = DialogInUse();
-    dialog.Color = Color == clNone ? NoColorStart : ColorToRGB(Color);
-    if (!dialog.Execute()) return;
-    NoColor = false;
-    SetColor(dialog.Color);
+    if (choice_->ChooseInDialog(DialogInUse())) UpdateSample();
 }
 
 void TfrmRPParaBrdr::PageControl1Change() {

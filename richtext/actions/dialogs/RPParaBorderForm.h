@@ -16,6 +16,7 @@ class TColorDialog;
 namespace richtext {
 
 class TRPColorGrid;
+class TRPAGridColorChoice;
 class TRPOfficeRadioGroup;
 class TRPSpinEdit;
 
@@ -67,8 +68,8 @@ private:
     gui::TColorDialog& DialogInUse();
 
     std::unique_ptr<gui::TColorDialog> ColorDialog1;
+    std::unique_ptr<TRPAGridColorChoice> choice_;
     bool active_ = false;
-    bool updatingGrid_ = false;
     TRPRect offsets_, padding_;
     TRPBooleanRect offsetsValid_{true}, paddingValid_{true};
 };

@@ -22,22 +22,6 @@ constexpr int MsgAllDeleted = 550;
 const char* const LeaderEntries[5] = {"(None)", "..........", "----------", "______",
                                       "\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7"};
 
-TLabel* Caption(TWinControl& Parent, int32_t Left, int32_t Top, int32_t Width, const char* Text) {
-    auto* label = RPAPlace<TLabel>(Parent, Left, Top, Width, 16);
-    label->SetCaption(Text);
-    return label;
-}
-
-TRPSpinEdit* Number(TWinControl& Parent, int32_t Left, int32_t Top, double Min, double Max,
-                    int32_t Length) {
-    auto* edit = RPAPlace<TRPSpinEdit>(Parent, Left, Top, 64, 21);
-    edit->MinValue = Min;
-    edit->MaxValue = Max;
-    edit->SetMaxLength(Length);
-    edit->SetIndeterminate(true);
-    return edit;
-}
-
 void AddItems(TRPOfficeRadioGroup& Group, std::initializer_list<const char*> Captions) {
     for (const char* caption : Captions)
         Group.Items().Add().SetCaption(caption);
@@ -69,14 +53,7 @@ TfrmRPPara::TfrmRPPara() {
         box->SetState(cbGrayed);
         RPAMakeGreyBoxToggle(*box);
     }
-    btnOk = RPAPlace<TButton>(*this, 315, 405, 75, 25);
-    btnOk->SetCaption("OK");
-    btnOk->ModalResult = mrOk;
-    btnOk->SetDefault(true);
-    btnCancel = RPAPlace<TButton>(*this, 396, 405, 75, 25);
-    btnCancel->SetCaption("Cancel");
-    btnCancel->ModalResult = mrCancel;
-    btnCancel->Cancel = true;
+    RPAPlaceOkCancel(*this, 471, 405, btnOk, btnCancel);
     adjusting_ = true;
     FormCreate();
     BuildSample();
@@ -101,14 +78,14 @@ void TfrmRPPara::BuildIndentsPage() {
 
     gbIndents = RPAPlace<TGroupBox>(page, 8, 106, 216, 150);
     gbIndents->SetCaption(" Indents ");
-    lblLeft = Caption(*gbIndents, 10, 24, 80, "L&eft:");
-    seLeftIndent = Number(*gbIndents, 96, 20, 0, 1000, 5);
+    lblLeft = RPAPlaceLabel(*gbIndents, 10, 24, 80, "L&eft:");
+    seLeftIndent = RPAPlaceSpinEdit(*gbIndents, 96, 20, 0, 1000, 5);
     seLeftIndent->OnChange = [this](TEdit&) { seLeftIndentChange(); };
-    lblRight = Caption(*gbIndents, 10, 50, 80, "Ri&ght:");
-    seRightIndent = Number(*gbIndents, 96, 46, 0, 1000, 5);
+    lblRight = RPAPlaceLabel(*gbIndents, 10, 50, 80, "Ri&ght:");
+    seRightIndent = RPAPlaceSpinEdit(*gbIndents, 96, 46, 0, 1000, 5);
     seRightIndent->OnChange = [this](TEdit&) { UpdateSample(); };
-    lblFirstLine = Caption(*gbIndents, 10, 76, 80, "&First line:");
-    seFirstLineIndent = Number(*gbIndents, 96, 72, 0, 100, 4);
+    lblFirstLine = RPAPlaceLabel(*gbIndents, 10, 76, 80, "&First line:");
+    seFirstLineIndent = RPAPlaceSpinEdit(*gbIndents, 96, 72, 0, 100, 4);
     seFirstLineIndent->OnChange = [this](TEdit&) { seFirstLineIndentChange(); };
     rbNegative = RPAPlace<TRPOfficeRadioButton>(*gbIndents, 10, 98, 96, 46);
     rbNegative->SetCaption("&Hanging");
@@ -128,21 +105,21 @@ void TfrmRPPara::BuildIndentsPage() {
 
     gbSpacing = RPAPlace<TGroupBox>(page, 232, 106, 216, 150);
     gbSpacing->SetCaption(" Spacing ");
-    lblBefore = Caption(*gbSpacing, 10, 24, 80, "&Before:");
-    seSpaceBefore = Number(*gbSpacing, 96, 20, 0, 100, 3);
-    lblAfter = Caption(*gbSpacing, 10, 50, 80, "&After:");
-    seSpaceAfter = Number(*gbSpacing, 96, 46, 0, 100, 3);
+    lblBefore = RPAPlaceLabel(*gbSpacing, 10, 24, 80, "&Before:");
+    seSpaceBefore = RPAPlaceSpinEdit(*gbSpacing, 96, 20, 0, 100, 3);
+    lblAfter = RPAPlaceLabel(*gbSpacing, 10, 50, 80, "&After:");
+    seSpaceAfter = RPAPlaceSpinEdit(*gbSpacing, 96, 46, 0, 100, 3);
     for (TRPSpinEdit* e : {seSpaceBefore, seSpaceAfter})
         e->OnChange = [this](TEdit&) { UpdateSample(); };
-    lblLineSpacing = Caption(*gbSpacing, 10, 76, 100, "Line &spacing:");
+    lblLineSpacing = RPAPlaceLabel(*gbSpacing, 10, 76, 100, "Line &spacing:");
     cmbLineSpacing = RPAPlace<TComboBox>(*gbSpacing, 10, 94, 110, 21);
     cmbLineSpacing->SetStyle(csDropDownList);
     for (const char* entry : {"Single", "1.5 lines", "Double", "Multiple"})
         cmbLineSpacing->Items().Add(entry);
     cmbLineSpacing->SetItemIndex(-1);
     cmbLineSpacing->OnClick = [this](TComboBox&) { cmbLineSpacingClick(); };
-    lblBy = Caption(*gbSpacing, 130, 76, 60, "b&y:");
-    seLineSpacingValue = Number(*gbSpacing, 130, 94, 1, 100, 6);
+    lblBy = RPAPlaceLabel(*gbSpacing, 130, 76, 60, "b&y:");
+    seLineSpacingValue = RPAPlaceSpinEdit(*gbSpacing, 130, 94, 1, 100, 6);
     seLineSpacingValue->Increment = 0.5;
     seLineSpacingValue->IntegerValue = false;
     seLineSpacingValue->SetBounds(130, 94, 76, 21);
@@ -155,8 +132,8 @@ void TfrmRPPara::BuildIndentsPage() {
 
 void TfrmRPPara::BuildTabsPage() {
     TTabSheet& page = *ts2;
-    lblTabPos = Caption(page, 8, 8, 200, "&Tab stop position:");
-    seTabPos = Number(page, 8, 26, 0, 1000, 5);
+    lblTabPos = RPAPlaceLabel(page, 8, 8, 200, "&Tab stop position:");
+    seTabPos = RPAPlaceSpinEdit(page, 8, 26, 0, 1000, 5);
     seTabPos->OnChange = [this](TEdit&) { seTabPosChange(); };
     lstTabs = RPAPlace<TListBox>(page, 8, 52, 120, 160);
     lstTabs->OnClick = [this](TListBox&) { lstTabsClick(); };
@@ -187,8 +164,8 @@ void TfrmRPPara::BuildTabsPage() {
             RPAPlace<TRadioButton>(*rgLeader, 10 + (i / 3) * 100, 20 + (i % 3) * 26, 94, 20);
         leaders[i]->SetCaption(LeaderEntries[i]);
     }
-    lblDelTabs = Caption(page, 8, 224, 300, "Tab stops to be deleted:");
-    lblDelTabList = Caption(page, 8, 244, 440, "(None)");
+    lblDelTabs = RPAPlaceLabel(page, 8, 224, 300, "Tab stops to be deleted:");
+    lblDelTabList = RPAPlaceLabel(page, 8, 244, 440, "(None)");
 }
 
 void TfrmRPPara::BuildSample() {

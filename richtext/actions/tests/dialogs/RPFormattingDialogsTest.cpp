@@ -4,6 +4,7 @@
 // the border dialog's switch to a single line and its sample, and the
 // background dialog's picture handling.
 #include "../controls/ControlTestSupport.h"
+#include "RecordedBoxes.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/MessageService.h"
@@ -229,15 +230,6 @@ TEST_F(FormattingDialogs, BorderDialogTurnsNoneIntoSingleAndShowsTheSample) {
     form.PageControl1->SetActivePage(form.ts1);
     EXPECT_TRUE(form.btnLeft->GetVisible());
 }
-
-struct RecordedBoxes : TMessageService {
-    std::vector<std::string> Texts;
-    TModalResult MessageDlg(const std::string& Text, const std::string&, TMsgDlgType,
-                            uint32_t) override {
-        Texts.push_back(Text);
-        return mrOk;
-    }
-};
 
 TEST_F(FormattingDialogs, BackgroundPictureOpenClearAndFailure) {
     const std::string bmp = ::testing::TempDir() + "back-test.bmp";
