@@ -2,6 +2,7 @@
 // button (or closes with mrCancel), and a modal run is QDialog's own.
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtFont.h"
+#include "platform/gui/QtKeys.h"
 
 #include "platform/gui/MessageService.h"
 #include "platform/gui/StdControls.h"
@@ -10,6 +11,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <utility>
 
@@ -44,6 +46,14 @@ protected:
             Form().OnSystemClose(Form());
         else
             Form().Close();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (Form().OnKeyDown) {
+            uint16_t key = VirtualKey(event->key());
+            Form().OnKeyDown(Form(), key, ShiftOf(event->modifiers(), Qt::NoButton));
+            if (key == 0) return event->accept();
+        }
+        QDialog::keyPressEvent(event);
     }
     void resizeEvent(QResizeEvent* event) override {
         QDialog::resizeEvent(event);

@@ -66,6 +66,9 @@ public:
     std::function<void(TForm&)> OnSystemClose;
     // The client size changed.
     std::function<void(TForm&)> OnResize;
+    // A key pressed on the form that no control on it used; a Key set to 0
+    // goes no further.
+    std::function<void(TForm&, uint16_t& Key, TShiftState Shift)> OnKeyDown;
 
     TPosition Position = poDesigned;
     // The control that has the focus when the form is shown.

@@ -11,6 +11,7 @@ using namespace gui;
 
 TfrmRPBorderSides::TfrmRPBorderSides() {
     SetCaption("frmRPBorderSides");
+    OnKeyDown = [this](TForm&, uint16_t& Key, TShiftState Shift) { FormKeyDown(Key, Shift); };
     // Placed by the descendant.
     RPAPlaceOkCancel(*this, 156, 0, btnOk, btnCancel);
     PageControl1 = RPAPlace<TPageControl>(*this, 8, 8, 100, 100);

@@ -23,6 +23,7 @@
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/view/RichPane.h"
 
+#include <QTest>
 #include <cstdio>
 
 using namespace richtext;
@@ -207,7 +208,7 @@ TEST_F(FormattingDialogs, BorderDialogTurnsNoneIntoSingleAndShowsTheSample) {
     form.btnClick(*form.btnTop);
     EXPECT_EQ(form.rgBorderType->GetItemIndex(), rpbSingle) << "releasing keeps the kind";
 
-    form.FormKeyDown('L', TShiftState{ssCtrl});
+    QTest::keyClick(form.Widget(), Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(form.btnLeft->GetState(), cbUnchecked);
     EXPECT_FALSE(form.btnLeft->GetAllowGrayed());
 
