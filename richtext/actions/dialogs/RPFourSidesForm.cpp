@@ -21,7 +21,9 @@ TfrmRPFourSides::TfrmRPFourSides(const TLayout& Layout) {
     SetCaption(Layout.Spacing ? "Cell Spacing" : "Padding");
     Position = poScreenCenter;
     HelpContext = Layout.Spacing ? 91900 : 90300;
-    const int32_t width = Layout.Spacing ? 366 : 345, height = Layout.Spacing ? 206 : 163;
+    // The spacing form is wider than it was designed: its column captions
+    // run longer in several languages.
+    const int32_t width = Layout.Spacing ? 480 : 345, height = Layout.Spacing ? 206 : 163;
     SetClientSize(width, height);
     gb = RPAPlace<TGroupBox>(*this, 8, 6, width - 16, height - 48);
     gb->SetCaption(Layout.Spacing ? " Spacing " : "Padding");
