@@ -3,6 +3,7 @@
 // pictures for a reviewer under the build's artifacts.
 #include "../controls/ControlTestSupport.h"
 #include "SampleDialog.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/tests/XvfbServer.h"
 #include "richtext/actions/controls/RPOfficeRadioGroup.h"
 #include "richtext/actions/dialogs/RPBackForm.h"
@@ -10,6 +11,7 @@
 #include "richtext/actions/dialogs/RPFourSidesForm.h"
 #include "richtext/actions/dialogs/RPParaBorderForm.h"
 #include "richtext/actions/dialogs/RPParaForm.h"
+#include "richtext/editor/RichPaneEdit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -102,7 +104,18 @@ TEST_F(FormattingDialogScreenshots, EachDialogInCzech) {
         SaveEveryPage(spacing, nullptr, "dialog-cell-spacing");
     }
     {
+        // Filled from an editor with a tiled picture and a coloured page.
+        TRPStyle sheet;
+        TRichPaneEdit editor;
+        editor.SetStyle(&sheet);
+        editor.Color = gui::clInfoBk;
+        gui::TBitmap tile(16, 16);
+        tile.Canvas().Brush.Color = gui::clAqua;
+        tile.Canvas().FillRect({0, 0, 8, 8});
+        editor.SetBackgroundBitmap(&tile);
+        editor.SetBackgroundStyle(bsTiled);
         TfrmRPBack back;
+        back.SetFromEditor(editor, nullptr, nullptr);
         SaveEveryPage(back, nullptr, "dialog-background");
     }
 }
