@@ -54,10 +54,8 @@ TfrmRPPara::TfrmRPPara() {
         RPAMakeGreyBoxToggle(*box);
     }
     RPAPlaceOkCancel(*this, 471, 405, btnOk, btnCancel);
-    adjusting_ = true;
     FormCreate();
     BuildSample();
-    adjusting_ = false;
 }
 
 TfrmRPPara::~TfrmRPPara() = default;

@@ -46,7 +46,12 @@ public:
     void btnSetClick();
     void btnDeleteClick();
     void btnDeleteAllClick();
-    void FormActivate() { UpdateSample(); }
+    // The handlers that answer the user work from here on: filling the
+    // controls before changes nothing else.
+    void FormActivate() {
+        adjusting_ = false;
+        UpdateSample();
+    }
     // The leader entries: 0 none, 1-4 the leader in their fifth character.
     int32_t GetLeaderIndex() const;
     void SetLeaderIndex(int32_t Index);
@@ -82,7 +87,8 @@ private:
     void BuildTabsPage();
     void BuildSample();
     void ShowDeletedTabs();
-    bool adjusting_ = false;
+    // Set until FormActivate and while the handlers adjust each other.
+    bool adjusting_ = true;
     bool loadingTab_ = false;
 };
 

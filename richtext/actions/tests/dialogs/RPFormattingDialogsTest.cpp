@@ -139,6 +139,7 @@ TEST_F(FormattingDialogs, FontDialogCorrectsAndCouplesItsControls) {
 
 TEST_F(FormattingDialogs, ParagraphDialogIndentsAndLineSpacing) {
     TfrmRPPara form;
+    form.FormActivate();
     form.seLeftIndent->MinValue = -5;
     form.seLeftIndent->SetValue(0);
     form.rbNegative->SetChecked(true);

@@ -51,9 +51,11 @@ protected:
         });
     }
     // A second paragraph style for "next": a left indent of 30, borders.
-    void MixParagraphs() {
+    void MixParagraphs(int32_t FirstIndent = 0) {
         TParaInfo& other = *sheet.GetParaStyles().Add();
         other.LeftIndent = 30;
+        other.FirstIndent = FirstIndent;
+        sheet.GetParaStyles().GetItem(0)->FirstIndent = FirstIndent;
         other.Border.Style = rpbDouble;
         other.Border.Width = 2;
         other.Border.VisibleBorders.Left = false;
@@ -112,13 +114,16 @@ TEST_F(DialogActions, FontDialogShowsWhatTheTextSharesAndAppliesTheChanges) {
 }
 
 TEST_F(DialogActions, ParagraphDialogKeepsWhatDiffersAndAppliesTheChanges) {
-    MixParagraphs();
+    // Both hang their first line: filling that in moves no open indent.
+    MixParagraphs(-10);
     TrvActionParagraph paragraph;
     Select(0, 1, 2, 3);
     const std::string before = Rpf(*editor);
     Answer<TfrmRPPara>(
         [](TfrmRPPara& d) {
             EXPECT_TRUE(d.seLeftIndent->GetIndeterminate());
+            EXPECT_TRUE(d.rbNegative->GetChecked());
+            EXPECT_EQ(d.seFirstLineIndent->GetText(), "10");
             EXPECT_FALSE(d.seRightIndent->GetIndeterminate());
             EXPECT_EQ(d.gbAlignment->GetItemIndex(), rpaLeft);
             EXPECT_EQ(d.cmbLineSpacing->GetItemIndex(), 0);
