@@ -195,6 +195,10 @@ bool TWinControl::CanFocus() const {
     return true;
 }
 
+void TWinControl::Repaint() {
+    widget_->update();
+}
+
 void TWinControl::SetFocus() {
     widget_->setFocus(Qt::OtherFocusReason);
 }

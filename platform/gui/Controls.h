@@ -57,6 +57,8 @@ public:
     void SetFocus() override;
     // The mouse goes through the control to what lies under it.
     void SetMouseTransparent(bool Value);
+    // Marks the whole control for a later paint.
+    void Repaint();
     // Renders the widget with its children.
     void PaintTo(TCanvas& Canvas, int32_t X, int32_t Y) const override;
 

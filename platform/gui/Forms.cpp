@@ -2,6 +2,7 @@
 // button (or closes with mrCancel), and a modal run is QDialog's own.
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtFont.h"
+#include "platform/gui/QtKeys.h"
 
 #include "platform/gui/MessageService.h"
 #include "platform/gui/QtKeys.h"

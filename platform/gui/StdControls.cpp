@@ -13,9 +13,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -213,9 +216,27 @@ public:
         return QComboBox::eventFilter(watched, e);
     }
 
+    int32_t ItemHeight = 0;
+
 protected:
     void keyPressEvent(QKeyEvent* e) override {
         if (Filter(e)) QComboBox::keyPressEvent(e);
+    }
+    // An owner-drawn closed box: the frame and arrow, then the chosen entry.
+    void paintEvent(QPaintEvent* e) override {
+        TComboBox& combo = Combo();
+        if (!combo.OnDrawItem || isEditable()) return QComboBox::paintEvent(e);
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentText.clear();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, this);
+        TCanvas canvas(static_cast<QPainter&>(painter));
+        combo.OnDrawItem(combo, currentIndex(), canvas,
+                         TRect(field.left(), field.top(), field.right() + 1, field.bottom() + 1),
+                         hasFocus());
     }
 
 private:
@@ -227,6 +248,32 @@ private:
         Combo().KeyPress(ch);
         return ch != 0;
     }
+};
+
+// The list's entries painted by the control's OnDrawItem, when it has one.
+class ComboItemDelegate : public QStyledItemDelegate {
+public:
+    ComboItemDelegate(ComboWidget& Combo) : QStyledItemDelegate(&Combo), combo_(Combo) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        TComboBox& combo = combo_.Combo();
+        if (!combo.OnDrawItem) return QStyledItemDelegate::paint(painter, option, index);
+        const QRect r = option.rect;
+        painter->save();
+        TCanvas canvas(*painter);
+        combo.OnDrawItem(combo, index.row(), canvas,
+                         TRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1),
+                         option.state & QStyle::State_Selected);
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (combo_.ItemHeight > 0) size.setHeight(combo_.ItemHeight);
+        return size;
+    }
+
+private:
+    ComboWidget& combo_;
 };
 
 struct TComboBox::Impl {
@@ -257,6 +304,7 @@ RTL_DEFINE_CLASS(TComboBox, TWinControl);
 TComboBox::TComboBox() : TWinControl(NewWidget<ComboWidget>(), true) {
     auto* combo = static_cast<ComboWidget*>(Widget());
     impl_ = std::make_unique<Impl>(*combo, *this);
+    combo->setItemDelegate(new ComboItemDelegate(*combo));
     SetBounds(0, 0, 145, 21);
     SetStyle(csDropDown);
     QObject::connect(combo, &QComboBox::activated, [this] {
@@ -311,6 +359,10 @@ void TComboBox::SetStyle(TComboBoxStyle Value) {
     combo->setEditable(Value == csDropDown);
     combo->setInsertPolicy(QComboBox::NoInsert);
     if (combo->lineEdit()) combo->lineEdit()->installEventFilter(combo);
+}
+
+void TComboBox::SetItemHeight(int32_t Value) {
+    static_cast<ComboWidget*>(Widget())->ItemHeight = Value;
 }
 
 void TComboBox::BeginUpdate() {
@@ -418,11 +470,16 @@ RTL_DEFINE_CLASS(TPageControl, TWinControl);
 
 TPageControl::TPageControl() : TWinControl(NewWidget<QTabWidget>(), true) {
     SetBounds(0, 0, 289, 193);
+    QObject::connect(static_cast<QTabWidget*>(Widget()), &QTabWidget::currentChanged, [this] {
+        if (OnChange) OnChange(*this);
+    });
 }
 
 TPageControl::~TPageControl() {
     // The tab widget would delete the pages' widgets; their controls do.
+    // Removing the tabs is no change of page for the control's users.
     auto* tabs = static_cast<QTabWidget*>(Widget());
+    QObject::disconnect(tabs, &QTabWidget::currentChanged, nullptr, nullptr);
     while (tabs->count() > 0)
         tabs->removeTab(0);
     for (auto& page : pages_)

@@ -4,6 +4,7 @@
 // in the engines; the widgets show them in Unicode.
 #pragma once
 
+#include "platform/gui/Canvas.h"
 #include "platform/gui/Controls.h"
 
 #include <functional>
@@ -120,6 +121,13 @@ public:
     // The user picked an entry; the edit line's text changed.
     std::function<void(TComboBox&)> OnClick;
     std::function<void(TComboBox&)> OnChange;
+    // Owner-drawn entries: when set, it paints every entry of the list and
+    // the chosen one in the closed box (Selected: shown highlighted).
+    std::function<void(TComboBox&, int32_t Index, TCanvas& Canvas, const TRect& Rect,
+                       bool Selected)>
+        OnDrawItem;
+    // The height of the entries of an owner-drawn list, in pixels.
+    void SetItemHeight(int32_t Value);
 
 protected:
     // A typed character; set to 0, it is dropped.
@@ -206,6 +214,8 @@ public:
     TTabSheet* GetActivePage() const;
     void SetActivePage(TTabSheet* Page);
     int32_t IndexOfPage(const TTabSheet& Page) const;
+    // Another page became the active one.
+    std::function<void(TPageControl&)> OnChange;
 
 private:
     friend class TTabSheet;

@@ -24,6 +24,7 @@ int QtTextFlags(uint32_t flags) {
     int f = (flags & dtCenter) ? Qt::AlignHCenter : Qt::AlignLeft;
     f |= (flags & dtVCenter) ? Qt::AlignVCenter : Qt::AlignTop;
     if (flags & dtWordBreak) f |= Qt::TextWordWrap;
+    if (flags & dtPrefix) f |= Qt::TextShowMnemonic;
     return f;
 }
 

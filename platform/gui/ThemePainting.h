@@ -33,6 +33,8 @@ constexpr uint32_t dtCenter = 1;
 constexpr uint32_t dtWordBreak = 2;
 constexpr uint32_t dtRightToLeft = 4;
 constexpr uint32_t dtVCenter = 8;
+// "&" marks the next character as the accelerator (underlined); "&&" is one.
+constexpr uint32_t dtPrefix = 16;
 // Writes Text into R in the canvas font and font colour (transparently);
 // answers the height of the text block.
 int32_t DrawTextBlock(TCanvas& Canvas, const TRect& R, std::u16string_view Text, uint32_t Flags);

@@ -354,3 +354,37 @@ TEST_F(Controls, TheBeepGoesToTheHandlerInItsPlace) {
     EXPECT_EQ(fallback.size(), 1u);
     SetDefaultBeepHandler([](uint32_t) { QApplication::beep(); });
 }
+
+TEST_F(Controls, OwnerDrawnComboAndPageChanges) {
+    // The closed box shows the chosen entry as the owner draws it.
+    TComboBox combo;
+    combo.SetStyle(csDropDownList);
+    combo.SetBounds(0, 0, 120, 24);
+    for (const char* entry : {"a", "b"})
+        combo.Items().Add(entry);
+    std::vector<int32_t> drawn;
+    combo.OnDrawItem = [&](TComboBox&, int32_t Index, TCanvas& Canvas, const TRect& Rect, bool) {
+        drawn.push_back(Index);
+        Canvas.Brush.Color = Index == 1 ? clRed : clBlue;
+        Canvas.Brush.Style = bsSolid;
+        Canvas.FillRect(Rect);
+    };
+    combo.SetItemIndex(1);
+    const QImage image = combo.Widget()->grab().toImage();
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.back(), 1);
+    EXPECT_EQ(image.pixelColor(20, 12), QColor(Qt::red));
+
+    // Only a change of the active page is told; removing the pages is not.
+    auto pages = std::make_unique<TPageControl>();
+    TTabSheet& first = pages->AddPage("one");
+    TTabSheet& second = pages->AddPage("two");
+    int changes = 0;
+    pages->OnChange = [&](TPageControl&) { ++changes; };
+    pages->SetActivePage(&second);
+    pages->SetActivePage(&second);
+    pages->SetActivePage(&first);
+    EXPECT_EQ(changes, 2);
+    pages.reset();
+    EXPECT_EQ(changes, 2);
+}

@@ -119,9 +119,8 @@ void TRPOfficeRadioButton::DrawCaption(TCanvas& Canvas, const TRect& R) {
     const TRect t = TextPosition == orbtpBottom
                         ? TRect{R.Left, R.Bottom - TextAreaHeight, R.Right, R.Bottom}
                         : TRect{R.Left, R.Top, R.Right, R.Top + TextAreaHeight};
-    // "&" marks the accelerator and is not shown.
-    const std::u16string text = ToUnicode(RPAUnescapeMenuCaption(caption_));
-    const uint32_t flags = dtCenter | dtWordBreak | (RightToLeft ? dtRightToLeft : 0);
+    const std::u16string text = ToUnicode(caption_);
+    const uint32_t flags = dtCenter | dtWordBreak | dtPrefix | (RightToLeft ? dtRightToLeft : 0);
     Canvas.Font.Assign(Font);
     TRect block = t;
     if (TextPosition == orbtpTop)

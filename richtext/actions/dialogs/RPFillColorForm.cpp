@@ -4,7 +4,9 @@
 #include "platform/gui/MessageService.h"
 #include "platform/gui/StdControls.h"
 #include "richtext/actions/controls/RPColorGrid.h"
-#include "richtext/actions/dialogs/RPPlaceControl.h"
+#include "richtext/actions/dialogs/RPDialogControls.h"
+#include "richtext/actions/dialogs/RPFourSidesForm.h"
+#include "richtext/actions/dialogs/RPGridColorChoice.h"
 #include "richtext/actions/lang/RPALanguages.h"
 
 namespace richtext {
@@ -20,7 +22,7 @@ constexpr int MsgSelectColor = 306;
 constexpr int MsgTransparent = 245;
 constexpr int MsgOk = 208;
 constexpr int MsgCancel = 209;
-constexpr TColor NoColorStart = 0x0000FFFF;
+
 } // namespace
 
 TfrmRPFillColor::TfrmRPFillColor() : ColorDialog1(std::make_unique<TColorDialog>()) {
@@ -39,6 +41,7 @@ TfrmRPFillColor::TfrmRPFillColor() : ColorDialog1(std::make_unique<TColorDialog>
     btnColor->OnClick = [this](TButton&) { btnColorClick(); };
     btnPadding = RPPlaceControl<TButton>(*gb, 174, 104, 120, 25);
     btnPadding->SetCaption("&Padding...");
+    btnPadding->OnClick = [this](TButton&) { btnPaddingClick(); };
     lbl = RPPlaceControl<TLabel>(*gb, 20, 146, 140, 16);
     lbl->SetCaption("&Apply to:");
     cmb = RPPlaceControl<TComboBox>(*gb, 20, 162, 144, 21);
@@ -52,6 +55,7 @@ TfrmRPFillColor::TfrmRPFillColor() : ColorDialog1(std::make_unique<TColorDialog>
     btnCancel->SetCaption("Cancel");
     btnCancel->Cancel = true;
     btnCancel->ModalResult = mrCancel;
+    choice_ = std::make_unique<TRPAGridColorChoice>(*rpcg, *lblColor, Color, NoColor);
     FormCreate();
     lblColor->SetCaption("");
     NoColor = true;
@@ -76,36 +80,15 @@ TColorDialog& TfrmRPFillColor::DialogInUse() {
 }
 
 void TfrmRPFillColor::SetColor(TColor Value) {
-    if (Value != clNone) Value = ColorToRGB(Value);
-    if (NoColor) {
-        lblColor->SetCaption("");
-        rpcg->SetIndeterminate(true);
-        return;
-    }
-    Color = Value;
-    updatingGrid_ = true;
-    rpcg->SetChosenColor(Value);
-    updatingGrid_ = false;
-    if (rpcg->GetIndeterminate())
-        lblColor->SetCaption("RGB(" + std::to_string(GetRValue(Value)) + "," +
-                             std::to_string(GetGValue(Value)) + "," +
-                             std::to_string(GetBValue(Value)) + ")");
-    else
-        lblColor->SetCaption(rpcg->GetChosenColorName());
+    choice_->SetColor(Value);
 }
 
 void TfrmRPFillColor::rpcgColorChange() {
-    if (!Showing() || updatingGrid_) return;
-    NoColor = rpcg->GetIndeterminate();
-    SetColor(rpcg->GetChosenColor());
+    if (Showing()) choice_->GridChanged();
 }
 
 void TfrmRPFillColor::btnColorClick() {
-    TColorDialog& dialog = DialogInUse();
-    dialog.Color = Color == clNone ? NoColorStart : ColorToRGB(Color);
-    if (!dialog.Execute()) return;
-    NoColor = false;
-    SetColor(dialog.Color);
+    choice_->ChooseInDialog(DialogInUse());
 }
 
 void TfrmRPFillColor::btnOkClick() {
@@ -128,6 +111,12 @@ void TfrmRPFillColor::cmbClick() {
 
 void TfrmRPFillColor::FormActivate() {
     cmbClick();
+}
+
+void TfrmRPFillColor::btnPaddingClick() {
+    TfrmRPFourSides dialog;
+    dialog.SetRect(padding_, paddingSides_);
+    if (dialog.ShowModal() == mrOk) dialog.GetRect(padding_, paddingSides_);
 }
 
 void TfrmRPFillColor::SetPadding(const TRPRect& Padding, const TRPBooleanRect& Sides) {

@@ -16,6 +16,7 @@ class TColorDialog;
 namespace richtext {
 
 class TRPColorGrid;
+class TRPAGridColorChoice;
 
 // The numbers the target entries carry.
 enum TRPFillColorTarget { rpfctTable = 1, rpfctCell = 2, rpfctParagraph = 3, rpfctText = 4 };
@@ -43,6 +44,9 @@ public:
     void btnColorClick();
     void btnOkClick();
     void cmbClick();
+    // The padding dialog on the paragraph padding; OK takes all eight
+    // values back.
+    void btnPaddingClick();
     void FormActivate();
 
     gui::TGroupBox* gb = nullptr;
@@ -59,7 +63,7 @@ private:
     gui::TColorDialog& DialogInUse();
 
     std::unique_ptr<gui::TColorDialog> ColorDialog1;
-    bool updatingGrid_ = false;
+    std::unique_ptr<TRPAGridColorChoice> choice_;
     TRPRect padding_;
     TRPBooleanRect paddingSides_{true};
 };

@@ -1,8 +1,8 @@
 // The paragraph command (indents, spaces, alignment, line spacing,
 // pagination, tabs) and the paragraph border and background command: each
 // gathers what the selected paragraphs share (GatherSelection) and applies
-// the valid values to every selected paragraph style. Their dialogs are
-// not built yet: with UserInterface an execution only gathers.
+// the valid values to every selected paragraph style; with UserInterface
+// what was gathered is shown in the command's dialog first.
 #pragma once
 
 #include "richtext/actions/framework/RPAParaStyles.h"
@@ -24,6 +24,9 @@ public:
                    TRPAWalkData& UserData) override;
 
 protected:
+    // The dialog on the gathered values; True when it was confirmed and
+    // its values were read back.
+    virtual bool AskUser(TCustomRichPaneEdit& Edit) = 0;
     virtual void ResetValues(const TRPStyle& Sheet) = 0;
     virtual void TakeFirst(const TParaInfo& Info) = 0;
     virtual void Intersect(const TParaInfo& Info) = 0;
@@ -38,6 +41,7 @@ public:
                          int32_t UserData) override;
 
 protected:
+    bool AskUser(TCustomRichPaneEdit& Edit) override;
     void ResetValues(const TRPStyle& Sheet) override;
     void TakeFirst(const TParaInfo& Info) override { Values.TakeFirst(Info); }
     void Intersect(const TParaInfo& Info) override { Values.Intersect(Info); }
@@ -52,6 +56,7 @@ public:
                          int32_t UserData) override;
 
 protected:
+    bool AskUser(TCustomRichPaneEdit& Edit) override;
     void ResetValues(const TRPStyle& Sheet) override;
     void TakeFirst(const TParaInfo& Info) override { Values.TakeFirst(Info); }
     void Intersect(const TParaInfo& Info) override { Values.Intersect(Info); }

@@ -1,6 +1,7 @@
 #include "richtext/actions/text/RPAFontActions.h"
 
 #include "platform/gui/FontDialog.h"
+#include "richtext/actions/dialogs/RPFontForm.h"
 #include "richtext/actions/framework/RPARoutines.h"
 #include "richtext/editor/RichPaneEdit.h"
 #include "richtext/model/RPStyle.h"
@@ -95,10 +96,17 @@ void TrvActionFontEx::ExecuteTarget(gui::TWinControl* Target) {
     if (!edit) return;
     if (UserInterface) {
         GatherSelection(*edit);
-        // The desktop's dialog decides the font's own properties only.
-        if (!AskFont()) return;
-        Values.ValidProperties = {rpfxFontName, rpfxSize,   rpfxCharset,   rpfxColor,
-                                  rpfxBold,     rpfxItalic, rpfxUnderline, rpfxStrikeOut};
+        TfrmRPFont dialog;
+        TRPAFontDialogValues shown;
+        RPAFillFontDialog(Values, shown);
+        std::string sample = edit->GetInnermostEditor().GetSelText();
+        sample = sample.substr(0, sample.find_first_of("\r\n"));
+        dialog.SampleText = sample;
+        dialog.SetDialogValues(shown);
+        dialog.FormActivate();
+        if (dialog.ShowModal() != gui::mrOk) return;
+        RPAReadFontDialog(dialog.GetDialogValues(), Values);
+        Font.Assign(Values.Font);
     }
     ConvertSelection(*edit, 0);
 }

@@ -37,7 +37,7 @@ public:
     TRPAFontExValues Values;
 
     // With UserInterface: the shared values of the selection, then the
-    // font dialog; what it confirms is applied.
+    // program's font dialog; what it decides is applied.
     void ExecuteTarget(gui::TWinControl* Target) override;
     void ApplyConversion(TCustomRichPaneEdit& Editor, TFontInfo& Info, int32_t StyleNo,
                          int32_t UserData) override;

@@ -1,6 +1,7 @@
 #include "richtext/actions/dialogs/RPFillColorForm.h"
 
 #include "../controls/ControlTestSupport.h"
+#include "RecordedBoxes.h"
 #include "platform/gui/ColorDialog.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/StdControls.h"
@@ -11,15 +12,6 @@ using namespace richtext;
 using namespace gui;
 
 namespace {
-
-struct RecordedBoxes : TMessageService {
-    std::vector<std::string> Texts;
-    TModalResult MessageDlg(const std::string& Text, const std::string&, TMsgDlgType,
-                            uint32_t) override {
-        Texts.push_back(Text);
-        return mrOk;
-    }
-};
 
 class FillColorFormTest : public ControlTest {
 protected:

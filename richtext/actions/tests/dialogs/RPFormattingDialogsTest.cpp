@@ -1,0 +1,270 @@
+// The formatting dialogs driven as a user would: the four-sides values
+// and their "equal" switch, the font dialog's corrections and coupled
+// controls, the paragraph dialog's indents, line spacing and tab stops,
+// the border dialog's switch to a single line and its sample, and the
+// background dialog's picture handling.
+#include "../controls/ControlTestSupport.h"
+#include "RecordedBoxes.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/FileDialog.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/MessageService.h"
+#include "richtext/actions/controls/RPColorCombo.h"
+#include "richtext/actions/controls/RPFontCombos.h"
+#include "richtext/actions/controls/RPOfficeRadioButton.h"
+#include "richtext/actions/controls/RPOfficeRadioGroup.h"
+#include "richtext/actions/controls/RPSpinEdit.h"
+#include "richtext/actions/dialogs/RPBackForm.h"
+#include "richtext/actions/dialogs/RPFillColorForm.h"
+#include "richtext/actions/dialogs/RPFontForm.h"
+#include "richtext/actions/dialogs/RPFourSidesForm.h"
+#include "richtext/actions/dialogs/RPParaBorderForm.h"
+#include "richtext/actions/dialogs/RPParaForm.h"
+#include "richtext/actions/lang/RPALanguages.h"
+#include "richtext/view/RichPane.h"
+
+#include <QTest>
+#include <cstdio>
+
+using namespace richtext;
+using namespace gui;
+
+namespace {
+
+class FormattingDialogs : public ControlTest {
+protected:
+    void TearDown() override {
+        SetModalHandler(nullptr);
+        SetFileDialogHandler(nullptr);
+        SetMessageService(nullptr);
+        ControlTest::TearDown();
+    }
+};
+
+TEST_F(FormattingDialogs, FourSidesValuesAndTheEqualSwitch) {
+    TfrmRPFourSides form;
+    EXPECT_EQ(form.GetCaption(), RPAGetMessage(343));
+    form.SetValues(5, 0, 0, 0, true, false, false, false);
+    EXPECT_EQ(form.seLeft->GetText(), "5");
+    EXPECT_TRUE(form.seTop->GetIndeterminate());
+    EXPECT_TRUE(form.seBottom->GetIndeterminate());
+    EXPECT_FALSE(form.cbEqual->GetChecked());
+
+    form.Show();
+    form.SetValues(1, 2, 3, 5, true, true, true, true);
+    form.cbEqual->SetChecked(true);
+    form.cbEqualClick();
+    for (TRPSpinEdit* e : {form.seLeft, form.seTop, form.seRight, form.seBottom})
+        EXPECT_EQ(e->GetText(), "2") << "11 div 4";
+    form.seRight->SetIndeterminate(true);
+    for (TRPSpinEdit* e : {form.seLeft, form.seTop, form.seBottom})
+        EXPECT_TRUE(e->GetIndeterminate()) << "clearing one clears all";
+    form.seTop->SetValue(7);
+    int32_t l, t, r, b;
+    bool lv, tv, rv, bv;
+    form.GetValues(l, t, r, b, lv, tv, rv, bv);
+    EXPECT_TRUE(lv && tv && rv && bv);
+    EXPECT_EQ(l + t + r + b, 28);
+    form.Hide();
+
+    TfrmRPSpacing spacing;
+    EXPECT_EQ(spacing.GetCaption(), RPAGetMessage(564));
+    EXPECT_EQ(spacing.lblTop->GetCaption(), RPAGetMessage(569));
+    EXPECT_EQ(spacing.seTop->MinValue, -1);
+    EXPECT_EQ(spacing.seTop->MaxValue, 30);
+}
+
+TEST_F(FormattingDialogs, FillColourPaddingOpensTheFourSidesDialog) {
+    TfrmRPFillColor fill;
+    TRPRect padding;
+    padding.Left = 3;
+    TRPBooleanRect sides(true);
+    sides.Top = false;
+    fill.SetPadding(padding, sides);
+    SetModalHandler([](TForm& form) {
+        auto& four = dynamic_cast<TfrmRPFourSides&>(form);
+        EXPECT_EQ(four.seLeft->GetText(), "3");
+        EXPECT_TRUE(four.seTop->GetIndeterminate());
+        four.seTop->SetValue(9);
+        return int32_t(mrOk);
+    });
+    fill.btnPadding->Click();
+    TRPBooleanRect back;
+    fill.GetPadding(padding, back);
+    EXPECT_TRUE(back.Top);
+    EXPECT_EQ(padding.Top, 9);
+}
+
+TEST_F(FormattingDialogs, FontDialogCorrectsAndCouplesItsControls) {
+    TfrmRPFont form;
+    form.SetDialogValues(TRPAFontDialogValues());
+    const TFontInfo& sample = *form.rps.GetTextStyles().GetItem(0);
+    EXPECT_EQ(sample.FontName, "Arial") << "no font chosen";
+    EXPECT_EQ(sample.CharScale, 100) << "open scaling";
+
+    struct {
+        const char *typed, *shown;
+        int32_t size;
+    } sizes[] = {{"0", "1", 1}, {"250", "100", 100}, {"ab", "ab", 10}};
+    for (const auto& c : sizes) {
+        form.cmbSize->SetText(c.typed);
+        EXPECT_EQ(form.cmbSize->GetText(), c.shown);
+        EXPECT_EQ(sample.Size, c.size);
+    }
+
+    form.seSpacing->SetValue(50);
+    EXPECT_TRUE(form.rbExp->GetChecked()) << "a value picks Expanded";
+    form.rbCond->SetChecked(true);
+    form.rbExpClick();
+    EXPECT_EQ(form.seSpacing->GetText(), "20") << "condensed by at most 20";
+    EXPECT_EQ(sample.CharSpacing, -20);
+
+    form.seShift->SetValue(5);
+    EXPECT_TRUE(form.rbDown->GetChecked());
+    EXPECT_EQ(sample.VShift, -5);
+    form.seShift->SetIndeterminate(true);
+    EXPECT_FALSE(form.rbDown->GetChecked());
+
+    form.cmbUnderline->SetItemIndex(0);
+    form.cmbUnderlineClick();
+    EXPECT_FALSE(form.cmbUnderlineColor->GetEnabled());
+    EXPECT_TRUE(form.cmbUnderlineColor->GetIndeterminate());
+
+    // A grey box turns checked on its first click.
+    form.cbB->SetState(cbGrayed);
+    form.cbB->OnClick(*form.cbB);
+    EXPECT_EQ(form.cbB->GetState(), cbChecked);
+    EXPECT_TRUE(sample.Style.Contains(fsBold));
+}
+
+TEST_F(FormattingDialogs, ParagraphDialogIndentsAndLineSpacing) {
+    TfrmRPPara form;
+    form.FormActivate();
+    form.seLeftIndent->MinValue = -5;
+    form.seLeftIndent->SetValue(0);
+    form.rbNegative->SetChecked(true);
+    form.seFirstLineIndent->SetValue(20);
+    EXPECT_EQ(form.seLeftIndent->GetText(), "15") << "a hanging line stops at the margin";
+
+    form.seFirstLineIndent->SetValue(0);
+    EXPECT_FALSE(form.rbNegative->GetChecked());
+    EXPECT_FALSE(form.rbPositive->GetChecked());
+    form.seFirstLineIndent->SetValue(5);
+    EXPECT_TRUE(form.rbPositive->GetChecked());
+
+    form.cmbLineSpacing->SetItemIndex(3);
+    form.cmbLineSpacingClick();
+    EXPECT_EQ(form.seLineSpacingValue->GetValue(), 3);
+    form.cmbLineSpacing->SetItemIndex(0);
+    form.cmbLineSpacingClick();
+    EXPECT_TRUE(form.seLineSpacingValue->GetIndeterminate());
+    form.seLineSpacingValue->SetValue(2.5);
+    EXPECT_EQ(form.cmbLineSpacing->GetItemIndex(), 3);
+    EXPECT_EQ(form.rps.GetParaStyles().GetItem(1)->LineSpacing, 250);
+}
+
+TEST_F(FormattingDialogs, ParagraphDialogTabStops) {
+    TfrmRPPara form;
+    TRPTabInfos tabs(nullptr);
+    for (int32_t position : {10, 30})
+        tabs.Add()->SetPosition(position);
+    tabs.GetItem(1)->Leader = "-";
+    form.SetTabs(tabs);
+    form.lstTabs->SetItemIndex(1);
+    form.lstTabsClick();
+    EXPECT_EQ(form.GetLeaderIndex(), 2) << "the dashes entry";
+
+    // Setting at an existing position changes that stop.
+    form.rgTabAlign->SetItemIndex(rptaRight);
+    form.btnSetClick();
+    ASSERT_EQ(form.Tabs.Count(), 2);
+    EXPECT_EQ(form.Tabs.GetItem(1)->Align, rptaRight);
+
+    form.btnDeleteClick();
+    form.seTabPos->SetValue(10);
+    form.btnDeleteClick();
+    EXPECT_EQ(form.lblDelTabList->GetCaption(), "10; 30.");
+    EXPECT_EQ(form.Tabs.Count(), 0);
+    form.btnDeleteAllClick();
+    EXPECT_EQ(form.lblDelTabList->GetCaption(), RPAGetMessage(550));
+    EXPECT_FALSE(form.btnDeleteAll->GetEnabled());
+    EXPECT_TRUE(form.TabsChanged);
+
+    form.seTabPos->SetIndeterminate(true);
+    EXPECT_FALSE(form.btnSet->GetEnabled());
+    form.btnSetClick();
+    EXPECT_EQ(messages.Beeps, 1) << "no position: a beep";
+}
+
+TEST_F(FormattingDialogs, BorderDialogTurnsNoneIntoSingleAndShowsTheSample) {
+    TfrmRPParaBrdr form;
+    form.rgBorderType->SetItemIndex(rpbNone);
+    form.FormActivate();
+    form.cmbWidth->SetItemIndex(1);
+    form.cmbWidthClick();
+    EXPECT_EQ(form.rgBorderType->GetItemIndex(), rpbSingle);
+    for (TCheckBox* side : {form.btnLeft, form.btnTop, form.btnRight, form.btnBottom})
+        EXPECT_EQ(side->GetState(), cbChecked);
+    form.btnTop->SetChecked(false);
+    form.btnClick(*form.btnTop);
+    EXPECT_EQ(form.rgBorderType->GetItemIndex(), rpbSingle) << "releasing keeps the kind";
+
+    QTest::keyClick(form.Widget(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(form.btnLeft->GetState(), cbUnchecked);
+    EXPECT_FALSE(form.btnLeft->GetAllowGrayed());
+
+    // Width 2 and offset 3 on the left: padding 10 covers them, 1 does not.
+    TRPRect offsets, padding;
+    offsets.Left = 3;
+    form.SetBorderOffsets(offsets, TRPBooleanRect(true));
+    for (auto [pad, indent] : {std::pair{10, 10}, std::pair{1, 5}}) {
+        padding.Left = pad;
+        form.SetPadding(padding, TRPBooleanRect(true));
+        form.UpdateSample();
+        EXPECT_EQ(form.rps.GetParaStyles().GetItem(0)->LeftIndent, indent);
+    }
+    EXPECT_FALSE(form.seIW->GetEnabled());
+    form.rgBorderType->SetItemIndex(rpbDouble);
+    EXPECT_TRUE(form.seIW->GetEnabled());
+
+    form.PageControl1->SetActivePage(form.ts2);
+    EXPECT_FALSE(form.btnLeft->GetVisible());
+    form.PageControl1->SetActivePage(form.ts1);
+    EXPECT_TRUE(form.btnLeft->GetVisible());
+}
+
+TEST_F(FormattingDialogs, BackgroundPictureOpenClearAndFailure) {
+    const std::string bmp = ::testing::TempDir() + "back-test.bmp";
+    TBitmap(4, 4).SaveToFile(bmp);
+    std::string answer = bmp;
+    SetFileDialogHandler([&](TOpenDialog& dialog) {
+        const bool save = dialog.Kind() == fdkSave;
+        std::string& name = dialog.FileName;
+        EXPECT_FALSE(save);
+        name = answer;
+        return true;
+    });
+    TfrmRPBack form;
+    form.rg->SetItemIndex(0);
+    form.btnOpenClick();
+    EXPECT_EQ(form.FileName, bmp);
+    EXPECT_EQ(form.rp->GetBackgroundStyle(), bsTiled) << "a picture is tiled at first";
+    EXPECT_EQ(form.rg->GetItemIndex(), 2);
+    EXPECT_TRUE(form.btnClear->GetEnabled());
+    form.btnClearClick();
+    EXPECT_EQ(form.FileName, "");
+    EXPECT_EQ(form.rg->GetItemIndex(), 2) << "the placement stays";
+    EXPECT_FALSE(form.btnSave->GetEnabled());
+    form.btnSaveClick();
+    EXPECT_EQ(messages.Beeps, 1);
+
+    RecordedBoxes boxes;
+    SetMessageService(&boxes);
+    answer = ::testing::TempDir() + "missing-picture.bmp";
+    form.btnOpenClick();
+    ASSERT_EQ(boxes.Texts.size(), 1u);
+    EXPECT_EQ(boxes.Texts[0], RPAGetMessage(228));
+    std::remove(bmp.c_str());
+}
+
+} // namespace
