@@ -30,11 +30,14 @@ public:
     }
 
 protected:
-    // Key preview: a key meant for a control of this form reaches the
-    // form's OnKeyPreview first (once, at the control that has the focus).
+    // Key preview: a key meant for a control of this form, or for the form
+    // itself when none of its controls has the focus, reaches the form's
+    // OnKeyPreview first (once: at the control that has the focus).
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget())
-            return false;
+        if (event->type() != QEvent::KeyPress) return false;
+        QWidget* focus = QApplication::focusWidget();
+        const bool atForm = watched == this && (!focus || focus->window() != this);
+        if (watched != focus && !atForm) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != this) return false;
         TForm* form = static_cast<TForm*>(TWinControl::ControlOfWidget(this));
