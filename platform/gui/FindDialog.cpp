@@ -28,11 +28,11 @@ TFindDialog::TFindDialog() {
     cbWholeWord->SetCaption("Match &whole word only");
     cbMatchCase = Place<TCheckBox>(*this, 8, 68, 150, 20);
     cbMatchCase->SetCaption("Match &case");
-    gbDirection = Place<TGroupBox>(*this, 162, 38, 90, 50);
+    gbDirection = Place<TGroupBox>(*this, 156, 38, 100, 50);
     gbDirection->SetCaption("Direction");
-    rbUp = Place<TRadioButton>(*gbDirection, 8, 20, 38, 20);
+    rbUp = Place<TRadioButton>(*gbDirection, 6, 20, 40, 20);
     rbUp->SetCaption("&Up");
-    rbDown = Place<TRadioButton>(*gbDirection, 46, 20, 42, 20);
+    rbDown = Place<TRadioButton>(*gbDirection, 48, 20, 50, 20);
     rbDown->SetCaption("&Down");
     btnFindNext = Place<TButton>(*this, 262, 8, 82, 24);
     btnFindNext->SetCaption("&Find Next");
@@ -89,7 +89,7 @@ TReplaceDialog::TReplaceDialog() {
     txtReplace = Place<TEdit>(*this, 82, 37, 170, 22);
     cbWholeWord->SetBounds(8, 74, 150, 20);
     cbMatchCase->SetBounds(8, 98, 150, 20);
-    gbDirection->SetBounds(162, 68, 90, 50);
+    gbDirection->SetBounds(156, 68, 100, 50);
     btnReplace = Place<TButton>(*this, 262, 38, 82, 24);
     btnReplace->SetCaption("&Replace");
     btnReplace->OnClick = [this](TButton&) { ReplaceClick(); };

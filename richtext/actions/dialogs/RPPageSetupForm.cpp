@@ -100,11 +100,16 @@ TfrmRPPageSetup::TfrmRPPageSetup() {
         OnFirstPage = Place<TCheckBox>(*Box, 12, 54, 262, 20);
         FontButton = Place<TButton>(*Box, 284, 21, 92, 25);
         // The three alignments side by side, each a parent of its own.
-        auto* alignments = Place<TPanel>(*Box, 12, 80, 364, 46);
+        auto* alignments = Place<TPanel>(*Box, 12, 78, 364, 48);
         alignments->SetCaption("");
-        Left = Place<TRPOfficeRadioButton>(*alignments, 0, 0, 118, 46);
-        Center = Place<TRPOfficeRadioButton>(*alignments, 123, 0, 118, 46);
-        Right = Place<TRPOfficeRadioButton>(*alignments, 246, 0, 118, 46);
+        const auto alignment = [alignments](int32_t Column) {
+            auto* button = Place<TRPOfficeRadioButton>(*alignments, Column * 123, 0, 118, 48);
+            button->TextAreaHeight = 18;
+            return button;
+        };
+        Left = alignment(0);
+        Center = alignment(1);
+        Right = alignment(2);
     };
     line(gbHeader, 8, lblHText, txtHText, cbHOnFirstPage, btnHFont, rbHLeft, rbHCenter, rbHRight);
     line(gbFooter, 146, lblFText, txtFText, cbFOnFirstPage, btnFFont, rbFLeft, rbFCenter, rbFRight);
@@ -113,12 +118,13 @@ TfrmRPPageSetup::TfrmRPPageSetup() {
     cbFOnFirstPage->SetChecked(true);
     btnHFont->OnClick = [this](TButton&) { btnHFontClick(); };
     btnFFont->OnClick = [this](TButton&) { btnFFontClick(); };
-    gbNumbers = Place<TGroupBox>(*tsHF, 8, 284, 388, 72);
+    gbNumbers = Place<TGroupBox>(*tsHF, 8, 284, 388, 76);
     lblStartFrom = Caption(*gbNumbers, 12, 26, 80);
     seStartFrom = Place<TRPSpinEdit>(*gbNumbers, 94, 22, 70, 22);
     seStartFrom->MinValue = 0;
     seStartFrom->MaxValue = 10000;
-    lblCodes = Place<TLabel>(*gbNumbers, 176, 16, 204, 50);
+    lblCodes = Place<TLabel>(*gbNumbers, 176, 16, 204, 56);
+    lblCodes->SetWordWrap(true);
 
     btnOk = Place<TButton>(*this, 262, 408, 75, 25);
     btnOk->SetDefault(true);

@@ -5,6 +5,7 @@
 #include "platform/gui/MessageService.h"
 #include "platform/gui/StdControls.h"
 #include "platform/rtl/SysUtils.h"
+#include "richtext/actions/framework/RPARoutines.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/actions/preview/RPPrintPreview.h"
 #include "richtext/actions/print/RPAPrintActions.h"
@@ -97,9 +98,9 @@ TfrmRPPreview::TfrmRPPreview() : ownPageSetup_(std::make_unique<TrvActionPageSet
     btnNext->OnClick = [this](TButton&) { actNextExecute(); };
     btnLast = button(0, 26, ">|");
     btnLast->OnClick = [this](TButton&) { actLastExecute(); };
-    btnPrint = button(276, 60, "Print");
+    btnPrint = button(268, 64, "Print");
     btnPrint->OnClick = [this](TButton&) { actPrintExecute(); };
-    btnPageSetup = button(340, 80, "Page Setup");
+    btnPageSetup = button(334, 86, "Page Setup");
     btnPageSetup->OnClick = [this](TButton&) {
         if (pageSetup_) pageSetup_->Execute(nullptr);
     };
@@ -132,9 +133,11 @@ void TfrmRPPreview::Localize() {
     btnPrior->SetHint(RPAGetMessage(561));
     btnNext->SetHint(RPAGetMessage(562));
     btnLast->SetHint(RPAGetMessage(563));
-    btnPrint->SetCaption(RPAGetMessage(31));
+    btnPrint->SetCaption(RPACaptionToTitle(RPAGetMessage(30)));
     btnPrint->SetHint(RPAGetMessage(31));
-    btnPageSetup->SetCaption(RPAGetMessage(35));
+    if (pageSetup_ == ownPageSetup_.get())
+        btnPageSetup->SetCaption(RPACaptionToTitle(RPAGetMessage(34)));
+    btnPageSetup->SetHint(RPAGetMessage(35));
     Button1->SetCaption(RPAGetMessage(210));
     const std::string text = cmb->GetText();
     cmb->Items().Clear();
