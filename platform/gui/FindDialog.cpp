@@ -7,38 +7,28 @@ namespace gui {
 RTL_DEFINE_CLASS(TFindDialog, TForm);
 RTL_DEFINE_CLASS(TReplaceDialog, TFindDialog);
 
-namespace {
-template <class C> C* Place(TWinControl& Parent, int32_t L, int32_t T, int32_t W, int32_t H) {
-    auto control = std::make_unique<C>();
-    C* raw = control.get();
-    raw->SetBounds(L, T, W, H);
-    Parent.InsertControl(std::move(control));
-    return raw;
-}
-} // namespace
-
 TFindDialog::TFindDialog() {
     SetCaption("Find");
     Position = poScreenCenter;
     SetClientSize(352, 96);
-    lblFind = Place<TLabel>(*this, 8, 12, 72, 16);
+    lblFind = PlaceControl<TLabel>(*this, 8, 12, 72, 16);
     lblFind->SetCaption("Fi&nd what:");
-    txtFind = Place<TEdit>(*this, 82, 9, 170, 22);
-    cbWholeWord = Place<TCheckBox>(*this, 8, 44, 150, 20);
+    txtFind = PlaceControl<TEdit>(*this, 82, 9, 170, 22);
+    cbWholeWord = PlaceControl<TCheckBox>(*this, 8, 44, 150, 20);
     cbWholeWord->SetCaption("Match &whole word only");
-    cbMatchCase = Place<TCheckBox>(*this, 8, 68, 150, 20);
+    cbMatchCase = PlaceControl<TCheckBox>(*this, 8, 68, 150, 20);
     cbMatchCase->SetCaption("Match &case");
-    gbDirection = Place<TGroupBox>(*this, 156, 38, 100, 50);
+    gbDirection = PlaceControl<TGroupBox>(*this, 156, 38, 100, 50);
     gbDirection->SetCaption("Direction");
-    rbUp = Place<TRadioButton>(*gbDirection, 6, 20, 40, 20);
+    rbUp = PlaceControl<TRadioButton>(*gbDirection, 6, 20, 40, 20);
     rbUp->SetCaption("&Up");
-    rbDown = Place<TRadioButton>(*gbDirection, 48, 20, 50, 20);
+    rbDown = PlaceControl<TRadioButton>(*gbDirection, 48, 20, 50, 20);
     rbDown->SetCaption("&Down");
-    btnFindNext = Place<TButton>(*this, 262, 8, 82, 24);
+    btnFindNext = PlaceControl<TButton>(*this, 262, 8, 82, 24);
     btnFindNext->SetCaption("&Find Next");
     btnFindNext->SetDefault(true);
     btnFindNext->OnClick = [this](TButton&) { FindNextClick(); };
-    btnCancel = Place<TButton>(*this, 262, 38, 82, 24);
+    btnCancel = PlaceControl<TButton>(*this, 262, 38, 82, 24);
     btnCancel->SetCaption("Cancel");
     btnCancel->Cancel = true;
     btnCancel->OnClick = [this](TButton&) { CloseDialog(); };
@@ -84,16 +74,16 @@ void TFindDialog::FindNextClick() {
 TReplaceDialog::TReplaceDialog() {
     SetCaption("Replace");
     SetClientSize(352, 128);
-    lblReplace = Place<TLabel>(*this, 8, 40, 72, 16);
+    lblReplace = PlaceControl<TLabel>(*this, 8, 40, 72, 16);
     lblReplace->SetCaption("Re&place with:");
-    txtReplace = Place<TEdit>(*this, 82, 37, 170, 22);
+    txtReplace = PlaceControl<TEdit>(*this, 82, 37, 170, 22);
     cbWholeWord->SetBounds(8, 74, 150, 20);
     cbMatchCase->SetBounds(8, 98, 150, 20);
     gbDirection->SetBounds(156, 68, 100, 50);
-    btnReplace = Place<TButton>(*this, 262, 38, 82, 24);
+    btnReplace = PlaceControl<TButton>(*this, 262, 38, 82, 24);
     btnReplace->SetCaption("&Replace");
     btnReplace->OnClick = [this](TButton&) { ReplaceClick(); };
-    btnReplaceAll = Place<TButton>(*this, 262, 68, 82, 24);
+    btnReplaceAll = PlaceControl<TButton>(*this, 262, 68, 82, 24);
     btnReplaceAll->SetCaption("Replace &All");
     btnReplaceAll->OnClick = [this](TButton&) { ReplaceAllClick(); };
     btnCancel->SetBounds(262, 98, 82, 24);

@@ -21,13 +21,6 @@ constexpr int MsgOk = 208;
 constexpr int MsgCancel = 209;
 constexpr TColor NoColorStart = 0x0000FFFF;
 
-template <class C> C* Place(TWinControl& Parent, int32_t L, int32_t T, int32_t W, int32_t H) {
-    auto control = std::make_unique<C>();
-    C* raw = control.get();
-    raw->SetBounds(L, T, W, H);
-    Parent.InsertControl(std::move(control));
-    return raw;
-}
 } // namespace
 
 TfrmRPFillColor::TfrmRPFillColor() : ColorDialog1(std::make_unique<TColorDialog>()) {
@@ -35,27 +28,27 @@ TfrmRPFillColor::TfrmRPFillColor() : ColorDialog1(std::make_unique<TColorDialog>
     Position = poScreenCenter;
     HelpContext = 90100;
     SetClientSize(323, 239);
-    gb = Place<TGroupBox>(*this, 8, 8, 307, 190);
-    rpcg = Place<TRPColorGrid>(*gb, 20, 22, 144, 114);
+    gb = PlaceControl<TGroupBox>(*this, 8, 8, 307, 190);
+    rpcg = PlaceControl<TRPColorGrid>(*gb, 20, 22, 144, 114);
     rpcg->FirstCaption = "Transparent";
     rpcg->SetIndeterminate(true);
     rpcg->OnColorChange = [this](TRPColorGrid&) { rpcgColorChange(); };
-    lblColor = Place<TLabel>(*gb, 174, 22, 120, 40);
-    btnColor = Place<TButton>(*gb, 174, 72, 120, 25);
+    lblColor = PlaceControl<TLabel>(*gb, 174, 22, 120, 40);
+    btnColor = PlaceControl<TButton>(*gb, 174, 72, 120, 25);
     btnColor->SetCaption("&More Colors...");
     btnColor->OnClick = [this](TButton&) { btnColorClick(); };
-    btnPadding = Place<TButton>(*gb, 174, 104, 120, 25);
+    btnPadding = PlaceControl<TButton>(*gb, 174, 104, 120, 25);
     btnPadding->SetCaption("&Padding...");
-    lbl = Place<TLabel>(*gb, 20, 146, 140, 16);
+    lbl = PlaceControl<TLabel>(*gb, 20, 146, 140, 16);
     lbl->SetCaption("&Apply to:");
-    cmb = Place<TComboBox>(*gb, 20, 162, 144, 21);
+    cmb = PlaceControl<TComboBox>(*gb, 20, 162, 144, 21);
     cmb->SetStyle(csDropDownList);
     cmb->OnClick = [this](TComboBox&) { cmbClick(); };
-    btnOk = Place<TButton>(*this, 159, 206, 75, 25);
+    btnOk = PlaceControl<TButton>(*this, 159, 206, 75, 25);
     btnOk->SetCaption("OK");
     btnOk->SetDefault(true);
     btnOk->OnClick = [this](TButton&) { btnOkClick(); };
-    btnCancel = Place<TButton>(*this, 240, 206, 75, 25);
+    btnCancel = PlaceControl<TButton>(*this, 240, 206, 75, 25);
     btnCancel->SetCaption("Cancel");
     btnCancel->Cancel = true;
     btnCancel->ModalResult = mrCancel;

@@ -16,20 +16,12 @@ using namespace gui;
 
 namespace {
 
-template <class C> C* Place(TWinControl& Parent, int32_t L, int32_t T, int32_t W, int32_t H) {
-    auto control = std::make_unique<C>();
-    C* raw = control.get();
-    raw->SetBounds(L, T, W, H);
-    Parent.InsertControl(std::move(control));
-    return raw;
-}
-
 TLabel* Caption(TWinControl& Parent, int32_t L, int32_t T, int32_t W) {
-    return Place<TLabel>(Parent, L, T, W, 16);
+    return PlaceControl<TLabel>(Parent, L, T, W, 16);
 }
 
 TRPSpinEdit* Margin(TWinControl& Parent, int32_t L, int32_t T) {
-    TRPSpinEdit* edit = Place<TRPSpinEdit>(Parent, L, T, 70, 22);
+    TRPSpinEdit* edit = PlaceControl<TRPSpinEdit>(Parent, L, T, 70, 22);
     edit->MinValue = 0;
     edit->MaxValue = 100;
     return edit;
@@ -63,11 +55,11 @@ TfrmRPPageSetup::TfrmRPPageSetup() {
     Position = poScreenCenter;
     HelpContext = 91400;
     SetClientSize(426, 442);
-    pc = Place<TPageControl>(*this, 8, 8, 410, 392);
+    pc = PlaceControl<TPageControl>(*this, 8, 8, 410, 392);
     tsPage = &pc->AddPage("Page");
     tsHF = &pc->AddPage("Header and Footer");
 
-    gbMargins = Place<TGroupBox>(*tsPage, 8, 8, 388, 96);
+    gbMargins = PlaceControl<TGroupBox>(*tsPage, 8, 8, 388, 96);
     lblLeft = Caption(*gbMargins, 12, 26, 70);
     seLeft = Margin(*gbMargins, 84, 22);
     lblTop = Caption(*gbMargins, 200, 26, 70);
@@ -76,34 +68,35 @@ TfrmRPPageSetup::TfrmRPPageSetup() {
     seRight = Margin(*gbMargins, 84, 54);
     lblBottom = Caption(*gbMargins, 200, 58, 70);
     seBottom = Margin(*gbMargins, 272, 54);
-    cbMirrorMargins = Place<TCheckBox>(*tsPage, 16, 110, 300, 20);
-    rgOrientation = Place<TRPOfficeRadioGroup>(*tsPage, 8, 136, 388, 110);
+    cbMirrorMargins = PlaceControl<TCheckBox>(*tsPage, 16, 110, 300, 20);
+    rgOrientation = PlaceControl<TRPOfficeRadioGroup>(*tsPage, 8, 136, 388, 110);
     rgOrientation->Square = true;
     rgOrientation->SetColumns(2);
     rgOrientation->Items().Add();
     rgOrientation->Items().Add();
-    gbPaper = Place<TGroupBox>(*tsPage, 8, 254, 388, 96);
+    gbPaper = PlaceControl<TGroupBox>(*tsPage, 8, 254, 388, 96);
     lblSize = Caption(*gbPaper, 12, 28, 70);
-    cmbSize = Place<TComboBox>(*gbPaper, 84, 24, 290, 22);
+    cmbSize = PlaceControl<TComboBox>(*gbPaper, 84, 24, 290, 22);
     cmbSize->SetStyle(csDropDownList);
     lblSource = Caption(*gbPaper, 12, 62, 70);
-    cmbSource = Place<TComboBox>(*gbPaper, 84, 58, 290, 22);
+    cmbSource = PlaceControl<TComboBox>(*gbPaper, 84, 58, 290, 22);
     cmbSource->SetStyle(csDropDownList);
 
     const auto line = [this](TGroupBox*& Box, int32_t Top, TLabel*& Label, TEdit*& Text,
                              TCheckBox*& OnFirstPage, TButton*& FontButton,
                              TRPOfficeRadioButton*& Left, TRPOfficeRadioButton*& Center,
                              TRPOfficeRadioButton*& Right) {
-        Box = Place<TGroupBox>(*tsHF, 8, Top, 388, 132);
+        Box = PlaceControl<TGroupBox>(*tsHF, 8, Top, 388, 132);
         Label = Caption(*Box, 12, 26, 60);
-        Text = Place<TEdit>(*Box, 74, 22, 200, 22);
-        OnFirstPage = Place<TCheckBox>(*Box, 12, 54, 262, 20);
-        FontButton = Place<TButton>(*Box, 284, 21, 92, 25);
+        Text = PlaceControl<TEdit>(*Box, 74, 22, 200, 22);
+        OnFirstPage = PlaceControl<TCheckBox>(*Box, 12, 54, 262, 20);
+        FontButton = PlaceControl<TButton>(*Box, 284, 21, 92, 25);
         // The three alignments side by side, each a parent of its own.
-        auto* alignments = Place<TPanel>(*Box, 12, 78, 364, 48);
+        auto* alignments = PlaceControl<TPanel>(*Box, 12, 78, 364, 48);
         alignments->SetCaption("");
         const auto alignment = [alignments](int32_t Column) {
-            auto* button = Place<TRPOfficeRadioButton>(*alignments, Column * 123, 0, 118, 48);
+            auto* button =
+                PlaceControl<TRPOfficeRadioButton>(*alignments, Column * 123, 0, 118, 48);
             button->TextAreaHeight = 18;
             return button;
         };
@@ -118,18 +111,18 @@ TfrmRPPageSetup::TfrmRPPageSetup() {
     cbFOnFirstPage->SetChecked(true);
     btnHFont->OnClick = [this](TButton&) { btnHFontClick(); };
     btnFFont->OnClick = [this](TButton&) { btnFFontClick(); };
-    gbNumbers = Place<TGroupBox>(*tsHF, 8, 284, 388, 76);
+    gbNumbers = PlaceControl<TGroupBox>(*tsHF, 8, 284, 388, 76);
     lblStartFrom = Caption(*gbNumbers, 12, 26, 80);
-    seStartFrom = Place<TRPSpinEdit>(*gbNumbers, 94, 22, 70, 22);
+    seStartFrom = PlaceControl<TRPSpinEdit>(*gbNumbers, 94, 22, 70, 22);
     seStartFrom->MinValue = 0;
     seStartFrom->MaxValue = 10000;
-    lblCodes = Place<TLabel>(*gbNumbers, 176, 16, 204, 56);
+    lblCodes = PlaceControl<TLabel>(*gbNumbers, 176, 16, 204, 56);
     lblCodes->SetWordWrap(true);
 
-    btnOk = Place<TButton>(*this, 262, 408, 75, 25);
+    btnOk = PlaceControl<TButton>(*this, 262, 408, 75, 25);
     btnOk->SetDefault(true);
     btnOk->ModalResult = mrOk;
-    btnCancel = Place<TButton>(*this, 343, 408, 75, 25);
+    btnCancel = PlaceControl<TButton>(*this, 343, 408, 75, 25);
     btnCancel->Cancel = true;
     btnCancel->ModalResult = mrCancel;
     HeaderFont.Assign(RPAGetHeaderInfo().Font);

@@ -15,9 +15,10 @@
 
 namespace richtext {
 
-RTL_DEFINE_CLASS(TrvActionFind, TrvAction);
+RTL_DEFINE_CLASS(TrvCustomSearchAction, TrvAction);
+RTL_DEFINE_CLASS(TrvActionFind, TrvCustomSearchAction);
 RTL_DEFINE_CLASS(TrvActionFindNext, TrvAction);
-RTL_DEFINE_CLASS(TrvActionReplace, TrvAction);
+RTL_DEFINE_CLASS(TrvActionReplace, TrvCustomSearchAction);
 
 namespace {
 
@@ -104,16 +105,6 @@ bool SelectionMatches(TCustomRichPaneEdit& Edit, const std::string& Text, bool M
 
 } // namespace
 
-// ---- the dialogs ----
-
-TrvaFindDialog::~TrvaFindDialog() {
-    if (Action) Action->dialog_.release();
-}
-
-TrvaReplaceDialog::~TrvaReplaceDialog() {
-    if (Action) Action->dialog_.release();
-}
-
 void RPACloseDialog(TrvAction* Action) {
     gui::TFindDialog* dialog = nullptr;
     if (auto* find = dynamic_cast<TrvActionFind*>(Action))
@@ -123,6 +114,17 @@ void RPACloseDialog(TrvAction* Action) {
     if (dialog && dialog->Showing()) dialog->CloseDialog();
 }
 
+// ---- what Find and Replace share ----
+
+void TrvCustomSearchAction::UpdateTarget(gui::TWinControl* Target) {
+    SetEnabled(ActionsAllowed() && GetControl(Target) != nullptr);
+}
+
+void TrvCustomSearchAction::Notification(rtl::TComponent& AComponent, rtl::TOperation Operation) {
+    TrvAction::Notification(AComponent, Operation);
+    edit_.Notification(AComponent, Operation);
+}
+
 // ---- Find ----
 
 TrvActionFind::TrvActionFind() {
@@ -130,37 +132,9 @@ TrvActionFind::TrvActionFind() {
     Localize();
 }
 
-TrvActionFind::~TrvActionFind() {
-    if (dialog_) dialog_->Action = nullptr;
-}
-
-TrvActionReplace* TrvActionFind::GetActionReplace() const {
-    if (actionReplace_) return actionReplace_;
-    return GetActionList() ? RPAFindOwnedComponent<TrvActionReplace>(*GetActionList()) : nullptr;
-}
-
-void TrvActionFind::SetActionReplace(TrvActionReplace* Value) {
-    if (actionReplace_) actionReplace_->RemoveFreeNotification(this);
-    actionReplace_ = Value;
-    if (Value) Value->FreeNotification(this);
-}
-
-void TrvActionFind::SetSearchedEditor(TCustomRichPaneEdit* Edit) {
-    if (edit_ == Edit) return;
-    if (edit_) edit_->RemoveFreeNotification(this);
-    edit_ = Edit;
-    if (Edit) Edit->FreeNotification(this);
-}
-
 void TrvActionFind::Notification(rtl::TComponent& AComponent, rtl::TOperation Operation) {
-    TrvAction::Notification(AComponent, Operation);
-    if (Operation != rtl::opRemove) return;
-    if (&AComponent == edit_) edit_ = nullptr;
-    if (&AComponent == actionReplace_) actionReplace_ = nullptr;
-}
-
-void TrvActionFind::UpdateTarget(gui::TWinControl* Target) {
-    SetEnabled(ActionsAllowed() && GetControl(Target) != nullptr);
+    TrvCustomSearchAction::Notification(AComponent, Operation);
+    actionReplace_.Notification(AComponent, Operation);
 }
 
 void TrvActionFind::ExecuteTarget(gui::TWinControl* Target) {
@@ -175,9 +149,10 @@ void TrvActionFind::ExecuteTarget(gui::TWinControl* Target) {
 }
 
 void TrvActionFind::SearchNext() {
-    if (!edit_ || !dialog_) return;
+    TCustomRichPaneEdit* edit = GetSearchedEditor();
+    if (!edit || !dialog_) return;
     RPACloseDialog(GetActionReplace());
-    SearchWithWrap(*edit_, dialog_->GetFindText(), dialog_->GetOptions());
+    SearchWithWrap(*edit, dialog_->GetFindText(), dialog_->GetOptions());
 }
 
 // ---- Find Next ----
@@ -187,20 +162,9 @@ TrvActionFindNext::TrvActionFindNext() {
     Localize();
 }
 
-TrvActionFind* TrvActionFindNext::GetActionFind() const {
-    if (actionFind_) return actionFind_;
-    return GetActionList() ? RPAFindOwnedComponent<TrvActionFind>(*GetActionList()) : nullptr;
-}
-
-void TrvActionFindNext::SetActionFind(TrvActionFind* Value) {
-    if (actionFind_) actionFind_->RemoveFreeNotification(this);
-    actionFind_ = Value;
-    if (Value) Value->FreeNotification(this);
-}
-
 void TrvActionFindNext::Notification(rtl::TComponent& AComponent, rtl::TOperation Operation) {
     TrvAction::Notification(AComponent, Operation);
-    if (Operation == rtl::opRemove && &AComponent == actionFind_) actionFind_ = nullptr;
+    actionFind_.Notification(AComponent, Operation);
 }
 
 void TrvActionFindNext::ExecuteTarget(gui::TWinControl* Target) {
@@ -219,37 +183,9 @@ TrvActionReplace::TrvActionReplace() {
     Localize();
 }
 
-TrvActionReplace::~TrvActionReplace() {
-    if (dialog_) dialog_->Action = nullptr;
-}
-
-TrvActionFind* TrvActionReplace::GetActionFind() const {
-    if (actionFind_) return actionFind_;
-    return GetActionList() ? RPAFindOwnedComponent<TrvActionFind>(*GetActionList()) : nullptr;
-}
-
-void TrvActionReplace::SetActionFind(TrvActionFind* Value) {
-    if (actionFind_) actionFind_->RemoveFreeNotification(this);
-    actionFind_ = Value;
-    if (Value) Value->FreeNotification(this);
-}
-
-void TrvActionReplace::SetSearchedEditor(TCustomRichPaneEdit* Edit) {
-    if (edit_ == Edit) return;
-    if (edit_) edit_->RemoveFreeNotification(this);
-    edit_ = Edit;
-    if (Edit) Edit->FreeNotification(this);
-}
-
 void TrvActionReplace::Notification(rtl::TComponent& AComponent, rtl::TOperation Operation) {
-    TrvAction::Notification(AComponent, Operation);
-    if (Operation != rtl::opRemove) return;
-    if (&AComponent == edit_) edit_ = nullptr;
-    if (&AComponent == actionFind_) actionFind_ = nullptr;
-}
-
-void TrvActionReplace::UpdateTarget(gui::TWinControl* Target) {
-    SetEnabled(ActionsAllowed() && GetControl(Target) != nullptr);
+    TrvCustomSearchAction::Notification(AComponent, Operation);
+    actionFind_.Notification(AComponent, Operation);
 }
 
 void TrvActionReplace::ExecuteTarget(gui::TWinControl* Target) {
@@ -265,8 +201,9 @@ void TrvActionReplace::ExecuteTarget(gui::TWinControl* Target) {
 }
 
 void TrvActionReplace::SearchNext() {
-    if (!edit_ || !dialog_) return;
-    SearchWithWrap(*edit_, dialog_->GetFindText(), dialog_->GetOptions());
+    TCustomRichPaneEdit* edit = GetSearchedEditor();
+    if (!edit || !dialog_) return;
+    SearchWithWrap(*edit, dialog_->GetFindText(), dialog_->GetOptions());
 }
 
 void TrvActionReplace::DoReplacing(TCustomRichPaneEdit& Edit, const std::string& NewText) {
@@ -287,20 +224,21 @@ int32_t TrvActionReplace::ReplaceSelection(TCustomRichPaneEdit& Edit, bool Down)
 }
 
 void TrvActionReplace::DoReplace() {
-    if (!edit_ || !dialog_) return;
+    TCustomRichPaneEdit* edit = GetSearchedEditor();
+    if (!edit || !dialog_) return;
     const gui::TFindOptions options = dialog_->GetOptions();
     if (options.Contains(gui::frReplaceAll)) {
         ReplaceAll();
         return;
     }
-    if (SelectionMatches(*edit_, dialog_->GetFindText(), options.Contains(gui::frMatchCase))) {
-        ReplaceSelection(*edit_, options.Contains(gui::frDown));
+    if (SelectionMatches(*edit, dialog_->GetFindText(), options.Contains(gui::frMatchCase))) {
+        ReplaceSelection(*edit, options.Contains(gui::frDown));
     }
     SearchNext();
 }
 
 void TrvActionReplace::ReplaceAll() {
-    TCustomRichPaneEdit& edit = *edit_;
+    TCustomRichPaneEdit& edit = *GetSearchedEditor();
     const std::string findText = dialog_->GetFindText();
     const gui::TFindOptions options = dialog_->GetOptions();
     const bool down = options.Contains(gui::frDown);

@@ -8,6 +8,7 @@
 #include "platform/gui/FindDialog.h"
 #include "richtext/actions/framework/RPAAction.h"
 #include "richtext/actions/framework/RPAEvents.h"
+#include "richtext/actions/framework/RPALink.h"
 
 #include <functional>
 #include <memory>
@@ -21,44 +22,52 @@ class TrvActionReplace;
 using TRPAReplacingEvent =
     std::function<void(TrvAction& Sender, TCustomRichPaneEdit& Editor, const std::string& NewText)>;
 
-// The find dialog of a Find action.
+// The find dialog of a Find action, owned by the action.
 class TrvaFindDialog : public gui::TFindDialog {
 public:
-    ~TrvaFindDialog() override;
     TrvActionFind* Action = nullptr;
 };
 
-// The replace dialog of a Replace action.
+// The replace dialog of a Replace action, owned by the action.
 class TrvaReplaceDialog : public gui::TReplaceDialog {
 public:
-    ~TrvaReplaceDialog() override;
     TrvActionReplace* Action = nullptr;
 };
 
-class TrvActionFind : public TrvAction {
+// What Find and Replace share: the editor being searched, remembered until
+// it is destroyed, and enabling for an editor.
+class TrvCustomSearchAction : public TrvAction {
+public:
+    RTL_DECLARE_CLASS;
+    TCustomRichPaneEdit* GetSearchedEditor() const { return edit_.Linked(); }
+    void UpdateTarget(gui::TWinControl* Target) override;
+    void Notification(rtl::TComponent& AComponent, rtl::TOperation Operation) override;
+
+protected:
+    void SetSearchedEditor(TCustomRichPaneEdit* Edit) { edit_.Set(*this, Edit); }
+
+private:
+    TRPALink<TCustomRichPaneEdit> edit_;
+};
+
+class TrvActionFind : public TrvCustomSearchAction {
 public:
     TrvActionFind();
-    ~TrvActionFind() override;
     RTL_DECLARE_CLASS;
 
     // The linked Replace action, else the first one of the same list.
-    TrvActionReplace* GetActionReplace() const;
-    void SetActionReplace(TrvActionReplace* Value);
+    TrvActionReplace* GetActionReplace() const { return actionReplace_.Get(*this); }
+    void SetActionReplace(TrvActionReplace* Value) { actionReplace_.Set(*this, Value); }
 
-    void UpdateTarget(gui::TWinControl* Target) override;
     void ExecuteTarget(gui::TWinControl* Target) override;
     void Notification(rtl::TComponent& AComponent, rtl::TOperation Operation) override;
 
     // The dialog's Find Next (and Find Next's own search).
     void SearchNext();
     TrvaFindDialog* GetDialog() const { return dialog_.get(); }
-    TCustomRichPaneEdit* GetSearchedEditor() const { return edit_; }
 
 private:
-    friend class TrvaFindDialog;
-    void SetSearchedEditor(TCustomRichPaneEdit* Edit);
-    TrvActionReplace* actionReplace_ = nullptr;
-    TCustomRichPaneEdit* edit_ = nullptr;
+    TRPALink<TrvActionReplace> actionReplace_;
     std::unique_ptr<TrvaFindDialog> dialog_;
 };
 
@@ -68,31 +77,29 @@ public:
     RTL_DECLARE_CLASS;
 
     // The linked Find action, else the first one of the same list.
-    TrvActionFind* GetActionFind() const;
-    void SetActionFind(TrvActionFind* Value);
+    TrvActionFind* GetActionFind() const { return actionFind_.Get(*this); }
+    void SetActionFind(TrvActionFind* Value) { actionFind_.Set(*this, Value); }
     void Notification(rtl::TComponent& AComponent, rtl::TOperation Operation) override;
     // Repeats the last search; opens the find dialog when there was none.
     // rtl::Exception without a Find action.
     void ExecuteTarget(gui::TWinControl* Target) override;
 
 private:
-    TrvActionFind* actionFind_ = nullptr;
+    TRPALink<TrvActionFind> actionFind_;
 };
 
-class TrvActionReplace : public TrvAction {
+class TrvActionReplace : public TrvCustomSearchAction {
 public:
     TrvActionReplace();
-    ~TrvActionReplace() override;
     RTL_DECLARE_CLASS;
 
     bool ShowReplaceAllSummary = true;
     TRPAReplacingEvent OnReplacing;
     TRPAEditEvent OnReplaceAllStart;
     TRPAEditEvent OnReplaceAllEnd;
-    TrvActionFind* GetActionFind() const;
-    void SetActionFind(TrvActionFind* Value);
+    TrvActionFind* GetActionFind() const { return actionFind_.Get(*this); }
+    void SetActionFind(TrvActionFind* Value) { actionFind_.Set(*this, Value); }
 
-    void UpdateTarget(gui::TWinControl* Target) override;
     void ExecuteTarget(gui::TWinControl* Target) override;
     void Notification(rtl::TComponent& AComponent, rtl::TOperation Operation) override;
 
@@ -102,14 +109,11 @@ public:
     TrvaReplaceDialog* GetDialog() const { return dialog_.get(); }
 
 private:
-    friend class TrvaReplaceDialog;
-    void SetSearchedEditor(TCustomRichPaneEdit* Edit);
     void DoReplacing(TCustomRichPaneEdit& Edit, const std::string& NewText);
     // Replaces the selection; answers how much longer the flat text grew.
     int32_t ReplaceSelection(TCustomRichPaneEdit& Edit, bool Down);
     void ReplaceAll();
-    TrvActionFind* actionFind_ = nullptr;
-    TCustomRichPaneEdit* edit_ = nullptr;
+    TRPALink<TrvActionFind> actionFind_;
     std::unique_ptr<TrvaReplaceDialog> dialog_;
 };
 

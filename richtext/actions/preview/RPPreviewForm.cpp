@@ -24,18 +24,6 @@ constexpr int MsgPrintPreview = 554;
 constexpr int MsgPageWidth = 555;
 constexpr int MsgFullPage = 556;
 
-template <class C> C* Place(TWinControl& Parent, int32_t L, int32_t T, int32_t W, int32_t H) {
-    auto control = std::make_unique<C>();
-    C* raw = control.get();
-    raw->SetBounds(L, T, W, H);
-    Parent.InsertControl(std::move(control));
-    return raw;
-}
-
-} // namespace
-
-namespace {
-
 // The zoom box: Enter applies the typed zoom (and goes no further).
 class TRPAZoomBox : public TComboBox {
 public:
@@ -77,11 +65,11 @@ TfrmRPPreview::TfrmRPPreview() : ownPageSetup_(std::make_unique<TrvActionPageSet
     Position = poScreenCenter;
     HelpContext = 91800;
     SetClientSize(592, 354);
-    Panel1 = Place<TPanel>(*this, 0, 0, 592, kPanelHeight);
+    Panel1 = PlaceControl<TPanel>(*this, 0, 0, 592, kPanelHeight);
     Panel1->SetCaption("");
-    Label1 = Place<TLabel>(*Panel1, 6, 10, 40, 16);
+    Label1 = PlaceControl<TLabel>(*Panel1, 6, 10, 40, 16);
     const auto button = [this](int32_t Left, int32_t Width, const char* Caption) {
-        TButton* b = Place<TButton>(*Panel1, Left, 5, Width, 24);
+        TButton* b = PlaceControl<TButton>(*Panel1, Left, 5, Width, 24);
         b->SetCaption(Caption);
         return b;
     };
@@ -89,11 +77,11 @@ TfrmRPPreview::TfrmRPPreview() : ownPageSetup_(std::make_unique<TrvActionPageSet
     btnFirst->OnClick = [this](TButton&) { actFirstExecute(); };
     btnPrior = button(76, 26, "<");
     btnPrior->OnClick = [this](TButton&) { actPriorExecute(); };
-    auto* pageNo = Place<TRPAPageNoEdit>(*Panel1, 106, 6, 44, 22);
+    auto* pageNo = PlaceControl<TRPAPageNoEdit>(*Panel1, 106, 6, 44, 22);
     pageNo->SetMaxLength(5);
     pageNo->OnGo = [this] { GoToTypedPage(); };
     txtPageNo = pageNo;
-    Label2 = Place<TLabel>(*Panel1, 154, 10, 50, 16);
+    Label2 = PlaceControl<TLabel>(*Panel1, 154, 10, 50, 16);
     btnNext = button(0, 26, ">");
     btnNext->OnClick = [this](TButton&) { actNextExecute(); };
     btnLast = button(0, 26, ">|");
@@ -104,7 +92,7 @@ TfrmRPPreview::TfrmRPPreview() : ownPageSetup_(std::make_unique<TrvActionPageSet
     btnPageSetup->OnClick = [this](TButton&) {
         if (pageSetup_) pageSetup_->Execute(nullptr);
     };
-    auto* zoom = Place<TRPAZoomBox>(*Panel1, 424, 6, 92, 22);
+    auto* zoom = PlaceControl<TRPAZoomBox>(*Panel1, 424, 6, 92, 22);
     zoom->SetStyle(csDropDown);
     zoom->OnClick = [this](TComboBox&) { ApplyZoomText(); };
     zoom->OnEnter = [this] { ApplyZoomText(); };
@@ -112,7 +100,7 @@ TfrmRPPreview::TfrmRPPreview() : ownPageSetup_(std::make_unique<TrvActionPageSet
     Button1 = button(520, 66, "Close");
     Button1->Cancel = true;
     Button1->ModalResult = mrCancel;
-    rppp = Place<TRPPrintPreview>(*this, 0, kPanelHeight, 592, 354 - kPanelHeight);
+    rppp = PlaceControl<TRPPrintPreview>(*this, 0, kPanelHeight, 592, 354 - kPanelHeight);
     rppp->SetCursor(rppp->ZoomOutCursor);
     rppp->MarginsPen.Style = psDot;
     rppp->OnZoomChanged = [this](TCustomRPPrintPreview&) { ZoomChanged(); };

@@ -104,28 +104,10 @@ TrvActionPrintPreview::TrvActionPrintPreview() {
     Localize();
 }
 
-TrvActionPrint* TrvActionPrintPreview::GetActionPrint() const {
-    if (actionPrint_) return actionPrint_;
-    return GetActionList() ? RPAFindOwnedComponent<TrvActionPrint>(*GetActionList()) : nullptr;
-}
-
-void TrvActionPrintPreview::SetActionPrint(TrvActionPrint* Value) {
-    if (actionPrint_) actionPrint_->RemoveFreeNotification(this);
-    actionPrint_ = Value;
-    if (Value) Value->FreeNotification(this);
-}
-
-void TrvActionPrintPreview::SetActionPageSetup(TrvActionPageSetup* Value) {
-    if (actionPageSetup_) actionPageSetup_->RemoveFreeNotification(this);
-    actionPageSetup_ = Value;
-    if (Value) Value->FreeNotification(this);
-}
-
 void TrvActionPrintPreview::Notification(rtl::TComponent& AComponent, rtl::TOperation Operation) {
     TrvCustomPrintAction::Notification(AComponent, Operation);
-    if (Operation != rtl::opRemove) return;
-    if (&AComponent == actionPrint_) actionPrint_ = nullptr;
-    if (&AComponent == actionPageSetup_) actionPageSetup_ = nullptr;
+    actionPrint_.Notification(AComponent, Operation);
+    actionPageSetup_.Notification(AComponent, Operation);
 }
 
 void TrvActionPrintPreview::ExecuteTarget(gui::TWinControl* Target) {
@@ -145,7 +127,7 @@ void TrvActionPrintPreview::ExecuteTarget(gui::TWinControl* Target) {
         form->SetPrintEnabled(printAction != nullptr);
         form->rppp->SetRPPrint(&session.Print());
         form->actFirstExecute();
-        if (actionPageSetup_) form->SetPageSetupAction(actionPageSetup_);
+        if (TrvActionPageSetup* setup = GetActionPageSetup()) form->SetPageSetupAction(setup);
         if (OnShowPreview)
             OnShowPreview(*form);
         else

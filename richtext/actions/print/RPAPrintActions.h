@@ -7,6 +7,7 @@
 #pragma once
 
 #include "richtext/actions/framework/RPAAction.h"
+#include "richtext/actions/framework/RPALink.h"
 
 #include <functional>
 #include <memory>
@@ -54,10 +55,11 @@ public:
     RTL_DECLARE_CLASS;
 
     // The linked actions, else the first of their class in the list.
-    TrvActionPrint* GetActionPrint() const;
-    void SetActionPrint(TrvActionPrint* Value);
-    TrvActionPageSetup* GetActionPageSetup() const { return actionPageSetup_; }
-    void SetActionPageSetup(TrvActionPageSetup* Value);
+    TrvActionPrint* GetActionPrint() const { return actionPrint_.Get(*this); }
+    void SetActionPrint(TrvActionPrint* Value) { actionPrint_.Set(*this, Value); }
+    // Only the linked one: the window has a page-setup command of its own.
+    TrvActionPageSetup* GetActionPageSetup() const { return actionPageSetup_.Linked(); }
+    void SetActionPageSetup(TrvActionPageSetup* Value) { actionPageSetup_.Set(*this, Value); }
     bool Maximized = false;
     // Makes the preview window (none: the standard one).
     std::function<std::unique_ptr<TfrmRPPreview>(TrvActionPrintPreview& Sender)>
@@ -69,8 +71,8 @@ public:
     void Notification(rtl::TComponent& AComponent, rtl::TOperation Operation) override;
 
 private:
-    TrvActionPrint* actionPrint_ = nullptr;
-    TrvActionPageSetup* actionPageSetup_ = nullptr;
+    TRPALink<TrvActionPrint> actionPrint_;
+    TRPALink<TrvActionPageSetup> actionPageSetup_;
 };
 
 class TrvActionPrint : public TrvCustomPrintAction {

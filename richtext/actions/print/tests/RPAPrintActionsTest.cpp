@@ -8,6 +8,7 @@
 #include "platform/gui/FontDialog.h"
 #include "platform/gui/PrintDialog.h"
 #include "platform/gui/StdControls.h"
+#include "platform/gui/tests/RecordingMessages.h"
 #include "richtext/actions/controls/RPOfficeRadioButton.h"
 #include "richtext/actions/controls/RPOfficeRadioGroup.h"
 #include "richtext/actions/controls/RPSpinEdit.h"
@@ -27,16 +28,6 @@ using namespace richtext::testing;
 
 namespace {
 
-class Boxes : public gui::TMessageService {
-public:
-    gui::TModalResult MessageDlg(const std::string& Text, const std::string&, gui::TMsgDlgType,
-                                 uint32_t) override {
-        Texts.push_back(Text);
-        return gui::mrOk;
-    }
-    std::vector<std::string> Texts;
-};
-
 class PrintActions : public PrintTest {
 protected:
     void SetUp() override {
@@ -46,7 +37,6 @@ protected:
         editor->SetBounds(0, 0, 300, 200);
         panel.SetDefaultControl(editor.get());
         panel.SetRPPrint(print.get());
-        gui::SetMessageService(&boxes);
         gui::SetDefaultBeepHandler([this](uint32_t) { ++beeps; });
         preview = &list.Add(std::make_unique<TrvActionPrintPreview>());
         printAction = &list.Add(std::make_unique<TrvActionPrint>());
@@ -55,7 +45,6 @@ protected:
     }
     void TearDown() override {
         gui::SetPrintDialogHandler(nullptr);
-        gui::SetMessageService(nullptr);
         gui::SetDefaultBeepHandler(nullptr);
         panel.SetDefaultControl(nullptr);
         panel.SetRPPrint(nullptr);
@@ -94,7 +83,7 @@ protected:
 
     TRPAControlPanel panel;
     std::unique_ptr<TRichPaneEdit> editor;
-    Boxes boxes;
+    RecordingMessages boxes;
     int32_t beeps = 0;
     gui::TActionList list;
     TrvActionPrintPreview* preview = nullptr;

@@ -5,6 +5,7 @@
 // searches and replacements inside table cells.
 #include "richtext/editor/tests/EditTestSupport.h"
 
+#include "platform/gui/tests/RecordingMessages.h"
 #include "richtext/actions/find/RPAFindActions.h"
 #include "richtext/actions/framework/RPAControlPanel.h"
 #include "richtext/editor/RPLinearPositions.h"
@@ -15,30 +16,16 @@ using namespace richtext::testing;
 
 namespace {
 
-// Answers every box with Answer and records what it said.
-class Boxes : public gui::TMessageService {
-public:
-    gui::TModalResult MessageDlg(const std::string& Text, const std::string&, gui::TMsgDlgType,
-                                 uint32_t) override {
-        Texts.push_back(Text);
-        return Answer;
-    }
-    std::vector<std::string> Texts;
-    gui::TModalResult Answer = gui::mrYes;
-};
-
 class FindActions : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
         panel.SetDefaultControl(editor.get());
-        gui::SetMessageService(&boxes);
         find = &list.Add(std::make_unique<TrvActionFind>());
         findNext = &list.Add(std::make_unique<TrvActionFindNext>());
         replace = &list.Add(std::make_unique<TrvActionReplace>());
     }
     void TearDown() override {
-        gui::SetMessageService(nullptr);
         RPASettings().SearchScope = rpssAskUser;
         panel.SetDefaultControl(nullptr);
         EditorTest::TearDown();
@@ -66,7 +53,7 @@ protected:
         dialog.ReplaceAllClick();
     }
     TRPAControlPanel panel;
-    Boxes boxes;
+    RecordingMessages boxes;
     gui::TActionList list;
     TrvActionFind* find = nullptr;
     TrvActionFindNext* findNext = nullptr;
