@@ -51,9 +51,10 @@ bool TPrintDialog::Execute() {
     Copies = device.copyCount();
     Collate = device.collateCopies();
     // "Print to file" writes a PDF file in place of the printer.
-    Printer().SetOutputFile(device.outputFormat() == QPrinter::PdfFormat
-                                ? device.outputFileName().toStdString()
-                                : std::string());
+    (Printer ? *Printer : gui::Printer())
+        .SetOutputFile(device.outputFormat() == QPrinter::PdfFormat
+                           ? device.outputFileName().toStdString()
+                           : std::string());
     return true;
 }
 

@@ -10,6 +10,8 @@
 
 namespace gui {
 
+class TPrinter;
+
 enum TPrintDialogOption { poPageNums, poSelection };
 using TPrintDialogOptions = rtl::TSet<TPrintDialogOption, 8>;
 enum TPrintRange { prAllPages, prSelection, prPageNums };
@@ -25,6 +27,9 @@ public:
     TPrintRange PrintRange = prAllPages;
     int32_t Copies = 1;
     bool Collate = false;
+    // The printer that prints to the file the user names, if any (none:
+    // the program's).
+    TPrinter* Printer = nullptr;
     // True when the user confirmed; the choice is in the fields.
     bool Execute();
 };

@@ -162,6 +162,7 @@ void TrvActionPrint::ExecuteTarget(gui::TWinControl* Target) {
     if (edit->SelectionExists()) dialog.Options.Include(gui::poSelection);
     dialog.MinPage = dialog.FromPage = 1;
     dialog.MaxPage = dialog.ToPage = pages;
+    dialog.Printer = &print.Printer;
     if (!dialog.Execute()) return;
     // The printer or its settings may have changed in the dialog.
     print.FormatPages();
