@@ -13,7 +13,6 @@
 
 namespace chatapp {
 
-using richtext::RPPlaceControl;
 using texts::Czech;
 
 namespace {
@@ -36,8 +35,8 @@ TclientSetup::TclientSetup() {
     data::TDataSource* source = &DataModule1->dsConfiguration;
     auto row = [&](gui::TWinControl& Group, int32_t Top, const char* Label, const char* Field,
                    int32_t LabelWidth) {
-        RPPlaceControl<gui::TLabel>(Group, 8, Top + 3, LabelWidth, 16)->SetCaption(Czech(Label));
-        auto* edit = RPPlaceControl<TDBEdit>(Group, 8 + LabelWidth, Top, 237 - LabelWidth, 20);
+        gui::PlaceControl<gui::TLabel>(Group, 8, Top + 3, LabelWidth, 16)->SetCaption(Czech(Label));
+        auto* edit = gui::PlaceControl<TDBEdit>(Group, 8 + LabelWidth, Top, 237 - LabelWidth, 20);
         edit->SetDataSource(source);
         edit->SetDataField(Field);
         return edit;
@@ -56,7 +55,7 @@ TclientSetup::TclientSetup() {
     for (TDBEdit* secret : {DBEdit5, DBEdit9, DBEdit6})
         secret->SetPasswordChar('*');
     auto check = [&](int32_t Top, const char* Caption, const char* Field) {
-        auto* box = RPPlaceControl<TDBCheckBox>(client, 6, Top, 244, 17);
+        auto* box = gui::PlaceControl<TDBCheckBox>(client, 6, Top, 244, 17);
         box->SetCaption(Czech(Caption));
         box->SetDataSource(source);
         box->SetDataField(Field);
@@ -65,14 +64,14 @@ TclientSetup::TclientSetup() {
     DBCheckBox1 = check(40, "Smazat zprávu po odeslání", "isClearMessage");
     DBCheckBox2 = check(55, "Smazat všechny zprávy po ukončení aplikace", "isClearAllMessage");
     dbChbPanel = check(70, "Ovládací panel vpravo", "isPanelRight");
-    SpeedButton2 = RPPlaceControl<gui::TButton>(*this, 181, 262, 76, 21);
+    SpeedButton2 = gui::PlaceControl<gui::TButton>(*this, 181, 262, 76, 21);
     SpeedButton2->SetCaption("Konec");
     SpeedButton2->OnClick = [this](gui::TButton&) { SpeedButton2Click(); };
 }
 
 gui::TGroupBox& TclientSetup::AddGroup(const char* Title, int32_t Top, int32_t Height) {
-    auto* group = RPPlaceControl<gui::TGroupBox>(*this, 4, Top, 253, Height);
-    auto* label = RPPlaceControl<gui::TPanel>(*group, 253 - 58, 2, 54, 14);
+    auto* group = gui::PlaceControl<gui::TGroupBox>(*this, 4, Top, 253, Height);
+    auto* label = gui::PlaceControl<gui::TPanel>(*group, 253 - 58, 2, 54, 14);
     label->SetCaption(Title);
     label->SetColor(LabelPanelColor);
     label->Font.SetColor(gui::clWhite);

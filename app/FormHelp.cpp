@@ -22,7 +22,7 @@ TformHelp::TformHelp(const std::string& Folder) {
     normal.FontName = "Arial";
     RPStyle1.GetParaStyles().Clear();
     RPStyle1.GetParaStyles().Add()->StyleName = "Left";
-    RichPaneEdit1 = richtext::RPPlaceControl<richtext::TRichPaneEdit>(*this, 0, 0, 557, 294);
+    RichPaneEdit1 = gui::PlaceControl<richtext::TRichPaneEdit>(*this, 0, 0, 557, 294);
     RichPaneEdit1->SetStyle(&RPStyle1);
     RichPaneEdit1->Options.Include(richtext::rpoTagsArePChars);
     RichPaneEdit1->SetReadOnly(true);

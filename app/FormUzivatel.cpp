@@ -11,7 +11,6 @@
 
 namespace chatapp {
 
-using richtext::RPPlaceControl;
 using texts::Czech;
 
 namespace {
@@ -22,7 +21,7 @@ bool Editing(const data::TDataSet& Table) {
 
 gui::TPanel* PlaceCaption(gui::TWinControl& Parent, int32_t Left, int32_t Width,
                           gui::TColor Color) {
-    auto* caption = RPPlaceControl<gui::TPanel>(Parent, Left, 8, Width, 18);
+    auto* caption = gui::PlaceControl<gui::TPanel>(Parent, Left, 8, Width, 18);
     caption->Font.SetName("Arial");
     caption->Font.SetStyle(gui::TFontStyles{gui::fsBold});
     caption->Font.SetColor(Color);
@@ -38,18 +37,18 @@ TformUzivatel::TformUzivatel() {
     Label1 = PlaceCaption(*this, 8, 60, gui::clWindowText);
     Label1->SetCaption("Klient:");
     DBText1 = PlaceCaption(*this, 72, 234, gui::clRed);
-    Label2 = RPPlaceControl<gui::TLabel>(*this, 8, 34, 120, 16);
+    Label2 = gui::PlaceControl<gui::TLabel>(*this, 8, 34, 120, 16);
     Label2->SetCaption(Czech("Použitá ikona"));
-    cbIkona = RPPlaceControl<gui::TComboBox>(*this, 8, 52, 80, 22);
+    cbIkona = gui::PlaceControl<gui::TComboBox>(*this, 8, 52, 80, 22);
     cbIkona->SetStyle(gui::csDropDownList);
     cbIkona->OnClick = [this](gui::TComboBox&) { cbIkonaClick(); };
-    Label3 = RPPlaceControl<gui::TLabel>(*this, 8, 80, 120, 16);
+    Label3 = gui::PlaceControl<gui::TLabel>(*this, 8, 80, 120, 16);
     Label3->SetCaption(Czech("Poznámka"));
-    DBMemo1 = RPPlaceControl<TDBMemo>(*this, 8, 98, 298, 88);
-    ntnUloz = RPPlaceControl<gui::TButton>(*this, 150, 194, 75, 24);
+    DBMemo1 = gui::PlaceControl<TDBMemo>(*this, 8, 98, 298, 88);
+    ntnUloz = gui::PlaceControl<gui::TButton>(*this, 150, 194, 75, 24);
     ntnUloz->SetCaption(Czech("Ulož"));
     ntnUloz->OnClick = [this](gui::TButton&) { ntnUlozClick(); };
-    btnZavri = RPPlaceControl<gui::TButton>(*this, 231, 194, 75, 24);
+    btnZavri = gui::PlaceControl<gui::TButton>(*this, 231, 194, 75, 24);
     btnZavri->SetCaption(Czech("Zavři"));
     btnZavri->OnClick = [this](gui::TButton&) { btnZavriClick(); };
     dsUsers.OnDataChange = [this](data::TDataSource&, data::TField*) { dsUsersDataChange(); };

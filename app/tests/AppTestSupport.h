@@ -7,6 +7,7 @@
 #include "db/udbCreate.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/tests/RecordingMessages.h"
 #include "platform/rtl/ChildProcess.h"
 #include "platform/rtl/CodePage.h"
 
@@ -16,27 +17,12 @@
 
 namespace apptest {
 
+using ::RecordingMessages;
+
 // A temporary folder, removed with everything in it.
 class TempFolder : public rtl::TTempFolder {
 public:
     TempFolder() : rtl::TTempFolder("qvchat-test") {}
-};
-
-// Records every message box (its text in UTF-8) and answers OK, or Answer
-// when the box asks a question.
-class RecordingMessages : public gui::TMessageService {
-public:
-    RecordingMessages() { gui::SetMessageService(this); }
-    ~RecordingMessages() override { gui::SetMessageService(nullptr); }
-    gui::TModalResult MessageDlg(const std::string& Text, const std::string& Caption,
-                                 gui::TMsgDlgType, uint32_t Buttons) override {
-        Texts.push_back(rtl::AnsiToUtf8(Text));
-        Captions.push_back(rtl::AnsiToUtf8(Caption));
-        return Buttons & gui::mbYes ? Answer : gui::mrOk;
-    }
-    std::vector<std::string> Texts;
-    std::vector<std::string> Captions;
-    gui::TModalResult Answer = gui::mrYes;
 };
 
 // Writes the settings row of a database (UTF-8 values).

@@ -125,6 +125,17 @@ private:
     bool tabStop_;
 };
 
+// Makes a control of class C at (Left, Top) with the size, parented on
+// Parent, which takes it over; answers it.
+template <class C>
+C* PlaceControl(TWinControl& Parent, int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
+    auto control = std::make_unique<C>();
+    C* placed = control.get();
+    placed->SetBounds(Left, Top, Width, Height);
+    Parent.InsertControl(std::move(control));
+    return placed;
+}
+
 // A push button with a caption. In a dialog, pressing it ends the dialog
 // with its modal result (when not 0); the default button answers Enter,
 // the cancel button Escape.

@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleHints>
 #include <QTimerEvent>
 #include <QToolTip>
@@ -607,6 +608,11 @@ int32_t TCustomControl::WheelScrollLines() {
 
 uint32_t TCustomControl::DoubleClickTime() {
     return static_cast<uint32_t>(QApplication::doubleClickInterval());
+}
+
+int32_t TCustomControl::ScrollBarSize() {
+    EnsureWidgetApplication();
+    return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
 bool TCustomControl::GetBorder() const {

@@ -84,6 +84,8 @@ public:
     static int32_t WheelScrollLines();
     // The longest gap in milliseconds between the clicks of a double click.
     static uint32_t DoubleClickTime();
+    // The thickness of the platform's scroll bars (the length of an arrow).
+    static int32_t ScrollBarSize();
 
     // A single-line border around the client area.
     bool GetBorder() const;

@@ -21,7 +21,24 @@ constexpr double kMMPerInch = 25.4;
 int32_t ToDevice(double MM, int32_t Dpi) {
     return static_cast<int32_t>(std::lround(MM * Dpi / kMMPerInch));
 }
+
+struct TPaperKind {
+    const char* Name;
+    int32_t Code;
+    double Width, Height; // millimetres, portrait
+};
+constexpr TPaperKind kPapers[] = {
+    {"Letter", 1, 215.9, 279.4}, {"Legal", 5, 215.9, 355.6},    {"Executive", 7, 184.15, 266.7},
+    {"A3", 8, 297, 420},         {"A4", 9, 210, 297},           {"A5", 11, 148, 210},
+    {"B5 (JIS)", 13, 182, 257},  {"Envelope DL", 27, 110, 220}, {"Envelope C5", 28, 162, 229},
+};
+constexpr int32_t kAutomaticSource = 7;
 } // namespace
+
+TPrinter& Printer() {
+    static TPrinter printer;
+    return printer;
+}
 
 struct TPrinter::Job {
     QPrinter Device;
@@ -75,9 +92,45 @@ void TPrinter::SetResolution(int32_t Dpi) {
     UpdateMetrics();
 }
 
+void TPrinter::SetOrientation(TPrinterOrientation Value) {
+    if (job_ || Value == orientation_) return;
+    orientation_ = Value;
+    UpdateMetrics();
+}
+
+std::vector<TPrinterChoice> TPrinter::Papers() const {
+    std::vector<TPrinterChoice> papers;
+    for (const TPaperKind& kind : kPapers)
+        papers.push_back({kind.Name, kind.Code});
+    return papers;
+}
+
+std::vector<TPrinterChoice> TPrinter::PaperSources() const {
+    return {{"Automatically Select", kAutomaticSource}};
+}
+
+bool TPrinter::GetDeviceSettings(TPrinterDeviceSettings& Settings) const {
+    if (!HasPrinter()) return false;
+    Settings = {};
+    for (const TPaperKind& kind : kPapers)
+        if (std::abs(kind.Width - paperWidthMM_) < 0.5 &&
+            std::abs(kind.Height - paperHeightMM_) < 0.5)
+            Settings.PaperSize = kind.Code;
+    Settings.DefaultSource = paperSource_;
+    return true;
+}
+
+void TPrinter::SetDeviceSettings(const TPrinterDeviceSettings& Settings) {
+    if (job_) return;
+    for (const TPaperKind& kind : kPapers)
+        if (kind.Code == Settings.PaperSize) SetPaperSizeMM(kind.Width, kind.Height);
+    if (Settings.DefaultSource != 0) paperSource_ = Settings.DefaultSource;
+}
+
 void TPrinter::UpdateMetrics() {
-    physicalWidth_ = ToDevice(paperWidthMM_, dpi_);
-    physicalHeight_ = ToDevice(paperHeightMM_, dpi_);
+    const bool turned = orientation_ == poLandscape;
+    physicalWidth_ = ToDevice(turned ? paperHeightMM_ : paperWidthMM_, dpi_);
+    physicalHeight_ = ToDevice(turned ? paperWidthMM_ : paperHeightMM_, dpi_);
     offsetX_ = ToDevice(marginsMM_[0], dpi_);
     offsetY_ = ToDevice(marginsMM_[1], dpi_);
     pageWidth_ = physicalWidth_ - offsetX_ - ToDevice(marginsMM_[2], dpi_);
@@ -102,7 +155,7 @@ void TPrinter::BeginDoc() {
     device.setPageLayout(
         QPageLayout(QPageSize(QSizeF(paperWidthMM_, paperHeightMM_), QPageSize::Millimeter,
                               QString(), QPageSize::ExactMatch),
-                    QPageLayout::Portrait,
+                    orientation_ == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                     QMarginsF(marginsMM_[0], marginsMM_[1], marginsMM_[2], marginsMM_[3]),
                     QPageLayout::Millimeter));
     device.setDocName(QString::fromStdString(Title));

@@ -8,10 +8,28 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace gui {
 
 class TCanvas;
+
+enum TPrinterOrientation { poPortrait, poLandscape };
+
+// A paper or a paper source the printer offers, with the number that
+// names it in the device settings (the classic paper and bin numbers:
+// A4 is 9, Letter 1; automatic source selection 7).
+struct TPrinterChoice {
+    std::string Name;
+    int32_t Code = 0;
+};
+
+// The device settings of a printer: the chosen paper and the default paper
+// source, each 0 when the settings name none.
+struct TPrinterDeviceSettings {
+    int32_t PaperSize = 0;
+    int32_t DefaultSource = 0;
+};
 
 class TPrinter {
 public:
@@ -34,6 +52,18 @@ public:
     void SetPaperSizeMM(double Width, double Height);
     void SetUnprintableMarginsMM(double Left, double Top, double Right, double Bottom);
     void SetResolution(int32_t Dpi);
+    // Landscape turns the paper: its width and height change places.
+    TPrinterOrientation GetOrientation() const { return orientation_; }
+    void SetOrientation(TPrinterOrientation Value);
+
+    // The papers and sources that can be chosen.
+    std::vector<TPrinterChoice> Papers() const;
+    std::vector<TPrinterChoice> PaperSources() const;
+    // False when there is no printer to have settings. The paper is the
+    // listed paper of the current size, if any; setting a paper gives the
+    // printer its size.
+    bool GetDeviceSettings(TPrinterDeviceSettings& Settings) const;
+    void SetDeviceSettings(const TPrinterDeviceSettings& Settings);
     int32_t GetResolutionX() const { return dpi_; }
     int32_t GetResolutionY() const { return dpi_; }
 
@@ -73,6 +103,8 @@ private:
     double paperWidthMM_ = 210;
     double paperHeightMM_ = 297;
     double marginsMM_[4] = {0, 0, 0, 0};
+    TPrinterOrientation orientation_ = poPortrait;
+    int32_t paperSource_ = 7;
     int32_t dpi_ = 300;
     int32_t physicalWidth_ = 0;
     int32_t physicalHeight_ = 0;
@@ -82,5 +114,8 @@ private:
     int32_t offsetY_ = 0;
     int32_t pageNumber_ = 0;
 };
+
+// The program's printer, made on first use.
+TPrinter& Printer();
 
 } // namespace gui

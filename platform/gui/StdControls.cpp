@@ -105,9 +105,13 @@ void TLabel::SetCaption(const std::string& Value) {
     std::string shown;
     for (size_t i = 0; i < Value.size(); ++i) {
         if (Value[i] == '&' && i + 1 < Value.size()) ++i;
-        shown += Value[i];
+        shown += Value[i] == '\r' ? '\n' : Value[i];
     }
     static_cast<QLabel*>(Widget())->setText(ToQ(*this, shown));
+}
+
+void TLabel::SetWordWrap(bool Value) {
+    static_cast<QLabel*>(Widget())->setWordWrap(Value);
 }
 
 void TLabel::SetAlignment(TAlignment Value) {

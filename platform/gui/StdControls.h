@@ -27,6 +27,8 @@ public:
     void SetCaption(const std::string& Value);
     TAlignment GetAlignment() const { return alignment_; }
     void SetAlignment(TAlignment Value);
+    // Long captions break into lines at blanks and at CR or LF.
+    void SetWordWrap(bool Value);
 
 private:
     std::string caption_;

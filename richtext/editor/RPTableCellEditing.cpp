@@ -80,6 +80,10 @@ bool RPOpenCellEditor(TRPTableItemInfo& Table, int32_t Row, int32_t Col,
     const int32_t itemNo = Table.GetOwnItemNo();
     if (!outer || itemNo < 0 || !Table.GetCell(Row, Col)) return false;
     Table.DestroyEditor(true);
+    TRPSavedEditorState kept;
+    if (How.KeepCellSelection && Table.GetCell(Row, Col))
+        Table.GetCell(Row, Col)->GetSelectionBounds(kept.StartItemNo, kept.StartOffs,
+                                                    kept.EndItemNo, kept.EndOffs, false);
     Table.DeselectInner();
     doc->PartiallySelectedItem = nullptr;
     doc->SetSelectionFromItems(itemNo, itemNo, 1, 1);
@@ -121,7 +125,10 @@ bool RPOpenCellEditor(TRPTableItemInfo& Table, int32_t Row, int32_t Col,
     Table.EditedRow = Row;
     Table.EditedCol = Col;
     Table.EditorMinTextWidth = editor.RPData().GetMinDocWidth(0, nullptr, nullptr);
-    PlaceCaret(editor, How);
+    if (kept.StartItemNo >= 0 && kept.EndItemNo >= 0)
+        editor.SetSelectionBounds(kept.StartItemNo, kept.StartOffs, kept.EndItemNo, kept.EndOffs);
+    else
+        PlaceCaret(editor, How);
     if (outer->GetVisible() && editor.CanFocus()) editor.SetFocus();
     return true;
 }

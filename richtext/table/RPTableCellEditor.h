@@ -23,6 +23,9 @@ struct TRPCellEditingStart {
     bool CaretAtEnd = false;
     bool RememberClickTime = false;
     bool NoQuery = false;
+    // The editor opens with the selection the cell has (a search found
+    // text there) in place of the caret.
+    bool KeepCellSelection = false;
 };
 
 // The editor's selection in its own items, and the cell it edited.

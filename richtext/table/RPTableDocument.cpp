@@ -294,13 +294,13 @@ void TRPTableItemInfo::ValidateEditedCell() {
     }
 }
 
-void TRPTableItemInfo::SetEditedCell(int32_t Row, int32_t Col) {
+void TRPTableItemInfo::SetEditedCell(int32_t Row, int32_t Col, bool KeepCellSelection) {
     if (Row == EditedRow && Col == EditedCol) return;
     CheckIndexes(Row, Col);
     EditedRow = Row;
     EditedCol = Col;
     if ((TableState & (rptsInserted | rptsInEditor)) == (rptsInserted | rptsInEditor))
-        EditCell(Row, Col);
+        EditCellImpl(Row, Col, false, KeepCellSelection);
 }
 
 void TRPTableItemInfo::ClearEditedCell() {
@@ -368,7 +368,7 @@ TCustomRPData* TRPTableItemInfo::GetSubRPData(std::unique_ptr<TRPStoreSubRPData>
 
 void TRPTableItemInfo::ActivateStoredSubRPData(const TRPStoreSubRPData& Store) {
     if (const auto* store = dynamic_cast<const TRPTableStoreSubRPData*>(&Store))
-        SetEditedCell(store->Row, store->Col);
+        SetEditedCell(store->Row, store->Col, true);
 }
 
 void TRPTableItemInfo::UpdateCachedCoords() {

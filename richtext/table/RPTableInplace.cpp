@@ -36,7 +36,7 @@ bool TRPTableItemInfo::StartEditingAt(int32_t Row, int32_t Col, bool CaretAtEnd)
     return StartEditing(-1, Row, Col, how);
 }
 
-void TRPTableItemInfo::EditCellImpl(int32_t Row, int32_t Col, bool Force) {
+void TRPTableItemInfo::EditCellImpl(int32_t Row, int32_t Col, bool Force, bool KeepCellSelection) {
     if (!(TableState & rptsInserted)) return;
     if (!(TableState & rptsInEditor)) {
         if (auto* doc = FormattedOf(Rows->MainRPData))
@@ -55,6 +55,7 @@ void TRPTableItemInfo::EditCellImpl(int32_t Row, int32_t Col, bool Force) {
     }
     TRPCellEditingStart how;
     how.NoQuery = Force;
+    how.KeepCellSelection = KeepCellSelection;
     StartEditing(-1, Row, Col, how);
 }
 

@@ -379,8 +379,9 @@ public:
     // ItemNo -1: the table's own index. False when none opened.
     bool StartEditing(int32_t ItemNo, int32_t Row, int32_t Col, const TRPCellEditingStart& How);
     void EditCell(int32_t Row, int32_t Col) { EditCellImpl(Row, Col, false); }
-    // Force opens the cell whatever the options and OnCellEditing say.
-    void EditCellImpl(int32_t Row, int32_t Col, bool Force);
+    // Force opens the cell whatever the options and OnCellEditing say;
+    // KeepCellSelection opens it with the cell's own selection.
+    void EditCellImpl(int32_t Row, int32_t Col, bool Force, bool KeepCellSelection = false);
     // Frees the editor (its items go back to the cell); ClearActive first
     // ends the cell as its document's active sub-document.
     void DestroyEditor(bool ClearActive);
@@ -429,7 +430,7 @@ public:
     void ValidateFocusedCell();
     void ValidateEditedCell();
     void SetFocusedCell(int32_t Row, int32_t Col);
-    void SetEditedCell(int32_t Row, int32_t Col);
+    void SetEditedCell(int32_t Row, int32_t Col, bool KeepCellSelection = false);
     void ClearEditedCell();
     bool EditedCellHasSelection();
 

@@ -14,18 +14,18 @@ TfrmRPBorderSides::TfrmRPBorderSides() {
     OnKeyPreview = [this](TForm&, uint16_t& Key, TShiftState Shift) { FormKeyDown(Key, Shift); };
     // Placed by the descendant.
     RPPlaceOkCancel(*this, 0, 0, btnOk, btnCancel);
-    PageControl1 = RPPlaceControl<TPageControl>(*this, 8, 8, 100, 100);
+    PageControl1 = gui::PlaceControl<TPageControl>(*this, 8, 8, 100, 100);
     ts1 = &PageControl1->AddPage("Borders");
     ts2 = &PageControl1->AddPage("");
     // Beside the pages, so that every page shows the sample.
-    gbSample = RPPlaceControl<TGroupBox>(*this, 8, 8, 100, 100);
+    gbSample = gui::PlaceControl<TGroupBox>(*this, 8, 8, 100, 100);
     gbSample->SetCaption("  Sample");
-    rp = RPPlaceControl<TRichPane>(*gbSample, 10, 20, 80, 80);
+    rp = gui::PlaceControl<TRichPane>(*gbSample, 10, 20, 80, 80);
     rp->SetVScrollVisible(false);
     rp->SetHScrollVisible(false);
     rp->TopMargin = rp->BottomMargin = 0;
     auto side = [this](const char* caption, const char* hint) {
-        auto* box = RPPlaceControl<TCheckBox>(*gbSample, 0, 0, 80, 17);
+        auto* box = gui::PlaceControl<TCheckBox>(*gbSample, 0, 0, 80, 17);
         box->SetCaption(caption);
         box->SetHint(hint);
         box->SetState(cbGrayed);
@@ -37,17 +37,17 @@ TfrmRPBorderSides::TfrmRPBorderSides() {
     btnRight = side("Right", "Right Side (Ctrl+R)");
     btnTop = side("Top", "Top Side (Ctrl+T)");
     btnBottom = side("Bottom", "Bottom Side (Ctrl+B)");
-    gbSettings = RPPlaceControl<TGroupBox>(*ts1, 0, 0, 100, 100);
+    gbSettings = gui::PlaceControl<TGroupBox>(*ts1, 0, 0, 100, 100);
     gbSettings->SetCaption(" Settings ");
-    lblColor = RPPlaceControl<TLabel>(*gbSettings, 10, 22, 100, 16);
+    lblColor = gui::PlaceControl<TLabel>(*gbSettings, 10, 22, 100, 16);
     lblColor->SetCaption("&Color:");
-    cmbColor = RPPlaceControl<TRPColorCombo>(*gbSettings, 10, 40, 130, 22);
+    cmbColor = gui::PlaceControl<TRPColorCombo>(*gbSettings, 10, 40, 130, 22);
     cmbColor->AutoColor = clWindowText;
     cmbColor->SetIndeterminate(true);
     cmbColor->OnColorChange = [this](TRPColorCombo&) { cmbColorColorChange(); };
-    lblWidth = RPPlaceControl<TLabel>(*gbSettings, 10, 70, 100, 16);
+    lblWidth = gui::PlaceControl<TLabel>(*gbSettings, 10, 70, 100, 16);
     lblWidth->SetCaption("&Width:");
-    cmbWidth = RPPlaceControl<TComboBox>(*gbSettings, 10, 88, 130, 22);
+    cmbWidth = gui::PlaceControl<TComboBox>(*gbSettings, 10, 88, 130, 22);
     cmbWidth->SetStyle(csDropDownList);
     cmbWidth->SetItemHeight(16);
     for (int32_t i = 1; i <= 6; ++i)

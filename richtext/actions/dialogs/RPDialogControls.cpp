@@ -7,14 +7,14 @@ namespace richtext {
 
 gui::TLabel* RPAPlaceLabel(gui::TWinControl& Parent, int32_t Left, int32_t Top, int32_t Width,
                            const char* Caption) {
-    auto* label = RPPlaceControl<gui::TLabel>(Parent, Left, Top, Width, 16);
+    auto* label = gui::PlaceControl<gui::TLabel>(Parent, Left, Top, Width, 16);
     label->SetCaption(Caption);
     return label;
 }
 
 TRPSpinEdit* RPAPlaceSpinEdit(gui::TWinControl& Parent, int32_t Left, int32_t Top, double Min,
                               double Max, int32_t MaxLength) {
-    auto* edit = RPPlaceControl<TRPSpinEdit>(Parent, Left, Top, 64, 21);
+    auto* edit = gui::PlaceControl<TRPSpinEdit>(Parent, Left, Top, 64, 21);
     edit->MinValue = Min;
     edit->MaxValue = Max;
     edit->SetMaxLength(MaxLength);

@@ -25,7 +25,7 @@ constexpr int UnderlineEntries = 14;
 // Picture: the text drawn, raised by Shift sixths of the picture's height.
 TRPOfficeRadioButton* PictureRadio(TWinControl& Parent, int32_t Left, int32_t Top,
                                    const char* Caption, std::u16string Picture, int32_t Shift) {
-    auto* button = RPPlaceControl<TRPOfficeRadioButton>(Parent, Left, Top, 72, 64);
+    auto* button = gui::PlaceControl<TRPOfficeRadioButton>(Parent, Left, Top, 72, 64);
     button->SetCaption(Caption);
     button->Square = true;
     RPASetButtonPicture(*button, [Picture, Shift](TCanvas& Canvas, const TRect& Rect) {
@@ -41,16 +41,16 @@ TfrmRPFont::TfrmRPFont() {
     Position = poScreenCenter;
     HelpContext = 90200;
     SetClientSize(479, 436);
-    pc = RPPlaceControl<TPageControl>(*this, 8, 8, 463, 268);
+    pc = gui::PlaceControl<TPageControl>(*this, 8, 8, 463, 268);
     ts1 = &pc->AddPage(" Font ");
     ts2 = &pc->AddPage(" Layout ");
     quiet_ = true;
     BuildFontPage();
     BuildLayoutPage();
     // The sample sits below the pages, so both pages show it.
-    gbSample = RPPlaceControl<TGroupBox>(*this, 8, 282, 463, 112);
+    gbSample = gui::PlaceControl<TGroupBox>(*this, 8, 282, 463, 112);
     gbSample->SetCaption(" Sample ");
-    rp = RPPlaceControl<TRichPane>(*gbSample, 10, 20, 443, 82);
+    rp = gui::PlaceControl<TRichPane>(*gbSample, 10, 20, 443, 82);
     RPPlaceOkCancel(*this, 315, 403, btnOk, btnCancel);
     ActiveControl = cmbFont;
     FormCreate();
@@ -63,39 +63,39 @@ TfrmRPFont::~TfrmRPFont() = default;
 void TfrmRPFont::BuildFontPage() {
     TTabSheet& page = *ts1;
     lblFont = RPAPlaceLabel(page, 8, 8, 200, "&Font:");
-    cmbFont = RPPlaceControl<TRPFontComboBox>(page, 8, 26, 200, 21);
+    cmbFont = gui::PlaceControl<TRPFontComboBox>(page, 8, 26, 200, 21);
     cmbFont->SetStyle(csDropDown);
     cmbFont->OnClick = [this](TComboBox&) { cmbFontClick(); };
     cmbFont->OnChange = [this](TComboBox&) { UpdateSample(); };
     lblSize = RPAPlaceLabel(page, 216, 8, 60, "&Size:");
-    cmbSize = RPPlaceControl<TRPFontSizeComboBox>(page, 216, 26, 60, 21);
+    cmbSize = gui::PlaceControl<TRPFontSizeComboBox>(page, 216, 26, 60, 21);
     cmbSize->SetStyle(csDropDown);
     cmbSize->OnChange = [this](TComboBox&) { UpdateSample(); };
     cmbSize->OnClick = [this](TComboBox&) { UpdateSample(); };
     lblScript = RPAPlaceLabel(page, 284, 8, 166, "Sc&ript:");
-    cmbCharset = RPPlaceControl<TRPFontCharsetComboBox>(page, 284, 26, 166, 21);
+    cmbCharset = gui::PlaceControl<TRPFontCharsetComboBox>(page, 284, 26, 166, 21);
     cmbCharset->SetStyle(csDropDownList);
     cmbCharset->SetAddDefaultCharset(true);
     cmbCharset->OnClick = [this](TComboBox&) { UpdateSample(); };
     lblColor = RPAPlaceLabel(page, 8, 56, 200, "&Color:");
-    cmbColor = RPPlaceControl<TRPColorCombo>(page, 8, 74, 200, 22);
+    cmbColor = gui::PlaceControl<TRPColorCombo>(page, 8, 74, 200, 22);
     cmbColor->AutoColor = clWindowText;
     cmbColor->SetIndeterminate(true);
     cmbColor->OnColorChange = [this](TRPColorCombo&) { UpdateSample(); };
 
-    gbStyle = RPPlaceControl<TGroupBox>(page, 8, 106, 140, 66);
+    gbStyle = gui::PlaceControl<TGroupBox>(page, 8, 106, 140, 66);
     gbStyle->SetCaption(" Style ");
-    cbB = RPPlaceControl<TCheckBox>(*gbStyle, 10, 20, 120, 17);
+    cbB = gui::PlaceControl<TCheckBox>(*gbStyle, 10, 20, 120, 17);
     cbB->SetCaption("&Bold");
-    cbI = RPPlaceControl<TCheckBox>(*gbStyle, 10, 42, 120, 17);
+    cbI = gui::PlaceControl<TCheckBox>(*gbStyle, 10, 42, 120, 17);
     cbI->SetCaption("&Italic");
-    gbEffects = RPPlaceControl<TGroupBox>(page, 156, 106, 294, 66);
+    gbEffects = gui::PlaceControl<TGroupBox>(page, 156, 106, 294, 66);
     gbEffects->SetCaption(" Effects ");
-    cbO = RPPlaceControl<TCheckBox>(*gbEffects, 10, 20, 130, 17);
+    cbO = gui::PlaceControl<TCheckBox>(*gbEffects, 10, 20, 130, 17);
     cbO->SetCaption("&Overline");
-    cbS = RPPlaceControl<TCheckBox>(*gbEffects, 10, 42, 130, 17);
+    cbS = gui::PlaceControl<TCheckBox>(*gbEffects, 10, 42, 130, 17);
     cbS->SetCaption("S&trikethrough");
-    cbAC = RPPlaceControl<TCheckBox>(*gbEffects, 150, 20, 130, 17);
+    cbAC = gui::PlaceControl<TCheckBox>(*gbEffects, 150, 20, 130, 17);
     cbAC->SetCaption("&All caps");
     for (TCheckBox* box : {cbB, cbI, cbO, cbS, cbAC}) {
         box->SetState(cbGrayed);
@@ -103,9 +103,9 @@ void TfrmRPFont::BuildFontPage() {
         RPAMakeGreyBoxToggle(*box);
     }
 
-    gbUnderline = RPPlaceControl<TGroupBox>(page, 8, 178, 442, 54);
+    gbUnderline = gui::PlaceControl<TGroupBox>(page, 8, 178, 442, 54);
     gbUnderline->SetCaption("Underline");
-    cmbUnderline = RPPlaceControl<TComboBox>(*gbUnderline, 10, 20, 200, 22);
+    cmbUnderline = gui::PlaceControl<TComboBox>(*gbUnderline, 10, 20, 200, 22);
     cmbUnderline->SetStyle(csDropDownList);
     cmbUnderline->SetItemHeight(20);
     for (int32_t i = 0; i < UnderlineEntries; ++i)
@@ -128,14 +128,14 @@ void TfrmRPFont::BuildFontPage() {
                             (Rect.Top + Rect.Bottom) / 2, Rect.Right - 5, Rect.Left + 5);
         }
     };
-    cmbUnderlineColor = RPPlaceControl<TRPColorCombo>(*gbUnderline, 220, 20, 210, 22);
+    cmbUnderlineColor = gui::PlaceControl<TRPColorCombo>(*gbUnderline, 220, 20, 210, 22);
     cmbUnderlineColor->SetIndeterminate(true);
     cmbUnderlineColor->OnColorChange = [this](TRPColorCombo&) { UpdateSample(); };
 }
 
 void TfrmRPFont::BuildLayoutPage() {
     TTabSheet& page = *ts2;
-    gbSpacing = RPPlaceControl<TGroupBox>(page, 8, 8, 216, 110);
+    gbSpacing = gui::PlaceControl<TGroupBox>(page, 8, 8, 216, 110);
     gbSpacing->SetCaption(" Character Spacing ");
     lblSpacing = RPAPlaceLabel(*gbSpacing, 10, 24, 60, "&Spacing:");
     seSpacing = RPAPlaceSpinEdit(*gbSpacing, 10, 44, 0, 100, 4);
@@ -147,7 +147,7 @@ void TfrmRPFont::BuildLayoutPage() {
     for (TRPOfficeRadioButton* b : {rbExp, rbCond})
         b->OnClick = [this](TCustomControl&) { rbExpClick(); };
 
-    gbVShift = RPPlaceControl<TGroupBox>(page, 232, 8, 218, 110);
+    gbVShift = gui::PlaceControl<TGroupBox>(page, 232, 8, 218, 110);
     gbVShift->SetCaption(" Offset ");
     lblVShift = RPAPlaceLabel(*gbVShift, 10, 24, 60, "&Offset:");
     seShift = RPAPlaceSpinEdit(*gbVShift, 10, 44, 0, 500, 4);
@@ -158,14 +158,14 @@ void TfrmRPFont::BuildLayoutPage() {
     rbUp->SetBounds(92, 20, 58, 84);
     rbDown->SetBounds(152, 20, 58, 84);
 
-    gbCharScale = RPPlaceControl<TGroupBox>(page, 8, 124, 216, 110);
+    gbCharScale = gui::PlaceControl<TGroupBox>(page, 8, 124, 216, 110);
     gbCharScale->SetCaption(" Horizontal scaling ");
     lblCharScale = RPAPlaceLabel(*gbCharScale, 10, 24, 80, "Sc&aling:");
     seCharScale = RPAPlaceSpinEdit(*gbCharScale, 10, 44, 20, 500, 4);
     seCharScale->OnChange = [this](TEdit&) { UpdateSample(); };
     RPAPlaceLabel(*gbCharScale, 78, 47, 12, "%");
 
-    gbScript = RPPlaceControl<TGroupBox>(page, 232, 124, 218, 110);
+    gbScript = gui::PlaceControl<TGroupBox>(page, 232, 124, 218, 110);
     gbScript->SetCaption(" Subscripts and Superscripts ");
     rbNormal = PictureRadio(*gbScript, 8, 20, "&Normal", u"x", 0);
     rbSub = PictureRadio(*gbScript, 76, 20, "Su&bscript", u"x\u2082", 0);

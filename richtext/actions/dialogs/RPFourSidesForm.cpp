@@ -25,15 +25,15 @@ TfrmRPFourSides::TfrmRPFourSides(const TLayout& Layout) {
     // run longer in several languages.
     const int32_t width = Layout.Spacing ? 480 : 345, height = Layout.Spacing ? 206 : 163;
     SetClientSize(width, height);
-    gb = RPPlaceControl<TGroupBox>(*this, 8, 6, width - 16, height - 48);
+    gb = gui::PlaceControl<TGroupBox>(*this, 8, 6, width - 16, height - 48);
     gb->SetCaption(Layout.Spacing ? " Spacing " : "Padding");
     // Two columns of two values; the spacing form has a caption over each.
     const int32_t top = Layout.Spacing ? 44 : 24, column = (width - 16) / 2;
     auto side = [&](int32_t col, int32_t row, const char* caption, TLabel*& label,
                     TRPSpinEdit*& edit) {
-        label = RPPlaceControl<TLabel>(*gb, 12 + col * column, top + 4 + row * 30, 80, 16);
+        label = gui::PlaceControl<TLabel>(*gb, 12 + col * column, top + 4 + row * 30, 80, 16);
         label->SetCaption(caption);
-        edit = RPPlaceControl<TRPSpinEdit>(*gb, 92 + col * column, top + row * 30, 60, 21);
+        edit = gui::PlaceControl<TRPSpinEdit>(*gb, 92 + col * column, top + row * 30, 60, 21);
         edit->MinValue = Layout.Min;
         edit->MaxValue = Layout.Max;
         edit->Increment = 1;
@@ -43,7 +43,7 @@ TfrmRPFourSides::TfrmRPFourSides(const TLayout& Layout) {
     side(0, 1, "&Bottom", lblBottom, seBottom);
     side(1, 0, "&Left:", lblLeft, seLeft);
     side(1, 1, "&Right", lblRight, seRight);
-    cbEqual = RPPlaceControl<TCheckBox>(*gb, 12, top + 64, 200, 17);
+    cbEqual = gui::PlaceControl<TCheckBox>(*gb, 12, top + 64, 200, 17);
     cbEqual->SetCaption("&Equal values");
     cbEqual->OnClick = [this](TButtonControl&) { cbEqualClick(); };
     RPPlaceOkCancel(*this, width - 10 - 156, height - 33, btnOk, btnCancel);
@@ -129,10 +129,10 @@ void TfrmRPFourSides::seTopChange(TRPSpinEdit& Changed) {
 
 TfrmRPSpacing::TfrmRPSpacing() : TfrmRPFourSides(TLayout{-1, 30, true}) {
     const int32_t column = (ClientWidth() - 16) / 2;
-    Label5 = RPPlaceControl<TLabel>(*gb, 8, 22, column - 16, 16);
+    Label5 = gui::PlaceControl<TLabel>(*gb, 8, 22, column - 16, 16);
     Label5->SetCaption("Between cells");
     Label5->SetAlignment(taCenter);
-    Label6 = RPPlaceControl<TLabel>(*gb, column + 8, 22, column - 16, 16);
+    Label6 = gui::PlaceControl<TLabel>(*gb, column + 8, 22, column - 16, 16);
     Label6->SetCaption("From table border to cells");
     Label6->SetAlignment(taCenter);
     lblTop->SetCaption("&Horizontal:");

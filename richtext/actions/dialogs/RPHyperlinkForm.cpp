@@ -16,16 +16,16 @@ TfrmRPHyp::TfrmRPHyp() {
     Position = poScreenCenter;
     HelpContext = 90400;
     SetClientSize(356, 175);
-    gb = RPPlaceControl<TGroupBox>(*this, 8, 8, 340, 124);
-    lblText = RPPlaceControl<TLabel>(*gb, 12, 20, 316, 16);
+    gb = gui::PlaceControl<TGroupBox>(*this, 8, 8, 340, 124);
+    lblText = gui::PlaceControl<TLabel>(*gb, 12, 20, 316, 16);
     lblText->SetCaption("T&ext:");
-    txtText = RPPlaceControl<TEdit>(*gb, 12, 36, 316, 21);
-    lblTarget = RPPlaceControl<TLabel>(*gb, 12, 62, 316, 16);
+    txtText = gui::PlaceControl<TEdit>(*gb, 12, 36, 316, 21);
+    lblTarget = gui::PlaceControl<TLabel>(*gb, 12, 62, 316, 16);
     lblTarget->SetCaption("&Target");
-    txtTarget = RPPlaceControl<TEdit>(*gb, 12, 78, 316, 21);
+    txtTarget = gui::PlaceControl<TEdit>(*gb, 12, 78, 316, 21);
     for (TEdit* box : {txtText, txtTarget})
         box->OnChange = [this](TEdit&) { txtTargetChange(); };
-    btnHypProp = RPPlaceControl<TButton>(*this, 8, 142, 110, 25);
+    btnHypProp = gui::PlaceControl<TButton>(*this, 8, 142, 110, 25);
     btnHypProp->SetCaption("&Customize...");
     btnHypProp->OnClick = [this](TButton&) { btnHypPropClick(); };
     RPPlaceOkCancel(*this, 192, 142, btnOk, btnCancel);

@@ -13,9 +13,9 @@ namespace {
 // A caption and its colour combo in one line of a group.
 TRPColorCombo* PlaceColorLine(TWinControl& Parent, int32_t Top, TLabel*& Label, const char* Caption,
                               TColor AutoColor) {
-    Label = RPPlaceControl<TLabel>(Parent, 12, Top + 4, 130, 16);
+    Label = gui::PlaceControl<TLabel>(Parent, 12, Top + 4, 130, 16);
     Label->SetCaption(Caption);
-    TRPColorCombo* combo = RPPlaceControl<TRPColorCombo>(Parent, 150, Top, 180, 22);
+    TRPColorCombo* combo = gui::PlaceControl<TRPColorCombo>(Parent, 150, Top, 180, 22);
     combo->AutoColor = AutoColor;
     combo->SetIndeterminate(true);
     return combo;
@@ -27,13 +27,13 @@ TfrmRPHypProp::TfrmRPHypProp() {
     Position = poScreenCenter;
     HelpContext = 90450;
     SetClientSize(362, 306);
-    gbNormal = RPPlaceControl<TGroupBox>(*this, 8, 8, 346, 92);
+    gbNormal = gui::PlaceControl<TGroupBox>(*this, 8, 8, 346, 92);
     cmbText = PlaceColorLine(*gbNormal, 24, lblText, "&Text:", clWindowText);
     cmbTextBack = PlaceColorLine(*gbNormal, 56, lblTextBack, "&Background", clNone);
-    gbHover = RPPlaceControl<TGroupBox>(*this, 8, 108, 346, 152);
+    gbHover = gui::PlaceControl<TGroupBox>(*this, 8, 108, 346, 152);
     cmbHoverText = PlaceColorLine(*gbHover, 24, lblHoverText, "T&ext:", clWindowText);
     cmbHoverTextBack = PlaceColorLine(*gbHover, 56, lblHoverTextBack, "B&ackground", clNone);
-    cbAsNormal = RPPlaceControl<TCheckBox>(*gbHover, 12, 96, 318, 20);
+    cbAsNormal = gui::PlaceControl<TCheckBox>(*gbHover, 12, 96, 318, 20);
     cbAsNormal->SetCaption("As &normal");
     cbAsNormal->OnClick = [this](TButtonControl&) { cbAsNormalClick(); };
     RPPlaceOkCancel(*this, 198, 273, btnOk, btnCancel);

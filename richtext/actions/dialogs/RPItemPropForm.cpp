@@ -1,9 +1,9 @@
 #include "richtext/actions/dialogs/RPItemPropForm.h"
 
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/FileDialog.h"
 #include "platform/gui/Icon.h"
 #include "platform/gui/MessageService.h"
-#include "platform/gui/FileDialog.h"
 #include "platform/rtl/SysUtils.h"
 #include "richtext/actions/controls/RPColorCombo.h"
 #include "richtext/actions/controls/RPOfficeRadioGroup.h"
@@ -76,7 +76,7 @@ void FillUnits(TComboBox& Combo) {
 }
 
 TRPSpinEdit* PlaceSpin(TWinControl& Parent, int32_t L, int32_t T, double Min, double Max) {
-    TRPSpinEdit* edit = RPPlaceControl<TRPSpinEdit>(Parent, L, T, 70, 21);
+    TRPSpinEdit* edit = gui::PlaceControl<TRPSpinEdit>(Parent, L, T, 70, 21);
     edit->MinValue = Min;
     edit->MaxValue = Max;
     edit->SetIndeterminate(true);
@@ -107,11 +107,11 @@ TfrmRPItemProp::TfrmRPItemProp() {
     Position = poScreenCenter;
     SetClientSize(426, 442);
     CreatePages();
-    btnOk = RPPlaceControl<TButton>(*this, 262, 410, 75, 25);
+    btnOk = gui::PlaceControl<TButton>(*this, 262, 410, 75, 25);
     btnOk->SetCaption("OK");
     btnOk->SetDefault(true);
     btnOk->ModalResult = mrOk;
-    btnCancel = RPPlaceControl<TButton>(*this, 343, 410, 75, 25);
+    btnCancel = gui::PlaceControl<TButton>(*this, 343, 410, 75, 25);
     btnCancel->SetCaption("Cancel");
     btnCancel->Cancel = true;
     btnCancel->ModalResult = mrCancel;
@@ -125,7 +125,7 @@ TfrmRPItemProp::~TfrmRPItemProp() {
 }
 
 void TfrmRPItemProp::CreatePages() {
-    pc = RPPlaceControl<TPageControl>(*this, 8, 8, 410, 394);
+    pc = gui::PlaceControl<TPageControl>(*this, 8, 8, 410, 394);
     tsImage = &pc->AddPage("Image");
     tsImgLayout = &pc->AddPage("Layout");
     tsBreak = &pc->AddPage("Line");
@@ -139,128 +139,128 @@ void TfrmRPItemProp::CreatePages() {
 }
 
 void TfrmRPItemProp::CreateImagePages() {
-    lblPreview = RPPlaceControl<TLabel>(*tsImage, 8, 8, 200, 16);
-    auto* frame = RPPlaceControl<TPanel>(*tsImage, 8, 26, 386, 214);
+    lblPreview = gui::PlaceControl<TLabel>(*tsImage, 8, 8, 200, 16);
+    auto* frame = gui::PlaceControl<TPanel>(*tsImage, 8, 26, 386, 214);
     frame->SetColor(clBtnShadow);
-    img = RPPlaceControl<TRPPicturePreview>(*frame, 1, 1, 384, 212);
+    img = gui::PlaceControl<TRPPicturePreview>(*frame, 1, 1, 384, 212);
     img->Stretch = true;
     img->OnDblClick = [this](TCustomControl&) { btnChangeImageClick(); };
-    btnChangeImage = RPPlaceControl<TButton>(*tsImage, 294, 246, 100, 25);
+    btnChangeImage = gui::PlaceControl<TButton>(*tsImage, 294, 246, 100, 25);
     btnChangeImage->OnClick = [this](TButton&) { btnChangeImageClick(); };
-    gbTransp = RPPlaceControl<TGroupBox>(*tsImage, 8, 276, 386, 80);
-    cbTransp = RPPlaceControl<TCheckBox>(*gbTransp, 12, 20, 200, 20);
-    lblTrColor = RPPlaceControl<TLabel>(*gbTransp, 12, 48, 150, 16);
-    cmbColor = RPPlaceControl<TRPColorCombo>(*gbTransp, 170, 44, 120, 22);
+    gbTransp = gui::PlaceControl<TGroupBox>(*tsImage, 8, 276, 386, 80);
+    cbTransp = gui::PlaceControl<TCheckBox>(*gbTransp, 12, 20, 200, 20);
+    lblTrColor = gui::PlaceControl<TLabel>(*gbTransp, 12, 48, 150, 16);
+    cmbColor = gui::PlaceControl<TRPColorCombo>(*gbTransp, 170, 44, 120, 22);
     cmbColor->SetIndeterminate(true);
     cmbColor->OnColorChange = [this](TRPColorCombo&) { cmbColorColorChange(); };
 
-    gbVAlign = RPPlaceControl<TGroupBox>(*tsImgLayout, 8, 8, 386, 84);
-    lblAlignTo = RPPlaceControl<TLabel>(*gbVAlign, 12, 24, 90, 16);
-    cmbAlignTo = RPPlaceControl<TComboBox>(*gbVAlign, 110, 20, 260, 21);
+    gbVAlign = gui::PlaceControl<TGroupBox>(*tsImgLayout, 8, 8, 386, 84);
+    lblAlignTo = gui::PlaceControl<TLabel>(*gbVAlign, 12, 24, 90, 16);
+    cmbAlignTo = gui::PlaceControl<TComboBox>(*gbVAlign, 110, 20, 260, 21);
     cmbAlignTo->SetStyle(csDropDownList);
-    lblVShift = RPPlaceControl<TLabel>(*gbVAlign, 12, 54, 90, 16);
+    lblVShift = gui::PlaceControl<TLabel>(*gbVAlign, 12, 54, 90, 16);
     seVShift = PlaceSpin(*gbVAlign, 110, 50, -500, 500);
     seVShift->SetIndeterminate(false);
-    cmbVShiftType = RPPlaceControl<TComboBox>(*gbVAlign, 186, 50, 90, 21);
+    cmbVShiftType = gui::PlaceControl<TComboBox>(*gbVAlign, 186, 50, 90, 21);
     cmbVShiftType->OnClick = [this](TComboBox&) { cmbVShiftTypeClick(); };
 
-    gbSize = RPPlaceControl<TGroupBox>(*tsImgLayout, 8, 98, 386, 108);
-    lblWidth = RPPlaceControl<TLabel>(*gbSize, 12, 24, 90, 16);
+    gbSize = gui::PlaceControl<TGroupBox>(*tsImgLayout, 8, 98, 386, 108);
+    lblWidth = gui::PlaceControl<TLabel>(*gbSize, 12, 24, 90, 16);
     seWidth = PlaceSpin(*gbSize, 110, 20, 1, 500);
-    cmbWType = RPPlaceControl<TComboBox>(*gbSize, 186, 20, 90, 21);
+    cmbWType = gui::PlaceControl<TComboBox>(*gbSize, 186, 20, 90, 21);
     cmbWType->OnClick = [this](TComboBox&) { cmbWTypeClick(); };
-    lblHeight = RPPlaceControl<TLabel>(*gbSize, 12, 54, 90, 16);
+    lblHeight = gui::PlaceControl<TLabel>(*gbSize, 12, 54, 90, 16);
     seHeight = PlaceSpin(*gbSize, 110, 50, 1, 500);
-    cmbHType = RPPlaceControl<TComboBox>(*gbSize, 186, 50, 90, 21);
+    cmbHType = gui::PlaceControl<TComboBox>(*gbSize, 186, 50, 90, 21);
     cmbHType->OnClick = [this](TComboBox&) { cmbHTypeClick(); };
-    lblDefSize = RPPlaceControl<TLabel>(*gbSize, 12, 82, 360, 16);
+    lblDefSize = gui::PlaceControl<TLabel>(*gbSize, 12, 82, 360, 16);
 
-    gbSpacing = RPPlaceControl<TGroupBox>(*tsImgLayout, 8, 212, 386, 56);
-    lblSpacing = RPPlaceControl<TLabel>(*gbSpacing, 12, 24, 90, 16);
+    gbSpacing = gui::PlaceControl<TGroupBox>(*tsImgLayout, 8, 212, 386, 56);
+    lblSpacing = gui::PlaceControl<TLabel>(*gbSpacing, 12, 24, 90, 16);
     seSpacing = PlaceSpin(*gbSpacing, 110, 20, 0, 500);
-    gbWeb = RPPlaceControl<TGroupBox>(*tsImgLayout, 8, 274, 386, 56);
-    lblAlt = RPPlaceControl<TLabel>(*gbWeb, 12, 24, 110, 16);
-    txtAlt = RPPlaceControl<TEdit>(*gbWeb, 130, 20, 240, 21);
+    gbWeb = gui::PlaceControl<TGroupBox>(*tsImgLayout, 8, 274, 386, 56);
+    lblAlt = gui::PlaceControl<TLabel>(*gbWeb, 12, 24, 110, 16);
+    txtAlt = gui::PlaceControl<TEdit>(*gbWeb, 130, 20, 240, 21);
 }
 
 void TfrmRPItemProp::CreateLinePage() {
-    gbBreak = RPPlaceControl<TGroupBox>(*tsBreak, 8, 8, 386, 90);
-    lblBreakColor = RPPlaceControl<TLabel>(*gbBreak, 12, 26, 90, 16);
-    cmbBreakColor = RPPlaceControl<TRPColorCombo>(*gbBreak, 110, 22, 120, 22);
+    gbBreak = gui::PlaceControl<TGroupBox>(*tsBreak, 8, 8, 386, 90);
+    lblBreakColor = gui::PlaceControl<TLabel>(*gbBreak, 12, 26, 90, 16);
+    cmbBreakColor = gui::PlaceControl<TRPColorCombo>(*gbBreak, 110, 22, 120, 22);
     cmbBreakColor->AutoColor = clWindowText;
-    lblBreakWidth = RPPlaceControl<TLabel>(*gbBreak, 12, 58, 90, 16);
-    cmbWidth = RPPlaceControl<TComboBox>(*gbBreak, 110, 54, 120, 21);
+    lblBreakWidth = gui::PlaceControl<TLabel>(*gbBreak, 12, 58, 90, 16);
+    cmbWidth = gui::PlaceControl<TComboBox>(*gbBreak, 110, 54, 120, 21);
     cmbWidth->SetStyle(csDropDownList);
     for (int32_t i = 1; i <= 6; ++i)
         cmbWidth->Items().Add(std::to_string(i));
 }
 
 void TfrmRPItemProp::CreateTablePage() {
-    gbTableSize = RPPlaceControl<TGroupBox>(*tsTable, 8, 8, 386, 210);
-    lblTableWidth = RPPlaceControl<TLabel>(*gbTableSize, 12, 24, 110, 16);
+    gbTableSize = gui::PlaceControl<TGroupBox>(*tsTable, 8, 8, 386, 210);
+    lblTableWidth = gui::PlaceControl<TLabel>(*gbTableSize, 12, 24, 110, 16);
     seTableWidth = PlaceSpin(*gbTableSize, 130, 20, 1, 1000);
     seTableWidth->OnChange = [this](TEdit&) { seTableWidthChange(); };
-    cmbTWType = RPPlaceControl<TComboBox>(*gbTableSize, 206, 20, 90, 21);
-    lblTableColor = RPPlaceControl<TLabel>(*gbTableSize, 12, 54, 110, 16);
-    cmbTableColor = RPPlaceControl<TRPColorCombo>(*gbTableSize, 130, 50, 120, 22);
+    cmbTWType = gui::PlaceControl<TComboBox>(*gbTableSize, 206, 20, 90, 21);
+    lblTableColor = gui::PlaceControl<TLabel>(*gbTableSize, 12, 54, 110, 16);
+    cmbTableColor = gui::PlaceControl<TRPColorCombo>(*gbTableSize, 130, 50, 120, 22);
     cmbTableColor->SetIndeterminate(true);
-    btnTableBack = RPPlaceControl<TButton>(*gbTableSize, 260, 49, 110, 25);
-    lblCellPadding = RPPlaceControl<TLabel>(*gbTableSize, 12, 86, 110, 16);
+    btnTableBack = gui::PlaceControl<TButton>(*gbTableSize, 260, 49, 110, 25);
+    lblCellPadding = gui::PlaceControl<TLabel>(*gbTableSize, 12, 86, 110, 16);
     seCellPadding = PlaceSpin(*gbTableSize, 130, 82, 0, 30);
-    lblCellSpacing = RPPlaceControl<TLabel>(*gbTableSize, 12, 118, 110, 16);
+    lblCellSpacing = gui::PlaceControl<TLabel>(*gbTableSize, 12, 118, 110, 16);
     seCellSpacing = PlaceSpin(*gbTableSize, 130, 114, -1, 30);
     seCellSpacing->OnChange = [this](TEdit&) { seCellSpacingChange(); };
-    btnSpacing = RPPlaceControl<TButton>(*gbTableSize, 260, 113, 110, 25);
-    btnTableBorder = RPPlaceControl<TButton>(*gbTableSize, 12, 170, 170, 25);
-    btnCellBorder = RPPlaceControl<TButton>(*gbTableSize, 200, 170, 170, 25);
+    btnSpacing = gui::PlaceControl<TButton>(*gbTableSize, 260, 113, 110, 25);
+    btnTableBorder = gui::PlaceControl<TButton>(*gbTableSize, 12, 170, 170, 25);
+    btnCellBorder = gui::PlaceControl<TButton>(*gbTableSize, 200, 170, 170, 25);
 
-    gbTablePrint = RPPlaceControl<TGroupBox>(*tsTable, 8, 226, 386, 130);
-    cbNoSplit = RPPlaceControl<TCheckBox>(*gbTablePrint, 12, 22, 360, 20);
-    lblHeadingRows = RPPlaceControl<TLabel>(*gbTablePrint, 12, 56, 200, 16);
+    gbTablePrint = gui::PlaceControl<TGroupBox>(*tsTable, 8, 226, 386, 130);
+    cbNoSplit = gui::PlaceControl<TCheckBox>(*gbTablePrint, 12, 22, 360, 20);
+    lblHeadingRows = gui::PlaceControl<TLabel>(*gbTablePrint, 12, 56, 200, 16);
     seHRC = PlaceSpin(*gbTablePrint, 220, 52, 0, 1000);
     seHRC->SetIndeterminate(false);
-    lblHeadingRowsTip = RPPlaceControl<TLabel>(*gbTablePrint, 12, 86, 360, 32);
+    lblHeadingRowsTip = gui::PlaceControl<TLabel>(*gbTablePrint, 12, 86, 360, 32);
 }
 
 void TfrmRPItemProp::CreateCellPages() {
-    rgRowVAlign = RPPlaceControl<TRPOfficeRadioGroup>(*tsRows, 8, 8, 386, 110);
+    rgRowVAlign = gui::PlaceControl<TRPOfficeRadioGroup>(*tsRows, 8, 8, 386, 110);
     rgRowVAlign->SetColumns(3);
     rgRowVAlign->SetMargin(5);
     rgRowVAlign->TextAreaHeight = 25;
     rgRowVAlign->Square = true;
 
-    gbCells = RPPlaceControl<TGroupBox>(*tsCells, 8, 8, 386, 110);
-    cbCellWidth = RPPlaceControl<TCheckBox>(*gbCells, 12, 22, 150, 20);
+    gbCells = gui::PlaceControl<TGroupBox>(*tsCells, 8, 8, 386, 110);
+    cbCellWidth = gui::PlaceControl<TCheckBox>(*gbCells, 12, 22, 150, 20);
     cbCellWidth->SetChecked(true);
     seCellBestWidth = PlaceSpin(*gbCells, 170, 20, 1, 2000);
     seCellBestWidth->OnChange = [this](TEdit&) { seCellBestWidthChange(); };
-    cmbCellBWType = RPPlaceControl<TComboBox>(*gbCells, 246, 20, 90, 21);
-    cbCellHeight = RPPlaceControl<TCheckBox>(*gbCells, 12, 50, 150, 20);
+    cmbCellBWType = gui::PlaceControl<TComboBox>(*gbCells, 246, 20, 90, 21);
+    cbCellHeight = gui::PlaceControl<TCheckBox>(*gbCells, 12, 50, 150, 20);
     cbCellHeight->SetChecked(true);
     seCellBestHeight = PlaceSpin(*gbCells, 170, 48, 1, 2000);
-    lblPixels = RPPlaceControl<TLabel>(*gbCells, 246, 52, 90, 16);
-    lblCellColor = RPPlaceControl<TLabel>(*gbCells, 12, 82, 150, 16);
-    cmbCellColor = RPPlaceControl<TRPColorCombo>(*gbCells, 170, 78, 100, 22);
-    btnCellBack = RPPlaceControl<TButton>(*gbCells, 280, 77, 90, 25);
+    lblPixels = gui::PlaceControl<TLabel>(*gbCells, 246, 52, 90, 16);
+    lblCellColor = gui::PlaceControl<TLabel>(*gbCells, 12, 82, 150, 16);
+    cmbCellColor = gui::PlaceControl<TRPColorCombo>(*gbCells, 170, 78, 100, 22);
+    btnCellBack = gui::PlaceControl<TButton>(*gbCells, 280, 77, 90, 25);
 
-    rgCellVAlign = RPPlaceControl<TRPOfficeRadioGroup>(*tsCells, 8, 124, 386, 80);
+    rgCellVAlign = gui::PlaceControl<TRPOfficeRadioGroup>(*tsCells, 8, 124, 386, 80);
     rgCellVAlign->SetColumns(4);
 
-    gbCellBorder = RPPlaceControl<TGroupBox>(*tsCells, 8, 208, 386, 150);
-    lblVS = RPPlaceControl<TLabel>(*gbCellBorder, 12, 22, 120, 16);
+    gbCellBorder = gui::PlaceControl<TGroupBox>(*tsCells, 8, 208, 386, 150);
+    lblVS = gui::PlaceControl<TLabel>(*gbCellBorder, 12, 22, 120, 16);
     TCheckBox** sides[] = {&btnTop, &btnLeft, &btnRight, &btnBottom};
     for (int32_t i = 0; i < 4; ++i) {
-        TCheckBox* side = RPPlaceControl<TCheckBox>(*gbCellBorder, 12 + (i % 2) * 180,
-                                                     40 + (i / 2) * 22, 170, 20);
+        TCheckBox* side = gui::PlaceControl<TCheckBox>(*gbCellBorder, 12 + (i % 2) * 180,
+                                                       40 + (i / 2) * 22, 170, 20);
         side->OnClick = [this, side](TButtonControl&) { btnTopClick(*side); };
         *sides[i] = side;
     }
-    lblCellBorderColor = RPPlaceControl<TLabel>(*gbCellBorder, 12, 94, 150, 16);
-    cmbCellBorderColor = RPPlaceControl<TRPColorCombo>(*gbCellBorder, 170, 90, 100, 22);
+    lblCellBorderColor = gui::PlaceControl<TLabel>(*gbCellBorder, 12, 94, 150, 16);
+    cmbCellBorderColor = gui::PlaceControl<TRPColorCombo>(*gbCellBorder, 170, 90, 100, 22);
     cmbCellBorderColor->AutoColor = clWindowText;
     cmbCellBorderColor->OnColorChange = [this](TRPColorCombo&) { cmbCellBorderColorColorChange(); };
-    lblCellBorderLightColor = RPPlaceControl<TLabel>(*gbCellBorder, 12, 122, 150, 16);
-    cmbCellBorderLightColor = RPPlaceControl<TRPColorCombo>(*gbCellBorder, 170, 118, 100, 22);
+    lblCellBorderLightColor = gui::PlaceControl<TLabel>(*gbCellBorder, 12, 122, 150, 16);
+    cmbCellBorderLightColor = gui::PlaceControl<TRPColorCombo>(*gbCellBorder, 170, 118, 100, 22);
     cmbCellBorderLightColor->AutoColor = clBtnFace;
     cmbCellBorderLightColor->OnColorChange = [this](TRPColorCombo&) {
         cmbCellBorderLightColorColorChange();

@@ -93,15 +93,15 @@ TfrmRPListGallery::TfrmRPListGallery() : helper() {
         page.fill(-1);
     startFrom_.fill(-1);
 
-    pc = RPPlaceControl<TPageControl>(*this, 8, 8, 467, 360);
+    pc = gui::PlaceControl<TPageControl>(*this, 8, 8, 467, 360);
     ts1 = &pc->AddPage("Bulleted");
     ts2 = &pc->AddPage("Numbered");
     TImageList* images[2] = {&il, &il2};
     TTabSheet* sheets[2] = {ts1, ts2};
     for (int32_t page = 0; page < 2; ++page) {
         images[page]->SetSize(kPictureWidth, kPictureHeight);
-        TRPOfficeRadioGroup& group =
-            *RPPlaceControl<TRPOfficeRadioGroup>(*sheets[page], 4, 4, 451, page == 0 ? 290 : 262);
+        TRPOfficeRadioGroup& group = *gui::PlaceControl<TRPOfficeRadioGroup>(
+            *sheets[page], 4, 4, 451, page == 0 ? 290 : 262);
         group.SetColumns(4);
         group.TextAreaHeight = 10;
         group.Images = images[page];
@@ -111,27 +111,27 @@ TfrmRPListGallery::TfrmRPListGallery() : helper() {
             group.Items()[i].SetImageIndex(i);
         group.OnClick = [this, page](TCustomControl&) { GroupClick(page); };
         group.OnDblClickItem = [this](TRPOfficeRadioGroup&) { SetModalResult(mrOk); };
-        TButton& edit = *RPPlaceControl<TButton>(*sheets[page], 360, 300, 95, 25);
+        TButton& edit = *gui::PlaceControl<TButton>(*sheets[page], 360, 300, 95, 25);
         edit.SetEnabled(false);
         edit.OnClick = [this, page](TButton&) { Customize(page); };
         (page == 0 ? rg1 : rg2) = &group;
         (page == 0 ? btnEdit1 : btnEdit2) = &edit;
     }
-    cmbNumbering = RPPlaceControl<TComboBox>(*ts2, 4, 272, 250, 21);
+    cmbNumbering = gui::PlaceControl<TComboBox>(*ts2, 4, 272, 250, 21);
     cmbNumbering->SetStyle(csDropDownList);
     cmbNumbering->OnClick = [this](TComboBox&) { cmbNumberingClick(); };
-    seStartFrom = RPPlaceControl<TRPSpinEdit>(*ts2, 262, 272, 70, 21);
+    seStartFrom = gui::PlaceControl<TRPSpinEdit>(*ts2, 262, 272, 70, 21);
     seStartFrom->MinValue = 0;
     seStartFrom->MaxValue = 1000;
     seStartFrom->SetValue(1);
     seStartFrom->SetEnabled(false);
-    btnReset = RPPlaceControl<TButton>(*this, 8, 383, 95, 25);
+    btnReset = gui::PlaceControl<TButton>(*this, 8, 383, 95, 25);
     btnReset->SetEnabled(false);
     btnReset->OnClick = [this](TButton&) { btnResetClick(); };
-    btnOk = RPPlaceControl<TButton>(*this, 319, 383, 75, 25);
+    btnOk = gui::PlaceControl<TButton>(*this, 319, 383, 75, 25);
     btnOk->SetDefault(true);
     btnOk->ModalResult = mrOk;
-    btnCancel = RPPlaceControl<TButton>(*this, 400, 383, 75, 25);
+    btnCancel = gui::PlaceControl<TButton>(*this, 400, 383, 75, 25);
     btnCancel->Cancel = true;
     btnCancel->ModalResult = mrCancel;
 

@@ -50,17 +50,17 @@ TfrmRPParaBrdr::TfrmRPParaBrdr() : ColorDialog1(std::make_unique<TColorDialog>()
     lblWidth->SetBounds(150, 22, 130, 16);
     cmbWidth->SetBounds(150, 40, 130, 22);
     cmbWidth->OnClick = [this](TComboBox&) { cmbWidthClick(); };
-    lblIW = RPPlaceControl<TLabel>(*gbSettings, 10, 74, 130, 16);
+    lblIW = gui::PlaceControl<TLabel>(*gbSettings, 10, 74, 130, 16);
     lblIW->SetCaption("Int&ernal width:");
-    seIW = RPPlaceControl<TRPSpinEdit>(*gbSettings, 10, 92, 64, 21);
+    seIW = gui::PlaceControl<TRPSpinEdit>(*gbSettings, 10, 92, 64, 21);
     seIW->MinValue = 1;
     seIW->MaxValue = 10;
     seIW->SetIndeterminate(true);
     seIW->OnChange = [this](TEdit&) { UpdateSample(); };
-    btnOffsets = RPPlaceControl<TButton>(*gbSettings, 150, 90, 130, 25);
+    btnOffsets = gui::PlaceControl<TButton>(*gbSettings, 150, 90, 130, 25);
     btnOffsets->SetCaption("O&ffsets...");
     btnOffsets->OnClick = [this](TButton&) { btnOffsetsClick(); };
-    rgBorderType = RPPlaceControl<TRPOfficeRadioGroup>(*ts1, 8, 144, 296, 196);
+    rgBorderType = gui::PlaceControl<TRPOfficeRadioGroup>(*ts1, 8, 144, 296, 196);
     rgBorderType->SetCaption(" Border type ");
     rgBorderType->SetColumns(3);
     rgBorderType->Square = true;
@@ -72,17 +72,17 @@ TfrmRPParaBrdr::TfrmRPParaBrdr() : ColorDialog1(std::make_unique<TColorDialog>()
         RPADrawBorderPicture(Canvas, Rect, static_cast<TRPBorderStyle>(Item));
     });
 
-    gbFillColor = RPPlaceControl<TGroupBox>(*ts2, 8, 8, 296, 200);
+    gbFillColor = gui::PlaceControl<TGroupBox>(*ts2, 8, 8, 296, 200);
     gbFillColor->SetCaption(" Fill color ");
-    rpcg = RPPlaceControl<TRPColorGrid>(*gbFillColor, 12, 22, 144, 114);
+    rpcg = gui::PlaceControl<TRPColorGrid>(*gbFillColor, 12, 22, 144, 114);
     rpcg->FirstCaption = "Transparent";
     rpcg->SetIndeterminate(true);
     rpcg->OnColorChange = [this](TRPColorGrid&) { rpcgColorChange(); };
-    lblBackColor = RPPlaceControl<TLabel>(*gbFillColor, 166, 22, 120, 40);
-    btnColor = RPPlaceControl<TButton>(*gbFillColor, 166, 72, 120, 25);
+    lblBackColor = gui::PlaceControl<TLabel>(*gbFillColor, 166, 22, 120, 40);
+    btnColor = gui::PlaceControl<TButton>(*gbFillColor, 166, 72, 120, 25);
     btnColor->SetCaption("&More Colors...");
     btnColor->OnClick = [this](TButton&) { btnColorClick(); };
-    btnPadding = RPPlaceControl<TButton>(*gbFillColor, 166, 104, 120, 25);
+    btnPadding = gui::PlaceControl<TButton>(*gbFillColor, 166, 104, 120, 25);
     btnPadding->SetCaption("&Padding...");
     btnPadding->OnClick = [this](TButton&) { btnPaddingClick(); };
 

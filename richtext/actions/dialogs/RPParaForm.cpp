@@ -37,17 +37,17 @@ TfrmRPPara::TfrmRPPara() {
     Position = poScreenCenter;
     HelpContext = 91700;
     SetClientSize(479, 438);
-    pc = RPPlaceControl<TPageControl>(*this, 8, 8, 463, 390);
+    pc = gui::PlaceControl<TPageControl>(*this, 8, 8, 463, 390);
     ts1 = &pc->AddPage(" Indents and Spacing ");
     ts2 = &pc->AddPage(" Tabs ");
     ts3 = &pc->AddPage(" Text Flow ");
     BuildIndentsPage();
     BuildTabsPage();
-    gbPagination = RPPlaceControl<TGroupBox>(*ts3, 8, 8, 440, 70);
+    gbPagination = gui::PlaceControl<TGroupBox>(*ts3, 8, 8, 440, 70);
     gbPagination->SetCaption(" Pagination ");
-    cbKeepLinesTogether = RPPlaceControl<TCheckBox>(*gbPagination, 12, 20, 300, 17);
+    cbKeepLinesTogether = gui::PlaceControl<TCheckBox>(*gbPagination, 12, 20, 300, 17);
     cbKeepLinesTogether->SetCaption("Keep lines &together");
-    cbKeepWithNext = RPPlaceControl<TCheckBox>(*gbPagination, 12, 42, 300, 17);
+    cbKeepWithNext = gui::PlaceControl<TCheckBox>(*gbPagination, 12, 42, 300, 17);
     cbKeepWithNext->SetCaption("Keep with &next");
     for (TCheckBox* box : {cbKeepLinesTogether, cbKeepWithNext}) {
         box->SetState(cbGrayed);
@@ -63,7 +63,7 @@ TfrmRPPara::~TfrmRPPara() = default;
 void TfrmRPPara::BuildIndentsPage() {
     TTabSheet& page = *ts1;
     auto closeWithOk = [this] { SetModalResult(mrOk); };
-    gbAlignment = RPPlaceControl<TRPOfficeRadioGroup>(page, 8, 6, 440, 96);
+    gbAlignment = gui::PlaceControl<TRPOfficeRadioGroup>(page, 8, 6, 440, 96);
     gbAlignment->SetCaption(" Alignment ");
     gbAlignment->SetColumns(4);
     gbAlignment->Square = true;
@@ -74,7 +74,7 @@ void TfrmRPPara::BuildIndentsPage() {
         RPADrawTextLinesPicture(Canvas, Rect, static_cast<TRPAlignment>(Item), 0);
     });
 
-    gbIndents = RPPlaceControl<TGroupBox>(page, 8, 106, 216, 150);
+    gbIndents = gui::PlaceControl<TGroupBox>(page, 8, 106, 216, 150);
     gbIndents->SetCaption(" Indents ");
     lblLeft = RPAPlaceLabel(*gbIndents, 10, 24, 80, "L&eft:");
     seLeftIndent = RPAPlaceSpinEdit(*gbIndents, 96, 20, 0, 1000, 5);
@@ -85,9 +85,9 @@ void TfrmRPPara::BuildIndentsPage() {
     lblFirstLine = RPAPlaceLabel(*gbIndents, 10, 76, 80, "&First line:");
     seFirstLineIndent = RPAPlaceSpinEdit(*gbIndents, 96, 72, 0, 100, 4);
     seFirstLineIndent->OnChange = [this](TEdit&) { seFirstLineIndentChange(); };
-    rbNegative = RPPlaceControl<TRPOfficeRadioButton>(*gbIndents, 10, 98, 96, 46);
+    rbNegative = gui::PlaceControl<TRPOfficeRadioButton>(*gbIndents, 10, 98, 96, 46);
     rbNegative->SetCaption("&Hanging");
-    rbPositive = RPPlaceControl<TRPOfficeRadioButton>(*gbIndents, 110, 98, 96, 46);
+    rbPositive = gui::PlaceControl<TRPOfficeRadioButton>(*gbIndents, 110, 98, 96, 46);
     rbPositive->SetCaption("&Indented");
     RPASetButtonPicture(*rbNegative, [](TCanvas& Canvas, const TRect& Rect) {
         RPADrawTextLinesPicture(Canvas, Rect, rpaLeft, -1);
@@ -101,7 +101,7 @@ void TfrmRPPara::BuildIndentsPage() {
         b->OnDblClick = [closeWithOk](TCustomControl&) { closeWithOk(); };
     }
 
-    gbSpacing = RPPlaceControl<TGroupBox>(page, 232, 106, 216, 150);
+    gbSpacing = gui::PlaceControl<TGroupBox>(page, 232, 106, 216, 150);
     gbSpacing->SetCaption(" Spacing ");
     lblBefore = RPAPlaceLabel(*gbSpacing, 10, 24, 80, "&Before:");
     seSpaceBefore = RPAPlaceSpinEdit(*gbSpacing, 96, 20, 0, 100, 3);
@@ -110,7 +110,7 @@ void TfrmRPPara::BuildIndentsPage() {
     for (TRPSpinEdit* e : {seSpaceBefore, seSpaceAfter})
         e->OnChange = [this](TEdit&) { UpdateSample(); };
     lblLineSpacing = RPAPlaceLabel(*gbSpacing, 10, 76, 100, "Line &spacing:");
-    cmbLineSpacing = RPPlaceControl<TComboBox>(*gbSpacing, 10, 94, 110, 21);
+    cmbLineSpacing = gui::PlaceControl<TComboBox>(*gbSpacing, 10, 94, 110, 21);
     cmbLineSpacing->SetStyle(csDropDownList);
     for (const char* entry : {"Single", "1.5 lines", "Double", "Multiple"})
         cmbLineSpacing->Items().Add(entry);
@@ -123,9 +123,9 @@ void TfrmRPPara::BuildIndentsPage() {
     seLineSpacingValue->SetBounds(130, 94, 76, 21);
     seLineSpacingValue->OnChange = [this](TEdit&) { seLineSpacingValueChange(); };
 
-    gbSample = RPPlaceControl<TGroupBox>(page, 8, 260, 440, 100);
+    gbSample = gui::PlaceControl<TGroupBox>(page, 8, 260, 440, 100);
     gbSample->SetCaption(" Sample ");
-    rp = RPPlaceControl<TRichPane>(*gbSample, 10, 18, 420, 74);
+    rp = gui::PlaceControl<TRichPane>(*gbSample, 10, 18, 420, 74);
 }
 
 void TfrmRPPara::BuildTabsPage() {
@@ -133,20 +133,20 @@ void TfrmRPPara::BuildTabsPage() {
     lblTabPos = RPAPlaceLabel(page, 8, 8, 200, "&Tab stop position:");
     seTabPos = RPAPlaceSpinEdit(page, 8, 26, 0, 1000, 5);
     seTabPos->OnChange = [this](TEdit&) { seTabPosChange(); };
-    lstTabs = RPPlaceControl<TListBox>(page, 8, 52, 120, 160);
+    lstTabs = gui::PlaceControl<TListBox>(page, 8, 52, 120, 160);
     lstTabs->OnClick = [this](TListBox&) { lstTabsClick(); };
-    btnSet = RPPlaceControl<TButton>(page, 140, 52, 90, 25);
+    btnSet = gui::PlaceControl<TButton>(page, 140, 52, 90, 25);
     btnSet->SetCaption("&Set");
     btnSet->OnClick = [this](TButton&) { btnSetClick(); };
-    btnDelete = RPPlaceControl<TButton>(page, 140, 82, 90, 25);
+    btnDelete = gui::PlaceControl<TButton>(page, 140, 82, 90, 25);
     btnDelete->SetCaption("&Delete");
     btnDelete->OnClick = [this](TButton&) { btnDeleteClick(); };
-    btnDeleteAll = RPPlaceControl<TButton>(page, 140, 112, 90, 25);
+    btnDeleteAll = gui::PlaceControl<TButton>(page, 140, 112, 90, 25);
     btnDeleteAll->SetCaption("Delete all");
     btnDeleteAll->OnClick = [this](TButton&) { btnDeleteAllClick(); };
     for (TButton* b : {btnSet, btnDelete, btnDeleteAll})
         b->SetEnabled(false);
-    rgTabAlign = RPPlaceControl<TRPOfficeRadioGroup>(page, 240, 8, 208, 96);
+    rgTabAlign = gui::PlaceControl<TRPOfficeRadioGroup>(page, 240, 8, 208, 96);
     rgTabAlign->SetCaption(" Alignment ");
     rgTabAlign->SetColumns(3);
     rgTabAlign->Square = true;
@@ -155,11 +155,11 @@ void TfrmRPPara::BuildTabsPage() {
     RPASetGroupPictures(*rgTabAlign, [](TCanvas& Canvas, const TRect& Rect, int32_t Item) {
         RPADrawTextLinesPicture(Canvas, Rect, static_cast<TRPAlignment>(Item), 0);
     });
-    rgLeader = RPPlaceControl<TGroupBox>(page, 240, 110, 208, 102);
+    rgLeader = gui::PlaceControl<TGroupBox>(page, 240, 110, 208, 102);
     rgLeader->SetCaption(" Leader ");
     for (int32_t i = 0; i < 5; ++i) {
-        leaders[i] =
-            RPPlaceControl<TRadioButton>(*rgLeader, 10 + (i / 3) * 100, 20 + (i % 3) * 26, 94, 20);
+        leaders[i] = gui::PlaceControl<TRadioButton>(*rgLeader, 10 + (i / 3) * 100,
+                                                     20 + (i % 3) * 26, 94, 20);
         leaders[i]->SetCaption(LeaderEntries[i]);
     }
     lblDelTabs = RPAPlaceLabel(page, 8, 224, 300, "Tab stops to be deleted:");

@@ -150,22 +150,22 @@ TfrmRPParaList::TfrmRPParaList() {
     HelpContext = 91600;
     SetClientSize(616, 392);
 
-    gbLevels = RPPlaceControl<TGroupBox>(*this, 8, 8, 105, 345);
-    lstLevels = RPPlaceControl<TListBox>(*gbLevels, 8, 20, 89, 260);
+    gbLevels = gui::PlaceControl<TGroupBox>(*this, 8, 8, 105, 345);
+    lstLevels = gui::PlaceControl<TListBox>(*gbLevels, 8, 20, 89, 260);
     lstLevels->OnClick = [this](TListBox&) { lstLevelsClick(); };
-    lblLevelCount = RPPlaceControl<TLabel>(*gbLevels, 8, 290, 89, 16);
-    seLevels = RPPlaceControl<TRPSpinEdit>(*gbLevels, 8, 308, 89, 21);
+    lblLevelCount = gui::PlaceControl<TLabel>(*gbLevels, 8, 290, 89, 16);
+    seLevels = gui::PlaceControl<TRPSpinEdit>(*gbLevels, 8, 308, 89, 21);
     seLevels->MinValue = 1;
     seLevels->MaxValue = 9;
     seLevels->SetValue(9);
     seLevels->OnChange = [this](TEdit&) { seLevelsChange(); };
 
-    gbListProperties = RPPlaceControl<TGroupBox>(*this, 121, 8, 250, 224);
-    lblNumber = RPPlaceControl<TLabel>(*gbListProperties, 8, 22, 80, 16);
-    cmbNumbers = RPPlaceControl<TComboBox>(*gbListProperties, 92, 18, 150, 21);
+    gbListProperties = gui::PlaceControl<TGroupBox>(*this, 121, 8, 250, 224);
+    lblNumber = gui::PlaceControl<TLabel>(*gbListProperties, 8, 22, 80, 16);
+    cmbNumbers = gui::PlaceControl<TComboBox>(*gbListProperties, 92, 18, 150, 21);
     cmbNumbers->SetStyle(csDropDownList);
     cmbNumbers->OnClick = [this](TComboBox&) { cmbNumbersClick(); };
-    nb = RPPlaceControl<TPageControl>(*gbListProperties, 4, 46, 242, 174);
+    nb = gui::PlaceControl<TPageControl>(*gbListProperties, 4, 46, 242, 174);
     TTabSheet& bulletPage = nb->AddPage("Bullet");
     TTabSheet& numberPage = nb->AddPage("Number");
     TTabSheet& imagePage = nb->AddPage("Image");
@@ -173,7 +173,7 @@ TfrmRPParaList::TfrmRPParaList() {
     for (int32_t i = 0; i < nb->PageCount(); ++i)
         HideTabSheet(nb->Pages(i));
 
-    rgBullet = RPPlaceControl<TRPOfficeRadioGroup>(bulletPage, 4, 0, 150, 166);
+    rgBullet = gui::PlaceControl<TRPOfficeRadioGroup>(bulletPage, 4, 0, 150, 166);
     rgBullet->SetColumns(2);
     rgBullet->TextAreaHeight = 0;
     for (int32_t i = 0; i < 6; ++i)
@@ -189,76 +189,76 @@ TfrmRPParaList::TfrmRPParaList() {
                        Rect.Top + (Rect.Height() - Canvas.TextHeight(text)) / 2, text);
         DoDefault = false;
     };
-    btnFont = RPPlaceControl<TButton>(bulletPage, 160, 0, 75, 25);
+    btnFont = gui::PlaceControl<TButton>(bulletPage, 160, 0, 75, 25);
     btnFont->OnClick = [this](TButton&) { btnFontClick(); };
 
-    lblNumFormat = RPPlaceControl<TLabel>(numberPage, 4, 2, 150, 16);
-    txtNumbers = RPPlaceControl<TEdit>(numberPage, 4, 20, 150, 21);
+    lblNumFormat = gui::PlaceControl<TLabel>(numberPage, 4, 2, 150, 16);
+    txtNumbers = gui::PlaceControl<TEdit>(numberPage, 4, 20, 150, 21);
     txtNumbers->OnChange = [this](TEdit&) { txtNumbersChange(); };
-    btnNumberFont = RPPlaceControl<TButton>(numberPage, 160, 18, 75, 25);
+    btnNumberFont = gui::PlaceControl<TButton>(numberPage, 160, 18, 75, 25);
     btnNumberFont->OnClick = [this](TButton&) { btnNumberFontClick(); };
-    gbNumber = RPPlaceControl<TGroupBox>(numberPage, 4, 48, 231, 52);
-    cmbLevel = RPPlaceControl<TComboBox>(*gbNumber, 8, 20, 130, 21);
+    gbNumber = gui::PlaceControl<TGroupBox>(numberPage, 4, 48, 231, 52);
+    cmbLevel = gui::PlaceControl<TComboBox>(*gbNumber, 8, 20, 130, 21);
     cmbLevel->SetStyle(csDropDownList);
     cmbLevel->OnClick = [this](TComboBox&) { cmbLevelClick(); };
-    btnInsert = RPPlaceControl<TButton>(*gbNumber, 146, 18, 75, 25);
+    btnInsert = gui::PlaceControl<TButton>(*gbNumber, 146, 18, 75, 25);
     btnInsert->SetCaption("+");
     btnInsert->OnClick = [this](TButton&) { btnInsertClick(); };
-    lblStartAt = RPPlaceControl<TLabel>(numberPage, 4, 110, 160, 16);
-    seStartAt = RPPlaceControl<TRPSpinEdit>(numberPage, 170, 106, 60, 21);
+    lblStartAt = gui::PlaceControl<TLabel>(numberPage, 4, 110, 160, 16);
+    seStartAt = gui::PlaceControl<TRPSpinEdit>(numberPage, 170, 106, 60, 21);
     seStartAt->OnChange = [this](TEdit&) {
         ChangeLevel([this](TRPListLevel& L) {
             L.StartFrom = static_cast<int32_t>(seStartAt->AsInteger());
         });
     };
 
-    img = RPPlaceControl<TLevelPicture>(imagePage, 4, 4, 226, 120);
+    img = gui::PlaceControl<TLevelPicture>(imagePage, 4, 4, 226, 120);
 
-    gbListTextPos = RPPlaceControl<TGroupBox>(*this, 121, 238, 250, 56);
-    lblAt = RPPlaceControl<TLabel>(*gbListTextPos, 8, 26, 30, 16);
-    cmbMarkerAlign = RPPlaceControl<TComboBox>(*gbListTextPos, 40, 22, 110, 21);
+    gbListTextPos = gui::PlaceControl<TGroupBox>(*this, 121, 238, 250, 56);
+    lblAt = gui::PlaceControl<TLabel>(*gbListTextPos, 8, 26, 30, 16);
+    cmbMarkerAlign = gui::PlaceControl<TComboBox>(*gbListTextPos, 40, 22, 110, 21);
     cmbMarkerAlign->SetStyle(csDropDownList);
     cmbMarkerAlign->OnClick = [this](TComboBox&) {
         ChangeLevel([this](TRPListLevel& L) {
             L.MarkerAlignment = static_cast<TRPMarkerAlignment>(cmbMarkerAlign->GetItemIndex());
         });
     };
-    seMarkerIndent = RPPlaceControl<TRPSpinEdit>(*gbListTextPos, 160, 22, 80, 21);
+    seMarkerIndent = gui::PlaceControl<TRPSpinEdit>(*gbListTextPos, 160, 22, 80, 21);
     seMarkerIndent->OnChange = [this](TEdit&) {
         ChangeLevel([this](TRPListLevel& L) {
             L.MarkerIndent = static_cast<int32_t>(seMarkerIndent->AsInteger());
         });
     };
 
-    gbTextPos = RPPlaceControl<TGroupBox>(*this, 121, 298, 250, 86);
-    lblLI = RPPlaceControl<TLabel>(*gbTextPos, 8, 24, 140, 16);
-    seLeftIndent = RPPlaceControl<TRPSpinEdit>(*gbTextPos, 160, 20, 80, 21);
+    gbTextPos = gui::PlaceControl<TGroupBox>(*this, 121, 298, 250, 86);
+    lblLI = gui::PlaceControl<TLabel>(*gbTextPos, 8, 24, 140, 16);
+    seLeftIndent = gui::PlaceControl<TRPSpinEdit>(*gbTextPos, 160, 20, 80, 21);
     seLeftIndent->OnChange = [this](TEdit&) {
         ChangeLevel([this](TRPListLevel& L) {
             L.LeftIndent = static_cast<int32_t>(seLeftIndent->AsInteger());
         });
     };
-    lblFI = RPPlaceControl<TLabel>(*gbTextPos, 8, 52, 94, 16);
-    seFirstIndent = RPPlaceControl<TRPSpinEdit>(*gbTextPos, 104, 48, 46, 21);
+    lblFI = gui::PlaceControl<TLabel>(*gbTextPos, 8, 52, 94, 16);
+    seFirstIndent = gui::PlaceControl<TRPSpinEdit>(*gbTextPos, 104, 48, 46, 21);
     seFirstIndent->OnChange = [this](TEdit&) {
         ChangeLevel([this](TRPListLevel& L) {
             L.FirstIndent = static_cast<int32_t>(seFirstIndent->AsInteger());
         });
     };
-    lblFLI = RPPlaceControl<TLabel>(*gbTextPos, 154, 52, 94, 16);
+    lblFLI = gui::PlaceControl<TLabel>(*gbTextPos, 154, 52, 94, 16);
 
-    gbPreview = RPPlaceControl<TGroupBox>(*this, 379, 8, 229, 316);
-    rp = RPPlaceControl<TRichPane>(*gbPreview, 8, 20, 213, 288);
+    gbPreview = gui::PlaceControl<TGroupBox>(*this, 379, 8, 229, 316);
+    rp = gui::PlaceControl<TRichPane>(*gbPreview, 8, 20, 213, 288);
     rp->SetStyle(&rps2);
     rp->SetVScrollVisible(false);
     rp->SetHScrollVisible(false);
     rp->OnJump = [this](TCustomRichPane&, int32_t JumpNo) { rpJump(JumpNo); };
-    cbOneLevelPreview = RPPlaceControl<TCheckBox>(*this, 379, 332, 229, 17);
+    cbOneLevelPreview = gui::PlaceControl<TCheckBox>(*this, 379, 332, 229, 17);
 
-    btnOk = RPPlaceControl<TButton>(*this, 452, 359, 75, 25);
+    btnOk = gui::PlaceControl<TButton>(*this, 452, 359, 75, 25);
     btnOk->SetDefault(true);
     btnOk->ModalResult = mrOk;
-    btnCancel = RPPlaceControl<TButton>(*this, 533, 359, 75, 25);
+    btnCancel = gui::PlaceControl<TButton>(*this, 533, 359, 75, 25);
     btnCancel->Cancel = true;
     btnCancel->ModalResult = mrCancel;
 

@@ -25,17 +25,17 @@ TfrmRPList::TfrmRPList() {
     SetCaption("Paste Special");
     Position = poScreenCenter;
     SetClientSize(265, 221);
-    Label1 = RPPlaceControl<TLabel>(*this, 8, 8, 249, 16);
+    Label1 = gui::PlaceControl<TLabel>(*this, 8, 8, 249, 16);
     Label1->SetCaption("&Paste as:");
-    lst = RPPlaceControl<TListBox>(*this, 8, 26, 249, 154);
+    lst = gui::PlaceControl<TListBox>(*this, 8, 26, 249, 154);
     lst->OnDblClick = [this](TListBox&) {
         if (lst->GetItemIndex() >= 0) SetModalResult(mrOk);
     };
-    btnOk = RPPlaceControl<TButton>(*this, 101, 188, 75, 25);
+    btnOk = gui::PlaceControl<TButton>(*this, 101, 188, 75, 25);
     btnOk->SetCaption("OK");
     btnOk->SetDefault(true);
     btnOk->ModalResult = mrOk;
-    btnCancel = RPPlaceControl<TButton>(*this, 182, 188, 75, 25);
+    btnCancel = gui::PlaceControl<TButton>(*this, 182, 188, 75, 25);
     btnCancel->SetCaption("Cancel");
     btnCancel->Cancel = true;
     btnCancel->ModalResult = mrCancel;

@@ -2,8 +2,8 @@
 
 #include "platform/gui/Beep.h"
 #include "platform/gui/CustomControl.h"
-#include "platform/gui/MessageService.h"
 #include "platform/gui/FileDialog.h"
+#include "platform/gui/MessageService.h"
 #include "platform/gui/ThemePainting.h"
 #include "richtext/actions/controls/RPOfficeRadioGroup.h"
 #include "richtext/actions/dialogs/RPPlaceControl.h"
@@ -125,7 +125,7 @@ TfrmRPTableBack::TfrmRPTableBack() : spd(std::make_unique<TSavePictureDialog>())
     Position = poScreenCenter;
     HelpContext = 92100;
     SetClientSize(392, 300);
-    rg = RPPlaceControl<TRPOfficeRadioGroup>(*this, 8, 4, 376, 122);
+    rg = gui::PlaceControl<TRPOfficeRadioGroup>(*this, 8, 4, 376, 122);
     rg->SetColumns(4);
     rg->Square = true;
     for (int32_t i = 0; i < 4; ++i)
@@ -137,22 +137,22 @@ TfrmRPTableBack::TfrmRPTableBack() : spd(std::make_unique<TSavePictureDialog>())
     };
     rg->UpdateButtons();
     rg->OnClick = [this](TCustomControl&) { UpdateButtons(); };
-    gbBack = RPPlaceControl<TGroupBox>(*this, 8, 132, 376, 128);
-    panImg = RPPlaceControl<TPanel>(*gbBack, 10, 20, 230, 98);
+    gbBack = gui::PlaceControl<TGroupBox>(*this, 8, 132, 376, 128);
+    panImg = gui::PlaceControl<TPanel>(*gbBack, 10, 20, 230, 98);
     panImg->SetColor(clBtnShadow);
     panImg->SetCaption("");
-    img = RPPlaceControl<TRPPictureView>(*panImg, 1, 1, 228, 96);
+    img = gui::PlaceControl<TRPPictureView>(*panImg, 1, 1, 228, 96);
     img->OnDblClick = [this](TCustomControl&) { btnOpenClick(); };
-    btnOpen = RPPlaceControl<TButton>(*gbBack, 254, 20, 110, 25);
+    btnOpen = gui::PlaceControl<TButton>(*gbBack, 254, 20, 110, 25);
     btnOpen->OnClick = [this](TButton&) { btnOpenClick(); };
-    btnSave = RPPlaceControl<TButton>(*gbBack, 254, 52, 110, 25);
+    btnSave = gui::PlaceControl<TButton>(*gbBack, 254, 52, 110, 25);
     btnSave->OnClick = [this](TButton&) { btnSaveClick(); };
-    btnClear = RPPlaceControl<TButton>(*gbBack, 254, 84, 110, 25);
+    btnClear = gui::PlaceControl<TButton>(*gbBack, 254, 84, 110, 25);
     btnClear->OnClick = [this](TButton&) { btnClearClick(); };
-    btnOk = RPPlaceControl<TButton>(*this, 228, 268, 75, 25);
+    btnOk = gui::PlaceControl<TButton>(*this, 228, 268, 75, 25);
     btnOk->ModalResult = mrOk;
     btnOk->SetDefault(true);
-    btnCancel = RPPlaceControl<TButton>(*this, 309, 268, 75, 25);
+    btnCancel = gui::PlaceControl<TButton>(*this, 309, 268, 75, 25);
     btnCancel->ModalResult = mrCancel;
     btnCancel->Cancel = true;
     spd->DefaultExt = "bmp";

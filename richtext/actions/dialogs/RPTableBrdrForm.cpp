@@ -57,8 +57,8 @@ TfrmRPTableBrdr::TfrmRPTableBrdr() {
     Position = poScreenCenter;
     HelpContext = 92200;
     SetClientSize(330, 262);
-    gbTableBorder = RPPlaceControl<TGroupBox>(*this, 8, 4, 314, 216);
-    rgBorderType = RPPlaceControl<TRPOfficeRadioGroup>(*gbTableBorder, 10, 20, 294, 92);
+    gbTableBorder = gui::PlaceControl<TGroupBox>(*this, 8, 4, 314, 216);
+    rgBorderType = gui::PlaceControl<TRPOfficeRadioGroup>(*gbTableBorder, 10, 20, 294, 92);
     rgBorderType->SetColumns(4);
     rgBorderType->Square = true;
     for (int32_t i = 0; i < 4; ++i)
@@ -70,8 +70,8 @@ TfrmRPTableBrdr::TfrmRPTableBrdr() {
     };
     rgBorderType->UpdateButtons();
     rgBorderType->OnClick = [this](TCustomControl&) { rgBorderTypeClick(); };
-    lblTableBorderWidth = RPPlaceControl<TLabel>(*gbTableBorder, 10, 124, 110, 16);
-    cmbBorderWidth = RPPlaceControl<TOwnerDrawComboBox>(*gbTableBorder, 130, 120, 174, 36);
+    lblTableBorderWidth = gui::PlaceControl<TLabel>(*gbTableBorder, 10, 124, 110, 16);
+    cmbBorderWidth = gui::PlaceControl<TOwnerDrawComboBox>(*gbTableBorder, 130, 120, 174, 36);
     cmbBorderWidth->SetItemHeight(30);
     cmbBorderWidth->SetDropDownCount(WidthItems);
     for (int32_t i = 1; i <= WidthItems; ++i)
@@ -82,20 +82,20 @@ TfrmRPTableBrdr::TfrmRPTableBrdr() {
         cmbBorderWidthDrawItem(Index, Canvas, R, Selected);
     };
     cmbBorderWidth->OnClick = [this](TComboBox&) { cmbBorderWidthClick(); };
-    lblTableBorderColor = RPPlaceControl<TLabel>(*gbTableBorder, 10, 164, 110, 16);
-    cmbBorderColor = RPPlaceControl<TRPColorCombo>(*gbTableBorder, 10, 182, 140, 22);
+    lblTableBorderColor = gui::PlaceControl<TLabel>(*gbTableBorder, 10, 164, 110, 16);
+    cmbBorderColor = gui::PlaceControl<TRPColorCombo>(*gbTableBorder, 10, 182, 140, 22);
     cmbBorderColor->AutoColor = clWindowText;
     cmbBorderColor->SetIndeterminate(true);
     cmbBorderColor->OnColorChange = [this](TRPColorCombo&) { cmbColorChange(); };
-    lblTableBorderLightColor = RPPlaceControl<TLabel>(*gbTableBorder, 164, 164, 140, 16);
-    cmbBorderLightColor = RPPlaceControl<TRPColorCombo>(*gbTableBorder, 164, 182, 140, 22);
+    lblTableBorderLightColor = gui::PlaceControl<TLabel>(*gbTableBorder, 164, 164, 140, 16);
+    cmbBorderLightColor = gui::PlaceControl<TRPColorCombo>(*gbTableBorder, 164, 182, 140, 22);
     cmbBorderLightColor->AutoColor = clBtnFace;
     cmbBorderLightColor->SetIndeterminate(true);
     cmbBorderLightColor->OnColorChange = [this](TRPColorCombo&) { cmbColorChange(); };
-    btnOk = RPPlaceControl<TButton>(*this, 166, 229, 75, 25);
+    btnOk = gui::PlaceControl<TButton>(*this, 166, 229, 75, 25);
     btnOk->ModalResult = mrOk;
     btnOk->SetDefault(true);
-    btnCancel = RPPlaceControl<TButton>(*this, 247, 229, 75, 25);
+    btnCancel = gui::PlaceControl<TButton>(*this, 247, 229, 75, 25);
     btnCancel->ModalResult = mrCancel;
     btnCancel->Cancel = true;
     FormCreate();

@@ -20,6 +20,7 @@ TEST(RPAHeaderFooterText, PlaceholdersAreReplaced) {
         {"Page &p of &P", "Page 2 of 3"},
         {"A && B", "A & B"},
         {"&x&", "&x&"},
+        {"Total &", "Total &"}, // a lone "&" at the end stays as it is
         {"&d &t", rtl::DateToStr(now) + " " + rtl::TimeToStr(now)},
     };
     for (const auto& c : cases)

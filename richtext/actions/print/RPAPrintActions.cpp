@@ -1,0 +1,223 @@
+#include "richtext/actions/print/RPAPrintActions.h"
+
+#include "platform/gui/Beep.h"
+#include "platform/gui/PrintDialog.h"
+#include "platform/gui/Printer.h"
+#include "platform/rtl/Streams.h"
+#include "richtext/actions/dialogs/RPPageSetupForm.h"
+#include "richtext/actions/framework/RPAControlPanel.h"
+#include "richtext/actions/framework/RPARoutines.h"
+#include "richtext/actions/preview/RPPreviewForm.h"
+#include "richtext/actions/preview/RPPrintPreview.h"
+#include "richtext/actions/print/RPAHeaderFooter.h"
+#include "richtext/editor/RichPaneEdit.h"
+#include "richtext/interchange/print/RPPrint.h"
+#include "richtext/model/RPStyleSheet.h"
+#include "richtext/view/RichPane.h"
+
+namespace richtext {
+
+RTL_DEFINE_CLASS(TrvCustomPrintAction, TrvAction);
+RTL_DEFINE_CLASS(TrvActionPrintPreview, TrvCustomPrintAction);
+RTL_DEFINE_CLASS(TrvActionPrint, TrvCustomPrintAction);
+RTL_DEFINE_CLASS(TrvActionQuickPrint, TrvCustomPrintAction);
+RTL_DEFINE_CLASS(TrvActionPageSetup, TrvCustomAction);
+
+namespace {
+
+// Prints the editor's selection alone, laid out anew in a hidden view over
+// a copy of the editor's style sheet.
+void PrintSelection(TCustomRichPaneEdit& Edit, TRPPrint& Print, const std::string& Title,
+                    int32_t Copies, bool Collate) {
+    TRPStyle sheet;
+    if (const TRPStyle* source = Edit.GetStyle()) {
+        sheet.SetTextStyles(const_cast<TRPStyle*>(source)->GetTextStyles());
+        sheet.SetParaStyles(const_cast<TRPStyle*>(source)->GetParaStyles());
+        sheet.SetListStyles(const_cast<TRPStyle*>(source)->GetListStyles());
+    }
+    TRichPane hidden;
+    hidden.SetVisible(false);
+    hidden.SetStyle(&sheet);
+    hidden.Options = Edit.Options;
+    rtl::TMemoryStream stream;
+    Edit.SaveRPFToStream(stream, true);
+    stream.SetPosition(0);
+    hidden.LoadRPFFromStream(stream);
+    // The printout may share the hidden view's items: it forgets them
+    // before the view goes.
+    TRPFinally forget([&] { Print.Clear(); });
+    Print.CopyFromView(hidden);
+    Print.FormatPages();
+    Print.Print(Title, Copies, Collate);
+}
+
+// The printer the commands would print on: the panel's print component's,
+// else the program's.
+bool HavePrinter() {
+    const TRPPrint* print = RPASettings().RPPrint;
+    return (print ? print->Printer : gui::Printer()).HasPrinter();
+}
+
+} // namespace
+
+// ---- the print component of a command ----
+
+struct TrvCustomPrintAction::TPrintSession::THook {
+    explicit THook(TRPPrint& Print) : Hook(Print) {}
+    TRPAPagePrepaintHook Hook;
+};
+
+TrvCustomPrintAction::TPrintSession::TPrintSession() : print_(RPASettings().RPPrint) {
+    if (!print_) {
+        created_ = std::make_unique<TRPPrint>(gui::Printer());
+        print_ = created_.get();
+    }
+    hook_ = std::make_unique<THook>(*print_);
+}
+
+TrvCustomPrintAction::TPrintSession::~TPrintSession() {
+    hook_.reset();
+}
+
+void TrvCustomPrintAction::UpdateTarget(gui::TWinControl* Target) {
+    TCustomRichPaneEdit* edit = GetControl(Target);
+    SetEnabled(ActionsAllowed() && edit && edit->GetItemCount() > 0 && HavePrinter());
+}
+
+void TrvCustomPrintAction::ShowSoftPageBreaks(TCustomRichPaneEdit& Edit, TRPPrint& Print) {
+    if (!RPASettings().ShowSoftPageBreaks) return;
+    Edit.RPData().AssignSoftPageBreaks(Print.GetPrintableData());
+    Edit.Invalidate();
+}
+
+int32_t TrvCustomPrintAction::Paginate(TCustomRichPaneEdit& Edit, TRPPrint& Print) {
+    Print.CopyFromView(Edit);
+    Print.FormatPages();
+    ShowSoftPageBreaks(Edit, Print);
+    return Print.GetPageCount();
+}
+
+// ---- Print Preview ----
+
+TrvActionPrintPreview::TrvActionPrintPreview() {
+    MessageId = 28;
+    Localize();
+}
+
+void TrvActionPrintPreview::Notification(rtl::TComponent& AComponent, rtl::TOperation Operation) {
+    TrvCustomPrintAction::Notification(AComponent, Operation);
+    actionPrint_.Notification(AComponent, Operation);
+    actionPageSetup_.Notification(AComponent, Operation);
+}
+
+void TrvActionPrintPreview::ExecuteTarget(gui::TWinControl* Target) {
+    TrvActionPrint* printAction = GetActionPrint();
+    std::unique_ptr<TfrmRPPreview> form =
+        OnGetPreviewFormClass ? OnGetPreviewFormClass(*this) : std::make_unique<TfrmRPPreview>();
+    if (!form) throw ERichPaneError("Preview form must be inherited from TfrmRPPreview");
+    TCustomRichPaneEdit* edit = GetControl(Target);
+    if (!edit) return;
+    bool print = false;
+    {
+        TPrintSession session;
+        if (Paginate(*edit, session.Print()) <= 0) {
+            gui::MessageBeep();
+            return;
+        }
+        form->SetPrintEnabled(printAction != nullptr);
+        form->rppp->SetRPPrint(&session.Print());
+        form->actFirstExecute();
+        if (TrvActionPageSetup* setup = GetActionPageSetup()) form->SetPageSetupAction(setup);
+        if (OnShowPreview)
+            OnShowPreview(*form);
+        else
+            form->ShowModal();
+        print = form->GetModalResult() == gui::mrOk && printAction;
+        form->rppp->SetRPPrint(nullptr);
+    }
+    form.reset();
+    if (print) printAction->ExecuteTarget(Target);
+}
+
+// ---- Print ----
+
+TrvActionPrint::TrvActionPrint() {
+    MessageId = 30;
+    Localize();
+}
+
+void TrvActionPrint::ExecuteTarget(gui::TWinControl* Target) {
+    TCustomRichPaneEdit* edit = GetControl(Target);
+    if (!edit) return;
+    TPrintSession session;
+    TRPPrint& print = session.Print();
+    const int32_t pages = Paginate(*edit, print);
+    if (pages <= 0) {
+        gui::MessageBeep();
+        return;
+    }
+    TRPFinally forget([&] { print.Clear(); });
+    gui::TPrintDialog dialog;
+    dialog.Options = {gui::poPageNums};
+    if (edit->SelectionExists()) dialog.Options.Include(gui::poSelection);
+    dialog.MinPage = dialog.FromPage = 1;
+    dialog.MaxPage = dialog.ToPage = pages;
+    dialog.Printer = &print.Printer;
+    if (!dialog.Execute()) return;
+    // The printer or its settings may have changed in the dialog.
+    print.FormatPages();
+    switch (dialog.PrintRange) {
+    case gui::prSelection:
+        PrintSelection(*edit, print, Title, dialog.Copies, dialog.Collate);
+        break;
+    case gui::prPageNums:
+        ShowSoftPageBreaks(*edit, print);
+        print.PrintPages(dialog.FromPage, dialog.ToPage, Title, dialog.Copies, dialog.Collate);
+        break;
+    case gui::prAllPages:
+        ShowSoftPageBreaks(*edit, print);
+        print.Print(Title, dialog.Copies, dialog.Collate);
+        break;
+    }
+}
+
+// ---- Quick Print ----
+
+TrvActionQuickPrint::TrvActionQuickPrint() {
+    MessageId = 32;
+    Localize();
+}
+
+void TrvActionQuickPrint::ExecuteTarget(gui::TWinControl* Target) {
+    TCustomRichPaneEdit* edit = GetControl(Target);
+    if (!edit) return;
+    TPrintSession session;
+    if (Paginate(*edit, session.Print()) <= 0) {
+        gui::MessageBeep();
+        return;
+    }
+    session.Print().Print(Title, 1, false);
+}
+
+// ---- Page Setup ----
+
+TrvActionPageSetup::TrvActionPageSetup() {
+    MessageId = 34;
+    Localize();
+}
+
+void TrvActionPageSetup::UpdateTarget(gui::TWinControl* /*Target*/) {
+    SetEnabled(RPASettings().ActionsEnabled && !Disabled && RPASettings().RPPrint && HavePrinter());
+}
+
+void TrvActionPageSetup::ExecuteTarget(gui::TWinControl* /*Target*/) {
+    TRPPrint* print = RPASettings().RPPrint;
+    if (!print) return;
+    TfrmRPPageSetup dialog;
+    if (MarginsUnits == rppmuInches) dialog.UseInches();
+    if (!dialog.Init(*print) || dialog.ShowModal() != gui::mrOk) return;
+    dialog.Apply(*print);
+    if (OnChange) OnChange(*this);
+}
+
+} // namespace richtext
