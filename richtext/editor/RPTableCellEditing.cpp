@@ -96,6 +96,7 @@ bool RPOpenCellEditor(TRPTableItemInfo& Table, int32_t Row, int32_t Col,
     };
     CopyOuterEditor(editor, *outer);
     editor.Color = Table.GetCellColor(cell);
+    editor.DrawParentBackground = Table.IsCellSeeThrough(cell);
     editor.SetParent(outer);
     editor.SetVScrollVisible(false);
     editor.SetHScrollVisible(false);

@@ -57,6 +57,9 @@ public:
     virtual void PlaceOver(int32_t Left, int32_t Top, int32_t Width, int32_t Height) = 0;
     virtual void SaveSelection(TRPSavedEditorState& State) const = 0;
     virtual void RestoreSelection(const TRPSavedEditorState& State) = 0;
+    // Painted in the selection colour while a cell selection dragged
+    // across the table covers the edited cell.
+    virtual void SetCellSelectedLook(bool Selected) = 0;
 };
 
 } // namespace richtext
