@@ -24,6 +24,10 @@ void RPPostMoveToCell(TRPTableInplaceEdit& Editor, int32_t Direction) {
                                    std::make_unique<TMoveToCellPayload>(Direction));
 }
 
+void RPPostViewEvent(gui::TCustomControl& Target, std::unique_ptr<TRPMessageData> Event) {
+    gui::TCustomControl::PostEvent(Target, RPDeferredEventMessage, std::move(Event));
+}
+
 // ---- the document ----
 
 TRPTableInplaceEdit& TRPTableInplaceRPData::InplaceEditor() const {
@@ -92,6 +96,31 @@ void TRPTableInplaceRPData::DrawBackground(gui::TCanvas& Canvas, const gui::TRec
         gui::Bounds(-Rect.Left, -cell->GetExtraVOffset() - Rect.Top, cell->Width, cell->Height);
     RPDrawItemBackground(Canvas, *cell->Background, box,
                          gui::Bounds(0, 0, Rect.Width(), Rect.Height()), gui::clNone);
+}
+
+void TRPTableInplaceRPData::DoJump(int32_t Id) {
+    auto event = std::make_unique<TRPMessageData>(1);
+    event->Id = Id;
+    RPPostViewEvent(InplaceEditor().GetRootEditor(), std::move(event));
+}
+
+void TRPTableInplaceRPData::DoRPDblClick(const std::string& Word, int32_t StyleNo) {
+    auto event = std::make_unique<TRPMessageData>(0);
+    event->ClickedWord = Word;
+    event->StyleNo = StyleNo;
+    RPPostViewEvent(InplaceEditor().GetRootEditor(), std::move(event));
+}
+
+void TRPTableInplaceRPData::ActivateJumps(bool Force) {
+    TRPEditRPData::ActivateJumps(Force);
+    if (auto* parent = dynamic_cast<TRPEditRPData*>(InplaceEditor().ParentRPData))
+        parent->ActivateJumps(Force);
+}
+
+void TRPTableInplaceRPData::DeactivateJumps() {
+    if (auto* parent = dynamic_cast<TRPEditRPData*>(InplaceEditor().ParentRPData))
+        parent->DeactivateJumps();
+    TRPEditRPData::DeactivateJumps();
 }
 
 // ---- the control ----
@@ -290,7 +319,7 @@ void TRPTableInplaceEdit::MouseMove(gui::TShiftState Shift, int32_t X, int32_t Y
     } else if (selecting) {
         // The table follows the pointer out of the cell into its neighbours.
         if (TCustomRichPane* view = ParentView())
-            view->ForwardMouseMove(Shift, X + GetLeft(), Y + GetTop());
+            view->DocumentMouseMove(Shift, X + GetLeft(), Y + GetTop());
     }
     TCustomRichPaneEdit::MouseMove(Shift, X, Y);
 }
@@ -309,12 +338,16 @@ void TRPTableInplaceEdit::MouseUp(gui::TMouseButton Button, gui::TShiftState Shi
         auto saved = std::move(view->OnRPMouseUp);
         view->OnRPMouseUp = nullptr;
         TRPFinally restore([&] { view->OnRPMouseUp = std::move(saved); });
-        view->ForwardMouseUp(Button, Shift, X + GetLeft(), Y + GetTop());
+        view->DocumentMouseUp(Button, Shift, X + GetLeft(), Y + GetTop());
     }
     if (EditData().State & rpstAllSelected)
         gui::TCustomControl::PostEvent(*this, RPReleaseCellEditorMessage);
     else
         SetCellSelectedLook(false);
+}
+
+void TRPTableInplaceEdit::Click() {
+    RPPostViewEvent(GetRootEditor(), std::make_unique<TRPMessageData>(4));
 }
 
 void TRPTableInplaceEdit::PostedEvent(uint32_t Message,

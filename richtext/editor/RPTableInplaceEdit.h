@@ -50,6 +50,14 @@ public:
     // behind a see-through cell (the outer document, the table's colour or
     // picture) with the cell's picture over it.
     void DrawBackground(gui::TCanvas& Canvas, const gui::TRect& Rect) override;
+    // A hyperlink and a double-clicked word are the root editor's events,
+    // raised by it once the event in the cell is over.
+    void DoJump(int32_t Id) override;
+    void DoRPDblClick(const std::string& Word, int32_t StyleNo) override;
+    // Hyperlink mode is the whole document's: the one holding the table
+    // follows the cell.
+    void ActivateJumps(bool Force) override;
+    void DeactivateJumps() override;
 };
 
 class TRPTableInplaceEdit : public TCustomRichPaneEdit, public TRPTableCellEditor {
@@ -118,6 +126,8 @@ protected:
     void MouseDown(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X, int32_t Y) override;
     void MouseMove(gui::TShiftState Shift, int32_t X, int32_t Y) override;
     void MouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X, int32_t Y) override;
+    // A click is the root editor's.
+    void Click() override;
     void PostedEvent(uint32_t Message, std::unique_ptr<gui::TPostedPayload> Payload) override;
 
 private:
@@ -129,5 +139,8 @@ private:
 // Posts the move in Direction to the editor (it runs from the event loop,
 // after the key that asked for it).
 void RPPostMoveToCell(TRPTableInplaceEdit& Editor, int32_t Direction);
+// Posts one of the view's deferred events to Target (the editor holding a
+// cell editor, or the root editor), which raises it from the event loop.
+void RPPostViewEvent(gui::TCustomControl& Target, std::unique_ptr<TRPMessageData> Event);
 
 } // namespace richtext

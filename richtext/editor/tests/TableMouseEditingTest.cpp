@@ -212,3 +212,73 @@ TEST_F(TableMouseEditing, ADragOutOfAnOpenCellSelectsTheNextCell) {
 }
 
 } // namespace
+
+// What happens in an open cell reaches the editor holding the table as its
+// own events: a hyperlink clicked in the cell (hyperlinks are live in a
+// read-only editor) raises that editor's hyperlink and click events, the
+// hyperlink's number one it can look up; a press and a release raise its
+// document mouse events with the table's item, and a mouse move its move
+// handler, each at its own client point.
+TEST_F(TableMouseEditing, EventsInAnOpenCellAreTheOuterEditors) {
+    const int32_t link = sheet.GetTextStyles().Count();
+    sheet.GetTextStyles().Add()->Jump = true;
+    table->GetCell(0, 1)->Clear();
+    table->GetCell(0, 1)->AddText("link", link, 0);
+    table->GetCell(0, 1)->GetItem(0)->Tag.Text = "https://example.org/";
+    editor->FormatDocument();
+    editor->SetReadOnly(true);
+    std::vector<std::string> jumps;
+    editor->OnJump = [&](TCustomRichPane& Sender, int32_t Id) {
+        EXPECT_EQ(&Sender, editor.get());
+        TCustomRPFormattedData* data = nullptr;
+        int32_t itemNo = -1;
+        ASSERT_TRUE(Sender.RPData().GetJumpLocation(Id, data, itemNo));
+        jumps.push_back(data->GetItemTag(itemNo).Text);
+    };
+    std::vector<std::string> seen;
+    editor->OnMouseMove = [&](gui::TCustomControl& Sender, gui::TShiftState, int32_t X, int32_t Y) {
+        EXPECT_EQ(&Sender, editor.get());
+        seen.push_back("move " + std::to_string(X) + "," + std::to_string(Y));
+    };
+    const auto documentEvent = [&](const char* What) {
+        return [&, What](TCustomRichPane& Sender, gui::TMouseButton, gui::TShiftState,
+                         int32_t ItemNo, int32_t X, int32_t Y) {
+            EXPECT_EQ(&Sender, editor.get());
+            seen.push_back(std::string(What) + " " + std::to_string(ItemNo) + " " +
+                           std::to_string(X) + "," + std::to_string(Y));
+        };
+    };
+    editor->OnRPMouseDown = documentEvent("down");
+    editor->OnRPMouseUp = documentEvent("up");
+
+    ClickCell(0, 1);
+    TRPTableInplaceEdit* cell = CellEditor();
+    ASSERT_NE(cell, nullptr);
+    cell->CreationClickTime = 0;
+    seen.clear();
+    const QPoint onLink(4, cell->GetHeight() / 2);
+    // A point of the cell editor in the outer editor's client area.
+    const auto outer = [&](QPoint P) {
+        return std::to_string(cell->GetLeft() + P.x()) + "," +
+               std::to_string(cell->GetTop() + P.y());
+    };
+    int clicks = 0;
+    editor->OnClick = [&](gui::TCustomControl& Sender) {
+        EXPECT_EQ(&Sender, editor.get());
+        ++clicks;
+    };
+    QTest::mouseClick(cell->ClientWidget(), Qt::LeftButton, {}, onLink);
+    EXPECT_TRUE(jumps.empty()); // raised once the click is over
+    Pump();
+    EXPECT_EQ(jumps, std::vector<std::string>{"https://example.org/"});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 1 " + outer(onLink), "up 1 " + outer(onLink)}));
+
+    seen.clear();
+    const QPoint from(cell->GetWidth() - 4, onLink.y()), to = from - QPoint(2, 0);
+    QTest::mousePress(cell->ClientWidget(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(cell->ClientWidget(), to);
+    QTest::mouseRelease(cell->ClientWidget(), Qt::LeftButton, {}, to);
+    EXPECT_EQ(seen, std::vector<std::string>{"move " + outer(to)});
+    Pump();
+}
