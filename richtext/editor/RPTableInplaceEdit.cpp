@@ -203,6 +203,15 @@ void TRPTableInplaceEdit::SetCellSelectedLook(bool Selected) {
     Invalidate();
 }
 
+void TRPTableInplaceEdit::HandOverPress(int32_t Button, uint32_t Shift, int32_t X, int32_t Y) {
+    SetMouseCapture(true);
+    // The opening click is remembered for the next one, not doubled itself.
+    const uint64_t clickTime = CreationClickTime;
+    CreationClickTime = 0;
+    MouseDown(static_cast<gui::TMouseButton>(Button), gui::TShiftState::FromMask(Shift), X, Y);
+    CreationClickTime = clickTime;
+}
+
 bool TRPTableInplaceEdit::CheckReformatted() {
     const bool reformatted = InplaceData().Reformatted;
     InplaceData().Reformatted = false;

@@ -111,6 +111,7 @@ public:
     void SaveSelection(TRPSavedEditorState& State) const override;
     void RestoreSelection(const TRPSavedEditorState& State) override;
     void SetCellSelectedLook(bool Selected) override;
+    void HandOverPress(int32_t Button, uint32_t Shift, int32_t X, int32_t Y) override;
 
     // ---- what goes to the outer editor ----
     bool GetReadOnly() const override;

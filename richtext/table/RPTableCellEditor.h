@@ -60,6 +60,9 @@ public:
     // Painted in the selection colour while a cell selection dragged
     // across the table covers the edited cell.
     virtual void SetCellSelectedLook(bool Selected) = 0;
+    // The press that opened it, at its own client point: it takes the
+    // mouse and handles the press as its own (never as a double click).
+    virtual void HandOverPress(int32_t Button, uint32_t Shift, int32_t X, int32_t Y) = 0;
 };
 
 } // namespace richtext

@@ -226,10 +226,18 @@ bool TRPTableItemInfo::MouseDown(int32_t Button, uint32_t Shift, int32_t X, int3
         Options.Contains(rptoEditing) && inCell) {
         if (Button == gui::mbRight && (IsCellSelected(row, col) || IsWholeTableSelected()))
             return false;
+        // The press places the caret where it is, in the new editor.
         TRPCellEditingStart how;
-        how.RememberClickTime = true;
-        if (StartEditing(ItemNo, row, col, how) && EditedRow == row && EditedCol == col)
+        how.CaretAtStart = false;
+        how.RememberClickTime = Button == gui::mbLeft;
+        how.ActivateJumps = gui::TShiftState::FromMask(Shift).Contains(gui::ssCtrl);
+        if (StartEditing(ItemNo, row, col, how) && InplaceEditor && EditedRow == row &&
+            EditedCol == col) {
+            const TRPTableCellData& cell = *GetCell(row, col);
+            InplaceEditor->HandOverPress(Button, Shift, X - cell.Left,
+                                         Y - cell.Top - cell.GetExtraVOffset());
             return false;
+        }
     }
     ClientLeft = ClientTop = 0;
     if (inCell) {
