@@ -155,7 +155,8 @@ bool RPOpenCellEditor(TRPTableItemInfo& Table, int32_t Row, int32_t Col,
     const int32_t v = cell.GetExtraVOffset();
     editor.PlaceOver(left + cell.Left, top + cell.Top + v, cell.Width, cell.Height - v);
     editor.FormatDocument();
-    editor.Scrollable = editor.RPData().LayoutHeight > editor.GetHeight();
+    // A cell cut at the editor's greatest height stays scrollable.
+    editor.Scrollable = editor.Scrollable || editor.RPData().LayoutHeight > editor.GetHeight();
     if (How.RememberClickTime) editor.CreationClickTime = rtl::GetTickCount64();
     if (How.ActivateJumps || outer->GetReadOnly()) editor.EditData().ActivateJumps(true);
     editor.SetVisible(true);

@@ -282,3 +282,37 @@ TEST_F(TableMouseEditing, EventsInAnOpenCellAreTheOuterEditors) {
     EXPECT_EQ(seen, std::vector<std::string>{"move " + outer(to)});
     Pump();
 }
+
+// The application may refuse a click's editing, which a reopening after a
+// layout change does not ask about; an editor over a cell taller than
+// 10000 pixels is cut there and scrolls; clearing the document closes the
+// editor as part of the clearing.
+TEST_F(TableMouseEditing, OpeningRulesAndClosingWhileClearing) {
+    ClickCell(0, 0);
+    ASSERT_NE(CellEditor(), nullptr);
+    table->OnCellEditing = [](TRPTableItemInfo&, int32_t, int32_t, bool, bool& Allow) {
+        Allow = false;
+    };
+    table->CloseEditorForReformat();
+    table->ReopenEditorAfterReformat();
+    ASSERT_NE(CellEditor(), nullptr);
+    table->DestroyEditor(true);
+    ClickCell(0, 1);
+    EXPECT_EQ(CellEditor(), nullptr);
+    table->OnCellEditing = nullptr;
+
+    table->GetCell(1, 2)->SetBestHeight(12000);
+    table->Changed();
+    editor->FormatDocument();
+    ClickCell(1, 2);
+    ASSERT_NE(CellEditor(), nullptr);
+    EXPECT_EQ(CellEditor()->GetHeight(), 10000);
+    EXPECT_TRUE(CellEditor()->Scrollable);
+
+    std::vector<bool> ends;
+    table->OnCellEndEdit = [&](TRPTableItemInfo&, int32_t, int32_t, bool Clearing) {
+        ends.push_back(Clearing);
+    };
+    editor->Clear();
+    EXPECT_EQ(ends, std::vector<bool>{true});
+}
