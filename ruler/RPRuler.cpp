@@ -9,6 +9,7 @@
 #include "richtext/table/RPTableCell.h"
 #include "richtext/table/RPTableItem.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace ruler {
@@ -538,11 +539,12 @@ void TRPRuler::DoTableColumnChanged() {
             *owner,
             [&] {
                 const int32_t w = ToPixels(e.GetTableWidth()) + 2 * t->BorderWidth;
+                // Recorded, so that undo gives the table its width back.
                 if (t->BestWidth >= 0) {
-                    t->SetBestWidth(w);
+                    t->SetIntProperty("BestWidth", w);
                 } else if (const int32_t available = TableRoom(*owner); available > 0) {
                     // A percentage of a width not known yet stays as it is.
-                    t->SetBestWidth(-(w * 100 / available) - 1);
+                    t->SetIntProperty("BestWidth", std::max(-(w * 100 / available) - 1, -100));
                 }
                 t->ResizeCol(col,
                              ToPixels(e.Cells()[col].ColumnWidth + e.SizeDelta + e.CellBorderWidth +
@@ -550,7 +552,7 @@ void TRPRuler::DoTableColumnChanged() {
                              e.ResizeTable);
                 owner->Change();
                 if (automatic) {
-                    t->SetBestWidth(0);
+                    t->SetIntProperty("BestWidth", 0);
                     owner->Change();
                 }
             },

@@ -144,8 +144,8 @@ public:
     void MoveOffListMarker(int32_t& ItemNo, int32_t& Offset, bool ToNext) const;
 
     // ---- hyperlinks ----
-    void ActivateJumps(bool Force);
-    void DeactivateJumps();
+    virtual void ActivateJumps(bool Force);
+    virtual void DeactivateJumps();
 
     // ---- services ----
     void ReformatItem(bool FullFormat, int32_t ItemIndex, bool Refresh);

@@ -24,16 +24,57 @@ void PauseLiveSpelling(TCustomRPData& Doc) {
     if (TCustomRichPane* view = RPRootView(Doc)) view->LiveSpellingPause();
 }
 
+// The index, in the outermost document, of the item that holds Table
+// through any nesting of tables.
+int32_t RootItemNo(TRPTableItemInfo& Table) {
+    int32_t itemNo = Table.GetOwnItemNo();
+    for (TCustomRPData* doc = Table.Rows->MainRPData; doc; doc = doc->GetRealParentData()) {
+        std::unique_ptr<TRPStoreSubRPData> store;
+        const int32_t parentItemNo = doc->GetParentInfo(store);
+        if (parentItemNo < 0) break;
+        itemNo = parentItemNo;
+    }
+    return itemNo;
+}
+
+// The cell editor's mouse events belong to the editor holding it: a move
+// goes to that editor's handler at once (at its client point), a press
+// and a release of the document are posted to it as its own, with the
+// root document's item holding the table.
+void ForwardMouseEvents(TRPTableInplaceEdit& Editor) {
+    Editor.OnMouseMove = [](gui::TCustomControl& Sender, gui::TShiftState Shift, int32_t X,
+                            int32_t Y) {
+        auto& editor = static_cast<TRPTableInplaceEdit&>(Sender);
+        TCustomRichPaneEdit* outer = editor.OuterEditor();
+        if (outer && outer->OnMouseMove)
+            outer->OnMouseMove(*outer, Shift, X + editor.GetLeft(), Y + editor.GetTop());
+    };
+    const auto post = [](uint8_t Kind) {
+        return [Kind](TCustomRichPane& Sender, gui::TMouseButton Button, gui::TShiftState Shift,
+                      int32_t, int32_t X, int32_t Y) {
+            auto& editor = static_cast<TRPTableInplaceEdit&>(Sender);
+            TCustomRichPaneEdit* outer = editor.OuterEditor();
+            if (!outer || !editor.Table) return;
+            auto event = std::make_unique<TRPMessageData>(Kind);
+            event->Button = Button;
+            event->Shift = Shift;
+            event->X = X + editor.GetLeft();
+            event->Y = Y + editor.GetTop();
+            event->ItemNo = RootItemNo(*editor.Table);
+            RPPostViewEvent(*outer, std::move(event));
+        };
+    };
+    Editor.OnRPMouseDown = post(3);
+    Editor.OnRPMouseUp = post(2);
+}
+
 void CopyOuterEditor(TRPTableInplaceEdit& Editor, TCustomRichPaneEdit& Outer) {
     Editor.SetBiDiMode(Outer.GetBiDiMode());
     Editor.Cursor = Outer.Cursor;
     Editor.Delimiters = Outer.Delimiters;
     // Handlers written for the outer editor serve the cell's editor too.
-    Editor.OnStyleConversion = Outer.OnStyleConversion;
-    Editor.OnParaStyleConversion = Outer.OnParaStyleConversion;
-    Editor.OnItemTextEdit = Outer.OnItemTextEdit;
-    Editor.OnDrawCustomCaret = Outer.OnDrawCustomCaret;
-    Editor.OnMeasureCustomCaret = Outer.OnMeasureCustomCaret;
+    Editor.AssignEditorEvents(Outer);
+    ForwardMouseEvents(Editor);
     Editor.CurStyleConversion = Outer.CurStyleConversion;
     Editor.EditorOptions = Outer.EditorOptions;
     Editor.EditorOptions.Include(rpoWantTabs);
@@ -100,6 +141,7 @@ bool RPOpenCellEditor(TRPTableItemInfo& Table, int32_t Row, int32_t Col,
     };
     CopyOuterEditor(editor, *outer);
     editor.Color = Table.GetCellColor(cell);
+    editor.DrawParentBackground = Table.IsCellSeeThrough(cell);
     editor.SetParent(outer);
     editor.SetVScrollVisible(false);
     editor.SetHScrollVisible(false);
@@ -117,7 +159,8 @@ bool RPOpenCellEditor(TRPTableItemInfo& Table, int32_t Row, int32_t Col,
     const int32_t v = cell.GetExtraVOffset();
     editor.PlaceOver(left + cell.Left, top + cell.Top + v, cell.Width, cell.Height - v);
     editor.FormatDocument();
-    editor.Scrollable = editor.RPData().LayoutHeight > editor.GetHeight();
+    // A cell cut at the editor's greatest height stays scrollable.
+    editor.Scrollable = editor.Scrollable || editor.RPData().LayoutHeight > editor.GetHeight();
     if (How.RememberClickTime) editor.CreationClickTime = rtl::GetTickCount64();
     if (How.ActivateJumps || outer->GetReadOnly()) editor.EditData().ActivateJumps(true);
     editor.SetVisible(true);

@@ -2,6 +2,8 @@
 
 #include "platform/rtl/SystemInfo.h"
 #include "richtext/editor/RPTableCellEditing.h"
+#include "richtext/model/RPStyle.h"
+#include "richtext/table/RPTableBackground.h"
 #include "richtext/table/RPTableCell.h"
 #include "richtext/table/RPTableItem.h"
 
@@ -20,6 +22,10 @@ public:
 void RPPostMoveToCell(TRPTableInplaceEdit& Editor, int32_t Direction) {
     gui::TCustomControl::PostEvent(Editor, RPMoveToCellMessage,
                                    std::make_unique<TMoveToCellPayload>(Direction));
+}
+
+void RPPostViewEvent(gui::TCustomControl& Target, std::unique_ptr<TRPMessageData> Event) {
+    gui::TCustomControl::PostEvent(Target, RPDeferredEventMessage, std::move(Event));
 }
 
 // ---- the document ----
@@ -62,6 +68,59 @@ void TRPTableInplaceRPData::MakeRectVisible(int32_t Left, int32_t Top, int32_t W
     TCustomRPFormattedData& parent = *editor.ParentRPData;
     parent.MakeRectVisible(Left + editor.GetLeft() + parent.GetHScrollOffset(),
                            Top + editor.GetTop() + parent.GetVScrollOffset(), Width, Height);
+}
+
+TRPBackground* TRPTableInplaceRPData::GetBackground() {
+    TRPTableCellData* cell = InplaceEditor().Cell;
+    if (cell && cell->Background && !(cell->State & rpstAllSelected)) return cell->Background.get();
+    return TRPEditRPData::GetBackground();
+}
+
+void TRPTableInplaceRPData::DrawBackground(gui::TCanvas& Canvas, const gui::TRect& Rect) {
+    TRPTableInplaceEdit& editor = InplaceEditor();
+    TRPTableCellData* cell = editor.Cell;
+    // A cell of its own colour, and one painted as selected, show the
+    // editor's colour (with the cell's picture over it).
+    if (!cell || !editor.Table || cell->Color != gui::clNone || (cell->State & rpstAllSelected) ||
+        (State & rpstAllSelected))
+        return TRPEditRPData::DrawBackground(Canvas, Rect);
+    if (editor.DrawParentBackground && editor.ParentRPData) {
+        const int32_t x = editor.GetLeft(), y = editor.GetTop();
+        editor.ParentRPData->DrawBackground(
+            Canvas, {Rect.Left + x, Rect.Top + y, Rect.Right + x, Rect.Bottom + y});
+    }
+    editor.Table->DrawTableBackgroundForCell(Canvas, *cell, Rect);
+    if (RPBackgroundIsEmpty(cell->Background.get())) return;
+    // The editor starts below the cell's top by the content's offset.
+    const gui::TRect box =
+        gui::Bounds(-Rect.Left, -cell->GetExtraVOffset() - Rect.Top, cell->Width, cell->Height);
+    RPDrawItemBackground(Canvas, *cell->Background, box,
+                         gui::Bounds(0, 0, Rect.Width(), Rect.Height()), gui::clNone);
+}
+
+void TRPTableInplaceRPData::DoJump(int32_t Id) {
+    auto event = std::make_unique<TRPMessageData>(1);
+    event->Id = Id;
+    RPPostViewEvent(InplaceEditor().GetRootEditor(), std::move(event));
+}
+
+void TRPTableInplaceRPData::DoRPDblClick(const std::string& Word, int32_t StyleNo) {
+    auto event = std::make_unique<TRPMessageData>(0);
+    event->ClickedWord = Word;
+    event->StyleNo = StyleNo;
+    RPPostViewEvent(InplaceEditor().GetRootEditor(), std::move(event));
+}
+
+void TRPTableInplaceRPData::ActivateJumps(bool Force) {
+    TRPEditRPData::ActivateJumps(Force);
+    if (auto* parent = dynamic_cast<TRPEditRPData*>(InplaceEditor().ParentRPData))
+        parent->ActivateJumps(Force);
+}
+
+void TRPTableInplaceRPData::DeactivateJumps() {
+    if (auto* parent = dynamic_cast<TRPEditRPData*>(InplaceEditor().ParentRPData))
+        parent->DeactivateJumps();
+    TRPEditRPData::DeactivateJumps();
 }
 
 // ---- the control ----
@@ -122,6 +181,35 @@ void TRPTableInplaceEdit::SetCell(int32_t ARow, int32_t ACol, TRPTableItemInfo& 
     TCustomRPData* root = EditData().GetRealRootData();
     EditData().UndoList.OwnerData = root;
     EditData().RedoList.OwnerData = root;
+}
+
+TCustomRichPane* TRPTableInplaceEdit::ParentView() const {
+    auto* data = dynamic_cast<TRichPaneRPData*>(ParentRPData);
+    return data ? &data->RichPane : nullptr;
+}
+
+void TRPTableInplaceEdit::SetCellSelectedLook(bool Selected) {
+    TRPEditRPData& data = EditData();
+    if (((data.State & rpstAllSelected) != 0) == Selected) return;
+    if (Selected) {
+        SavedColor = Color;
+        if (GetStyle()) Color = GetStyle()->SelColor;
+        data.State |= rpstAllSelected;
+    } else {
+        Color = SavedColor;
+        data.State &= ~rpstAllSelected;
+    }
+    data.ChangeCaret(false, false, true, false);
+    Invalidate();
+}
+
+void TRPTableInplaceEdit::HandOverPress(int32_t Button, uint32_t Shift, int32_t X, int32_t Y) {
+    SetMouseCapture(true);
+    // The opening click is remembered for the next one, not doubled itself.
+    const uint64_t clickTime = CreationClickTime;
+    CreationClickTime = 0;
+    MouseDown(static_cast<gui::TMouseButton>(Button), gui::TShiftState::FromMask(Shift), X, Y);
+    CreationClickTime = clickTime;
 }
 
 bool TRPTableInplaceEdit::CheckReformatted() {
@@ -220,14 +308,65 @@ void TRPTableInplaceEdit::MouseDown(gui::TMouseButton Button, gui::TShiftState S
     const bool doubled = Button == gui::mbLeft && CreationClickTime != 0 &&
                          rtl::GetTickCount64() - CreationClickTime < DoubleClickTime();
     if (Button == gui::mbLeft) CreationClickTime = 0;
-    if (!doubled) return TCustomRichPaneEdit::MouseDown(Button, Shift, X, Y);
-    Shift.Include(gui::ssDouble);
+    if (doubled) Shift.Include(gui::ssDouble);
     TCustomRichPaneEdit::MouseDown(Button, Shift, X, Y);
-    RPData().DblClick(X, Y);
+    if (doubled) RPData().DblClick(X, Y);
+    if (Button != gui::mbLeft || !Table) return;
+    // Unless the press may drag the selection out, dragging on from here
+    // selects cells of the table.
+    const TCustomRPFormattedData* root = RPData().GetFormattedRoot();
+    if ((root && (root->State & rpstDragPending)) || !Table->StartCellSelection(Row, Col)) return;
+    if (TCustomRichPane* view = ParentView()) view->StartScrollTimer(false);
+    MouseDownInCell = true;
+}
+
+void TRPTableInplaceEdit::MouseMove(gui::TShiftState Shift, int32_t X, int32_t Y) {
+    const bool selecting = (RPData().State & rpstMouseSelecting) != 0;
+    if (selecting && !Shift.Contains(gui::ssLeft)) {
+        // The release went elsewhere: the selection ends here.
+        MouseUp(gui::mbLeft, Shift, X, Y);
+    } else if (selecting) {
+        // The table follows the pointer out of the cell into its neighbours.
+        if (TCustomRichPane* view = ParentView())
+            view->DocumentMouseMove(Shift, X + GetLeft(), Y + GetTop());
+    }
+    TCustomRichPaneEdit::MouseMove(Shift, X, Y);
+}
+
+void TRPTableInplaceEdit::MouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X,
+                                  int32_t Y) {
+    if ((Button == gui::mbLeft || Button == gui::mbRight) && GetMouseCapture())
+        SetMouseCapture(false);
+    TCustomRichPaneEdit::MouseUp(Button, Shift, X, Y);
+    if (Button != gui::mbLeft) return;
+    MouseDownInCell = false;
+    TCustomRichPane* view = ParentView();
+    if (Table && Table->MouseSelecting && view) {
+        // The table ends its cell selection; the view's own release event
+        // is not raised for a press it never saw.
+        auto saved = std::move(view->OnRPMouseUp);
+        view->OnRPMouseUp = nullptr;
+        TRPFinally restore([&] { view->OnRPMouseUp = std::move(saved); });
+        view->DocumentMouseUp(Button, Shift, X + GetLeft(), Y + GetTop());
+    }
+    if (EditData().State & rpstAllSelected)
+        gui::TCustomControl::PostEvent(*this, RPReleaseCellEditorMessage);
+    else
+        SetCellSelectedLook(false);
+}
+
+void TRPTableInplaceEdit::Click() {
+    RPPostViewEvent(GetRootEditor(), std::make_unique<TRPMessageData>(4));
 }
 
 void TRPTableInplaceEdit::PostedEvent(uint32_t Message,
                                       std::unique_ptr<gui::TPostedPayload> Payload) {
+    if (Message == RPReleaseCellEditorMessage) {
+        // Freeing this editor gives the focus back to the outer one; the
+        // cells selected by dragging stay selected.
+        if (Table) Table->DestroyEditor(false);
+        return;
+    }
     auto* move = dynamic_cast<TMoveToCellPayload*>(Payload.get());
     if (Message != RPMoveToCellMessage || !move)
         return TCustomRichPaneEdit::PostedEvent(Message, std::move(Payload));

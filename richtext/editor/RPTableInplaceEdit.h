@@ -24,6 +24,9 @@ class TRPTableItemInfo;
 // the payload's direction (0 left, 1 up, 2 right, 3 down, 4 the outer
 // document's start, 5 its end, 6 next, 7 previous).
 constexpr uint32_t RPMoveToCellMessage = 0x0400 + 10;
+// Posted to the cell editor by itself: free it once the event that asked
+// for it is over (the cells selected by dragging out of it stay selected).
+constexpr uint32_t RPReleaseCellEditorMessage = 0xB021;
 
 class TRPTableInplaceRPData : public TRPEditRPData {
 public:
@@ -41,6 +44,20 @@ public:
     void AdjustScrollRange(int32_t Width, int32_t Height, bool UpdateHorizontal) override;
     // Unless the editor scrolls itself, the outer view scrolls to show it.
     void MakeRectVisible(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
+    // The cell's picture, unless the cell is painted as selected.
+    TRPBackground* GetBackground() override;
+    // What the cell shows behind its content: its own colour, or what lies
+    // behind a see-through cell (the outer document, the table's colour or
+    // picture) with the cell's picture over it.
+    void DrawBackground(gui::TCanvas& Canvas, const gui::TRect& Rect) override;
+    // A hyperlink and a double-clicked word are the root editor's events,
+    // raised by it once the event in the cell is over.
+    void DoJump(int32_t Id) override;
+    void DoRPDblClick(const std::string& Word, int32_t StyleNo) override;
+    // Hyperlink mode is the whole document's: the one holding the table
+    // follows the cell.
+    void ActivateJumps(bool Force) override;
+    void DeactivateJumps() override;
 };
 
 class TRPTableInplaceEdit : public TCustomRichPaneEdit, public TRPTableCellEditor {
@@ -54,7 +71,12 @@ public:
     TCustomRPFormattedData* ParentRPData = nullptr;
     TRPTableItemInfo* Table = nullptr;
     bool CloseQuietly = false;
+    // The left button went down here and started a possible cell selection.
     bool MouseDownInCell = false;
+    // The cell is see-through: the outer document's background shows.
+    bool DrawParentBackground = false;
+    // The colour before the editor was painted as part of a cell selection.
+    gui::TColor SavedColor = gui::clNone;
     // Called after every change notification (set by the table's side).
     std::function<void(TRPTableInplaceEdit&, bool ClearRedo)> OnContentChange;
     // Time of the click that opened the editor (0: not opened by a click).
@@ -88,6 +110,8 @@ public:
     void PlaceOver(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
     void SaveSelection(TRPSavedEditorState& State) const override;
     void RestoreSelection(const TRPSavedEditorState& State) override;
+    void SetCellSelectedLook(bool Selected) override;
+    void HandOverPress(int32_t Button, uint32_t Shift, int32_t X, int32_t Y) override;
 
     // ---- what goes to the outer editor ----
     bool GetReadOnly() const override;
@@ -101,14 +125,23 @@ protected:
     void KeyDown(uint16_t& Key, gui::TShiftState Shift) override;
     void KeyPress(char16_t& Key) override;
     void MouseDown(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseMove(gui::TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X, int32_t Y) override;
+    // A click is the root editor's.
+    void Click() override;
     void PostedEvent(uint32_t Message, std::unique_ptr<gui::TPostedPayload> Payload) override;
 
 private:
+    // The view showing the document that holds the table, if one does.
+    TCustomRichPane* ParentView() const;
     int busy_ = 0;
 };
 
 // Posts the move in Direction to the editor (it runs from the event loop,
 // after the key that asked for it).
 void RPPostMoveToCell(TRPTableInplaceEdit& Editor, int32_t Direction);
+// Posts one of the view's deferred events to Target (the editor holding a
+// cell editor, or the root editor), which raises it from the event loop.
+void RPPostViewEvent(gui::TCustomControl& Target, std::unique_ptr<TRPMessageData> Event);
 
 } // namespace richtext

@@ -68,6 +68,17 @@ public:
     void Terminator(TCustomRPData& Doc, int32_t ItemNo, bool Opening) override {
         EditData(Doc).AddModifyItemTerminator(ItemNo, Opening);
     }
+    bool IsEditorDocument(TCustomRPData& Doc) override {
+        return dynamic_cast<TRPEditRPData*>(&Doc) != nullptr;
+    }
+    void ItemResized(TCustomRPData& Doc, int32_t ItemNo, int32_t Val1, int32_t Val2) override {
+        TRPEditRPData& data = EditData(Doc);
+        data.DoEditorChange(true);
+        TCustomRichPaneEdit* editor = data.Editor();
+        if (!editor) return;
+        TCustomRichPaneEdit& root = editor->GetRootEditor();
+        if (root.OnItemResize) root.OnItemResize(root, data, ItemNo, Val1, Val2);
+    }
 
     void Span(TCustomRPData& Doc, int32_t ItemNo, bool IsColSpan, int32_t Row, int32_t Col,
               int32_t OldSpan) override {

@@ -39,10 +39,16 @@ void TCustomRichPaneEdit::AssignEditorEvents(const TCustomRichPane& Source) {
     if (!editor) return;
     OnStyleConversion = editor->OnStyleConversion;
     OnParaStyleConversion = editor->OnParaStyleConversion;
+    OnPaste = editor->OnPaste;
     OnItemTextEdit = editor->OnItemTextEdit;
     OnCurParaStyleChanged = editor->OnCurParaStyleChanged;
     OnCurTextStyleChanged = editor->OnCurTextStyleChanged;
     OnCaretMove = editor->OnCaretMove;
+    OnDropFiles = editor->OnDropFiles;
+    OnOleDragEnter = editor->OnOleDragEnter;
+    OnOleDragOver = editor->OnOleDragOver;
+    OnOleDrop = editor->OnOleDrop;
+    OnOleDragLeave = editor->OnOleDragLeave;
     OnDrawCustomCaret = editor->OnDrawCustomCaret;
     OnMeasureCustomCaret = editor->OnMeasureCustomCaret;
     OnItemResize = editor->OnItemResize;

@@ -127,6 +127,8 @@ public:
     TRPBackground* GetBackground() override { return Background.get(); }
     bool SupportsPageBreaks() const override { return false; }
     int32_t GetParentInfo(std::unique_ptr<TRPStoreSubRPData>& Store) const override;
+    // While an editor is open on the cell its hyperlinks are the editor's.
+    bool GetJumpLocation(int32_t JumpNo, TCustomRPFormattedData*& RPData, int32_t& ItemNo) override;
     TCustomRPData* GetEditedSubData() const override { return ActiveSubData; }
     TCustomRPItemInfo* GetEditedItem() const override { return ActiveSubDataItem; }
     // The table's in-place editor while it edits this cell.

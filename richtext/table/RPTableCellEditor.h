@@ -60,6 +60,12 @@ public:
     virtual void PlaceOver(int32_t Left, int32_t Top, int32_t Width, int32_t Height) = 0;
     virtual void SaveSelection(TRPSavedEditorState& State) const = 0;
     virtual void RestoreSelection(const TRPSavedEditorState& State) = 0;
+    // Painted in the selection colour while a cell selection dragged
+    // across the table covers the edited cell.
+    virtual void SetCellSelectedLook(bool Selected) = 0;
+    // The press that opened it, at its own client point: it takes the
+    // mouse and handles the press as its own (never as a double click).
+    virtual void HandOverPress(int32_t Button, uint32_t Shift, int32_t X, int32_t Y) = 0;
 };
 
 } // namespace richtext

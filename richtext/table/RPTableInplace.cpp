@@ -148,6 +148,15 @@ bool TRPTableItemInfo::IsCellSeeThrough(const TRPTableCellData& Cell) const {
     return doc->GetRPStyle()->GetParaStyles().GetItem(ParaNo)->Background.Color == gui::clNone;
 }
 
+bool TRPTableCellData::GetJumpLocation(int32_t JumpNo, TCustomRPFormattedData*& RPData,
+                                       int32_t& ItemNo) {
+    TRPTableItemInfo* table = GetTable();
+    int32_t row = -1, col = -1;
+    if (table && table->GetOpenCellEditor(row, col) && table->GetCell(row, col) == this)
+        return table->InplaceEditor->GetDocument().GetJumpLocation(JumpNo, RPData, ItemNo);
+    return TRPItemFormattedData::GetJumpLocation(JumpNo, RPData, ItemNo);
+}
+
 rtl::TComponent* TRPTableCellData::GetOwnInplaceEditor() {
     TRPTableItemInfo* table = GetTable();
     int32_t row = -1, col = -1;

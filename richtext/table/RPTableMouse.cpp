@@ -156,6 +156,7 @@ bool TRPTableItemInfo::MouseMove(uint32_t Shift, int32_t X, int32_t Y, int32_t /
             SelColOffs = colOffs;
             UpdateCellSelection();
             doc->InvalidateControl();
+            if (InplaceEditor) InplaceEditor->SetCellSelectedLook(rowOffs != 0 || colOffs != 0);
         }
     }
     // Inside a cell's content the cell's own document decides the cursor.
@@ -225,10 +226,18 @@ bool TRPTableItemInfo::MouseDown(int32_t Button, uint32_t Shift, int32_t X, int3
         Options.Contains(rptoEditing) && inCell) {
         if (Button == gui::mbRight && (IsCellSelected(row, col) || IsWholeTableSelected()))
             return false;
+        // The press places the caret where it is, in the new editor.
         TRPCellEditingStart how;
-        how.RememberClickTime = true;
-        if (StartEditing(ItemNo, row, col, how) && EditedRow == row && EditedCol == col)
+        how.CaretAtStart = false;
+        how.RememberClickTime = Button == gui::mbLeft;
+        how.ActivateJumps = gui::TShiftState::FromMask(Shift).Contains(gui::ssCtrl);
+        if (StartEditing(ItemNo, row, col, how) && InplaceEditor && EditedRow == row &&
+            EditedCol == col) {
+            const TRPTableCellData& cell = *GetCell(row, col);
+            InplaceEditor->HandOverPress(Button, Shift, X - cell.Left,
+                                         Y - cell.Top - cell.GetExtraVOffset());
             return false;
+        }
     }
     ClientLeft = ClientTop = 0;
     if (inCell) {
@@ -273,12 +282,14 @@ void TRPTableItemInfo::EndBorderDrag(TCustomRPFormattedData& Doc, int32_t X, int
     TableState &= ~rptsBorderDrag;
     Doc.RemoveOverlayDrawer(this);
     Doc.InvalidateControl();
-    if (TableState & rptsColDrag) {
-        if (X != ResizeStartPos)
+    // A read-only editor or a refusing handler keeps the old sizes.
+    const bool byCol = (TableState & rptsColDrag) != 0;
+    if (CanChange() && (byCol ? X : Y) != ResizeStartPos) {
+        if (byCol)
             ResizeCol(ResizeIndex - 1, X + ResizeOffset - ResizeFromPos,
                       (TableState & rptsShiftDrag) != 0);
-    } else if (Y != ResizeStartPos) {
-        ResizeRow(ResizeIndex - 1, Y + ResizeOffset - ResizeFromPos);
+        else
+            ResizeRow(ResizeIndex - 1, Y + ResizeOffset - ResizeFromPos);
     }
     ReleaseDocMouse(Doc);
     if (SavedEditorState.Valid)
@@ -298,8 +309,11 @@ bool TRPTableItemInfo::MouseUp(int32_t Button, uint32_t /*Shift*/, int32_t X, in
         return false;
     }
     if (Button == gui::mbLeft) {
-        // An active cell inside the cell selection stops being the active one.
-        if (MouseSelecting && EditedRow >= 0 && IsCellSelected(EditedRow, EditedCol))
+        // An active cell inside the cell selection stops being the active
+        // one; an editor open on it (whose release this is) does so when it
+        // frees itself once the release is over.
+        if (MouseSelecting && !InplaceEditor && EditedRow >= 0 &&
+            IsCellSelected(EditedRow, EditedCol))
             ClearEditedCell();
         ReleaseDocMouse(*doc);
         MouseSelecting = false;

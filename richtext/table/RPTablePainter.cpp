@@ -437,8 +437,11 @@ void TRPTableItemInfo::DrawTableBackgroundForCell(gui::TCanvas& Canvas,
     }
     const gui::TRect area = gui::Bounds(0, 0, Rect.Width(), Rect.Height());
     if (Background) {
-        const gui::TRect table = gui::Bounds(-Cell.Left, -(Cell.Top + Cell.GetExtraVOffset()),
-                                             FormattingInfo.Width, FormattingInfo.Height);
+        // Rect is the editor's part being painted, its corner at the canvas
+        // origin; the editor lies over the cell below the content offset.
+        const gui::TRect table =
+            gui::Bounds(-Cell.Left - Rect.Left, -(Cell.Top + Cell.GetExtraVOffset()) - Rect.Top,
+                        FormattingInfo.Width, FormattingInfo.Height);
         RPDrawItemBackground(Canvas, *Background, table, area, color);
     } else if (color != gui::clNone) {
         Canvas.Brush.Style = gui::bsSolid;

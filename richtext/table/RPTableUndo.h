@@ -55,6 +55,11 @@ public:
     virtual void DoChange(TCustomRPData& Doc) = 0;
     // Brackets the steps of one operation, so that width is measured once.
     virtual void Terminator(TCustomRPData& Doc, int32_t ItemNo, bool Opening) = 0;
+    // Whether Doc is an editor's document (whatever its undo limit).
+    virtual bool IsEditorDocument(TCustomRPData& Doc) = 0;
+    // A column (Val1 1) or row (Val1 0) numbered Val2 of the item was
+    // resized: the editor counts as modified and tells its handler.
+    virtual void ItemResized(TCustomRPData& Doc, int32_t ItemNo, int32_t Val1, int32_t Val2) = 0;
 
     // ---- grid steps ----
     virtual void Span(TCustomRPData& Doc, int32_t ItemNo, bool IsColSpan, int32_t Row, int32_t Col,

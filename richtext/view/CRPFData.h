@@ -437,7 +437,7 @@ public:
     void BuildJumpList(int32_t& StartNo, int32_t Left, int32_t Top);
     // The item of a jump number (FirstJumpNo applied); -1 when absent.
     int32_t GetJumpItemNo(int32_t JumpNo);
-    bool GetJumpLocation(int32_t JumpNo, TCustomRPFormattedData*& RPData, int32_t& ItemNo);
+    virtual bool GetJumpLocation(int32_t JumpNo, TCustomRPFormattedData*& RPData, int32_t& ItemNo);
     // Repaints every area of one hyperlink (grown by 5 pixels).
     virtual void InvalidateJump(int32_t JumpId);
     // The overlay an item draws over the document (an inverting figure

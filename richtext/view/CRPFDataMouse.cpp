@@ -124,6 +124,8 @@ void TCustomRPFormattedData::CaptureMouse(TCustomRPItemInfo* Item, int32_t& Left
         ItemToFirstDrawItem(itemNo, drawItemNo);
     Left = Top = 0;
     if (drawItemNo < 0 || drawItemNo >= DrawLines.Count()) return;
+    // Captured events go to this draw item wherever the pointer is.
+    DrawItemUnderMouse = drawItemNo;
     Left = DrawLines.GetItem(drawItemNo)->Left;
     Top = DrawLines.GetItem(drawItemNo)->Top;
 }

@@ -247,15 +247,24 @@ int32_t DragAmount(int32_t V, int32_t Extent) {
 } // namespace
 
 void TCustomRichPane::MouseMove(gui::TShiftState Shift, int32_t X, int32_t Y) {
+    TRPScroller::MouseMove(Shift, X, Y);
+    DocumentMouseMove(Shift, X, Y);
+}
+
+void TCustomRichPane::DocumentMouseMove(gui::TShiftState Shift, int32_t X, int32_t Y) {
     DragScrollDY = DragAmount(Y, ClientHeight());
     DragScrollDX = DragAmount(X, ClientWidth());
-    TRPScroller::MouseMove(Shift, X, Y);
     rpData_->MouseMove(Shift, X, Y);
 }
 
 void TCustomRichPane::MouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X,
                               int32_t Y) {
     TRPScroller::MouseUp(Button, Shift, X, Y);
+    DocumentMouseUp(Button, Shift, X, Y);
+}
+
+void TCustomRichPane::DocumentMouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X,
+                                      int32_t Y) {
     if (Button == gui::mbLeft) StopScrollTimer();
     rpData_->MouseUp(Button, Shift, X, Y);
 }

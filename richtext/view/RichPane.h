@@ -247,6 +247,12 @@ public:
     // ---- drag scrolling ----
     void StartScrollTimer(bool Slow);
     void StopScrollTimer();
+    // The document's part of a move or release (drag scrolling included,
+    // the control's own mouse events not raised), also for one that a
+    // control inside the view (a cell's editor) passes on at the view's
+    // client point.
+    void DocumentMouseMove(gui::TShiftState Shift, int32_t X, int32_t Y);
+    void DocumentMouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X, int32_t Y);
 
     // Closes the in-place cell editor, so that what is written holds the
     // edited cell's content (every save does it first).

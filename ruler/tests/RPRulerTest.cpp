@@ -12,6 +12,7 @@
 #include "richtext/table/RPTableCell.h"
 #include "richtext/table/RPTableItem.h"
 
+#include <QCoreApplication>
 #include <QTest>
 #include <QWidget>
 
@@ -464,4 +465,64 @@ TEST_F(RPRulerTest, AnOpenCellEditorPutsTheRulerIntoTableMode) {
     t.DestroyEditor(true);
     editor->DoCurParaStyleChanged();
     EXPECT_FALSE(R().TableEditor().GetActive());
+}
+
+// Dragging a column separator of the table on the ruler with the mouse
+// widens the column by the distance dragged and narrows the next one, and
+// a row separator moved on a vertical ruler makes the row taller; each is
+// one undo step of the editor that holds the table, and undo gives back
+// the sizes and the document's bytes.
+TEST_F(RPRulerTest, RulerColumnAndRowChangesAreOneUndoStepEach) {
+    editor->Clear();
+    Data().AddText("before", 0, 0);
+    auto made = TRPTableItemInfo::CreateWith(2, 3, &Data());
+    made->ParaNo = 0;
+    TRPTableItemInfo& t = *made;
+    Data().AddItem({}, std::move(made));
+    editor->FormatDocument();
+    editor->SetBounds(0, 0, 816, 301);
+    const std::string before = Rpf(*editor); // (saving closes a cell editor)
+    t.EditCell(0, 0);
+    ASSERT_NE(editor->GetInplaceEditor(), nullptr);
+    editor->DoCurParaStyleChanged();
+    control->Refresh();
+    TRulerTableEditor& e = R().TableEditor();
+    ASSERT_TRUE(e.GetActive());
+    ASSERT_EQ(e.Cells().Count(), 3);
+    const std::vector<int32_t> widths = {t.GetCell(1, 0)->Width, t.GetCell(1, 1)->Width,
+                                         t.GetCell(1, 2)->Width};
+    // The separator's height beside the cell's indent marks.
+    const int32_t x = e.Cells()[0].Left + 4;
+    int32_t y = 1;
+    for (int index = -1; R().HitTest(x, y, index), index != 0 && y < 18;)
+        ++y;
+    Drag({x, y}, {x + 30, y});
+    EXPECT_NEAR(t.GetCell(1, 0)->Width, widths[0] + 30, 1);
+    EXPECT_NEAR(t.GetCell(1, 1)->Width, widths[1] - 30, 1);
+    EXPECT_EQ(t.GetCell(1, 2)->Width, widths[2]);
+    EXPECT_EQ(Data().UndoList.Count(), 1);
+    // With a cell open the outer editor undoes once the event is over.
+    editor->Undo();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(Rpf(*editor), before);
+    EXPECT_EQ(t.GetCell(1, 0)->Width, widths[0]);
+    EXPECT_EQ(t.GetCell(1, 1)->Width, widths[1]);
+
+    // A row separator moved on a vertical ruler: the row grows, one step.
+    TRPRuler vertical;
+    vertical.SetRulerType(rtVertical);
+    vertical.SetRichPaneEdit(editor.get());
+    t.EditCell(0, 0);
+    editor->DoCurParaStyleChanged();
+    ASSERT_TRUE(vertical.TableEditor().GetActive());
+    const int32_t height = t.GetCell(0, 0)->Height;
+    TRulerRow& row = vertical.TableEditor().Rows()[0];
+    row.SetPosition(row.GetPosition() + 12 / P);
+    EXPECT_NEAR(t.GetCell(0, 0)->Height, height + 12, 1);
+    EXPECT_EQ(Data().UndoList.Count(), 1);
+    editor->Undo();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(Rpf(*editor), before);
+    EXPECT_EQ(t.GetCell(0, 0)->Height, height);
+    vertical.SetRichPaneEdit(nullptr);
 }

@@ -60,8 +60,12 @@ protected:
         const TRPTableCellData& cell = *table->GetCell(Row, Col);
         return {left + cell.Left + cell.Width / 2, top + cell.Top + cell.Height / 2};
     }
+    // A click before the cell's text: the caret at its start.
     void ClickCell(int32_t Row, int32_t Col) {
-        QTest::mouseClick(editor->ClientWidget(), Qt::LeftButton, {}, CellCentre(Row, Col));
+        const TRPTableCellData& cell = *table->GetCell(Row, Col);
+        const int32_t start = cell.Width / 2 - table->CellHPadding - 1;
+        QTest::mouseClick(editor->ClientWidget(), Qt::LeftButton, {},
+                          CellCentre(Row, Col) - QPoint(start, 0));
         Pump();
     }
     void Key(Qt::Key K, Qt::KeyboardModifiers Modifiers = {}) {
@@ -120,6 +124,12 @@ TEST_F(CellEditing, AClickOpensAnEditorOverTheCellWithItsItems) {
     EXPECT_EQ(CellEditor(), nullptr);
     EXPECT_EQ(CellText(1, 0), "ef");
     EXPECT_EQ(table->EditedRow, -1);
+    // The opening click places the caret where it is: after the text.
+    QTest::mouseClick(editor->ClientWidget(), Qt::LeftButton, {}, CellCentre(1, 0));
+    Pump();
+    ASSERT_NE(CellEditor(), nullptr);
+    EXPECT_EQ(CellEditor()->GetCaretItemNo(), 0);
+    EXPECT_EQ(CellEditor()->GetCaretOffset(), CellEditor()->EditData().GetItemEndOffset(0));
 }
 
 TEST_F(CellEditing, TabWalksTheCellsAndAppendsARowAtTheEnd) {

@@ -29,7 +29,11 @@ protected:
     void SetUp() override {
         pane = ShowPane<TestPane>(sheet, 500, 300);
         ASSERT_TRUE(pane);
+        // Border drags change only what an editor lets change: here the
+        // view stands in for one that does.
+        RPTableCanChange = [](TCustomRPData&) { return true; };
     }
+    void TearDown() override { RPTableCanChange = nullptr; }
 
     // A 3x3 table with a word in every cell; Setup runs before it is added.
     template <class F = void (*)(TRPTableItemInfo&)>
