@@ -8,12 +8,14 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 using namespace udb;
 using namespace udbtest;
@@ -85,13 +87,19 @@ protected:
     }
 
     // A child that appends one row and deletes it again, rounds times (for
-    // ever when rounds is 0), its keys counting up from firstKey.
-    pid_t StartWriter(int rounds, int firstKey) {
+    // ever when rounds is 0), its keys counting up from firstKey; it kills
+    // itself before its killBeforeWrite-th write to a file (when not 0).
+    pid_t StartWriter(int rounds, int firstKey, int killBeforeWrite = 0) {
         pid_t pid = fork();
         if (pid != 0) return pid;
         try {
             auto other = ChatConnection(path, 400);
             auto table = OpenTable(*other, "message", "index1");
+            if (killBeforeWrite > 0)
+                other->GetDiskMgr()->UdbFile->BeforeDiskWrite = [killBeforeWrite,
+                                                                 writes = 0]() mutable {
+                    if (++writes == killBeforeWrite) raise(SIGKILL);
+                };
             for (int round = 0; rounds == 0 || round < rounds; ++round) {
                 std::string key = "z" + std::to_string(firstKey + round);
                 AddRow(*table, key, round % 500);
@@ -139,6 +147,61 @@ TEST_F(UnlockedReads, AQuietTableIsWalkedWithoutALockRequestPerRow) {
     EXPECT_GT(locks.RequestCount(), before);
 }
 
+// Record blocks read through another interface that, at the first read
+// after being armed, lets a change happen first.
+class TChangeBeforeRead : public TBaseIOInterface {
+public:
+    explicit TChangeBeforeRead(TBaseIOInterface& inner) : inner_(inner) {
+        BlockSize = inner.BlockSize;
+    }
+    std::function<void()> Change;
+
+    uint32_t AllocateNewAddress(int32_t Size, const uint8_t* Data) override {
+        return inner_.AllocateNewAddress(Size, Data);
+    }
+    void ReleaseBlock(uint32_t Address, int32_t Size) override {
+        inner_.ReleaseBlock(Address, Size);
+    }
+    void WriteBlock(uint32_t Address, int32_t Size, const uint8_t* Data) override {
+        inner_.WriteBlock(Address, Size, Data);
+    }
+    void ReadBlock(uint32_t Address, int32_t Size, uint8_t* Dest) override {
+        if (Change) std::exchange(Change, nullptr)();
+        inner_.ReadBlock(Address, Size, Dest);
+    }
+
+private:
+    TBaseIOInterface& inner_;
+};
+
+// Another connection deletes the very row a move without the lock is
+// reading, after the move found it in the index: the move must not end in
+// the freed block, but read again and go on to the next row.
+TEST_F(UnlockedReads, AChangeBegunDuringAReadIsNotSeenHalfWay) {
+    auto other = ChatConnection(path, 400);
+    auto deleter = OpenTable(*other, "message", "index1");
+    messages->SetIndexName("index1");
+    messages->ReadAheadEnabled = false;
+    TChangeBeforeRead records(*messages->TableDef.RecordInterface);
+    messages->RecordMgr.IOInterface = &records;
+    BaseKeysInOrder(*messages);
+    messages->First();
+    while (messages->FieldByName("messageKey")->GetAsString() != BaseKey(4))
+        messages->Next();
+    records.Change = [&] {
+        ASSERT_TRUE(deleter->SeekKey({BaseKey(5)}));
+        deleter->Delete();
+        // As if the block had not been read before: it comes from the file.
+        db->GetDiskMgr()->UdbFile->PageCache.InvalidateAll();
+    };
+    messages->Next();
+    EXPECT_FALSE(records.Change);
+    EXPECT_EQ(messages->FieldByName("messageKey")->GetAsString(), BaseKey(6));
+    std::vector<std::string> expected = baseOrder["index1"];
+    expected.erase(expected.begin() + 5);
+    EXPECT_EQ(BaseKeysInOrder(*messages), expected);
+}
+
 TEST_F(UnlockedReads, WalksWhileAnotherProcessAppendsAndDeletesSeeEveryRowOnce) {
     int status = 0;
     pid_t child = StartWriter(150, 100000);
@@ -156,19 +219,28 @@ TEST_F(UnlockedReads, WalksWhileAnotherProcessAppendsAndDeletesSeeEveryRowOnce) 
 
 TEST_F(UnlockedReads, AWriterKilledInTheMiddleOfAChangeLeavesReadersAWholeTable) {
     std::mt19937 random(21);
-    for (int round = 0; round < 8; ++round) {
+    // Killed at a random moment, then before each write of its first changes
+    // (the journal's and the file's).
+    for (int round = 0; round < 20; ++round) {
         int status = 0;
-        pid_t child = StartWriter(0, 100000 * (round + 1));
-        auto killAt =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(20 + random() % 60);
-        // Reads go on while the child works, until it is killed.
-        while (std::chrono::steady_clock::now() < killAt) {
+        int killBeforeWrite = round < 6 ? 0 : round - 5;
+        pid_t child = StartWriter(0, 100000 * (round + 1), killBeforeWrite);
+        // Reads go on while the child works, until it is killed or kills
+        // itself.
+        auto killAt = std::chrono::steady_clock::now() +
+                      std::chrono::milliseconds(killBeforeWrite ? 10000 : 20 + random() % 60);
+        while (std::chrono::steady_clock::now() < killAt && waitpid(child, &status, WNOHANG) == 0) {
             messages->SetIndexName(round % 2 ? "index2" : "index1");
             EXPECT_EQ(BaseKeysInOrder(*messages), baseOrder[round % 2 ? "index2" : "index1"]);
         }
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
+        if (!WIFSIGNALED(status)) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
         ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
+        // As a reader of a table larger than its cache: the pages come from
+        // the file as the child left it.
+        db->GetDiskMgr()->UdbFile->PageCache.InvalidateAll();
         // The table is quiet now: both indexes and the count agree.
         size_t rows[2];
         int i = 0;
