@@ -3,7 +3,8 @@
 // read-ahead window and record counts. Every move first takes the table's
 // read lock, whose header refresh empties the read-ahead window when
 // another process changed the table, so no move is served from rows older
-// than the last change.
+// than the last change; a fetch from a quiet table goes without the lock
+// (TUdbDataSet::ReadOptimistically).
 #include "udbDatabase.h"
 
 #include "platform/rtl/SystemInfo.h"
