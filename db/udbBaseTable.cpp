@@ -251,24 +251,23 @@ data::TGetResult TUdbBaseTable::GetRecord(data::TRecordBuffer Buffer, data::TGet
         ApplyMasterRange();
         FirstFetchPending = false;
     }
-    bool found = false;
-    data::TGetResult failure = data::grError;
-    switch (GetMode) {
-    case data::gmCurrent:
-        found = PendingMove == 1   ? true
-                : PendingMove == 2 ? MoveFirst()
-                : PendingMove == 3 ? MoveLast()
-                                   : Search(fmEqual, CurrentIndexName);
-        break;
-    case data::gmNext:
-        failure = data::grEOF;
-        found = PendingMove == 2 ? MoveFirst() : MoveNext();
-        break;
-    case data::gmPrior:
-        failure = data::grBOF;
-        found = PendingMove == 3 ? MoveLast() : MovePrior();
-        break;
-    }
+    data::TGetResult failure = GetMode == data::gmNext    ? data::grEOF
+                               : GetMode == data::gmPrior ? data::grBOF
+                                                          : data::grError;
+    bool found = ReadOptimistically([&] {
+        switch (GetMode) {
+        case data::gmCurrent:
+            return PendingMove == 1   ? true
+                   : PendingMove == 2 ? MoveFirst()
+                   : PendingMove == 3 ? MoveLast()
+                                      : Search(fmEqual, CurrentIndexName);
+        case data::gmNext:
+            return PendingMove == 2 ? MoveFirst() : MoveNext();
+        case data::gmPrior:
+            return PendingMove == 3 ? MoveLast() : MovePrior();
+        }
+        return false;
+    });
     PendingMove = 0;
     if (!found) return failure;
     std::memcpy(Buffer, RecBuf.data(), static_cast<size_t>(RecBufSize));

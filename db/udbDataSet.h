@@ -46,6 +46,21 @@ public:
     void Unlock(bool Commit = true);
     void RefreshHeader();
     void FlushHeader();
+    // Runs a read of the table (a fetch, a search, a count) without taking
+    // the table's read lock while no connection has begun a change of the
+    // table since this data set last read it under the lock. A change begun
+    // meanwhile throws away what was read and reads again under the lock.
+    template <class F> auto ReadOptimistically(F read) {
+        if (!BeginUnlockedRead()) return read();
+        try {
+            auto result = read();
+            if (EndUnlockedRead()) return result;
+        } catch (...) {
+            if (EndUnlockedRead()) throw;
+        }
+        RestoreAfterUnlockedRead();
+        return read();
+    }
 
     // ---- positioning, with RecBuf as the search key ----
     bool InternalFind(int32_t Mode, const std::string& IndexName,
@@ -182,6 +197,15 @@ public:
     // The disk manager's change count of the table when this data set last
     // read its header under a lock (0: none read, or no count shared).
     uint64_t SeenChangeCount = 0;
+    // The cursor as it stood before a read without the lock, put back when
+    // the read must be done again.
+    struct TCursorImage {
+        std::vector<uint8_t> RecBuf;
+        std::vector<uint8_t> CurrentRecord;
+        uint8_t RecBufState = 0;
+        uint8_t LastMove = 0;
+        uint8_t ScanState = 0;
+    } UnlockedReadImage;
     TCompareKeysFunc CompareStrings = nullptr;
     TSortOrder SortOrder = soANSI;
     int32_t DefaultBlobSize = 512;
@@ -257,6 +281,14 @@ private:
     friend class TUdbDatabaseCreator;
 
     void CloseParts();
+    // Starts a read without the lock: false (nothing started) unless the
+    // table is quiet and this data set may read it so.
+    bool BeginUnlockedRead();
+    // Ends it: true when no change of the table began meanwhile.
+    bool EndUnlockedRead();
+    // Puts the cursor back and forgets every page and node read meanwhile.
+    void RestoreAfterUnlockedRead();
+    int32_t CountRecords();
     // The disk manager whose changes this data set's writes are, or null.
     TDiskMgr* ChangeDisk() const;
     // The search key of RecBuf in index: plain for a record, with the

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/CodePage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace udb {
@@ -267,6 +268,7 @@ void TUdbDataSet::ReadLock() {
     DataBase->LockTable(TableDef, 1);
     ReadLocked = true;
     try {
+        if (TDiskMgr* disk = ChangeDisk()) disk->RecoverCrashedChange();
         RefreshHeader();
     } catch (...) {
         Unlock();
@@ -279,6 +281,7 @@ TDiskMgr* TUdbDataSet::ChangeDisk() const {
 }
 
 void TUdbDataSet::WriteLock() {
+    if (TDiskMgr* disk = ChangeDisk()) disk->RecoverCrashedChange();
     // Everything written under the write lock is one change of the file.
     TChangeScope change(ChangeDisk());
     DataBase->LockTable(TableDef, 4);
@@ -357,6 +360,50 @@ void TUdbDataSet::RefreshHeader() {
         // Another process changed the rows a browsing filter shows.
         if (IsOpen && State() == data::dsBrowse && FilterMgr.Active) FilterMgr.Rerun();
     }
+}
+
+bool TUdbDataSet::BeginUnlockedRead() {
+    TDiskMgr* disk = ChangeDisk();
+    // Only a browsing or key-searching cursor without a filter: the state
+    // a read changes is then the cursor's own, which can be put back.
+    bool browsing = State() == data::dsBrowse || State() == data::dsSetKey;
+    if (!disk || ReadLocked || WriteLocked || HeaderStale || SeenChangeCount == 0 ||
+        disk->InChange() || !IsOpen || !browsing || FilterMgr.Active)
+        return false;
+    // A writer counts before it writes anything, so an unchanged count
+    // means that the file holds what this data set read under the lock.
+    if (disk->TableChangeCount(TableDef.TableID) != SeenChangeCount) return false;
+    TCursorImage& image = UnlockedReadImage;
+    image.RecBuf.assign(RecBuf.begin(), RecBuf.end());
+    image.CurrentRecord.assign(RecordMgr.RecordBuffer.begin(), RecordMgr.RecordBuffer.end());
+    image.RecBufState = RecBufState;
+    image.LastMove = LastMove;
+    image.ScanState = ScanState;
+    // As a locked read that finds the table unchanged.
+    PreviousHeaderCounter = HeaderCounter;
+    ReadLocked = true;
+    return true;
+}
+
+bool TUdbDataSet::EndUnlockedRead() {
+    ReadLocked = false;
+    return ChangeDisk()->TableChangeCount(TableDef.TableID) == SeenChangeCount;
+}
+
+void TUdbDataSet::RestoreAfterUnlockedRead() {
+    const TCursorImage& image = UnlockedReadImage;
+    std::copy(image.RecBuf.begin(), image.RecBuf.end(), RecBuf.begin());
+    std::copy(image.CurrentRecord.begin(), image.CurrentRecord.end(),
+              RecordMgr.RecordBuffer.begin());
+    RecordMgr.Blobs.MarkAllStale();
+    RecBufState = image.RecBufState;
+    LastMove = image.LastMove;
+    // The index positions went with the pages: the next move searches by key.
+    ScanState = std::min<uint8_t>(image.ScanState, 1);
+    // Pages read while a writer was at work may be half made; the next lock
+    // reads the header again and empties the nodes and read-ahead held.
+    ChangeDisk()->UdbFile->PageCache.InvalidateAll();
+    HeaderStale = true;
 }
 
 void TUdbDataSet::FlushHeader() {

@@ -3,7 +3,8 @@
 // read-ahead window and record counts. Every move first takes the table's
 // read lock, whose header refresh empties the read-ahead window when
 // another process changed the table, so no move is served from rows older
-// than the last change.
+// than the last change; a fetch from a quiet table goes without the lock
+// (TUdbDataSet::ReadOptimistically).
 #include "udbDatabase.h"
 
 #include "platform/rtl/SystemInfo.h"
@@ -120,11 +121,13 @@ bool TUdbDataSet::Search(int32_t Mode, const std::string& IndexName,
 
 bool TUdbDataSet::SearchKey(const uint8_t* KeyBuffer, int32_t Mode, bool Restore,
                             const TSearchModifier* Modifier, const std::string& IndexName) {
-    std::memcpy(RecBuf.data(), KeyBuffer, static_cast<size_t>(RecBufSize));
-    RecBufState = 2;
-    bool found = Search(Mode, IndexName, Modifier);
-    if (!found && Restore) PositionNear(fmNearest);
-    return found;
+    return ReadOptimistically([&] {
+        std::memcpy(RecBuf.data(), KeyBuffer, static_cast<size_t>(RecBufSize));
+        RecBufState = 2;
+        bool found = Search(Mode, IndexName, Modifier);
+        if (!found && Restore) PositionNear(fmNearest);
+        return found;
+    });
 }
 
 void TUdbDataSet::PositionNear(int32_t) {
@@ -417,6 +420,10 @@ int32_t TUdbDataSet::GetRangeEndRecNo(int32_t End) {
 
 int32_t TUdbDataSet::GetRecordCount() {
     if (!IsOpen) return 0;
+    return ReadOptimistically([this] { return CountRecords(); });
+}
+
+int32_t TUdbDataSet::CountRecords() {
     TTableLock lock(*this, false);
     if (FilterMgr.Active) return FilterMgr.AcceptedCount();
     int32_t count;

@@ -348,6 +348,12 @@ void TDiskMgr::RecoverJournal() {
     UdbFile->PageCache.InvalidateAll();
 }
 
+void TDiskMgr::RecoverCrashedChange() {
+    if (!Lockable || InChange() || HeaderLocked || !UdbFile->IsOpen()) return;
+    if (!rtl::FileExists(JournalFileNameFor(FileName))) return;
+    RecoverJournal();
+}
+
 int32_t TDiskMgr::LockTable(int32_t tableId, int32_t mode) {
     if (mode != ltRead && mode != ltWrite)
         RaiseUdbError(UDBERR_INTERNAL, "TDiskMgr.LockTable", "Invalid lock mode", this);

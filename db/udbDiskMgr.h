@@ -48,6 +48,11 @@ public:
     void EndChange();
     void AbandonChange();
     bool InChange() const { return ChangeDepth > 0; }
+    // Rolls back the change of a process that died while writing it (its
+    // journal is left and nobody holds the journal lock), so that a
+    // connection open meanwhile never reads half of it. Not inside a change
+    // or under the header lock.
+    void RecoverCrashedChange();
 
     int32_t LockTable(int32_t tableId, int32_t mode);
     void UnlockTable(int32_t tableId);

@@ -98,6 +98,7 @@ bool TBaseLockMgr::LockWithRetries(int64_t offset, int64_t size) {
 }
 
 bool TBaseLockMgr::SetReadLock(int64_t id, int32_t size) {
+    ++Requests;
     if (FindLock(id, ltRead)) return true;
     if (Handle < 1) RaiseUdbError(UDBERR_OPENFAILED, "TUdbFile.ReadLockUdbFile", {}, this);
     size = std::max(size, 1);
@@ -115,6 +116,7 @@ bool TBaseLockMgr::SetReadLock(int64_t id, int32_t size) {
 }
 
 int32_t TBaseLockMgr::SetWriteLock(int64_t id, int32_t size) {
+    ++Requests;
     if (Handle <= 0)
         RaiseUdbError(UDBERR_SYSTEMIO, "TUdbFile.SetWriteLock", "File handle is invalid", this);
     UDB_ASSERT(size <= RegionSize, "Lock size is greater than lock region");

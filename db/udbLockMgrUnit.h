@@ -53,6 +53,8 @@ public:
     void SetReadLockMessage(const std::string& value) { ReadLockMessage = value; }
     void SetWriteLockMessage(const std::string& value) { WriteLockMessage = value; }
     const TLockCollection& GetLocks() const { return Locks; }
+    // How many lock requests (read or write) were made: each costs system calls.
+    int64_t RequestCount() const { return Requests; }
 
 protected:
     virtual void ReleaseRange(int64_t offset, int64_t size);
@@ -72,6 +74,7 @@ protected:
     int32_t RetryMaximum = 10;
     int32_t RetryInterval = 200;
     int64_t BaseOffset;
+    int64_t Requests = 0;
     std::string WriteLockMessage;
     std::string ReadLockMessage;
 };

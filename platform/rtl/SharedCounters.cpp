@@ -35,6 +35,10 @@ uint64_t* TSharedCounters::Slot(int32_t index) const {
 
 uint64_t TSharedCounters::Load(int32_t index) const {
     if (!counters_) return 0;
+    // Whatever was read before the look is ordered before it: a reader that
+    // finds a count unchanged after reading read nothing written after the
+    // count's next increase.
+    std::atomic_thread_fence(std::memory_order_acquire);
     return std::atomic_ref<uint64_t>(*Slot(index)).load(std::memory_order_acquire);
 }
 

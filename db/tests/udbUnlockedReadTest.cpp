@@ -1,0 +1,259 @@
+// Reads without the table lock: a quiet table is walked without lock
+// requests, and a walk while another process appends, deletes or dies in
+// the middle of a change still sees every row once, whole and in order.
+#include "udbTableTestSupport.h"
+
+#include "db/udbDiskMgr.h"
+#include "platform/rtl/DateTime.h"
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+
+using namespace udb;
+using namespace udbtest;
+
+namespace {
+
+constexpr int BaseRows = 60;
+
+std::string BaseKey(int i) {
+    return "m" + std::to_string(100 + i);
+}
+
+// Every row carries its key in its nick name and body: a row read from a
+// half-written page shows at once.
+class UnlockedReads : public ChatDatabase {
+protected:
+    void SetUp() override {
+        ChatDatabase::SetUp();
+        db = ChatConnection(path, 400);
+        messages = OpenTable(*db, "message", "index1");
+        for (int i = 0; i < BaseRows; ++i)
+            AddRow(*messages, BaseKey(i), 2 + i);
+        for (const char* index : {"index1", "index2"}) {
+            messages->SetIndexName(index);
+            baseOrder[index] = BaseKeysInOrder(*messages);
+        }
+    }
+
+    static void AddRow(TUdbTable& table, const std::string& key, int minute) {
+        AddMessage(table, key, key, rtl::EncodeDate(2024, 5, 1) + minute / 1440.0,
+                   "body of " + key + std::string(200, 'x'));
+    }
+
+    // The base rows' keys in the current index's order; every row must be
+    // whole and no key may come twice.
+    static std::vector<std::string> BaseKeysInOrder(TUdbTable& table) {
+        std::vector<std::string> keys;
+        std::set<std::string> seen;
+        for (table.First(); !table.Eof(); table.Next()) {
+            std::string key = table.FieldByName("messageKey")->GetAsString();
+            EXPECT_EQ(table.FieldByName("nickName")->GetAsString(), key);
+            EXPECT_EQ(table.FieldByName("content")->GetAsString(),
+                      "body of " + key + std::string(200, 'x'));
+            EXPECT_TRUE(seen.insert(key).second) << key << " came twice";
+            if (key[0] == 'm') keys.push_back(key);
+        }
+        return keys;
+    }
+
+    // Walks the table by each index until the child ends; each walk sees
+    // every base row once in its order. Returns the number of walks.
+    int WalkUntilExit(pid_t child, int& status) {
+        int walks = 0;
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            for (const char* index : {"index1", "index2"}) {
+                messages->SetIndexName(index);
+                EXPECT_EQ(BaseKeysInOrder(*messages), baseOrder[index]) << "walk " << walks;
+                int32_t count = messages->GetRecordCount();
+                EXPECT_TRUE(count == BaseRows || count == BaseRows + 1) << count;
+            }
+            ++walks;
+            if (::testing::Test::HasFailure()) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                break;
+            }
+        }
+        return walks;
+    }
+
+    // A child that appends one row and deletes it again, rounds times (for
+    // ever when rounds is 0), its keys counting up from firstKey; it kills
+    // itself before its killBeforeWrite-th write to a file (when not 0).
+    pid_t StartWriter(int rounds, int firstKey, int killBeforeWrite = 0) {
+        pid_t pid = fork();
+        if (pid != 0) return pid;
+        try {
+            auto other = ChatConnection(path, 400);
+            auto table = OpenTable(*other, "message", "index1");
+            if (killBeforeWrite > 0)
+                other->GetDiskMgr()->UdbFile->BeforeDiskWrite = [killBeforeWrite,
+                                                                 writes = 0]() mutable {
+                    if (++writes == killBeforeWrite) raise(SIGKILL);
+                };
+            for (int round = 0; rounds == 0 || round < rounds; ++round) {
+                std::string key = "z" + std::to_string(firstKey + round);
+                AddRow(*table, key, round % 500);
+                table->Last();
+                if (table->FieldByName("messageKey")->GetAsString() != key) _exit(3);
+                table->Delete();
+            }
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(0);
+    }
+
+    std::unique_ptr<TUdbDataBase> db;
+    std::unique_ptr<TUdbTable> messages;
+    std::map<std::string, std::vector<std::string>> baseOrder;
+};
+
+TEST_F(UnlockedReads, AQuietTableIsWalkedWithoutALockRequestPerRow) {
+    TWinLockMgr& locks = *db->GetDiskMgr()->TableLockMgr;
+    for (const char* index : {"index1", "index2"}) {
+        messages->SetIndexName(index);
+        BaseKeysInOrder(*messages); // the first walk reads under the lock
+        int64_t before = locks.RequestCount();
+        EXPECT_EQ(BaseKeysInOrder(*messages), baseOrder[index]);
+        EXPECT_EQ(messages->GetRecordCount(), BaseRows);
+        // First's resynchronisation locks the table once; the rows do not.
+        EXPECT_LE(locks.RequestCount() - before, 2) << index;
+    }
+    // A seek searches without the lock; only its resynchronisation locks.
+    messages->SetIndexName("index1");
+    int64_t beforeSeeks = locks.RequestCount();
+    int seeks = 0;
+    for (int i = 0; i < BaseRows; i += 7, ++seeks) {
+        ASSERT_TRUE(messages->SeekKey({BaseKey(i)}));
+        EXPECT_EQ(messages->FieldByName("nickName")->GetAsString(), BaseKey(i));
+    }
+    EXPECT_LE(locks.RequestCount() - beforeSeeks, seeks);
+    // A change of this connection's own makes the next read take the lock
+    // again, and the walk after it sees the change.
+    AddRow(*messages, "m999", 1);
+    messages->SetIndexName("index1");
+    int64_t before = locks.RequestCount();
+    EXPECT_EQ(messages->GetRecordCount(), BaseRows + 1);
+    EXPECT_GT(locks.RequestCount(), before);
+}
+
+// Record blocks read through another interface that, at the first read
+// after being armed, lets a change happen first.
+class TChangeBeforeRead : public TBaseIOInterface {
+public:
+    explicit TChangeBeforeRead(TBaseIOInterface& inner) : inner_(inner) {
+        BlockSize = inner.BlockSize;
+    }
+    std::function<void()> Change;
+
+    uint32_t AllocateNewAddress(int32_t Size, const uint8_t* Data) override {
+        return inner_.AllocateNewAddress(Size, Data);
+    }
+    void ReleaseBlock(uint32_t Address, int32_t Size) override {
+        inner_.ReleaseBlock(Address, Size);
+    }
+    void WriteBlock(uint32_t Address, int32_t Size, const uint8_t* Data) override {
+        inner_.WriteBlock(Address, Size, Data);
+    }
+    void ReadBlock(uint32_t Address, int32_t Size, uint8_t* Dest) override {
+        if (Change) std::exchange(Change, nullptr)();
+        inner_.ReadBlock(Address, Size, Dest);
+    }
+
+private:
+    TBaseIOInterface& inner_;
+};
+
+// Another connection deletes the very row a move without the lock is
+// reading, after the move found it in the index: the move must not end in
+// the freed block, but read again and go on to the next row.
+TEST_F(UnlockedReads, AChangeBegunDuringAReadIsNotSeenHalfWay) {
+    auto other = ChatConnection(path, 400);
+    auto deleter = OpenTable(*other, "message", "index1");
+    messages->SetIndexName("index1");
+    messages->ReadAheadEnabled = false;
+    TChangeBeforeRead records(*messages->TableDef.RecordInterface);
+    messages->RecordMgr.IOInterface = &records;
+    BaseKeysInOrder(*messages);
+    messages->First();
+    while (messages->FieldByName("messageKey")->GetAsString() != BaseKey(4))
+        messages->Next();
+    records.Change = [&] {
+        ASSERT_TRUE(deleter->SeekKey({BaseKey(5)}));
+        deleter->Delete();
+        // As if the block had not been read before: it comes from the file.
+        db->GetDiskMgr()->UdbFile->PageCache.InvalidateAll();
+    };
+    messages->Next();
+    EXPECT_FALSE(records.Change);
+    EXPECT_EQ(messages->FieldByName("messageKey")->GetAsString(), BaseKey(6));
+    std::vector<std::string> expected = baseOrder["index1"];
+    expected.erase(expected.begin() + 5);
+    EXPECT_EQ(BaseKeysInOrder(*messages), expected);
+}
+
+TEST_F(UnlockedReads, WalksWhileAnotherProcessAppendsAndDeletesSeeEveryRowOnce) {
+    int status = 0;
+    pid_t child = StartWriter(150, 100000);
+    int walks = WalkUntilExit(child, status);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_GT(walks, 0);
+    // Quiet again: the reads go without the lock and agree.
+    for (const char* index : {"index1", "index2"}) {
+        messages->SetIndexName(index);
+        EXPECT_EQ(BaseKeysInOrder(*messages), baseOrder[index]);
+    }
+    EXPECT_EQ(messages->GetRecordCount(), BaseRows);
+}
+
+TEST_F(UnlockedReads, AWriterKilledInTheMiddleOfAChangeLeavesReadersAWholeTable) {
+    std::mt19937 random(21);
+    // Killed at a random moment, then before each write of its first changes
+    // (the journal's and the file's).
+    for (int round = 0; round < 20; ++round) {
+        int status = 0;
+        int killBeforeWrite = round < 6 ? 0 : round - 5;
+        pid_t child = StartWriter(0, 100000 * (round + 1), killBeforeWrite);
+        // Reads go on while the child works, until it is killed or kills
+        // itself.
+        auto killAt = std::chrono::steady_clock::now() +
+                      std::chrono::milliseconds(killBeforeWrite ? 10000 : 20 + random() % 60);
+        while (std::chrono::steady_clock::now() < killAt && waitpid(child, &status, WNOHANG) == 0) {
+            messages->SetIndexName(round % 2 ? "index2" : "index1");
+            EXPECT_EQ(BaseKeysInOrder(*messages), baseOrder[round % 2 ? "index2" : "index1"]);
+        }
+        if (!WIFSIGNALED(status)) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
+        // As a reader of a table larger than its cache: the pages come from
+        // the file as the child left it.
+        db->GetDiskMgr()->UdbFile->PageCache.InvalidateAll();
+        // The table is quiet now: both indexes and the count agree.
+        size_t rows[2];
+        int i = 0;
+        for (const char* index : {"index1", "index2"}) {
+            messages->SetIndexName(index);
+            std::vector<std::string> keys = Column(*messages, "messageKey");
+            rows[i++] = keys.size();
+            EXPECT_EQ(BaseKeysInOrder(*messages), baseOrder[index]) << "round " << round;
+        }
+        EXPECT_EQ(rows[0], rows[1]) << "round " << round;
+        EXPECT_EQ(static_cast<size_t>(messages->GetRecordCount()), rows[0]) << "round " << round;
+        if (HasFailure()) break;
+    }
+}
+
+} // namespace
