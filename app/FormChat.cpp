@@ -14,6 +14,7 @@
 #include "app/SenderPictures.h"
 #include "app/VersionInfo.h"
 #include "chat/connection/unitClientXMLServer.h"
+#include "db/udbTableLock.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Beep.h"
 #include "platform/rtl/SysUtils.h"
@@ -394,6 +395,9 @@ void TformChat::FillMessageList() {
     };
     auto onAddition = std::exchange(TreeView1->OnAddition, nullptr);
     TreeView1->BeginUpdate();
+    // One read lock each for the whole walk instead of one per row: the
+    // list is a consistent picture, and 10,000 rows cost two lock calls.
+    udb::TTableLock messagesLock(messages, false), usersLock(users, false);
     messages.SetIndexName("index2");
     for (messages.First(); !messages.Eof(); messages.Next()) {
         const std::string nick = nickName->GetAsString();

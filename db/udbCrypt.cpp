@@ -1,6 +1,7 @@
 #include "udbCrypt.h"
 
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/WorkerGroup.h"
 
 #include <algorithm>
 #include <cstring>
@@ -401,11 +402,22 @@ void CfbEncrypt(TBlowfishState& state, const uint8_t* source, uint8_t* dest, int
     StoreRegister(shiftRegister, state.ShiftRegister);
 }
 
-// Deciphering knows every register in advance (they are made of cipher
-// bytes), so eight bytes are deciphered at once.
-void CfbDecrypt(TBlowfishState& state, const uint8_t* source, uint8_t* dest, int32_t count) {
+namespace {
+
+// The register before byte at of a cipher text whose register before its
+// first byte was initial: the eight cipher bytes before it.
+uint64_t RegisterAt(uint64_t initial, const uint8_t* source, int32_t at) {
+    uint64_t shiftRegister = initial;
+    for (int32_t i = std::max(0, at - 8); i < at; ++i)
+        shiftRegister = shiftRegister << 8 | source[i];
+    return shiftRegister;
+}
+
+// Deciphers count bytes from the register before the first: every register
+// is made of cipher bytes known in advance, so eight bytes go at once.
+void DecryptRun(const TBlowfishState& state, uint64_t shiftRegister, const uint8_t* source,
+                uint8_t* dest, int32_t count) {
     constexpr int Lanes = 8;
-    uint64_t shiftRegister = LoadRegister(state.ShiftRegister);
     int32_t i = 0;
     for (; i + Lanes <= count; i += Lanes) {
         uint64_t blocks[Lanes];
@@ -424,7 +436,38 @@ void CfbDecrypt(TBlowfishState& state, const uint8_t* source, uint8_t* dest, int
         dest[i] = cipherByte ^ KeyByte(state, shiftRegister);
         shiftRegister = shiftRegister << 8 | cipherByte;
     }
-    StoreRegister(shiftRegister, state.ShiftRegister);
+}
+
+// Below this many bytes a part is not worth handing to another thread.
+constexpr int32_t MinimumPart = 1024;
+constexpr int32_t MaximumParts = 8;
+
+} // namespace
+
+// Every byte needs only the eight cipher bytes before it, so a long text is
+// cut into parts that are deciphered side by side on the worker threads.
+// All registers are taken before any part runs: source may be dest.
+void CfbDecrypt(TBlowfishState& state, const uint8_t* source, uint8_t* dest, int32_t count) {
+    const uint64_t initial = LoadRegister(state.ShiftRegister);
+    const uint64_t last = RegisterAt(initial, source, count);
+    rtl::TWorkerGroup& workers = rtl::TWorkerGroup::Shared();
+    const int32_t parts =
+        std::clamp(std::min(count / MinimumPart, workers.Workers() + 1), 1, MaximumParts);
+    if (parts == 1) {
+        DecryptRun(state, initial, source, dest, count);
+    } else {
+        int32_t starts[MaximumParts + 1];
+        uint64_t registers[MaximumParts];
+        for (int32_t part = 0; part <= parts; ++part)
+            starts[part] = static_cast<int32_t>(int64_t(count) * part / parts);
+        for (int32_t part = 0; part < parts; ++part)
+            registers[part] = RegisterAt(initial, source, starts[part]);
+        workers.RunParts(parts, [&](int32_t part) {
+            DecryptRun(state, registers[part], source + starts[part], dest + starts[part],
+                       starts[part + 1] - starts[part]);
+        });
+    }
+    StoreRegister(last, state.ShiftRegister);
 }
 
 void CfbReset(TBlowfishState& state) {

@@ -177,6 +177,28 @@ TEST_F(Cfb8, DecryptRestoresAndResetRestarts) {
     EXPECT_EQ(split, cipher);
 }
 
+TEST_F(Cfb8, LongTextsDecipherInPlaceAsByteByByte) {
+    // Long texts are deciphered in parts side by side; every length around
+    // the part sizes must give what one byte at a time gives, in place too,
+    // and leave the register where the text ended.
+    for (int32_t length : {0, 1, 7, 8, 9, 1023, 1024, 2047, 2048, 4096, 5001, 40000}) {
+        std::vector<uint8_t> cipher(static_cast<size_t>(length));
+        for (int32_t i = 0; i < length; ++i)
+            cipher[size_t(i)] = static_cast<uint8_t>(i * 131 + i / 7);
+        BlowfishInit(state, key.data(), 128, iv.data());
+        std::vector<uint8_t> expected(cipher.size());
+        for (int32_t i = 0; i < length; ++i)
+            CfbDecrypt(state, cipher.data() + i, expected.data() + i, 1);
+        const std::vector<uint8_t> registerAfter(state.ShiftRegister, state.ShiftRegister + 8);
+        CfbReset(state);
+        std::vector<uint8_t> inPlace = cipher;
+        CfbDecrypt(state, inPlace.data(), inPlace.data(), length);
+        EXPECT_EQ(inPlace, expected) << length;
+        EXPECT_EQ(std::vector<uint8_t>(state.ShiftRegister, state.ShiftRegister + 8), registerAfter)
+            << length;
+    }
+}
+
 TEST_F(Cfb8, BuffersEncipheredTogetherAsEachAlone) {
     // One to eleven buffers: full and partial groups of every width.
     for (int32_t count = 1; count <= 11; ++count) {

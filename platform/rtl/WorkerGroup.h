@@ -1,0 +1,71 @@
+// A few threads that share out the parts of one job with the thread that
+// asks for it: RunParts returns when every part has run. Made for many small
+// jobs in a row (the pages of a table scan), so workers keep watching for the
+// next job a little while before they sleep.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace rtl {
+
+class TWorkerGroup {
+public:
+    // workers threads besides the asking one; 0 runs every job on the caller.
+    explicit TWorkerGroup(int32_t workers);
+    ~TWorkerGroup();
+    TWorkerGroup(const TWorkerGroup&) = delete;
+    TWorkerGroup& operator=(const TWorkerGroup&) = delete;
+
+    // One group for the process, with up to three workers as the machine's
+    // processors allow.
+    static TWorkerGroup& Shared();
+
+    int32_t Workers() const { return static_cast<int32_t>(threads_.size()); }
+
+    // Runs part(0) .. part(count - 1), each once, on the caller and the
+    // workers, and returns when all have run. Parts must not throw. A caller
+    // that finds the group busy with another caller's job, or a process
+    // forked from the one that started the workers, runs every part itself.
+    template <class Part> void RunParts(int32_t count, Part&& part) {
+        Run(
+            count, [](void* context, int32_t index) { (*static_cast<Part*>(context))(index); },
+            &part);
+    }
+
+private:
+    using TPartFunction = void (*)(void*, int32_t);
+    struct TJob {
+        TPartFunction Function;
+        void* Context;
+        int32_t Count;
+        uint64_t Generation;
+        std::atomic<int32_t> Next{0};
+        std::atomic<int32_t> Done{0};
+    };
+
+    void Run(int32_t count, TPartFunction function, void* context);
+    static void Work(TJob& job);
+    void WorkerLoop();
+    // The published job when it is newer than seen; null otherwise. The
+    // caller has entered the job (InJob) before looking.
+    TJob* NewJob(uint64_t seen) const;
+
+    std::vector<std::thread> threads_;
+    uint32_t ownerProcess_ = 0;
+    std::atomic_flag busy_;
+    std::atomic<TJob*> current_{nullptr};
+    std::atomic<int32_t> inJob_{0};
+    std::atomic<uint64_t> published_{0}; // the newest job's generation
+    std::atomic<int32_t> sleepers_{0};
+    std::atomic<bool> stopping_{false};
+    uint64_t generation_ = 0;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+};
+
+} // namespace rtl
