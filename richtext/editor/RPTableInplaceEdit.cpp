@@ -242,6 +242,10 @@ void TRPTableInplaceEdit::RestoreSelection(const TRPSavedEditorState& State) {
     Invalidate();
 }
 
+void TRPTableInplaceEdit::AfterScroll(bool Refresh) {
+    if (DrawParentBackground) TCustomRichPaneEdit::AfterScroll(Refresh);
+}
+
 // ---- what goes to the outer editor ----
 
 bool TRPTableInplaceEdit::GetReadOnly() const {

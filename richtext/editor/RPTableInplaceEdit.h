@@ -115,6 +115,8 @@ public:
 
     // ---- what goes to the outer editor ----
     bool GetReadOnly() const override;
+    // Only a see-through cell has to repaint when the view around it scrolls.
+    void AfterScroll(bool Refresh) override;
     void SetReadOnly(bool Value) override;
     bool RequestEdit(bool Forced) override;
     void Undo() override;

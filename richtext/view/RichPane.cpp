@@ -330,6 +330,11 @@ void TCustomRichPane::HScrolled() {
 
 void TCustomRichPane::AfterScroll(bool RefreshNow) {
     if (RefreshNow) Refresh();
+    // The in-place editor moved with the content; what it shows through
+    // of this background did not.
+    if (FullRedraw)
+        if (auto* editor = dynamic_cast<TCustomRichPane*>(rpData_->GetInplaceEditor()))
+            editor->AfterScroll(true);
 }
 
 // ---- keys and focus ----

@@ -290,7 +290,9 @@ protected:
     void InitScrollPositions() override;
     void InitScrollBars() override;
     void BackgroundChanged();
-    void AfterScroll(bool Refresh);
+    // After every scroll: with Refresh the control repaints at once; a
+    // background that stays put also repaints an open in-place editor.
+    virtual void AfterScroll(bool Refresh);
     void GenerateMouseMove();
     // A control whose document is of a class derived from the view's
     // (an editor) makes it here.

@@ -170,6 +170,41 @@ TEST_F(TableMouseEditing, AnOpenCellShowsWhatLiesBehindIt) {
     EXPECT_EQ(corner(1, 1), qRgb(0, 255, 0));
 }
 
+// When the view's background stays put while its content scrolls, an open
+// see-through cell is repainted after every scroll: it moved with the
+// content, what shows through it did not. A cell of its own colour, or a
+// background that scrolls along, needs no repaint.
+TEST_F(TableMouseEditing, AFixedBackgroundRepaintsASeeThroughCellAfterAScroll) {
+    struct TPaintCounter : QObject {
+        int Paints = 0;
+        bool eventFilter(QObject*, QEvent* Event) override {
+            if (Event->type() == QEvent::Paint) ++Paints;
+            return false;
+        }
+    };
+    table->Color = gui::clNone;
+    table->GetCell(0, 2)->Color = gui::clBlue;
+    editor->SetBounds(0, 0, 400, 60); // shorter than the document
+    editor->FormatDocument();
+    W()->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(W()->window()));
+    const auto paintsAfterScroll = [&](int32_t Row, int32_t Col, bool FixedBackground) {
+        ClickCell(Row, Col);
+        TRPTableInplaceEdit* cell = CellEditor();
+        EXPECT_NE(cell, nullptr);
+        if (!cell) return -1;
+        TPaintCounter counter;
+        cell->ClientWidget()->installEventFilter(&counter);
+        editor->FullRedraw = FixedBackground;
+        editor->SetVScrollPos(editor->VScrollPos == 0 ? 2 : 0, false);
+        cell->ClientWidget()->removeEventFilter(&counter);
+        return counter.Paints;
+    };
+    EXPECT_GT(paintsAfterScroll(0, 0, true), 0);
+    EXPECT_EQ(paintsAfterScroll(0, 0, false), 0);
+    EXPECT_EQ(paintsAfterScroll(0, 2, true), 0) << "the cell has a colour of its own";
+}
+
 // Dragging from inside the open cell into the next one paints the open
 // cell as selected while the button is down; releasing closes the editor
 // and leaves both cells selected.
