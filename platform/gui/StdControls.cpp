@@ -369,6 +369,10 @@ void TComboBox::SetItemHeight(int32_t Value) {
     static_cast<ComboWidget*>(Widget())->ItemHeight = Value;
 }
 
+void TComboBox::SetDropDownCount(int32_t Value) {
+    static_cast<QComboBox*>(Widget())->setMaxVisibleItems(std::max(Value, 1));
+}
+
 void TComboBox::BeginUpdate() {
     Widget()->setUpdatesEnabled(false);
 }

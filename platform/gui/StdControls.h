@@ -130,6 +130,8 @@ public:
         OnDrawItem;
     // The height of the entries of an owner-drawn list, in pixels.
     void SetItemHeight(int32_t Value);
+    // How many entries the open list shows at once.
+    void SetDropDownCount(int32_t Value);
 
 protected:
     // A typed character; set to 0, it is dropped.

@@ -1,6 +1,5 @@
 #include "richtext/actions/dialogs/RPTableBrdrForm.h"
 
-#include "platform/gui/OwnerDrawComboBox.h"
 #include "richtext/actions/controls/RPColorCombo.h"
 #include "richtext/actions/controls/RPOfficeRadioGroup.h"
 #include "richtext/actions/dialogs/RPPlaceControl.h"
@@ -71,14 +70,15 @@ TfrmRPTableBrdr::TfrmRPTableBrdr() {
     rgBorderType->UpdateButtons();
     rgBorderType->OnClick = [this](TCustomControl&) { rgBorderTypeClick(); };
     lblTableBorderWidth = gui::PlaceControl<TLabel>(*gbTableBorder, 10, 124, 110, 16);
-    cmbBorderWidth = gui::PlaceControl<TOwnerDrawComboBox>(*gbTableBorder, 130, 120, 174, 36);
+    cmbBorderWidth = gui::PlaceControl<TComboBox>(*gbTableBorder, 130, 120, 174, 36);
+    cmbBorderWidth->SetStyle(csDropDownList);
     cmbBorderWidth->SetItemHeight(30);
     cmbBorderWidth->SetDropDownCount(WidthItems);
     for (int32_t i = 1; i <= WidthItems; ++i)
         cmbBorderWidth->Items().Add(std::to_string(i));
     cmbBorderWidth->SetItemIndex(-1);
-    cmbBorderWidth->OnDrawItem = [this](TOwnerDrawComboBox&, int32_t Index, TCanvas& Canvas,
-                                        const TRect& R, bool Selected) {
+    cmbBorderWidth->OnDrawItem = [this](TComboBox&, int32_t Index, TCanvas& Canvas, const TRect& R,
+                                        bool Selected) {
         cmbBorderWidthDrawItem(Index, Canvas, R, Selected);
     };
     cmbBorderWidth->OnClick = [this](TComboBox&) { cmbBorderWidthClick(); };
@@ -192,7 +192,7 @@ void TfrmRPTableBrdr::rgBorderTypeClick() {
     lblTableBorderColor->SetCaption(RPAGetMessage(flat ? MsgColor : MsgShadowColor));
     lblTableBorderLightColor->SetVisible(!flat);
     cmbBorderLightColor->SetVisible(!flat);
-    cmbBorderWidth->Invalidate();
+    cmbBorderWidth->Repaint();
     updating_ = false;
 }
 
@@ -203,7 +203,7 @@ void TfrmRPTableBrdr::SunkenUnlessChosen() {
 
 void TfrmRPTableBrdr::cmbColorChange() {
     if (!active_) return;
-    cmbBorderWidth->Invalidate();
+    cmbBorderWidth->Repaint();
     SunkenUnlessChosen();
 }
 

@@ -10,7 +10,6 @@
 
 namespace gui {
 class TColorDialog;
-class TOwnerDrawComboBox;
 } // namespace gui
 
 namespace richtext {
@@ -51,7 +50,7 @@ public:
     gui::TLabel* lblTableBorderLightColor = nullptr;
     TRPColorCombo* cmbBorderLightColor = nullptr;
     gui::TLabel* lblTableBorderWidth = nullptr;
-    gui::TOwnerDrawComboBox* cmbBorderWidth = nullptr;
+    gui::TComboBox* cmbBorderWidth = nullptr;
     TRPOfficeRadioGroup* rgBorderType = nullptr;
     gui::TButton* btnOk = nullptr;
     gui::TButton* btnCancel = nullptr;

@@ -142,15 +142,20 @@ protected:
     void TearDown() override { RPASelectLanguage("English (US)"); }
 };
 
-TEST_P(TableDialogScreenshotTest, ShowsTheDialog) {
-    std::unique_ptr<gui::TForm> form = GetParam().Make();
-    form->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
-    const QImage picture = form->Widget()->grab().toImage();
+// Shows a dialog and saves its picture as dialog-NAME.png.
+void SaveDialogPicture(gui::TForm& Dialog, const char* Name) {
+    Dialog.Widget()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Dialog.Widget()));
+    const QImage picture = Dialog.Widget()->grab().toImage();
     ASSERT_FALSE(picture.isNull());
     QDir().mkpath(RP_ARTIFACTS_DIR);
-    EXPECT_TRUE(picture.save(QString(RP_ARTIFACTS_DIR "/dialog-%1.png").arg(GetParam().Name)));
+    EXPECT_TRUE(picture.save(QString(RP_ARTIFACTS_DIR "/dialog-%1.png").arg(Name)));
     EXPECT_GT(picture.convertToFormat(QImage::Format_Indexed8).colorCount(), 3);
+}
+
+TEST_P(TableDialogScreenshotTest, ShowsTheDialog) {
+    std::unique_ptr<gui::TForm> form = GetParam().Make();
+    SaveDialogPicture(*form, GetParam().Name);
     form->Hide();
 }
 
@@ -167,17 +172,6 @@ INSTANTIATE_TEST_SUITE_P(Table, TableDialogScreenshotTest,
                              std::erase(name, '-');
                              return name;
                          });
-
-// Shows a dialog and saves its picture as dialog-NAME.png.
-void SaveDialogPicture(gui::TForm& Dialog, const char* Name) {
-    Dialog.Widget()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Dialog.Widget()));
-    const QImage picture = Dialog.Widget()->grab().toImage();
-    ASSERT_FALSE(picture.isNull());
-    QDir().mkpath(RP_ARTIFACTS_DIR);
-    EXPECT_TRUE(picture.save(QString(RP_ARTIFACTS_DIR "/dialog-%1.png").arg(Name)));
-    EXPECT_GT(picture.convertToFormat(QImage::Format_Indexed8).colorCount(), 3);
-}
 
 TEST(ListDialogScreenshotTest, ShowsTheListDialogs) {
     if (!XvfbServer::Shared().Running()) GTEST_SKIP() << "Xvfb is not installed";
@@ -212,19 +206,14 @@ TEST(InsertDialogScreenshots, ShowTheDialogs) {
     symbol.SetSymbol(0x0161, "DejaVu Sans", gui::DEFAULT_CHARSET);
     const std::pair<gui::TForm*, const char*> forms[] = {
         {&link, "hyperlink"}, {&colours, "hyperlink-colours"}, {&symbol, "symbol"}};
-    QDir().mkpath(RP_ARTIFACTS_DIR);
-    for (const auto& [form, name] : forms) {
-        form->Widget()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
-        if (form == &symbol) {
-            symbol.dg->SetFocus();
-            symbol.dgEnter();
-        }
-        QTest::qWait(50);
-        const QImage picture = form->Widget()->grab().toImage();
-        EXPECT_TRUE(picture.save(QString(RP_ARTIFACTS_DIR "/dialog-%1.png").arg(name)));
-        EXPECT_GT(picture.convertToFormat(QImage::Format_Indexed8).colorCount(), 3) << name;
-    }
+    // The zoomed character shows over the focused cell.
+    symbol.Widget()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(symbol.Widget()));
+    symbol.dg->SetFocus();
+    symbol.dgEnter();
+    QTest::qWait(50);
+    for (const auto& [form, name] : forms)
+        SaveDialogPicture(*form, name);
     RPASelectLanguage("English (US)");
 }
 

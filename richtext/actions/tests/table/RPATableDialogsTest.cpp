@@ -6,10 +6,9 @@
 #include "../controls/ControlTestSupport.h"
 
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/FileDialog.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/MessageService.h"
-#include "platform/gui/OwnerDrawComboBox.h"
-#include "platform/gui/FileDialog.h"
 #include "richtext/actions/controls/RPColorCombo.h"
 #include "richtext/actions/controls/RPOfficeRadioGroup.h"
 #include "richtext/actions/controls/RPSpinEdit.h"
