@@ -1,0 +1,104 @@
+// Tool bars: a row of flat picture buttons, each bound to an action (its
+// hint, enabled and checked states and image) or to a click handler, with
+// separators and other controls (such as combo boxes) between them. A
+// cool bar stacks tool bars as bands in rows and sizes itself to them.
+#pragma once
+
+#include "platform/gui/Controls.h"
+
+#include <functional>
+#include <string>
+
+namespace gui {
+
+class TAction;
+class TCustomImageList;
+class TPopupMenu;
+class TToolBar;
+
+enum TToolButtonStyle {
+    tbsButton,   // a push button
+    tbsCheck,    // stays down while its action is checked
+    tbsDropDown, // a button with an arrow that opens DropdownMenu
+    tbsSeparator
+};
+
+class TToolButton : public TWinControl {
+public:
+    TToolButton();
+    ~TToolButton() override;
+    RTL_DECLARE_CLASS;
+
+    TToolButtonStyle Style = tbsButton;
+    // Check buttons of one group on a bar act as radio buttons; with
+    // AllowAllUp, all of them may be up at once.
+    bool Grouped = false;
+    bool AllowAllUp = false;
+    // A bound action gives the hint, enabled and checked states and image,
+    // and a click executes it with this button as its action component.
+    TAction* GetAction() const { return action_; }
+    void SetAction(TAction* Value);
+    // Without an action: the picture of the bar's image list to show.
+    int32_t ImageIndex = -1;
+    // Pressed look; the colour actions press their button while their
+    // picker is open.
+    bool GetDown() const { return down_; }
+    void SetDown(bool Value);
+    // The drop-down arrow of a tbsDropDown button opens this menu (after
+    // its OnPopup), under the button.
+    TPopupMenu* DropdownMenu = nullptr;
+    std::function<void(TToolButton&)> OnClick;
+    // Presses the button as a click would: the action or OnClick.
+    void Click();
+    // Presses the drop-down arrow as a click would.
+    void ClickArrow();
+
+private:
+    TAction* action_ = nullptr;
+    bool down_ = false;
+};
+
+class TToolBar : public TWinControl {
+public:
+    TToolBar();
+    ~TToolBar() override;
+    RTL_DECLARE_CLASS;
+
+    std::string Caption;
+    // The buttons' pictures (not owned).
+    TCustomImageList* Images = nullptr;
+    bool Flat = true;
+    bool ShowHint = true;
+    int32_t ButtonWidth = 23;
+    int32_t ButtonHeight = 22;
+    // Appends a button (bound to Action when given) and answers it.
+    TToolButton& AddButton(TAction* Action = nullptr, TToolButtonStyle Style = tbsButton);
+    void AddSeparator();
+    // Appends another control (a combo box) at its own width.
+    void AddControl(std::unique_ptr<TWinControl> Control);
+    // The buttons and separators, in order.
+    int32_t ButtonCount() const;
+    TToolButton& Button(int32_t Index) const;
+    // The width and height the bar needs for what it holds.
+    TPoint PreferredSize() const;
+};
+
+// Bands of tool bars in rows: a band starts a new row when BreakBefore
+// is set. AutoSize keeps the bar's height equal to its rows' heights.
+class TCoolBar : public TWinControl {
+public:
+    TCoolBar();
+    ~TCoolBar() override;
+    RTL_DECLARE_CLASS;
+
+    bool AutoSize = true;
+    // Takes the tool bar over as the next band.
+    TToolBar& AddBand(std::unique_ptr<TToolBar> Bar, bool BreakBefore = false);
+    int32_t BandCount() const;
+    TToolBar& Band(int32_t Index) const;
+    int32_t PreferredHeight() const;
+    // Called when the height changed with the bands (so the form re-lays out).
+    std::function<void(TCoolBar&)> OnResize;
+};
+
+} // namespace gui
