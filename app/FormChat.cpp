@@ -110,6 +110,7 @@ TformChat::~TformChat() {
     TrayIcon.Hide();
     Closing = true;
     TreeView1->OnDeletion = nullptr;
+    TreeView1->SetImages(nullptr); // the pictures go before the list
 }
 
 void TformChat::CreateComponents() {
@@ -117,6 +118,7 @@ void TformChat::CreateComponents() {
 
     panelBok = Place<gui::TPanel>(*this);
     TreeView1 = Place<gui::TTreeView>(*panelBok);
+    TreeView1->SetImages(&imageListBullets);
     TreeView1->SetHint(Czech("Seznam doručených zpráv"));
     TreeView1->OnAddition = [this](gui::TTreeView&, gui::TTreeNode&) { ShowMessageCount(); };
     splitterSvisly = Place<gui::TSplitter>(*this, gui::skVertical);

@@ -106,6 +106,7 @@ void TformUzivatel::ntnUlozClick() {
             TDataModule1::FitsField(users, "nickName", nick) && users.SeekKey({nick});
         node.ImageIndex = found ? users.FieldByName("icon")->GetAsInteger() : 0;
     }
+    list.Repaint();
     // Back on the profile's row, so that further edits stay this sender's.
     users.SeekKey({profile});
 }

@@ -1,6 +1,11 @@
 #include "platform/gui/TreeView.h"
 
+#include "platform/gui/Canvas.h"
+#include "platform/gui/ImageList.h"
+
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVariant>
 #include <vector>
@@ -14,10 +19,40 @@ constexpr int NodeRole = Qt::UserRole + 1;
 TTreeNode* NodeOf(QTreeWidgetItem* item) {
     return item ? static_cast<TTreeNode*>(item->data(0, NodeRole).value<void*>()) : nullptr;
 }
+// Paints each node's picture from the view's image list before its text;
+// the picture number is read from the node at paint time.
+class NodePictureDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    TCustomImageList* images = nullptr;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        auto* node = static_cast<TTreeNode*>(index.data(NodeRole).value<void*>());
+        if (!images || !node) return QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem textOption(option);
+        const int pictureRoom = images->GetWidth() + 3;
+        textOption.rect.setLeft(option.rect.left() + pictureRoom);
+        QStyledItemDelegate::paint(painter, textOption, index);
+        painter->save();
+        TCanvas canvas(*painter);
+        const int top = option.rect.top() + (option.rect.height() - images->GetHeight()) / 2;
+        images->Draw(canvas, option.rect.left() + 1, top, node->ImageIndex);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (!images) return size;
+        return {size.width() + images->GetWidth() + 3,
+                std::max(size.height(), images->GetHeight() + 2)};
+    }
+};
 } // namespace
 
 struct TTreeView::Impl {
     QTreeWidget* tree = nullptr;
+    NodePictureDelegate* pictures = nullptr;
     std::vector<std::unique_ptr<TTreeNode>> nodes;
     // Items added while updating, in their final order, not yet in the tree.
     QList<QTreeWidgetItem*> pending;
@@ -42,6 +77,8 @@ TTreeView::TTreeView() : TWinControl(NewWidget<QTreeWidget>(), true) {
     impl_->tree->setRootIsDecorated(false);
     impl_->tree->setUniformRowHeights(true);
     impl_->tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    impl_->pictures = new NodePictureDelegate(impl_->tree);
+    impl_->tree->setItemDelegate(impl_->pictures);
     QObject::connect(impl_->tree, &QTreeWidget::currentItemChanged,
                      [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
                          if (OnChange) OnChange(*this, NodeOf(current));
@@ -129,6 +166,17 @@ void TTreeView::EndUpdate() {
     if (--impl_->updating > 0) return;
     Flush();
     impl_->tree->setUpdatesEnabled(true);
+}
+
+TCustomImageList* TTreeView::GetImages() const {
+    return impl_->pictures->images;
+}
+
+void TTreeView::SetImages(TCustomImageList* Value) {
+    impl_->pictures->images = Value;
+    // Row heights are cached with uniform rows: let them be measured again.
+    impl_->tree->doItemsLayout();
+    impl_->tree->viewport()->update();
 }
 
 } // namespace gui

@@ -1,5 +1,6 @@
 // A list of nodes in a tree view's look, at the top level only: each node
-// has a text (code-page), a picture number and a data object it owns.
+// has a text (code-page), a picture number into the view's image list and a
+// data object it owns.
 // Additions, deletions and selection changes are reported; refilling is
 // cheap between BeginUpdate and EndUpdate.
 #pragma once
@@ -20,11 +21,13 @@ public:
     virtual ~TTreeNodeData() = default;
 };
 
+class TCustomImageList;
 class TTreeView;
 
 class TTreeNode {
 public:
     const std::string& GetText() const { return text_; }
+    // Read when the node is painted: after changing it, repaint the view.
     int32_t ImageIndex = 0;
     // Owned by the node.
     std::unique_ptr<TTreeNodeData> Data;
@@ -58,6 +61,10 @@ public:
     // Holds back painting and list updates while nodes are added.
     void BeginUpdate();
     void EndUpdate();
+    // The pictures shown before the nodes' texts (not owned; none: texts
+    // only). The list must outlive the view or be unset first.
+    TCustomImageList* GetImages() const;
+    void SetImages(TCustomImageList* Value);
 
     std::function<void(TTreeView&, TTreeNode&)> OnAddition;
     std::function<void(TTreeView&, TTreeNode&)> OnDeletion;

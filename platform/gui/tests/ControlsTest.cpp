@@ -7,9 +7,11 @@
 #include "platform/gui/Beep.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/ImageList.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Screen.h"
 #include "platform/gui/StdControls.h"
+#include "platform/gui/TreeView.h"
 #include "platform/gui/tests/GraphicTestControl.h"
 
 #include <QApplication>
@@ -387,4 +389,31 @@ TEST_F(Controls, OwnerDrawnComboAndPageChanges) {
     EXPECT_EQ(changes, 2);
     pages.reset();
     EXPECT_EQ(changes, 2);
+}
+
+TEST_F(Controls, TreeNodesShowTheirPictureFromTheViewsList) {
+    TImageList pictures;
+    for (TColor colour : {clRed, clBlue}) {
+        TBitmap square(16, 16);
+        square.Canvas().Brush.Color = colour;
+        square.Canvas().FillRect(TRect{0, 0, 16, 16});
+        pictures.Add(square);
+    }
+    TTreeView list;
+    list.SetBounds(0, 0, 120, 80);
+    TTreeNode& node = list.Add("alice");
+    list.SetImages(&pictures);
+    const auto pictureCentre = [&] {
+        list.Widget()->show();
+        const QImage image = list.Widget()->grab().toImage();
+        list.Widget()->hide();
+        return image.pixelColor(10, 10);
+    };
+    EXPECT_EQ(pictureCentre(), QColor(Qt::red));
+    // The number is read when painting: a changed one shows after a repaint.
+    node.ImageIndex = 1;
+    list.Repaint();
+    EXPECT_EQ(pictureCentre(), QColor(Qt::blue));
+    list.SetImages(nullptr);
+    EXPECT_NE(pictureCentre(), QColor(Qt::blue));
 }
