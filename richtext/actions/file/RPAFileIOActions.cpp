@@ -1,5 +1,6 @@
 #include "richtext/actions/file/RPAFileIOActions.h"
 
+#include "platform/gui/BusyCursor.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/rtl/RandomSource.h"
 #include "richtext/actions/file/RPASaveAction.h"
@@ -201,6 +202,7 @@ bool TrvActionExport::ExportFile(TCustomRichPaneEdit& Editor, const std::string&
     const std::string title = FileTitle.empty() ? RPAShownFileName(FileName) : FileTitle;
     bool saved = false;
     try {
+        const gui::TBusyCursor busy;
         switch (Format) {
         case ffeHTMLCSS:
         case ffeHTML:
@@ -265,6 +267,7 @@ bool TrvActionInsertFile::InsertFile(TCustomRichPaneEdit& Editor, const std::str
         Format = RPGetFileTextType(FileName) == UnicodeTextFile ? ffiTextUnicode : ffiTextANSI;
     bool inserted = false;
     try {
+        const gui::TBusyCursor busy;
         switch (Format) {
         case ffiRPF:
             inserted = Editor.InsertDocFile(FileName);

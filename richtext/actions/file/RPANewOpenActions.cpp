@@ -1,5 +1,6 @@
 #include "richtext/actions/file/RPANewOpenActions.h"
 
+#include "platform/gui/BusyCursor.h"
 #include "platform/gui/FileDialog.h"
 #include "richtext/actions/file/RPASaveAction.h"
 #include "richtext/actions/framework/RPAControlPanel.h"
@@ -9,6 +10,8 @@
 #include "richtext/editor/RichPaneEdit.h"
 #include "richtext/model/RPDocParams.h"
 #include "richtext/model/RPUni.h"
+
+#include <optional>
 
 namespace richtext {
 
@@ -129,6 +132,7 @@ void TrvActionOpen::ExecuteTarget(gui::TWinControl* Target) {
 bool TrvActionOpen::LoadFile(TCustomRichPaneEdit& Editor, const std::string& FileName,
                              TrvFileOpenFilter Format, int32_t CustomFilterIndex) {
     TrvActionSave& save = RequireActionSave();
+    std::optional<gui::TBusyCursor> busy(std::in_place);
     Editor.ClearDocument();
     ResetEditor(Editor);
     if (Format == ffiTextAuto)
@@ -175,6 +179,7 @@ bool TrvActionOpen::LoadFile(TCustomRichPaneEdit& Editor, const std::string& Fil
         save.SetDocumentInfo(Editor, settings.DefaultFileName, settings.DefaultFileFormat,
                              settings.DefaultCustomFilterIndex, false, false, false, false);
     Editor.Modified = false;
+    busy.reset();
     if (!loaded) RPAShowFileError(227);
     FinishDocument(Editor);
     if (OnOpenFile) OnOpenFile(*this, Editor, FileName, Format, CustomFilterIndex);

@@ -1,5 +1,6 @@
 #include "richtext/actions/file/RPASaveAction.h"
 
+#include "platform/gui/BusyCursor.h"
 #include "platform/gui/MessageService.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
@@ -152,8 +153,12 @@ bool TrvActionSave::SaveDocument(int32_t Index, bool NoWarning) {
         document.WarnedFormat = document.FileFormat;
         document.WarnedCustomFilterIndex = document.CustomFilterIndex;
     }
-    const bool saved = RPAWriteDocument(*this, editor, document.FileName, document.FileFormat,
-                                        document.CustomFilterIndex, rpafoSave);
+    bool saved;
+    {
+        const gui::TBusyCursor busy;
+        saved = RPAWriteDocument(*this, editor, document.FileName, document.FileFormat,
+                                 document.CustomFilterIndex, rpafoSave);
+    }
     if (saved)
         editor.Modified = false;
     else

@@ -1,6 +1,7 @@
 #include "richtext/actions/print/RPAPrintActions.h"
 
 #include "platform/gui/Beep.h"
+#include "platform/gui/BusyCursor.h"
 #include "platform/gui/PrintDialog.h"
 #include "platform/gui/Printer.h"
 #include "platform/rtl/Streams.h"
@@ -91,6 +92,7 @@ void TrvCustomPrintAction::ShowSoftPageBreaks(TCustomRichPaneEdit& Edit, TRPPrin
 }
 
 int32_t TrvCustomPrintAction::Paginate(TCustomRichPaneEdit& Edit, TRPPrint& Print) {
+    const gui::TBusyCursor busy;
     Print.CopyFromView(Edit);
     Print.FormatPages();
     ShowSoftPageBreaks(Edit, Print);
@@ -164,6 +166,7 @@ void TrvActionPrint::ExecuteTarget(gui::TWinControl* Target) {
     dialog.MaxPage = dialog.ToPage = pages;
     dialog.Printer = &print.Printer;
     if (!dialog.Execute()) return;
+    const gui::TBusyCursor busy;
     // The printer or its settings may have changed in the dialog.
     print.FormatPages();
     switch (dialog.PrintRange) {
@@ -196,6 +199,7 @@ void TrvActionQuickPrint::ExecuteTarget(gui::TWinControl* Target) {
         gui::MessageBeep();
         return;
     }
+    const gui::TBusyCursor busy;
     session.Print().Print(Title, 1, false);
 }
 

@@ -8,12 +8,14 @@
 #include "ScriptedBoxes.h"
 
 #include "platform/gui/Action.h"
+#include "platform/gui/BusyCursor.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/MessageService.h"
 #include "richtext/actions/file/RPAFileIOActions.h"
 #include "richtext/actions/file/RPANewOpenActions.h"
 #include "richtext/actions/file/RPASaveAction.h"
 #include "richtext/actions/framework/RPAControlPanel.h"
+#include "richtext/actions/framework/RPAEvents.h"
 #include "richtext/actions/framework/RPAFileFilters.h"
 #include "richtext/interchange/RPOfficeConverter.h"
 #include "richtext/interchange/RPRTFBuilder.h"
@@ -236,6 +238,34 @@ TEST_F(FileActionsTest, FailedOpenKeepsTheDefaultNameAndNoChanges) {
     save->Execute(editor.get());
     EXPECT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(ReadFile(broken), "not a document at all");
+}
+
+// File work shows the hourglass, also when it fails by an exception; the
+// error box that follows is shown with the normal cursor.
+TEST_F(FileActionsTest, TheHourglassShowsWhileAFileIsReadOrWrittenOnly) {
+    struct BusyNotingBoxes : ScriptedBoxes {
+        std::vector<bool> Busy;
+        gui::TModalResult MessageDlg(const std::string& Text, const std::string& Caption,
+                                     gui::TMsgDlgType Type, uint32_t Buttons) override {
+            Busy.push_back(gui::TBusyCursor::Showing());
+            return ScriptedBoxes::MessageDlg(Text, Caption, Type, Buttons);
+        }
+    } noting;
+    gui::SetMessageService(&noting);
+    std::vector<bool> busyInside;
+    RPAEvents().OnCustomFileOperation = [&](TrvAction&, TCustomRichPaneEdit&, const std::string&,
+                                            TRPAFileOperation Operation, TrvFileSaveFilter&,
+                                            int32_t&, bool& Success) {
+        busyInside.push_back(gui::TBusyCursor::Showing());
+        if (Operation == rpafoExport) throw rtl::Exception("disk gone");
+        Success = false;
+    };
+    EXPECT_FALSE(open->LoadFile(*editor, Path("a.own"), ffiCustom, 0));
+    EXPECT_FALSE(exporter->ExportFile(*editor, Path("b.own"), ffeCustom, 0, nullptr));
+    RPAEvents().OnCustomFileOperation = nullptr;
+    EXPECT_EQ(busyInside, (std::vector<bool>{true, true}));
+    EXPECT_EQ(noting.Busy, (std::vector<bool>{false, false}));
+    EXPECT_FALSE(gui::TBusyCursor::Showing());
 }
 
 TEST_F(FileActionsTest, SaveAsAWebPageExportsIt) {
