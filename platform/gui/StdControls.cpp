@@ -3,6 +3,7 @@
 #include "platform/gui/StdControls.h"
 
 #include "platform/gui/Graphic.h"
+#include "platform/gui/QtFont.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -98,6 +99,9 @@ RTL_DEFINE_CLASS(TLabel, TWinControl);
 TLabel::TLabel() : TWinControl(NewWidget<QLabel>(), false) {
     SetBounds(0, 0, 65, 13);
     Widget()->setFocusPolicy(Qt::NoFocus);
+    // Not set at first, so that the label follows the form's font (a
+    // dialog's language may change it after the labels are made).
+    Font.OnChange = [this] { Widget()->setFont(QtFontOf(Font)); };
 }
 
 void TLabel::SetCaption(const std::string& Value) {

@@ -29,6 +29,8 @@ public:
     void SetAlignment(TAlignment Value);
     // Long captions break into lines at blanks and at CR or LF.
     void SetWordWrap(bool Value);
+    // The caption shows the parent's font until this one is changed.
+    TFont Font;
 
 private:
     std::string caption_;

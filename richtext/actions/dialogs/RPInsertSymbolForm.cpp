@@ -91,6 +91,9 @@ TfrmRPInsertSymbol::TfrmRPInsertSymbol() {
     zoom_->SetVisible(false);
     InsertControl(std::move(zoom));
     SetSymbol(183, "Symbol", SYMBOL_CHARSET);
+    // The code line in the dialog's own font, bold.
+    Label1->Font.Assign(Font);
+    Label1->Font.SetStyle(Label1->Font.GetStyle() + gui::TFontStyles{gui::fsBold});
 }
 
 void TfrmRPInsertSymbol::Localize() {

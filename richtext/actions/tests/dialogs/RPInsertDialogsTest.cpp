@@ -148,6 +148,10 @@ TEST_F(InsertDialogsTest, SymbolDialogCellsCodesAndBlocks) {
     dialog.GetSymbol(code, font, charset);
     EXPECT_EQ(code, 183) << "it opens on the middle dot";
     EXPECT_EQ(dialog.dg->GetColCount(), 28);
+    // The code line is bold in the dialog's font; the other labels are not.
+    EXPECT_TRUE(dialog.Label1->Widget()->font().bold());
+    EXPECT_EQ(dialog.Label1->Widget()->font().family(), dialog.lblFont->Widget()->font().family());
+    EXPECT_FALSE(dialog.lblFont->Widget()->font().bold());
 
     dialog.cmbCharset->SetItemIndex(dialog.cmbCharset->IndexOfCharset(gui::DEFAULT_CHARSET));
     dialog.cmbCharsetClick();
