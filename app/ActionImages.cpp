@@ -92,31 +92,30 @@ void Dialog(P& p) {
     p.Fill(1, 2, 14, 3, kBlue);
 }
 
-// A blank table of Cells by Cells cells from the top left corner.
+// A table of Count by Count cells from the top left corner: the cells from
+// column C0, row R0 to column C1, row R1 filled with Tint, and a mark in
+// one cell.
 constexpr int32_t kCell = 5;
-void BlankTable(P& p, int32_t Cells, TColor Tint = kPaper, int32_t C0 = 0, int32_t R0 = 0,
-                int32_t C1 = -1, int32_t R1 = -1) {
-    const int32_t size = Cells * kCell;
+enum class TMark { None, Plus, Cross };
+struct TCells {
+    int32_t C0 = 0, R0 = 0, C1 = -1, R1 = -1;
+    TColor Tint = kPaper;
+    TMark Mark = TMark::None;
+    int32_t MarkColumn = 0, MarkRow = 0;
+};
+void Table(P& p, int32_t Count, TCells Cells) {
+    const int32_t size = Count * kCell;
     p.Fill(0, 0, size, size, kPaper);
-    if (C1 >= C0 && R1 >= R0)
-        p.Fill(C0 * kCell, R0 * kCell, (C1 + 1) * kCell, (R1 + 1) * kCell, Tint);
-    for (int32_t i = 0; i <= Cells; ++i) {
+    if (Cells.C1 >= Cells.C0 && Cells.R1 >= Cells.R0)
+        p.Fill(Cells.C0 * kCell, Cells.R0 * kCell, (Cells.C1 + 1) * kCell, (Cells.R1 + 1) * kCell,
+               Cells.Tint);
+    for (int32_t i = 0; i <= Count; ++i) {
         p.Line(i * kCell, 0, i * kCell, size, kInk);
         p.Line(0, i * kCell, size, i * kCell, kInk);
     }
-}
-// A table of three by three cells over the whole picture, the cells from
-// column C0, row R0 to column C1, row R1 filled with Tint.
-void Table(P& p, int32_t C0 = 0, int32_t R0 = 0, int32_t C1 = -1, int32_t R1 = -1,
-           TColor Tint = kPaper) {
-    BlankTable(p, 3, Tint, C0, R0, C1, R1);
-}
-// A mark drawn inside one cell of that table.
-void CellPlus(P& p, int32_t Column, int32_t Row) {
-    Plus(p, Column * kCell + 1, Row * kCell + 1, 4, kGreen);
-}
-void CellCross(P& p, int32_t Column, int32_t Row) {
-    Cross(p, Column * kCell + 1, Row * kCell + 1, 4, kRed);
+    const int32_t x = Cells.MarkColumn * kCell + 1, y = Cells.MarkRow * kCell + 1;
+    if (Cells.Mark == TMark::Plus) Plus(p, x, y, kCell - 1, kGreen);
+    if (Cells.Mark == TMark::Cross) Cross(p, x, y, kCell - 1, kRed);
 }
 
 // The sides of a cell border: the ones given drawn solid (the outer ones
@@ -143,7 +142,7 @@ void CellBorders(P& p, uint32_t Solid) {
 
 // A table cell with two lines of text at the top (0), middle (1) or
 // bottom (2).
-void CellText(P& p, int32_t Place, TColor Color = kInk) {
+void CellText(P& p, int32_t Place, TColor Color) {
     p.Box(1, 1, 14, 14, kPaper, kInk);
     const int32_t y = 4 + Place * 3;
     p.Fill(4, y - 1, 11, y - 1, Color);
@@ -197,7 +196,7 @@ void Floppy(P& p, int32_t X0, int32_t Y0, int32_t X1, int32_t Y1) {
 }
 
 // A printer with a printed sheet coming out; its body stops at Right.
-void Printer(P& p, int32_t Right = 15) {
+void Printer(P& p, int32_t Right) {
     p.Box(3, 0, Right - 3, 5, kPaper, kInk);
     p.Box(0, 5, Right, 11, RGB(100, 116, 139), kInk);
     p.Fill(Right - 3, 7, Right - 2, 7, kGreen);
@@ -270,8 +269,9 @@ void LineSpacing(P& p, int32_t Step) {
 }
 
 // The sample "ab" (a pilcrow for a paragraph) above an arrow that shows
-// the way text runs.
-void Direction(P& p, bool Paragraph) {
+// the way text runs, mirrored for right to left.
+void Direction(P& p, bool Paragraph, bool RightToLeft) {
+    p.SetMirrored(RightToLeft);
     if (Paragraph)
         Pilcrow(p, 2, 0, 10);
     else
@@ -281,15 +281,9 @@ void Direction(P& p, bool Paragraph) {
 
 // ---- The pictures, by action ---------------------------------------------
 
-void NewDocument(P& p) {
-    Page(p, 2, 0, 13, 15);
-}
 void OpenDocument(P& p) {
     p.Shape({{0, 2}, {5, 2}, {6, 3}, {13, 3}, {13, 14}, {0, 14}}, kAmber, kAmberDark);
     p.Shape({{3, 7}, {15, 7}, {13, 14}, {0, 14}}, kYellow, kAmberDark);
-}
-void SaveDocument(P& p) {
-    Floppy(p, 0, 0, 15, 15);
 }
 void SaveAs(P& p) {
     Floppy(p, 0, 0, 12, 12);
@@ -304,9 +298,6 @@ void PrintPreview(P& p) {
     Page(p, 0, 0, 11, 15);
     Lines(p, 2, 8, 4, 12, 2, kGrey);
     Magnifier(p, 5, 5, 7);
-}
-void Print(P& p) {
-    Printer(p);
 }
 void QuickPrint(P& p) {
     Printer(p, 13);
@@ -354,8 +345,9 @@ void SelectAll(P& p) {
     p.Dots(15, 1, 15, 15, kInk);
     Lines(p, 3, 12, 4, 12, 2, kBlue);
 }
-// A curved arrow turning back to the left (Redo draws it mirrored).
-void TurnBack(P& p) {
+// A curved arrow turning back to the left, or to the right when mirrored.
+void TurnBack(P& p, bool Mirrored) {
+    p.SetMirrored(Mirrored);
     for (int32_t d = 0; d <= 1; ++d)
         p.Polyline({{5, 5 + d},
                     {10, 5 + d},
@@ -366,16 +358,6 @@ void TurnBack(P& p) {
                     {8, 13 - d}},
                    kBlue);
     p.Shape({{1, 6}, {6, 1}, {6, 11}}, kBlue, kBlue);
-}
-void Undo(P& p) {
-    TurnBack(p);
-}
-void Redo(P& p) {
-    p.SetMirrored(true);
-    TurnBack(p);
-}
-void Find(P& p) {
-    Magnifier(p, 0, 0, 11);
 }
 void FindNext(P& p) {
     Magnifier(p, 0, 0, 9);
@@ -467,12 +449,6 @@ void Indent(P& p, bool Increase) {
     else
         Arrow(p, 5, 7, 0, 7, 3, kBlue);
 }
-void IndentInc(P& p) {
-    Indent(p, true);
-}
-void IndentDec(P& p) {
-    Indent(p, false);
-}
 void WordWrap(P& p) {
     p.Fill(0, 2, 15, 2, kInk);
     p.Fill(0, 7, 9, 7, kInk);
@@ -480,66 +456,18 @@ void WordWrap(P& p) {
     p.Polyline({{10, 7}, {13, 7}, {14, 8}, {14, 11}, {13, 12}, {8, 12}}, kBlue);
     p.Shape({{5, 12}, {8, 9}, {8, 15}}, kBlue, kBlue);
 }
-void AlignLeft(P& p) {
-    AlignedLines(p, TAlign::Left);
-}
-void AlignCenter(P& p) {
-    AlignedLines(p, TAlign::Center);
-}
-void AlignRight(P& p) {
-    AlignedLines(p, TAlign::Right);
-}
-void AlignJustify(P& p) {
-    AlignedLines(p, TAlign::Justify);
-}
 void ParaColor(P& p) {
     p.Fill(0, 0, 15, 11, kBlueTint);
     Lines(p, 2, 13, 2, 10, 2, kInk);
     ColorBar(p, RGB(56, 189, 248));
-}
-void LineSpacing100(P& p) {
-    LineSpacing(p, 2);
-}
-void LineSpacing150(P& p) {
-    LineSpacing(p, 3);
-}
-void LineSpacing200(P& p) {
-    LineSpacing(p, 4);
 }
 void ParaBorder(P& p) {
     p.Box(0, 0, 15, 15, kPale, kInk);
     p.Frame(1, 1, 14, 14, kInk);
     Lines(p, 4, 11, 4, 11, 2, kInk);
 }
-void InsertTable(P& p) {
-    Table(p, 0, 0, 2, 0, kBlueTint);
-}
-void InsertRowsAbove(P& p) {
-    Table(p, 0, 0, 2, 0, kGreenTint);
-    CellPlus(p, 1, 0);
-}
-void InsertRowsBelow(P& p) {
-    Table(p, 0, 2, 2, 2, kGreenTint);
-    CellPlus(p, 1, 2);
-}
-void InsertColLeft(P& p) {
-    Table(p, 0, 0, 0, 2, kGreenTint);
-    CellPlus(p, 0, 1);
-}
-void InsertColRight(P& p) {
-    Table(p, 2, 0, 2, 2, kGreenTint);
-    CellPlus(p, 2, 1);
-}
-void DeleteRows(P& p) {
-    Table(p, 0, 1, 2, 1, kRedTint);
-    CellCross(p, 1, 1);
-}
-void DeleteCols(P& p) {
-    Table(p, 1, 0, 1, 2, kRedTint);
-    CellCross(p, 1, 1);
-}
 void DeleteTable(P& p) {
-    Table(p);
+    Table(p, 3, {});
     Cross(p, 2, 2, 12, kRed, true);
 }
 // One cell across the picture with a divider and two arrows, towards the
@@ -560,40 +488,13 @@ void MergeOrSplit(P& p, bool Merge) {
             Arrow(p, 6, 7, 2, 7, 3, kBlue, false);
     }
 }
-void MergeCells(P& p) {
-    MergeOrSplit(p, true);
-}
-void SplitCells(P& p) {
-    MergeOrSplit(p, false);
-}
-void SelectTable(P& p) {
-    Table(p, 0, 0, 2, 2, kBlueTint);
-}
-void SelectRows(P& p) {
-    Table(p, 0, 1, 2, 1, kBlueTint);
-}
-void SelectCols(P& p) {
-    Table(p, 1, 0, 1, 2, kBlueTint);
-}
-void SelectCell(P& p) {
-    Table(p, 1, 1, 1, 1, kBlueTint);
-}
-void CellVAlignTop(P& p) {
-    CellText(p, 0);
-}
-void CellVAlignMiddle(P& p) {
-    CellText(p, 1);
-}
-void CellVAlignBottom(P& p) {
-    CellText(p, 2);
-}
 void CellVAlignDefault(P& p) {
     CellText(p, 0, kGrey);
     p.Dots(4, 9, 11, 9, kGrey);
     p.Dots(4, 12, 11, 12, kGrey);
 }
 void TableProperties(P& p) {
-    BlankTable(p, 2);
+    Table(p, 2, {});
     PropertiesCard(p);
 }
 void TableGrid(P& p) {
@@ -604,24 +505,6 @@ void TableGrid(P& p) {
     p.Line(1, 2, 3, 2, kGrey);
     p.Line(6, 7, 8, 7, kGrey);
     p.Line(11, 12, 13, 12, kGrey);
-}
-void CellLeftBorder(P& p) {
-    CellBorders(p, kLeft);
-}
-void CellRightBorder(P& p) {
-    CellBorders(p, kRight);
-}
-void CellTopBorder(P& p) {
-    CellBorders(p, kTop);
-}
-void CellBottomBorder(P& p) {
-    CellBorders(p, kBottom);
-}
-void CellAllBorders(P& p) {
-    CellBorders(p, kAll);
-}
-void CellNoBorders(P& p) {
-    CellBorders(p, 0);
 }
 void DocumentColor(P& p) {
     p.Shape({{2, 0}, {10, 0}, {13, 3}, {13, 11}, {2, 11}}, RGB(187, 247, 208), kInk);
@@ -635,9 +518,6 @@ void FillColor(P& p) {
     p.Shape({{11, 7}, {13, 9}, {13, 11}, {12, 12}, {11, 11}, {11, 9}}, kAmber, kAmberDark);
     ColorBar(p, kAmber);
 }
-void InsertPageBreak(P& p) {
-    PageBreak(p);
-}
 void RemovePageBreak(P& p) {
     PageBreak(p);
     Cross(p, 5, 5, 5, kRed, true);
@@ -650,16 +530,10 @@ void Background(P& p) {
     Page(p, 1, 0, 14, 15);
     Landscape(p, 3, 5, 12, 13);
 }
-void ShowSpecialCharacters(P& p) {
-    Pilcrow(p, 2, 1, 14);
-}
 void InsertFile(P& p) {
     Page(p, 5, 0, 15, 15);
     Lines(p, 9, 12, 4, 12, 2, kGrey);
     Arrow(p, 0, 10, 9, 10, 4, kGreen);
-}
-void InsertPicture(P& p) {
-    Landscape(p, 0, 1, 15, 14);
 }
 void InsertHLine(P& p) {
     Lines(p, 0, 15, 1, 4, 3, kGrey);
@@ -706,19 +580,10 @@ void ParaNumbering(P& p) {
         p.Fill(5, y + 4, 12, y + 4, kInk);
     }
 }
-void TextLTR(P& p) {
-    Direction(p, false);
-}
-void TextRTL(P& p) {
-    p.SetMirrored(true);
-    Direction(p, false);
-}
-void ParaLTR(P& p) {
-    Direction(p, true);
-}
-void ParaRTL(P& p) {
-    p.SetMirrored(true);
-    Direction(p, true);
+
+// A picture drawn by a shared routine with these arguments.
+template <auto Draw, auto... Arguments> void With(P& p) {
+    Draw(p, Arguments...);
 }
 
 // Every action that shows a picture, in the order of the image list.
@@ -727,13 +592,13 @@ struct TActionPicture {
     void (*Draw)(P&);
 };
 constexpr TActionPicture kPictures[] = {
-    {"rpActionNew1", NewDocument},
+    {"rpActionNew1", With<Page, 2, 0, 13, 15>},
     {"rpActionOpen1", OpenDocument},
-    {"rpActionSave1", SaveDocument},
+    {"rpActionSave1", With<Floppy, 0, 0, 15, 15>},
     {"rpActionSaveAs1", SaveAs},
     {"rpActionExport1", Export},
     {"rpActionPrintPreview1", PrintPreview},
-    {"rpActionPrint1", Print},
+    {"rpActionPrint1", With<Printer, 15>},
     {"rpActionQuickPrint1", QuickPrint},
     {"rpActionPageSetup1", PageSetup},
     {"rpActionCut1", Cut},
@@ -741,9 +606,9 @@ constexpr TActionPicture kPictures[] = {
     {"rpActionPaste1", Paste},
     {"rpActionPasteSpecial1", PasteSpecial},
     {"rpActionSelectAll1", SelectAll},
-    {"rpActionUndo1", Undo},
-    {"rpActionRedo1", Redo},
-    {"rpActionFind1", Find},
+    {"rpActionUndo1", With<TurnBack, false>},
+    {"rpActionRedo1", With<TurnBack, true>},
+    {"rpActionFind1", With<Magnifier, 0, 0, 11>},
     {"rpActionFindNext1", FindNext},
     {"rpActionReplace1", Replace},
     {"rpActionCharCase1", CharCase},
@@ -762,63 +627,67 @@ constexpr TActionPicture kPictures[] = {
     {"rpActionFontColor1", FontColor},
     {"rpActionFontBackColor1", FontBackColor},
     {"rpActionParagraph1", Paragraph},
-    {"rpActionIndentInc1", IndentInc},
-    {"rpActionIndentDec1", IndentDec},
+    {"rpActionIndentInc1", With<Indent, true>},
+    {"rpActionIndentDec1", With<Indent, false>},
     {"rpActionWordWrap1", WordWrap},
-    {"rpActionAlignLeft1", AlignLeft},
-    {"rpActionAlignRight1", AlignRight},
-    {"rpActionAlignCenter", AlignCenter},
-    {"rpActionAlignJustify1", AlignJustify},
+    {"rpActionAlignLeft1", With<AlignedLines, TAlign::Left>},
+    {"rpActionAlignRight1", With<AlignedLines, TAlign::Right>},
+    {"rpActionAlignCenter", With<AlignedLines, TAlign::Center>},
+    {"rpActionAlignJustify1", With<AlignedLines, TAlign::Justify>},
     {"rpActionParaColor1", ParaColor},
-    {"rpActionLineSpacing1001", LineSpacing100},
-    {"rpActionLineSpacing1501", LineSpacing150},
-    {"rpActionLineSpacing2001", LineSpacing200},
+    {"rpActionLineSpacing1001", With<LineSpacing, 2>},
+    {"rpActionLineSpacing1501", With<LineSpacing, 3>},
+    {"rpActionLineSpacing2001", With<LineSpacing, 4>},
     {"rpActionParaBorder1", ParaBorder},
-    {"rpActionInsertTable1", InsertTable},
-    {"rpActionTableInsertRowsAbove1", InsertRowsAbove},
-    {"rpActionTableInsertRowsBelow1", InsertRowsBelow},
-    {"rpActionTableInsertColLeft1", InsertColLeft},
-    {"rpActionTableInsertColRight1", InsertColRight},
-    {"rpActionTableDeleteRows1", DeleteRows},
-    {"rpActionTableDeleteCols1", DeleteCols},
+    {"rpActionInsertTable1", With<Table, 3, TCells{0, 0, 2, 0, kBlueTint}>},
+    {"rpActionTableInsertRowsAbove1",
+     With<Table, 3, TCells{0, 0, 2, 0, kGreenTint, TMark::Plus, 1, 0}>},
+    {"rpActionTableInsertRowsBelow1",
+     With<Table, 3, TCells{0, 2, 2, 2, kGreenTint, TMark::Plus, 1, 2}>},
+    {"rpActionTableInsertColLeft1",
+     With<Table, 3, TCells{0, 0, 0, 2, kGreenTint, TMark::Plus, 0, 1}>},
+    {"rpActionTableInsertColRight1",
+     With<Table, 3, TCells{2, 0, 2, 2, kGreenTint, TMark::Plus, 2, 1}>},
+    {"rpActionTableDeleteRows1", With<Table, 3, TCells{0, 1, 2, 1, kRedTint, TMark::Cross, 1, 1}>},
+    {"rpActionTableDeleteCols1", With<Table, 3, TCells{1, 0, 1, 2, kRedTint, TMark::Cross, 1, 1}>},
     {"rpActionTableDeleteTable1", DeleteTable},
-    {"rpActionTableMergeCells1", MergeCells},
-    {"rpActionTableSplitCells1", SplitCells},
-    {"rpActionTableSelectTable1", SelectTable},
-    {"rpActionTableSelectRows1", SelectRows},
-    {"rpActionTableSelectCols1", SelectCols},
-    {"rpActionTableSelectCell1", SelectCell},
-    {"rpActionTableCellVAlignTop1", CellVAlignTop},
-    {"rpActionTableCellVAlignMiddle1", CellVAlignMiddle},
-    {"rpActionTableCellVAlignBottom1", CellVAlignBottom},
+    {"rpActionTableMergeCells1", With<MergeOrSplit, true>},
+    {"rpActionTableSplitCells1", With<MergeOrSplit, false>},
+    {"rpActionTableSelectTable1", With<Table, 3, TCells{0, 0, 2, 2, kBlueTint}>},
+    {"rpActionTableSelectRows1", With<Table, 3, TCells{0, 1, 2, 1, kBlueTint}>},
+    {"rpActionTableSelectCols1", With<Table, 3, TCells{1, 0, 1, 2, kBlueTint}>},
+    {"rpActionTableSelectCell1", With<Table, 3, TCells{1, 1, 1, 1, kBlueTint}>},
+    {"rpActionTableCellVAlignTop1", With<CellText, 0, kInk>},
+    {"rpActionTableCellVAlignMiddle1", With<CellText, 1, kInk>},
+    {"rpActionTableCellVAlignBottom1", With<CellText, 2, kInk>},
     {"rpActionTableCellVAlignDefault1", CellVAlignDefault},
     {"rpActionTableProperties1", TableProperties},
     {"rpActionTableGrid1", TableGrid},
-    {"rpActionTableCellLeftBorder1", CellLeftBorder},
-    {"rpActionTableCellRightBorder1", CellRightBorder},
-    {"rpActionTableCellTopBorder1", CellTopBorder},
-    {"rpActionTableCellBottomBorder1", CellBottomBorder},
-    {"rpActionTableCellAllBorders1", CellAllBorders},
-    {"rpActionTableCellNoBorders1", CellNoBorders},
+    {"rpActionTableCellLeftBorder1", With<CellBorders, kLeft>},
+    {"rpActionTableCellRightBorder1", With<CellBorders, kRight>},
+    {"rpActionTableCellTopBorder1", With<CellBorders, kTop>},
+    {"rpActionTableCellBottomBorder1", With<CellBorders, kBottom>},
+    {"rpActionTableCellAllBorders1", With<CellBorders, kAll>},
+    {"rpActionTableCellNoBorders1", With<CellBorders, 0u>},
     {"rpActionColor1", DocumentColor},
     {"rpActionFillColor1", FillColor},
-    {"rpActionInsertPageBreak1", InsertPageBreak},
+    {"rpActionInsertPageBreak1", PageBreak},
     {"rpActionRemovePageBreak1", RemovePageBreak},
     {"rpActionItemProperties1", ItemProperties},
     {"rpActionBackground1", Background},
-    {"rpActionShowSpecialCharacters1", ShowSpecialCharacters},
+    {"rpActionShowSpecialCharacters1", With<Pilcrow, 2, 1, 14>},
     {"rpActionInsertFile1", InsertFile},
-    {"rpActionInsertPicture1", InsertPicture},
+    {"rpActionInsertPicture1", With<Landscape, 0, 1, 15, 14>},
     {"rpActionInsertHLine1", InsertHLine},
     {"rpActionInsertHyperlink1", InsertHyperlink},
     {"rpActionInsertSymbol1", InsertSymbol},
     {"rpActionParaList1", ParaList},
     {"rpActionParaBullets1", ParaBullets},
     {"rpActionParaNumbering1", ParaNumbering},
-    {"rpActionTextRTL1", TextRTL},
-    {"rpActionTextLTR1", TextLTR},
-    {"rpActionParaRTL1", ParaRTL},
-    {"rpActionParaLTR1", ParaLTR},
+    {"rpActionTextRTL1", With<Direction, false, true>},
+    {"rpActionTextLTR1", With<Direction, false, false>},
+    {"rpActionParaRTL1", With<Direction, true, true>},
+    {"rpActionParaLTR1", With<Direction, true, false>},
 };
 
 } // namespace
