@@ -1,7 +1,8 @@
 // The pictures of the editing actions: every action of the action module
 // finds its own picture in the list, no picture is empty or a copy of
-// another, and a sheet of all of them (enlarged and at their true size,
-// with their names) is saved among the build's artifacts to be looked at.
+// another, backgrounds are transparent and letters have no fringe, and a
+// sheet of all of them (enlarged and at their true size, with their names)
+// is saved among the build's artifacts to be looked at.
 #include "app/ActionImages.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 
@@ -105,6 +106,27 @@ TEST_F(ActionImagesTest, PicturesAreDrawnAndDistinct) {
         for (size_t other = 0; other < pictures.size(); ++other)
             EXPECT_NE(picture, pictures[other]) << "same as " << kActionNames[other];
         pictures.push_back(picture);
+    }
+}
+
+// The background is transparent, and letters are cut to whole pixels: a
+// letter in one colour keeps that one colour, with no half-tone edge that
+// would show as a fringe on a tool bar of another colour.
+TEST_F(ActionImagesTest, BackgroundIsTransparentAndLettersHaveNoFringe) {
+    const QRgb backdrop = gui::ToQColor(kBackdrop).rgb();
+    for (const char* name : {"rpActionNew1", "rpActionFontBold1", "rpActionCut1",
+                             "rpActionAlignCenter", "rpActionInsertSymbol1"}) {
+        const QImage picture = Picture(ActionImageIndex(name));
+        EXPECT_EQ(picture.pixel(0, 0), backdrop) << name;
+        EXPECT_EQ(picture.pixel(15, 15), backdrop) << name;
+    }
+    for (const char* name : {"rpActionFontBold1", "rpActionCharCase1", "rpActionInsertSymbol1"}) {
+        const QImage picture = Picture(ActionImageIndex(name));
+        std::set<QRgb> colours;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                if (picture.pixel(x, y) != backdrop) colours.insert(picture.pixel(x, y));
+        EXPECT_EQ(colours.size(), 1u) << name;
     }
 }
 
