@@ -345,19 +345,20 @@ void SelectAll(P& p) {
     p.Dots(15, 1, 15, 15, kInk);
     Lines(p, 3, 12, 4, 12, 2, kBlue);
 }
-// A curved arrow turning back to the left, or to the right when mirrored.
+// A curved arrow turning back to the left, or to the right when mirrored:
+// two strokes two pixels wide joined by a half ring on the right.
 void TurnBack(P& p, bool Mirrored) {
     p.SetMirrored(Mirrored);
-    for (int32_t d = 0; d <= 1; ++d)
-        p.Polyline({{5, 5 + d},
-                    {10, 5 + d},
-                    {12 - d, 6 + d},
-                    {13 - d, 8},
-                    {13 - d, 10},
-                    {11 - d, 12 - d},
-                    {8, 13 - d}},
-                   kBlue);
-    p.Shape({{1, 6}, {6, 1}, {6, 11}}, kBlue, kBlue);
+    constexpr double kCentreX = 9.5, kCentreY = 8.5, kInner = 2.6, kOuter = 4.6;
+    for (int32_t y = 0; y < P::Size; ++y)
+        for (int32_t x = 10; x < P::Size; ++x) {
+            const double d = std::hypot(x + 0.5 - kCentreX, y + 0.5 - kCentreY);
+            if (d >= kInner && d < kOuter) p.Fill(x, y, x, y, kBlue);
+        }
+    p.Fill(5, 4, 9, 5, kBlue);
+    p.Fill(7, 11, 9, 12, kBlue);
+    p.Shape({{1, 4}, {5, 0}, {5, 4}}, kBlue, kBlue);
+    p.Shape({{1, 5}, {5, 5}, {5, 9}}, kBlue, kBlue);
 }
 void FindNext(P& p) {
     Magnifier(p, 0, 0, 9);
