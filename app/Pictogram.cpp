@@ -25,6 +25,48 @@ constexpr std::array<std::array<const char*, 5>, 10> kDigits = {{
 // A pixel of black text on white counts as ink when it is darker than this.
 constexpr int32_t kInkThreshold = 140;
 
+// Black text written on white: its dark pixels and their bounds.
+struct TInk {
+    static constexpr int32_t Scratch = 64;
+    std::vector<bool> Dark = std::vector<bool>(Scratch * Scratch);
+    int32_t Left = Scratch, Top = Scratch, Right = -1, Bottom = -1;
+
+    int32_t Width() const { return Right - Left + 1; }
+    int32_t Height() const { return Bottom - Top + 1; }
+    bool At(int32_t x, int32_t y) const { return Dark[static_cast<size_t>(y * Scratch + x)]; }
+};
+
+TInk WriteInk(std::u16string_view Text, int32_t FontHeight, bool Italic) {
+    gui::TBitmap scratch(TInk::Scratch, TInk::Scratch);
+    gui::TCanvas& canvas = scratch.Canvas();
+    canvas.Brush.Color = gui::clWhite;
+    canvas.FillRect({0, 0, TInk::Scratch, TInk::Scratch});
+    canvas.Font.SetName("Arial");
+    canvas.Font.SetHeight(-FontHeight);
+    gui::TFontStyles style;
+    style.Include(gui::fsBold);
+    if (Italic) style.Include(gui::fsItalic);
+    canvas.Font.SetStyle(style);
+    canvas.Font.SetColor(gui::clBlack);
+    canvas.Brush.Style = gui::bsClear;
+    canvas.TextOut(4, 4, Text);
+    canvas.ReleasePainter();
+
+    TInk ink;
+    for (int32_t y = 0; y < TInk::Scratch; ++y)
+        for (int32_t x = 0; x < TInk::Scratch; ++x) {
+            const gui::TColor c = canvas.GetPixel(x, y);
+            if ((gui::GetRValue(c) + gui::GetGValue(c) + gui::GetBValue(c)) / 3 >= kInkThreshold)
+                continue;
+            ink.Dark[static_cast<size_t>(y * TInk::Scratch + x)] = true;
+            ink.Left = std::min(ink.Left, x);
+            ink.Right = std::max(ink.Right, x);
+            ink.Top = std::min(ink.Top, y);
+            ink.Bottom = std::max(ink.Bottom, y);
+        }
+    return ink;
+}
+
 } // namespace
 
 TPictogram::TPictogram() : bitmap_(Size, Size) {
@@ -103,52 +145,6 @@ void TPictogram::Oval(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1, gui::TColo
     canvas.Ellipse(left, Y0, right + 1, Y1 + 1);
     canvas.Brush.Style = gui::bsSolid;
 }
-
-namespace {
-
-// Black text written on white: its dark pixels and their bounds.
-struct TInk {
-    static constexpr int32_t Scratch = 64;
-    std::vector<bool> Dark = std::vector<bool>(Scratch * Scratch);
-    int32_t Left = Scratch, Top = Scratch, Right = -1, Bottom = -1;
-
-    int32_t Width() const { return Right - Left + 1; }
-    int32_t Height() const { return Bottom - Top + 1; }
-    bool At(int32_t x, int32_t y) const { return Dark[static_cast<size_t>(y * Scratch + x)]; }
-};
-
-TInk WriteInk(std::u16string_view Text, int32_t FontHeight, bool Italic) {
-    gui::TBitmap scratch(TInk::Scratch, TInk::Scratch);
-    gui::TCanvas& canvas = scratch.Canvas();
-    canvas.Brush.Color = gui::clWhite;
-    canvas.FillRect({0, 0, TInk::Scratch, TInk::Scratch});
-    canvas.Font.SetName("Arial");
-    canvas.Font.SetHeight(-FontHeight);
-    gui::TFontStyles style;
-    style.Include(gui::fsBold);
-    if (Italic) style.Include(gui::fsItalic);
-    canvas.Font.SetStyle(style);
-    canvas.Font.SetColor(gui::clBlack);
-    canvas.Brush.Style = gui::bsClear;
-    canvas.TextOut(4, 4, Text);
-    canvas.ReleasePainter();
-
-    TInk ink;
-    for (int32_t y = 0; y < TInk::Scratch; ++y)
-        for (int32_t x = 0; x < TInk::Scratch; ++x) {
-            const gui::TColor c = canvas.GetPixel(x, y);
-            if ((gui::GetRValue(c) + gui::GetGValue(c) + gui::GetBValue(c)) / 3 >= kInkThreshold)
-                continue;
-            ink.Dark[static_cast<size_t>(y * TInk::Scratch + x)] = true;
-            ink.Left = std::min(ink.Left, x);
-            ink.Right = std::max(ink.Right, x);
-            ink.Top = std::min(ink.Top, y);
-            ink.Bottom = std::max(ink.Bottom, y);
-        }
-    return ink;
-}
-
-} // namespace
 
 void TPictogram::Letters(std::u16string_view Text, int32_t Height, const gui::TRect& Box,
                          gui::TColor Color, bool Italic) {
