@@ -3,16 +3,15 @@
 #include "platform/gui/Beep.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/FileDialog.h"
-#include "platform/gui/MessageService.h"
 #include "richtext/actions/controls/RPColorCombo.h"
 #include "richtext/actions/controls/RPOfficeRadioGroup.h"
+#include "richtext/actions/dialogs/RPChosenPicture.h"
 #include "richtext/actions/dialogs/RPDialogControls.h"
 #include "richtext/actions/dialogs/RPDialogPictures.h"
 #include "richtext/actions/dialogs/RPFourSidesForm.h"
 #include "richtext/actions/framework/RPAEvents.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/editor/RichPaneEdit.h"
-#include "richtext/interchange/RPPictureFile.h"
 
 #include <utility>
 
@@ -23,8 +22,6 @@ using namespace gui;
 namespace {
 constexpr int MsgSampleText = 295;
 constexpr int SampleParagraphs = 51;
-constexpr int MsgError = 226;
-constexpr int MsgCannotLoad = 228;
 
 // The radio items in order of the placements they choose.
 constexpr TBackgroundStyle Placements[5] = {bsNoBitmap, bsStretched, bsTiled, bsTiledAndScrolled,
@@ -192,11 +189,9 @@ void TfrmRPBack::btnOpenClick() {
     TOpenPictureDialog open;
     open.DefaultExt = "bmp";
     if (!open.Execute()) return;
-    std::unique_ptr<TGraphic> picture = RPLoadPictureFile(open.FileName);
+    std::unique_ptr<TGraphic> picture = RPALoadChosenPicture(open.FileName);
     if (!picture) {
         FileName.clear();
-        MessageService().MessageDlg(RPAGetMessage(MsgCannotLoad), RPAGetMessage(MsgError), mtError,
-                                    mbOK);
     } else {
         if (dynamic_cast<TBitmap*>(picture.get())) {
             rp->SetBackgroundBitmap(picture.get());

@@ -3,17 +3,19 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/Icon.h"
-#include "platform/gui/MessageService.h"
 #include "platform/rtl/SysUtils.h"
 #include "richtext/actions/controls/RPColorCombo.h"
 #include "richtext/actions/controls/RPOfficeRadioGroup.h"
 #include "richtext/actions/controls/RPPicturePreview.h"
 #include "richtext/actions/controls/RPSpinEdit.h"
+#include "richtext/actions/dialogs/RPChosenPicture.h"
+#include "richtext/actions/dialogs/RPFourSidesForm.h"
+#include "richtext/actions/dialogs/RPTableBackForm.h"
+#include "richtext/actions/dialogs/RPTableBrdrForm.h"
 #include "richtext/actions/framework/RPARoutines.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/editor/RPEditRPData.h"
 #include "richtext/editor/RichPaneEdit.h"
-#include "richtext/interchange/RPPictureFile.h"
 #include "richtext/model/RPBreakItem.h"
 #include "richtext/model/RPGraphicItem.h"
 #include "richtext/model/RPStyleProps.h"
@@ -33,11 +35,11 @@ constexpr int MsgPercent = 216;
 constexpr int MsgPixels = 217;
 constexpr int MsgOk = 208;
 constexpr int MsgCancel = 209;
-constexpr int MsgError = 226;
-constexpr int MsgBadPicture = 228;
 constexpr int MsgDefaultSize = 402;
 constexpr int MsgShadowColor = 434;
 constexpr int MsgColor = 436;
+constexpr int MsgTableBorder = 418;
+constexpr int MsgCellBorders = 419;
 constexpr int32_t UnitPercent = 0;
 constexpr int32_t UnitPixels = 1;
 
@@ -205,14 +207,18 @@ void TfrmRPItemProp::CreateTablePage() {
     cmbTableColor = gui::PlaceControl<TRPColorCombo>(*gbTableSize, 130, 50, 120, 22);
     cmbTableColor->SetIndeterminate(true);
     btnTableBack = gui::PlaceControl<TButton>(*gbTableSize, 260, 49, 110, 25);
+    btnTableBack->OnClick = [this](TButton&) { btnTableBackClick(); };
     lblCellPadding = gui::PlaceControl<TLabel>(*gbTableSize, 12, 86, 110, 16);
     seCellPadding = PlaceSpin(*gbTableSize, 130, 82, 0, 30);
     lblCellSpacing = gui::PlaceControl<TLabel>(*gbTableSize, 12, 118, 110, 16);
     seCellSpacing = PlaceSpin(*gbTableSize, 130, 114, -1, 30);
     seCellSpacing->OnChange = [this](TEdit&) { seCellSpacingChange(); };
     btnSpacing = gui::PlaceControl<TButton>(*gbTableSize, 260, 113, 110, 25);
+    btnSpacing->OnClick = [this](TButton&) { btnSpacingClick(); };
     btnTableBorder = gui::PlaceControl<TButton>(*gbTableSize, 12, 170, 170, 25);
+    btnTableBorder->OnClick = [this](TButton&) { btnTableBorderClick(); };
     btnCellBorder = gui::PlaceControl<TButton>(*gbTableSize, 200, 170, 170, 25);
+    btnCellBorder->OnClick = [this](TButton&) { btnCellBordersClick(); };
 
     gbTablePrint = gui::PlaceControl<TGroupBox>(*tsTable, 8, 226, 386, 130);
     cbNoSplit = gui::PlaceControl<TCheckBox>(*gbTablePrint, 12, 22, 360, 20);
@@ -242,6 +248,7 @@ void TfrmRPItemProp::CreateCellPages() {
     lblCellColor = gui::PlaceControl<TLabel>(*gbCells, 12, 82, 150, 16);
     cmbCellColor = gui::PlaceControl<TRPColorCombo>(*gbCells, 170, 78, 100, 22);
     btnCellBack = gui::PlaceControl<TButton>(*gbCells, 280, 77, 90, 25);
+    btnCellBack->OnClick = [this](TButton&) { btnCellBackClick(); };
 
     rgCellVAlign = gui::PlaceControl<TRPOfficeRadioGroup>(*tsCells, 8, 124, 386, 80);
     rgCellVAlign->SetColumns(4);
@@ -353,13 +360,10 @@ void TfrmRPItemProp::AfterPictureChange() {
 }
 
 bool TfrmRPItemProp::LoadPicture(const std::string& FileName) {
-    std::unique_ptr<TGraphic> loaded = RPLoadPictureFile(FileName);
+    std::unique_ptr<TGraphic> loaded = RPALoadChosenPicture(FileName);
     const bool ok = loaded != nullptr;
     if (ok) ShowPicture(std::move(loaded));
     AfterPictureChange();
-    if (!ok)
-        MessageService().MessageDlg(RPAGetMessage(MsgBadPicture), RPAGetMessage(MsgError), mtError,
-                                    mbOK);
     return ok;
 }
 
@@ -676,6 +680,60 @@ void TfrmRPItemProp::btnTopClick(TCheckBox& Button) {
     // A click decides the side for every cell.
     if (Button.GetState() == cbGrayed) Button.SetState(cbChecked);
     Button.SetAllowGrayed(false);
+}
+
+void TfrmRPItemProp::btnSpacingClick() {
+    // Between cells on the top and bottom boxes, from the table's border
+    // to the cells on the left and right ones.
+    TfrmRPSpacing dialog;
+    dialog.SetValues(BorderHSpacing, CellHSpacing, BorderVSpacing, CellVSpacing, true, true, true,
+                     true);
+    if (dialog.ShowModal() != mrOk) return;
+    int32_t values[4];
+    bool valid[4];
+    dialog.GetValues(values[0], values[1], values[2], values[3], valid[0], valid[1], valid[2],
+                     valid[3]);
+    int32_t* pending[4] = {&BorderHSpacing, &CellHSpacing, &BorderVSpacing, &CellVSpacing};
+    for (int32_t i = 0; i < 4; ++i)
+        if (valid[i]) *pending[i] = values[i];
+    ShowSpacing();
+}
+
+bool TfrmRPItemProp::EditBorder(TRPABorderValues& Border, int32_t CaptionMessage) {
+    TfrmRPTableBrdr dialog;
+    dialog.ColorDialog = ColorDialog;
+    dialog.SetFormCaption(RPAGetMessage(CaptionMessage));
+    dialog.SetBorder(Border.Style, Border.LightColor, Border.Color, Border.Width);
+    dialog.FormActivate();
+    if (dialog.ShowModal() != mrOk) return false;
+    dialog.GetBorder(Border.Style, Border.LightColor, Border.Color, Border.Width);
+    return true;
+}
+
+void TfrmRPItemProp::btnTableBorderClick() {
+    EditBorder(TableBorder, MsgTableBorder);
+}
+
+void TfrmRPItemProp::btnCellBordersClick() {
+    if (EditBorder(CellBorder, MsgCellBorders)) UpdateCellBorderControls();
+}
+
+void TfrmRPItemProp::EditBackground(TRPABackgroundValues& Background, TColor ShownBehind) {
+    TfrmRPTableBack dialog;
+    dialog.OpenFilter = BackgroundGraphicFilter;
+    dialog.SetBackground(ShownBehind, Background.Style, Background.Picture.get());
+    if (dialog.ShowModal() != mrOk) return;
+    dialog.GetBackground(Background.Style, Background.Picture);
+    Background.Changed = true;
+}
+
+void TfrmRPItemProp::btnTableBackClick() {
+    EditBackground(TableBackground,
+                   cmbTableColor->GetIndeterminate() ? clNone : cmbTableColor->GetChosenColor());
+}
+
+void TfrmRPItemProp::btnCellBackClick() {
+    EditBackground(CellsBackground, clNone);
 }
 
 void TfrmRPItemProp::FormKeyDown(uint16_t& Key, TShiftState Shift) {

@@ -10,8 +10,9 @@
 #include <memory>
 
 namespace gui {
+class TColorDialog;
 class TGraphic;
-}
+} // namespace gui
 
 namespace richtext {
 
@@ -45,6 +46,9 @@ public:
     // The open-picture filter of "Change..." and of background pictures.
     std::string GraphicFilter;
     std::string BackgroundGraphicFilter;
+    // The colour dialog of the border dialog's colour combos (the control
+    // panel's; none allowed).
+    gui::TColorDialog* ColorDialog = nullptr;
 
     // False for an item that is neither a picture, a line nor a table.
     bool SetItem(TCustomRichPaneEdit& Editor);
@@ -73,6 +77,12 @@ public:
     void cmbCellBorderColorColorChange();
     void cmbCellBorderLightColorColorChange();
     void btnTopClick(gui::TCheckBox& Button);
+    // The sub-dialogs: their OK changes only the values held until OK.
+    void btnSpacingClick();
+    void btnTableBorderClick();
+    void btnCellBordersClick();
+    void btnTableBackClick();
+    void btnCellBackClick();
     void FormKeyDown(uint16_t& Key, gui::TShiftState Shift);
     // After the cell-border values change: which border controls show.
     void UpdateCellBorderControls();
@@ -153,6 +163,8 @@ private:
     // Converts a spin edit between percent (unit 0) and pixels of Size.
     static void SwitchUnit(TRPSpinEdit& Edit, const gui::TComboBox& Unit, int32_t Size);
     void ShowSpacing();
+    bool EditBorder(TRPABorderValues& Border, int32_t CaptionMessage);
+    void EditBackground(TRPABackgroundValues& Background, gui::TColor ShownBehind);
 
     std::unique_ptr<gui::TGraphic> picture_;
     int32_t itemAlign_ = 0;

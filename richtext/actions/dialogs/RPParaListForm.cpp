@@ -1,10 +1,13 @@
 #include "richtext/actions/dialogs/RPParaListForm.h"
 
+#include "platform/gui/FileDialog.h"
 #include "platform/gui/FontDialog.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 #include "richtext/actions/controls/RPOfficeRadioGroup.h"
 #include "richtext/actions/controls/RPSpinEdit.h"
+#include "richtext/actions/dialogs/RPChosenPicture.h"
+#include "richtext/actions/dialogs/RPInsertSymbolForm.h"
 #include "richtext/actions/dialogs/RPListPreview.h"
 #include "richtext/actions/dialogs/RPPlaceControl.h"
 #include "richtext/actions/lang/RPALanguages.h"
@@ -21,7 +24,9 @@ namespace {
 constexpr int MsgCaption = 457, MsgLevels = 458, MsgCount = 459, MsgListProperties = 460;
 constexpr int MsgListType = 461, MsgBullet = 462, MsgImage = 463, MsgInsertHint = 464;
 constexpr int MsgNumberFormat = 465, MsgNumber = 466, MsgStartAt = 467, MsgFont = 468;
-constexpr int MsgBulletCharacter = 470, MsgListTextPos = 472;
+constexpr int MsgImageButton = 469, MsgBulletCharacter = 470, MsgBulletButton = 471;
+constexpr int MsgListTextPos = 472, MsgEditBullet = 489;
+constexpr int32_t EditBulletHelp = 90501;
 constexpr int MsgBulletPos = 473, MsgNumberPos = 474, MsgImagePos = 475, MsgTextPos = 476;
 constexpr int MsgAt = 477, MsgLeftIndent = 478, MsgFirstIndent = 479, MsgFromLeft = 480;
 constexpr int MsgOneLevelPreview = 481, MsgPreview = 482, MsgSample = 483;
@@ -189,7 +194,10 @@ TfrmRPParaList::TfrmRPParaList() {
                        Rect.Top + (Rect.Height() - Canvas.TextHeight(text)) / 2, text);
         DoDefault = false;
     };
-    btnFont = gui::PlaceControl<TButton>(bulletPage, 160, 0, 75, 25);
+    rgBullet->OnDblClickItem = [this](TRPOfficeRadioGroup&) { btnBulletClick(); };
+    btnBullet = gui::PlaceControl<TButton>(bulletPage, 160, 0, 75, 25);
+    btnBullet->OnClick = [this](TButton&) { btnBulletClick(); };
+    btnFont = gui::PlaceControl<TButton>(bulletPage, 160, 31, 75, 25);
     btnFont->OnClick = [this](TButton&) { btnFontClick(); };
 
     lblNumFormat = gui::PlaceControl<TLabel>(numberPage, 4, 2, 150, 16);
@@ -212,7 +220,10 @@ TfrmRPParaList::TfrmRPParaList() {
         });
     };
 
-    img = gui::PlaceControl<TLevelPicture>(imagePage, 4, 4, 226, 120);
+    img = gui::PlaceControl<TLevelPicture>(imagePage, 4, 4, 226, 110);
+    img->OnDblClick = [this](TCustomControl&) { btnImageClick(); };
+    btnImage = gui::PlaceControl<TButton>(imagePage, 155, 118, 75, 25);
+    btnImage->OnClick = [this](TButton&) { btnImageClick(); };
 
     gbListTextPos = gui::PlaceControl<TGroupBox>(*this, 121, 238, 250, 56);
     lblAt = gui::PlaceControl<TLabel>(*gbListTextPos, 8, 26, 30, 16);
@@ -320,7 +331,9 @@ void TfrmRPParaList::Localize() {
     cmbNumbers->Items().Add(RPAGetMessage(MsgImage));
     cmbNumbers->SetItemIndex(chosen);
     rgBullet->SetCaption(RPAGetPaddedMessage(MsgBulletCharacter));
+    btnBullet->SetCaption(RPAGetMessage(MsgBulletButton));
     btnFont->SetCaption(RPAGetMessage(MsgFont));
+    btnImage->SetCaption(RPAGetMessage(MsgImageButton));
     lblNumFormat->SetCaption(RPAGetMessage(MsgNumberFormat));
     gbNumber->SetCaption(RPAGetPaddedMessage(MsgNumber));
     btnInsert->SetHint(RPAGetMessage(MsgInsertHint));
@@ -384,12 +397,18 @@ void TfrmRPParaList::ShowNumberFont() {
     font.SetColor(clWindowText);
 }
 
+void TfrmRPParaList::ShowPicture() {
+    const TRPListLevel& level = Level();
+    static_cast<TLevelPicture*>(img)->Picture =
+        level.ListType == rplstPicture ? level.GetPicture() : nullptr;
+    img->Invalidate();
+}
+
 void TfrmRPParaList::ShowLevel(int32_t Index) {
     TRPListLevelCollection& levels = rps.GetListStyles().GetItem(0)->Levels;
     shownLevel_ = std::clamp(Index, 0, levels.Count() - 1);
     TRPListLevel& level = Level();
-    static_cast<TLevelPicture*>(img)->Picture =
-        level.ListType == rplstPicture ? level.GetPicture() : nullptr;
+    ShowPicture();
     updating_ = true;
     cmbNumbers->SetItemIndex(EntryOfType(level.ListType));
     if (IsBulletType(level.ListType)) {
@@ -413,7 +432,6 @@ void TfrmRPParaList::ShowLevel(int32_t Index) {
         nb->SetActivePage(&nb->Pages(nbBullet));
         gbListTextPos->SetCaption(RPAGetPaddedMessage(MsgBulletPos));
     } else if (level.ListType == rplstPicture) {
-        img->Invalidate();
         nb->SetActivePage(&nb->Pages(nbImage));
         gbListTextPos->SetCaption(RPAGetPaddedMessage(MsgImagePos));
     } else if (IsNumberType(level.ListType)) {
@@ -541,6 +559,45 @@ void TfrmRPParaList::rgBulletClick() {
     UpdatePreview();
 }
 
+void TfrmRPParaList::btnBulletClick() {
+    TBulletCharacter& slot = RPABulletCharacters()[bulletSlot_];
+    TfrmRPInsertSymbol dialog;
+    dialog.SetFormCaption(RPAGetMessage(MsgEditBullet));
+    dialog.btnOk->SetCaption(RPAGetMessage(MsgOk));
+    dialog.HelpContext = EditBulletHelp;
+    // The Unicode set stands for a wide bullet; an 8-bit one is shown in
+    // its font's set, the default set read as ANSI.
+    const TFontCharset fontCharset = slot.Font.GetCharset();
+    const TFontCharset charset = slot.Unicode                     ? DEFAULT_CHARSET
+                                 : fontCharset == DEFAULT_CHARSET ? ANSI_CHARSET
+                                                                  : fontCharset;
+    uint16_t code = 0;
+    if (slot.Unicode && !slot.WideChar.empty()) code = slot.WideChar[0];
+    if (!slot.Unicode && !slot.Char.empty()) code = static_cast<uint8_t>(slot.Char[0]);
+    dialog.SetSymbol(code, slot.Font.GetName(), charset);
+    if (dialog.ShowModal() != mrOk) return;
+    std::string fontName;
+    TFontCharset chosenCharset = DEFAULT_CHARSET;
+    dialog.GetSymbol(code, fontName, chosenCharset);
+    TRPListLevel& level = Level();
+    for (TFont* font : std::initializer_list<TFont*>{&slot.Font, &level.GetFont()}) {
+        font->SetName(fontName);
+        font->SetCharset(chosenCharset);
+    }
+    slot.Unicode = chosenCharset == DEFAULT_CHARSET;
+    if (slot.Unicode) {
+        slot.WideChar = std::u16string(1, static_cast<char16_t>(code));
+        level.FormatStringW = slot.WideChar;
+        level.ListType = rplstUnicodeBullet;
+    } else {
+        slot.Char = std::string(1, static_cast<char>(code & 0xFF));
+        level.FormatString = slot.Char;
+        level.ListType = rplstBullet;
+    }
+    rgBullet->Invalidate();
+    UpdatePreview();
+}
+
 void TfrmRPParaList::btnFontClick() {
     TFontDialog dialog;
     TBulletCharacter& slot = RPABulletCharacters()[bulletSlot_];
@@ -580,6 +637,20 @@ void TfrmRPParaList::btnInsertClick() {
     if (txtNumbers->CanFocus()) txtNumbers->SetFocus();
     SetEditSelStart(*txtNumbers, at);
     SetEditSelLength(*txtNumbers, static_cast<int32_t>(inserted.size()));
+}
+
+void TfrmRPParaList::btnImageClick() {
+    TOpenPictureDialog dialog;
+    dialog.Options.Include(ofHideReadOnly);
+    dialog.Options.Include(ofPathMustExist);
+    dialog.Options.Include(ofFileMustExist);
+    dialog.Options.Include(ofEnableSizing);
+    if (!dialog.Execute()) return;
+    const std::unique_ptr<TGraphic> picture = RPALoadChosenPicture(dialog.FileName);
+    if (!picture) return;
+    Level().SetPicture(picture.get());
+    ShowPicture();
+    UpdatePreview();
 }
 
 void TfrmRPParaList::ChangeLevel(const std::function<void(TRPListLevel&)>& Change) {

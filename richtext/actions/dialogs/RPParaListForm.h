@@ -53,11 +53,17 @@ public:
     void seLevelsChange();
     void cmbNumbersClick();
     void rgBulletClick();
+    // The symbol dialog for the chosen slot's character and font, which
+    // the slot and the shown level take on OK.
+    void btnBulletClick();
     void btnFontClick();
     void btnNumberFontClick();
     void txtNumbersChange();
     void cmbLevelClick();
     void btnInsertClick();
+    // A picture file for the shown level's picture bullet; a file that
+    // holds no picture is reported and changes nothing.
+    void btnImageClick();
     // A value control's change stored into the shown level.
     void ChangeLevel(const std::function<void(TRPListLevel&)>& Change);
     void rpJump(int32_t JumpNo);
@@ -71,6 +77,7 @@ public:
     gui::TComboBox* cmbNumbers = nullptr;
     gui::TPageControl* nb = nullptr;
     TRPOfficeRadioGroup* rgBullet = nullptr;
+    gui::TButton* btnBullet = nullptr;
     gui::TButton* btnFont = nullptr;
     gui::TLabel* lblNumFormat = nullptr;
     gui::TEdit* txtNumbers = nullptr;
@@ -82,6 +89,7 @@ public:
     gui::TButton* btnNumberFont = nullptr;
     // Shows the level's marker picture.
     gui::TCustomControl* img = nullptr;
+    gui::TButton* btnImage = nullptr;
     gui::TGroupBox* gbListTextPos = nullptr;
     gui::TLabel* lblAt = nullptr;
     gui::TComboBox* cmbMarkerAlign = nullptr;
@@ -108,6 +116,7 @@ private:
     void FillLevelList(int32_t Count);
     void UpdatePreview();
     void ShowNumberFont();
+    void ShowPicture();
 
     int32_t shownLevel_ = 0;
     int32_t bulletSlot_ = 5;

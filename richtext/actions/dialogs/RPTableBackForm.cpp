@@ -6,9 +6,9 @@
 #include "platform/gui/MessageService.h"
 #include "platform/gui/ThemePainting.h"
 #include "richtext/actions/controls/RPOfficeRadioGroup.h"
+#include "richtext/actions/dialogs/RPChosenPicture.h"
 #include "richtext/actions/dialogs/RPPlaceControl.h"
 #include "richtext/actions/lang/RPALanguages.h"
-#include "richtext/interchange/RPPictureFile.h"
 #include "richtext/model/RPStyleProps.h"
 
 #include <algorithm>
@@ -25,7 +25,6 @@ constexpr int MsgOpen = 212;
 constexpr int MsgSave = 213;
 constexpr int MsgClear = 214;
 constexpr int MsgError = 226;
-constexpr int MsgLoadError = 228;
 constexpr int MsgOk = 208;
 constexpr int MsgCancel = 209;
 // The captions of the placement items, in item order.
@@ -216,12 +215,8 @@ void TfrmRPTableBack::btnOpenClick() {
         if (opd_->Filter.find("*.bmp") != std::string::npos) opd_->DefaultExt = "bmp";
     }
     if (!opd_->Execute()) return;
-    std::unique_ptr<TGraphic> loaded = RPLoadPictureFile(opd_->FileName);
-    if (!loaded) {
-        MessageService().MessageDlg(RPAGetMessage(MsgLoadError), RPAGetMessage(MsgError), mtError,
-                                    mbOK);
-        return UpdateButtons();
-    }
+    std::unique_ptr<TGraphic> loaded = RPALoadChosenPicture(opd_->FileName);
+    if (!loaded) return UpdateButtons();
     ShowPicture(std::move(loaded));
     if (GetListIndex(*rg) <= rpabgNone) SetListIndex(*rg, rpabgTiles);
 }

@@ -6,20 +6,20 @@
 
 namespace richtext {
 
-TReportRPData::TReportRPData(TRPStyle* Style) : TCustomMultiPagePtblRPData(Style) {}
+TReportRPData::TReportRPData(TRPStyle* Style) : TCustomMainPtblRPData(Style) {}
+
+int32_t TReportRPData::GetTextAreaHeight(int32_t PageNo) const {
+    if (PageHeights.empty()) return PageHeight;
+    const size_t index = static_cast<size_t>(std::max(PageNo, 1) - 1);
+    return PageHeights[std::min(index, PageHeights.size() - 1)];
+}
 
 TRPReportHelper::TRPReportHelper() : data_(nullptr) {}
 
-int32_t TRPReportHelper::TopSpace() {
-    return RPScreenToDeviceY(data_.TopMargin, data_.GetResolution());
-}
-
-int32_t TRPReportHelper::BottomSpace() {
-    return RPScreenToDeviceY(data_.BottomMargin, data_.GetResolution());
-}
-
 void TRPReportHelper::Init(gui::TCanvas& Canvas, int32_t Width) {
+    data_.ClearNotes();
     data_.Pages.clear();
+    data_.PageHeights.clear();
     heights_.clear();
     placed_ = 0;
     data_.SetDeviceResolution(Canvas.PixelsPerInchY());
@@ -29,6 +29,8 @@ void TRPReportHelper::Init(gui::TCanvas& Canvas, int32_t Width) {
     data_.ColorMode = ColorMode;
     // The vertical margins belong to every page, not to the layout.
     const int32_t top = data_.TopMargin, bottom = data_.BottomMargin;
+    data_.TopSpace = RPScreenToDeviceY(top, data_.GetResolution());
+    data_.BottomSpace = RPScreenToDeviceY(bottom, data_.GetResolution());
     data_.TopMargin = data_.BottomMargin = 0;
     try {
         data_.Format(false);
@@ -40,6 +42,7 @@ void TRPReportHelper::Init(gui::TCanvas& Canvas, int32_t Width) {
     data_.TopMargin = top;
     data_.BottomMargin = bottom;
     formatted_ = true;
+    if (data_.Sheet) data_.PrepareFootnotes();
 }
 
 bool TRPReportHelper::IsFinished() const {
@@ -48,18 +51,24 @@ bool TRPReportHelper::IsFinished() const {
     return !heights_.empty() && placed_ >= static_cast<int32_t>(data_.Pages.size());
 }
 
+int32_t TRPReportHelper::GetPageCount() const {
+    return IsFinished() && placed_ > 0 ? data_.GetTotalPageCount() : placed_;
+}
+
 bool TRPReportHelper::FormatNextPage(int32_t Height) {
     data_.PageHeight = Height;
     if (!formatted_ || IsFinished()) return false;
-    heights_.push_back(std::max(Height - TopSpace() - BottomSpace(), 1));
+    data_.PageHeights.push_back(Height);
+    heights_.push_back(std::max(Height - data_.TopSpace - data_.BottomSpace, 1));
     // The pages placed so far keep their heights; the rest take the last.
     data_.BreakPages(heights_, 0, 0);
     ++placed_;
+    if (IsFinished()) data_.PlaceNotes();
     return true;
 }
 
 int32_t TRPReportHelper::LastPageEndY() {
-    return placed_ == 0 ? 0 : TopSpace() + data_.EndY;
+    return placed_ == 0 ? 0 : data_.TopSpace + data_.EndY;
 }
 
 void TRPReportHelper::DrawPreview(int32_t PageNo, gui::TCanvas& Canvas, const gui::TRect& Rect) {
@@ -68,11 +77,15 @@ void TRPReportHelper::DrawPreview(int32_t PageNo, gui::TCanvas& Canvas, const gu
         Canvas.Brush.Color = RPApplyColorModeBack(data_.GetPrintColor(), ColorMode);
         Canvas.FillRect(Rect);
     }
-    if (PageNo < 1 || PageNo > placed_) return;
+    if (PageNo < 1 || PageNo > GetPageCount()) return;
     const TRPScreenDeviceInfo sad = data_.GetResolution();
     RPDrawScaledPage(
-        Canvas, Rect, data_.ClientWidth, data_.ClientHeight, sad.ppixDevice, sad.ppiyDevice,
-        [&] { data_.DrawRange(Canvas, data_.GetDrawItemsRange(PageNo), 0, TopSpace(), true); });
+        Canvas, Rect, data_.ClientWidth, data_.ClientHeight, sad.ppixDevice, sad.ppiyDevice, [&] {
+            if (PageNo <= data_.GetMainPageCount())
+                data_.DrawRange(Canvas, data_.GetDrawItemsRange(PageNo), 0, data_.TopSpace, true);
+            data_.DrawEndnotes(PageNo, Canvas, true);
+            data_.DrawFootnotes(PageNo, Canvas, true);
+        });
 }
 
 } // namespace richtext

@@ -1,12 +1,13 @@
 // Lays a rich-text document out for any canvas and width and cuts it into
 // pages of heights the caller chooses, one page at a time, so that any page
 // can be drawn into any rectangle: a document-to-picture renderer on the
-// printing engine's page breaker. The caller fills RichPane() (style sheet,
-// items, margins), calls Init, then FormatNextPage until it answers False,
-// then draws pages.
+// printing engine's page breaker, with footnotes at the bottom of their
+// pages and endnotes after the text as printed pages have them. The caller
+// fills RichPane() (style sheet, items, margins), calls Init, then
+// FormatNextPage until it answers False, then draws pages.
 #pragma once
 
-#include "richtext/interchange/print/RPMultiPagePtblRPData.h"
+#include "richtext/interchange/print/RPMainPtblRPData.h"
 
 #include <vector>
 
@@ -15,12 +16,15 @@ namespace richtext {
 // The helper's document: it owns its items. Its margins are screen
 // pixels; its client width and height are the page's size in pixels of
 // the canvas it was laid out for.
-class TReportRPData : public TCustomMultiPagePtblRPData {
+class TReportRPData : public TCustomMainPtblRPData {
 public:
     explicit TReportRPData(TRPStyle* Style);
     bool ShareItems() const override { return false; }
     // The height the caller asked for the page being cut.
     int32_t PageHeight = 0;
+    // The heights asked for the pages cut so far (canvas pixels).
+    std::vector<int32_t> PageHeights;
+    int32_t GetTextAreaHeight(int32_t PageNo) const override;
 };
 
 class TRPReportHelper {
@@ -36,12 +40,15 @@ public:
     // Lays the document out for Canvas at Width pixels of that canvas;
     // the top and bottom margins are left to each page.
     void Init(gui::TCanvas& Canvas, int32_t Width);
-    // Cuts the next page of at most Height canvas pixels (margins
-    // included); False when every line is placed already.
+    // Cuts the next page of at most Height canvas pixels (margins and
+    // footnotes included); False when every line is placed already. After
+    // the last page the endnotes follow the text, on pages of the last
+    // height when they do not fit under it.
     bool FormatNextPage(int32_t Height);
     // Every line placed on a page (also for an empty document).
     bool IsFinished() const;
-    int32_t GetPageCount() const { return placed_; }
+    // The pages cut, with those the endnotes add once every line is placed.
+    int32_t GetPageCount() const;
     // Where the text of the last page ends, from the page's top (canvas
     // pixels, the bottom margin not counted).
     int32_t LastPageEndY();
@@ -50,9 +57,6 @@ public:
     void DrawPreview(int32_t PageNo, gui::TCanvas& Canvas, const gui::TRect& Rect);
 
 private:
-    int32_t TopSpace();
-    int32_t BottomSpace();
-
     TReportRPData data_;
     std::vector<int32_t> heights_;
     int32_t placed_ = 0;

@@ -1,15 +1,19 @@
 // The properties dialog through its two actions: values read from a
-// picture, a line and a table with mixed rows and cells, edited, applied
-// with OK as one undo step; Cancel changes nothing.
+// picture, a line and a table with mixed rows and cells, edited (also
+// through the spacing, border and background dialogs), applied with OK as
+// one undo step; Cancel changes nothing.
 #include "richtext/actions/dialogs/RPItemPropForm.h"
 
 #include "../formatting/ActionTestSupport.h"
 #include "platform/gui/Bitmap.h"
-#include "platform/gui/MessageService.h"
 #include "platform/gui/FileDialog.h"
+#include "platform/gui/MessageService.h"
 #include "richtext/actions/controls/RPColorCombo.h"
 #include "richtext/actions/controls/RPOfficeRadioGroup.h"
 #include "richtext/actions/controls/RPSpinEdit.h"
+#include "richtext/actions/dialogs/RPFourSidesForm.h"
+#include "richtext/actions/dialogs/RPTableBackForm.h"
+#include "richtext/actions/dialogs/RPTableBrdrForm.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/actions/table/RPAItemPropertiesAction.h"
 #include "richtext/actions/table/RPATablePropertiesAction.h"
@@ -251,6 +255,175 @@ TEST_F(ItemPropTest, CancelChangesNothing) {
     EXPECT_EQ(table.GetCell(1, 1)->Color, gui::clNone);
     EXPECT_EQ(table.Color, gui::clWindow);
     EXPECT_EQ(table.Rows->GetRow(0)->VAlign, rpcTop);
+}
+
+} // namespace
+
+namespace {
+
+// The properties dialog with the sub-dialogs its buttons open, answered
+// by kind: each sub-dialog's OK changes the values the properties dialog
+// holds, and only the properties dialog's OK reaches the table.
+class ItemPropSubDialogs : public ItemPropTest {
+protected:
+    // Answers every modal run: the properties dialog by Props, a
+    // sub-dialog by Sub (OK when it answers True).
+    int32_t RunTable(std::function<bool(TfrmRPItemProp&)> Props,
+                     std::function<bool(gui::TForm&)> Sub) {
+        gui::SetModalHandler([&](gui::TForm& Form) {
+            auto* props = dynamic_cast<TfrmRPItemProp*>(&Form);
+            const bool ok = props ? Props(*props) : Sub(Form);
+            return int32_t(ok ? gui::mrOk : gui::mrCancel);
+        });
+        TrvActionTableProperties action;
+        action.SetControl(editor.get());
+        const int32_t before = Data().UndoList.Count();
+        action.Execute(editor.get());
+        return Data().UndoList.Count() - before;
+    }
+};
+
+TEST_F(ItemPropSubDialogs, SpacingBordersAndPicturesComeBackAndApplyAsOneStep) {
+    TRPTableItemInfo& table = AddTable();
+    table.CellBorderWidth = 0;
+    table.CellHSpacing = table.CellVSpacing = table.BorderHSpacing = table.BorderVSpacing = 2;
+    table.BorderWidth = 1;
+    table.BorderStyle = rptbRaised;
+    gui::TBitmap tile(4, 3);
+    std::vector<std::string> seen;
+    const int32_t steps = RunTable(
+        [&](TfrmRPItemProp& d) {
+            EXPECT_EQ(d.seCellSpacing->GetValue(), 2);
+            d.btnSpacingClick();
+            EXPECT_TRUE(d.seCellSpacing->GetIndeterminate()) << "the four differ now";
+            d.btnTableBorderClick();
+            EXPECT_FALSE(d.gbCellBorder->GetVisible()) << "cells without a border";
+            d.btnCellBordersClick();
+            EXPECT_TRUE(d.gbCellBorder->GetVisible());
+            EXPECT_TRUE(d.cmbCellBorderColor->GetVisible());
+            EXPECT_FALSE(d.cmbCellBorderLightColor->GetVisible()) << "a flat border";
+            EXPECT_EQ(d.lblCellBorderColor->GetCaption(), RPAGetMessage(436));
+            d.cmbTableColor->SetChosenColor(gui::clYellow);
+            d.btnTableBackClick();
+            d.btnCellBackClick();
+            return true;
+        },
+        [&](gui::TForm& Form) {
+            if (auto* spacing = dynamic_cast<TfrmRPSpacing*>(&Form)) {
+                seen.push_back("spacing");
+                EXPECT_EQ(spacing->seTop->GetValue(), 2);
+                // Between cells: 3 across, 4 down; from the border: 5 across,
+                // down left open (it keeps its value).
+                spacing->seTop->SetValue(3);
+                spacing->seBottom->SetValue(4);
+                spacing->seLeft->SetValue(5);
+                spacing->seRight->SetIndeterminate(true);
+                return true;
+            }
+            if (auto* border = dynamic_cast<TfrmRPTableBrdr*>(&Form)) {
+                seen.push_back(border->GetCaption());
+                if (border->GetCaption() == RPAGetMessage(418)) {
+                    EXPECT_EQ(border->rgBorderType->GetItemIndex(), rpabtRaised);
+                    border->cmbBorderWidth->SetItemIndex(3);
+                } else {
+                    EXPECT_EQ(border->rgBorderType->GetItemIndex(), rpabtNone);
+                    border->rgBorderType->SetItemIndex(rpabtFlat);
+                    border->cmbBorderWidth->SetItemIndex(1);
+                }
+                return true;
+            }
+            if (auto* back = dynamic_cast<TfrmRPTableBack*>(&Form)) {
+                seen.push_back("background");
+                EXPECT_EQ(back->GetPicture(), nullptr);
+                back->SetBackground(gui::clNone, seen.size() == 4 ? rpbsTiled : rpbsCentered,
+                                    &tile);
+                return true;
+            }
+            ADD_FAILURE() << "an unexpected dialog";
+            return false;
+        });
+    const std::vector<std::string> expected = {"spacing", RPAGetMessage(418), RPAGetMessage(419),
+                                               "background", "background"};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(table.CellHSpacing, 3);
+    EXPECT_EQ(table.CellVSpacing, 4);
+    EXPECT_EQ(table.BorderHSpacing, 5);
+    EXPECT_EQ(table.BorderVSpacing, 2);
+    EXPECT_EQ(table.BorderWidth, 4);
+    EXPECT_EQ(table.BorderStyle, rptbRaised);
+    EXPECT_EQ(table.CellBorderWidth, 2);
+    EXPECT_EQ(table.CellBorderStyle, rptbColor);
+    EXPECT_EQ(table.Color, gui::clYellow);
+    EXPECT_EQ(table.GetBackgroundStyle(), rpbsTiled);
+    ASSERT_NE(table.GetBackgroundImage(), nullptr);
+    EXPECT_EQ(table.GetBackgroundImage()->GetWidth(), 4);
+    for (int32_t r = 0; r < 2; ++r)
+        for (int32_t c = 0; c < 2; ++c) {
+            EXPECT_EQ(table.GetCell(r, c)->GetBackgroundStyle(), rpbsCentered) << r << c;
+            ASSERT_NE(table.GetCell(r, c)->GetBackgroundImage(), nullptr) << r << c;
+        }
+
+    editor->Undo();
+    EXPECT_EQ(table.CellHSpacing, 2);
+    EXPECT_EQ(table.BorderHSpacing, 2);
+    EXPECT_EQ(table.BorderWidth, 1);
+    EXPECT_EQ(table.CellBorderWidth, 0);
+    EXPECT_EQ(table.GetBackgroundImage(), nullptr);
+    EXPECT_EQ(table.GetCell(1, 1)->GetBackgroundImage(), nullptr);
+}
+
+TEST_F(ItemPropSubDialogs, CancelledSubDialogsAndACancelledDialogChangeNothing) {
+    TRPTableItemInfo& table = AddTable();
+    table.BorderWidth = 1;
+    gui::TBitmap tile(4, 3);
+    bool subOk = false;
+    auto sub = [&](gui::TForm& Form) {
+        if (auto* spacing = dynamic_cast<TfrmRPSpacing*>(&Form)) spacing->seTop->SetValue(9);
+        if (auto* border = dynamic_cast<TfrmRPTableBrdr*>(&Form))
+            border->rgBorderType->SetItemIndex(rpabtNone);
+        if (auto* back = dynamic_cast<TfrmRPTableBack*>(&Form))
+            back->SetBackground(gui::clNone, rpbsStretched, &tile);
+        return subOk;
+    };
+    auto pressAll = [](TfrmRPItemProp& d) {
+        d.btnSpacingClick();
+        d.btnTableBorderClick();
+        d.btnCellBordersClick();
+        d.btnTableBackClick();
+        d.btnCellBackClick();
+    };
+    // Sub-dialogs cancelled: OK keeps the table's own values.
+    int32_t steps = RunTable(
+        [&](TfrmRPItemProp& d) {
+            pressAll(d);
+            EXPECT_FALSE(d.TableBackground.Changed);
+            EXPECT_EQ(d.TableBorder.Width, 1);
+            return true;
+        },
+        sub);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(table.CellHSpacing, 2) << "the default spacing";
+    EXPECT_EQ(table.BorderWidth, 1);
+    EXPECT_EQ(table.CellBorderWidth, 1);
+    EXPECT_EQ(table.GetBackgroundImage(), nullptr);
+    // Sub-dialogs confirmed, the properties dialog cancelled.
+    subOk = true;
+    steps = RunTable(
+        [&](TfrmRPItemProp& d) {
+            pressAll(d);
+            EXPECT_TRUE(d.TableBackground.Changed);
+            EXPECT_EQ(d.TableBorder.Width, 0);
+            EXPECT_FALSE(d.gbCellBorder->GetVisible());
+            return false;
+        },
+        sub);
+    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(table.CellHSpacing, 2);
+    EXPECT_EQ(table.BorderWidth, 1);
+    EXPECT_EQ(table.CellBorderWidth, 1);
+    EXPECT_EQ(table.GetBackgroundImage(), nullptr);
+    EXPECT_EQ(table.GetCell(0, 1)->GetBackgroundImage(), nullptr);
 }
 
 } // namespace

@@ -1,22 +1,32 @@
 // The list dialogs: the customise dialog's number format (typed text kept
 // literally, "%" included, so markers still paint), level count and list
-// type changes; the gallery's places for the document's lists and its
+// type changes, bullets from the symbol dialog and picture bullets from
+// files; the gallery's places for the document's lists and its
 // numbering choices; the paste-format list and Paste Special in each
 // format the clipboard offers.
 #include "ListTestSupport.h"
 
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Clipboard.h"
+#include "platform/gui/FileDialog.h"
+#include "platform/gui/MessageService.h"
 #include "platform/rtl/Streams.h"
+#include "richtext/actions/controls/RPFontCombos.h"
 #include "richtext/actions/controls/RPOfficeRadioGroup.h"
 #include "richtext/actions/controls/RPSpinEdit.h"
+#include "richtext/actions/dialogs/RPInsertSymbolForm.h"
 #include "richtext/actions/dialogs/RPListGalleryForm.h"
 #include "richtext/actions/dialogs/RPListTemplates.h"
 #include "richtext/actions/dialogs/RPParaListForm.h"
 #include "richtext/actions/dialogs/RPPasteFormatForm.h"
 #include "richtext/actions/edit/RPAEditActions.h"
+#include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/actions/list/RPAListActions.h"
 #include "richtext/model/RPGraphicItem.h"
+#include "richtext/model/tests/RPToolTestSupport.h"
+
+#include <filesystem>
+#include <fstream>
 
 using namespace richtext;
 using namespace richtext::testing;
@@ -303,6 +313,101 @@ TEST_F(ListDialogs, PasteSpecialOffersAndPastesEachFormat) {
             EXPECT_TRUE(picture);
         }
     }
+}
+
+struct RecordedBoxes : gui::TMessageService {
+    std::vector<std::string> Texts;
+    gui::TModalResult MessageDlg(const std::string& Text, const std::string& Caption,
+                                 gui::TMsgDlgType, uint32_t) override {
+        Texts.push_back(Caption + ": " + Text);
+        return gui::mrOk;
+    }
+};
+
+TEST_F(ListDialogs, CustomiseTakesBulletsFromTheSymbolDialogAndPicturesFromFiles) {
+    // The bullet slots outlive the dialog: put back what this test changes.
+    TBulletCharacter& slot = RPABulletCharacters()[5];
+    gui::TFont keptFont;
+    keptFont.Assign(slot.Font);
+    const std::string keptChar = slot.Char;
+    const std::u16string keptWide = slot.WideChar;
+    const bool keptUnicode = slot.Unicode;
+    TRPFinally restore([&] {
+        slot.Font.Assign(keptFont);
+        slot.Char = keptChar;
+        slot.WideChar = keptWide;
+        slot.Unicode = keptUnicode;
+        gui::SetFileDialogHandler(nullptr);
+        gui::SetMessageService(nullptr);
+    });
+    TfrmRPParaList dialog;
+    TrvActionParaBullets bullets;
+    TRPListInfo style;
+    style.Levels.Assign(bullets.ListLevels);
+    dialog.SetListStyle(style);
+
+    // Cancel changes nothing; OK gives the level the chosen wide
+    // character in the chosen font.
+    std::string symbolFont;
+    bool confirm = false;
+    AnswerDialogs<TfrmRPInsertSymbol>([&](TfrmRPInsertSymbol& d) {
+        EXPECT_EQ(d.GetCaption(), RPAGetMessage(489));
+        EXPECT_EQ(d.btnOk->GetCaption(), RPAGetMessage(208));
+        EXPECT_EQ(d.HelpContext, 90501);
+        symbolFont = d.cmbFont->Items().GetString(0);
+        d.SetSymbol(0x2022, symbolFont, gui::DEFAULT_CHARSET);
+        return int32_t(confirm ? gui::mrOk : gui::mrCancel);
+    });
+    dialog.btnBulletClick();
+    TRPListInfo edited;
+    dialog.GetListStyle(edited);
+    EXPECT_EQ(edited.Levels.GetItem(0)->ListType, rplstBullet);
+    EXPECT_EQ(edited.Levels.GetItem(0)->FormatString, "\xB7");
+    confirm = true;
+    dialog.btnBulletClick();
+    dialog.GetListStyle(edited);
+    const TRPListLevel& bullet = *edited.Levels.GetItem(0);
+    EXPECT_EQ(bullet.ListType, rplstUnicodeBullet);
+    EXPECT_EQ(bullet.FormatStringW, u"\u2022");
+    ASSERT_TRUE(bullet.FindFont());
+    EXPECT_EQ(bullet.FindFont()->GetName(), symbolFont);
+    EXPECT_TRUE(slot.Unicode) << "the slot keeps the bullet for later dialogs";
+    EXPECT_EQ(slot.WideChar, u"\u2022");
+    EXPECT_EQ(edited.Levels.GetItem(1)->FormatString, "o") << "other levels keep theirs";
+
+    // A picture bullet from a file; a file without a picture is reported
+    // and changes nothing.
+    RecordedBoxes boxes;
+    gui::SetMessageService(&boxes);
+    const std::string folder = TempPath("rpparalist", "files");
+    std::filesystem::create_directories(folder);
+    const std::string good = folder + "/bullet.bmp", bad = folder + "/bad.bmp";
+    gui::TBitmap(9, 7).SaveToFile(good);
+    std::ofstream(bad) << "no picture here";
+    std::string answer = bad;
+    gui::SetFileDialogHandler([&](gui::TOpenDialog& Dialog) {
+        EXPECT_EQ(Dialog.Kind(), gui::fdkOpenPicture);
+        Dialog.FileName = answer;
+        return true;
+    });
+    dialog.lstLevels->SetItemIndex(1);
+    dialog.lstLevelsClick();
+    dialog.cmbNumbers->SetItemIndex(6);
+    dialog.cmbNumbersClick();
+    dialog.btnImageClick();
+    ASSERT_EQ(boxes.Texts.size(), 1u);
+    EXPECT_EQ(boxes.Texts[0], RPAGetMessage(226) + ": " + RPAGetMessage(228));
+    dialog.GetListStyle(edited);
+    EXPECT_EQ(edited.Levels.GetItem(1)->GetPicture(), nullptr);
+    answer = good;
+    dialog.btnImageClick();
+    EXPECT_EQ(boxes.Texts.size(), 1u);
+    dialog.GetListStyle(edited);
+    const TRPListLevel& picture = *edited.Levels.GetItem(1);
+    EXPECT_EQ(picture.ListType, rplstPicture);
+    ASSERT_NE(picture.GetPicture(), nullptr);
+    EXPECT_EQ(picture.GetPicture()->GetWidth(), 9);
+    EXPECT_EQ(picture.GetPicture()->GetHeight(), 7);
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // The report helper lays a document out for a canvas, cuts it into pages
-// of the heights asked for and paints a page into any rectangle.
+// of the heights asked for and paints a page into any rectangle, with the
+// footnotes and endnotes printed pages show.
 #include "richtext/actions/preview/RPReportHelper.h"
 
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "richtext/model/RPStyle.h"
+#include "richtext/model/tests/RPNoteTestSupport.h"
 #include "richtext/view/tests/LayoutTestSupport.h"
 
 #include <QColor>
@@ -26,6 +28,12 @@ protected:
         helper.RichPane().Sheet = &sheet;
         TReportRPData& view = helper.RichPane();
         view.LeftMargin = view.RightMargin = view.TopMargin = view.BottomMargin = 0;
+    }
+    // Whether column X of Image holds red between rows Top and Bottom.
+    static bool RedIn(const QImage& Image, int X, int Top, int Bottom) {
+        for (int y = Top; y < Bottom; ++y)
+            if (Image.pixelColor(X, y) == QColor(Qt::red)) return true;
+        return false;
     }
     TRPStyle sheet;
     TRPReportHelper helper;
@@ -87,6 +95,37 @@ TEST_F(ReportHelper, APageIsPaintedScaledIntoItsRectangle) {
         for (int y = 100; y < 100 + end / 2 && !text; ++y)
             text = image.pixelColor(x, y).value() < 128;
     EXPECT_TRUE(text) << "dark text on the page";
+}
+
+TEST_F(ReportHelper, FootnotesEndTheirPageAndEndnotesFollowTheText) {
+    TReportRPData& doc = helper.RichPane();
+    doc.AddText("a reference", 0, 0);
+    AppendNote<TRPFootnoteItemInfo>(doc, "footnote", 1, redPara);
+    for (int i = 0; i < 3; ++i)
+        doc.AddText("text " + std::to_string(i), 0, 0);
+    AppendNote<TRPEndnoteItemInfo>(doc, "endnote", 12, redPara);
+    constexpr int32_t kHeight = 120;
+    gui::TBitmap target(100, 2 * kHeight);
+    helper.Init(target.Canvas(), 100);
+    while (helper.FormatNextPage(kHeight)) {
+    }
+    ASSERT_EQ(doc.GetMainPageCount(), 1);
+    ASSERT_EQ(doc.Pages[0].FootnoteList.size(), 1u);
+    const TRPPrintedFootnote& footnote = *doc.Pages[0].FootnoteList[0];
+    EXPECT_EQ(footnote.Top + footnote.LayoutHeight, kHeight) << "at the bottom of its page";
+    const int32_t pages = helper.GetPageCount();
+    EXPECT_GT(pages, 1) << "twelve lines of endnotes do not fit under the text";
+
+    // Page 1 at full size on top, the last page below it.
+    doc.ClientHeight = kHeight;
+    gui::TCanvas& canvas = target.Canvas();
+    helper.DrawPreview(1, canvas, {0, 0, 100, kHeight});
+    helper.DrawPreview(pages, canvas, {0, kHeight, 100, 2 * kHeight});
+    canvas.ReleasePainter();
+    const QImage image = target.ToImage();
+    EXPECT_TRUE(RedIn(image, 95, footnote.Top, kHeight)) << "the footnote";
+    EXPECT_FALSE(RedIn(image, 95, 0, doc.EndY)) << "the text is not red";
+    EXPECT_TRUE(RedIn(image, 95, kHeight, 2 * kHeight)) << "the endnotes";
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/Screen.h"
 #include "richtext/interchange/print/RPPrint.h"
-#include "richtext/model/RPNote.h"
+#include "richtext/model/tests/RPNoteTestSupport.h"
 #include "richtext/view/RichPane.h"
 
 #include <QImage>
@@ -100,17 +100,8 @@ protected:
     }
     // A note at the end of the last paragraph with Lines lines of text.
     template <class Note> int32_t AddNote(const std::string& text, int32_t lines) {
-        TCustomRPData& data = pane->RPData();
-        std::unique_ptr<Note> note = Note::CreateWith(&data, 0, 1, false);
-        note->ParaNo = -1;
-        note->SetContinuesPrevItem(true);
-        data.AddItem({}, std::move(note));
-        const int32_t at = data.GetItemCount() - 1;
-        data.AddSeqToList(at);
-        auto& added = static_cast<Note&>(*data.GetItem(at));
-        for (int32_t i = 1; i <= lines; ++i)
-            added.NoteData->AddText(text + " " + std::to_string(i), 0, 0);
-        return at;
+        AppendNote<Note>(pane->RPData(), text, lines);
+        return pane->GetItemCount() - 1;
     }
 
     int32_t Format() {
