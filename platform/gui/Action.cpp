@@ -74,6 +74,16 @@ bool TAction::Execute() {
     return Execute(FocusedControl());
 }
 
+bool TAction::ExecuteFrom(rtl::TComponent* Component) {
+    struct Restore {
+        TAction& Action;
+        rtl::TComponent* Previous;
+        ~Restore() { Action.ActionComponent = Previous; }
+    } restore{*this, ActionComponent};
+    ActionComponent = Component;
+    return Execute();
+}
+
 TActionList::TActionList() = default;
 
 TActionList::~TActionList() = default;

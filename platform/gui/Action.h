@@ -56,6 +56,13 @@ public:
     // action did not serve the target or stayed disabled.
     bool Execute(TWinControl* Target);
     bool Execute();
+    // Executes for the focused control with Component (a tool button, or
+    // none for a menu item) as the action component while it runs.
+    bool ExecuteFrom(rtl::TComponent* Component);
+
+    // The control or menu item executing the action right now; a colour
+    // action presses the tool button that opened its picker.
+    rtl::TComponent* ActionComponent = nullptr;
 
     TActionList* GetActionList() const { return list_; }
     // The Qt object that menus show for this action.
