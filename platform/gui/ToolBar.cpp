@@ -253,6 +253,7 @@ void TToolBar::Arrange() {
         if (button) button->Refresh();
         x += width;
     }
+    if (auto* cool = dynamic_cast<TCoolBar*>(GetParent())) cool->Arrange();
 }
 
 // ---- TCoolBar ----
@@ -266,13 +267,14 @@ TToolBar& TCoolBar::AddBand(std::unique_ptr<TToolBar> Bar, bool BreakBefore) {
     bands_.push_back({&added, BreakBefore});
     InsertControl(std::move(Bar));
     added.Arrange();
-    const int32_t before = GetHeight();
-    LayOutBands(true);
-    if (AutoSize && PreferredHeight() != before) {
-        TWinControl::SetBounds(GetLeft(), GetTop(), GetWidth(), PreferredHeight());
-        if (OnResize) OnResize(*this);
-    }
     return added;
+}
+
+void TCoolBar::Arrange() {
+    const int32_t height = LayOutBands(true);
+    if (!AutoSize || height == GetHeight()) return;
+    TWinControl::SetBounds(GetLeft(), GetTop(), GetWidth(), height);
+    if (OnResize) OnResize(*this);
 }
 
 int32_t TCoolBar::BandCount() const {

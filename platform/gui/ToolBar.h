@@ -96,7 +96,8 @@ public:
     TToolButton& Button(int32_t Index) const;
     // The width and height the bar needs for what it holds.
     TPoint PreferredSize() const;
-    // Places the buttons and controls again (after a width or style change).
+    // Places the buttons and controls again (after a change of a width, a
+    // style, a picture or the image list), and the cool bar's bands.
     void Arrange();
 
 private:
@@ -122,6 +123,9 @@ public:
     std::function<void(TCoolBar&)> OnResize;
     // With AutoSize the height given is replaced by the rows' height.
     void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
+    // Places the bands again at their bars' sizes (bars call it as they
+    // grow) and, with AutoSize, sizes the cool bar to them.
+    void Arrange();
 
 private:
     // Places the bands (when Place is set) and answers the rows' height.

@@ -207,6 +207,27 @@ TEST_F(ToolBarTest, BarsLayOutButtonsSeparatorsAndControls) {
     EXPECT_EQ(bar->PreferredSize(), (TPoint{225 + arrow, 30}));
 }
 
+TEST_F(ToolBarTest, ClicksLeaveTheFocusInABarsComboBox) {
+    EditorAction& action = NewAction("Bold");
+    TToolButton& button = bar->AddButton(&action);
+    auto combo = std::make_unique<TComboBox>();
+    combo->SetBounds(0, 0, 100, 22);
+    TComboBox& box = *combo;
+    bar->AddControl(std::move(combo));
+    box.SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FocusedControl() == &box; }));
+    ClickOn(button);
+    EXPECT_EQ(FocusedControl(), &box);
+    EXPECT_TRUE(action.Targets.empty()); // the action serves the editor only
+    editor.SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.Focused(); }));
+    EXPECT_FALSE(button.GetEnabled()); // updated for the combo box it does not serve
+    actions.UpdateActions();           // the update cycle, for the editor
+    ClickOn(button);
+    EXPECT_EQ(action.Targets.size(), 1u);
+    EXPECT_TRUE(editor.Focused());
+}
+
 TEST_F(ToolBarTest, CoolBarRowsAndAutoSize) {
     TCoolBar* cool = PlaceControl<TCoolBar>(form, 0, 0, 500, 10);
     int resizes = 0;
@@ -221,7 +242,9 @@ TEST_F(ToolBarTest, CoolBarRowsAndAutoSize) {
     TToolBar& one = cool->AddBand(band(3, 22));
     EXPECT_EQ(cool->GetHeight(), 22);
     EXPECT_EQ(resizes, 1);
-    TToolBar& two = cool->AddBand(band(2, 26));
+    TToolBar& two = cool->AddBand(band(0, 26)); // filled after it was added
+    two.AddButton();
+    two.AddButton();
     TToolBar& three = cool->AddBand(band(1, 22), true);
     EXPECT_EQ(cool->BandCount(), 3);
     EXPECT_EQ(&cool->Band(1), &two);
