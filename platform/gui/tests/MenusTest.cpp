@@ -16,7 +16,7 @@ using namespace gui;
 
 namespace {
 
-constexpr uint16_t Ctrl = 0x4000, Shift = 0x2000;
+constexpr uint16_t Ctrl = 0x4000, Shift = 0x2000, Alt = 0x8000;
 
 class MenusTest : public ActionWindowTest {
 protected:
@@ -31,6 +31,8 @@ protected:
         TMenuItem& size = format.Add("Size");
         size.AddAction(grow);
         grow.ShortCut = Ctrl | Shift | VK_F1;
+        size.AddAction(selectTable);
+        selectTable.ShortCut = Alt | VK_CLEAR;
         menu->Items.Add("Empty");
         menu->Rebuild();
     }
@@ -44,6 +46,7 @@ protected:
 
     EditorAction& bold = NewAction("Bold");
     EditorAction& grow = NewAction("Grow");
+    EditorAction& selectTable = NewAction("Select table");
     TMainMenu* menu = nullptr;
 };
 
@@ -55,6 +58,7 @@ TEST_F(MenusTest, ShowsSubmenusSeparatorsCheckedStatesAndShortcuts) {
     QMenu& size = SubMenu(format, 2);
     EXPECT_EQ(size.title(), "Size");
     EXPECT_EQ(size.actions().at(0)->text(), "Grow\tCtrl+Shift+F1");
+    EXPECT_EQ(size.actions().at(1)->text(), "Select table\tAlt+Clear");
     // An item without sub-items is a command, not an empty submenu.
     EXPECT_EQ(menu->Widget()->actions().at(1)->menu(), nullptr);
 
@@ -107,6 +111,8 @@ TEST_F(MenusTest, ShortcutsRunFromTheEditorWhichDoesNotGetTheKey) {
 
     Press(Qt::Key_F1, Qt::ControlModifier | Qt::ShiftModifier); // in a submenu
     EXPECT_EQ(grow.Targets.size(), 1u);
+    Press(Qt::Key_Clear, Qt::AltModifier);
+    EXPECT_EQ(selectTable.Targets.size(), 1u);
     EXPECT_TRUE(editor.Keys.empty());
 
     // Keys that are no enabled shortcut go to the editor.
