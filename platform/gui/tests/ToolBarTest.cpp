@@ -10,9 +10,11 @@
 #include "platform/gui/StdControls.h"
 #include "platform/gui/tests/ActionTestSupport.h"
 
+#include <QEventLoop>
 #include <QIcon>
 #include <QImage>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace gui;
@@ -33,6 +35,12 @@ protected:
 
     static QToolButton& Qt(const TToolButton& Button) {
         return *static_cast<QToolButton*>(Button.Widget());
+    }
+    // Runs the event loop as the program does, waiting when idle.
+    static void RunEventLoop() {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
     }
     static void ClickOn(const TToolButton& Button) {
         QTest::mouseClick(&Qt(Button), Qt::LeftButton, {}, QPoint(4, 4));
@@ -95,6 +103,24 @@ TEST_F(ToolBarTest, CheckButtonsShowTheActionsCheckedState) {
     EXPECT_FALSE(Qt(button).isChecked());
     bold.SetChecked(true); // the update cycle
     EXPECT_TRUE(button.GetDown());
+}
+
+TEST_F(ToolBarTest, IdleUpdatesBringButtonsUpToDate) {
+    EditorAction& bold = NewAction("Bold");
+    TToolButton& button = bar->AddButton(&bold, tbsCheck);
+    bold.CheckedWhenUpdated = true; // the caret moved into bold text
+    RunEventLoop();
+    EXPECT_FALSE(button.GetDown()); // nobody asked the action
+    actions.SetIdleUpdates(true);
+    RunEventLoop();
+    EXPECT_TRUE(button.GetDown());
+    bold.Serves = false; // the focus went where the action does not serve
+    RunEventLoop();
+    EXPECT_FALSE(button.GetEnabled());
+    actions.SetIdleUpdates(false);
+    bold.Serves = true;
+    RunEventLoop();
+    EXPECT_FALSE(button.GetEnabled());
 }
 
 TEST_F(ToolBarTest, GroupedCheckButtonsActAsRadioButtons) {
