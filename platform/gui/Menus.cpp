@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
+
 namespace gui {
 
 TMenuItem::TMenuItem(std::string Caption, std::function<void()> OnClick)
@@ -25,8 +27,12 @@ void TMenuItem::SetEnabled(bool Value) {
 }
 
 TMenuItem& TMenuItem::Add(std::string Caption, std::function<void()> OnClick) {
-    items_.push_back(std::make_unique<TMenuItem>(std::move(Caption), std::move(OnClick)));
-    return *items_.back();
+    return Insert(items_.size(), std::move(Caption), std::move(OnClick));
+}
+
+TMenuItem& TMenuItem::Insert(size_t Index, std::string Caption, std::function<void()> OnClick) {
+    const auto at = items_.begin() + static_cast<std::ptrdiff_t>(std::min(Index, items_.size()));
+    return **items_.insert(at, std::make_unique<TMenuItem>(std::move(Caption), std::move(OnClick)));
 }
 
 TMenuItem& TMenuItem::AddAction(TAction& Action, std::string Caption) {

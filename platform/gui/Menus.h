@@ -40,6 +40,8 @@ public:
     // Adds a sub-item and answers it.
     TMenuItem& Add(std::string Caption, std::function<void()> OnClick = {});
     TMenuItem& AddAction(TAction& Action, std::string Caption = {});
+    // Adds a sub-item before the one at Index (at the end past the last).
+    TMenuItem& Insert(size_t Index, std::string Caption, std::function<void()> OnClick = {});
     // Frees the sub-item at Index.
     void Delete(size_t Index);
     void Clear() { items_.clear(); }

@@ -75,6 +75,15 @@ TEST_F(MenusTest, ShowsSubmenusSeparatorsCheckedStatesAndShortcuts) {
     EXPECT_EQ(BoldItem().text(), "Fat\tCtrl+B");
     menu->Items.Items()[0]->Items()[0]->SetEnabled(false);
     EXPECT_FALSE(BoldItem().isEnabled());
+
+    // Items inserted before others, as a menu's last command is kept last.
+    menu->Items.Items()[0]->Insert(0, "First");
+    menu->Items.Items()[0]->Insert(99, "Last");
+    menu->Rebuild();
+    ASSERT_EQ(Format().actions().size(), 5);
+    EXPECT_EQ(Format().actions().at(0)->text(), "First");
+    EXPECT_EQ(Format().actions().at(1)->text(), "Fat\tCtrl+B");
+    EXPECT_EQ(Format().actions().at(4)->text(), "Last");
 }
 
 TEST_F(MenusTest, OpeningAMenuUpdatesItsActionsForTheFocusedControl) {
