@@ -5,6 +5,7 @@
 // the button; bars and cool bars lay out what they hold.
 #include "platform/gui/ToolBar.h"
 
+#include "platform/gui/Colors.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdControls.h"
@@ -231,6 +232,12 @@ TEST_F(ToolBarTest, BarsLayOutButtonsSeparatorsAndControls) {
     EXPECT_EQ(box.GetTop(), 0);
     EXPECT_EQ(last.GetLeft(), 201 + arrow);
     EXPECT_EQ(bar->PreferredSize(), (TPoint{225 + arrow, 30}));
+
+    // The separator is an etched line in the middle of its gap.
+    const QImage separator = bar->Button(1).Widget()->grab().toImage();
+    EXPECT_EQ(separator.pixelColor(3, 11), ToQColor(clBtnShadow));
+    EXPECT_EQ(separator.pixelColor(4, 11), ToQColor(clBtnHighlight));
+    EXPECT_NE(separator.pixelColor(1, 11), ToQColor(clBtnShadow));
 }
 
 TEST_F(ToolBarTest, ClicksLeaveTheFocusInABarsComboBox) {
