@@ -80,7 +80,8 @@ public:
     RTL_DECLARE_CLASS;
 
     std::string Caption;
-    // The buttons' pictures (not owned).
+    // The buttons' pictures (not owned); set before adding buttons, or
+    // call Arrange after.
     TCustomImageList* Images = nullptr;
     bool Flat = true;
     bool ShowHint = true;
