@@ -10,6 +10,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -114,7 +115,10 @@ public:
             if (!item->items_.empty()) {
                 QMenu* sub = target.addMenu(ToQt(item->Caption));
                 TMenuItem* raw = item.get();
-                QObject::connect(sub, &QMenu::aboutToShow, sub, [raw] { UpdateActions(*raw); });
+                std::weak_ptr<int> alive = item->alive_;
+                QObject::connect(sub, &QMenu::aboutToShow, sub, [raw, alive] {
+                    if (!alive.expired()) UpdateActions(*raw);
+                });
                 Fill(*sub, *item);
                 Watch(*item, sub->menuAction(), [] {});
                 continue;
@@ -126,8 +130,12 @@ public:
                 action->setFont(bold);
             }
             TMenuItem* raw = item.get();
-            auto show = [raw, action] { Show(*raw, *action); };
-            QObject::connect(action, &QAction::triggered, action, [raw, show] {
+            std::weak_ptr<int> alive = item->alive_;
+            auto show = [raw, alive, shown = QPointer<QAction>(action)] {
+                if (!alive.expired() && shown) Show(*raw, *shown);
+            };
+            QObject::connect(action, &QAction::triggered, action, [raw, alive, show] {
+                if (alive.expired()) return;
                 raw->Click();
                 show(); // a check mark Qt toggled shows the action's state again
             });

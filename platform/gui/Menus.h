@@ -57,6 +57,9 @@ private:
     std::vector<std::unique_ptr<TMenuItem>> items_;
     bool enabled_ = true;
     std::vector<std::function<void(bool)>> enabledWatchers_; // shown menus
+    // Shown menus outlive items deleted or cleared before the next Rebuild:
+    // their handlers check this before they reach the item.
+    std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 
 // The menu bar of a form. A key pressed anywhere on the form that is the

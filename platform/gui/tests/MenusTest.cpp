@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 using namespace gui;
 
@@ -134,6 +135,20 @@ TEST_F(MenusTest, ShortcutsRunFromTheEditorWhichDoesNotGetTheKey) {
 
     EXPECT_TRUE(menu->IsShortCut(Ctrl | Shift | VK_F1));
     EXPECT_FALSE(menu->IsShortCut(Ctrl | 'Q'));
+}
+
+TEST_F(MenusTest, ItemsDeletedBeforeTheNextRebuildAreLeftAlone) {
+    QPointer<QAction> shown = &BoldItem();
+    menu->Items.Items()[0]->Delete(0);
+    bold.SetChecked(true); // the shown item must not reach the deleted one
+    bold.SetCaption("Fat");
+    ASSERT_TRUE(shown);
+    shown->trigger();
+    EXPECT_TRUE(bold.Targets.empty());
+    emit Format().aboutToShow();
+    menu->Items.Clear();
+    emit Format().aboutToShow();
+    EXPECT_EQ(grow.Updates, 0);
 }
 
 TEST(PopupMenuTest, OnPopupRunsFirstAndAnEmptyMenuOpensNothing) {
