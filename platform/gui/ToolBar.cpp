@@ -192,7 +192,10 @@ void TToolButton::Refresh() {
         const std::string& hint = action_->GetHint();
         SetHint(bar && !bar->ShowHint ? std::string() : hint.substr(0, hint.find('|')));
         TWinControl::SetEnabled(action_->GetEnabled());
-        if (Style == tbsCheck) SetDown(action_->GetChecked());
+        const bool checked = action_->GetChecked();
+        if (Style == tbsCheck || (checked != actionChecked_ && down_ == actionChecked_))
+            SetDown(checked);
+        actionChecked_ = checked;
     }
     ShowDown();
 }

@@ -174,6 +174,21 @@ TEST_F(ToolBarTest, GroupedActionButtonsReleaseEachOther) {
     EXPECT_TRUE(r.GetDown());
 }
 
+TEST_F(ToolBarTest, PlainButtonsFollowCheckedWhileInStepWithIt) {
+    EditorAction& color = NewAction("Text colour");
+    TToolButton& button = bar->AddButton(&color);
+    button.SetDown(true); // the picker is open
+    color.SetEnabled(false);
+    color.SetEnabled(true);
+    EXPECT_TRUE(button.GetDown());
+    button.SetDown(false);
+
+    color.SetChecked(true);
+    EXPECT_TRUE(button.GetDown());
+    color.SetChecked(false);
+    EXPECT_FALSE(button.GetDown());
+}
+
 TEST_F(ToolBarTest, DownPressesAPlainButtonUntilReleased) {
     int clicks = 0;
     TToolButton& button = bar->AddButton();
