@@ -3,6 +3,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/rtl/CodePage.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 
@@ -74,6 +75,16 @@ bool TAction::Execute() {
     return Execute(FocusedControl());
 }
 
+bool TAction::ExecuteFrom(rtl::TComponent* Component) {
+    struct Restore {
+        TAction& Action;
+        rtl::TComponent* Previous;
+        ~Restore() { Action.ActionComponent = Previous; }
+    } restore{*this, ActionComponent};
+    ActionComponent = Component;
+    return Execute();
+}
+
 TActionList::TActionList() = default;
 
 TActionList::~TActionList() = default;
@@ -87,6 +98,18 @@ void TActionList::UpdateActions() {
     TWinControl* target = FocusedControl();
     for (auto& action : actions_)
         action->Update(target);
+}
+
+void TActionList::SetIdleUpdates(bool Value) {
+    if (!Value) {
+        idleWatch_.reset();
+        return;
+    }
+    if (idleWatch_) return;
+    EnsureWidgetApplication();
+    idleWatch_ = std::make_unique<QObject>();
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     idleWatch_.get(), [this] { UpdateActions(); });
 }
 
 TWinControl* FocusedControl() {

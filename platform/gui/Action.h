@@ -14,6 +14,7 @@
 #include <vector>
 
 class QAction;
+class QObject;
 
 namespace gui {
 
@@ -56,6 +57,13 @@ public:
     // action did not serve the target or stayed disabled.
     bool Execute(TWinControl* Target);
     bool Execute();
+    // Executes for the focused control with Component (a tool button, or
+    // none for a menu item) as the action component while it runs.
+    bool ExecuteFrom(rtl::TComponent* Component);
+
+    // The control or menu item executing the action right now; a colour
+    // action presses the tool button that opened its picker.
+    rtl::TComponent* ActionComponent = nullptr;
 
     TActionList* GetActionList() const { return list_; }
     // The Qt object that menus show for this action.
@@ -85,10 +93,15 @@ public:
     TAction& GetAction(int32_t Index) const { return *actions_.at(Index); }
     // Updates every action for the focused control.
     void UpdateActions();
+    // With idle updates the list updates its actions whenever the event
+    // loop has nothing more to do, so that the controls bound to them show
+    // the state of the focused control's selection; off until set.
+    void SetIdleUpdates(bool Value);
 
 private:
     void AddAction(std::unique_ptr<TAction> Action);
     std::vector<std::unique_ptr<TAction>> actions_;
+    std::unique_ptr<QObject> idleWatch_; // set while idle updates are on
 };
 
 // The control that has the keyboard focus, or none.

@@ -1,11 +1,18 @@
 #include "platform/gui/Menus.h"
 
 #include "platform/gui/Action.h"
+#include "platform/gui/QtKeys.h"
 #include "platform/rtl/CodePage.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+
+#include <algorithm>
 
 namespace gui {
 
@@ -21,8 +28,12 @@ void TMenuItem::SetEnabled(bool Value) {
 }
 
 TMenuItem& TMenuItem::Add(std::string Caption, std::function<void()> OnClick) {
-    items_.push_back(std::make_unique<TMenuItem>(std::move(Caption), std::move(OnClick)));
-    return *items_.back();
+    return Insert(items_.size(), std::move(Caption), std::move(OnClick));
+}
+
+TMenuItem& TMenuItem::Insert(size_t Index, std::string Caption, std::function<void()> OnClick) {
+    const auto at = items_.begin() + static_cast<std::ptrdiff_t>(std::min(Index, items_.size()));
+    return **items_.insert(at, std::make_unique<TMenuItem>(std::move(Caption), std::move(OnClick)));
 }
 
 TMenuItem& TMenuItem::AddAction(TAction& Action, std::string Caption) {
@@ -42,57 +53,142 @@ std::string TMenuItem::ShownCaption() const {
 void TMenuItem::Click() {
     if (!enabled_) return;
     if (Action)
-        Action->Execute();
+        Action->ExecuteFrom(nullptr);
     else if (OnClick)
         OnClick();
 }
 
-// Turns items into Qt menus and keeps each action's enabled state in step
-// with its item.
+namespace {
+
+QString ToQt(const std::string& Text) {
+    return QString::fromStdU16String(rtl::AnsiToUnicode(Text));
+}
+
+// "Ctrl+B" for a key with its shift bits; empty when the key has no name.
+QString ShortCutText(uint16_t ShortCut) {
+    const int key = QtKey(ShortCut & 0xFF);
+    if (!ShortCut || !key) return {};
+    int modifiers = 0;
+    if (ShortCut & 0x2000) modifiers |= Qt::ShiftModifier;
+    if (ShortCut & 0x4000) modifiers |= Qt::ControlModifier;
+    if (ShortCut & 0x8000) modifiers |= Qt::AltModifier;
+    return QKeySequence(modifiers | key).toString(QKeySequence::NativeText);
+}
+
+uint16_t ShortCutOf(const QKeyEvent& Key) {
+    const uint16_t vk = VirtualKey(Key.key());
+    if (!vk || vk > 0xFF) return 0;
+    const TShiftState shift = ShiftOf(Key.modifiers(), Qt::NoButton);
+    return static_cast<uint16_t>(vk | (shift.Contains(ssShift) ? 0x2000 : 0) |
+                                 (shift.Contains(ssCtrl) ? 0x4000 : 0) |
+                                 (shift.Contains(ssAlt) ? 0x8000 : 0));
+}
+
+// Brings the actions of a menu's items up to date for the focused control.
+void UpdateActions(const TMenuItem& Parent) {
+    for (auto& item : Parent.Items())
+        if (item->Action) item->Action->Update();
+}
+
+TMenuItem* FindShortCut(const TMenuItem& Parent, uint16_t ShortCut) {
+    for (auto& item : Parent.Items()) {
+        if (item->Action && item->Action->ShortCut == ShortCut) return item.get();
+        if (TMenuItem* found = FindShortCut(*item, ShortCut)) return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Turns items into Qt menus and keeps each item's Qt action in step with
+// the item and its action.
 class TMenuBuilder {
 public:
     template <class Target> static void Fill(Target& target, TMenuItem& parent) {
         parent.enabledWatchers_.clear();
         for (auto& item : parent.items_) {
-            const QString text = QString::fromStdU16String(rtl::AnsiToUnicode(item->Caption));
             item->enabledWatchers_.clear();
             if (item->Caption == "-") {
                 target.addSeparator();
                 continue;
             }
             if (!item->items_.empty()) {
-                QMenu* sub = target.addMenu(text);
+                QMenu* sub = target.addMenu(ToQt(item->Caption));
+                TMenuItem* raw = item.get();
+                std::weak_ptr<int> alive = item->alive_;
+                QObject::connect(sub, &QMenu::aboutToShow, sub, [raw, alive] {
+                    if (!alive.expired()) UpdateActions(*raw);
+                });
                 Fill(*sub, *item);
-                Watch(*item, sub->menuAction());
+                Watch(*item, sub->menuAction(), [] {});
                 continue;
             }
-            if (item->Action && item->Caption.empty() && !item->Default) {
-                // The action's own Qt object keeps caption and state in step.
-                target.addAction(&item->Action->Handle());
-                continue;
-            }
-            QAction* action = target.addAction(
-                QString::fromStdU16String(rtl::AnsiToUnicode(item->ShownCaption())));
+            QAction* action = target.addAction(QString());
             if (item->Default) {
                 QFont bold = action->font();
                 bold.setBold(true);
                 action->setFont(bold);
             }
             TMenuItem* raw = item.get();
-            QObject::connect(action, &QAction::triggered, [raw] { raw->Click(); });
-            Watch(*item, action);
-            if (item->Action) action->setEnabled(item->enabled_ && item->Action->GetEnabled());
+            std::weak_ptr<int> alive = item->alive_;
+            auto show = [raw, alive, shown = QPointer<QAction>(action)] {
+                if (!alive.expired() && shown) Show(*raw, *shown);
+            };
+            QObject::connect(action, &QAction::triggered, action, [raw, alive, show] {
+                if (alive.expired()) return;
+                raw->Click();
+                show(); // a check mark Qt toggled shows the action's state again
+            });
+            if (item->Action)
+                QObject::connect(&item->Action->Handle(), &QAction::changed, action, show);
+            Watch(*item, action, show);
         }
     }
 
 private:
-    static void Watch(TMenuItem& item, QAction* action) {
+    static void Show(const TMenuItem& item, QAction& action) {
+        QString text = ToQt(item.ShownCaption());
+        const TAction* bound = item.Action;
+        if (bound && bound->ShortCut) text += '\t' + ShortCutText(bound->ShortCut);
+        action.setText(text);
+        action.setEnabled(item.enabled_ && (!bound || bound->GetEnabled()));
+        action.setCheckable(bound && bound->Handle().isCheckable());
+        action.setChecked(bound && bound->GetChecked());
+    }
+
+    template <class Refresh> static void Watch(TMenuItem& item, QAction* action, Refresh refresh) {
         action->setEnabled(item.enabled_);
-        item.enabledWatchers_.push_back([action](bool on) { action->setEnabled(on); });
+        refresh();
+        item.enabledWatchers_.push_back([action, refresh](bool on) {
+            action->setEnabled(on);
+            refresh();
+        });
     }
 };
 
-TMainMenu::TMainMenu() : TWinControl(NewWidget<QMenuBar>(), false) {}
+// Sees every key of the menu's form before its controls do.
+class TShortCutWatch : public QObject {
+public:
+    explicit TShortCutWatch(TMainMenu& Menu) : menu_(Menu) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        QWidget* form = menu_.Widget()->window();
+        QWidget* focus = QApplication::focusWidget();
+        // Once per key: at the focused widget, or at the form without one.
+        if (watched != (focus ? focus : form) || (focus && focus->window() != form)) return false;
+        const uint16_t shortCut = ShortCutOf(*static_cast<QKeyEvent*>(event));
+        return shortCut && menu_.IsShortCut(shortCut);
+    }
+
+private:
+    TMainMenu& menu_;
+};
+
+TMainMenu::TMainMenu()
+    : TWinControl(NewWidget<QMenuBar>(), false),
+      keyWatch_(std::make_unique<TShortCutWatch>(*this)) {}
 
 TMainMenu::~TMainMenu() = default;
 
@@ -106,6 +202,15 @@ int32_t TMainMenu::PreferredHeight() const {
     return Widget()->sizeHint().height();
 }
 
+bool TMainMenu::IsShortCut(uint16_t ShortCut) {
+    TMenuItem* item = FindShortCut(Items, ShortCut);
+    if (!item || !item->GetEnabled()) return false;
+    item->Action->Update();
+    if (!item->Action->GetEnabled()) return false;
+    item->Click();
+    return true;
+}
+
 TPopupMenu::TPopupMenu() = default;
 
 TPopupMenu::~TPopupMenu() = default;
@@ -113,10 +218,14 @@ TPopupMenu::~TPopupMenu() = default;
 void TPopupMenu::Popup(TPoint ScreenPos) {
     EnsureWidgetApplication();
     lastPos_ = ScreenPos;
+    if (OnPopup) OnPopup(*this);
+    if (Items.Items().empty()) {
+        menu_.reset();
+        return;
+    }
     menu_ = std::make_unique<QMenu>();
     // Bound actions decide their state for the control the menu serves.
-    for (auto& item : Items.Items())
-        if (item->Action) item->Action->Update();
+    UpdateActions(Items);
     TMenuBuilder::Fill(*menu_, Items);
     menu_->popup(QPoint(ScreenPos.X, ScreenPos.Y));
 }

@@ -7,7 +7,9 @@
 #include "platform/gui/Controls.h"
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace gui {
 
@@ -23,6 +25,8 @@ enum TToolButtonStyle {
     tbsSeparator
 };
 
+// A flat button that never takes the keyboard focus, so that the action
+// it executes finds the control that had the focus before the click.
 class TToolButton : public TWinControl {
 public:
     TToolButton();
@@ -41,7 +45,9 @@ public:
     // Without an action: the picture of the bar's image list to show.
     int32_t ImageIndex = -1;
     // Pressed look; the colour actions press their button while their
-    // picker is open.
+    // picker is open. A check button is down while its action is checked;
+    // another button follows a change of the action's Checked while its
+    // Down was in step with it.
     bool GetDown() const { return down_; }
     void SetDown(bool Value);
     // The drop-down arrow of a tbsDropDown button opens this menu (after
@@ -52,10 +58,22 @@ public:
     void Click();
     // Presses the drop-down arrow as a click would.
     void ClickArrow();
+    // The bar the button is on, if any.
+    TToolBar* Bar() const;
+
+    void Notification(rtl::TComponent& AComponent, rtl::TOperation Operation) override;
 
 private:
+    friend class TToolBar;
+    // Shows the style, picture, hint, enabled, checked and down states.
+    void Refresh();
+    void ShowDown();
+    // Releases the other buttons of this one's group.
+    void ReleaseGroup();
+
     TAction* action_ = nullptr;
     bool down_ = false;
+    bool actionChecked_ = false; // the action's Checked as last shown
 };
 
 class TToolBar : public TWinControl {
@@ -65,7 +83,8 @@ public:
     RTL_DECLARE_CLASS;
 
     std::string Caption;
-    // The buttons' pictures (not owned).
+    // The buttons' pictures (not owned); set before adding buttons, or
+    // call Arrange after.
     TCustomImageList* Images = nullptr;
     bool Flat = true;
     bool ShowHint = true;
@@ -81,6 +100,13 @@ public:
     TToolButton& Button(int32_t Index) const;
     // The width and height the bar needs for what it holds.
     TPoint PreferredSize() const;
+    // Places the buttons and controls again (after a change of a width, a
+    // style, a picture or the image list), and the cool bar's bands.
+    void Arrange();
+
+private:
+    int32_t ItemWidth(const TControl& Control) const;
+    std::vector<TToolButton*> buttons_;
 };
 
 // Bands of tool bars in rows: a band starts a new row when BreakBefore
@@ -99,6 +125,20 @@ public:
     int32_t PreferredHeight() const;
     // Called when the height changed with the bands (so the form re-lays out).
     std::function<void(TCoolBar&)> OnResize;
+    // With AutoSize the height given is replaced by the rows' height.
+    void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
+    // Places the bands again at their bars' sizes (bars call it as they
+    // grow) and, with AutoSize, sizes the cool bar to them.
+    void Arrange();
+
+private:
+    // Places the bands (when Place is set) and answers the rows' height.
+    int32_t LayOutBands(bool Place) const;
+    struct TBand {
+        TToolBar* Bar;
+        bool BreakBefore;
+    };
+    std::vector<TBand> bands_;
 };
 
 } // namespace gui
