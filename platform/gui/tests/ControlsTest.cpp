@@ -339,6 +339,28 @@ TEST_F(Controls, FormsEndWithTheirButtonsResultsOrThroughTheService) {
     EXPECT_EQ(shownText, "Bad");
 }
 
+// A window state set while the form is hidden holds when it shows, with
+// a maximise button offered; a shown form changes its state at once.
+TEST_F(Controls, FormsOpenInTheWindowStateSetBeforehand) {
+    TForm form;
+    EXPECT_EQ(form.GetWindowState(), wsNormal);
+    form.SetMaximizeBox(true);
+    EXPECT_TRUE(form.Widget()->windowFlags() & Qt::WindowMaximizeButtonHint);
+    form.SetWindowState(wsMaximized);
+    EXPECT_EQ(form.GetWindowState(), wsMaximized);
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(form.Widget()->isMaximized());
+        form.SetModalResult(mrOk);
+    });
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    form.Show();
+    EXPECT_EQ(form.GetWindowState(), wsMaximized);
+    form.SetWindowState(wsNormal);
+    EXPECT_EQ(form.GetWindowState(), wsNormal);
+    EXPECT_FALSE(form.Widget()->isMaximized());
+    form.Hide();
+}
+
 // The beep sounds through a handler put in its place, else through the
 // default the widget library installs.
 TEST_F(Controls, TheBeepGoesToTheHandlerInItsPlace) {
