@@ -173,9 +173,10 @@ void TfrmRPPreview::FormKeyDown(uint16_t& Key, TShiftState Shift) {
                      {VK_END, true, btnLast},
                      {'P', true, btnPrint}};
     for (const auto& shortcut : shortcuts) {
-        if (shortcut.Key != Key || shortcut.Ctrl != ctrl) continue;
-        // A command that is not available takes the key all the same.
-        if (shortcut.Button->GetEnabled()) shortcut.Button->Click();
+        // A command that is not available leaves the key to the control.
+        if (shortcut.Key != Key || shortcut.Ctrl != ctrl || !shortcut.Button->GetEnabled())
+            continue;
+        shortcut.Button->Click();
         Key = 0;
         return;
     }
