@@ -227,6 +227,24 @@ void TForm::Minimize() {
     Widget()->showMinimized();
 }
 
+TWindowState TForm::GetWindowState() const {
+    const Qt::WindowStates state = Widget()->windowState();
+    if (state & Qt::WindowMinimized) return wsMinimized;
+    if (state & Qt::WindowMaximized) return wsMaximized;
+    return wsNormal;
+}
+
+void TForm::SetWindowState(TWindowState Value) {
+    Qt::WindowStates state = Widget()->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    if (Value == wsMinimized) state |= Qt::WindowMinimized;
+    if (Value == wsMaximized) state |= Qt::WindowMaximized;
+    Widget()->setWindowState(state);
+}
+
+void TForm::SetMaximizeBox(bool Value) {
+    Widget()->setWindowFlag(Qt::WindowMaximizeButtonHint, Value);
+}
+
 bool TForm::Showing() const {
     return Widget()->isVisible();
 }

@@ -14,6 +14,7 @@
 namespace gui {
 
 enum TPosition { poDesigned, poScreenCenter };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 
 class TForm : public TWinControl {
 public:
@@ -49,6 +50,13 @@ public:
     void Show();
     void Hide();
     void Minimize();
+    // How the window stands on the screen; a state set while the form is
+    // hidden holds when it is shown.
+    TWindowState GetWindowState() const;
+    void SetWindowState(TWindowState Value);
+    // Whether the title bar offers to maximise the window (set before it
+    // is shown).
+    void SetMaximizeBox(bool Value);
     // A borderless pop-up window: the desktop closes it (through
     // OnSystemClose, else Close) as soon as the user clicks outside it.
     void SetPopupWindow();

@@ -22,16 +22,6 @@ int32_t ToDevice(double MM, int32_t Dpi) {
     return static_cast<int32_t>(std::lround(MM * Dpi / kMMPerInch));
 }
 
-struct TPaperKind {
-    const char* Name;
-    int32_t Code;
-    double Width, Height; // millimetres, portrait
-};
-constexpr TPaperKind kPapers[] = {
-    {"Letter", 1, 215.9, 279.4}, {"Legal", 5, 215.9, 355.6},    {"Executive", 7, 184.15, 266.7},
-    {"A3", 8, 297, 420},         {"A4", 9, 210, 297},           {"A5", 11, 148, 210},
-    {"B5 (JIS)", 13, 182, 257},  {"Envelope DL", 27, 110, 220}, {"Envelope C5", 28, 162, 229},
-};
 constexpr int32_t kAutomaticSource = 7;
 } // namespace
 
@@ -100,8 +90,8 @@ void TPrinter::SetOrientation(TPrinterOrientation Value) {
 
 std::vector<TPrinterChoice> TPrinter::Papers() const {
     std::vector<TPrinterChoice> papers;
-    for (const TPaperKind& kind : kPapers)
-        papers.push_back({kind.Name, kind.Code});
+    for (const TPrinterPaper& paper : PrinterPapers())
+        papers.push_back({paper.Name, paper.Code});
     return papers;
 }
 
@@ -112,18 +102,18 @@ std::vector<TPrinterChoice> TPrinter::PaperSources() const {
 bool TPrinter::GetDeviceSettings(TPrinterDeviceSettings& Settings) const {
     if (!HasPrinter()) return false;
     Settings = {};
-    for (const TPaperKind& kind : kPapers)
-        if (std::abs(kind.Width - paperWidthMM_) < 0.5 &&
-            std::abs(kind.Height - paperHeightMM_) < 0.5)
-            Settings.PaperSize = kind.Code;
+    for (const TPrinterPaper& paper : PrinterPapers())
+        if (std::abs(paper.WidthMM - paperWidthMM_) < 0.5 &&
+            std::abs(paper.HeightMM - paperHeightMM_) < 0.5)
+            Settings.PaperSize = paper.Code;
     Settings.DefaultSource = paperSource_;
     return true;
 }
 
 void TPrinter::SetDeviceSettings(const TPrinterDeviceSettings& Settings) {
     if (job_) return;
-    for (const TPaperKind& kind : kPapers)
-        if (kind.Code == Settings.PaperSize) SetPaperSizeMM(kind.Width, kind.Height);
+    for (const TPrinterPaper& paper : PrinterPapers())
+        if (paper.Code == Settings.PaperSize) SetPaperSizeMM(paper.WidthMM, paper.HeightMM);
     if (Settings.DefaultSource != 0) paperSource_ = Settings.DefaultSource;
 }
 

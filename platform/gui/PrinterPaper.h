@@ -1,9 +1,13 @@
 // The paper of the default printer, in inches, as the page size that rulers
-// and page layouts start from. The printer is asked once; the answer is kept
-// for the life of the program. None when there is no printer.
+// and page layouts start from, and the papers it offers. The printer is
+// asked once; the answers are kept for the life of the program. Without a
+// printer there is no paper size, and the papers are the common ones.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace gui {
 
@@ -13,5 +17,21 @@ struct TPaperSize {
 };
 
 std::optional<TPaperSize> DefaultPrinterPaperSize();
+
+// A paper with the number that names it in the device settings (the
+// classic paper numbers: Letter 1, A4 9; from 257 on for papers without
+// one) and its size in millimetres.
+struct TPrinterPaper {
+    std::string Name;
+    int32_t Code = 0;
+    double WidthMM = 0;
+    double HeightMM = 0;
+};
+
+// The default printer's papers; the common papers when no printer is known
+// or it names none.
+const std::vector<TPrinterPaper>& PrinterPapers();
+// Letter, Legal, Executive, A3, A4, A5, B5 (JIS) and two envelopes.
+const std::vector<TPrinterPaper>& CommonPapers();
 
 } // namespace gui

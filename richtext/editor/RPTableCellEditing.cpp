@@ -120,11 +120,13 @@ bool RPOpenCellEditor(TRPTableItemInfo& Table, int32_t Row, int32_t Col,
     TCustomRichPaneEdit* outer = doc ? doc->Editor() : nullptr;
     const int32_t itemNo = Table.GetOwnItemNo();
     if (!outer || itemNo < 0 || !Table.GetCell(Row, Col)) return false;
-    Table.DestroyEditor(true);
+    // Taken before the editor of another cell closes: closing deselects
+    // the cell the table already names as the edited one.
     TRPSavedEditorState kept;
-    if (How.KeepCellSelection && Table.GetCell(Row, Col))
+    if (How.KeepCellSelection)
         Table.GetCell(Row, Col)->GetSelectionBounds(kept.StartItemNo, kept.StartOffs,
                                                     kept.EndItemNo, kept.EndOffs, false);
+    Table.DestroyEditor(true);
     Table.DeselectInner();
     doc->PartiallySelectedItem = nullptr;
     doc->SetSelectionFromItems(itemNo, itemNo, 1, 1);

@@ -241,7 +241,9 @@ public:
     int32_t GetCurrentItemStyle();
     TRPTag GetCurrentItemTag();
     std::string GetCurrentItemText();
-    // Options: 1 match case, 2 downward, 4 whole words only.
+    // Options: 1 match case, 2 downward, 4 whole words only. A search from
+    // an open table cell goes on through the cells after it and the rest
+    // of the document, so it searches the whole document's data.
     bool SearchText(const std::string& Text, uint32_t Options);
     bool GetMisspellingAtCaret(bool SelectIt, std::string& Word, int32_t& StyleNo);
 

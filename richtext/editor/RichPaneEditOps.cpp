@@ -423,7 +423,6 @@ std::string TCustomRichPaneEdit::GetCurrentItemText() {
 }
 
 bool TCustomRichPaneEdit::SearchText(const std::string& Text, uint32_t Options) {
-    if (TCustomRichPaneEdit* inner = GetInplaceEditor()) return inner->SearchText(Text, Options);
     return EditData().SearchText((Options & 2) != 0, (Options & 1) != 0, (Options & 4) != 0, false,
                                  Text);
 }

@@ -5,6 +5,7 @@
 #include "platform/rtl/CodePage.h"
 #include "richtext/model/RPUni.h"
 #include "richtext/view/CRPFData.h"
+#include "richtext/view/RichPane.h"
 
 #include <algorithm>
 
@@ -133,13 +134,17 @@ bool TCustomRPFormattedData::SearchSubDocuments(TCustomRPItemInfo& Item, TRPSubD
     // after it are searched from their beginning.
     bool fromStart = (First == rpdpCurrentDown || First == rpdpCurrentUp) ? FromStart : true;
     while (sub) {
-        auto* formatted = dynamic_cast<TCustomRPFormattedData*>(sub->GetRPData());
+        // A cell open in its editor has its items there.
+        auto* editor = sub == GetEditedSubData() ? dynamic_cast<TCustomRichPane*>(GetInplaceEditor())
+                                                 : nullptr;
+        auto* formatted = editor ? &editor->RPData()
+                                 : dynamic_cast<TCustomRPFormattedData*>(sub->GetRPData());
         if (formatted && formatted->SearchPrepared(Down, MatchCase, WholeWord, fromStart, Text)) {
             // The sub-document that was current gives up its selection.
             std::unique_ptr<TRPStoreSubRPData> current;
             if (auto* old = dynamic_cast<TCustomRPFormattedData*>(
                     Item.GetSubRPData(current, rpdpCurrentDown));
-                old && old != formatted)
+                old && old != sub)
                 old->Deselect(nullptr, false);
             if (store) Item.ActivateStoredSubRPData(*store);
             SetPartiallySelectedItem(&Item);

@@ -155,6 +155,7 @@ void TCustomRichPane::AssignEvents(const TCustomRichPane& Source) {
     OnKeyUp = Source.OnKeyUp;
     OnKeyPress = Source.OnKeyPress;
     OnDblClick = Source.OnDblClick;
+    OnImportPicture = Source.OnImportPicture;
     rpData_->InvalidateNotifier = Source.rpData_->InvalidateNotifier;
 }
 

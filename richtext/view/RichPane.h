@@ -16,7 +16,8 @@
 
 namespace gui {
 class TBitmap;
-}
+class TGraphic;
+} // namespace gui
 
 namespace richtext {
 
@@ -27,6 +28,14 @@ enum TRPAnimationMode { rpaniDisabled, rpaniManualStart, rpaniOnFormat };
 class TRPAnimatorList;
 class TRPSmartPopupButton;
 class TRPSmartPopupProperties;
+class TCustomRichPane;
+
+// Asked for the picture a document being read names by Location (RTF's
+// linked pictures), with the size wanted (0 when the reader has none);
+// leaving Graphic empty gives no picture.
+using TRPImportPictureEvent =
+    std::function<void(TCustomRichPane& Sender, const std::string& Location, int32_t Width,
+                       int32_t Height, std::unique_ptr<gui::TGraphic>& Graphic)>;
 
 // A view event raised later, posted by a control inside the view (a table
 // cell's editor); Kind as the view's deferred events number them.
@@ -92,6 +101,12 @@ public:
     std::function<void(TCustomRichPane&)> OnSelect;
     std::function<void(TCustomRichPane&, gui::TCanvas&, bool)> OnPaint;
     TRPSpellingCheckEvent OnSpellingCheck;
+    // Raised on the view that shows the whole document, also for what is
+    // read into a cell's editor.
+    TRPImportPictureEvent OnImportPicture;
+    // Set by an OnImportPicture handler whose picture only stands in for
+    // one that could not be had: the item is marked as a failed picture.
+    bool ImportedPictureInvalid = false;
 
     // ---- live spelling (RPLiveSpell.cpp) ----
     TRPLiveSpellingMode LiveSpellingMode = rplspManualStart;

@@ -6,6 +6,7 @@
 #include "richtext/view/RPSmartPopup.h"
 
 #include "platform/gui/Clipboard.h"
+#include "platform/gui/Graphic.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Streams.h"
 #include "richtext/model/RPUni.h"
@@ -207,6 +208,20 @@ std::string TRichPaneRPData::DoURLNeeded(int32_t Id) {
     std::string url;
     if (RichPane.OnURLNeeded) RichPane.OnURLNeeded(RichPane, Id, url);
     return url;
+}
+
+std::unique_ptr<gui::TGraphic> TRichPaneRPData::DoImportPicture(const std::string& Location,
+                                                                int32_t Width, int32_t Height,
+                                                                bool& Invalid) {
+    auto* root = dynamic_cast<TRichPaneRPData*>(GetRealRootData());
+    TCustomRichPane& view = root ? root->RichPane : RichPane;
+    std::unique_ptr<gui::TGraphic> graphic;
+    if (!view.OnImportPicture) return graphic;
+    view.ImportedPictureInvalid = false;
+    view.OnImportPicture(view, Location, Width, Height, graphic);
+    Invalid = view.ImportedPictureInvalid;
+    view.ImportedPictureInvalid = false;
+    return graphic;
 }
 
 void TRichPaneRPData::DoControlAction(TRPControlAction Action, int32_t ItemNo,

@@ -80,6 +80,8 @@ public:
 
     // ---- events raised on the view ----
     std::string DoURLNeeded(int32_t Id) override;
+    std::unique_ptr<gui::TGraphic> DoImportPicture(const std::string& Location, int32_t Width,
+                                                   int32_t Height, bool& Invalid) override;
     void DoControlAction(TRPControlAction Action, int32_t ItemNo,
                          rtl::TComponent* Control) override;
     void DoJump(int32_t Id) override;

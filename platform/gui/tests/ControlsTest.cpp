@@ -9,10 +9,13 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/Printer.h"
+#include "platform/gui/QtPrinterPapers.h"
 #include "platform/gui/Screen.h"
 #include "platform/gui/StdControls.h"
 #include "platform/gui/TreeView.h"
 #include "platform/gui/tests/GraphicTestControl.h"
+#include "platform/rtl/CodePage.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -339,6 +342,84 @@ TEST_F(Controls, FormsEndWithTheirButtonsResultsOrThroughTheService) {
     SetMessageService(nullptr);
     std::string shownText = boxes.Shown;
     EXPECT_EQ(shownText, "Bad");
+}
+
+// A window state set while the form is hidden holds when it shows, with
+// a maximise button offered; a shown form changes its state at once.
+TEST_F(Controls, FormsOpenInTheWindowStateSetBeforehand) {
+    TForm form;
+    EXPECT_EQ(form.GetWindowState(), wsNormal);
+    form.SetMaximizeBox(true);
+    EXPECT_TRUE(form.Widget()->windowFlags() & Qt::WindowMaximizeButtonHint);
+    form.SetWindowState(wsMaximized);
+    EXPECT_EQ(form.GetWindowState(), wsMaximized);
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(form.Widget()->isMaximized());
+        form.SetModalResult(mrOk);
+    });
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    form.Show();
+    EXPECT_EQ(form.GetWindowState(), wsMaximized);
+    form.SetWindowState(wsNormal);
+    EXPECT_EQ(form.GetWindowState(), wsNormal);
+    EXPECT_FALSE(form.Widget()->isMaximized());
+    form.Hide();
+}
+
+// A device's page sizes become papers by their classic numbers; sizes
+// without one (or repeating one) are numbered from 257 on.
+TEST_F(Controls, ADevicesPageSizesBecomeNumberedPapers) {
+    const QList<QPageSize> sizes = {
+        QPageSize(QPageSize::A4),
+        QPageSize(QPageSize::Letter),
+        QPageSize(QSizeF(100, 150), QPageSize::Millimeter, "Label"),
+        QPageSize(QPageSize::A4),
+        QPageSize(),
+        QPageSize(QSizeF(50, 50), QPageSize::Millimeter, QString::fromUtf8("Čtverec")),
+    };
+    const std::vector<TPrinterPaper> papers = PapersOfPageSizes(sizes);
+    struct Expected {
+        std::string name;
+        int32_t code;
+        double width, height;
+    } expected[] = {
+        {"A4", 9, 210, 297},
+        {QPageSize(QPageSize::Letter).name().toStdString(), 1, 215.9, 279.4},
+        {"Label", 257, 100, 150},
+        {"A4", 258, 210, 297},
+        {rtl::Utf8ToAnsi("Čtverec"), 259, 50, 50},
+    };
+    ASSERT_EQ(papers.size(), std::size(expected));
+    for (size_t i = 0; i < papers.size(); ++i) {
+        EXPECT_EQ(papers[i].Name, expected[i].name) << i;
+        EXPECT_EQ(papers[i].Code, expected[i].code) << i;
+        EXPECT_NEAR(papers[i].WidthMM, expected[i].width, 0.2) << i;
+        EXPECT_NEAR(papers[i].HeightMM, expected[i].height, 0.2) << i;
+    }
+}
+
+// With no printer known the printer offers the common papers, and the
+// device settings name and set them by their numbers.
+TEST_F(Controls, WithoutAPrinterTheCommonPapersAreOffered) {
+    if (DefaultPrinterPaperSize()) GTEST_SKIP() << "this machine has a printer";
+    TPrinter printer;
+    std::vector<std::string> names;
+    for (const TPrinterChoice& paper : printer.Papers())
+        names.push_back(paper.Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Letter", "Legal", "Executive", "A3", "A4", "A5",
+                                               "B5 (JIS)", "Envelope DL", "Envelope C5"}));
+    TPrinterDeviceSettings settings;
+    EXPECT_FALSE(printer.GetDeviceSettings(settings));
+    printer.SetOutputFile("papers.pdf");
+    ASSERT_TRUE(printer.GetDeviceSettings(settings));
+    EXPECT_EQ(settings.PaperSize, 9); // A4 at first
+    printer.SetDeviceSettings({1, 0});
+    EXPECT_EQ(printer.GetPhysicalWidth(), 2550); // 8.5 inches at 300 dpi
+    ASSERT_TRUE(printer.GetDeviceSettings(settings));
+    EXPECT_EQ(settings.PaperSize, 1);
+    printer.SetPaperSizeMM(100, 80);
+    ASSERT_TRUE(printer.GetDeviceSettings(settings));
+    EXPECT_EQ(settings.PaperSize, 0);
 }
 
 // The beep sounds through a handler put in its place, else through the

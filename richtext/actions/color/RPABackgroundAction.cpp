@@ -1,6 +1,7 @@
 #include "richtext/actions/color/RPABackgroundAction.h"
 
 #include "richtext/actions/dialogs/RPBackForm.h"
+#include "richtext/actions/framework/RPAControlPanel.h"
 #include "richtext/actions/framework/RPAEvents.h"
 
 namespace richtext {
@@ -15,7 +16,7 @@ void TrvActionBackground::ExecuteTarget(gui::TWinControl* Target) {
     TCustomRichPaneEdit* edit = GetControl(Target);
     if (!edit) return;
     TfrmRPBack dialog;
-    dialog.SetFromEditor(*edit, ColorDialog, this);
+    dialog.SetFromEditor(*edit, RPAColorDialog(ColorDialog), this);
     if (dialog.ShowModal() != gui::mrOk) return;
     dialog.ApplyToEditor(*edit);
     ImageFileName = dialog.FileName;

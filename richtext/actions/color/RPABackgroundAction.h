@@ -20,7 +20,8 @@ public:
     TrvActionBackground();
     RTL_DECLARE_CLASS;
 
-    // The colour dialog the background dialog's colour box uses.
+    // The colour dialog the background dialog's colour box uses (none: the
+    // control panel's).
     gui::TColorDialog* ColorDialog = nullptr;
     // The file of the picture last taken over as it was.
     std::string ImageFileName;

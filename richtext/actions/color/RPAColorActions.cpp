@@ -3,6 +3,7 @@
 #include "platform/gui/ColorDialog.h"
 #include "platform/gui/CustomControl.h"
 #include "richtext/actions/dialogs/RPColorPicker.h"
+#include "richtext/actions/framework/RPAControlPanel.h"
 #include "richtext/actions/framework/RPAEvents.h"
 #include "richtext/actions/framework/RPARoutines.h"
 #include "richtext/actions/framework/RPAStyleConversion.h"
@@ -103,7 +104,7 @@ void TrvActionCustomColor::AskWithDialog(TWinControl* Target) {
     TCustomRichPaneEdit* edit = GetControl(Target);
     if (!edit) return;
     std::unique_ptr<TColorDialog> own;
-    TColorDialog* dialog = ColorDialog;
+    TColorDialog* dialog = RPAColorDialog(ColorDialog);
     if (!dialog) {
         own = std::make_unique<TColorDialog>();
         dialog = own.get();
@@ -126,7 +127,7 @@ void TrvActionCustomColor::OpenPicker(TWinControl* Target) {
     SetPickerEditor(edit);
     picker_ = std::make_unique<TfrmColor>();
     picker_->OnClosed = [this](TfrmColor&) { ColorPickerDestroyed(); };
-    picker_->Init(AutoColor, ColorDialog, GetCurrentColor(*edit));
+    picker_->Init(AutoColor, RPAColorDialog(ColorDialog), GetCurrentColor(*edit));
     if (OnShowColorPicker) OnShowColorPicker(*this);
     if (auto* caller = dynamic_cast<TCustomControl*>(callerControl_))
         picker_->PopupBelowControl(*caller);

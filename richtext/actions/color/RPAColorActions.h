@@ -41,7 +41,8 @@ public:
     TrvaColorInterface UserInterface = rpacAdvanced;
     // The colour the picker's first button applies (clNone: "Transparent").
     gui::TColor AutoColor = gui::clNone;
-    // The colour dialog to use (none: one made for each run).
+    // The colour dialog to use (none: the control panel's, else one made
+    // for each run).
     gui::TColorDialog* ColorDialog = nullptr;
     std::function<void(TrvActionCustomColor&)> OnShowColorPicker, OnHideColorPicker;
 

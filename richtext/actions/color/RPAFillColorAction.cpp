@@ -4,6 +4,7 @@
 #include "platform/gui/StdControls.h"
 #include "richtext/actions/color/RPAColorActions.h"
 #include "richtext/actions/dialogs/RPFillColorForm.h"
+#include "richtext/actions/framework/RPAControlPanel.h"
 #include "richtext/actions/framework/RPARoutines.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/editor/RichPaneEdit.h"
@@ -95,7 +96,7 @@ void TrvActionFillColor::ExecuteTarget(TWinControl* Target) {
     TCustomRichPaneEdit* edit = GetControl(Target);
     if (!edit) return;
     TfrmRPFillColor dialog;
-    dialog.ColorDialog = ColorDialog;
+    dialog.ColorDialog = RPAColorDialog(ColorDialog);
 
     TFillScan scan(*edit->GetStyle());
     int32_t first = 0, last = 0;

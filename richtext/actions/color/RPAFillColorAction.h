@@ -22,7 +22,8 @@ public:
     RTL_DECLARE_CLASS;
 
     TRPAFillColorApplyToSet AllowApplyingTo{rpafcaText, rpafcaParagraph, rpafcaCell, rpafcaTable};
-    // The colour dialog the fill-colour dialog uses (none: its own).
+    // The colour dialog the fill-colour dialog uses (none: the control
+    // panel's, else its own).
     gui::TColorDialog* ColorDialog = nullptr;
 
     void ExecuteTarget(gui::TWinControl* Target) override;

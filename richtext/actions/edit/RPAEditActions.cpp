@@ -5,6 +5,7 @@
 #include "richtext/actions/dialogs/RPPasteFormatForm.h"
 #include "richtext/actions/edit/RPCharCase.h"
 #include "richtext/actions/framework/RPAControlPanel.h"
+#include "richtext/actions/framework/RPAEvents.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/editor/RichPaneEdit.h"
 
@@ -148,7 +149,12 @@ void TrvActionPaste::UpdateTarget(gui::TWinControl* Target) {
 }
 
 void TrvActionPaste::ExecuteTarget(gui::TWinControl* Target) {
-    if (!RunOnEditBox(Target, 6)) GetControl(Target)->Paste();
+    if (RunOnEditBox(Target, 6)) return;
+    TCustomRichPaneEdit& edit = *GetControl(Target);
+    RPAWithPictureLoader(edit, [&] {
+        edit.Paste();
+        return true;
+    });
 }
 
 TrvActionPasteSpecial::TrvActionPasteSpecial() {
@@ -168,7 +174,10 @@ void TrvActionPasteSpecial::ExecuteTarget(gui::TWinControl* Target) {
         edit->PasteDoc();
         break;
     case rppfRTF:
-        edit->PasteRTF();
+        RPAWithPictureLoader(*edit, [&] {
+            edit->PasteRTF();
+            return true;
+        });
         break;
     case rppfText:
         edit->PasteText();

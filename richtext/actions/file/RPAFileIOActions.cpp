@@ -5,6 +5,7 @@
 #include "platform/rtl/RandomSource.h"
 #include "richtext/actions/file/RPASaveAction.h"
 #include "richtext/actions/framework/RPAControlPanel.h"
+#include "richtext/actions/framework/RPAEvents.h"
 #include "richtext/actions/framework/RPAFileFilters.h"
 #include "richtext/actions/framework/RPARoutines.h"
 #include "richtext/actions/lang/RPALanguages.h"
@@ -268,34 +269,29 @@ bool TrvActionInsertFile::InsertFile(TCustomRichPaneEdit& Editor, const std::str
     bool inserted = false;
     try {
         const gui::TBusyCursor busy;
-        switch (Format) {
-        case ffiRPF:
-            inserted = Editor.InsertDocFile(FileName);
-            break;
-        case ffiRTF:
-            inserted = Editor.InsertRTFFile(FileName);
-            break;
-        case ffiTextANSI:
-            inserted = Editor.InsertTextFile(FileName, false);
-            break;
-        case ffiTextUnicode:
-            inserted = Editor.InsertUnicodeTextFile(FileName);
-            break;
-        case ffiCustom: {
-            TrvFileSaveFilter format = ffeCustom;
-            inserted = RPAEvents().DoCustomFileOperation(*this, Editor, FileName, rpafoInsert,
+        inserted = RPAWithPictureLoader(Editor, [&] {
+            switch (Format) {
+            case ffiRPF:
+                return Editor.InsertDocFile(FileName);
+            case ffiRTF:
+                return Editor.InsertRTFFile(FileName);
+            case ffiTextANSI:
+                return Editor.InsertTextFile(FileName, false);
+            case ffiTextUnicode:
+                return Editor.InsertUnicodeTextFile(FileName);
+            case ffiCustom: {
+                TrvFileSaveFilter format = ffeCustom;
+                return RPAEvents().DoCustomFileOperation(*this, Editor, FileName, rpafoInsert,
                                                          format, SubIndex);
-            break;
-        }
-        case ffiOfficeConverters:
-            if (Converter && Converter->ImportFile(FileName, SubIndex)) {
-                Converter->Stream.SetPosition(0);
-                inserted = Editor.InsertRTFStream(Converter->Stream);
             }
-            break;
-        default:
-            break;
-        }
+            case ffiOfficeConverters:
+                if (!Converter || !Converter->ImportFile(FileName, SubIndex)) return false;
+                Converter->Stream.SetPosition(0);
+                return Editor.InsertRTFStream(Converter->Stream);
+            default:
+                return false;
+            }
+        });
     } catch (const std::exception&) {
         inserted = false;
     }

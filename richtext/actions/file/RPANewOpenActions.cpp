@@ -4,6 +4,7 @@
 #include "platform/gui/FileDialog.h"
 #include "richtext/actions/file/RPASaveAction.h"
 #include "richtext/actions/framework/RPAControlPanel.h"
+#include "richtext/actions/framework/RPAEvents.h"
 #include "richtext/actions/framework/RPAFileFilters.h"
 #include "richtext/actions/framework/RPARoutines.h"
 #include "richtext/actions/lang/RPALanguages.h"
@@ -141,32 +142,31 @@ bool TrvActionOpen::LoadFile(TCustomRichPaneEdit& Editor, const std::string& Fil
     int32_t customIndex = CustomFilterIndex;
     bool loaded = false;
     try {
-        switch (Format) {
-        case ffiRPF:
-            loaded = Editor.LoadRPF(FileName);
-            break;
-        case ffiRTF:
-            recorded = ffeRTF;
-            loaded = Editor.LoadRTF(FileName);
-            break;
-        case ffiTextANSI:
-            recorded = ffeTextANSI;
-            loaded = Editor.LoadText(FileName, Editor.GetEffectiveCurTextStyle(),
-                                     Editor.GetCurParaStyleNo(), false);
-            break;
-        case ffiTextUnicode:
-            recorded = ffeTextUnicode;
-            loaded = Editor.LoadUnicodeText(FileName, Editor.GetEffectiveCurTextStyle(),
-                                            Editor.GetCurParaStyleNo(), false);
-            break;
-        case ffiCustom:
-            recorded = ffeCustom;
-            loaded = RPAEvents().DoCustomFileOperation(*this, Editor, FileName, rpafoOpen, recorded,
-                                                       customIndex);
-            break;
-        default:
-            break;
-        }
+        // Pictures the document names by location come through the
+        // program's loader, unless the editor has its own.
+        loaded = RPAWithPictureLoader(Editor, [&] {
+            switch (Format) {
+            case ffiRPF:
+                return Editor.LoadRPF(FileName);
+            case ffiRTF:
+                recorded = ffeRTF;
+                return Editor.LoadRTF(FileName);
+            case ffiTextANSI:
+                recorded = ffeTextANSI;
+                return Editor.LoadText(FileName, Editor.GetEffectiveCurTextStyle(),
+                                       Editor.GetCurParaStyleNo(), false);
+            case ffiTextUnicode:
+                recorded = ffeTextUnicode;
+                return Editor.LoadUnicodeText(FileName, Editor.GetEffectiveCurTextStyle(),
+                                              Editor.GetCurParaStyleNo(), false);
+            case ffiCustom:
+                recorded = ffeCustom;
+                return RPAEvents().DoCustomFileOperation(*this, Editor, FileName, rpafoOpen,
+                                                         recorded, customIndex);
+            default:
+                return false;
+            }
+        });
     } catch (const std::exception&) {
         loaded = false;
     }

@@ -1,5 +1,6 @@
 #include "richtext/actions/framework/RPAControlPanel.h"
 
+#include "platform/gui/ColorDialog.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/editor/RichPaneEdit.h"
 #include "richtext/interchange/print/RPPrint.h"
@@ -18,6 +19,10 @@ TRPASettings& RPASettings() {
     return settings;
 }
 
+gui::TColorDialog* RPAColorDialog(gui::TColorDialog* Own) {
+    return Own ? Own : RPASettings().ColorDialog;
+}
+
 namespace {
 
 // Points Setting at Value, moving this panel's free notification along.
@@ -32,11 +37,16 @@ template <class T> void Retarget(TRPAControlPanel& Panel, T*& Setting, T* Value)
 
 TRPAControlPanel::~TRPAControlPanel() {
     SetDefaultControl(nullptr);
+    SetColorDialog(nullptr);
     SetRPPrint(nullptr);
 }
 
 void TRPAControlPanel::SetDefaultControl(TCustomRichPaneEdit* Value) {
     Retarget(*this, RPASettings().DefaultControl, Value);
+}
+
+void TRPAControlPanel::SetColorDialog(gui::TColorDialog* Value) {
+    Retarget(*this, RPASettings().ColorDialog, Value);
 }
 
 void TRPAControlPanel::SetRPPrint(TRPPrint* Value) {
@@ -61,6 +71,8 @@ void TRPAControlPanel::Notification(rtl::TComponent& AComponent, rtl::TOperation
     TRPASettings& settings = RPASettings();
     if (&AComponent == static_cast<rtl::TComponent*>(settings.DefaultControl))
         settings.DefaultControl = nullptr;
+    if (&AComponent == static_cast<rtl::TComponent*>(settings.ColorDialog))
+        settings.ColorDialog = nullptr;
     if (&AComponent == static_cast<rtl::TComponent*>(settings.RPPrint)) settings.RPPrint = nullptr;
 }
 

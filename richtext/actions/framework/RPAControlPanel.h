@@ -1,8 +1,8 @@
 // The control panel: the settings that every editing action shares. The
 // values are kept once for the program (RPASettings, RPAEvents), so every
 // panel shows and changes the same ones and they hold with no panel at all;
-// a panel adds only the forgetting of the editor and print component it
-// names when they are destroyed.
+// a panel adds only the forgetting of the editor, colour dialog and print
+// component it names when they are destroyed.
 #pragma once
 
 #include "platform/gui/Canvas.h"
@@ -11,6 +11,10 @@
 #include "richtext/actions/framework/RPAEvents.h"
 
 #include <string>
+
+namespace gui {
+class TColorDialog;
+}
 
 namespace richtext {
 
@@ -22,6 +26,9 @@ struct TRPASettings {
     bool UseXPThemes = true;
     std::string DialogFontName = "MS Sans Serif";
     TCustomRichPaneEdit* DefaultControl = nullptr;
+    // The colour dialog of the colour actions and of the dialogs they
+    // open; none: each makes its own.
+    gui::TColorDialog* ColorDialog = nullptr;
     gui::TPenStyle TableGridStyle = gui::psDot;
     std::string RPFFilter; // message 230 of the language current at start
     std::string DefaultExt = "rpf";
@@ -44,10 +51,15 @@ struct TRPASettings {
 
 TRPASettings& RPASettings();
 
+// The colour dialog an action asks with: its own when it has one, else the
+// panel's; none when neither is set.
+gui::TColorDialog* RPAColorDialog(gui::TColorDialog* Own);
+
 class TRPAControlPanel : public rtl::TComponent {
 public:
     TRPAControlPanel() = default;
-    // The editor and the print component are no longer named by anyone.
+    // The editor, the colour dialog and the print component are no longer
+    // named by anyone.
     ~TRPAControlPanel() override;
     RTL_DECLARE_CLASS;
 
@@ -56,6 +68,8 @@ public:
 
     TCustomRichPaneEdit* GetDefaultControl() const { return RPASettings().DefaultControl; }
     void SetDefaultControl(TCustomRichPaneEdit* Value);
+    gui::TColorDialog* GetColorDialog() const { return RPASettings().ColorDialog; }
+    void SetColorDialog(gui::TColorDialog* Value);
     TRPPrint* GetRPPrint() const { return RPASettings().RPPrint; }
     void SetRPPrint(TRPPrint* Value);
     gui::TPenStyle GetTableGridStyle() const { return RPASettings().TableGridStyle; }

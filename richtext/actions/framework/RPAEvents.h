@@ -53,17 +53,22 @@ public:
     bool DoCustomFileOperation(TrvAction& Sender, TCustomRichPaneEdit& Edit,
                                const std::string& FileName, TRPAFileOperation Operation,
                                TrvFileSaveFilter& SaveFormat, int32_t& CustomFilterIndex) const;
-    // The picture a document being loaded into Sender names by Location:
-    // only a regular local file of at most 32 MB is read. One that cannot
-    // be had sets Invalid and gives the style sheet's invalid-picture
-    // graphic, framed in a white bitmap of Width x Height (each capped at
-    // 2048) when both are given.
-    std::unique_ptr<gui::TGraphic> ImportPicture(TCustomRichPane& Sender,
-                                                 const std::string& Location, int32_t Width,
-                                                 int32_t Height, bool& Invalid) const;
+    // The picture loader (a view's OnImportPicture) for a document being
+    // loaded into Sender that names a picture by Location: only a regular
+    // local file of at most 32 MB is read. One that cannot be had sets
+    // Sender's ImportedPictureInvalid and gives the style sheet's
+    // invalid-picture graphic, framed in a white bitmap of Width x Height
+    // (each capped at 2048) when both are given.
+    void ImportPicture(TCustomRichPane& Sender, const std::string& Location, int32_t Width,
+                       int32_t Height, std::unique_ptr<gui::TGraphic>& Graphic) const;
 };
 
 // The program's one event holder.
 TRPAEvents& RPAEvents();
+
+// Runs Load with RPAEvents().ImportPicture as Edit's picture loader when
+// Edit has none of its own, and takes it away again afterwards, also when
+// Load throws. Answers what Load answers.
+bool RPAWithPictureLoader(TCustomRichPane& Edit, const std::function<bool()>& Load);
 
 } // namespace richtext

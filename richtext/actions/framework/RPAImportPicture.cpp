@@ -37,14 +37,16 @@ std::unique_ptr<gui::TGraphic> CopyOf(const gui::TGraphic& Graphic) {
 
 } // namespace
 
-std::unique_ptr<gui::TGraphic> TRPAEvents::ImportPicture(TCustomRichPane& Sender,
-                                                         const std::string& Location, int32_t Width,
-                                                         int32_t Height, bool& Invalid) const {
-    Invalid = false;
-    if (std::unique_ptr<gui::TGraphic> loaded = LoadLocalPicture(Location)) return loaded;
-    Invalid = true;
+void TRPAEvents::ImportPicture(TCustomRichPane& Sender, const std::string& Location, int32_t Width,
+                               int32_t Height, std::unique_ptr<gui::TGraphic>& Graphic) const {
+    Graphic = LoadLocalPicture(Location);
+    if (Graphic) return;
+    Sender.ImportedPictureInvalid = true;
     const gui::TGraphic& invalid = Sender.GetStyle()->GetInvalidPicture();
-    if (Width <= 0 || Height <= 0) return CopyOf(invalid);
+    if (Width <= 0 || Height <= 0) {
+        Graphic = CopyOf(invalid);
+        return;
+    }
     auto bitmap = std::make_unique<gui::TBitmap>(std::min(Width, kMaxPlaceholderSide),
                                                  std::min(Height, kMaxPlaceholderSide));
     gui::TCanvas& canvas = bitmap->Canvas();
@@ -55,7 +57,20 @@ std::unique_ptr<gui::TGraphic> TRPAEvents::ImportPicture(TCustomRichPane& Sender
     canvas.FrameRect({0, 0, invalid.GetWidth() + 2, invalid.GetHeight() + 2});
     canvas.Brush.Color = gui::RGB(128, 128, 128);
     canvas.FrameRect(whole);
-    return bitmap;
+    Graphic = std::move(bitmap);
+}
+
+bool RPAWithPictureLoader(TCustomRichPane& Edit, const std::function<bool()>& Load) {
+    if (Edit.OnImportPicture) return Load();
+    Edit.OnImportPicture = [](TCustomRichPane& Sender, const std::string& Location, int32_t Width,
+                              int32_t Height, std::unique_ptr<gui::TGraphic>& Graphic) {
+        RPAEvents().ImportPicture(Sender, Location, Width, Height, Graphic);
+    };
+    struct Remove {
+        TCustomRichPane& Edit;
+        ~Remove() { Edit.OnImportPicture = nullptr; }
+    } remove{Edit};
+    return Load();
 }
 
 } // namespace richtext

@@ -6,6 +6,7 @@
 #include "richtext/actions/controls/RPSpinEdit.h"
 #include "richtext/actions/dialogs/RPParaBorderForm.h"
 #include "richtext/actions/dialogs/RPParaForm.h"
+#include "richtext/actions/framework/RPAControlPanel.h"
 #include "richtext/actions/framework/RPARoutines.h"
 #include "richtext/editor/RichPaneEdit.h"
 #include "richtext/model/RPStyle.h"
@@ -168,6 +169,7 @@ bool TrvActionParaBorder::AskUser(TCustomRichPaneEdit&) {
     TRPAParaBorderValues& v = Values;
     const TRPAParaBorderProperties valid = v.ValidProperties;
     TfrmRPParaBrdr dialog;
+    dialog.ColorDialog = RPASettings().ColorDialog;
     if (valid.Contains(rpabBorderWidth))
         dialog.cmbWidth->SetItemIndex(
             v.Border.Width >= 1 && v.Border.Width <= 6 ? v.Border.Width - 1 : -1);

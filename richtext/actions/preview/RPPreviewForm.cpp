@@ -2,6 +2,7 @@
 
 #include "platform/gui/Beep.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/Input.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/StdControls.h"
 #include "platform/rtl/SysUtils.h"
@@ -105,6 +106,8 @@ TfrmRPPreview::TfrmRPPreview() : ownPageSetup_(std::make_unique<TrvActionPageSet
     rppp->MarginsPen.Style = psDot;
     rppp->OnZoomChanged = [this](TCustomRPPrintPreview&) { ZoomChanged(); };
     OnResize = [this](TForm&) { LayOut(); };
+    OnKeyPreview = [this](TForm&, uint16_t& Key, TShiftState Shift) { FormKeyDown(Key, Shift); };
+    SetMaximizeBox(true);
     ownPageSetup_->OnChange = [this](TrvCustomAction&) { PageSetupChanged(); };
     pageSetup_ = ownPageSetup_.get();
     FormCreate();
@@ -155,6 +158,28 @@ void TfrmRPPreview::UpdateNavigation() {
     const TRect label = Label2->GetBoundsRect();
     btnNext->SetBounds(label.Right + 5, 5, 26, 24);
     btnLast->SetBounds(label.Right + 33, 5, 26, 24);
+}
+
+void TfrmRPPreview::FormKeyDown(uint16_t& Key, TShiftState Shift) {
+    if (Shift.Contains(ssShift) || Shift.Contains(ssAlt)) return;
+    const bool ctrl = Shift.Contains(ssCtrl);
+    const struct {
+        uint16_t Key;
+        bool Ctrl;
+        TButton* Button;
+    } shortcuts[] = {{VK_HOME, true, btnFirst},
+                     {VK_PRIOR, false, btnPrior},
+                     {VK_NEXT, false, btnNext},
+                     {VK_END, true, btnLast},
+                     {'P', true, btnPrint}};
+    for (const auto& shortcut : shortcuts) {
+        // A command that is not available leaves the key to the control.
+        if (shortcut.Key != Key || shortcut.Ctrl != ctrl || !shortcut.Button->GetEnabled())
+            continue;
+        shortcut.Button->Click();
+        Key = 0;
+        return;
+    }
 }
 
 void TfrmRPPreview::actFirstExecute() {

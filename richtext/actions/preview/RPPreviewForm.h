@@ -1,7 +1,8 @@
 // The "Print Preview" window: a tool panel with page navigation, the page
 // number and count, Print, Page Setup, the zoom box and Close over a print
-// preview control. Print closes the window with OK, so that the print
-// preview action prints; Page Setup formats the printout again.
+// preview control, with the keys of its commands. Print closes the window
+// with OK, so that the print preview action prints; Page Setup formats
+// the printout again; Escape closes it.
 #pragma once
 
 #include "richtext/actions/dialogs/RPBaseForm.h"
@@ -52,6 +53,9 @@ public:
     TRPPrintPreview* rppp = nullptr;
 
 private:
+    // The window's shortcuts: Ctrl+Home, Page Up, Page Down and Ctrl+End
+    // page through the printout, Ctrl+P prints.
+    void FormKeyDown(uint16_t& Key, gui::TShiftState Shift);
     void ZoomChanged();
     void PageSetupChanged();
     void LayOut();

@@ -117,6 +117,7 @@ void TrvActionPrintPreview::ExecuteTarget(gui::TWinControl* Target) {
     std::unique_ptr<TfrmRPPreview> form =
         OnGetPreviewFormClass ? OnGetPreviewFormClass(*this) : std::make_unique<TfrmRPPreview>();
     if (!form) throw ERichPaneError("Preview form must be inherited from TfrmRPPreview");
+    if (Maximized) form->SetWindowState(gui::wsMaximized);
     TCustomRichPaneEdit* edit = GetControl(Target);
     if (!edit) return;
     bool print = false;

@@ -224,6 +224,54 @@ TEST_F(PrintActions, ThePreviewWindowNavigatesZoomsAndPrints) {
     ASSERT_TRUE(lonely.Execute(nullptr));
 }
 
+// The window opens maximised when the action asks for it, and its keys
+// page through the printout and print.
+TEST_F(PrintActions, ThePreviewWindowsKeysPageAndPrint) {
+    Fill(30);
+    gui::SetPrintDialogHandler([](gui::TPrintDialog&) { return false; });
+    preview->Maximized = true;
+    int32_t shown = 0;
+    preview->OnShowPreview = [&](TfrmRPPreview& Form) {
+        ++shown;
+        EXPECT_EQ(Form.GetWindowState(), gui::wsMaximized);
+        TRPPrintPreview& control = *Form.rppp;
+        const int32_t pages = control.GetPageCount();
+        ASSERT_GE(pages, 3);
+        struct Press {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int32_t page;
+        } presses[] = {{Qt::Key_PageDown, Qt::NoModifier, 2},
+                       {Qt::Key_PageDown, Qt::NoModifier, 3},
+                       {Qt::Key_PageUp, Qt::NoModifier, 2},
+                       {Qt::Key_End, Qt::ControlModifier, pages},
+                       {Qt::Key_PageDown, Qt::NoModifier, pages},
+                       {Qt::Key_Home, Qt::ControlModifier, 1},
+                       {Qt::Key_PageUp, Qt::NoModifier, 1},
+                       // Not a shortcut: End without Ctrl.
+                       {Qt::Key_End, Qt::NoModifier, 1}};
+        for (const Press& press : presses) {
+            QTest::keyClick(Form.Widget(), press.key, press.modifiers);
+            EXPECT_EQ(control.GetPageNo(), press.page) << press.key;
+            EXPECT_EQ(Form.txtPageNo->GetText(), std::to_string(press.page));
+        }
+        EXPECT_EQ(Form.GetModalResult(), 0);
+        QTest::keyClick(Form.Widget(), Qt::Key_P, Qt::ControlModifier);
+        EXPECT_EQ(Form.GetModalResult(), gui::mrOk);
+    };
+    ASSERT_TRUE(preview->Execute(nullptr));
+    EXPECT_EQ(shown, 1);
+    // Without a Print action Ctrl+P does nothing; not maximised unless asked.
+    gui::TActionList alone;
+    TrvActionPrintPreview& lonely = alone.Add(std::make_unique<TrvActionPrintPreview>());
+    lonely.OnShowPreview = [&](TfrmRPPreview& Form) {
+        EXPECT_EQ(Form.GetWindowState(), gui::wsNormal);
+        QTest::keyClick(Form.Widget(), Qt::Key_P, Qt::ControlModifier);
+        EXPECT_EQ(Form.GetModalResult(), 0);
+    };
+    ASSERT_TRUE(lonely.Execute(nullptr));
+}
+
 class PageSetup : public PrintActions {
 protected:
     void TearDown() override {

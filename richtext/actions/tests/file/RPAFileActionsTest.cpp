@@ -8,6 +8,7 @@
 #include "ScriptedBoxes.h"
 
 #include "platform/gui/Action.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/BusyCursor.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/MessageService.h"
@@ -20,6 +21,7 @@
 #include "richtext/interchange/RPOfficeConverter.h"
 #include "richtext/interchange/RPRTFBuilder.h"
 #include "richtext/interchange/RPWriterHooks.h"
+#include "richtext/model/RPGraphicItem.h"
 #include "richtext/model/tests/RPToolTestSupport.h"
 
 #include <deque>
@@ -220,6 +222,58 @@ TEST_F(FileActionsTest, InsertFileAtTheCaret) {
         EXPECT_EQ(Text(), c.text ? Ansi(c.text) : "XY");
         EXPECT_EQ(boxes.Texts.size(), c.text ? 0u : 1u);
     }
+}
+
+// Pictures an RTF file links to: Open and Insert File read them through
+// the program's loader, which stands a placeholder in for one that cannot
+// be had and is taken away afterwards; an editor's own loader is kept.
+TEST_F(FileActionsTest, LinkedPicturesComeThroughTheProgramsLoader) {
+    gui::TBitmap(5, 4).SaveToFile(Path("pic.bmp"));
+    const auto linking = [this](const std::string& Name, const std::string& Picture) {
+        std::ofstream(Path(Name)) << "{\\rtf1 a{\\field{\\*\\fldinst INCLUDEPICTURE \"" << Picture
+                                  << "\"}{\\fldrslt }}b}";
+        return Path(Name);
+    };
+    const std::string present = linking("present.rtf", "pic.bmp");
+    const std::string missing = linking("missing.rtf", "none.bmp");
+    const auto picture = [this]() -> const TRPGraphicItemInfo* {
+        for (int32_t i = 0; i < Data().GetItemCount(); ++i)
+            if (auto* item = dynamic_cast<const TRPGraphicItemInfo*>(Data().GetItem(i)))
+                return item;
+        return nullptr;
+    };
+    const gui::TGraphic& placeholder = editor->GetStyle()->GetInvalidPicture();
+    struct Case {
+        const std::string& file;
+        int32_t width; // 0: no picture
+    } cases[] = {{present, 5}, {missing, placeholder.GetWidth()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(open->LoadFile(*editor, c.file, ffiRTF, 0));
+        const TRPGraphicItemInfo* item = picture();
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Image->GetWidth(), c.width);
+        EXPECT_FALSE(editor->OnImportPicture);
+        TrvActionInsertFile insert;
+        Start({"XY"}, 0, 1);
+        ASSERT_TRUE(insert.InsertFile(*editor, c.file, ffiRTF, 0, nullptr));
+        ASSERT_NE(picture(), nullptr);
+        EXPECT_EQ(picture()->Image->GetWidth(), c.width);
+        EXPECT_FALSE(editor->OnImportPicture);
+    }
+    // The editor's own loader answers instead and stays.
+    std::vector<std::string> asked;
+    editor->OnImportPicture = [&asked](TCustomRichPane&, const std::string& Location, int32_t,
+                                       int32_t, std::unique_ptr<gui::TGraphic>& Graphic) {
+        asked.push_back(fs::path(Location).filename().string());
+        Graphic = std::make_unique<gui::TBitmap>(3, 3);
+    };
+    ASSERT_TRUE(open->LoadFile(*editor, missing, ffiRTF, 0));
+    EXPECT_EQ(asked, std::vector<std::string>{"none.bmp"});
+    ASSERT_NE(picture(), nullptr);
+    EXPECT_EQ(picture()->Image->GetWidth(), 3);
+    EXPECT_TRUE(editor->OnImportPicture);
+    editor->OnImportPicture = nullptr;
 }
 
 TEST_F(FileActionsTest, FailedOpenKeepsTheDefaultNameAndNoChanges) {

@@ -264,15 +264,20 @@ TEST_F(FindActions, ReplaceAllCountsBothPassesAndStopsWhereItBegan) {
     EXPECT_EQ(RPGetCaretLinearOffset(*editor), 7);
 }
 
-TEST_F(FindActions, SearchesAndReplacementsReachTableCells) {
-    Data().AddText("before", 0, 0);
-    auto made = TRPTableItemInfo::CreateWith(1, 2, &Data());
+// "before", a table of the cells "red fox, fox" and "fox den", "fox after".
+void FoxTable(TRPEditRPData& Data) {
+    Data.AddText("before", 0, 0);
+    auto made = TRPTableItemInfo::CreateWith(1, 2, &Data);
     made->Rows->ForEachCell([](TRPTableCellData& cell, int32_t, int32_t c) {
         cell.Clear();
         cell.AddText(c == 0 ? "red fox, fox" : "fox den", 0, 0);
     });
-    Data().AddItem({}, std::move(made));
-    Data().AddText("fox after", 0, 0);
+    Data.AddItem({}, std::move(made));
+    Data.AddText("fox after", 0, 0);
+}
+
+TEST_F(FindActions, SearchesAndReplacementsReachTableCells) {
+    FoxTable(Data());
     editor->FormatDocument();
     Data().SetCaretAtItem(0, 1);
     RPASettings().SearchScope = rpssAskUser;
@@ -289,11 +294,61 @@ TEST_F(FindActions, SearchesAndReplacementsReachTableCells) {
     dialog.ReplaceClick();
     EXPECT_EQ(rtl::Utf16ToUtf8(RPGetLinearTextRange(*cell, 0, -1)), "red cat, fox");
     EXPECT_EQ(cell->GetSelText(), "fox");
-    // Replace All in a cell never offers to go on from the document's start.
+    // Replace All from the cell goes on through the next cell and the rest
+    // of the document, then offers to go on from the document's start.
     boxes.Texts.clear();
+    boxes.Answer = gui::mrNo;
     dialog.ReplaceAllClick();
-    EXPECT_EQ(rtl::Utf16ToUtf8(RPGetLinearTextRange(*cell, 0, -1)), "red cat, cat");
-    EXPECT_EQ(boxes.Texts, std::vector<std::string>{"1 string replaced."});
+    EXPECT_EQ(Text(), "before\r\rred cat, cat\rcat den\r\rcat after");
+    EXPECT_EQ(boxes.Texts,
+              std::vector<std::string>{"3 strings replaced.\nThe end of the document is reached, "
+                                       "continue from the beginning?"});
+}
+
+TEST_F(FindActions, ASearchFromACellGoesOnThroughTheDocument) {
+    FoxTable(Data());
+    editor->FormatDocument();
+    Data().SetCaretAtItem(0, 1);
+    RPASettings().SearchScope = rpssAskUser;
+    boxes.Answer = gui::mrNo;
+    // Where a match is: in the cell of that text at that offset, or after
+    // the table ("") with the cell's editor closed.
+    struct Match {
+        const char* cell;
+        int32_t start;
+    };
+    const auto expectMatch = [this](const Match& match) {
+        TCustomRichPaneEdit* cell = editor->GetInplaceEditor();
+        if (*match.cell == 0) {
+            EXPECT_EQ(cell, nullptr);
+            EXPECT_EQ(editor->GetSelText(), "fox");
+            return;
+        }
+        ASSERT_NE(cell, nullptr) << match.cell << " " << match.start;
+        EXPECT_EQ(rtl::Utf16ToUtf8(RPGetLinearTextRange(*cell, 0, -1)), match.cell);
+        int32_t start = 0, length = 0;
+        RPGetSelectionLinearBounds(*cell, start, length);
+        EXPECT_EQ(std::min(start, start + length), match.start) << match.cell;
+        EXPECT_EQ(cell->GetSelText(), "fox");
+    };
+    // Down: both matches of the first cell, the second cell, then the text
+    // after the table.
+    for (const Match& match :
+         {Match{"red fox, fox", 4}, Match{"red fox, fox", 9}, Match{"fox den", 0}, Match{"", 0}}) {
+        Find("fox", {gui::frDown});
+        expectMatch(match);
+    }
+    EXPECT_TRUE(boxes.Texts.empty());
+    // Up from inside the second cell: back through the first cell; the
+    // text before the table has none, and inside a cell nothing wraps.
+    Find("den", {});
+    for (const Match& match :
+         {Match{"fox den", 0}, Match{"red fox, fox", 9}, Match{"red fox, fox", 4}}) {
+        Find("fox", {});
+        expectMatch(match);
+    }
+    Find("fox", {});
+    EXPECT_EQ(boxes.Texts, std::vector<std::string>{"Search string 'fox' not found."});
 }
 
 } // namespace

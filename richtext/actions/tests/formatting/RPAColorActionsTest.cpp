@@ -156,6 +156,58 @@ TEST_F(ColorActions, ColourDialogStartsOnTheCurrentColour) {
     EXPECT_EQ(hidden, 1);
 }
 
+// Without a colour dialog of their own the colour actions ask with the
+// control panel's (the dialog, the picker's "More Colors..." and the
+// fill-colour dialog); the panel forgets a dialog that is destroyed.
+TEST_F(ColorActions, ActionsAskWithThePanelsColourDialog) {
+    gui::SetColorDialogHandler([](TColor& c) {
+        c = gui::clGreen;
+        return true;
+    });
+    TRPAControlPanel panel;
+    auto panelDialog = std::make_unique<gui::TColorDialog>();
+    panel.SetColorDialog(panelDialog.get());
+    TrvActionFontBackColor back;
+    back.UserInterface = rpacColorDialog;
+    Select(0, 1, 0, 7);
+    Run(back);
+    EXPECT_EQ(panelDialog->Color, gui::clGreen);
+    EXPECT_EQ(TextStyle(0).BackColor, gui::clGreen);
+    // An action's own dialog comes first.
+    gui::TColorDialog own;
+    back.ColorDialog = &own;
+    panelDialog->Color = gui::clBlack;
+    Run(back);
+    EXPECT_EQ(own.Color, gui::clGreen);
+    EXPECT_EQ(panelDialog->Color, gui::clBlack);
+    // The picker's full dialog.
+    TrvActionFontColor colour;
+    Run(colour);
+    ASSERT_NE(colour.GetColorPicker(), nullptr);
+    colour.GetColorPicker()->MoreColorsClick();
+    EXPECT_EQ(panelDialog->Color, gui::clGreen);
+    EXPECT_EQ(TextStyle(0).Color, gui::clGreen);
+    // The fill-colour dialog.
+    gui::TColorDialog* given = nullptr;
+    gui::SetModalHandler([&](gui::TForm& Form) {
+        given = dynamic_cast<TfrmRPFillColor&>(Form).ColorDialog;
+        return gui::mrCancel;
+    });
+    TrvActionFillColor fill;
+    Run(fill);
+    EXPECT_EQ(given, panelDialog.get());
+    // A destroyed dialog is no longer the panel's.
+    panelDialog.reset();
+    EXPECT_EQ(panel.GetColorDialog(), nullptr);
+    gui::TColorDialog other;
+    panel.SetColorDialog(&other);
+    {
+        TRPAControlPanel second;
+        EXPECT_EQ(second.GetColorDialog(), &other);
+    }
+    EXPECT_EQ(panel.GetColorDialog(), nullptr) << "destroying a panel forgets the dialog";
+}
+
 TEST_F(ColorActions, PickerOpensClosesAndApplies) {
     TrvActionFontColor colour;
     Select(0, 1, 0, 7);

@@ -284,15 +284,28 @@ TEST_F(ActionFramework, TheTrimmedSelectionDropsItemsWithNothingSelected) {
 
 namespace {
 
-// Pictures named by documents: local regular files load; anything else is
-// the invalid picture, in a placeholder of a capped size.
+// Pictures named by documents, asked through the view's event with the
+// program's loader installed: local regular files load; anything else is
+// the invalid picture, in a placeholder of a capped size, and marks the
+// picture as failed.
 TEST_F(ActionFramework, ImportedPicturesAreLocalFilesAndPlaceholdersAreCapped) {
+    const auto import = [this](const std::string& Location, int32_t Width, int32_t Height,
+                               bool& Invalid) {
+        std::unique_ptr<gui::TGraphic> graphic;
+        Invalid = false;
+        RPAWithPictureLoader(*editor, [&] {
+            graphic = editor->RPData().DoImportPicture(Location, Width, Height, Invalid);
+            return true;
+        });
+        EXPECT_FALSE(editor->OnImportPicture);
+        EXPECT_FALSE(editor->ImportedPictureInvalid);
+        return graphic;
+    };
     const std::string folder = ::testing::TempDir();
     const std::string file = folder + "import_picture.bmp";
     gui::TBitmap(5, 4).SaveToFile(file);
     bool invalid = true;
-    std::unique_ptr<gui::TGraphic> loaded =
-        RPAEvents().ImportPicture(*editor, file, 10, 10, invalid);
+    std::unique_ptr<gui::TGraphic> loaded = import(file, 10, 10, invalid);
     ASSERT_TRUE(loaded);
     EXPECT_FALSE(invalid);
     EXPECT_EQ(loaded->GetWidth(), 5);
@@ -302,16 +315,17 @@ TEST_F(ActionFramework, ImportedPicturesAreLocalFilesAndPlaceholdersAreCapped) {
     for (const std::string& location :
          std::vector<std::string>{"http://example.org/a.png", "file://" + file, folder, notPicture,
                                   folder + "none.png"}) {
-        std::unique_ptr<gui::TGraphic> copy =
-            RPAEvents().ImportPicture(*editor, location, 0, 7, invalid);
+        std::unique_ptr<gui::TGraphic> copy = import(location, 0, 7, invalid);
         EXPECT_TRUE(invalid) << location;
+        ASSERT_TRUE(copy) << location;
         EXPECT_EQ(copy->ClassType(), placeholder.ClassType());
         EXPECT_EQ(copy->GetWidth(), placeholder.GetWidth());
     }
-    std::unique_ptr<gui::TGraphic> framed =
-        RPAEvents().ImportPicture(*editor, "missing", 100000, 30, invalid);
+    std::unique_ptr<gui::TGraphic> framed = import("missing", 100000, 30, invalid);
     EXPECT_EQ(framed->GetWidth(), 2048);
     EXPECT_EQ(framed->GetHeight(), 30);
+    // Without a loader the view has no picture to give.
+    EXPECT_FALSE(editor->RPData().DoImportPicture(file, 0, 0, invalid));
 }
 
 } // namespace
