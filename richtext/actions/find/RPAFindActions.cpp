@@ -1,5 +1,6 @@
 #include "richtext/actions/find/RPAFindActions.h"
 
+#include "platform/gui/BusyCursor.h"
 #include "platform/gui/MessageService.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
@@ -254,36 +255,41 @@ void TrvActionReplace::ReplaceAll() {
         if (OnReplaceAllStart) OnReplaceAllStart(*this, edit);
         if (scope == rpssGlobal) MoveToDocumentEnd(edit, down);
         const bool shiftsLimit = (pass == 2) == down;
-        try {
-            if (pass == 1) {
-                int32_t start = 0, end = 0;
-                SelectionSpan(edit, start, end);
-                limit = RPGetCaretLinearOffset(edit);
-                if (SelectionMatches(edit, findText, options.Contains(gui::frMatchCase))) {
+        {
+            // The hourglass from the first replacement until the end handler
+            // has run; never over the questions that follow.
+            const gui::TBusyCursor busy;
+            try {
+                if (pass == 1) {
+                    int32_t start = 0, end = 0;
+                    SelectionSpan(edit, start, end);
+                    limit = RPGetCaretLinearOffset(edit);
+                    if (SelectionMatches(edit, findText, options.Contains(gui::frMatchCase))) {
+                        const int32_t delta = ReplaceSelection(edit, down);
+                        limit = down ? start : end + delta;
+                        ++count;
+                    }
+                }
+                while (edit.SearchText(findText, bits)) {
+                    int32_t start = 0, end = 0;
+                    SelectionSpan(edit, start, end);
+                    if (pass == 2 && (down ? start >= limit : end <= limit)) {
+                        RPSetCaretLinearOffset(edit, down ? start : end);
+                        break;
+                    }
                     const int32_t delta = ReplaceSelection(edit, down);
-                    limit = down ? start : end + delta;
+                    if (shiftsLimit) limit += delta;
                     ++count;
+                    saved = -1;
                 }
+            } catch (...) {
+                if (OnReplaceAllEnd) OnReplaceAllEnd(*this, edit);
+                edit.Refresh();
+                throw;
             }
-            while (edit.SearchText(findText, bits)) {
-                int32_t start = 0, end = 0;
-                SelectionSpan(edit, start, end);
-                if (pass == 2 && (down ? start >= limit : end <= limit)) {
-                    RPSetCaretLinearOffset(edit, down ? start : end);
-                    break;
-                }
-                const int32_t delta = ReplaceSelection(edit, down);
-                if (shiftsLimit) limit += delta;
-                ++count;
-                saved = -1;
-            }
-        } catch (...) {
             if (OnReplaceAllEnd) OnReplaceAllEnd(*this, edit);
             edit.Refresh();
-            throw;
         }
-        if (OnReplaceAllEnd) OnReplaceAllEnd(*this, edit);
-        edit.Refresh();
         const bool wrap = pass == 1 && scope == rpssAskUser && WrapPossible(edit, down);
         const std::string summary =
             count == 1 ? RPAGetMessage(MsgOneReplaced)

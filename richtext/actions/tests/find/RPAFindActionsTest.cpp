@@ -5,6 +5,7 @@
 // searches and replacements inside table cells.
 #include "richtext/editor/tests/EditTestSupport.h"
 
+#include "platform/gui/BusyCursor.h"
 #include "platform/gui/tests/RecordingMessages.h"
 #include "richtext/actions/find/RPAFindActions.h"
 #include "richtext/actions/framework/RPAControlPanel.h"
@@ -248,12 +249,22 @@ TEST_F(FindActions, ReplaceAllCountsBothPassesAndStopsWhereItBegan) {
         boxes.Texts.clear();
         int32_t started = 0, ended = 0;
         replace->OnReplaceAllStart = [&](TrvAction&, TCustomRichPaneEdit&) { ++started; };
-        replace->OnReplaceAllEnd = [&](TrvAction&, TCustomRichPaneEdit&) { ++ended; };
+        bool busyThroughout = true;
+        replace->OnReplaceAllEnd = [&](TrvAction&, TCustomRichPaneEdit&) {
+            ++ended;
+            busyThroughout = busyThroughout && gui::TBusyCursor::Showing();
+        };
+        replace->OnReplacing = [&](TrvAction&, TCustomRichPaneEdit&, const std::string&) {
+            busyThroughout = busyThroughout && gui::TBusyCursor::Showing();
+        };
         ReplaceAll("cat", "cats", c.down ? gui::TFindOptions{gui::frDown} : gui::TFindOptions{});
         EXPECT_EQ(Text(), c.result) << c.name;
         EXPECT_EQ(boxes.Texts, c.boxes) << c.name;
         EXPECT_EQ(started, ended) << c.name;
+        EXPECT_TRUE(busyThroughout) << c.name << ": the hourglass shows while replacing";
+        EXPECT_FALSE(gui::TBusyCursor::Showing()) << c.name;
         replace->OnReplaceAllStart = replace->OnReplaceAllEnd = nullptr;
+        replace->OnReplacing = nullptr;
     }
     // A second pass that replaces nothing puts the caret where it began.
     Document({"dog cat"}, 5);
