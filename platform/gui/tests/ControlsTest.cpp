@@ -341,6 +341,43 @@ TEST_F(Controls, FormsEndWithTheirButtonsResultsOrThroughTheService) {
     EXPECT_EQ(shownText, "Bad");
 }
 
+// A dialog frame offers no sizing: its smallest and largest sizes are the
+// size the program set. A sizeable form follows the user's frame, down to
+// its minimum, and its bounds and OnResize follow too.
+TEST_F(Controls, DialogFramesKeepTheirSizeAndSizeableFormsFollowTheUser) {
+    TForm dialog;
+    dialog.SetBorderStyle(bsDialog);
+    dialog.SetClientSize(300, 200);
+    QWidget* fixed = dialog.Widget();
+    EXPECT_EQ(fixed->minimumSize(), QSize(300, 200));
+    EXPECT_EQ(fixed->maximumSize(), QSize(300, 200));
+    fixed->resize(500, 400); // what dragging the frame would ask
+    EXPECT_EQ(dialog.ClientWidth(), 300);
+    dialog.SetClientSize(320, 210); // the program still may
+    EXPECT_EQ(fixed->maximumSize(), QSize(320, 210));
+
+    TForm form;
+    EXPECT_EQ(form.GetBorderStyle(), bsSizeable);
+    form.SetClientSize(300, 200);
+    form.SetMinClientSize(250, 150);
+    int resized = 0;
+    form.OnResize = [&](TForm&) { ++resized; };
+    form.Show();
+    QWidget* window = form.Widget();
+    window->resize(420, 330);
+    QApplication::processEvents();
+    EXPECT_EQ(form.GetBoundsRect().Width(), 420);
+    EXPECT_EQ(form.GetBoundsRect().Height(), 330);
+    EXPECT_GT(resized, 0);
+    window->resize(100, 100);
+    EXPECT_EQ(form.ClientWidth(), 250);
+    EXPECT_EQ(form.ClientHeight(), 150);
+    // Turned into a dialog it keeps the size it has.
+    form.SetBorderStyle(bsDialog);
+    EXPECT_EQ(window->maximumSize(), QSize(250, 150));
+    form.Hide();
+}
+
 // The beep sounds through a handler put in its place, else through the
 // default the widget library installs.
 TEST_F(Controls, TheBeepGoesToTheHandlerInItsPlace) {

@@ -214,6 +214,10 @@ TEST(InsertDialogScreenshots, ShowTheDialogs) {
     QTest::qWait(50);
     for (const auto& [form, name] : forms)
         SaveDialogPicture(*form, name);
+    // Dragged larger by the user, the table's characters grow with it.
+    symbol.Widget()->resize(900, 480);
+    QApplication::processEvents();
+    SaveDialogPicture(symbol, "symbol-enlarged");
     RPASelectLanguage("English (US)");
 }
 

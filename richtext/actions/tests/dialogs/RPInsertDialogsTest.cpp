@@ -14,11 +14,13 @@
 #include "richtext/actions/dialogs/RPHyperlinkForm.h"
 #include "richtext/actions/dialogs/RPHyperlinkPropForm.h"
 #include "richtext/actions/dialogs/RPInsertSymbolForm.h"
+#include "richtext/actions/framework/RPAControlPanel.h"
 #include "richtext/actions/insert/RPAInsertActions.h"
 #include "richtext/actions/insert/RPAInsertHyperlink.h"
 #include "richtext/model/RPItemTypes.h"
 #include "richtext/model/tests/RPToolTestSupport.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QTest>
 #include <QWidget>
@@ -188,10 +190,21 @@ TEST_F(InsertDialogsTest, EnlargingTheSymbolDialogEnlargesTheCharacters) {
     dialog.cmbBlockClick();
     const int32_t before = InkHeight(*dialog.dg, 1, 1); // "="
     const int32_t widthBefore = dialog.dg->GetWidth();
-    dialog.SetClientSize(1000, 600);
-    dialog.FormResize();
+    // The user drags the frame: the grid lays itself out again.
+    EXPECT_EQ(dialog.GetBorderStyle(), gui::bsSizeable);
+    dialog.Show();
+    dialog.Widget()->resize(1000, 600);
+    QApplication::processEvents();
     EXPECT_GT(dialog.dg->GetWidth(), widthBefore);
     EXPECT_GT(InkHeight(*dialog.dg, 1, 1), before);
+    // Never narrower than the table was designed.
+    dialog.Widget()->resize(300, 100);
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.ClientWidth(), 622);
+    EXPECT_GE(dialog.dg->GetWidth(), widthBefore);
+    dialog.Hide();
+    // The other dialogs keep their designed size.
+    EXPECT_EQ(TfrmRPHypProp().GetBorderStyle(), gui::bsDialog);
 }
 
 TEST_F(InsertDialogsTest, InsertSymbolTwiceStartsOnTheLastSymbol) {
