@@ -12,6 +12,10 @@
 
 #include <string>
 
+namespace gui {
+class TColorDialog;
+}
+
 namespace richtext {
 
 class TCustomRichPaneEdit;
@@ -22,6 +26,9 @@ struct TRPASettings {
     bool UseXPThemes = true;
     std::string DialogFontName = "MS Sans Serif";
     TCustomRichPaneEdit* DefaultControl = nullptr;
+    // The colour dialog of the colour actions and of the dialogs they
+    // open; none: each makes its own.
+    gui::TColorDialog* ColorDialog = nullptr;
     gui::TPenStyle TableGridStyle = gui::psDot;
     std::string RPFFilter; // message 230 of the language current at start
     std::string DefaultExt = "rpf";

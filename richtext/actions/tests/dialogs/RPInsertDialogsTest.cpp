@@ -4,6 +4,7 @@
 #include "../file/ScriptedBoxes.h"
 #include "../formatting/ActionTestSupport.h"
 
+#include "platform/gui/ColorDialog.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/MessageService.h"
@@ -94,10 +95,17 @@ TEST_F(InsertDialogsTest, AsNormalCopiesTheNormalColours) {
     EXPECT_EQ(dialog.cmbHoverText->GetChosenColor(), gui::clRed) << "nothing restored";
 }
 
+// The attributes dialog's combos ask for more colours through the
+// program's colour dialog.
 TEST_F(InsertDialogsTest, HyperlinkDialogGivesTheActionItsColours) {
     TrvActionInsertHyperlink link;
-    gui::SetModalHandler([](gui::TForm& Form) {
+    gui::TColorDialog programDialog;
+    RPASettings().ColorDialog = &programDialog;
+    gui::SetModalHandler([&](gui::TForm& Form) {
         if (auto* props = dynamic_cast<TfrmRPHypProp*>(&Form)) {
+            for (TRPColorCombo* combo :
+                 {props->cmbText, props->cmbTextBack, props->cmbHoverText, props->cmbHoverTextBack})
+                EXPECT_EQ(combo->ColorDialog, &programDialog);
             props->cmbText->SetChosenColor(gui::clMaroon);
             return int32_t(gui::mrOk);
         }
@@ -110,7 +118,9 @@ TEST_F(InsertDialogsTest, HyperlinkDialogGivesTheActionItsColours) {
         return int32_t(gui::mrOk);
     });
     std::string text, target = "old";
-    ASSERT_TRUE(link.EditLink(false, text, target));
+    const bool edited = link.EditLink(false, text, target);
+    RPASettings().ColorDialog = nullptr;
+    ASSERT_TRUE(edited);
     EXPECT_EQ(target, "new");
     EXPECT_EQ(link.Color, gui::clMaroon);
 }
