@@ -6,6 +6,7 @@
 #pragma once
 
 #include "richtext/actions/dialogs/RPBaseForm.h"
+#include "richtext/actions/dialogs/RPSampleTable.h"
 #include "richtext/actions/styles/RPAFontExValues.h"
 #include "richtext/model/RPStyle.h"
 
@@ -73,6 +74,9 @@ private:
     void BuildFontPage();
     void BuildLayoutPage();
     void BuildSample();
+    // The sample cell: Text between the arrows, on one line.
+    void ShowSample(const std::string& Text);
+    std::unique_ptr<TRPSampleTable> sample_;
     // Handlers run while the values are set or lists refilled do nothing.
     bool quiet_ = false;
 };
