@@ -394,7 +394,7 @@ TEST_F(Controls, TheBeepGoesToTheHandlerInItsPlace) {
     SetDefaultBeepHandler([](uint32_t) { QApplication::beep(); });
 }
 
-TEST_F(Controls, OwnerDrawnComboAndPageChanges) {
+TEST_F(Controls, OwnerDrawnListsAndPageChanges) {
     // The closed box shows the chosen entry as the owner draws it.
     TComboBox combo;
     combo.SetStyle(csDropDownList);
@@ -413,6 +413,28 @@ TEST_F(Controls, OwnerDrawnComboAndPageChanges) {
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn.back(), 1);
     EXPECT_EQ(image.pixelColor(20, 12), QColor(Qt::red));
+
+    // A list box's entries as the owner draws them, at its item height.
+    TListBox list;
+    list.SetBounds(0, 0, 120, 80);
+    for (const char* entry : {"a", "b", "c"})
+        list.Items().Add(entry);
+    list.SetItemHeight(20);
+    std::vector<std::pair<int32_t, bool>> listed;
+    list.OnDrawItem = [&](TListBox&, int32_t Index, TCanvas& Canvas, const TRect& Rect,
+                          bool Selected) {
+        listed.emplace_back(Index, Selected);
+        EXPECT_EQ(Rect.Height(), 20);
+        Canvas.Brush.Color = Selected ? clRed : clBlue;
+        Canvas.Brush.Style = bsSolid;
+        Canvas.FillRect(Rect);
+    };
+    list.SetItemIndex(1);
+    const QImage entries = list.Widget()->grab().toImage();
+    EXPECT_EQ(listed.size(), 3u);
+    EXPECT_EQ(entries.pixelColor(30, 10), QColor(Qt::blue));
+    EXPECT_EQ(entries.pixelColor(30, 30), QColor(Qt::red)) << "the second entry, selected";
+    EXPECT_EQ(entries.pixelColor(30, 50), QColor(Qt::blue));
 
     // Only a change of the active page is told; removing the pages is not.
     auto pages = std::make_unique<TPageControl>();

@@ -254,8 +254,13 @@ TEST_F(FormattingDialogScreenshots, EachDialogInCzech) {
     }
     {
         TfrmRPPara para;
+        // A tab of each alignment, each with its picture in the list.
         TRPTabInfos tabs(nullptr);
-        tabs.Add()->SetPosition(40);
+        for (TRPTabAlign align : {rptaLeft, rptaCenter, rptaRight}) {
+            TRPTabInfo& tab = *tabs.Add();
+            tab.SetPosition(40 * tabs.Count());
+            tab.Align = align;
+        }
         para.SetTabs(tabs);
         para.FormActivate();
         SaveEveryPage(para, para.pc, "dialog-paragraph");

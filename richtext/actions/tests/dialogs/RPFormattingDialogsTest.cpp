@@ -230,6 +230,42 @@ TEST_F(FormattingDialogs, ParagraphDialogTabStops) {
     EXPECT_EQ(messages.Beeps, 1) << "no position: a beep";
 }
 
+// Each entry of the tab list shows its tab's alignment picture before its
+// position: the stem at the left, the right or the middle of the foot.
+TEST_F(FormattingDialogs, TabListShowsEachTabsPicture) {
+    TfrmRPPara form;
+    TRPTabInfos tabs(nullptr);
+    const struct {
+        TRPTabAlign Align;
+        int Stem; // the stem's first column from the entry's left
+    } entries[] = {{rptaLeft, 2}, {rptaRight, 9}, {rptaCenter, 5}};
+    for (const auto& e : entries) {
+        TRPTabInfo& tab = *tabs.Add();
+        tab.SetPosition(10 * tabs.Count());
+        tab.Align = e.Align;
+    }
+    form.SetTabs(tabs);
+    form.lstTabs->SetItemIndex(0);
+    form.pc->SetActivePage(form.ts2);
+    form.Show();
+    QApplication::processEvents();
+    auto* list = static_cast<QListWidget*>(form.lstTabs->Widget());
+    const QImage image = list->viewport()->grab().toImage();
+    for (int i = 0; i < 3; ++i) {
+        const QRect r = list->visualItemRect(list->item(i));
+        EXPECT_GE(r.height(), 20);
+        const TColor back = i == 0 ? clHighlight : clWindow;
+        EXPECT_EQ(PixelAt(image, r.right() - 2, r.center().y()), ColorToRGB(back)) << i;
+        // Above the foot only the stem is drawn.
+        const int y = r.center().y() - 2;
+        std::vector<int> stem;
+        for (int x = r.left(); x < r.left() + 14; ++x)
+            if (PixelAt(image, x, y) != ColorToRGB(back)) stem.push_back(x - r.left());
+        EXPECT_EQ(stem, (std::vector<int>{entries[i].Stem, entries[i].Stem + 1})) << i;
+    }
+    form.Hide();
+}
+
 TEST_F(FormattingDialogs, BorderDialogTurnsNoneIntoSingleAndShowsTheSample) {
     TfrmRPParaBrdr form;
     form.rgBorderType->SetItemIndex(rpbNone);
