@@ -341,6 +341,22 @@ TEST_F(Controls, FormsEndWithTheirButtonsResultsOrThroughTheService) {
     EXPECT_EQ(shownText, "Bad");
 }
 
+// The beep sounds through a handler put in its place, else through the
+// default the widget library installs.
+TEST_F(Controls, TheBeepGoesToTheHandlerInItsPlace) {
+    std::vector<uint32_t> beeps;
+    TBeepHandler before = SetBeepHandler([&](uint32_t type) { beeps.push_back(type); });
+    MessageBeep();
+    MessageBeep(0x30);
+    SetBeepHandler(before);
+    EXPECT_EQ(beeps, (std::vector<uint32_t>{0, 0x30}));
+    std::vector<uint32_t> fallback;
+    SetDefaultBeepHandler([&](uint32_t type) { fallback.push_back(type); });
+    MessageBeep();
+    EXPECT_EQ(fallback.size(), 1u);
+    SetDefaultBeepHandler([](uint32_t) { QApplication::beep(); });
+}
+
 // A dialog frame offers no sizing: its smallest and largest sizes are the
 // size the program set. A sizeable form follows the user's frame, down to
 // its minimum, and its bounds and OnResize follow too.
@@ -376,22 +392,6 @@ TEST_F(Controls, DialogFramesKeepTheirSizeAndSizeableFormsFollowTheUser) {
     form.SetBorderStyle(bsDialog);
     EXPECT_EQ(window->maximumSize(), QSize(250, 150));
     form.Hide();
-}
-
-// The beep sounds through a handler put in its place, else through the
-// default the widget library installs.
-TEST_F(Controls, TheBeepGoesToTheHandlerInItsPlace) {
-    std::vector<uint32_t> beeps;
-    TBeepHandler before = SetBeepHandler([&](uint32_t type) { beeps.push_back(type); });
-    MessageBeep();
-    MessageBeep(0x30);
-    SetBeepHandler(before);
-    EXPECT_EQ(beeps, (std::vector<uint32_t>{0, 0x30}));
-    std::vector<uint32_t> fallback;
-    SetDefaultBeepHandler([&](uint32_t type) { fallback.push_back(type); });
-    MessageBeep();
-    EXPECT_EQ(fallback.size(), 1u);
-    SetDefaultBeepHandler([](uint32_t) { QApplication::beep(); });
 }
 
 TEST_F(Controls, OwnerDrawnListsAndPageChanges) {
