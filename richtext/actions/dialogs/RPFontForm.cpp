@@ -448,6 +448,7 @@ void TfrmRPFont::seShiftChange() {
 
 void TfrmRPFont::FormActivate() {
     cmbSize->SetItemIndex(cmbSize->Items().IndexOf(cmbSize->GetText()));
+    cmbColor->ColorDialog = cmbUnderlineColor->ColorDialog = ColorDialog;
     seSpacingChange();
     seShiftChange();
 }

@@ -12,6 +12,10 @@
 
 #include <memory>
 
+namespace gui {
+class TColorDialog;
+}
+
 namespace richtext {
 
 class TRPColorCombo;
@@ -29,6 +33,9 @@ public:
 
     // The text of the sample line; empty: the font's name.
     std::string SampleText;
+    // The full colour dialog of the colour combos' pickers (none: their
+    // own).
+    gui::TColorDialog* ColorDialog = nullptr;
 
     // The controls from values, and their state as values.
     void SetDialogValues(const TRPAFontDialogValues& Values);

@@ -148,6 +148,7 @@ void TfrmRPParaBrdr::Localize() {
 
 void TfrmRPParaBrdr::FormActivate() {
     active_ = true;
+    cmbColor->ColorDialog = &DialogInUse();
     UpdateSample();
 }
 
