@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <algorithm>
 #include <utility>
 
 namespace gui {
@@ -141,6 +142,39 @@ int32_t TForm::ClientHeight() const {
 void TForm::SetClientSize(int32_t Width, int32_t Height) {
     const TRect r = GetBoundsRect();
     SetBounds(r.Left, r.Top, Width, Height);
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle Value) {
+    borderStyle_ = Value;
+    ApplySizeLimits();
+}
+
+void TForm::SetMinClientSize(int32_t Width, int32_t Height) {
+    minClientWidth_ = std::max(Width, 0);
+    minClientHeight_ = std::max(Height, 0);
+    ApplySizeLimits();
+}
+
+// The window manager offers no sizing for a window whose smallest and
+// largest sizes agree: that is the dialog frame.
+void TForm::ApplySizeLimits() {
+    QWidget* window = Widget();
+    if (borderStyle_ == bsDialog) {
+        window->setFixedSize(window->size());
+        return;
+    }
+    window->setMinimumSize(minClientWidth_, minClientHeight_);
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+TRect TForm::GetBoundsRect() const {
+    const QRect r = Widget()->geometry();
+    return Bounds(r.x(), r.y(), r.width(), r.height());
+}
+
+void TForm::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
+    if (borderStyle_ == bsDialog) Widget()->setFixedSize(std::max(Width, 0), std::max(Height, 0));
+    TWinControl::SetBounds(Left, Top, Width, Height);
 }
 
 bool TForm::GetRightToLeft() const {

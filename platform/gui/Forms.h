@@ -13,6 +13,11 @@
 
 namespace gui {
 
+// The window frame of a form: one the user drags to another size (not
+// below the form's minimum client size), or a fixed dialog frame. Their
+// numbers follow TBorderStyle's none and single.
+enum TFormBorderStyle { bsSizeable = 2, bsDialog = 3 };
+
 enum TPosition { poDesigned, poScreenCenter };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 
@@ -78,6 +83,15 @@ public:
     // sees it; a key set to 0 goes no further.
     std::function<void(TForm&, uint16_t& Key, TShiftState Shift)> OnKeyPreview;
 
+    // Set before the form is shown; a new form is sizeable.
+    TFormBorderStyle GetBorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle Value);
+    // The smallest client area the user can drag a sizeable form to.
+    void SetMinClientSize(int32_t Width, int32_t Height);
+    // Bounds follow the user's sizing; a dialog frame keeps the size set.
+    TRect GetBoundsRect() const override;
+    void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
+
     TPosition Position = poDesigned;
     // The control that has the focus when the form is shown.
     TWinControl* ActiveControl = nullptr;
@@ -86,6 +100,10 @@ public:
 
 private:
     void ApplyFont();
+    void ApplySizeLimits();
+    TFormBorderStyle borderStyle_ = bsSizeable;
+    int32_t minClientWidth_ = 0;
+    int32_t minClientHeight_ = 0;
     std::string caption_;
     int32_t modalResult_ = 0;
     bool modalRun_ = false;

@@ -258,30 +258,33 @@ private:
     }
 };
 
-// The list's entries painted by the control's OnDrawItem, when it has one.
-class ComboItemDelegate : public QStyledItemDelegate {
+// The entries of a list or combo box painted by the control's OnDrawItem,
+// when it has one, ItemHeight pixels high when that is set.
+template <class Control> class OwnerDrawDelegate : public QStyledItemDelegate {
 public:
-    ComboItemDelegate(ComboWidget& Combo) : QStyledItemDelegate(&Combo), combo_(Combo) {}
+    OwnerDrawDelegate(QWidget& Widget, const int32_t& ItemHeight)
+        : QStyledItemDelegate(&Widget), widget_(Widget), itemHeight_(ItemHeight) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        TComboBox& combo = combo_.Combo();
-        if (!combo.OnDrawItem) return QStyledItemDelegate::paint(painter, option, index);
+        auto& control = *static_cast<Control*>(TWinControl::ControlOfWidget(&widget_));
+        if (!control.OnDrawItem) return QStyledItemDelegate::paint(painter, option, index);
         const QRect r = option.rect;
         painter->save();
         TCanvas canvas(*painter);
-        combo.OnDrawItem(combo, index.row(), canvas,
-                         TRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1),
-                         option.state & QStyle::State_Selected);
+        control.OnDrawItem(control, index.row(), canvas,
+                           TRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1),
+                           option.state & QStyle::State_Selected);
         painter->restore();
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        if (combo_.ItemHeight > 0) size.setHeight(combo_.ItemHeight);
+        if (itemHeight_ > 0) size.setHeight(itemHeight_);
         return size;
     }
 
 private:
-    ComboWidget& combo_;
+    QWidget& widget_;
+    const int32_t& itemHeight_;
 };
 
 struct TComboBox::Impl {
@@ -312,7 +315,7 @@ RTL_DEFINE_CLASS(TComboBox, TWinControl);
 TComboBox::TComboBox() : TWinControl(NewWidget<ComboWidget>(), true) {
     auto* combo = static_cast<ComboWidget*>(Widget());
     impl_ = std::make_unique<Impl>(*combo, *this);
-    combo->setItemDelegate(new ComboItemDelegate(*combo));
+    combo->setItemDelegate(new OwnerDrawDelegate<TComboBox>(*combo, combo->ItemHeight));
     SetBounds(0, 0, 145, 21);
     SetStyle(csDropDown);
     QObject::connect(combo, &QComboBox::activated, [this] {
@@ -390,6 +393,7 @@ void TComboBox::EndUpdate() {
 struct TListBox::Impl {
     Impl(QListWidget& w, const TWinControl& c) : Items(w, c) {}
     WidgetItems<QListWidget> Items;
+    int32_t ItemHeight = 0;
 };
 
 RTL_DEFINE_CLASS(TListBox, TWinControl);
@@ -397,6 +401,7 @@ RTL_DEFINE_CLASS(TListBox, TWinControl);
 TListBox::TListBox() : TWinControl(NewWidget<QListWidget>(), true) {
     auto* list = static_cast<QListWidget*>(Widget());
     impl_ = std::make_unique<Impl>(*list, *this);
+    list->setItemDelegate(new OwnerDrawDelegate<TListBox>(*list, impl_->ItemHeight));
     SetBounds(0, 0, 121, 97);
     QObject::connect(list, &QListWidget::itemClicked, [this] {
         if (OnClick) OnClick(*this);
@@ -423,6 +428,11 @@ int32_t TListBox::GetItemIndex() const {
 void TListBox::SetItemIndex(int32_t Value) {
     auto* list = static_cast<QListWidget*>(Widget());
     list->setCurrentRow(Value >= 0 && Value < list->count() ? Value : -1);
+}
+
+void TListBox::SetItemHeight(int32_t Value) {
+    impl_->ItemHeight = Value;
+    static_cast<QListWidget*>(Widget())->doItemsLayout();
 }
 
 // ---- up-down arrows ----

@@ -169,6 +169,12 @@ public:
     std::function<void(TListBox&)> OnClick;
     // A double click on an entry.
     std::function<void(TListBox&)> OnDblClick;
+    // Owner-drawn entries: when set, it paints every entry (Selected:
+    // shown highlighted).
+    std::function<void(TListBox&, int32_t Index, TCanvas& Canvas, const TRect& Rect, bool Selected)>
+        OnDrawItem;
+    // The height of every entry, in pixels (0: the font's).
+    void SetItemHeight(int32_t Value);
 
 private:
     struct Impl;

@@ -438,7 +438,44 @@ TEST_F(Controls, TheBeepGoesToTheHandlerInItsPlace) {
     SetDefaultBeepHandler([](uint32_t) { QApplication::beep(); });
 }
 
-TEST_F(Controls, OwnerDrawnComboAndPageChanges) {
+// A dialog frame offers no sizing: its smallest and largest sizes are the
+// size the program set. A sizeable form follows the user's frame, down to
+// its minimum, and its bounds and OnResize follow too.
+TEST_F(Controls, DialogFramesKeepTheirSizeAndSizeableFormsFollowTheUser) {
+    TForm dialog;
+    dialog.SetBorderStyle(bsDialog);
+    dialog.SetClientSize(300, 200);
+    QWidget* fixed = dialog.Widget();
+    EXPECT_EQ(fixed->minimumSize(), QSize(300, 200));
+    EXPECT_EQ(fixed->maximumSize(), QSize(300, 200));
+    fixed->resize(500, 400); // what dragging the frame would ask
+    EXPECT_EQ(dialog.ClientWidth(), 300);
+    dialog.SetClientSize(320, 210); // the program still may
+    EXPECT_EQ(fixed->maximumSize(), QSize(320, 210));
+
+    TForm form;
+    EXPECT_EQ(form.GetBorderStyle(), bsSizeable);
+    form.SetClientSize(300, 200);
+    form.SetMinClientSize(250, 150);
+    int resized = 0;
+    form.OnResize = [&](TForm&) { ++resized; };
+    form.Show();
+    QWidget* window = form.Widget();
+    window->resize(420, 330);
+    QApplication::processEvents();
+    EXPECT_EQ(form.GetBoundsRect().Width(), 420);
+    EXPECT_EQ(form.GetBoundsRect().Height(), 330);
+    EXPECT_GT(resized, 0);
+    window->resize(100, 100);
+    EXPECT_EQ(form.ClientWidth(), 250);
+    EXPECT_EQ(form.ClientHeight(), 150);
+    // Turned into a dialog it keeps the size it has.
+    form.SetBorderStyle(bsDialog);
+    EXPECT_EQ(window->maximumSize(), QSize(250, 150));
+    form.Hide();
+}
+
+TEST_F(Controls, OwnerDrawnListsAndPageChanges) {
     // The closed box shows the chosen entry as the owner draws it.
     TComboBox combo;
     combo.SetStyle(csDropDownList);
@@ -457,6 +494,28 @@ TEST_F(Controls, OwnerDrawnComboAndPageChanges) {
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn.back(), 1);
     EXPECT_EQ(image.pixelColor(20, 12), QColor(Qt::red));
+
+    // A list box's entries as the owner draws them, at its item height.
+    TListBox list;
+    list.SetBounds(0, 0, 120, 80);
+    for (const char* entry : {"a", "b", "c"})
+        list.Items().Add(entry);
+    list.SetItemHeight(20);
+    std::vector<std::pair<int32_t, bool>> listed;
+    list.OnDrawItem = [&](TListBox&, int32_t Index, TCanvas& Canvas, const TRect& Rect,
+                          bool Selected) {
+        listed.emplace_back(Index, Selected);
+        EXPECT_EQ(Rect.Height(), 20);
+        Canvas.Brush.Color = Selected ? clRed : clBlue;
+        Canvas.Brush.Style = bsSolid;
+        Canvas.FillRect(Rect);
+    };
+    list.SetItemIndex(1);
+    const QImage entries = list.Widget()->grab().toImage();
+    EXPECT_EQ(listed.size(), 3u);
+    EXPECT_EQ(entries.pixelColor(30, 10), QColor(Qt::blue));
+    EXPECT_EQ(entries.pixelColor(30, 30), QColor(Qt::red)) << "the second entry, selected";
+    EXPECT_EQ(entries.pixelColor(30, 50), QColor(Qt::blue));
 
     // Only a change of the active page is told; removing the pages is not.
     auto pages = std::make_unique<TPageControl>();

@@ -124,7 +124,7 @@ void TRPColorCombo::DropDown() {
     const TPoint topLeft = ClientToScreen({0, 0});
     const TRect below{topLeft.X, topLeft.Y, topLeft.X + ClientWidth(), topLeft.Y + ClientHeight()};
     TRPColorPickerWindow* opened = picker_.get();
-    picker_->Popup(below, AutoColor, chosen_, DefaultCaption,
+    picker_->Popup(below, AutoColor, ColorDialog, chosen_, DefaultCaption,
                    [this, opened](bool chosen, TColor color) {
                        if (picker_.get() == opened) PickerClosed(chosen, color);
                    });

@@ -9,6 +9,10 @@
 #include <memory>
 #include <string>
 
+namespace gui {
+class TColorDialog;
+}
+
 namespace richtext {
 
 // The drop-down colour picker as the combo uses it.
@@ -16,8 +20,10 @@ class TRPColorPickerWindow {
 public:
     virtual ~TRPColorPickerWindow() = default;
     // Shows the picker below the screen rectangle Below, starting at
-    // Chosen; Closed is called once, with whether a colour was chosen.
-    virtual void Popup(const gui::TRect& Below, gui::TColor AutoColor, gui::TColor Chosen,
+    // Chosen; its "More Colors..." asks through ColorDialog (none: one of
+    // its own). Closed is called once, with whether a colour was chosen.
+    virtual void Popup(const gui::TRect& Below, gui::TColor AutoColor,
+                       gui::TColorDialog* ColorDialog, gui::TColor Chosen,
                        const std::string& FirstCaption,
                        std::function<void(bool Chosen, gui::TColor Color)> Closed) = 0;
     virtual void Close() = 0;
@@ -41,6 +47,8 @@ public:
     std::string DefaultCaption;
     bool UseXPThemes = true;
     gui::TFont Font;
+    // Handed to the picker for its full colour dialog (none: its own).
+    gui::TColorDialog* ColorDialog = nullptr;
 
     gui::TColor GetChosenColor() const { return chosen_; }
     // Clears Indeterminate.

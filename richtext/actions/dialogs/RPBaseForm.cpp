@@ -55,6 +55,9 @@ std::function<void(const std::string&, int32_t)> TfrmRPBase::OnHelp;
 
 TfrmRPBase::TfrmRPBase() {
     SetCaption("frmRPBase");
+    // A dialog keeps the size it was laid out for; the few that the user
+    // may size say so themselves.
+    SetBorderStyle(bsDialog);
     SetClientSize(662, 426);
     Font.SetName("MS Sans Serif");
     Font.SetHeight(-11);

@@ -300,12 +300,12 @@ void TfrmColor::PopupBelowControl(const TCustomControl& Control) {
     PopupBelow({topLeft.X, topLeft.Y, topLeft.X + r.Width(), topLeft.Y + r.Height()});
 }
 
-void TRPColorPickerPopup::Popup(const TRect& Below, TColor AutoColor, TColor Chosen,
-                                const std::string& FirstCaption,
+void TRPColorPickerPopup::Popup(const TRect& Below, TColor AutoColor, TColorDialog* ColorDialog,
+                                TColor Chosen, const std::string& FirstCaption,
                                 std::function<void(bool, TColor)> Closed) {
     form_ = std::make_unique<TfrmColor>();
     form_->AutoCaption = FirstCaption;
-    form_->Init(AutoColor, nullptr, Chosen);
+    form_->Init(AutoColor, ColorDialog, Chosen);
     form_->OnClosed = [Closed = std::move(Closed)](TfrmColor& f) {
         if (Closed) Closed(f.Chosen, f.SelectedColor);
     };

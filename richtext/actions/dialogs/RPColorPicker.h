@@ -90,8 +90,8 @@ private:
 // The picker as the colour combo opens it (its picker factory).
 class TRPColorPickerPopup : public TRPColorPickerWindow {
 public:
-    void Popup(const gui::TRect& Below, gui::TColor AutoColor, gui::TColor Chosen,
-               const std::string& FirstCaption,
+    void Popup(const gui::TRect& Below, gui::TColor AutoColor, gui::TColorDialog* ColorDialog,
+               gui::TColor Chosen, const std::string& FirstCaption,
                std::function<void(bool Chosen, gui::TColor Color)> Closed) override;
     void Close() override;
 

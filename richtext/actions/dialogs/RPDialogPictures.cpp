@@ -58,6 +58,20 @@ void RPADrawBorderPicture(TCanvas& Canvas, const TRect& Rect, TRPBorderStyle Sty
     border.Draw(frame, Canvas);
 }
 
+void RPADrawTabPicture(TCanvas& Canvas, const TRect& Rect, TRPTabAlign Align, TColor Color) {
+    const int32_t side = std::min(Rect.Width(), Rect.Height());
+    const int32_t thick = std::max<int32_t>(2, side / 5);
+    const int32_t left = Rect.Left + (Rect.Width() - side) / 2;
+    const int32_t top = Rect.Top + (Rect.Height() - side) / 2;
+    const int32_t stem = Align == rptaLeft    ? left
+                         : Align == rptaRight ? left + side - thick
+                                              : left + (side - thick) / 2;
+    Canvas.Brush.Color = Color;
+    Canvas.Brush.Style = bsSolid;
+    Canvas.FillRect({stem, top, stem + thick, top + side});
+    Canvas.FillRect({left, top + side - thick, left + side, top + side});
+}
+
 void RPADrawTextPicture(TCanvas& Canvas, const TRect& Rect, std::u16string_view Text,
                         int32_t VerticalShift) {
     Canvas.Font.SetName("DejaVu Sans");

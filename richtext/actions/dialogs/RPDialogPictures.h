@@ -21,6 +21,10 @@ void RPADrawTextLinesPicture(gui::TCanvas& Canvas, const gui::TRect& Rect, TRPAl
                              int32_t FirstIndent);
 // A frame of the border kind around a block of text lines.
 void RPADrawBorderPicture(gui::TCanvas& Canvas, const gui::TRect& Rect, TRPBorderStyle Style);
+// The mark of a tab stop of alignment Align, as large as the picture's
+// shorter side: a stem on the left, right or in the middle of its foot.
+void RPADrawTabPicture(gui::TCanvas& Canvas, const gui::TRect& Rect, TRPTabAlign Align,
+                       gui::TColor Color);
 // Text centred in the picture area, in a large font.
 void RPADrawTextPicture(gui::TCanvas& Canvas, const gui::TRect& Rect, std::u16string_view Text,
                         int32_t VerticalShift);

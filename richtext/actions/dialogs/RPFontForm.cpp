@@ -198,10 +198,18 @@ void TfrmRPFont::BuildSample() {
     rp->LeftMargin = rp->RightMargin = rp->TopMargin = rp->BottomMargin = 0;
     rp->SetVScrollVisible(false);
     rp->SetHScrollVisible(false);
-    rp->AddText(">>>   ", 1, 0);
-    rp->AddText(RPAGetMessage(MsgSample), 0, -1);
-    rp->AddText("   <<<", 1, -1);
-    rp->FormatDocument();
+    // The cell as high as the view stands the sample line in its middle.
+    sample_ = std::make_unique<TRPSampleTable>(*rp, rp->GetHeight() - 2, 0, rpcMiddle);
+    ShowSample(RPAGetMessage(MsgSample));
+}
+
+void TfrmRPFont::ShowSample(const std::string& Text) {
+    sample_->Clear();
+    TRPTableCellData& cell = sample_->Cell();
+    cell.AddText(">>>   ", 1, 0);
+    cell.AddText(Text, 0, -1);
+    cell.AddText("   <<<", 1, -1);
+    sample_->Update();
 }
 
 void TfrmRPFont::rpsDrawStyleText(TRPStyle& Sheet, TCanvas& Canvas, int32_t Top) {
@@ -371,16 +379,7 @@ void TfrmRPFont::UpdateSample() {
         style.SubSuperScriptType = V.Script == TRPAFontDialogValues::sSub     ? rpsssSubscript
                                    : V.Script == TRPAFontDialogValues::sSuper ? rpsssSuperScript
                                                                               : rpsssNormal;
-    rp->ClearDocument();
-    rp->AddText(">>>   ", 1, 0);
-    rp->AddText(text, 0, -1);
-    rp->AddText("   <<<", 1, -1);
-    // The sample line stands in the middle of the box.
-    rp->TopMargin = 0;
-    rp->FormatDocument();
-    rp->TopMargin = std::max(0, (rp->ClientHeight() - rp->GetDocumentHeight()) / 2);
-    rp->FormatDocument();
-    rp->Invalidate();
+    ShowSample(text);
 }
 
 void TfrmRPFont::cmbFontClick() {
@@ -449,6 +448,7 @@ void TfrmRPFont::seShiftChange() {
 
 void TfrmRPFont::FormActivate() {
     cmbSize->SetItemIndex(cmbSize->Items().IndexOf(cmbSize->GetText()));
+    cmbColor->ColorDialog = cmbUnderlineColor->ColorDialog = ColorDialog;
     seSpacingChange();
     seShiftChange();
 }

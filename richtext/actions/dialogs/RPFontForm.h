@@ -6,10 +6,15 @@
 #pragma once
 
 #include "richtext/actions/dialogs/RPBaseForm.h"
+#include "richtext/actions/dialogs/RPSampleTable.h"
 #include "richtext/actions/styles/RPAFontExValues.h"
 #include "richtext/model/RPStyle.h"
 
 #include <memory>
+
+namespace gui {
+class TColorDialog;
+}
 
 namespace richtext {
 
@@ -28,6 +33,9 @@ public:
 
     // The text of the sample line; empty: the font's name.
     std::string SampleText;
+    // The full colour dialog of the colour combos' pickers (none: their
+    // own).
+    gui::TColorDialog* ColorDialog = nullptr;
 
     // The controls from values, and their state as values.
     void SetDialogValues(const TRPAFontDialogValues& Values);
@@ -73,6 +81,9 @@ private:
     void BuildFontPage();
     void BuildLayoutPage();
     void BuildSample();
+    // The sample cell: Text between the arrows, on one line.
+    void ShowSample(const std::string& Text);
+    std::unique_ptr<TRPSampleTable> sample_;
     // Handlers run while the values are set or lists refilled do nothing.
     bool quiet_ = false;
 };

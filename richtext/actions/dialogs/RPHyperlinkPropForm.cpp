@@ -3,6 +3,7 @@
 #include "platform/gui/StdControls.h"
 #include "richtext/actions/controls/RPColorCombo.h"
 #include "richtext/actions/dialogs/RPPlaceControl.h"
+#include "richtext/actions/framework/RPAControlPanel.h"
 #include "richtext/actions/lang/RPALanguages.h"
 
 namespace richtext {
@@ -38,6 +39,10 @@ TfrmRPHypProp::TfrmRPHypProp() {
     cbAsNormal->OnClick = [this](TButtonControl&) { cbAsNormalClick(); };
     RPPlaceOkCancel(*this, 198, 273, btnOk, btnCancel);
     FormCreate();
+    // "More Colors..." of every combo's picker asks through the program's
+    // colour dialog, so its custom colours are the ones the actions keep.
+    for (TRPColorCombo* combo : {cmbText, cmbTextBack, cmbHoverText, cmbHoverTextBack})
+        combo->ColorDialog = RPASettings().ColorDialog;
 }
 
 void TfrmRPHypProp::Localize() {

@@ -47,6 +47,10 @@ TfrmRPInsertSymbol::TfrmRPInsertSymbol() {
     Position = poScreenCenter;
     HelpContext = 90500;
     SetClientSize(622, 336);
+    // The user may enlarge the table, which lays itself out again
+    // (FormResize), but not shrink it below its designed width.
+    SetBorderStyle(bsSizeable);
+    SetMinClientSize(622, 266);
     lblFont = gui::PlaceControl<TLabel>(*this, 8, 12, 70, 16);
     lblFont->SetCaption("&Font:");
     cmbFont = gui::PlaceControl<TRPFontComboBox>(*this, 80, 8, 210, 22);

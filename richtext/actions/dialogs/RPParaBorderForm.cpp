@@ -100,10 +100,14 @@ TfrmRPParaBrdr::TfrmRPParaBrdr() : ColorDialog1(std::make_unique<TColorDialog>()
     NoColor = true;
     Color = clNone;
     rp->SetStyle(&rps);
+    // The sample paragraphs in a cell that fills the view, so that their
+    // border and background show whole within it.
+    sample_ = std::make_unique<TRPSampleTable>(*rp, rp->GetHeight(), 1, rpcTop);
     const std::string line = RPAGetMessage(MsgDummyLine);
+    sample_->Clear();
     for (int32_t i = 0; i < 3; ++i)
-        rp->AddText(line, 0, 0);
-    rp->FormatDocument();
+        sample_->Cell().AddText(line, 0, 0);
+    sample_->Update();
 }
 
 TfrmRPParaBrdr::~TfrmRPParaBrdr() = default;
@@ -144,6 +148,7 @@ void TfrmRPParaBrdr::Localize() {
 
 void TfrmRPParaBrdr::FormActivate() {
     active_ = true;
+    cmbColor->ColorDialog = &DialogInUse();
     UpdateSample();
 }
 
@@ -178,8 +183,7 @@ void TfrmRPParaBrdr::UpdateSample() {
     para.SpaceAfter = std::max(total + border.BorderOffsets.Bottom, pad.Bottom);
     para.Background.Color = Color;
     seIW->SetEnabled(kind > rpbSingle);
-    rp->FormatDocument();
-    rp->Invalidate();
+    sample_->Update();
 }
 
 void TfrmRPParaBrdr::rgBorderTypeClick() {

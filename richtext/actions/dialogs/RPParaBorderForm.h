@@ -5,6 +5,7 @@
 #pragma once
 
 #include "richtext/actions/dialogs/RPBorderSidesForm.h"
+#include "richtext/actions/dialogs/RPSampleTable.h"
 #include "richtext/model/RPStyleRects.h"
 
 #include <memory>
@@ -69,6 +70,7 @@ private:
 
     std::unique_ptr<gui::TColorDialog> ColorDialog1;
     std::unique_ptr<TRPAGridColorChoice> choice_;
+    std::unique_ptr<TRPSampleTable> sample_;
     bool active_ = false;
     TRPRect offsets_, padding_;
     TRPBooleanRect offsetsValid_{true}, paddingValid_{true};

@@ -1,6 +1,7 @@
 #include "richtext/actions/dialogs/RPParaForm.h"
 
 #include "platform/gui/Beep.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/rtl/SysUtils.h"
 #include "richtext/actions/controls/RPOfficeRadioGroup.h"
 #include "richtext/actions/controls/RPSpinEdit.h"
@@ -9,6 +10,7 @@
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/view/RichPane.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace richtext {
@@ -26,6 +28,9 @@ void AddItems(TRPOfficeRadioGroup& Group, std::initializer_list<const char*> Cap
     for (const char* caption : Captions)
         Group.Items().Add().SetCaption(caption);
 }
+
+// The side of the tab pictures of the list.
+constexpr int32_t SmallTabSize = 9;
 
 int32_t Half(const TRPSpinEdit& Edit) {
     return static_cast<int32_t>(Edit.AsInteger() / 2);
@@ -54,6 +59,11 @@ TfrmRPPara::TfrmRPPara() {
         RPAMakeGreyBoxToggle(*box);
     }
     RPPlaceOkCancel(*this, 315, 405, btnOk, btnCancel);
+    // Entries as high as a line of the list's font with room around it.
+    TBitmap measure(1, 1);
+    measure.Canvas().Font.Assign(Font);
+    const int32_t textHeight = measure.Canvas().TextHeight(u"Wg");
+    lstTabs->SetItemHeight(textHeight >= 16 ? textHeight + 4 : 20);
     FormCreate();
     BuildSample();
 }
@@ -135,6 +145,8 @@ void TfrmRPPara::BuildTabsPage() {
     seTabPos->OnChange = [this](TEdit&) { seTabPosChange(); };
     lstTabs = gui::PlaceControl<TListBox>(page, 8, 52, 120, 160);
     lstTabs->OnClick = [this](TListBox&) { lstTabsClick(); };
+    lstTabs->OnDrawItem = [this](TListBox&, int32_t Index, TCanvas& Canvas, const TRect& Rect,
+                                 bool Selected) { lstTabsDrawItem(Index, Canvas, Rect, Selected); };
     btnSet = gui::PlaceControl<TButton>(page, 140, 52, 90, 25);
     btnSet->SetCaption("&Set");
     btnSet->OnClick = [this](TButton&) { btnSetClick(); };
@@ -151,9 +163,12 @@ void TfrmRPPara::BuildTabsPage() {
     rgTabAlign->SetColumns(3);
     rgTabAlign->Square = true;
     AddItems(*rgTabAlign, {"&Left", "&Right", "&Center"});
-    // The tab alignments share the paragraph alignments' order.
     RPASetGroupPictures(*rgTabAlign, [](TCanvas& Canvas, const TRect& Rect, int32_t Item) {
-        RPADrawTextLinesPicture(Canvas, Rect, static_cast<TRPAlignment>(Item), 0);
+        const int32_t margin = std::min(Rect.Width(), Rect.Height()) / 4;
+        RPADrawTabPicture(
+            Canvas,
+            {Rect.Left + margin, Rect.Top + margin, Rect.Right - margin, Rect.Bottom - margin},
+            static_cast<TRPTabAlign>(Item), clWindowText);
     });
     rgLeader = gui::PlaceControl<TGroupBox>(page, 240, 110, 208, 102);
     rgLeader->SetCaption(" Leader ");
@@ -354,6 +369,24 @@ void TfrmRPPara::RefreshTabList(int32_t Index) {
                     ? (Tabs.Count() > 0 ? 0 : -1)
                     : Tabs.Find(static_cast<int32_t>(seTabPos->AsInteger()));
     lstTabs->SetItemIndex(Index);
+}
+
+void TfrmRPPara::lstTabsDrawItem(int32_t Index, TCanvas& Canvas, const TRect& Rect, bool Selected) {
+    const TColor text = Selected ? clHighlightText : clWindowText;
+    Canvas.Brush.Color = Selected ? clHighlight : clWindow;
+    Canvas.Brush.Style = bsSolid;
+    Canvas.FillRect(Rect);
+    if (Index < 0 || Index >= Tabs.Count()) return;
+    const TRect picture = Bounds(Rect.Left + 2, Rect.Top + (Rect.Height() - SmallTabSize) / 2,
+                                 SmallTabSize, SmallTabSize);
+    RPADrawTabPicture(Canvas, picture, Tabs.GetItem(Index)->Align, text);
+    Canvas.Font.Assign(Font);
+    Canvas.Font.SetColor(text);
+    Canvas.Brush.Style = bsClear;
+    const std::string position = std::to_string(Tabs.GetItem(Index)->GetPosition());
+    const std::u16string shown(position.begin(), position.end());
+    Canvas.TextOut(picture.Right + 4, Rect.Top + (Rect.Height() - Canvas.TextHeight(shown)) / 2,
+                   shown);
 }
 
 void TfrmRPPara::lstTabsClick() {

@@ -42,6 +42,9 @@ public:
     void seLineSpacingValueChange();
     void RefreshTabList(int32_t Index);
     void lstTabsClick();
+    // An entry of the tab list: the tab's alignment picture, its position.
+    void lstTabsDrawItem(int32_t Index, gui::TCanvas& Canvas, const gui::TRect& Rect,
+                         bool Selected);
     void seTabPosChange();
     void btnSetClick();
     void btnDeleteClick();

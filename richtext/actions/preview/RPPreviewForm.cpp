@@ -66,6 +66,8 @@ TfrmRPPreview::TfrmRPPreview() : ownPageSetup_(std::make_unique<TrvActionPageSet
     Position = poScreenCenter;
     HelpContext = 91800;
     SetClientSize(592, 354);
+    SetBorderStyle(bsSizeable);
+    SetMinClientSize(592, 166);
     Panel1 = PlaceControl<TPanel>(*this, 0, 0, 592, kPanelHeight);
     Panel1->SetCaption("");
     Label1 = PlaceControl<TLabel>(*Panel1, 6, 10, 40, 16);

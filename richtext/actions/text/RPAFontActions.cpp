@@ -2,6 +2,7 @@
 
 #include "platform/gui/FontDialog.h"
 #include "richtext/actions/dialogs/RPFontForm.h"
+#include "richtext/actions/framework/RPAControlPanel.h"
 #include "richtext/actions/framework/RPARoutines.h"
 #include "richtext/editor/RichPaneEdit.h"
 #include "richtext/model/RPStyle.h"
@@ -97,6 +98,7 @@ void TrvActionFontEx::ExecuteTarget(gui::TWinControl* Target) {
     if (UserInterface) {
         GatherSelection(*edit);
         TfrmRPFont dialog;
+        dialog.ColorDialog = RPASettings().ColorDialog;
         TRPAFontDialogValues shown;
         RPAFillFontDialog(Values, shown);
         std::string sample = edit->GetInnermostEditor().GetSelText();

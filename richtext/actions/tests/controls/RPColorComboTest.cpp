@@ -1,6 +1,7 @@
 #include "richtext/actions/controls/RPColorCombo.h"
 
 #include "ControlTestSupport.h"
+#include "platform/gui/ColorDialog.h"
 
 #include <QTest>
 
@@ -14,11 +15,13 @@ struct FakePicker : TRPColorPickerWindow {
     static inline int Open = 0;
     static inline std::function<void(bool, TColor)> Closed;
     static inline TColor Started = clNone;
+    static inline TColorDialog* Dialog = nullptr;
     FakePicker() { ++Open; }
     ~FakePicker() override { --Open; }
-    void Popup(const TRect&, TColor, TColor chosen, const std::string&,
+    void Popup(const TRect&, TColor, TColorDialog* dialog, TColor chosen, const std::string&,
                std::function<void(bool, TColor)> closed) override {
         Started = chosen;
+        Dialog = dialog;
         Closed = std::move(closed);
     }
     void Close() override {}
@@ -89,6 +92,13 @@ TEST_F(ColorComboTest, ThePickerOpensClosesAndReportsItsColour) {
 
     QTest::keyClick(combo.ClientWidget(), Qt::Key_Down);
     ASSERT_TRUE(combo.PickerOpen());
+    EXPECT_EQ(FakePicker::Dialog, nullptr) << "the picker's own full dialog";
+    FakePicker::Closed(false, clGreen);
+    // A combo given the program's colour dialog hands it to its picker.
+    TColorDialog dialog;
+    combo.ColorDialog = &dialog;
+    combo.DropDown();
+    EXPECT_EQ(FakePicker::Dialog, &dialog);
 }
 
 TEST_F(ColorComboTest, APickerLeftOpenGoesWithItsCombo) {

@@ -161,7 +161,7 @@ TEST_F(ColorPickerTest, TheComboOpensThePicker) {
     int calls = 0;
     bool chosen = false;
     TColor color = clNone;
-    popup.Popup({10, 10, 60, 30}, clWindowText, clRed, "Default", [&](bool c, TColor v) {
+    popup.Popup({10, 10, 60, 30}, clWindowText, nullptr, clRed, "Default", [&](bool c, TColor v) {
         ++calls;
         chosen = c;
         color = v;

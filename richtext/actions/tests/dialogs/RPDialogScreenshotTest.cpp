@@ -214,6 +214,10 @@ TEST(InsertDialogScreenshots, ShowTheDialogs) {
     QTest::qWait(50);
     for (const auto& [form, name] : forms)
         SaveDialogPicture(*form, name);
+    // Dragged larger by the user, the table's characters grow with it.
+    symbol.Widget()->resize(900, 480);
+    QApplication::processEvents();
+    SaveDialogPicture(symbol, "symbol-enlarged");
     RPASelectLanguage("English (US)");
 }
 
@@ -250,8 +254,13 @@ TEST_F(FormattingDialogScreenshots, EachDialogInCzech) {
     }
     {
         TfrmRPPara para;
+        // A tab of each alignment, each with its picture in the list.
         TRPTabInfos tabs(nullptr);
-        tabs.Add()->SetPosition(40);
+        for (TRPTabAlign align : {rptaLeft, rptaCenter, rptaRight}) {
+            TRPTabInfo& tab = *tabs.Add();
+            tab.SetPosition(40 * tabs.Count());
+            tab.Align = align;
+        }
         para.SetTabs(tabs);
         para.FormActivate();
         SaveEveryPage(para, para.pc, "dialog-paragraph");

@@ -21,8 +21,11 @@
 #include "richtext/actions/dialogs/RPParaBorderForm.h"
 #include "richtext/actions/dialogs/RPParaForm.h"
 #include "richtext/actions/lang/RPALanguages.h"
+#include "richtext/table/RPTableItem.h"
 #include "richtext/view/RichPane.h"
 
+#include <QApplication>
+#include <QListWidget>
 #include <QTest>
 #include <cstdio>
 
@@ -38,6 +41,18 @@ protected:
         SetFileDialogHandler(nullptr);
         SetMessageService(nullptr);
         ControlTest::TearDown();
+    }
+    // The rows of Image holding Color, as the first and one past the last.
+    static std::pair<int, int> RowsWith(const QImage& Image, TColor Color) {
+        int first = -1, last = -1;
+        for (int y = 0; y < Image.height(); ++y)
+            for (int x = 0; x < Image.width(); ++x)
+                if (PixelAt(Image, x, y) == ColorToRGB(Color)) {
+                    if (first < 0) first = y;
+                    last = y + 1;
+                    break;
+                }
+        return {first, last};
     }
 };
 
@@ -137,6 +152,25 @@ TEST_F(FormattingDialogs, FontDialogCorrectsAndCouplesItsControls) {
     EXPECT_TRUE(sample.Style.Contains(fsBold));
 }
 
+// The sample is a table of one cell as high as its view, with the sample
+// line in the cell's middle at every size.
+TEST_F(FormattingDialogs, FontSampleLineStandsInTheMiddleOfItsCell) {
+    TfrmRPFont form;
+    form.SetDialogValues(TRPAFontDialogValues());
+    ASSERT_EQ(form.rp->RPData().GetItemCount(), 1);
+    EXPECT_EQ(form.rp->RPData().GetItem(0)->StyleNo, rpsTable);
+    int previousBand = 0;
+    for (const char* size : {"8", "20"}) {
+        form.cmbSize->SetText(size);
+        const QImage sample = Picture(*form.rp);
+        const auto [top, bottom] = RowsWith(sample, clInfoBk); // the sample text's background
+        ASSERT_GE(top, 0) << size;
+        EXPECT_LE(std::abs(top - (sample.height() - bottom)), 3) << size;
+        EXPECT_GT(bottom - top, previousBand) << "a larger size, a taller line";
+        previousBand = bottom - top;
+    }
+}
+
 TEST_F(FormattingDialogs, ParagraphDialogIndentsAndLineSpacing) {
     TfrmRPPara form;
     form.FormActivate();
@@ -196,6 +230,42 @@ TEST_F(FormattingDialogs, ParagraphDialogTabStops) {
     EXPECT_EQ(messages.Beeps, 1) << "no position: a beep";
 }
 
+// Each entry of the tab list shows its tab's alignment picture before its
+// position: the stem at the left, the right or the middle of the foot.
+TEST_F(FormattingDialogs, TabListShowsEachTabsPicture) {
+    TfrmRPPara form;
+    TRPTabInfos tabs(nullptr);
+    const struct {
+        TRPTabAlign Align;
+        int Stem; // the stem's first column from the entry's left
+    } entries[] = {{rptaLeft, 2}, {rptaRight, 9}, {rptaCenter, 5}};
+    for (const auto& e : entries) {
+        TRPTabInfo& tab = *tabs.Add();
+        tab.SetPosition(10 * tabs.Count());
+        tab.Align = e.Align;
+    }
+    form.SetTabs(tabs);
+    form.lstTabs->SetItemIndex(0);
+    form.pc->SetActivePage(form.ts2);
+    form.Show();
+    QApplication::processEvents();
+    auto* list = static_cast<QListWidget*>(form.lstTabs->Widget());
+    const QImage image = list->viewport()->grab().toImage();
+    for (int i = 0; i < 3; ++i) {
+        const QRect r = list->visualItemRect(list->item(i));
+        EXPECT_GE(r.height(), 20);
+        const TColor back = i == 0 ? clHighlight : clWindow;
+        EXPECT_EQ(PixelAt(image, r.right() - 2, r.center().y()), ColorToRGB(back)) << i;
+        // Above the foot only the stem is drawn.
+        const int y = r.center().y() - 2;
+        std::vector<int> stem;
+        for (int x = r.left(); x < r.left() + 14; ++x)
+            if (PixelAt(image, x, y) != ColorToRGB(back)) stem.push_back(x - r.left());
+        EXPECT_EQ(stem, (std::vector<int>{entries[i].Stem, entries[i].Stem + 1})) << i;
+    }
+    form.Hide();
+}
+
 TEST_F(FormattingDialogs, BorderDialogTurnsNoneIntoSingleAndShowsTheSample) {
     TfrmRPParaBrdr form;
     form.rgBorderType->SetItemIndex(rpbNone);
@@ -231,6 +301,33 @@ TEST_F(FormattingDialogs, BorderDialogTurnsNoneIntoSingleAndShowsTheSample) {
     EXPECT_FALSE(form.btnLeft->GetVisible());
     form.PageControl1->SetActivePage(form.ts1);
     EXPECT_TRUE(form.btnLeft->GetVisible());
+}
+
+// The border sample's three paragraphs sit in one cell that fills the
+// view (the table itself in the "Outside" style); every change lays them
+// out again inside it.
+TEST_F(FormattingDialogs, BorderSampleIsOneCellLaidOutAgainOnEveryChange) {
+    TfrmRPParaBrdr form;
+    form.FormActivate();
+    ASSERT_EQ(form.rp->RPData().GetItemCount(), 1);
+    auto& table = dynamic_cast<TRPTableItemInfo&>(*form.rp->RPData().GetItem(0));
+    EXPECT_EQ(table.ParaNo, 1);
+    EXPECT_EQ(table.GetCell(0, 0)->GetItemCount(), 3);
+    EXPECT_EQ(table.GetCell(0, 0)->BestHeight, form.rp->GetHeight());
+    const auto firstInkColumn = [&] {
+        const QImage sample = Picture(*form.rp);
+        for (int x = 4; x < sample.width() - 4; ++x)
+            for (int y = 4; y < sample.height() - 4; ++y)
+                if (sample.pixelColor(x, y).lightness() < 100) return x;
+        return -1;
+    };
+    const int before = firstInkColumn();
+    ASSERT_GE(before, 0);
+    TRPRect padding;
+    padding.Left = 20;
+    form.SetPadding(padding, TRPBooleanRect(true));
+    form.UpdateSample();
+    EXPECT_GE(firstInkColumn() - before, 15);
 }
 
 TEST_F(FormattingDialogs, BackgroundPictureOpenClearAndFailure) {

@@ -4,6 +4,7 @@
 #include "../file/ScriptedBoxes.h"
 #include "../formatting/ActionTestSupport.h"
 
+#include "platform/gui/ColorDialog.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/MessageService.h"
@@ -14,11 +15,13 @@
 #include "richtext/actions/dialogs/RPHyperlinkForm.h"
 #include "richtext/actions/dialogs/RPHyperlinkPropForm.h"
 #include "richtext/actions/dialogs/RPInsertSymbolForm.h"
+#include "richtext/actions/framework/RPAControlPanel.h"
 #include "richtext/actions/insert/RPAInsertActions.h"
 #include "richtext/actions/insert/RPAInsertHyperlink.h"
 #include "richtext/model/RPItemTypes.h"
 #include "richtext/model/tests/RPToolTestSupport.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QTest>
 #include <QWidget>
@@ -92,10 +95,17 @@ TEST_F(InsertDialogsTest, AsNormalCopiesTheNormalColours) {
     EXPECT_EQ(dialog.cmbHoverText->GetChosenColor(), gui::clRed) << "nothing restored";
 }
 
+// The attributes dialog's combos ask for more colours through the
+// program's colour dialog.
 TEST_F(InsertDialogsTest, HyperlinkDialogGivesTheActionItsColours) {
     TrvActionInsertHyperlink link;
-    gui::SetModalHandler([](gui::TForm& Form) {
+    gui::TColorDialog programDialog;
+    RPASettings().ColorDialog = &programDialog;
+    gui::SetModalHandler([&](gui::TForm& Form) {
         if (auto* props = dynamic_cast<TfrmRPHypProp*>(&Form)) {
+            for (TRPColorCombo* combo :
+                 {props->cmbText, props->cmbTextBack, props->cmbHoverText, props->cmbHoverTextBack})
+                EXPECT_EQ(combo->ColorDialog, &programDialog);
             props->cmbText->SetChosenColor(gui::clMaroon);
             return int32_t(gui::mrOk);
         }
@@ -108,7 +118,9 @@ TEST_F(InsertDialogsTest, HyperlinkDialogGivesTheActionItsColours) {
         return int32_t(gui::mrOk);
     });
     std::string text, target = "old";
-    ASSERT_TRUE(link.EditLink(false, text, target));
+    const bool edited = link.EditLink(false, text, target);
+    RPASettings().ColorDialog = nullptr;
+    ASSERT_TRUE(edited);
     EXPECT_EQ(target, "new");
     EXPECT_EQ(link.Color, gui::clMaroon);
 }
@@ -188,10 +200,21 @@ TEST_F(InsertDialogsTest, EnlargingTheSymbolDialogEnlargesTheCharacters) {
     dialog.cmbBlockClick();
     const int32_t before = InkHeight(*dialog.dg, 1, 1); // "="
     const int32_t widthBefore = dialog.dg->GetWidth();
-    dialog.SetClientSize(1000, 600);
-    dialog.FormResize();
+    // The user drags the frame: the grid lays itself out again.
+    EXPECT_EQ(dialog.GetBorderStyle(), gui::bsSizeable);
+    dialog.Show();
+    dialog.Widget()->resize(1000, 600);
+    QApplication::processEvents();
     EXPECT_GT(dialog.dg->GetWidth(), widthBefore);
     EXPECT_GT(InkHeight(*dialog.dg, 1, 1), before);
+    // Never narrower than the table was designed.
+    dialog.Widget()->resize(300, 100);
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.ClientWidth(), 622);
+    EXPECT_GE(dialog.dg->GetWidth(), widthBefore);
+    dialog.Hide();
+    // The other dialogs keep their designed size.
+    EXPECT_EQ(TfrmRPHypProp().GetBorderStyle(), gui::bsDialog);
 }
 
 TEST_F(InsertDialogsTest, InsertSymbolTwiceStartsOnTheLastSymbol) {

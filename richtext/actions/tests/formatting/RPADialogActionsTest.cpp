@@ -3,6 +3,7 @@
 // where it differs), the user's changes reach the document's styles in
 // one undo step, and Cancel changes nothing.
 #include "ActionTestSupport.h"
+#include "platform/gui/ColorDialog.h"
 
 #include "richtext/actions/color/RPABackgroundAction.h"
 #include "richtext/actions/controls/RPColorCombo.h"
@@ -14,6 +15,7 @@
 #include "richtext/actions/dialogs/RPFontForm.h"
 #include "richtext/actions/dialogs/RPParaBorderForm.h"
 #include "richtext/actions/dialogs/RPParaForm.h"
+#include "richtext/actions/framework/RPAControlPanel.h"
 #include "richtext/actions/framework/RPAEvents.h"
 #include "richtext/actions/para/RPAParagraphActions.h"
 #include "richtext/actions/text/RPAFontActions.h"
@@ -74,8 +76,13 @@ TEST_F(DialogActions, FontDialogShowsWhatTheTextSharesAndAppliesTheChanges) {
     Select(0, 1, 1, 6);
     const std::string before = Rpf(*editor);
     const std::string name = TextStyle(0).FontName;
+    // Both colour combos ask for more colours through the panel's dialog.
+    gui::TColorDialog programDialog;
+    RPASettings().ColorDialog = &programDialog;
     Answer<TfrmRPFont>(
         [&](TfrmRPFont& d) {
+            EXPECT_EQ(d.cmbColor->ColorDialog, &programDialog);
+            EXPECT_EQ(d.cmbUnderlineColor->ColorDialog, &programDialog);
             EXPECT_EQ(d.cbB->GetState(), cbGrayed) << "bold and not bold";
             EXPECT_EQ(d.cbI->GetState(), cbUnchecked);
             EXPECT_EQ(d.cmbFont->GetText(), name);
@@ -86,6 +93,7 @@ TEST_F(DialogActions, FontDialogShowsWhatTheTextSharesAndAppliesTheChanges) {
         },
         nullptr);
     EXPECT_EQ(Run(font), 0) << "Cancel";
+    RPASettings().ColorDialog = nullptr;
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(Rpf(*editor), before);
 
@@ -182,6 +190,7 @@ TEST_F(DialogActions, BorderDialogKeepsWhatDiffersAndAppliesTheChanges) {
 
     Answer<TfrmRPParaBrdr>(nullptr, [](TfrmRPParaBrdr& d) {
         d.FormActivate();
+        EXPECT_NE(d.cmbColor->ColorDialog, nullptr) << "the dialog the form asks with";
         d.rgBorderType->SetItemIndex(rpbSingle);
         d.cmbWidth->SetItemIndex(2);
         d.cmbWidthClick();
