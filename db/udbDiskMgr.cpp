@@ -302,6 +302,7 @@ void TDiskMgr::DropChange() {
     // Header changes made inside the change went with it, and table headers
     // held in memory may be newer than the file: every reader reads again.
     if (GlobalHdr) GlobalHdr->Dirty = false;
+    if (MapPageMgr) MapPageMgr->ForgetMapAddresses();
     ChangeCounters.Increment(0);
     ReleaseDeferredLocks();
 }
@@ -346,6 +347,7 @@ void TDiskMgr::RecoverJournal() {
     }
     if (reopened) rtl::FileClose(handle);
     UdbFile->PageCache.InvalidateAll();
+    if (MapPageMgr) MapPageMgr->ForgetMapAddresses();
 }
 
 void TDiskMgr::RecoverCrashedChange() {
