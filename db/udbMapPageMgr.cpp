@@ -212,6 +212,9 @@ void TMapPageMgr::SetMapEntryFlags(uint16_t value, int64_t address, int32_t coun
         std::vector<uint8_t> fresh(PageSize, 0);
         StoreBlockInt(fresh.data(), static_cast<uint32_t>(e));
         appended = mapAddress = DiskMgr.AppendPages(fresh.data(), 1, 0, 0);
+        // Where an undone change had put a map page of this index before.
+        KnownMapAddresses.resize(size_t(e));
+        KnownMapAddresses.push_back(appended);
         StoreBlockInt(MapBuffer.data() + 4, static_cast<uint32_t>(mapAddress));
         WriteMap(last);
         GlobalHdr.GlobalInterfaceSetHdrItem(ghiMapPageCount, static_cast<uint32_t>(e + 1));
