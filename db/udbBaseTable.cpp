@@ -289,12 +289,12 @@ void TUdbBaseTable::InternalSetToRecord(data::TRecordBuffer Buffer) {
         if (editing) MoveFirst();
         return;
     }
-    SetToRecord(address, Buffer, !editing, false);
+    ReadOptimistically([&] { return SetToRecord(address, Buffer, !editing, false); });
 }
 
 bool TUdbBaseTable::BookmarkValid(const data::TBookmark& Bookmark) {
     CheckActive();
-    return TUdbDataSet::BookmarkValid(Bookmark);
+    return ReadOptimistically([&] { return TUdbDataSet::BookmarkValid(Bookmark); });
 }
 
 int32_t TUdbBaseTable::CompareBookmarks(const data::TBookmark& A, const data::TBookmark& B) {
@@ -325,7 +325,7 @@ int32_t TUdbBaseTable::GetRecNo() {
 void TUdbBaseTable::SetRecNo(int32_t Value) {
     CheckActive();
     CheckBrowseMode();
-    if (SetRecNoTo(Value) <= 0) return;
+    if (ReadOptimistically([&] { return SetRecNoTo(Value); }) <= 0) return;
     DoBeforeScroll();
     PendingMove = 1;
     Resync({data::rmCenter});

@@ -281,6 +281,9 @@ private:
     friend class TUdbDatabaseCreator;
 
     void CloseParts();
+    // Whether the table is quiet and this data set may read it without
+    // the lock.
+    bool MayReadUnlocked() const;
     // Starts a read without the lock: false (nothing started) unless the
     // table is quiet and this data set may read it so.
     bool BeginUnlockedRead();

@@ -362,17 +362,24 @@ void TUdbDataSet::RefreshHeader() {
     }
 }
 
-bool TUdbDataSet::BeginUnlockedRead() {
+bool TUdbDataSet::MayReadUnlocked() const {
     TDiskMgr* disk = ChangeDisk();
-    // Only a browsing or key-searching cursor without a filter: the state
-    // a read changes is then the cursor's own, which can be put back.
+    // Only a browsing or key-searching cursor: the state a read changes is
+    // then the cursor's own, which can be put back. A filter's result is
+    // only looked up, but its record event is the application's code,
+    // which must not run twice for one move nor see a half-made change.
     bool browsing = State() == data::dsBrowse || State() == data::dsSetKey;
     if (!disk || ReadLocked || WriteLocked || HeaderStale || SeenChangeCount == 0 ||
-        disk->InChange() || !IsOpen || !browsing || FilterMgr.Active)
+        disk->InChange() || !IsOpen || !browsing ||
+        (FilterMgr.Active && FilterMgr.HasRecordEvent()))
         return false;
     // A writer counts before it writes anything, so an unchanged count
     // means that the file holds what this data set read under the lock.
-    if (disk->TableChangeCount(TableDef.TableID) != SeenChangeCount) return false;
+    return disk->TableChangeCount(TableDef.TableID) == SeenChangeCount;
+}
+
+bool TUdbDataSet::BeginUnlockedRead() {
+    if (!MayReadUnlocked()) return false;
     TCursorImage& image = UnlockedReadImage;
     image.RecBuf.assign(RecBuf.begin(), RecBuf.end());
     image.CurrentRecord.assign(RecordMgr.RecordBuffer.begin(), RecordMgr.RecordBuffer.end());
@@ -545,8 +552,11 @@ void TUdbDataSet::Resync(data::TResyncMode Mode) {
     // from the root for every row.
     ReadAheadCount = std::max(BufferCount(), MinReadAheadCount);
     BeginScan(1);
+    // On a quiet table each fetch of the window reads without the lock on
+    // its own, stepping from the record before it by key, as browsing does.
+    bool locking = ReadLocked || !MayReadUnlocked();
     try {
-        if (!ReadLocked) ReadLock();
+        if (!ReadLocked && locking) ReadLock();
         TDataSet::Resync(Mode);
     } catch (...) {
         ResetScan();
@@ -561,7 +571,7 @@ void TUdbDataSet::Resync(data::TResyncMode Mode) {
     ResetScan();
     // Also ends the write lock a post kept for this resynchronisation; a
     // failure to write the table header is reported.
-    Unlock();
+    if (locking) Unlock();
 }
 
 } // namespace udb

@@ -3,7 +3,8 @@
 // read-ahead window and record counts. Every move first takes the table's
 // read lock, whose header refresh empties the read-ahead window when
 // another process changed the table, so no move is served from rows older
-// than the last change; a fetch from a quiet table goes without the lock
+// than the last change; a fetch, a search, a move to a record or bookmark
+// and a count of a quiet table go without the lock, filtered or not
 // (TUdbDataSet::ReadOptimistically).
 #include "udbDatabase.h"
 
@@ -273,12 +274,14 @@ bool TUdbDataSet::BookmarkValid(const data::TBookmark& Bookmark) {
 
 bool TUdbDataSet::GotoBookmark(const uint8_t* Bookmark) {
     data::TBookmark bookmark(Bookmark, Bookmark + BookmarkBytes);
-    if (!BookmarkValid(bookmark)) return false;
-    try {
-        return SetToRecord(LoadBlockInt(Bookmark), nullptr, true, false);
-    } catch (const rtl::Exception&) {
-        return false;
-    }
+    return ReadOptimistically([&] {
+        if (!BookmarkValid(bookmark)) return false;
+        try {
+            return SetToRecord(LoadBlockInt(Bookmark), nullptr, true, false);
+        } catch (const rtl::Exception&) {
+            return false;
+        }
+    });
 }
 
 // ---- read-ahead ----

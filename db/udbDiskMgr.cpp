@@ -47,6 +47,9 @@ constexpr int64_t TableLockBase = 0x800000;
 constexpr int32_t TableLockRegion = 8192;
 constexpr int64_t RecordLockBase = 0x2000000;
 constexpr int64_t TransactionLockBase = 0x1FFE000;
+// The queue bytes of the table locks, past every record lock (record
+// addresses stay below 4 GB).
+constexpr int64_t TableQueueBase = 0x200000000;
 constexpr int64_t ReservedRangeOffset = 0xFF10000;
 constexpr int64_t ReservedRangeSize = 1000;
 
@@ -79,6 +82,7 @@ void TDiskMgr::SetLockRetryInterval(int32_t value) {
 void TDiskMgr::CreateLockManagers() {
     rtl::THandle lockFile = UserMonitor->GetHandle();
     TableLockMgr = std::make_unique<TWinLockMgr>(lockFile, TableLockBase, TableLockRegion);
+    TableLockMgr->SetQueueBase(TableQueueBase);
     RecordLockMgr = std::make_unique<TWinLockMgr>(lockFile, RecordLockBase, 1);
     TransactionLockMgr = std::make_unique<TWinLockMgr>(lockFile, TransactionLockBase, 1);
     for (TWinLockMgr* mgr : {TableLockMgr.get(), RecordLockMgr.get()}) {
@@ -302,6 +306,7 @@ void TDiskMgr::DropChange() {
     // Header changes made inside the change went with it, and table headers
     // held in memory may be newer than the file: every reader reads again.
     if (GlobalHdr) GlobalHdr->Dirty = false;
+    if (MapPageMgr) MapPageMgr->ForgetMapAddresses();
     ChangeCounters.Increment(0);
     ReleaseDeferredLocks();
 }
@@ -346,6 +351,7 @@ void TDiskMgr::RecoverJournal() {
     }
     if (reopened) rtl::FileClose(handle);
     UdbFile->PageCache.InvalidateAll();
+    if (MapPageMgr) MapPageMgr->ForgetMapAddresses();
 }
 
 void TDiskMgr::RecoverCrashedChange() {

@@ -201,6 +201,8 @@ public:
     int32_t RecNoOf(uint32_t address) const;
     int32_t AcceptedCount();
     int32_t FirstCandidateRecNo() const;
+    // Whether the table's record event decides too (besides the result).
+    bool HasRecordEvent() const { return Evaluator->Provider->HasRecordEvent; }
 
     bool Active = false;
     std::string FilterText;
@@ -211,7 +213,6 @@ public:
 private:
     // Where each candidate and each passing record stands, after a run.
     void IndexResult();
-    bool HasRecordEvent() const { return Evaluator->Provider->HasRecordEvent; }
     bool Passes(intptr_t address) { return Evaluator->Provider->PassesRecordEvent(address); }
     // The first passing entry of the result from position r on, stepping
     // by step (+1 or -1); -1 when none.

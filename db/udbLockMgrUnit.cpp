@@ -97,22 +97,53 @@ bool TBaseLockMgr::LockWithRetries(int64_t offset, int64_t size) {
     return false;
 }
 
+bool TBaseLockMgr::LockedElsewhere(int64_t, int64_t) const {
+    return false;
+}
+
+bool TBaseLockMgr::LockInTurn(int64_t id, const std::function<bool()>& tryLock) {
+    if (QueueBase == 0) {
+        for (int32_t attempt = 0; attempt < RetryMaximum; ++attempt) {
+            if (tryLock()) return true;
+            WaitBeforeRetry(attempt);
+        }
+        return false;
+    }
+    // Without waiters the region is tried at once; otherwise the request
+    // waits until it is first in the queue (holds its byte) and then until
+    // the region is free, so a holder that releases and locks again at
+    // once cannot keep the region from a process that waits for it.
+    const int64_t queue = QueueBase + id;
+    if (RetryMaximum > 0 && !LockedElsewhere(queue, 1) && tryLock()) return true;
+    bool first = false;
+    for (int32_t attempt = 1; attempt < RetryMaximum; ++attempt) {
+        WaitBeforeRetry(attempt - 1);
+        first = first || LockRange(queue, 1, ltWrite);
+        if (first && tryLock()) {
+            ReleaseRange(queue, 1);
+            return true;
+        }
+    }
+    if (first) ReleaseRange(queue, 1);
+    return false;
+}
+
 bool TBaseLockMgr::SetReadLock(int64_t id, int32_t size) {
     ++Requests;
     if (FindLock(id, ltRead)) return true;
     if (Handle < 1) RaiseUdbError(UDBERR_OPENFAILED, "TUdbFile.ReadLockUdbFile", {}, this);
     size = std::max(size, 1);
     UDB_ASSERT(size <= RegionSize, "Lock Request size is out of range");
-    for (int32_t attempt = 0; attempt < RetryMaximum; ++attempt) {
-        int64_t address = RegionAddress(id);
+    int64_t address = 0;
+    bool locked = LockInTurn(id, [&] {
+        address = RegionAddress(id);
         if (RegionSize > 1) address += RandomBelow(static_cast<uint32_t>(RegionSize));
-        if (LockRange(address, size, ltRead)) {
-            Locks.push_back({size, ltRead, address, id});
-            return true;
-        }
-        WaitBeforeRetry(attempt);
-    }
-    RaiseUdbError(UDBERR_LOCKTIMEOUT, "TBaseLockMgr.SetReadLock", ReadLockMessage, this);
+        return LockRange(address, size, ltRead);
+    });
+    if (!locked)
+        RaiseUdbError(UDBERR_LOCKTIMEOUT, "TBaseLockMgr.SetReadLock", ReadLockMessage, this);
+    Locks.push_back({size, ltRead, address, id});
+    return true;
 }
 
 int32_t TBaseLockMgr::SetWriteLock(int64_t id, int32_t size) {
@@ -127,7 +158,7 @@ int32_t TBaseLockMgr::SetWriteLock(int64_t id, int32_t size) {
     }
     if (size == 0) size = RegionSize;
     int64_t address = RegionAddress(id);
-    if (!LockWithRetries(address, size))
+    if (!LockInTurn(id, [&] { return LockRange(address, size, ltWrite); }))
         RaiseUdbError(UDBERR_LOCKTIMEOUT, "TBaseLockMgr.SetWriteLock", WriteLockMessage, this);
     Locks.push_back({size, ltWrite, address, id});
     return ltWrite;
@@ -180,6 +211,10 @@ void TWinLockMgr::ReleaseRange(int64_t offset, int64_t size) {
 
 bool TWinLockMgr::LockRange(int64_t offset, int64_t size, int32_t) {
     return rtl::LockFile(Handle, offset, size);
+}
+
+bool TWinLockMgr::LockedElsewhere(int64_t offset, int64_t size) const {
+    return rtl::FileLockedElsewhere(Handle, offset, size);
 }
 
 bool TWinLockMgr::UpgradeToWriteLock(int64_t id) {

@@ -8,6 +8,7 @@
 #include "udbConsts.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,11 @@ public:
     int32_t LockState(int64_t id) const;
     void UnlockAll();
 
+    // Requests of one region wait in turn: a request that finds the region
+    // locked queues on the byte QueueBase + id (also a lock), which the
+    // holder that released the region must wait for too before it locks
+    // the region again. 0 (the default): no queue.
+    void SetQueueBase(int64_t value) { QueueBase = value; }
     void SetRetryMaximum(int32_t value) { RetryMaximum = value; }
     void SetRetryInterval(int32_t value) { RetryInterval = value; }
     void SetReadLockMessage(const std::string& value) { ReadLockMessage = value; }
@@ -60,11 +66,16 @@ protected:
     virtual void ReleaseRange(int64_t offset, int64_t size);
     virtual bool LockRange(int64_t offset, int64_t size, int32_t kind);
     virtual bool UpgradeToWriteLock(int64_t id);
+    // Whether another handle holds a lock on the range (a queued request).
+    virtual bool LockedElsewhere(int64_t offset, int64_t size) const;
 
     int64_t RegionAddress(int64_t id) const;
     const TLockItem* FindLock(int64_t id, int32_t kind) const;
     // Tries LockRange up to RetryMaximum times, waiting between attempts.
     bool LockWithRetries(int64_t offset, int64_t size);
+    // Tries the lock of region id (tryLock) up to RetryMaximum times, in
+    // turn with the other requests of the region when it has a queue.
+    bool LockInTurn(int64_t id, const std::function<bool()>& tryLock);
     // Waits about RetryWait of the attempt before the next one.
     void WaitBeforeRetry(int32_t attempt) const;
 
@@ -74,6 +85,7 @@ protected:
     int32_t RetryMaximum = 10;
     int32_t RetryInterval = 200;
     int64_t BaseOffset;
+    int64_t QueueBase = 0;
     int64_t Requests = 0;
     std::string WriteLockMessage;
     std::string ReadLockMessage;
@@ -89,6 +101,7 @@ protected:
     void ReleaseRange(int64_t offset, int64_t size) override;
     bool LockRange(int64_t offset, int64_t size, int32_t kind) override;
     bool UpgradeToWriteLock(int64_t id) override;
+    bool LockedElsewhere(int64_t offset, int64_t size) const override;
 };
 
 // Lock file layout.

@@ -86,14 +86,36 @@ void TMapPageMgr::SearchMapsForMapPage(int64_t index, int64_t& address) {
     const char* caller = "TMapPageMgr.SearchMapsForMapPage";
     if (index >= GlobalHdr.GlobalInterfaceGetHdrItem(ghiMapPageCount))
         RaiseUdbError(UDBERR_CORRUPTBITMAP, caller, "Map Page pageno invalid", this);
+    // A map page never moves once its change is in the file: the walk goes
+    // on from the last one found before, so an allocation in a large file
+    // does not read every map page before its own.
+    if (KnownMapAddresses.size() > size_t(index)) {
+        address = KnownMapAddresses[size_t(index)];
+        DiskMgr.Read(address, PageSize, MapBuffer.data(), 0, 0);
+        if (LoadBlockInt(MapBuffer.data()) == index &&
+            LoadBlockInt(MapBuffer.data() + 4) % PageSize == 0)
+            return;
+        ForgetMapAddresses();
+    }
+    int64_t i = 0;
     address = GlobalHdr.GlobalInterfaceGetHdrItem(ghiFirstMapPage);
-    for (int64_t i = 0;; ++i) {
+    if (!KnownMapAddresses.empty()) {
+        i = int64_t(KnownMapAddresses.size()) - 1;
+        address = KnownMapAddresses.back();
+        KnownMapAddresses.pop_back();
+    }
+    for (;; ++i) {
         if (address == 0)
             RaiseUdbError(UDBERR_CORRUPTBITMAP, caller, "Map Page address invalid", this);
         ReadMapAt(address, i, caller);
+        KnownMapAddresses.push_back(address);
         if (i == index) return;
         address = LoadBlockInt(MapBuffer.data() + 4);
     }
+}
+
+void TMapPageMgr::ForgetMapAddresses() {
+    KnownMapAddresses.clear();
 }
 
 int64_t TMapPageMgr::SearchMapsForFirstEmptyMapPage(int64_t after) {
@@ -190,6 +212,9 @@ void TMapPageMgr::SetMapEntryFlags(uint16_t value, int64_t address, int32_t coun
         std::vector<uint8_t> fresh(PageSize, 0);
         StoreBlockInt(fresh.data(), static_cast<uint32_t>(e));
         appended = mapAddress = DiskMgr.AppendPages(fresh.data(), 1, 0, 0);
+        // Where an undone change had put a map page of this index before.
+        KnownMapAddresses.resize(size_t(e));
+        KnownMapAddresses.push_back(appended);
         StoreBlockInt(MapBuffer.data() + 4, static_cast<uint32_t>(mapAddress));
         WriteMap(last);
         GlobalHdr.GlobalInterfaceSetHdrItem(ghiMapPageCount, static_cast<uint32_t>(e + 1));

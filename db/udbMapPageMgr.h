@@ -35,6 +35,9 @@ public:
     // findings: a damaged page, a broken chain, pages recorded beyond the
     // file's end, a first-free hint that names no map page.
     void CheckMaps(int64_t fileSize, std::vector<std::string>& findings);
+    // Forgets where the map pages were found: a change that appended one
+    // was undone.
+    void ForgetMapAddresses();
 
     int32_t EntriesPerPage;
     int32_t PageShift;
@@ -52,7 +55,6 @@ private:
     void WriteChain(std::vector<int32_t> offsets);
     void ReadMapAt(int64_t address, int64_t index, const char* caller);
     void WriteMap(int64_t address);
-    int64_t MapPageAddress(int64_t index) const;
     void SearchMapsForMapPage(int64_t index, int64_t& address);
     // The first map page after the one at address after (0: from the
     // start) whose chain is not empty, or 0.
@@ -67,6 +69,8 @@ private:
 
     TDiskMgr& DiskMgr;
     TGlobalHdr& GlobalHdr;
+    // The addresses of the first map pages, by index, as walks found them.
+    std::vector<int64_t> KnownMapAddresses;
 };
 
 } // namespace udb

@@ -67,6 +67,7 @@ rtl::THandle TUdbFile::OpenUdbFile(const std::string& fileName) {
 
 void TUdbFile::CloseUdbFile() {
     Pending.clear();
+    Originals.clear();
     PlainPending.clear();
     Transaction = false;
     PageCache.Clear();
@@ -87,6 +88,7 @@ int64_t TUdbFile::FileSize() const {
 
 void TUdbFile::StartTransaction() {
     Pending.clear();
+    Originals.clear();
     PlainPending.clear();
     PendingEnd = 0;
     Transaction = true;
@@ -95,6 +97,7 @@ void TUdbFile::StartTransaction() {
 void TUdbFile::RollbackTransaction() {
     bool touched = !Pending.empty();
     Pending.clear();
+    Originals.clear();
     PlainPending.clear();
     Transaction = false;
     if (touched) PageCache.InvalidateAll();
@@ -115,11 +118,18 @@ void TUdbFile::CommitTransaction(TRollbackJournal& journal) {
     if (originalSize < 0) fail("Unable to complete file read operation");
     int64_t end = std::max(originalSize, PendingEnd);
     std::vector<TRollbackJournal::TPageImage> originals;
+    std::map<int64_t, std::vector<uint8_t>> read;
+    read.swap(Originals);
     for (const auto& [address, image] : pending) {
         if (address >= originalSize) break;
-        TRollbackJournal::TPageImage original{address, std::vector<uint8_t>(PageSize, 0)};
-        if (rtl::FileReadAt(Handle, original.Bytes.data(), PageSize, address) < 0)
-            fail("Unable to complete file read operation");
+        TRollbackJournal::TPageImage original{address, {}};
+        if (auto kept = read.find(address); kept != read.end()) {
+            original.Bytes = std::move(kept->second);
+        } else {
+            original.Bytes.assign(size_t(PageSize), 0);
+            if (rtl::FileReadAt(Handle, original.Bytes.data(), PageSize, address) < 0)
+                fail("Unable to complete file read operation");
+        }
         originals.push_back(std::move(original));
     }
     journal.BeforeWrite = BeforeDiskWrite;
@@ -154,8 +164,12 @@ std::vector<uint8_t>& TUdbFile::PendingPage(int64_t pageAddress, const char* cal
     auto found = Pending.find(pageAddress);
     if (found != Pending.end()) return found->second;
     std::vector<uint8_t> image(PageSize, 0);
-    if (rtl::FileReadAt(Handle, image.data(), PageSize, pageAddress) < 0)
+    int32_t got = rtl::FileReadAt(Handle, image.data(), PageSize, pageAddress);
+    if (got < 0)
         RaiseUdbError(UDBERR_READFAILURE, caller, "Unable to complete file read operation", this);
+    // The file's image is what the journal keeps at the commit: the locks
+    // of the change keep every other writer off the page until then.
+    if (got > 0) Originals.emplace(pageAddress, image);
     return Pending.emplace(pageAddress, std::move(image)).first->second;
 }
 

@@ -101,6 +101,9 @@ private:
     // Disk images of the pages the transaction wrote, by address, and the
     // end of the file with them.
     std::map<int64_t, std::vector<uint8_t>> Pending;
+    // The file's images of the pending pages that were in the file, as
+    // read when the transaction first wrote them.
+    std::map<int64_t, std::vector<uint8_t>> Originals;
     int64_t PendingEnd = 0;
     // Pending pages still plain, by address, with the seed and flags that
     // encipher them (see SealPage).

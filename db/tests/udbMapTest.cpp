@@ -118,6 +118,29 @@ TEST_F(Maps, MarkingThePageAfterTheLastMapCreatesANewMapPage) {
     EXPECT_EQ(pages.back(), int64_t(E) * P);
 }
 
+// Allocations remember where each map page lies; a map page made by a
+// change that was undone is not taken for the one a later change makes.
+TEST_F(Maps, AMapPageOfAnUndoneChangeIsNotTakenForALaterOne) {
+    std::vector<uint8_t> data(int64_t(E - F - 9) * P, 2), one(P, 3);
+    ASSERT_EQ(disk->AllocatePages(1, pfCached, data.data(), E - F - 9, 9), (F + 9) * P);
+    disk->BeginChange();
+    EXPECT_EQ(disk->AllocatePages(1, pfCached, one.data(), 1, 9), int64_t(E) * P);
+    disk->AbandonChange();
+    // Two pages now: the second map page comes after both of them.
+    std::vector<uint8_t> two(2 * P, 4);
+    EXPECT_EQ(disk->AllocatePages(2, pfCached, two.data(), 2, 9), int64_t(E) * P);
+    disk->FreePages(int64_t(E + 1) * P, 1);
+    EXPECT_EQ(disk->AllocatePages(1, pfCached, one.data(), 1, 9), int64_t(E + 1) * P);
+    disk.reset();
+    disk = OpenDatabase(path);
+    std::vector<int64_t> pages;
+    disk->MapPageMgr->ListPagesOfOwner(2, 9, pages, true);
+    EXPECT_EQ(pages, std::vector<int64_t>{int64_t(E) * P});
+    std::vector<std::string> findings;
+    disk->MapPageMgr->CheckMaps(disk->UdbFile->FileSize(), findings);
+    EXPECT_TRUE(findings.empty()) << findings.front();
+}
+
 TEST_F(Maps, DamagedChainsFailInsteadOfLooping) {
     struct {
         const char* what;

@@ -4,6 +4,7 @@
 #include "udbTableTestSupport.h"
 
 #include "db/udbDiskMgr.h"
+#include "platform/data/DataSource.h"
 #include "platform/rtl/DateTime.h"
 
 #include <chrono>
@@ -145,6 +146,60 @@ TEST_F(UnlockedReads, AQuietTableIsWalkedWithoutALockRequestPerRow) {
     int64_t before = locks.RequestCount();
     EXPECT_EQ(messages->GetRecordCount(), BaseRows + 1);
     EXPECT_GT(locks.RequestCount(), before);
+}
+
+// Reads of a quiet table by a form and by a grid (a window of rows that
+// the framework resynchronises): First, seeks, bookmarks, record numbers
+// and a filter's moves and counts take no lock.
+TEST_F(UnlockedReads, ResynchronisationsSeeksAndFilteredReadsOfAQuietTableTakeNoLock) {
+    TWinLockMgr& locks = *db->GetDiskMgr()->TableLockMgr;
+    data::TDataSource source;
+    data::TDataLink grid;
+    for (int32_t rows : {1, 9}) {
+        SCOPED_TRACE(rows);
+        if (rows > 1) {
+            source.SetDataSet(messages.get());
+            grid.SetDataSource(&source);
+            grid.SetBufferCount(rows);
+        }
+        messages->SetIndexName("index1");
+        BaseKeysInOrder(*messages); // the first walk reads under the lock
+        int64_t before = locks.RequestCount();
+        messages->First();
+        EXPECT_EQ(messages->FieldByName("messageKey")->GetAsString(), baseOrder["index1"][0]);
+        for (int i = 0; i < BaseRows; i += 7) {
+            ASSERT_TRUE(messages->SeekKey({BaseKey(i)}));
+            EXPECT_EQ(messages->FieldByName("nickName")->GetAsString(), BaseKey(i));
+        }
+        EXPECT_FALSE(messages->SeekKey({std::string("m0")}));
+        data::TBookmark mark = messages->GetBookmark();
+        messages->Last();
+        messages->GotoBookmark(mark);
+        EXPECT_EQ(messages->FieldByName("messageKey")->GetAsString(), BaseKey(56));
+        messages->SetRecNo(3);
+        EXPECT_EQ(messages->FieldByName("messageKey")->GetAsString(), baseOrder["index1"][2]);
+        EXPECT_EQ(locks.RequestCount(), before);
+    }
+    // Under a filter (built under the lock), moves and counts read the
+    // filter's result without it.
+    messages->SetFilterText("messageKey >= 'm110' AND messageKey < 'm120'");
+    messages->SetFiltered(true);
+    EXPECT_EQ(messages->GetRecordCount(), 10);
+    int64_t before = locks.RequestCount();
+    std::vector<std::string> keys = BaseKeysInOrder(*messages);
+    EXPECT_EQ(keys, std::vector<std::string>(baseOrder["index1"].begin() + 10,
+                                             baseOrder["index1"].begin() + 20));
+    EXPECT_EQ(messages->GetRecordCount(), 10);
+    ASSERT_TRUE(messages->SeekKey({BaseKey(15)}));
+    EXPECT_EQ(locks.RequestCount(), before);
+    // Another connection's change is seen: the filter runs again.
+    auto other = ChatConnection(path, 400);
+    auto writer = OpenTable(*other, "message", "index1");
+    AddRow(*writer, "m1155", 3);
+    EXPECT_EQ(messages->GetRecordCount(), 11);
+    keys = BaseKeysInOrder(*messages);
+    EXPECT_EQ(keys.size(), 11u);
+    grid.SetDataSource(nullptr);
 }
 
 // Record blocks read through another interface that, at the first read

@@ -224,4 +224,13 @@ bool UnlockFile(THandle handle, int64_t offset, int64_t size) {
     return size > 0 && SetRangeLock(handle, F_UNLCK, offset, size);
 }
 
+bool FileLockedElsewhere(THandle handle, int64_t offset, int64_t size) {
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = offset;
+    lock.l_len = size;
+    return size > 0 && ::fcntl(handle, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
 } // namespace rtl

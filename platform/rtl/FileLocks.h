@@ -71,5 +71,8 @@ THandle FileReopenForWriting(THandle handle);
 // handle not open for writing.
 bool LockFile(THandle handle, int64_t offset, int64_t size);
 bool UnlockFile(THandle handle, int64_t offset, int64_t size);
+// Whether another handle (of this or another process) holds a lock that
+// overlaps size bytes at offset; one system call, nothing is locked.
+bool FileLockedElsewhere(THandle handle, int64_t offset, int64_t size);
 
 } // namespace rtl

@@ -1,0 +1,64 @@
+// Two processes that append to one table as fast as they can: each gets
+// the table's write lock within its retry budget every time, and their
+// rows interleave, so neither waits until the other is done.
+#include "udbTableTestSupport.h"
+
+#include "platform/rtl/DateTime.h"
+
+#include <map>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace udb;
+using namespace udbtest;
+
+namespace {
+
+class LockContention : public ChatDatabase {
+protected:
+    static constexpr int Rows = 150;
+
+    // Appends Rows rows whose keys start with prefix; a lock request that
+    // runs out of retries ends the appends with an engine error.
+    void AppendRows(const std::string& prefix) {
+        auto db = ChatConnection(path, 100);
+        auto messages = OpenTable(*db, "message", "index1");
+        for (int i = 0; i < Rows; ++i)
+            AddMessage(*messages, prefix + std::to_string(1000 + i), prefix,
+                       rtl::EncodeDate(2024, 5, 1) + i / 1440.0, std::string(300, 'b'));
+    }
+};
+
+TEST_F(LockContention, TwoAppendingProcessesBothGetTheLockInTurn) {
+    pid_t child = fork();
+    if (child == 0) {
+        try {
+            AppendRows("c");
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    EXPECT_NO_THROW(AppendRows("p"));
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child ran out of lock retries";
+    // In the order of the auto-increment id: how often the writer changes.
+    auto db = ChatConnection(path);
+    auto messages = OpenTable(*db, "message");
+    std::map<int32_t, std::string> writers;
+    for (messages->First(); !messages->Eof(); messages->Next())
+        writers[messages->FieldByName("id")->GetAsInteger()] =
+            messages->FieldByName("nickName")->GetAsString();
+    ASSERT_EQ(writers.size(), 2u * Rows);
+    int turns = 0;
+    std::string last;
+    for (const auto& [id, writer] : writers) {
+        turns += !last.empty() && writer != last;
+        last = writer;
+    }
+    EXPECT_GE(turns, 10);
+}
+
+} // namespace
