@@ -80,6 +80,12 @@ public:
 
     // ---- events raised on the view ----
     std::string DoURLNeeded(int32_t Id) override;
+    void DoReadHyperlink(const std::string& Target, const std::string& Extras,
+                         TRPLoadFormat DocFormat, int32_t& StyleNo, TRPTag& ItemTag,
+                         std::string& ItemName) override;
+    void DoWriteHyperlink(int32_t Id, TCustomRPData& RPData, int32_t ItemNo,
+                          TRPSaveFormat SaveFormat, std::string& Target,
+                          std::string& Extras) override;
     void DoControlAction(TRPControlAction Action, int32_t ItemNo,
                          rtl::TComponent* Control) override;
     void DoJump(int32_t Id) override;
