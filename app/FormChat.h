@@ -275,6 +275,8 @@ private:
     // Set while the pane itself moves the focus from a font box or refills
     // the size list, which the boxes' handlers then ignore.
     bool fontBoxEcho_ = false;
+    // The colour button held down while its picker is open.
+    gui::TToolButton* pickerButton_ = nullptr;
     std::unique_ptr<richtext::TRPXMLViewPane> editorPane_;
     std::unique_ptr<richtext::TRPXMLViewPane> viewerPane_;
     std::string shownKey_; // the row the viewer shows

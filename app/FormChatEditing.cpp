@@ -12,6 +12,7 @@
 #include "platform/gui/Beep.h"
 #include "platform/gui/Cursors.h"
 #include "platform/gui/Input.h"
+#include "platform/rtl/FlagGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "ruler/RPALocalizeRuler.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -65,21 +67,28 @@ std::array<richtext::TrvActionCustomColor*, 4> ColorActions(const TrvActionsReso
     return {a.rpActionColor1, a.rpActionParaColor1, a.rpActionFontColor1, a.rpActionFontBackColor1};
 }
 
-// Set while its owner runs; cleared on the way out, also by an exception.
-class TFlagGuard {
-public:
-    explicit TFlagGuard(bool& Flag) : flag_(Flag) { flag_ = true; }
-    ~TFlagGuard() { flag_ = false; }
-    TFlagGuard(const TFlagGuard&) = delete;
-    TFlagGuard& operator=(const TFlagGuard&) = delete;
-
-private:
-    bool& flag_;
-};
+// Applies one font property to the editor's selection, as the font boxes
+// do: the advanced font command without its dialog.
+void ApplyFontProperty(richtext::TrvActionFontEx& FontEx, richtext::TRPFontExProperty Property,
+                       const std::function<void(gui::TFont&)>& Set) {
+    FontEx.UserInterface = false;
+    FontEx.Values.ValidProperties = {Property};
+    Set(FontEx.Font);
+    FontEx.Execute();
+    FontEx.UserInterface = true;
+}
 
 } // namespace
 
 void TformChat::CreateEditingPane() {
+    using namespace richtext;
+    RichPaneEdit1->Options = {rpoAllowSelection,      rpoScrollToEnd,      rpoShowCheckpoints,
+                              rpoShowPageBreaks,      rpoTagsArePChars,    rpoAutoCopyText,
+                              rpoAutoCopyUnicodeText, rpoAutoCopyRPF,      rpoAutoCopyImage,
+                              rpoAutoCopyRTF,         rpoFormatInvalidate, rpoDblClickSelectsWord,
+                              rpoRClickDeselects};
+    // The viewer of received messages stands apart by its colour.
+    rpeMessage->Color = 0xC4E1FF;
     RPPrint1.PreviewCorrection = true;
     RPPrint1.ClipMargins = true;
     RPPrint1.LeftMarginMM = RPPrint1.RightMarginMM = 20;
@@ -387,13 +396,15 @@ void TformChat::DocumentFileChange(richtext::TrvAction&, const std::string& File
 }
 
 void TformChat::ColorPickerShow(richtext::TrvActionCustomColor& Sender) {
-    if (auto* button = dynamic_cast<gui::TToolButton*>(Sender.ActionComponent))
-        button->SetDown(true);
+    // The button that ran the action; the picker outlives the click, so
+    // it is kept until the picker closes.
+    pickerButton_ = dynamic_cast<gui::TToolButton*>(Sender.ActionComponent);
+    if (pickerButton_) pickerButton_->SetDown(true);
 }
 
-void TformChat::ColorPickerHide(richtext::TrvActionCustomColor& Sender) {
-    if (auto* button = dynamic_cast<gui::TToolButton*>(Sender.ActionComponent))
-        button->SetDown(false);
+void TformChat::ColorPickerHide(richtext::TrvActionCustomColor&) {
+    if (pickerButton_) pickerButton_->SetDown(false);
+    pickerButton_ = nullptr;
 }
 
 void TformChat::pmFakeDropDownPopup() {
@@ -411,7 +422,7 @@ void TformChat::RPAControlPanel1Download(const std::string& Source) {
 // ---- font boxes ----
 
 void TformChat::RichPaneEdit1CurTextStyleChanged() {
-    TFlagGuard syncing(SyncingFontBoxes);
+    rtl::TFlagGuard syncing(SyncingFontBoxes);
     const richtext::TFontInfo& style =
         *RPStyle1.GetTextStyles().GetItem(RichPaneEdit1->GetEffectiveCurTextStyle());
     cmbFont->SetItemIndex(cmbFont->Items().IndexOf(style.FontName));
@@ -424,7 +435,7 @@ void TformChat::RichPaneEdit1CurTextStyleChanged() {
 
 void TformChat::FocusEditorFromFontBox() {
     // Leaving the box is no second request to apply it.
-    TFlagGuard echo(fontBoxEcho_);
+    rtl::TFlagGuard echo(fontBoxEcho_);
     RichPaneEdit1->SetFocus();
 }
 
@@ -434,7 +445,7 @@ void TformChat::cmbFontClick() {
     const std::string name = cmbFont->GetText();
     {
         // The size list refilled is no request to apply its size.
-        TFlagGuard echo(fontBoxEcho_);
+        rtl::TFlagGuard echo(fontBoxEcho_);
         cmbFontSize->SetFontName(name);
     }
     if (SyncingFontBoxes) return;
@@ -443,12 +454,8 @@ void TformChat::cmbFontClick() {
         gui::MessageBeep(0);
     } else {
         cmbFont->SetItemIndex(index);
-        richtext::TrvActionFontEx& fontEx = *rpActionsResource->rpActionFontEx1;
-        fontEx.UserInterface = false;
-        fontEx.Values.ValidProperties = {richtext::rpfxFontName};
-        fontEx.Font.SetName(name);
-        fontEx.Execute();
-        fontEx.UserInterface = true;
+        ApplyFontProperty(*rpActionsResource->rpActionFontEx1, richtext::rpfxFontName,
+                          [&](gui::TFont& font) { font.SetName(name); });
     }
     FocusEditorFromFontBox();
 }
@@ -464,12 +471,8 @@ void TformChat::cmbFontSizeClick() {
         size = std::clamp(size, a.rpActionFontShrinkOnePoint1->MinSize,
                           a.rpActionFontGrowOnePoint1->MaxSize);
         cmbFontSize->SetText(std::to_string(size));
-        richtext::TrvActionFontEx& fontEx = *a.rpActionFontEx1;
-        fontEx.UserInterface = false;
-        fontEx.Values.ValidProperties = {richtext::rpfxSize};
-        fontEx.Font.SetSize(size);
-        fontEx.Execute();
-        fontEx.UserInterface = true;
+        ApplyFontProperty(*a.rpActionFontEx1, richtext::rpfxSize,
+                          [&](gui::TFont& font) { font.SetSize(size); });
     }
     FocusEditorFromFontBox();
 }

@@ -19,7 +19,9 @@
 #include "platform/gui/UrlOpener.h"
 #include "platform/gui/tests/XvfbServer.h"
 #include "platform/rtl/ChildProcess.h"
+#include "richtext/actions/dialogs/RPColorPicker.h"
 #include "richtext/actions/dialogs/RPInsTableForm.h"
+#include "richtext/actions/dialogs/RPTableSizeForm.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/editor/RPEditRPData.h"
 #include "richtext/model/RPItemTypes.h"
@@ -120,6 +122,28 @@ protected:
             table->SetColCount(Cols);
             return gui::mrOk;
         });
+    }
+    // A bold headline, a list of Points and a table of two rows and Cols
+    // columns, each made by a click on a tool bar (typed texts in ASCII).
+    void ComposeWithToolBars(const char* Headline, gui::TAction* ListAction,
+                             std::initializer_list<const char*> Points, int32_t Cols) {
+        StartWith(Headline);
+        gui::TToolButton& bold = *FindButton(*form->ToolBar2, actions->rpActionFontBold1);
+        gui::TToolButton& list = *FindButton(*form->ToolBar2, ListAction);
+        bold.Click();
+        QWidget* editor = form->RichPaneEdit1->ClientWidget();
+        Focus(Editor());
+        QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Return);
+        bold.Click();
+        list.Click();
+        for (const char* point : Points) {
+            QTest::keyClicks(editor, point);
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
+        list.Click();
+        AnswerInsertTable(2, Cols);
+        form->ToolButton12->Click();
     }
     TrvActionsResource* actions = nullptr;
 };
@@ -352,6 +376,39 @@ TEST_F(EditingPaneTest, TypedAddressesBecomeLinksAndOnlyWebAndMailLinksOpen) {
     }
 }
 
+TEST_F(EditingPaneTest, ColourButtonsStayDownWhileTheirPickerIsOpenAndTheTableArrowPicks) {
+    StartWith("Some words");
+    Focus(*form->cbClient);
+    // From its button: the picker opens under the button, which stays
+    // down until a colour is chosen.
+    richtext::TrvActionFontColor& textColour = *actions->rpActionFontColor1;
+    QTest::mouseClick(form->ToolButton36->Widget(), Qt::LeftButton);
+    ASSERT_NE(textColour.GetColorPicker(), nullptr);
+    EXPECT_TRUE(form->ToolButton36->GetDown());
+    const gui::TRect button = form->ToolButton36->ScreenBounds();
+    const gui::TRect picker = textColour.GetColorPicker()->ScreenBounds();
+    EXPECT_TRUE(picker.Top >= button.Bottom || picker.Bottom <= button.Top);
+    textColour.GetColorPicker()->ColorButtonClick(3);
+    EXPECT_EQ(textColour.GetColorPicker(), nullptr);
+    EXPECT_FALSE(form->ToolButton36->GetDown());
+    EXPECT_EQ(TextStyleOf(0).Color, textColour.GetColor());
+    // From the menu: no button is pressed.
+    FindItem(*form->mitFont, actions->rpActionFontBackColor1)->Click();
+    ASSERT_NE(actions->rpActionFontBackColor1->GetColorPicker(), nullptr);
+    EXPECT_FALSE(form->ToolButton38->GetDown());
+    actions->rpActionFontBackColor1->GetColorPicker()->FormKeyDown(gui::VK_ESCAPE);
+    EXPECT_EQ(actions->rpActionFontBackColor1->GetColorPicker(), nullptr);
+
+    // The Insert Table button's arrow opens the size picker for the editor.
+    richtext::TrvActionInsertTable& table = *actions->rpActionInsertTable1;
+    form->ToolButton12->ClickArrow();
+    ASSERT_NE(table.SizePicker(), nullptr);
+    EXPECT_EQ(table.PickerEditor(), form->RichPaneEdit1);
+    table.SizePicker()->GridMouseMove(2 * 30 + 5, 30 + 5);
+    table.SizePicker()->GridMouseUp(gui::mbLeft);
+    EXPECT_TRUE(HasItem(richtext::rpsTable));
+}
+
 TEST_F(EditingPaneTest, SavesAPictureOfTheWholeWindow) {
     // A message with formatting, a list and a table in the editor, a
     // received message in the list and the viewer.
@@ -364,21 +421,8 @@ TEST_F(EditingPaneTest, SavesAPictureOfTheWholeWindow) {
     other.Send(chat::TclientXMLServer::RoomMsgRequest(source.Save(), ""));
     ASSERT_TRUE(WaitFor([&] { return form->TreeView1->Count() == 1; }));
 
-    StartWith("Dobrý den, posílám přehled:");
-    FindButton(*form->ToolBar2, actions->rpActionFontBold1)->Click();
-    QWidget* editor = form->RichPaneEdit1->ClientWidget();
-    Focus(Editor());
-    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClick(editor, Qt::Key_Return);
-    FindButton(*form->ToolBar2, actions->rpActionFontBold1)->Click();
-    FindButton(*form->ToolBar2, actions->rpActionParaBullets1)->Click();
-    QTest::keyClicks(editor, "first point");
-    QTest::keyClick(editor, Qt::Key_Return);
-    QTest::keyClicks(editor, "second point");
-    QTest::keyClick(editor, Qt::Key_Return);
-    FindButton(*form->ToolBar2, actions->rpActionParaBullets1)->Click();
-    AnswerInsertTable(2, 3);
-    form->ToolButton12->Click();
+    ComposeWithToolBars("Dobrý den, posílám přehled:", actions->rpActionParaBullets1,
+                        {"first point", "second point"}, 3);
     Focus(*form->cbClient);
     EXPECT_GT(form->CoolBar1->PreferredHeight(), 40); // two rows of bars
     EXPECT_GT(form->RulerControl1->GetBoundsRect().Height(), 0);
@@ -440,21 +484,7 @@ TEST_F(EditingPaneTest, TwoClientsChatWithAListAndATableMadeWithTheToolBars) {
 
     // The message: a bold line, a numbered list and a table, each made by
     // a click on a tool bar.
-    StartWith("Nákup");
-    FindButton(*form->ToolBar2, actions->rpActionFontBold1)->Click();
-    QWidget* editor = form->RichPaneEdit1->ClientWidget();
-    Focus(Editor());
-    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClick(editor, Qt::Key_Return);
-    FindButton(*form->ToolBar2, actions->rpActionFontBold1)->Click();
-    FindButton(*form->ToolBar2, actions->rpActionParaNumbering1)->Click();
-    QTest::keyClicks(editor, "chleba");
-    QTest::keyClick(editor, Qt::Key_Return);
-    QTest::keyClicks(editor, "mleko");
-    QTest::keyClick(editor, Qt::Key_Return);
-    FindButton(*form->ToolBar2, actions->rpActionParaNumbering1)->Click();
-    AnswerInsertTable(2, 2);
-    form->ToolButton12->Click();
+    ComposeWithToolBars("Nákup", actions->rpActionParaNumbering1, {"chleba", "mleko"}, 2);
     ASSERT_TRUE(HasItem(richtext::rpsTable));
     ASSERT_TRUE(HasItem(richtext::rpsListMarker));
     const std::string sent = apptest::Dump(Data());
