@@ -3,6 +3,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/rtl/CodePage.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 
@@ -97,6 +98,18 @@ void TActionList::UpdateActions() {
     TWinControl* target = FocusedControl();
     for (auto& action : actions_)
         action->Update(target);
+}
+
+void TActionList::SetIdleUpdates(bool Value) {
+    if (!Value) {
+        idleWatch_.reset();
+        return;
+    }
+    if (idleWatch_) return;
+    EnsureWidgetApplication();
+    idleWatch_ = std::make_unique<QObject>();
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     idleWatch_.get(), [this] { UpdateActions(); });
 }
 
 TWinControl* FocusedControl() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QAction;
+class QObject;
 
 namespace gui {
 
@@ -92,10 +93,15 @@ public:
     TAction& GetAction(int32_t Index) const { return *actions_.at(Index); }
     // Updates every action for the focused control.
     void UpdateActions();
+    // With idle updates the list updates its actions whenever the event
+    // loop has nothing more to do, so that the controls bound to them show
+    // the state of the focused control's selection; off until set.
+    void SetIdleUpdates(bool Value);
 
 private:
     void AddAction(std::unique_ptr<TAction> Action);
     std::vector<std::unique_ptr<TAction>> actions_;
+    std::unique_ptr<QObject> idleWatch_; // set while idle updates are on
 };
 
 // The control that has the keyboard focus, or none.

@@ -17,6 +17,7 @@ using TShiftState = rtl::TSet<TShiftStateFlag, 8>;
 // Virtual-key numbers; letters and digits are their upper-case ASCII codes.
 constexpr uint16_t VK_BACK = 0x08;
 constexpr uint16_t VK_TAB = 0x09;
+constexpr uint16_t VK_CLEAR = 0x0C; // keypad 5 without Num Lock
 constexpr uint16_t VK_RETURN = 0x0D;
 constexpr uint16_t VK_SHIFT = 0x10;
 constexpr uint16_t VK_CONTROL = 0x11;

@@ -10,6 +10,9 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+
+#include <algorithm>
 
 namespace gui {
 
@@ -25,8 +28,12 @@ void TMenuItem::SetEnabled(bool Value) {
 }
 
 TMenuItem& TMenuItem::Add(std::string Caption, std::function<void()> OnClick) {
-    items_.push_back(std::make_unique<TMenuItem>(std::move(Caption), std::move(OnClick)));
-    return *items_.back();
+    return Insert(items_.size(), std::move(Caption), std::move(OnClick));
+}
+
+TMenuItem& TMenuItem::Insert(size_t Index, std::string Caption, std::function<void()> OnClick) {
+    const auto at = items_.begin() + static_cast<std::ptrdiff_t>(std::min(Index, items_.size()));
+    return **items_.insert(at, std::make_unique<TMenuItem>(std::move(Caption), std::move(OnClick)));
 }
 
 TMenuItem& TMenuItem::AddAction(TAction& Action, std::string Caption) {
@@ -108,7 +115,10 @@ public:
             if (!item->items_.empty()) {
                 QMenu* sub = target.addMenu(ToQt(item->Caption));
                 TMenuItem* raw = item.get();
-                QObject::connect(sub, &QMenu::aboutToShow, sub, [raw] { UpdateActions(*raw); });
+                std::weak_ptr<int> alive = item->alive_;
+                QObject::connect(sub, &QMenu::aboutToShow, sub, [raw, alive] {
+                    if (!alive.expired()) UpdateActions(*raw);
+                });
                 Fill(*sub, *item);
                 Watch(*item, sub->menuAction(), [] {});
                 continue;
@@ -120,8 +130,12 @@ public:
                 action->setFont(bold);
             }
             TMenuItem* raw = item.get();
-            auto show = [raw, action] { Show(*raw, *action); };
-            QObject::connect(action, &QAction::triggered, action, [raw, show] {
+            std::weak_ptr<int> alive = item->alive_;
+            auto show = [raw, alive, shown = QPointer<QAction>(action)] {
+                if (!alive.expired() && shown) Show(*raw, *shown);
+            };
+            QObject::connect(action, &QAction::triggered, action, [raw, alive, show] {
+                if (alive.expired()) return;
                 raw->Click();
                 show(); // a check mark Qt toggled shows the action's state again
             });

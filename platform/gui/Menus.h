@@ -40,6 +40,8 @@ public:
     // Adds a sub-item and answers it.
     TMenuItem& Add(std::string Caption, std::function<void()> OnClick = {});
     TMenuItem& AddAction(TAction& Action, std::string Caption = {});
+    // Adds a sub-item before the one at Index (at the end past the last).
+    TMenuItem& Insert(size_t Index, std::string Caption, std::function<void()> OnClick = {});
     // Frees the sub-item at Index.
     void Delete(size_t Index);
     void Clear() { items_.clear(); }
@@ -55,6 +57,9 @@ private:
     std::vector<std::unique_ptr<TMenuItem>> items_;
     bool enabled_ = true;
     std::vector<std::function<void(bool)>> enabledWatchers_; // shown menus
+    // Shown menus outlive items deleted or cleared before the next Rebuild:
+    // their handlers check this before they reach the item.
+    std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 
 // The menu bar of a form. A key pressed anywhere on the form that is the

@@ -1,6 +1,7 @@
 #include "platform/gui/ToolBar.h"
 
 #include "platform/gui/Action.h"
+#include "platform/gui/Colors.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/Menus.h"
 
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleOptionToolButton>
@@ -41,6 +43,16 @@ protected:
             }
         }
         QToolButton::mousePressEvent(e);
+    }
+    // A separator is an etched line down the middle of its gap.
+    void paintEvent(QPaintEvent* e) override {
+        if (!Owner || Owner->Style != tbsSeparator) return QToolButton::paintEvent(e);
+        QPainter painter(this);
+        const int x = width() / 2 - 1;
+        painter.setPen(ToQColor(clBtnShadow));
+        painter.drawLine(x, 1, x, height() - 2);
+        painter.setPen(ToQColor(clBtnHighlight));
+        painter.drawLine(x + 1, 1, x + 1, height() - 2);
     }
 };
 
@@ -180,7 +192,10 @@ void TToolButton::Refresh() {
         const std::string& hint = action_->GetHint();
         SetHint(bar && !bar->ShowHint ? std::string() : hint.substr(0, hint.find('|')));
         TWinControl::SetEnabled(action_->GetEnabled());
-        if (Style == tbsCheck) SetDown(action_->GetChecked());
+        const bool checked = action_->GetChecked();
+        if (Style == tbsCheck || (checked != actionChecked_ && down_ == actionChecked_))
+            SetDown(checked);
+        actionChecked_ = checked;
     }
     ShowDown();
 }

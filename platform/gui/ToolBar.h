@@ -45,7 +45,9 @@ public:
     // Without an action: the picture of the bar's image list to show.
     int32_t ImageIndex = -1;
     // Pressed look; the colour actions press their button while their
-    // picker is open.
+    // picker is open. A check button is down while its action is checked;
+    // another button follows a change of the action's Checked while its
+    // Down was in step with it.
     bool GetDown() const { return down_; }
     void SetDown(bool Value);
     // The drop-down arrow of a tbsDropDown button opens this menu (after
@@ -71,6 +73,7 @@ private:
 
     TAction* action_ = nullptr;
     bool down_ = false;
+    bool actionChecked_ = false; // the action's Checked as last shown
 };
 
 class TToolBar : public TWinControl {
@@ -80,7 +83,8 @@ public:
     RTL_DECLARE_CLASS;
 
     std::string Caption;
-    // The buttons' pictures (not owned).
+    // The buttons' pictures (not owned); set before adding buttons, or
+    // call Arrange after.
     TCustomImageList* Images = nullptr;
     bool Flat = true;
     bool ShowHint = true;

@@ -11,12 +11,13 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 using namespace gui;
 
 namespace {
 
-constexpr uint16_t Ctrl = 0x4000, Shift = 0x2000;
+constexpr uint16_t Ctrl = 0x4000, Shift = 0x2000, Alt = 0x8000;
 
 class MenusTest : public ActionWindowTest {
 protected:
@@ -31,6 +32,8 @@ protected:
         TMenuItem& size = format.Add("Size");
         size.AddAction(grow);
         grow.ShortCut = Ctrl | Shift | VK_F1;
+        size.AddAction(selectTable);
+        selectTable.ShortCut = Alt | VK_CLEAR;
         menu->Items.Add("Empty");
         menu->Rebuild();
     }
@@ -44,6 +47,7 @@ protected:
 
     EditorAction& bold = NewAction("Bold");
     EditorAction& grow = NewAction("Grow");
+    EditorAction& selectTable = NewAction("Select table");
     TMainMenu* menu = nullptr;
 };
 
@@ -55,6 +59,7 @@ TEST_F(MenusTest, ShowsSubmenusSeparatorsCheckedStatesAndShortcuts) {
     QMenu& size = SubMenu(format, 2);
     EXPECT_EQ(size.title(), "Size");
     EXPECT_EQ(size.actions().at(0)->text(), "Grow\tCtrl+Shift+F1");
+    EXPECT_EQ(size.actions().at(1)->text(), "Select table\tAlt+Clear");
     // An item without sub-items is a command, not an empty submenu.
     EXPECT_EQ(menu->Widget()->actions().at(1)->menu(), nullptr);
 
@@ -71,6 +76,15 @@ TEST_F(MenusTest, ShowsSubmenusSeparatorsCheckedStatesAndShortcuts) {
     EXPECT_EQ(BoldItem().text(), "Fat\tCtrl+B");
     menu->Items.Items()[0]->Items()[0]->SetEnabled(false);
     EXPECT_FALSE(BoldItem().isEnabled());
+
+    // Items inserted before others, as a menu's last command is kept last.
+    menu->Items.Items()[0]->Insert(0, "First");
+    menu->Items.Items()[0]->Insert(99, "Last");
+    menu->Rebuild();
+    ASSERT_EQ(Format().actions().size(), 5);
+    EXPECT_EQ(Format().actions().at(0)->text(), "First");
+    EXPECT_EQ(Format().actions().at(1)->text(), "Fat\tCtrl+B");
+    EXPECT_EQ(Format().actions().at(4)->text(), "Last");
 }
 
 TEST_F(MenusTest, OpeningAMenuUpdatesItsActionsForTheFocusedControl) {
@@ -107,6 +121,8 @@ TEST_F(MenusTest, ShortcutsRunFromTheEditorWhichDoesNotGetTheKey) {
 
     Press(Qt::Key_F1, Qt::ControlModifier | Qt::ShiftModifier); // in a submenu
     EXPECT_EQ(grow.Targets.size(), 1u);
+    Press(Qt::Key_Clear, Qt::AltModifier);
+    EXPECT_EQ(selectTable.Targets.size(), 1u);
     EXPECT_TRUE(editor.Keys.empty());
 
     // Keys that are no enabled shortcut go to the editor.
@@ -119,6 +135,20 @@ TEST_F(MenusTest, ShortcutsRunFromTheEditorWhichDoesNotGetTheKey) {
 
     EXPECT_TRUE(menu->IsShortCut(Ctrl | Shift | VK_F1));
     EXPECT_FALSE(menu->IsShortCut(Ctrl | 'Q'));
+}
+
+TEST_F(MenusTest, ItemsDeletedBeforeTheNextRebuildAreLeftAlone) {
+    QPointer<QAction> shown = &BoldItem();
+    menu->Items.Items()[0]->Delete(0);
+    bold.SetChecked(true); // the shown item must not reach the deleted one
+    bold.SetCaption("Fat");
+    ASSERT_TRUE(shown);
+    shown->trigger();
+    EXPECT_TRUE(bold.Targets.empty());
+    emit Format().aboutToShow();
+    menu->Items.Clear();
+    emit Format().aboutToShow();
+    EXPECT_EQ(grow.Updates, 0);
 }
 
 TEST(PopupMenuTest, OnPopupRunsFirstAndAnEmptyMenuOpensNothing) {

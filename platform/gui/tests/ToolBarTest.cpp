@@ -5,14 +5,17 @@
 // the button; bars and cool bars lay out what they hold.
 #include "platform/gui/ToolBar.h"
 
+#include "platform/gui/Colors.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdControls.h"
 #include "platform/gui/tests/ActionTestSupport.h"
 
+#include <QEventLoop>
 #include <QIcon>
 #include <QImage>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace gui;
@@ -33,6 +36,12 @@ protected:
 
     static QToolButton& Qt(const TToolButton& Button) {
         return *static_cast<QToolButton*>(Button.Widget());
+    }
+    // Runs the event loop as the program does, waiting when idle.
+    static void RunEventLoop() {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
     }
     static void ClickOn(const TToolButton& Button) {
         QTest::mouseClick(&Qt(Button), Qt::LeftButton, {}, QPoint(4, 4));
@@ -97,6 +106,24 @@ TEST_F(ToolBarTest, CheckButtonsShowTheActionsCheckedState) {
     EXPECT_TRUE(button.GetDown());
 }
 
+TEST_F(ToolBarTest, IdleUpdatesBringButtonsUpToDate) {
+    EditorAction& bold = NewAction("Bold");
+    TToolButton& button = bar->AddButton(&bold, tbsCheck);
+    bold.CheckedWhenUpdated = true; // the caret moved into bold text
+    RunEventLoop();
+    EXPECT_FALSE(button.GetDown()); // nobody asked the action
+    actions.SetIdleUpdates(true);
+    RunEventLoop();
+    EXPECT_TRUE(button.GetDown());
+    bold.Serves = false; // the focus went where the action does not serve
+    RunEventLoop();
+    EXPECT_FALSE(button.GetEnabled());
+    actions.SetIdleUpdates(false);
+    bold.Serves = true;
+    RunEventLoop();
+    EXPECT_FALSE(button.GetEnabled());
+}
+
 TEST_F(ToolBarTest, GroupedCheckButtonsActAsRadioButtons) {
     for (bool allowAllUp : {false, true}) {
         SCOPED_TRACE(allowAllUp);
@@ -145,6 +172,21 @@ TEST_F(ToolBarTest, GroupedActionButtonsReleaseEachOther) {
     right.SetChecked(true);
     EXPECT_FALSE(l.GetDown());
     EXPECT_TRUE(r.GetDown());
+}
+
+TEST_F(ToolBarTest, PlainButtonsFollowCheckedWhileInStepWithIt) {
+    EditorAction& color = NewAction("Text colour");
+    TToolButton& button = bar->AddButton(&color);
+    button.SetDown(true); // the picker is open
+    color.SetEnabled(false);
+    color.SetEnabled(true);
+    EXPECT_TRUE(button.GetDown());
+    button.SetDown(false);
+
+    color.SetChecked(true);
+    EXPECT_TRUE(button.GetDown());
+    color.SetChecked(false);
+    EXPECT_FALSE(button.GetDown());
 }
 
 TEST_F(ToolBarTest, DownPressesAPlainButtonUntilReleased) {
@@ -205,6 +247,12 @@ TEST_F(ToolBarTest, BarsLayOutButtonsSeparatorsAndControls) {
     EXPECT_EQ(box.GetTop(), 0);
     EXPECT_EQ(last.GetLeft(), 201 + arrow);
     EXPECT_EQ(bar->PreferredSize(), (TPoint{225 + arrow, 30}));
+
+    // The separator is an etched line in the middle of its gap.
+    const QImage separator = bar->Button(1).Widget()->grab().toImage();
+    EXPECT_EQ(separator.pixelColor(3, 11), ToQColor(clBtnShadow));
+    EXPECT_EQ(separator.pixelColor(4, 11), ToQColor(clBtnHighlight));
+    EXPECT_NE(separator.pixelColor(1, 11), ToQColor(clBtnShadow));
 }
 
 TEST_F(ToolBarTest, ClicksLeaveTheFocusInABarsComboBox) {
