@@ -29,6 +29,8 @@ TrvActionsResource::TrvActionsResource() {
 #define CHAT_ACTION_MAKE(Class, Name) Name = Make<richtext::Class>(ActionList1, #Name);
     CHAT_ACTIONS(CHAT_ACTION_MAKE)
 #undef CHAT_ACTION_MAKE
+    // The tool buttons and menus show the states for the caret's place.
+    ActionList1.SetIdleUpdates(true);
 
     // The values that differ from the classes' own.
     rpActionNew1->ShortCut = Ctrl | 'N';
