@@ -1,8 +1,10 @@
 #include "app/ChatLinks.h"
 
+#include "platform/gui/MessageService.h"
 #include "platform/gui/UrlOpener.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
+#include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/view/RichPane.h"
 
 #include <algorithm>
@@ -27,6 +29,11 @@ std::string JumpTarget(richtext::TCustomRichPane& Pane, int32_t JumpId) {
 
 bool OpenChatLink(const std::string& Target) {
     return IsOpenableLink(Target) && gui::OpenUrl(rtl::AnsiToUtf8(Target));
+}
+
+void ShowRefusedLink(const std::string& Target) {
+    gui::MessageService().MessageDlg(rtl::Format(richtext::RPAGetMessage(354), {Target}),
+                                     richtext::RPAGetMessage(226), gui::mtWarning, gui::mbOK);
 }
 
 } // namespace chatapp

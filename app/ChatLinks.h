@@ -1,6 +1,7 @@
 // The links the client opens: only web and mail addresses leave the
 // program, so that a document can never start a local program or open a
-// local file. Used by the message viewer and the help window.
+// local file. Used by the message viewer, the message editor and the help
+// window.
 #pragma once
 
 #include <cstdint>
@@ -18,5 +19,7 @@ bool IsOpenableLink(const std::string& Target);
 std::string JumpTarget(richtext::TCustomRichPane& Pane, int32_t JumpId);
 // Opens an openable target with the desktop's program; False otherwise.
 bool OpenChatLink(const std::string& Target);
+// The warning that a link's target cannot be opened, naming it.
+void ShowRefusedLink(const std::string& Target);
 
 } // namespace chatapp

@@ -1,5 +1,6 @@
 #include "app/ChatStartup.h"
 
+#include "app/ActionsResource.h"
 #include "app/ChatModules.h"
 #include "app/ClientSetup.h"
 #include "app/DataModule.h"
@@ -27,6 +28,7 @@ namespace chatapp {
 
 const char* const ChatInstanceName = "qvChatMessage";
 
+TrvActionsResource* rpActionsResource = nullptr;
 TDataModule1* DataModule1 = nullptr;
 TformChat* formChat = nullptr;
 TclientSetup* clientSetup = nullptr;
@@ -37,6 +39,8 @@ TformUzivatel* formUzivatel = nullptr;
 TChatModules::TChatModules(const std::string& DatabaseFile) {
     chat::SyncHelper().SetPoster(gui::PostToMainThread);
     try {
+        Actions = std::make_unique<TrvActionsResource>();
+        rpActionsResource = Actions.get();
         Data = std::make_unique<TDataModule1>(DatabaseFile);
         DataModule1 = Data.get();
         Form = std::make_unique<TformChat>();
@@ -73,6 +77,8 @@ void TChatModules::Teardown() {
     formChat = nullptr;
     Data.reset();
     DataModule1 = nullptr;
+    Actions.reset();
+    rpActionsResource = nullptr;
     chat::SyncHelper().SetPoster(nullptr);
 }
 

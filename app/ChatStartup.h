@@ -1,9 +1,9 @@
 // The program's start: the modules' own start-up (the interface languages),
 // the user's data folder, one instance per user (a second start asks the
 // first to show itself and ends with 0), the modules made in their order
-// (tables, main window, settings, connection, help, profile), the event loop, and the end. A
-// failure while the modules are made ends in a message naming it and a
-// non-zero exit code.
+// (editing actions, tables, main window, settings, connection, help, profile), the event loop, and
+// the end. A failure while the modules are made ends in a message naming it and a non-zero exit
+// code.
 #pragma once
 
 #include "app/ChatModules.h"
@@ -28,6 +28,7 @@ public:
     TChatModules(const TChatModules&) = delete;
     TChatModules& operator=(const TChatModules&) = delete;
 
+    std::unique_ptr<TrvActionsResource> Actions;
     std::unique_ptr<TDataModule1> Data;
     std::unique_ptr<TformChat> Form;
     std::unique_ptr<TclientSetup> Setup;

@@ -3,6 +3,7 @@
 // ChatHandlers.cpp.
 #include "app/FormChat.h"
 
+#include "app/ActionsResource.h"
 #include "app/ChatHandlers.h"
 #include "app/ChatModules.h"
 #include "app/ChatTexts.h"
@@ -18,7 +19,9 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/Beep.h"
 #include "platform/rtl/SysUtils.h"
+#include "richtext/actions/file/RPASaveAction.h"
 #include "richtext/actions/lang/RPALanguages.h"
+#include "ruler/RulerControl.h"
 
 #include <algorithm>
 #include <map>
@@ -51,6 +54,7 @@ constexpr int32_t MinPanelBokWidth = 100;
 constexpr int32_t MinPanelSpodniHeight = 100;
 constexpr int32_t ToolPanelHeight = 64;
 constexpr int32_t MessageLineHeight = 20;
+constexpr int32_t RulerHeight = 26;
 
 } // namespace
 
@@ -62,6 +66,7 @@ TformChat::TformChat() {
     SetClientSize(807, 504);
     Position = gui::poScreenCenter;
     CreateComponents();
+    CreateEditingPane();
     CreateMenus();
     FillSenderPictures(imageListBullets);
     SetUpMessageComponents();
@@ -73,7 +78,8 @@ TformChat::TformChat() {
 
     // 1. The hand-over from a second start is the single instance's
     //    listener, set up by the start-up with this window's show routine.
-    // 2. The editor's bindings come with its tool bars.
+    // 2. The editor's bindings.
+    BindEditor();
     // 3. The language of the editing texts, then the window's own labels.
     richtext::RPASelectLanguage("Czech");
     LocalizeUI();
@@ -107,6 +113,7 @@ TformChat::~TformChat() {
     // query still running is waited for.
     timerNovinky.SetEnabled(false);
     newsCheck_.reset();
+    UnbindEditor();
     TrayIcon.Hide();
     Closing = true;
     TreeView1->OnDeletion = nullptr;
@@ -173,9 +180,7 @@ void TformChat::CreateComponents() {
 }
 
 void TformChat::CreateMenus() {
-    // The File menu's captions come from the language table (LocalizeUI).
-    mitFile = &MainMenu1->Items.Add({});
-    mitExit = &mitFile->Add({}, [this] { mitExitClick(); });
+    CreateEditingMenus();
     MainMenu1->Items.Add(" | ").SetEnabled(false); // N27
     gui::TMenuItem& chatMenu = MainMenu1->Items.Add("Chat");
     Kominukace1 = &chatMenu.Add(Czech("Nastavení klienta"), [] { clientSetup->Execute(); });
@@ -209,12 +214,6 @@ void TformChat::CreateMenus() {
     Ukonit1 = &PopupMenuTray.Items.Add(Czech("Ukončit chat"), [this] { Ukonit1Click(); });
 }
 
-void TformChat::LocalizeUI() {
-    mitFile->Caption = richtext::RPAGetMessage(1);
-    mitExit->Caption = richtext::RPAGetMessage(10);
-    MainMenu1->Rebuild();
-}
-
 void TformChat::DockSidePanel(bool Right) {
     panelRight_ = Right;
     ArrangeControls();
@@ -223,11 +222,14 @@ void TformChat::DockSidePanel(bool Right) {
 void TformChat::ArrangeControls() {
     const int32_t width = ClientWidth(), height = ClientHeight();
     const int32_t menuHeight = MainMenu1->PreferredHeight();
+    const int32_t barsHeight = CoolBar1->PreferredHeight();
     const int32_t statusHeight = StatusBar1->PreferredHeight();
     MainMenu1->SetBounds(0, 0, width, menuHeight);
+    CoolBar1->SetBounds(0, menuHeight, width, barsHeight);
     StatusBar1->SetBounds(0, height - statusHeight, width, statusHeight);
 
-    const int32_t top = menuHeight, middle = std::max(0, height - statusHeight - menuHeight);
+    const int32_t top = menuHeight + barsHeight;
+    const int32_t middle = std::max(0, height - statusHeight - top);
     panelBokWidth_ = std::clamp(panelBokWidth_, MinPanelBokWidth,
                                 std::max(MinPanelBokWidth, width - 2 * MinPanelBokWidth));
     const int32_t rest = std::max(0, width - panelBokWidth_ - SplitterSize);
@@ -248,7 +250,8 @@ void TformChat::ArrangeControls() {
                    std::max(MinPanelSpodniHeight, middle - ToolPanelHeight - SplitterSize - 40));
     const int32_t lowerTop = std::max(0, middle - panelSpodniHeight_);
     const int32_t toolTop = std::max(0, lowerTop - SplitterSize - ToolPanelHeight);
-    RichPaneEdit1->SetBounds(0, 0, rest, toolTop);
+    RulerControl1->SetBounds(0, 0, rest, RulerHeight);
+    RichPaneEdit1->SetBounds(0, RulerHeight, rest, std::max(0, toolTop - RulerHeight));
     panelNastroj->SetBounds(0, toolTop, rest, ToolPanelHeight);
     splitterVodorovny->SetBounds(0, lowerTop - SplitterSize, rest, SplitterSize);
     panelSpodni->SetBounds(0, lowerTop, rest, panelSpodniHeight_);
@@ -422,9 +425,7 @@ void TformChat::ShowMessageCount() {
 // ---- closing ----
 
 void TformChat::FormCloseQuery(bool& CanClose) {
-    // The editor's document may always be discarded until the editor's
-    // save action can ask about it.
-    CanClose = true;
+    CanClose = rpActionsResource->rpActionSave1->AskSaveBeforeClose(*RichPaneEdit1);
 }
 
 void TformChat::FormClose() {

@@ -5,25 +5,44 @@
 // commands and follows it through the twelve connection handlers, and it
 // decides what closing means (in tray mode the close box only hides it).
 // Sending, receiving and the message list are in FormChatMessages.cpp, the
-// version check and the About box in FormChatNews.cpp.
+// version check and the About box in FormChatNews.cpp, the editing pane
+// (tool bars, editing menus, ruler, font boxes, links) in
+// FormChatEditing.cpp.
 #pragma once
 
 #include "cipher/McClass.h"
+#include "platform/gui/ColorDialog.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/Printer.h"
 #include "platform/gui/Splitter.h"
 #include "platform/gui/StatusBar.h"
 #include "platform/gui/StdControls.h"
 #include "platform/gui/Timer.h"
+#include "platform/gui/ToolBar.h"
 #include "platform/gui/TrayIcon.h"
 #include "platform/gui/TreeView.h"
+#include "richtext/actions/controls/RPFontCombos.h"
+#include "richtext/actions/framework/RPAControlPanel.h"
+#include "richtext/actions/popup/RPAPopupMenu.h"
 #include "richtext/editor/RichPaneEdit.h"
+#include "richtext/interchange/print/RPPrint.h"
 #include "richtext/model/RPStyle.h"
 #include "richtext/xml/RPXMLViewPane.h"
 #include "richtext/xml/RichPaneXML.h"
 
 #include <string>
+
+namespace ruler {
+class TRPRuler;
+class TRulerControl;
+} // namespace ruler
+
+namespace richtext {
+class TrvAction;
+class TrvActionCustomColor;
+} // namespace richtext
 
 namespace chatapp {
 
@@ -109,6 +128,35 @@ public:
     void SetNotConnectedState();
     void SetConnectedState();
 
+    // ---- the editing pane ----
+    // The editor's file changed (New, Open, Save, Save As): the print
+    // title and the caption follow its name, " (*)" marking a new one.
+    void DocumentFileChange(richtext::TrvAction& Sender, const std::string& FileName, bool IsNew);
+    // A colour action's picker opened or closed: its tool button is
+    // pressed meanwhile.
+    void ColorPickerShow(richtext::TrvActionCustomColor& Sender);
+    void ColorPickerHide(richtext::TrvActionCustomColor& Sender);
+    // The font boxes: applying a chosen name or size, Enter in either box,
+    // and following the caret's text style.
+    void cmbFontClick();
+    void cmbFontSizeClick();
+    void cmbKeyPress(gui::TComboBox& Sender, char16_t& Key);
+    void RichPaneEdit1CurTextStyleChanged();
+    // Links in the editor: a typed address becomes one at Space or Enter,
+    // a click opens it, and they keep their targets as tag texts.
+    void RichPaneEdit1KeyDown(uint16_t& Key);
+    void RichPaneEdit1Jump(int32_t JumpId);
+    void RichPaneEdit1ReadHyperlink(const std::string& Target, richtext::TRPLoadFormat DocFormat,
+                                    int32_t& StyleNo, richtext::TRPTag& ItemTag);
+    void RichPaneEdit1WriteHyperlink(richtext::TCustomRPData& RPData, int32_t ItemNo,
+                                     std::string& Target);
+    // The drop-down arrow of the Insert Table button: the size picker.
+    void pmFakeDropDownPopup();
+    void RPAControlPanel1MarginsChanged();
+    void RPAControlPanel1Download(const std::string& Source);
+    // What the status line shows as the application's hint.
+    std::string ApplicationHint;
+
     bool TrayMode = false;
     bool Closing = false;
     bool SyncingFontBoxes = false;
@@ -117,6 +165,32 @@ public:
     gui::TMainMenu* MainMenu1;
     gui::TMenuItem* mitFile;
     gui::TMenuItem* mitExit;
+    gui::TMenuItem* mitEdit;
+    gui::TMenuItem* mitPara;
+    gui::TMenuItem* mitFont;
+    gui::TMenuItem* mitFontStyle;
+    gui::TMenuItem* mitFontSize;
+    gui::TMenuItem* mitFormat;
+    gui::TMenuItem* mitInsert;
+    gui::TMenuItem* mitTable;
+    gui::TMenuItem* mitTableSelect;
+    gui::TMenuItem* mitTableAlignCellContents;
+    gui::TMenuItem* mitTableCellBorders;
+    gui::TCoolBar* CoolBar1;
+    gui::TToolBar* ToolBar1;        // Main
+    gui::TToolBar* ToolBar2;        // Formatting
+    gui::TToolBar* ToolBar3;        // Table
+    gui::TToolBar* ToolBar4;        // Cell Borders
+    gui::TToolButton* ToolButton12; // Insert Table, with the size picker
+    gui::TToolButton* ToolButton36; // Text Colour
+    gui::TToolButton* ToolButton38; // Text Background Colour
+    gui::TToolButton* ToolButton39; // Paragraph Background Colour
+    richtext::TRPFontComboBox* cmbFont;
+    richtext::TRPFontSizeComboBox* cmbFontSize;
+    gui::TPopupMenu pmFakeDropDown;
+    // The ruler above the editor, in its window.
+    ruler::TRulerControl* RulerControl1;
+    ruler::TRPRuler* RPRuler1;
     gui::TMenuItem* Kominukace1;
     gui::TMenuItem* menuConnect;
     gui::TMenuItem* menuDisconnect;
@@ -163,10 +237,23 @@ public:
     // The writer of the editor's document and the reader of the viewer's.
     richtext::TRichPaneXML xml;
     richtext::TRichPaneXML xml2;
+    // The editing actions' shared settings, the editor's context menu, the
+    // print component and the colour dialog the actions use.
+    richtext::TRPPrint RPPrint1{gui::Printer()};
+    gui::TColorDialog ColorDialog1;
+    richtext::TRPAControlPanel RPAControlPanel1;
+    richtext::TRPAPopupMenu RPAPopupMenu1;
 
 private:
     void CreateComponents();
     void CreateMenus();
+    // The editing pane (FormChatEditing.cpp).
+    void CreateEditingPane();
+    void CreateToolBars();
+    void CreateEditingMenus();
+    void BindEditor();
+    // The handlers that would outlive the window are taken back.
+    void UnbindEditor();
     void ArrangeControls();
     void LocalizeUI();
     void FillMessageList();
@@ -184,6 +271,12 @@ private:
     std::string ChosenRecipient() const;
     std::string Setting(const char* Name) const;
 
+    void FocusEditorFromFontBox();
+    // Set while the pane itself moves the focus from a font box or refills
+    // the size list, which the boxes' handlers then ignore.
+    bool fontBoxEcho_ = false;
+    // The colour button held down while its picker is open.
+    gui::TToolButton* pickerButton_ = nullptr;
     std::unique_ptr<richtext::TRPXMLViewPane> editorPane_;
     std::unique_ptr<richtext::TRPXMLViewPane> viewerPane_;
     std::string shownKey_; // the row the viewer shows

@@ -304,9 +304,7 @@ void TformChat::Pidatuivateledodatabze1Click() {
 
 void TformChat::rpeMessageJump(int32_t JumpId) {
     const std::string target = JumpTarget(*rpeMessage, JumpId);
-    if (target.empty() || OpenChatLink(target)) return;
-    gui::MessageService().MessageDlg(rtl::Format(richtext::RPAGetMessage(354), {target}),
-                                     richtext::RPAGetMessage(226), gui::mtWarning, gui::mbOK);
+    if (!target.empty() && !OpenChatLink(target)) ShowRefusedLink(target);
 }
 
 } // namespace chatapp

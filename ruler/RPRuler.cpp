@@ -1,5 +1,6 @@
 #include "ruler/RPRuler.h"
 
+#include "platform/rtl/FlagGuard.h"
 #include "richtext/editor/RPEditRPData.h"
 #include "richtext/editor/RPTableInplaceEdit.h"
 #include "richtext/editor/RichPaneEdit.h"
@@ -17,18 +18,6 @@ namespace ruler {
 using namespace richtext;
 
 namespace {
-
-// Sets Flag for the life of the guard, cleared on every exit.
-class TFlagGuard {
-public:
-    explicit TFlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~TFlagGuard() { flag_ = false; }
-    TFlagGuard(const TFlagGuard&) = delete;
-    TFlagGuard& operator=(const TFlagGuard&) = delete;
-
-private:
-    bool& flag_;
-};
 
 TRPTabAlign EditorTabAlign(TTabAlign align) {
     switch (align) {
@@ -241,7 +230,7 @@ void TRPRuler::UpdateInset() {
 
 void TRPRuler::UpdateMargins() {
     if (!editor_ || updating_ || !rpRulerOptions_.Contains(rproAutoAdjustMargins)) return;
-    TFlagGuard guard(updating_);
+    rtl::TFlagGuard guard(updating_);
     if (GetRulerType() == rtHorizontal) {
         SetLeftMargin(ToUnits(editor_->LeftMargin));
         SetRightMargin(ToUnits(editor_->RightMargin));
@@ -255,7 +244,7 @@ void TRPRuler::UpdateMargins() {
 
 void TRPRuler::UpdateParagraph() {
     if (!editor_ || updating_ || tabsChanging_ || GetRulerType() != rtHorizontal) return;
-    TFlagGuard guard(updating_);
+    rtl::TFlagGuard guard(updating_);
     const TCustomRichPaneEdit& inner = editor_->GetInnermostEditor();
     const TParaInfo& s = *editor_->GetStyle()->GetParaStyles().GetItem(inner.GetCurParaStyleNo());
     const int32_t start = IsRightToLeft() ? s.RightIndent : s.LeftIndent;
@@ -308,7 +297,7 @@ void TRPRuler::SyncListMarker() {
     if (!editor_ || GetRulerType() != rtHorizontal) return;
     bool wasActive = ListEditor().GetActive();
     {
-        TFlagGuard guard(updating_);
+        rtl::TFlagGuard guard(updating_);
         TRulerFloat first = 0, left = 0;
         if (GetListMarkerIndents(first, left)) {
             if (TableEditor().GetActive()) {
@@ -328,7 +317,7 @@ void TRPRuler::SyncTable() {
     // Table mode follows the caret into an open cell editor.
     const bool listWasActive = ListEditor().GetActive();
     {
-        TFlagGuard guard(updating_);
+        rtl::TFlagGuard guard(updating_);
         TableEditor().SetActive(editor_->GetInplaceEditor() != nullptr);
         if (TableEditor().GetActive() && !FillTableEditor()) TableEditor().SetActive(false);
     }
@@ -512,7 +501,7 @@ void TRPRuler::ParaStyleConversion(TCustomRichPaneEdit& Sender, int32_t StyleNo,
 void TRPRuler::DoTabChanged() {
     // Tab stops are part of the paragraph style: they reach the editor
     // together with the indents, reported as an indent change.
-    TFlagGuard guard(tabsChanging_);
+    rtl::TFlagGuard guard(tabsChanging_);
     DoIndentChanged();
 }
 

@@ -95,8 +95,8 @@ TEST_F(ChatWindowTest, ConnectsAndFollowsTheRoom) {
         const std::string dir = QV_ARTIFACTS_DIR;
         std::filesystem::create_directories(dir);
         QTest::qWait(100);
-        EXPECT_TRUE(
-            form->Widget()->grab().save(QString::fromStdString(dir + "/chat_main_window.png")));
+        EXPECT_TRUE(form->Widget()->grab().save(
+            QString::fromStdString(dir + "/chat_connected_window.png")));
 
         other.Send("<disconnect sid=\"\"/>");
     }

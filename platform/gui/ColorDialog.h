@@ -7,12 +7,15 @@
 #include "platform/rtl/Classes.h"
 
 #include <functional>
+#include <vector>
 
 namespace gui {
 
 class TColorDialog : public rtl::TComponent {
 public:
     TColor Color = clBlack;
+    // The dialog's row of custom colours, in order (at most sixteen).
+    std::vector<TColor> CustomColors;
     // True when the user confirmed a colour.
     bool Execute();
 };

@@ -195,6 +195,12 @@ bool TWinControl::CanFocus() const {
     return true;
 }
 
+TRect TWinControl::ScreenBounds() const {
+    const QPoint topLeft = widget_->mapToGlobal(QPoint(0, 0));
+    return TRect(topLeft.x(), topLeft.y(), topLeft.x() + widget_->width(),
+                 topLeft.y() + widget_->height());
+}
+
 void TWinControl::Repaint() {
     widget_->update();
 }

@@ -59,6 +59,8 @@ public:
     void SetMouseTransparent(bool Value);
     // Marks the whole control for a later paint.
     void Repaint();
+    // Where the control lies on the screen (pop-ups open under it).
+    TRect ScreenBounds() const;
     // Renders the widget with its children.
     void PaintTo(TCanvas& Canvas, int32_t X, int32_t Y) const override;
 

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
@@ -225,10 +226,17 @@ public:
     }
 
     int32_t ItemHeight = 0;
+    bool AutoComplete = true;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
         if (Filter(e)) QComboBox::keyPressEvent(e);
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        QComboBox::focusOutEvent(e);
+        // Not while the control is being destroyed.
+        auto* combo = dynamic_cast<TComboBox*>(TWinControl::ControlOfWidget(this));
+        if (combo && combo->OnExit) combo->OnExit(*combo);
     }
     // An owner-drawn closed box: the frame and arrow, then the chosen entry.
     void paintEvent(QPaintEvent* e) override {
@@ -253,7 +261,9 @@ private:
         const QString text = e->text();
         if (text.size() != 1) return true;
         char16_t ch = text.at(0).unicode();
-        Combo().KeyPress(ch);
+        TComboBox& combo = Combo();
+        combo.KeyPress(ch);
+        if (ch != 0 && combo.OnKeyPress) combo.OnKeyPress(combo, ch);
         return ch != 0;
     }
 };
@@ -369,7 +379,17 @@ void TComboBox::SetStyle(TComboBoxStyle Value) {
     auto* combo = static_cast<ComboWidget*>(Widget());
     combo->setEditable(Value == csDropDown);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    if (combo->lineEdit()) combo->lineEdit()->installEventFilter(combo);
+    if (combo->lineEdit()) {
+        combo->lineEdit()->installEventFilter(combo);
+        if (!combo->AutoComplete) combo->setCompleter(nullptr);
+    }
+}
+
+void TComboBox::SetAutoComplete(bool Value) {
+    auto* combo = static_cast<ComboWidget*>(Widget());
+    combo->AutoComplete = Value;
+    if (combo->isEditable())
+        combo->setCompleter(Value ? new QCompleter(combo->model(), combo) : nullptr);
 }
 
 void TComboBox::SetItemHeight(int32_t Value) {

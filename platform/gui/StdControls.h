@@ -125,6 +125,12 @@ public:
     // The user picked an entry; the edit line's text changed.
     std::function<void(TComboBox&)> OnClick;
     std::function<void(TComboBox&)> OnChange;
+    // A typed character after the box's own checks; set to 0, it is dropped.
+    std::function<void(TComboBox&, char16_t&)> OnKeyPress;
+    // The box lost the keyboard focus.
+    std::function<void(TComboBox&)> OnExit;
+    // Whether typing completes the text from the list's entries (on at first).
+    void SetAutoComplete(bool Value);
     // Owner-drawn entries: when set, it paints every entry of the list and
     // the chosen one in the closed box (Selected: shown highlighted).
     std::function<void(TComboBox&, int32_t Index, TCanvas& Canvas, const TRect& Rect,

@@ -94,6 +94,16 @@ public:
     std::function<void(TCustomRichPane&, const std::string&, int32_t, int32_t, int32_t)>
         OnRPRightClick;
     std::function<void(TCustomRichPane&, int32_t, std::string&)> OnURLNeeded;
+    // A link read from a file, a paste or a drop (target, extras, where it
+    // came from): the handler may set the link's text style, tag and name.
+    std::function<void(TCustomRichPane&, const std::string&, const std::string&, TRPLoadFormat,
+                       int32_t&, TRPTag&, std::string&)>
+        OnReadHyperlink;
+    // A link written into a file (jump id, its document and item, the
+    // format): the handler sets the target and extras written.
+    std::function<void(TCustomRichPane&, int32_t, TCustomRPData&, int32_t, TRPSaveFormat,
+                       std::string&, std::string&)>
+        OnWriteHyperlink;
     std::function<void(TCustomRichPane&, TRPCPInfo*)> OnCheckpointVisible;
     std::function<void(TCustomRichPane&, TRPControlAction, int32_t, rtl::TComponent*)>
         OnControlAction;

@@ -224,6 +224,20 @@ std::unique_ptr<gui::TGraphic> TRichPaneRPData::DoImportPicture(const std::strin
     return graphic;
 }
 
+void TRichPaneRPData::DoReadHyperlink(const std::string& Target, const std::string& Extras,
+                                      TRPLoadFormat DocFormat, int32_t& StyleNo, TRPTag& ItemTag,
+                                      std::string& ItemName) {
+    if (RichPane.OnReadHyperlink)
+        RichPane.OnReadHyperlink(RichPane, Target, Extras, DocFormat, StyleNo, ItemTag, ItemName);
+}
+
+void TRichPaneRPData::DoWriteHyperlink(int32_t Id, TCustomRPData& RPData, int32_t ItemNo,
+                                       TRPSaveFormat SaveFormat, std::string& Target,
+                                       std::string& Extras) {
+    if (RichPane.OnWriteHyperlink)
+        RichPane.OnWriteHyperlink(RichPane, Id, RPData, ItemNo, SaveFormat, Target, Extras);
+}
+
 void TRichPaneRPData::DoControlAction(TRPControlAction Action, int32_t ItemNo,
                                       rtl::TComponent* Control) {
     if (RichPane.OnControlAction) RichPane.OnControlAction(RichPane, Action, ItemNo, Control);

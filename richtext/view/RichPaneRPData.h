@@ -82,6 +82,12 @@ public:
     std::string DoURLNeeded(int32_t Id) override;
     std::unique_ptr<gui::TGraphic> DoImportPicture(const std::string& Location, int32_t Width,
                                                    int32_t Height, bool& Invalid) override;
+    void DoReadHyperlink(const std::string& Target, const std::string& Extras,
+                         TRPLoadFormat DocFormat, int32_t& StyleNo, TRPTag& ItemTag,
+                         std::string& ItemName) override;
+    void DoWriteHyperlink(int32_t Id, TCustomRPData& RPData, int32_t ItemNo,
+                          TRPSaveFormat SaveFormat, std::string& Target,
+                          std::string& Extras) override;
     void DoControlAction(TRPControlAction Action, int32_t ItemNo,
                          rtl::TComponent* Control) override;
     void DoJump(int32_t Id) override;

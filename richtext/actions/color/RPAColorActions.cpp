@@ -129,7 +129,7 @@ void TrvActionCustomColor::OpenPicker(TWinControl* Target) {
     picker_->OnClosed = [this](TfrmColor&) { ColorPickerDestroyed(); };
     picker_->Init(AutoColor, RPAColorDialog(ColorDialog), GetCurrentColor(*edit));
     if (OnShowColorPicker) OnShowColorPicker(*this);
-    if (auto* caller = dynamic_cast<TCustomControl*>(callerControl_))
+    if (auto* caller = dynamic_cast<TWinControl*>(callerControl_))
         picker_->PopupBelowControl(*caller);
     else
         picker_->PopupAtCursor();

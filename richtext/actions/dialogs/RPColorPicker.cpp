@@ -294,10 +294,8 @@ void TfrmColor::PopupAtCursor() {
     ShowAt(PlaceAt(pos, ClientWidth(), ClientHeight(), ScreenWorkAreaAt(pos)));
 }
 
-void TfrmColor::PopupBelowControl(const TCustomControl& Control) {
-    const TPoint topLeft = Control.ClientToScreen({0, 0});
-    const TRect r = Control.GetBoundsRect();
-    PopupBelow({topLeft.X, topLeft.Y, topLeft.X + r.Width(), topLeft.Y + r.Height()});
+void TfrmColor::PopupBelowControl(const TWinControl& Control) {
+    PopupBelow(Control.ScreenBounds());
 }
 
 void TRPColorPickerPopup::Popup(const TRect& Below, TColor AutoColor, TColorDialog* ColorDialog,

@@ -52,7 +52,7 @@ public:
     // it where the screen that holds it ends.
     void PopupBelow(const gui::TRect& Rect);
     void PopupAtCursor();
-    void PopupBelowControl(const gui::TCustomControl& Control);
+    void PopupBelowControl(const gui::TWinControl& Control);
     // Where PopupBelow puts a picker of Width × Height within WorkArea.
     static gui::TPoint PlaceBelow(const gui::TRect& Rect, int32_t Width, int32_t Height,
                                   const gui::TRect& WorkArea);

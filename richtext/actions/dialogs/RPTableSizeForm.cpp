@@ -133,10 +133,8 @@ void TfrmRPTableSize::ShowAt(TPoint TopLeft) {
     FormActivate();
 }
 
-void TfrmRPTableSize::PopupUnder(const TCustomControl& Button) {
-    const TRect r = Button.GetBoundsRect();
-    const TPoint topLeft = Button.ClientToScreen({0, 0});
-    PopupAt({topLeft.X, topLeft.Y, topLeft.X + r.Width(), topLeft.Y + r.Height()});
+void TfrmRPTableSize::PopupUnder(const TWinControl& Button) {
+    PopupAt(Button.ScreenBounds());
 }
 
 void TfrmRPTableSize::PopupAt(const TRect& Rect) {

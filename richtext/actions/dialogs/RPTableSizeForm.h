@@ -31,7 +31,7 @@ public:
 
     void Init(const std::string& CancelText, const std::string& FontName, uint8_t Charset);
     // Below the control (a tool button), or above it where the screen ends.
-    void PopupUnder(const gui::TCustomControl& Button);
+    void PopupUnder(const gui::TWinControl& Button);
     // Rect in screen coordinates.
     void PopupAt(const gui::TRect& Rect);
     // One pixel right of and below the pointer, kept on the screen.

@@ -143,7 +143,7 @@ void TrvActionInsertTable::ShowTableSizeDialog(TCustomRichPaneEdit* Edit, TContr
     picker_ = std::make_unique<TfrmRPTableSize>();
     picker_->Init(RPAGetMessage(MsgCancel), RPASettings().DialogFontName, RPALanguageCharset());
     picker_->OnClosed = [this](TfrmRPTableSize&) { InsertFromPicker(); };
-    if (auto* button = dynamic_cast<TCustomControl*>(Button))
+    if (auto* button = dynamic_cast<TWinControl*>(Button))
         picker_->PopupUnder(*button);
     else
         picker_->PopupAtCursor();
