@@ -222,10 +222,11 @@ void TformChat::DockSidePanel(bool Right) {
 void TformChat::ArrangeControls() {
     const int32_t width = ClientWidth(), height = ClientHeight();
     const int32_t menuHeight = MainMenu1->PreferredHeight();
-    const int32_t barsHeight = CoolBar1->PreferredHeight();
     const int32_t statusHeight = StatusBar1->PreferredHeight();
     MainMenu1->SetBounds(0, 0, width, menuHeight);
-    CoolBar1->SetBounds(0, menuHeight, width, barsHeight);
+    // The bars wrap to the width, so their height follows it.
+    CoolBar1->SetBounds(0, menuHeight, width, 0);
+    const int32_t barsHeight = CoolBar1->GetHeight();
     StatusBar1->SetBounds(0, height - statusHeight, width, statusHeight);
 
     const int32_t top = menuHeight + barsHeight;

@@ -286,7 +286,7 @@ TToolBar& TCoolBar::AddBand(std::unique_ptr<TToolBar> Bar, bool BreakBefore) {
 }
 
 void TCoolBar::Arrange() {
-    const int32_t height = LayOutBands(true);
+    const int32_t height = LayOutBands(GetWidth(), true);
     if (!AutoSize || height == GetHeight()) return;
     TWinControl::SetBounds(GetLeft(), GetTop(), GetWidth(), height);
     if (OnResize) OnResize(*this);
@@ -301,21 +301,23 @@ TToolBar& TCoolBar::Band(int32_t Index) const {
 }
 
 int32_t TCoolBar::PreferredHeight() const {
-    return LayOutBands(false);
+    return LayOutBands(GetWidth(), false);
 }
 
 void TCoolBar::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
-    TWinControl::SetBounds(Left, Top, Width, AutoSize ? PreferredHeight() : Height);
+    TWinControl::SetBounds(Left, Top, Width, AutoSize ? LayOutBands(Width, false) : Height);
+    LayOutBands(Width, true);
 }
 
-int32_t TCoolBar::LayOutBands(bool Place) const {
+int32_t TCoolBar::LayOutBands(int32_t Width, bool Place) const {
     int32_t x = 0, rowTop = 0, rowHeight = 0;
     for (const TBand& band : bands_) {
-        if (band.BreakBefore && x > 0) {
+        const TPoint size = band.Bar->PreferredSize();
+        const bool overflows = Width > 0 && x + size.X > Width;
+        if ((band.BreakBefore || overflows) && x > 0) {
             rowTop += rowHeight + BandGap;
             x = rowHeight = 0;
         }
-        const TPoint size = band.Bar->PreferredSize();
         if (Place) band.Bar->SetBounds(x, rowTop, size.X, size.Y);
         x += size.X + BandGap;
         rowHeight = std::max(rowHeight, size.Y);

@@ -110,7 +110,9 @@ private:
 };
 
 // Bands of tool bars in rows: a band starts a new row when BreakBefore
-// is set. AutoSize keeps the bar's height equal to its rows' heights.
+// is set, or when it would run past the right edge, so that every button
+// stays reachable in a narrow window. AutoSize keeps the bar's height
+// equal to its rows' heights.
 class TCoolBar : public TWinControl {
 public:
     TCoolBar();
@@ -122,18 +124,21 @@ public:
     TToolBar& AddBand(std::unique_ptr<TToolBar> Bar, bool BreakBefore = false);
     int32_t BandCount() const;
     TToolBar& Band(int32_t Index) const;
+    // The rows' height at the bar's present width.
     int32_t PreferredHeight() const;
     // Called when the height changed with the bands (so the form re-lays out).
     std::function<void(TCoolBar&)> OnResize;
-    // With AutoSize the height given is replaced by the rows' height.
+    // With AutoSize the height given is replaced by the rows' height at the
+    // new width (read it back with GetHeight).
     void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
     // Places the bands again at their bars' sizes (bars call it as they
     // grow) and, with AutoSize, sizes the cool bar to them.
     void Arrange();
 
 private:
-    // Places the bands (when Place is set) and answers the rows' height.
-    int32_t LayOutBands(bool Place) const;
+    // Places the bands within Width (when Place is set) and answers the
+    // rows' height.
+    int32_t LayOutBands(int32_t Width, bool Place) const;
     struct TBand {
         TToolBar* Bar;
         bool BreakBefore;

@@ -304,6 +304,14 @@ TEST_F(ToolBarTest, CoolBarRowsAndAutoSize) {
     EXPECT_EQ(resizes, 3);
     cool->SetBounds(0, 0, 300, 5);
     EXPECT_EQ(cool->GetHeight(), 50);
+    // Too narrow for the first row: its second band starts a row of its
+    // own instead of running past the edge.
+    cool->SetBounds(0, 0, 100, 5);
+    EXPECT_EQ(two.GetBoundsRect(), (TRect{0, 24, 46, 50}));
+    EXPECT_EQ(three.GetBoundsRect(), (TRect{0, 52, 23, 74}));
+    EXPECT_EQ(cool->GetHeight(), 74);
+    cool->SetBounds(0, 0, 300, 5);
+    EXPECT_EQ(two.GetBoundsRect(), (TRect{71, 0, 117, 26}));
     cool->AutoSize = false;
     cool->SetBounds(0, 0, 300, 5);
     EXPECT_EQ(cool->GetHeight(), 5);
