@@ -87,6 +87,8 @@ void TformChat::CreateEditingPane() {
                               rpoAutoCopyUnicodeText, rpoAutoCopyRPF,      rpoAutoCopyImage,
                               rpoAutoCopyRTF,         rpoFormatInvalidate, rpoDblClickSelectsWord,
                               rpoRClickDeselects};
+    // Every format may be dropped in, web addresses (made links) too.
+    RichPaneEdit1->AcceptDragDropFormats = 0xFF;
     // The viewer of received messages stands apart by its colour.
     rpeMessage->Color = 0xC4E1FF;
     RPPrint1.PreviewCorrection = true;

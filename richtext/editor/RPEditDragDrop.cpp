@@ -400,8 +400,18 @@ uint32_t TCustomRichPaneEdit::OleDrop(const gui::TDataSource& Data, bool Move, u
     };
     const auto url = [&] {
         if (!offered(rpddURL)) return false;
+        const std::string address = Data.Addresses().front();
         bracket.Open();
-        return editor.InsertText(Data.Addresses().front(), false);
+        if (!OnReadHyperlink) return editor.InsertText(address, false);
+        // The program decides how a dropped address becomes a link: its
+        // text style, its tag (the target) and its text.
+        int32_t styleNo = editor.GetEffectiveCurTextStyle();
+        TRPTag tag;
+        std::string name = address;
+        OnReadHyperlink(*this, address, "", rplfURL, styleNo, tag, name);
+        if (GetStyle() && styleNo >= 0 && styleNo < GetStyle()->GetTextStyles().Count())
+            editor.SetCurTextStyle(styleNo);
+        return editor.InsertTaggedText(name, tag);
     };
     const auto bitmap = [&] {
         if (!offered(rpddBitmap)) return false;

@@ -121,6 +121,37 @@ TEST_F(EditDropTest, FilesThatDoNotGoInAreNotCounted) {
     EXPECT_EQ(DragTo(text, PointOf(0, 1), Qt::CopyAction), Qt::IgnoreAction);
 }
 
+// A dropped web address is plain text unless the program makes links of
+// addresses; then its handler gives the link's style, tag and text.
+TEST_F(EditDropTest, ADroppedAddressBecomesWhatTheLinkHandlerMakesOfIt) {
+    editor->AcceptDragDropFormats = 0xFF;
+    Text("[]");
+    QMimeData mime;
+    mime.setUrls({QUrl("https://example.org/a")});
+    EXPECT_EQ(DragTo(mime, PointOf(0, 2), Qt::CopyAction), Qt::CopyAction);
+    EXPECT_EQ(Dump(Data()), "P'[https://example.org/a]'");
+
+    Text("[]");
+    sheet.GetTextStyles().Add()->Jump = true;
+    const int32_t linkStyle = sheet.GetTextStyles().Count() - 1;
+    std::vector<std::string> seen;
+    editor->OnReadHyperlink = [&](TCustomRichPane&, const std::string& Target,
+                                  const std::string& Extras, TRPLoadFormat Format, int32_t& StyleNo,
+                                  TRPTag& Tag, std::string& Name) {
+        seen = {Target, Extras, Name, Format == rplfURL ? "url" : "other"};
+        StyleNo = linkStyle;
+        Tag.Text = Target;
+        Name = "a link";
+    };
+    EXPECT_EQ(DragTo(mime, PointOf(0, 2), Qt::CopyAction), Qt::CopyAction);
+    EXPECT_EQ(seen, (std::vector<std::string>{"https://example.org/a", "", "https://example.org/a",
+                                              "url"}));
+    ASSERT_EQ(Data().GetItemCount(), 3);
+    EXPECT_EQ(Data().GetItemAnsiText(1), "a link");
+    EXPECT_EQ(Data().GetItemStyle(1), linkStyle);
+    EXPECT_EQ(Data().GetItemTag(1).Text, "https://example.org/a");
+}
+
 TEST_F(EditDropTest, TheDropCaretIsADottedLineWhileADragIsOver) {
     editor->Widget()->show();
     Text("abcdef");
