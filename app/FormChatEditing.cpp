@@ -15,6 +15,7 @@
 #include "platform/rtl/FlagGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "richtext/actions/lang/RPALanguages.h"
+#include "richtext/model/RPRTFReaderProperties.h"
 #include "ruler/RPALocalizeRuler.h"
 #include "ruler/RPRuler.h"
 #include "ruler/RulerControl.h"
@@ -89,6 +90,19 @@ void TformChat::CreateEditingPane() {
                               rpoRClickDeselects};
     // Every format may be dropped in, web addresses (made links) too.
     RichPaneEdit1->AcceptDragDropFormats = 0xFF;
+    RichPaneEdit1->RTFOptions = {rprtfSaveEMFAsWMF, rprtfSaveJpegAsJpeg};
+    TRPRTFReaderProperties& rtfReading = RichPaneEdit1->GetRTFReadProperties();
+    rtfReading.UnicodeMode = rpruMixed;
+    rtfReading.TextStyleMode = rtfReading.ParaStyleMode = rprsAddIfNeeded;
+    RichPaneEdit1->RPFOptions = {rpfoSavePicturesBody, rpfoSaveControlsBody, rpfoSaveBack,
+                                 rpfoLoadBack,         rpfoSaveTextStyles,   rpfoSaveParaStyles,
+                                 rpfoSaveLayout,       rpfoLoadLayout};
+    // The viewer's documents carry their styles and properties, and skip
+    // pictures and controls it cannot show.
+    rpeMessage->RPFOptions = {
+        rpfoSavePicturesBody,   rpfoSaveControlsBody,  rpfoIgnoreUnknownPicFmt,
+        rpfoIgnoreUnknownCtrls, rpfoSaveBinary,        rpfoSaveTextStyles,
+        rpfoSaveParaStyles,     rpfoSaveDocProperties, rpfoLoadDocProperties};
     // The viewer of received messages stands apart by its colour.
     rpeMessage->Color = 0xC4E1FF;
     RPPrint1.PreviewCorrection = true;
