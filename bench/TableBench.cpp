@@ -70,11 +70,18 @@ const std::vector<TRow>& AllRows() {
 }
 
 // The keys of the first count rows in a random order, for the lookups.
-std::vector<std::string> ShuffledKeys(int count) {
-    std::vector<std::string> keys;
-    for (int i = 0; i < count; ++i)
-        keys.push_back(AllRows()[i].Key);
-    std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
+// Made once and kept: a million short strings freed between benchmarks
+// would leave the allocator a million free chunks, which it merges at the
+// next large allocation, inside whichever timed loop makes it (about
+// 150 ms at 1,000,000 rows, the same on both sides).
+const std::vector<std::string>& ShuffledKeys(int count) {
+    static std::map<int, std::vector<std::string>> made;
+    std::vector<std::string>& keys = made[count];
+    if (keys.empty()) {
+        for (int i = 0; i < count; ++i)
+            keys.push_back(AllRows()[i].Key);
+        std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
+    }
     return keys;
 }
 
@@ -250,7 +257,7 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
 template <bool Enciphered> void BM_LookupByKey_Udb(benchmark::State& state) {
     TUdbSide& side = FilledUdb<Enciphered>(state);
     data::TField* nick = side.table->FieldByName("nickName");
-    std::vector<std::string> keys = ShuffledKeys(side.count);
+    const std::vector<std::string>& keys = ShuffledKeys(side.count);
     size_t found = 0;
     for (auto _ : state)
         for (const std::string& key : keys)
@@ -262,7 +269,7 @@ template <bool Enciphered> void BM_LookupByKey_Udb(benchmark::State& state) {
 void BM_LookupByKey_Sqlite(benchmark::State& state) {
     TSqliteSide& side = FilledSqlite(state);
     sqlite3_stmt* select = side.Prepare("SELECT nickName FROM message WHERE messageKey = ?");
-    std::vector<std::string> keys = ShuffledKeys(side.count);
+    const std::vector<std::string>& keys = ShuffledKeys(side.count);
     size_t found = 0;
     for (auto _ : state)
         for (const std::string& key : keys) {
@@ -348,9 +355,14 @@ constexpr int FilterRows = 100;
 
 // Keys from and before which FilterRows keys of the first count rows lie.
 std::pair<std::string, std::string> FilterBounds(int count) {
-    std::vector<std::string> keys = ShuffledKeys(count);
-    std::sort(keys.begin(), keys.end());
-    return {keys[size_t(count) / 2], keys[size_t(count) / 2 + FilterRows]};
+    std::vector<const std::string*> keys;
+    for (const std::string& key : ShuffledKeys(count))
+        keys.push_back(&key);
+    auto byText = [](const std::string* a, const std::string* b) { return *a < *b; };
+    const auto low = keys.begin() + count / 2, high = low + FilterRows;
+    std::nth_element(keys.begin(), low, keys.end(), byText);
+    std::nth_element(low + 1, high, keys.end(), byText);
+    return {**low, **high};
 }
 
 template <bool Enciphered> void BM_FilterKeyRange_Udb(benchmark::State& state) {
