@@ -1,6 +1,7 @@
 #include "app/ActionsResource.h"
 
 #include "app/ActionImages.h"
+#include "platform/gui/Action.h"
 #include "platform/gui/Colors.h"
 #include "platform/gui/Input.h"
 
@@ -10,9 +11,7 @@ namespace chatapp {
 
 namespace {
 
-// Short-cut keys: a key code with the shift bits of the actions.
-constexpr uint16_t Ctrl = 0x4000, Shift = 0x2000, Alt = 0x8000;
-constexpr uint16_t KeyF3 = 0x72, KeyClear = 0x0C;
+constexpr uint16_t KeyF3 = gui::VK_F1 + 2;
 
 template <class T> T* Make(gui::TActionList& List, const char* Name) {
     T& action = List.Add(std::make_unique<T>());
@@ -33,26 +32,26 @@ TrvActionsResource::TrvActionsResource() {
     ActionList1.SetIdleUpdates(true);
 
     // The values that differ from the classes' own.
-    rpActionNew1->ShortCut = Ctrl | 'N';
-    rpActionOpen1->ShortCut = Ctrl | 'O';
-    rpActionSave1->ShortCut = Ctrl | 'S';
-    rpActionPrint1->ShortCut = Ctrl | 'P';
-    rpActionCut1->ShortCut = Ctrl | 'X';
-    rpActionCopy1->ShortCut = Ctrl | 'C';
-    rpActionPaste1->ShortCut = Ctrl | 'V';
-    rpActionSelectAll1->ShortCut = Ctrl | 'A';
-    rpActionUndo1->ShortCut = Ctrl | 'Z';
-    rpActionRedo1->ShortCut = Ctrl | 'Y';
-    rpActionFontBold1->ShortCut = Ctrl | 'B';
-    rpActionFontItalic1->ShortCut = Ctrl | 'I';
-    rpActionFontUnderline1->ShortCut = Ctrl | 'U';
-    rpActionFind1->ShortCut = Ctrl | 'F';
+    rpActionNew1->ShortCut = gui::scCtrl | 'N';
+    rpActionOpen1->ShortCut = gui::scCtrl | 'O';
+    rpActionSave1->ShortCut = gui::scCtrl | 'S';
+    rpActionPrint1->ShortCut = gui::scCtrl | 'P';
+    rpActionCut1->ShortCut = gui::scCtrl | 'X';
+    rpActionCopy1->ShortCut = gui::scCtrl | 'C';
+    rpActionPaste1->ShortCut = gui::scCtrl | 'V';
+    rpActionSelectAll1->ShortCut = gui::scCtrl | 'A';
+    rpActionUndo1->ShortCut = gui::scCtrl | 'Z';
+    rpActionRedo1->ShortCut = gui::scCtrl | 'Y';
+    rpActionFontBold1->ShortCut = gui::scCtrl | 'B';
+    rpActionFontItalic1->ShortCut = gui::scCtrl | 'I';
+    rpActionFontUnderline1->ShortCut = gui::scCtrl | 'U';
+    rpActionFind1->ShortCut = gui::scCtrl | 'F';
     rpActionFindNext1->ShortCut = KeyF3;
-    rpActionReplace1->ShortCut = Ctrl | 'H';
-    rpActionInsertPageBreak1->ShortCut = Ctrl | gui::VK_RETURN;
-    rpActionItemProperties1->ShortCut = Alt | gui::VK_RETURN;
-    rpActionCharCase1->ShortCut = Shift | KeyF3;
-    rpActionTableSelectTable1->ShortCut = Alt | KeyClear;
+    rpActionReplace1->ShortCut = gui::scCtrl | 'H';
+    rpActionInsertPageBreak1->ShortCut = gui::scCtrl | gui::VK_RETURN;
+    rpActionItemProperties1->ShortCut = gui::scAlt | gui::VK_RETURN;
+    rpActionCharCase1->ShortCut = gui::scShift | KeyF3;
+    rpActionTableSelectTable1->ShortCut = gui::scAlt | gui::VK_CLEAR;
     rpActionIndentInc1->IndentMax = 200;
     rpActionSaveAs1->DialogTitle = "Save As";
     rpActionExport1->DialogTitle = "Export";

@@ -9,6 +9,13 @@
 
 namespace gui {
 
+uint16_t ShortCutOfKey(uint16_t Key, TShiftState Shift) {
+    if (Key == 0 || Key > 0xFF) return 0;
+    return static_cast<uint16_t>(Key | (Shift.Contains(ssShift) ? scShift : 0) |
+                                 (Shift.Contains(ssCtrl) ? scCtrl : 0) |
+                                 (Shift.Contains(ssAlt) ? scAlt : 0));
+}
+
 namespace {
 
 QString ToQt(const std::string& Text) {

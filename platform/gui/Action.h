@@ -5,6 +5,7 @@
 // list owns its actions and updates them together.
 #pragma once
 
+#include "platform/gui/Input.h"
 #include "platform/rtl/Classes.h"
 
 #include <cstdint>
@@ -20,6 +21,14 @@ namespace gui {
 
 class TWinControl;
 class TActionList;
+
+// The shift bits of a shortcut, added to a virtual-key number.
+constexpr uint16_t scShift = 0x2000;
+constexpr uint16_t scCtrl = 0x4000;
+constexpr uint16_t scAlt = 0x8000;
+// The shortcut a key press makes: the key with the shift bits of its
+// modifiers; 0 for a key number beyond one byte, which no shortcut has.
+uint16_t ShortCutOfKey(uint16_t Key, TShiftState Shift);
 
 class TAction : public rtl::TComponent {
 public:
@@ -39,7 +48,7 @@ public:
     void SetEnabled(bool Value);
     bool GetChecked() const { return checked_; }
     void SetChecked(bool Value);
-    // Key code with the shift bits 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt.
+    // Key code with the shift bits scShift, scCtrl and scAlt.
     uint16_t ShortCut = 0;
     int32_t ImageIndex = -1;
 

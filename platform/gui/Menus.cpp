@@ -69,19 +69,14 @@ QString ShortCutText(uint16_t ShortCut) {
     const int key = QtKey(ShortCut & 0xFF);
     if (!ShortCut || !key) return {};
     int modifiers = 0;
-    if (ShortCut & 0x2000) modifiers |= Qt::ShiftModifier;
-    if (ShortCut & 0x4000) modifiers |= Qt::ControlModifier;
-    if (ShortCut & 0x8000) modifiers |= Qt::AltModifier;
+    if (ShortCut & scShift) modifiers |= Qt::ShiftModifier;
+    if (ShortCut & scCtrl) modifiers |= Qt::ControlModifier;
+    if (ShortCut & scAlt) modifiers |= Qt::AltModifier;
     return QKeySequence(modifiers | key).toString(QKeySequence::NativeText);
 }
 
 uint16_t ShortCutOf(const QKeyEvent& Key) {
-    const uint16_t vk = VirtualKey(Key.key());
-    if (!vk || vk > 0xFF) return 0;
-    const TShiftState shift = ShiftOf(Key.modifiers(), Qt::NoButton);
-    return static_cast<uint16_t>(vk | (shift.Contains(ssShift) ? 0x2000 : 0) |
-                                 (shift.Contains(ssCtrl) ? 0x4000 : 0) |
-                                 (shift.Contains(ssAlt) ? 0x8000 : 0));
+    return ShortCutOfKey(VirtualKey(Key.key()), ShiftOf(Key.modifiers(), Qt::NoButton));
 }
 
 // Brings the actions of a menu's items up to date for the focused control.

@@ -1,6 +1,7 @@
 // The smart popup button, its properties, and its place beside its item.
 #include "richtext/view/RPSmartPopup.h"
 
+#include "platform/gui/Action.h"
 #include "richtext/view/RichPane.h"
 
 #include <algorithm>
@@ -22,12 +23,7 @@ void TRPSmartPopupProperties::Assign(const TRPSmartPopupProperties& Source) {
 }
 
 bool TRPSmartPopupProperties::IsShortCut(uint16_t Key, gui::TShiftState Shift) const {
-    if (ShortCut == 0 || Key > 0xFF) return false;
-    uint16_t pressed = Key;
-    if (Shift.Contains(gui::ssShift)) pressed |= 0x2000;
-    if (Shift.Contains(gui::ssCtrl)) pressed |= 0x4000;
-    if (Shift.Contains(gui::ssAlt)) pressed |= 0x8000;
-    return pressed == ShortCut;
+    return ShortCut != 0 && gui::ShortCutOfKey(Key, Shift) == ShortCut;
 }
 
 TRPSmartPopupButton::TRPSmartPopupButton(TCustomRichPane& View) : view_(View) {

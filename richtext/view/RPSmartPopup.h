@@ -40,8 +40,8 @@ public:
     gui::TColor HoverColor = gui::clInfoBk;
     gui::TPopupMenu* Menu = nullptr;
     std::string Hint;
-    // Ctrl+Shift+Down: the key (low byte) with 0x2000 Shift, 0x4000 Ctrl
-    // and 0x8000 Alt.
+    // Ctrl+Shift+Down: the key (low byte) with the shift bits gui::scShift,
+    // gui::scCtrl and gui::scAlt.
     uint16_t ShortCut = 24616;
     TRPSmartPopupType ButtonType = rpsptDropDown;
     // The button showing these properties; none when no button is shown.
