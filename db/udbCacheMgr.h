@@ -72,9 +72,11 @@ public:
     TPageIO WriteIO;
     TPageIO ReadIO;
     // The cache grows past its opening size while the pages in use do not
-    // fit, up to this many pages (64 MB of 4096-byte pages); only then does
-    // it replace the least recently used page.
-    int32_t GrowthLimit = 16384;
+    // fit, up to this many pages; only then does it replace the least
+    // recently used page. A miss costs a read and, on an enciphered page, a
+    // block encryption per byte, so the limit holds the tables of a long
+    // chat history (256 MB of 4096-byte pages).
+    int32_t GrowthLimit = 65536;
 
 protected:
     std::unique_ptr<THashCollectionItem> NewItem(int32_t id) override;

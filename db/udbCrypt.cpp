@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <zlib.h>
 
 namespace udb {
 
@@ -475,42 +477,55 @@ void CfbReset(TBlowfishState& state) {
 }
 
 namespace {
-// Enciphers the first used of Lanes buffers, their feedback chains side by
-// side (spare lanes run idle).
+// Enciphers Lanes buffers, their feedback chains side by side.
 template <int Lanes>
-void EncipherGroup(const TBlowfishState& state, uint8_t* const* buffers, int used, int32_t size) {
+void EncipherGroup(const TBlowfishState& state, uint8_t* const* buffers, int32_t size) {
     uint64_t registers[Lanes];
     std::fill(registers, registers + Lanes, LoadRegister(state.InitVector));
     for (int32_t i = 0; i < size; ++i) {
         uint64_t blocks[Lanes];
         std::copy(registers, registers + Lanes, blocks);
         EncryptLanes<Lanes>(state, blocks);
-        for (int k = 0; k < used; ++k) {
+        for (int k = 0; k < Lanes; ++k) {
             uint8_t& byte = buffers[k][i];
             byte ^= static_cast<uint8_t>(blocks[k] >> 56);
             registers[k] = registers[k] << 8 | byte;
         }
     }
 }
+
+template <int... Lanes>
+void EncipherUpToEight(std::integer_sequence<int, Lanes...>, const TBlowfishState& state,
+                       uint8_t* const* buffers, int32_t count, int32_t size) {
+    ((count == Lanes + 1 ? EncipherGroup<Lanes + 1>(state, buffers, size) : void()), ...);
+}
+
+// Enciphers count buffers on one thread, eight at a time (the widest group
+// that keeps the table look-ups busy) and the rest as one narrower group.
+void EncipherOnThisThread(const TBlowfishState& state, uint8_t* const* buffers, int32_t count,
+                          int32_t size) {
+    for (int32_t first = 0; first < count; first += 8)
+        EncipherUpToEight(std::make_integer_sequence<int, 8>(), state, buffers + first,
+                          std::min(count - first, 8), size);
+}
 } // namespace
 
+// A page takes a block encryption per byte, so a change's pages are shared
+// out among the worker threads, each enciphering its share side by side.
 void CfbEncryptBuffers(const TBlowfishState& state, uint8_t* const* buffers, int32_t count,
                        int32_t size) {
-    // Eight lanes keep the table look-ups busiest; for few buffers a
-    // narrower group wastes fewer idle lanes.
-    for (int32_t first = 0; first < count;) {
-        const int32_t left = count - first;
-        if (left > 4) {
-            EncipherGroup<8>(state, buffers + first, static_cast<int>(std::min(left, 8)), size);
-            first += std::min(left, 8);
-        } else if (left > 1) {
-            EncipherGroup<4>(state, buffers + first, static_cast<int>(left), size);
-            first += left;
-        } else {
-            EncipherGroup<1>(state, buffers + first, 1, size);
-            ++first;
-        }
+    if (count <= 0) return;
+    rtl::TWorkerGroup& workers = rtl::TWorkerGroup::Shared();
+    const int32_t parts = std::min(count, workers.Workers() + 1);
+    if (parts == 1) {
+        EncipherOnThisThread(state, buffers, count, size);
+        return;
     }
+    workers.RunParts(parts, [&](int32_t part) {
+        const int32_t first = static_cast<int32_t>(int64_t(count) * part / parts),
+                      next = static_cast<int32_t>(int64_t(count) * (part + 1) / parts);
+        EncipherOnThisThread(state, buffers + first, next - first, size);
+    });
 }
 
 // ---- XOR scrambler ----
@@ -527,43 +542,10 @@ void XorScramble(const uint8_t* source, uint8_t* dest, const uint8_t* key, uint3
 
 // ---- CRC-32 ----
 
-namespace {
-
-// Slicing by eight: entries[k][n] is the CRC of byte n followed by k zero
-// bytes, so eight bytes take eight independent look-ups.
-struct TCrcTable {
-    uint32_t entries[8][256];
-    TCrcTable() {
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            entries[0][n] = c;
-        }
-        for (int k = 1; k < 8; ++k)
-            for (uint32_t n = 0; n < 256; ++n)
-                entries[k][n] = entries[0][entries[k - 1][n] & 0xFF] ^ (entries[k - 1][n] >> 8);
-    }
-};
-
-} // namespace
-
+// zlib's, which is the same CRC and twice as fast as a table of eight.
 uint32_t Crc32Update(uint32_t crc, const void* buffer, int32_t count) {
-    static const TCrcTable table;
-    const auto& t = table.entries;
-    const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
-    crc = ~crc;
-    int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const uint8_t* p = bytes + i;
-        uint32_t low = crc ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                              uint32_t(p[3]) << 24);
-        crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^
-              t[4][low >> 24] ^ t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
-    }
-    for (; i < count; ++i)
-        crc = t[0][(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+    return static_cast<uint32_t>(
+        crc32(crc, static_cast<const Bytef*>(buffer), static_cast<uInt>(std::max(count, 0))));
 }
 
 uint32_t Crc32(const void* buffer, int32_t count) {

@@ -200,8 +200,9 @@ TEST_F(Cfb8, LongTextsDecipherInPlaceAsByteByByte) {
 }
 
 TEST_F(Cfb8, BuffersEncipheredTogetherAsEachAlone) {
-    // One to eleven buffers: full and partial groups of every width.
-    for (int32_t count = 1; count <= 11; ++count) {
+    // Full and partial groups of every width, and more buffers than the
+    // worker threads take eight at a time.
+    for (int32_t count : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 40}) {
         std::vector<std::vector<uint8_t>> together, alone;
         std::vector<uint8_t*> pointers;
         for (int32_t b = 0; b < count; ++b) {
