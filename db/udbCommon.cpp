@@ -82,6 +82,23 @@ void TUdbBaseHash::Remove(const void* key, int32_t length) {
 namespace {
 constexpr int32_t InitialHashSize = 1000;
 
+// Page addresses differ only above their low twelve bits, which the
+// rotating hash folds into a few thousand values: a cache of many pages
+// would chain them. The collection's 8-byte keys are mixed whole instead.
+class TMixedKeyHash final : public TUdbBaseHash {
+public:
+    explicit TMixedKeyHash(int32_t capacity) : TUdbBaseHash(capacity, 8, capacity) {}
+
+protected:
+    uint32_t HashKey(const void* key, int32_t length) const override {
+        uint64_t v = 0;
+        std::memcpy(&v, key, size_t(std::clamp(length, 0, 8)));
+        v = (v ^ (v >> 33)) * 0xFF51AFD7ED558CCDull;
+        v = (v ^ (v >> 33)) * 0xC4CEB9FE1A85EC53ull;
+        return static_cast<uint32_t>(v ^ (v >> 33));
+    }
+};
+
 std::array<uint8_t, 8> KeyBytes(THashKey key) {
     std::array<uint8_t, 8> bytes;
     for (int i = 0; i < 4; ++i) {
@@ -100,8 +117,7 @@ void THashCollectionItem::SetKey(THashKey key) {
     InHash = true;
 }
 
-THashCollection::THashCollection()
-    : Hash(std::make_unique<TUdbBaseHash>(InitialHashSize, 8, InitialHashSize)) {}
+THashCollection::THashCollection() : Hash(std::make_unique<TMixedKeyHash>(InitialHashSize)) {}
 
 THashCollection::~THashCollection() = default;
 
@@ -115,7 +131,7 @@ THashCollectionItem& THashCollection::AddItem() {
 }
 
 void THashCollection::Rebuild(int32_t capacity) {
-    Hash = std::make_unique<TUdbBaseHash>(capacity, 8, capacity);
+    Hash = std::make_unique<TMixedKeyHash>(capacity);
     for (const auto& item : Items)
         if (item->InHash) Hash->Add(KeyBytes(item->Key).data(), 8, item->ID);
 }
@@ -143,7 +159,7 @@ THashCollectionItem* THashCollection::FindByKey(THashKey key) const {
 void THashCollection::ClearAll() {
     Items.clear();
     FirstID = NextID;
-    Hash = std::make_unique<TUdbBaseHash>(InitialHashSize, 8, InitialHashSize);
+    Hash = std::make_unique<TMixedKeyHash>(InitialHashSize);
 }
 
 // ---- Lists ----

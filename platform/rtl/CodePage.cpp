@@ -315,7 +315,26 @@ int AnsiCompareText(std::string_view a, std::string_view b, int codePage) {
     return ua.size() == ub.size() ? 0 : (ua.size() < ub.size() ? -1 : 1);
 }
 
+namespace {
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char FoldAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+} // namespace
+
 bool AnsiSameText(std::string_view a, std::string_view b, int codePage) {
+    // Every code page maps the ASCII letters to themselves and any other
+    // byte to one character, so ASCII names (of tables, fields and indexes,
+    // looked up on every move) are equal exactly when their letters fold
+    // alike. Their order may differ (a yen sign for the backslash), so only
+    // the equality takes this way.
+    if (IsAscii(a) && IsAscii(b))
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
     return AnsiCompareText(a, b, codePage) == 0;
 }
 

@@ -54,6 +54,11 @@ TEST(CodePage, CaseMappingKeepsLengthsAndComparesByCharacter) {
     EXPECT_TRUE(AnsiSameText(Utf8ToAnsi("Čert"), Utf8ToAnsi("čERT")));
     EXPECT_LT(AnsiCompareText("abc", "abd"), 0);
     EXPECT_GT(AnsiCompareText("abcd", "ABC"), 0);
+    // ASCII names compared for equality only.
+    EXPECT_TRUE(AnsiSameText("Index2", "iNDEX2"));
+    EXPECT_FALSE(AnsiSameText("index1", "index2"));
+    EXPECT_FALSE(AnsiSameText("index", "index2"));
+    EXPECT_FALSE(AnsiSameText("[", "{"));
 }
 
 // Hebrew and Vietnamese decoders hold a letter back for a following accent;
