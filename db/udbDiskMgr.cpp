@@ -122,6 +122,7 @@ void TDiskMgr::Open() {
         UserMonitor->Open(SystemComputerName(), SystemUserName());
         CreateLockManagers();
         ChangeCounters.Map(UserMonitor->GetHandle(), 0);
+        UdbFile->ShareWriteCount(&ChangeCounters, FileWriteCountSlot);
     }
     RecoverJournal();
     UdbFile->UseCache = true;
@@ -162,6 +163,7 @@ void TDiskMgr::Close() {
         TableLockMgr.reset();
         RecordLockMgr.reset();
         TransactionLockMgr.reset();
+        UdbFile->ShareWriteCount(nullptr, 0);
         ChangeCounters.Unmap();
         step([&] {
             if (UserMonitor) UserMonitor->Close();
@@ -343,6 +345,7 @@ void TDiskMgr::RecoverJournal() {
                       "The file holds an unfinished change and cannot be written", this);
     try {
         journal.BeforeWrite = UdbFile->BeforeDiskWrite;
+        UdbFile->NoteOutsideWrite();
         if (journal.RollBack(handle))
             UdbLog.Log("TDiskMgr.Open", "An unfinished change was rolled back: " + FileName);
     } catch (...) {
@@ -356,6 +359,8 @@ void TDiskMgr::RecoverJournal() {
 
 void TDiskMgr::RecoverCrashedChange() {
     if (!Lockable || InChange() || HeaderLocked || !UdbFile->IsOpen()) return;
+    // A journal is made only after the file's write count rose.
+    if (UdbFile->UnchangedSinceCommit()) return;
     if (!rtl::FileExists(JournalFileNameFor(FileName))) return;
     RecoverJournal();
 }

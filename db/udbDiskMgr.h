@@ -102,6 +102,10 @@ public:
     std::unique_ptr<TWinLockMgr> TransactionLockMgr;
     // In the lock file's first page, which no user slot takes.
     rtl::TSharedCounters ChangeCounters;
+    // The counter of writes to the file (TUdbFile::ShareWriteCount); a
+    // table whose identifier falls on the same counter only reads its
+    // header again more often.
+    static constexpr int32_t FileWriteCountSlot = rtl::TSharedCounters::Count - 1;
     std::string MasterKey;
 
 private:

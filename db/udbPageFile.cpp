@@ -66,6 +66,8 @@ rtl::THandle TUdbFile::OpenUdbFile(const std::string& fileName) {
 }
 
 void TUdbFile::CloseUdbFile() {
+    Committed.clear();
+    CommittedSize = -1;
     Pending.clear();
     Originals.clear();
     PlainPending.clear();
@@ -80,8 +82,37 @@ void TUdbFile::CloseUdbFile() {
 
 int64_t TUdbFile::FileSize() const {
     if (Handle <= 0) return -1;
-    int64_t size = rtl::FileGetSize(Handle);
+    int64_t size = UnchangedSinceCommit() ? CommittedSize : rtl::FileGetSize(Handle);
     return Transaction && size >= 0 ? std::max(size, PendingEnd) : size;
+}
+
+// ---- What the last commit left ----
+
+void TUdbFile::ShareWriteCount(rtl::TSharedCounters* counters, int32_t slot) {
+    WriteCounts = counters && counters->Mapped() ? counters : nullptr;
+    WriteCountSlot = slot;
+    Committed.clear();
+    CommittedSize = -1;
+}
+
+bool TUdbFile::UnchangedSinceCommit() const {
+    return CommittedSize >= 0 && WriteCounts && WriteCounts->Load(WriteCountSlot) == CommittedCount;
+}
+
+uint64_t TUdbFile::RaiseWriteCount() {
+    Committed.clear();
+    CommittedSize = -1;
+    return WriteCounts ? WriteCounts->Increment(WriteCountSlot) : 0;
+}
+
+void TUdbFile::NoteOutsideWrite() {
+    RaiseWriteCount();
+}
+
+const std::vector<uint8_t>* TUdbFile::CommittedImage(int64_t pageAddress) const {
+    if (Committed.empty() || !UnchangedSinceCommit()) return nullptr;
+    auto found = Committed.find(pageAddress);
+    return found == Committed.end() ? nullptr : &found->second;
 }
 
 // ---- Transactions ----
@@ -114,7 +145,9 @@ void TUdbFile::CommitTransaction(TRollbackJournal& journal) {
         PageCache.InvalidateAll();
         RaiseUdbError(UDBERR_READFAILURE, caller, message, this);
     };
-    int64_t originalSize = rtl::FileGetSize(Handle);
+    // Under the journal lock, which every commit takes: no other connection
+    // changes the file's size meanwhile.
+    int64_t originalSize = UnchangedSinceCommit() ? CommittedSize : rtl::FileGetSize(Handle);
     if (originalSize < 0) fail("Unable to complete file read operation");
     int64_t end = std::max(originalSize, PendingEnd);
     std::vector<TRollbackJournal::TPageImage> originals;
@@ -125,6 +158,8 @@ void TUdbFile::CommitTransaction(TRollbackJournal& journal) {
         TRollbackJournal::TPageImage original{address, {}};
         if (auto kept = read.find(address); kept != read.end()) {
             original.Bytes = std::move(kept->second);
+        } else if (const std::vector<uint8_t>* committed = CommittedImage(address)) {
+            original.Bytes = *committed;
         } else {
             original.Bytes.assign(size_t(PageSize), 0);
             if (rtl::FileReadAt(Handle, original.Bytes.data(), PageSize, address) < 0)
@@ -132,6 +167,7 @@ void TUdbFile::CommitTransaction(TRollbackJournal& journal) {
         }
         originals.push_back(std::move(original));
     }
+    uint64_t count = RaiseWriteCount();
     journal.BeforeWrite = BeforeDiskWrite;
     try {
         journal.Write(originalSize, originals);
@@ -158,11 +194,19 @@ void TUdbFile::CommitTransaction(TRollbackJournal& journal) {
         throw;
     }
     journal.Discard();
+    if (count == 0) return;
+    Committed = std::move(pending);
+    CommittedSize = end;
+    CommittedCount = count;
 }
 
 std::vector<uint8_t>& TUdbFile::PendingPage(int64_t pageAddress, const char* caller) {
     auto found = Pending.find(pageAddress);
     if (found != Pending.end()) return found->second;
+    if (const std::vector<uint8_t>* committed = CommittedImage(pageAddress)) {
+        Originals.emplace(pageAddress, *committed);
+        return Pending.emplace(pageAddress, *committed).first->second;
+    }
     std::vector<uint8_t> image(PageSize, 0);
     int32_t got = rtl::FileReadAt(Handle, image.data(), PageSize, pageAddress);
     if (got < 0)
@@ -175,6 +219,7 @@ std::vector<uint8_t>& TUdbFile::PendingPage(int64_t pageAddress, const char* cal
 
 void TUdbFile::PutBytes(const uint8_t* buffer, int32_t size, int64_t address, const char* caller) {
     if (!Transaction) {
+        RaiseWriteCount();
         if (BeforeDiskWrite) BeforeDiskWrite();
         if (rtl::FileWriteAt(Handle, buffer, size, address) != size)
             RaiseUdbError(UDBERR_READFAILURE, caller, "Unable to complete file write operation",
@@ -195,19 +240,28 @@ void TUdbFile::PutBytes(const uint8_t* buffer, int32_t size, int64_t address, co
 }
 
 int32_t TUdbFile::GetBytes(uint8_t* buffer, int32_t size, int64_t address) {
-    if (Pending.empty()) return rtl::FileReadAt(Handle, buffer, size, address);
+    if (Pending.empty() && (Committed.empty() || !UnchangedSinceCommit()))
+        return rtl::FileReadAt(Handle, buffer, size, address);
     int64_t fileEnd = FileSize();
     if (fileEnd < 0) return -1;
     int64_t end = std::min(address + size, std::max(fileEnd, address));
+    auto heldImage = [&](int64_t pageAddress) -> const std::vector<uint8_t>* {
+        SealPage(pageAddress);
+        auto found = Pending.find(pageAddress);
+        return found != Pending.end() ? &found->second : CommittedImage(pageAddress);
+    };
     int32_t done = 0;
     while (address < end) {
         int64_t pageAddress = address / PageSize * PageSize;
         int32_t inPage = static_cast<int32_t>(std::min(end, pageAddress + PageSize) - address);
-        SealPage(pageAddress);
-        auto found = Pending.find(pageAddress);
-        if (found != Pending.end()) {
-            std::memcpy(buffer, found->second.data() + (address - pageAddress), size_t(inPage));
+        if (const std::vector<uint8_t>* image = heldImage(pageAddress)) {
+            std::memcpy(buffer, image->data() + (address - pageAddress), size_t(inPage));
         } else {
+            // The pages up to the next held one come from the file at once.
+            int64_t runEnd = std::min(end, pageAddress + PageSize);
+            while (runEnd < end && !heldImage(runEnd))
+                runEnd = std::min(end, runEnd + PageSize);
+            inPage = static_cast<int32_t>(runEnd - address);
             int32_t got = rtl::FileReadAt(Handle, buffer, inPage, address);
             if (got < 0) return -1;
             // Between the file's end and pages the transaction appended.
