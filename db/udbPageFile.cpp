@@ -176,10 +176,18 @@ void TUdbFile::CommitTransaction(TRollbackJournal& journal) {
         throw;
     }
     try {
-        for (const auto& [address, image] : pending) {
-            int32_t size = static_cast<int32_t>(std::min<int64_t>(PageSize, end - address));
+        // Pages side by side (appended ones mostly are) go out in one write.
+        std::vector<rtl::TWritePiece> run;
+        for (auto page = pending.begin(); page != pending.end();) {
+            int64_t start = page->first, next = start;
+            run.clear();
+            for (; page != pending.end() && page->first == next; ++page, next += PageSize)
+                run.push_back({page->second.data(),
+                               static_cast<int32_t>(std::min<int64_t>(PageSize, end - next))});
+            int64_t size = std::min(next, end) - start;
             if (BeforeDiskWrite) BeforeDiskWrite();
-            if (rtl::FileWriteAt(Handle, image.data(), size, address) != size)
+            if (rtl::FileWritePiecesAt(Handle, run.data(), static_cast<int32_t>(run.size()),
+                                       start) != size)
                 fail("Unable to complete file write operation");
         }
         if (!TRollbackJournal::Flush(Handle)) fail("Unable to complete file write operation");
