@@ -124,6 +124,7 @@ void TDiskMgr::Open() {
         ChangeCounters.Map(UserMonitor->GetHandle(), 0);
         UdbFile->ShareWriteCount(&ChangeCounters, FileWriteCountSlot);
     }
+    Journal = std::make_unique<TRollbackJournal>(JournalFileNameFor(FileName), PageSize);
     RecoverJournal();
     UdbFile->UseCache = true;
     GlobalHdr = std::make_unique<TGlobalHdr>();
@@ -159,7 +160,9 @@ void TDiskMgr::Close() {
             else
                 UdbLog.Log("TDiskMgr.Close", "Header changes made without the write lock dropped");
         });
+        step([&] { RemoveEmptyJournal(); });
         step([&] { UnlockAll(); });
+        Journal.reset();
         TableLockMgr.reset();
         RecordLockMgr.reset();
         TransactionLockMgr.reset();
@@ -277,12 +280,11 @@ void TDiskMgr::EndChange() {
     if (ChangeDepth == 0 || --ChangeDepth > 0) return;
     try {
         if (UdbFile->HasPendingWrites()) {
-            TRollbackJournal journal(JournalFileNameFor(FileName), PageSize);
             // Whoever holds the journal lock has a live journal: an opening
             // process waits for it instead of rolling it back.
             if (TransactionLockMgr) TransactionLockMgr->SetWriteLock(0, 0);
             try {
-                UdbFile->CommitTransaction(journal);
+                UdbFile->CommitTransaction(*Journal);
             } catch (...) {
                 if (TransactionLockMgr) TransactionLockMgr->Unlock(0);
                 throw;
@@ -320,9 +322,32 @@ void TDiskMgr::ReleaseDeferredLocks() {
         UnlockTable(id);
 }
 
+void TDiskMgr::RemoveEmptyJournal() {
+    if (!Journal || !TransactionLockMgr) return;
+    Journal->Close();
+    // An empty journal is kept open between changes, and may be again by
+    // the next change of any connection: it goes only under the journal lock,
+    // and with the write count raised, so that none of them reuses it.
+    if (!Journal->Exists()) return;
+    try {
+        TransactionLockMgr->SetWriteLock(0, 0);
+    } catch (const EUdbDatabaseError&) {
+        return; // a change holds it long: the journal stays, empty or not
+    }
+    struct Release {
+        TWinLockMgr& mgr;
+        ~Release() { mgr.Unlock(0); }
+    } release{*TransactionLockMgr};
+    if (Journal->Exists() && !Journal->HoldsImages()) {
+        UdbFile->NoteOutsideWrite();
+        Journal->Remove();
+    }
+}
+
 void TDiskMgr::RecoverJournal() {
-    TRollbackJournal journal(JournalFileNameFor(FileName), PageSize);
-    if (!journal.Exists()) return;
+    TRollbackJournal& journal = *Journal;
+    // An empty journal guards no change: its holder keeps it for the next.
+    if (!journal.HoldsImages()) return;
     if (TransactionLockMgr) TransactionLockMgr->SetWriteLock(0, 0);
     struct Release {
         TWinLockMgr* mgr;
@@ -330,7 +355,7 @@ void TDiskMgr::RecoverJournal() {
             if (mgr) mgr->Unlock(0);
         }
     } release{TransactionLockMgr.get()};
-    if (!journal.Exists()) return; // its change completed meanwhile
+    if (!journal.HoldsImages()) return; // its change completed meanwhile
     // Nothing else may read the file while it is put back.
     if (Lockable) LockTable(0, ltWrite);
     struct UnlockHeaderTable {
@@ -361,7 +386,6 @@ void TDiskMgr::RecoverCrashedChange() {
     if (!Lockable || InChange() || HeaderLocked || !UdbFile->IsOpen()) return;
     // A journal is made only after the file's write count rose.
     if (UdbFile->UnchangedSinceCommit()) return;
-    if (!rtl::FileExists(JournalFileNameFor(FileName))) return;
     RecoverJournal();
 }
 

@@ -107,10 +107,14 @@ public:
     // header again more often.
     static constexpr int32_t FileWriteCountSlot = rtl::TSharedCounters::Count - 1;
     std::string MasterKey;
+    // Open from the first change to the file's close (see TRollbackJournal).
+    std::unique_ptr<TRollbackJournal> Journal;
 
 private:
     // Rolls back the journal a crashed change left, before the file is read.
     void RecoverJournal();
+    // Closes the journal and deletes its file when it holds nothing.
+    void RemoveEmptyJournal();
     void ReleaseDeferredLocks();
     // Ends the outermost change without writing it.
     void DropChange();

@@ -57,11 +57,25 @@ bool TRollbackJournal::FlushFolder(const std::string& fileName) {
 TRollbackJournal::TRollbackJournal(std::string fileName, int32_t pageSize)
     : fileName_(std::move(fileName)), pageSize_(pageSize) {}
 
+TRollbackJournal::~TRollbackJournal() {
+    Close();
+}
+
+void TRollbackJournal::Close() {
+    if (file_ > 0) rtl::FileClose(file_);
+    file_ = 0;
+}
+
 bool TRollbackJournal::Exists() const {
     return rtl::FileExists(fileName_);
 }
 
-void TRollbackJournal::Write(int64_t originalSize, const std::vector<TPageImage>& pages) {
+bool TRollbackJournal::HoldsImages() const {
+    return rtl::FileSizeByName(fileName_) > 0;
+}
+
+void TRollbackJournal::Write(int64_t originalSize, const std::vector<TPageImage>& pages,
+                             bool reuse) {
     // Each record's address, then its image straight from the page: the
     // journal goes out in one gathered write without a copy of the pages.
     std::vector<uint8_t> addresses(8 * pages.size());
@@ -85,21 +99,32 @@ void TRollbackJournal::Write(int64_t originalSize, const std::vector<TPageImage>
     StoreBlockInt(header + 28, Crc32(header, 28));
     const int64_t size = HeaderSize + int64_t(pages.size()) * (8 + pageSize_);
 
-    rtl::THandle file = rtl::FileCreate(fileName_);
-    if (file == rtl::INVALID_HANDLE_VALUE) RaiseIO("The journal could not be created");
+    bool created = !reuse || file_ <= 0;
+    if (created) {
+        Close();
+        rtl::THandle file = rtl::FileCreate(fileName_);
+        if (file == rtl::INVALID_HANDLE_VALUE) RaiseIO("The journal could not be created");
+        file_ = file;
+    }
     Hook();
-    bool written =
-        rtl::FileWritePiecesAt(file, pieces.data(), static_cast<int32_t>(pieces.size()), 0) == size;
-    bool flushed = written && Flush(file);
-    rtl::FileClose(file);
-    // The journal's name must outlast a crash as well as its content.
-    if (!flushed || !FlushFolder(fileName_)) {
+    bool written = rtl::FileWritePiecesAt(file_, pieces.data(), static_cast<int32_t>(pieces.size()),
+                                          0) == size;
+    // A new journal's name must outlast a crash as well as its content.
+    if (!written || !Flush(file_) || (created && !FlushFolder(fileName_))) {
+        Close();
         rtl::DeleteFile(fileName_);
         RaiseIO("The journal could not be written");
     }
 }
 
 void TRollbackJournal::Discard() {
+    if (file_ <= 0) return Remove();
+    Hook();
+    if (!rtl::FileTruncate(file_, 0) || !Flush(file_)) RaiseIO("The journal could not be emptied");
+}
+
+void TRollbackJournal::Remove() {
+    Close();
     Hook();
     if (!rtl::DeleteFile(fileName_) && rtl::FileExists(fileName_))
         RaiseIO("The journal could not be deleted");
@@ -139,7 +164,7 @@ bool TRollbackJournal::RollBack(rtl::THandle database) {
         if (!rtl::FileTruncate(database, originalSize) || !Flush(database))
             RaiseIO("The database could not be restored from its journal");
     }
-    Discard();
+    Remove();
     return complete;
 }
 

@@ -147,7 +147,8 @@ void TUdbFile::CommitTransaction(TRollbackJournal& journal) {
     };
     // Under the journal lock, which every commit takes: no other connection
     // changes the file's size meanwhile.
-    int64_t originalSize = UnchangedSinceCommit() ? CommittedSize : rtl::FileGetSize(Handle);
+    bool known = UnchangedSinceCommit();
+    int64_t originalSize = known ? CommittedSize : rtl::FileGetSize(Handle);
     if (originalSize < 0) fail("Unable to complete file read operation");
     int64_t end = std::max(originalSize, PendingEnd);
     std::vector<TRollbackJournal::TPageImage> originals;
@@ -170,7 +171,8 @@ void TUdbFile::CommitTransaction(TRollbackJournal& journal) {
     uint64_t count = RaiseWriteCount();
     journal.BeforeWrite = BeforeDiskWrite;
     try {
-        journal.Write(originalSize, originals);
+        // Nobody removed the journal this connection emptied last.
+        journal.Write(originalSize, originals, known);
     } catch (...) {
         PageCache.InvalidateAll();
         throw;

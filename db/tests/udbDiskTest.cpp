@@ -352,3 +352,32 @@ TEST_F(Database, AConnectionForgetsItsLastCommitWhenAnotherOneWrites) {
     EXPECT_EQ(FileBytes(path, page, P), Page(4));
     EXPECT_FALSE(rtl::FileExists(JournalFileNameFor(path)));
 }
+
+// Between changes the journal stays, empty and open, for the next change;
+// once another connection removed it, the next change makes it anew, so a
+// change under way always has its journal under its name.
+TEST_F(Database, AnEmptiedJournalIsReusedUntilAnotherConnectionRemovesIt) {
+    const std::string journal = JournalFileNameFor(path);
+    auto a = Open();
+    std::vector<int64_t> seen; // the journal's size at each write of a change
+    a->UdbFile->BeforeDiskWrite = [&] { seen.push_back(rtl::FileSizeByName(journal)); };
+    auto change = [&](uint8_t value) {
+        seen.clear();
+        a->BeginChange();
+        a->AllocatePages(5, 0, Page(value).data(), 1, 9);
+        a->EndChange();
+    };
+    change(1);
+    EXPECT_EQ(rtl::FileSizeByName(journal), 0);
+    change(2);
+    ASSERT_GE(seen.size(), 3u); // the journal, the pages, emptying the journal
+    EXPECT_GT(seen[1], 0);
+
+    Open().reset(); // its close removes the empty journal
+    EXPECT_FALSE(rtl::FileExists(journal));
+    change(3);
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_GT(seen[1], 0);
+    a.reset();
+    EXPECT_FALSE(rtl::FileExists(journal));
+}

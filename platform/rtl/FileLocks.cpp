@@ -179,6 +179,12 @@ bool FileExists(const std::string& fileName) {
     return ::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+int64_t FileSizeByName(const std::string& fileName) {
+    struct stat st;
+    if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
 bool FileIsInsideFolder(const std::string& fileName, const std::string& folder) {
     auto resolve = [](const std::string& path) {
         std::unique_ptr<char, decltype(&::free)> real(::realpath(path.c_str(), nullptr), &::free);

@@ -55,6 +55,8 @@ bool FileFlush(THandle handle);
 bool FolderFlush(const std::string& fileName);
 
 bool FileExists(const std::string& fileName);
+// The size in bytes of the regular file fileName, -1 when there is none.
+int64_t FileSizeByName(const std::string& fileName);
 // Whether fileName is a regular file somewhere under folder once both are
 // resolved (symbolic links, "." and ".."): what a document may name
 // relative to its own folder.

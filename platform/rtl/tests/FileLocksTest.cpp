@@ -30,6 +30,9 @@ TEST_F(FileLocks, ReadWriteSeekAndSize) {
     THandle h = Open();
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     EXPECT_EQ(FileGetSize(h), 10);
+    EXPECT_EQ(FileSizeByName(path), 10);
+    EXPECT_EQ(FileSizeByName(path + ".none"), -1);
+    EXPECT_EQ(FileSizeByName(::testing::TempDir()), -1); // a folder
     EXPECT_EQ(FileSeek(h, 8, 0), 8);
     char buf[8];
     EXPECT_EQ(FileRead(h, buf, 8), 2); // short only at the end of the file
