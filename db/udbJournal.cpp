@@ -78,18 +78,19 @@ void TRollbackJournal::Write(int64_t originalSize, const std::vector<TPageImage>
                              bool reuse) {
     // Each record's address, then its image straight from the page: the
     // journal goes out in one gathered write without a copy of the pages.
-    std::vector<uint8_t> addresses(8 * pages.size());
-    std::vector<rtl::TWritePiece> pieces;
-    pieces.reserve(1 + 2 * pages.size());
+    std::vector<uint8_t>& addresses = addresses_;
+    std::vector<rtl::TWritePiece>& pieces = pieces_;
+    addresses.resize(8 * pages.size());
+    pieces.clear();
     uint8_t header[HeaderSize] = {};
     pieces.push_back({header, HeaderSize});
     uint32_t crc = 0;
     for (size_t i = 0; i < pages.size(); ++i) {
         Store64(&addresses[8 * i], static_cast<uint64_t>(pages[i].Address));
         pieces.push_back({&addresses[8 * i], 8});
-        pieces.push_back({pages[i].Bytes.data(), pageSize_});
+        pieces.push_back({pages[i].Bytes, pageSize_});
         crc = Crc32Update(crc, &addresses[8 * i], 8);
-        crc = Crc32Update(crc, pages[i].Bytes.data(), pageSize_);
+        crc = Crc32Update(crc, pages[i].Bytes, pageSize_);
     }
     std::memcpy(header, Signature, 8);
     StoreBlockInt(header + 8, static_cast<uint32_t>(pageSize_));

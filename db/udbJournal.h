@@ -18,7 +18,7 @@ class TRollbackJournal {
 public:
     struct TPageImage {
         int64_t Address;
-        std::vector<uint8_t> Bytes; // one page
+        const uint8_t* Bytes; // one page, the caller's
     };
 
     TRollbackJournal(std::string fileName, int32_t pageSize);
@@ -68,6 +68,9 @@ private:
     std::string fileName_;
     int32_t pageSize_;
     rtl::THandle file_ = 0; // open from a Write until Close or Remove
+    // Write's lists, kept for the next change.
+    std::vector<uint8_t> addresses_;
+    std::vector<rtl::TWritePiece> pieces_;
 };
 
 } // namespace udb

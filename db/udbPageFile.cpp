@@ -70,6 +70,7 @@ void TUdbFile::CloseUdbFile() {
     CommittedSize = -1;
     Pending.clear();
     Originals.clear();
+    SparePages.clear();
     PlainPending.clear();
     Transaction = false;
     PageCache.Clear();
@@ -100,7 +101,7 @@ bool TUdbFile::UnchangedSinceCommit() const {
 }
 
 uint64_t TUdbFile::RaiseWriteCount() {
-    Committed.clear();
+    Recycle(Committed);
     CommittedSize = -1;
     return WriteCounts ? WriteCounts->Increment(WriteCountSlot) : 0;
 }
@@ -115,11 +116,32 @@ const std::vector<uint8_t>* TUdbFile::CommittedImage(int64_t pageAddress) const 
     return found == Committed.end() ? nullptr : &found->second;
 }
 
+void TUdbFile::Recycle(TPageMap& pages) {
+    // Enough for the pages of a few posts; a larger change frees the rest.
+    constexpr size_t MaxSparePages = 256;
+    while (!pages.empty()) {
+        if (SparePages.size() < MaxSparePages)
+            SparePages.push_back(pages.extract(pages.begin()));
+        else
+            pages.erase(pages.begin());
+    }
+}
+
+std::vector<uint8_t>& TUdbFile::AddPage(TPageMap& pages, int64_t address) {
+    if (SparePages.empty())
+        return pages.emplace(address, std::vector<uint8_t>(PageSize)).first->second;
+    TPageMap::node_type page = std::move(SparePages.back());
+    SparePages.pop_back();
+    page.key() = address;
+    page.mapped().resize(size_t(PageSize));
+    return pages.insert(std::move(page)).position->second;
+}
+
 // ---- Transactions ----
 
 void TUdbFile::StartTransaction() {
-    Pending.clear();
-    Originals.clear();
+    Recycle(Pending);
+    Recycle(Originals);
     PlainPending.clear();
     PendingEnd = 0;
     Transaction = true;
@@ -127,8 +149,8 @@ void TUdbFile::StartTransaction() {
 
 void TUdbFile::RollbackTransaction() {
     bool touched = !Pending.empty();
-    Pending.clear();
-    Originals.clear();
+    Recycle(Pending);
+    Recycle(Originals);
     PlainPending.clear();
     Transaction = false;
     if (touched) PageCache.InvalidateAll();
@@ -139,7 +161,7 @@ void TUdbFile::CommitTransaction(TRollbackJournal& journal) {
     Transaction = false;
     SealAllPages();
     if (Pending.empty()) return;
-    std::map<int64_t, std::vector<uint8_t>> pending;
+    TPageMap pending;
     pending.swap(Pending);
     auto fail = [&](const char* message) {
         PageCache.InvalidateAll();
@@ -151,45 +173,49 @@ void TUdbFile::CommitTransaction(TRollbackJournal& journal) {
     int64_t originalSize = known ? CommittedSize : rtl::FileGetSize(Handle);
     if (originalSize < 0) fail("Unable to complete file read operation");
     int64_t end = std::max(originalSize, PendingEnd);
-    std::vector<TRollbackJournal::TPageImage> originals;
-    std::map<int64_t, std::vector<uint8_t>> read;
-    read.swap(Originals);
+    // The journal takes the images where they are: in Originals, or in what
+    // the last commit wrote, or read now into Originals.
+    JournalPages.clear();
     for (const auto& [address, image] : pending) {
         if (address >= originalSize) break;
-        TRollbackJournal::TPageImage original{address, {}};
-        if (auto kept = read.find(address); kept != read.end()) {
-            original.Bytes = std::move(kept->second);
+        const std::vector<uint8_t>* original = nullptr;
+        if (auto kept = Originals.find(address); kept != Originals.end()) {
+            original = &kept->second;
         } else if (const std::vector<uint8_t>* committed = CommittedImage(address)) {
-            original.Bytes = *committed;
+            original = committed;
         } else {
-            original.Bytes.assign(size_t(PageSize), 0);
-            if (rtl::FileReadAt(Handle, original.Bytes.data(), PageSize, address) < 0)
-                fail("Unable to complete file read operation");
+            std::vector<uint8_t>& read = AddPage(Originals, address);
+            int32_t got = rtl::FileReadAt(Handle, read.data(), PageSize, address);
+            if (got < 0) fail("Unable to complete file read operation");
+            std::memset(read.data() + got, 0, size_t(PageSize - got));
+            original = &read;
         }
-        originals.push_back(std::move(original));
+        JournalPages.push_back({address, original->data()});
     }
-    uint64_t count = RaiseWriteCount();
+    // Every other connection forgets what it knew of the file; this one's
+    // own images stay until the journal is written.
+    CommittedSize = -1;
+    uint64_t count = WriteCounts ? WriteCounts->Increment(WriteCountSlot) : 0;
     journal.BeforeWrite = BeforeDiskWrite;
     try {
         // Nobody removed the journal this connection emptied last.
-        journal.Write(originalSize, originals, known);
+        journal.Write(originalSize, JournalPages, known);
     } catch (...) {
         PageCache.InvalidateAll();
         throw;
     }
     try {
         // Pages side by side (appended ones mostly are) go out in one write.
-        std::vector<rtl::TWritePiece> run;
         for (auto page = pending.begin(); page != pending.end();) {
             int64_t start = page->first, next = start;
-            run.clear();
+            WriteRun.clear();
             for (; page != pending.end() && page->first == next; ++page, next += PageSize)
-                run.push_back({page->second.data(),
-                               static_cast<int32_t>(std::min<int64_t>(PageSize, end - next))});
+                WriteRun.push_back({page->second.data(),
+                                    static_cast<int32_t>(std::min<int64_t>(PageSize, end - next))});
             int64_t size = std::min(next, end) - start;
             if (BeforeDiskWrite) BeforeDiskWrite();
-            if (rtl::FileWritePiecesAt(Handle, run.data(), static_cast<int32_t>(run.size()),
-                                       start) != size)
+            if (rtl::FileWritePiecesAt(Handle, WriteRun.data(),
+                                       static_cast<int32_t>(WriteRun.size()), start) != size)
                 fail("Unable to complete file write operation");
         }
         if (!TRollbackJournal::Flush(Handle)) fail("Unable to complete file write operation");
@@ -204,8 +230,10 @@ void TUdbFile::CommitTransaction(TRollbackJournal& journal) {
         throw;
     }
     journal.Discard();
-    if (count == 0) return;
-    Committed = std::move(pending);
+    Recycle(Originals);
+    Recycle(Committed);
+    if (count == 0) return Recycle(pending);
+    Committed.swap(pending);
     CommittedSize = end;
     CommittedCount = count;
 }
@@ -214,17 +242,23 @@ std::vector<uint8_t>& TUdbFile::PendingPage(int64_t pageAddress, const char* cal
     auto found = Pending.find(pageAddress);
     if (found != Pending.end()) return found->second;
     if (const std::vector<uint8_t>* committed = CommittedImage(pageAddress)) {
-        Originals.emplace(pageAddress, *committed);
-        return Pending.emplace(pageAddress, *committed).first->second;
+        std::memcpy(AddPage(Originals, pageAddress).data(), committed->data(), size_t(PageSize));
+        std::vector<uint8_t>& image = AddPage(Pending, pageAddress);
+        std::memcpy(image.data(), committed->data(), size_t(PageSize));
+        return image;
     }
-    std::vector<uint8_t> image(PageSize, 0);
+    std::vector<uint8_t>& image = AddPage(Pending, pageAddress);
     int32_t got = rtl::FileReadAt(Handle, image.data(), PageSize, pageAddress);
-    if (got < 0)
+    if (got < 0) {
+        Pending.erase(pageAddress);
         RaiseUdbError(UDBERR_READFAILURE, caller, "Unable to complete file read operation", this);
+    }
+    std::memset(image.data() + got, 0, size_t(PageSize - got));
     // The file's image is what the journal keeps at the commit: the locks
     // of the change keep every other writer off the page until then.
-    if (got > 0) Originals.emplace(pageAddress, image);
-    return Pending.emplace(pageAddress, std::move(image)).first->second;
+    if (got > 0)
+        std::memcpy(AddPage(Originals, pageAddress).data(), image.data(), size_t(PageSize));
+    return image;
 }
 
 void TUdbFile::PutBytes(const uint8_t* buffer, int32_t size, int64_t address, const char* caller) {
@@ -425,7 +459,9 @@ void TUdbFile::InternalWritePage(const uint8_t* buffer, int32_t seed, int64_t ad
         if ((flags & pfEnciphered) && !(flags & pfScrambled) && BlowKey.empty())
             RaiseUdbError(UDBERR_INTERNAL, "TUdbFile.InternalWritePage",
                           "Crypt key error (blowfish): the key is not set", this);
-        Pending[address].assign(buffer, buffer + PageSize); // the whole page: no read
+        auto found = Pending.find(address); // the whole page: no read
+        std::memcpy((found != Pending.end() ? found->second : AddPage(Pending, address)).data(),
+                    buffer, size_t(PageSize));
 
         PlainPending[address] = {seed, flags};
         PendingEnd = std::max(PendingEnd, address + PageSize);

@@ -117,13 +117,24 @@ private:
     // Transfers take their position with them; a negative one is refused.
     void CheckAddress(int64_t address, const char* caller, const char* message);
 
+    // Page images by address. Their entries (map node and page buffer) are
+    // used again: a post would otherwise allocate dozens of pages.
+    using TPageMap = std::map<int64_t, std::vector<uint8_t>>;
+    void Recycle(TPageMap& pages);
+    // A new entry of pages with a buffer of PageSize bytes, content unset.
+    std::vector<uint8_t>& AddPage(TPageMap& pages, int64_t address);
+    std::vector<TPageMap::node_type> SparePages;
+
     bool Transaction = false;
     // Disk images of the pages the transaction wrote, by address, and the
     // end of the file with them.
-    std::map<int64_t, std::vector<uint8_t>> Pending;
+    TPageMap Pending;
     // The file's images of the pending pages that were in the file, as
     // read when the transaction first wrote them.
-    std::map<int64_t, std::vector<uint8_t>> Originals;
+    TPageMap Originals;
+    // The commit's lists, kept for the next one.
+    std::vector<TRollbackJournal::TPageImage> JournalPages;
+    std::vector<rtl::TWritePiece> WriteRun;
     int64_t PendingEnd = 0;
     // Pending pages still plain, by address, with the seed and flags that
     // encipher them (see SealPage).
@@ -138,7 +149,7 @@ private:
     // The disk images the last commit wrote, the file's size after it and
     // the count that commit raised (see ShareWriteCount); a size below 0
     // when nothing is known.
-    std::map<int64_t, std::vector<uint8_t>> Committed;
+    TPageMap Committed;
     int64_t CommittedSize = -1;
     uint64_t CommittedCount = 0;
 };

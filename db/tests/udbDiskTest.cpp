@@ -347,7 +347,7 @@ TEST_F(Database, AConnectionForgetsItsLastCommitWhenAnotherOneWrites) {
     // back by the next locker, however recent its own commit.
     EXPECT_TRUE(a->UdbFile->UnchangedSinceCommit());
     b->UdbFile->NoteOutsideWrite();
-    TRollbackJournal(JournalFileNameFor(path), P).Write(size + P, {{page, Page(4)}});
+    TRollbackJournal(JournalFileNameFor(path), P).Write(size + P, {{page, Page(4).data()}});
     a->RecoverCrashedChange();
     EXPECT_EQ(FileBytes(path, page, P), Page(4));
     EXPECT_FALSE(rtl::FileExists(JournalFileNameFor(path)));
