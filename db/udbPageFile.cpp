@@ -117,10 +117,8 @@ const std::vector<uint8_t>* TUdbFile::CommittedImage(int64_t pageAddress) const 
 }
 
 void TUdbFile::Recycle(TPageMap& pages) {
-    // Enough for the pages of a few posts; a larger change frees the rest.
-    constexpr size_t MaxSparePages = 256;
     while (!pages.empty()) {
-        if (SparePages.size() < MaxSparePages)
+        if (SparePages.size() < KeptPages)
             SparePages.push_back(pages.extract(pages.begin()));
         else
             pages.erase(pages.begin());
@@ -232,7 +230,10 @@ void TUdbFile::CommitTransaction(TRollbackJournal& journal) {
     journal.Discard();
     Recycle(Originals);
     Recycle(Committed);
-    if (count == 0) return Recycle(pending);
+    // A large change (a table made or restructured) keeps only the size: a
+    // post after it rewrites few of its pages.
+    if (count == 0 || pending.size() > KeptPages) Recycle(pending);
+    if (count == 0) return;
     Committed.swap(pending);
     CommittedSize = end;
     CommittedCount = count;

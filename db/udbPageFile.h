@@ -120,6 +120,9 @@ private:
     // Page images by address. Their entries (map node and page buffer) are
     // used again: a post would otherwise allocate dozens of pages.
     using TPageMap = std::map<int64_t, std::vector<uint8_t>>;
+    // At most this many entries are kept as spares, and as the last
+    // commit's pages: enough for a few posts.
+    static constexpr size_t KeptPages = 256;
     void Recycle(TPageMap& pages);
     // A new entry of pages with a buffer of PageSize bytes, content unset.
     std::vector<uint8_t>& AddPage(TPageMap& pages, int64_t address);
