@@ -122,7 +122,9 @@ void TDiskMgr::Open() {
         UserMonitor->Open(SystemComputerName(), SystemUserName());
         CreateLockManagers();
         ChangeCounters.Map(UserMonitor->GetHandle(), 0);
+        UdbFile->ShareWriteCount(&ChangeCounters, FileWriteCountSlot);
     }
+    Journal = std::make_unique<TRollbackJournal>(JournalFileNameFor(FileName), PageSize);
     RecoverJournal();
     UdbFile->UseCache = true;
     GlobalHdr = std::make_unique<TGlobalHdr>();
@@ -158,10 +160,13 @@ void TDiskMgr::Close() {
             else
                 UdbLog.Log("TDiskMgr.Close", "Header changes made without the write lock dropped");
         });
+        step([&] { RemoveEmptyJournal(); });
         step([&] { UnlockAll(); });
+        Journal.reset();
         TableLockMgr.reset();
         RecordLockMgr.reset();
         TransactionLockMgr.reset();
+        UdbFile->ShareWriteCount(nullptr, 0);
         ChangeCounters.Unmap();
         step([&] {
             if (UserMonitor) UserMonitor->Close();
@@ -275,12 +280,11 @@ void TDiskMgr::EndChange() {
     if (ChangeDepth == 0 || --ChangeDepth > 0) return;
     try {
         if (UdbFile->HasPendingWrites()) {
-            TRollbackJournal journal(JournalFileNameFor(FileName), PageSize);
             // Whoever holds the journal lock has a live journal: an opening
             // process waits for it instead of rolling it back.
             if (TransactionLockMgr) TransactionLockMgr->SetWriteLock(0, 0);
             try {
-                UdbFile->CommitTransaction(journal);
+                UdbFile->CommitTransaction(*Journal);
             } catch (...) {
                 if (TransactionLockMgr) TransactionLockMgr->Unlock(0);
                 throw;
@@ -318,9 +322,32 @@ void TDiskMgr::ReleaseDeferredLocks() {
         UnlockTable(id);
 }
 
+void TDiskMgr::RemoveEmptyJournal() {
+    if (!Journal || !TransactionLockMgr) return;
+    Journal->Close();
+    // An empty journal is kept open between changes, and may be again by
+    // the next change of any connection: it goes only under the journal lock,
+    // and with the write count raised, so that none of them reuses it.
+    if (!Journal->Exists()) return;
+    try {
+        TransactionLockMgr->SetWriteLock(0, 0);
+    } catch (const EUdbDatabaseError&) {
+        return; // a change holds it long: the journal stays, empty or not
+    }
+    struct Release {
+        TWinLockMgr& mgr;
+        ~Release() { mgr.Unlock(0); }
+    } release{*TransactionLockMgr};
+    if (Journal->Exists() && !Journal->HoldsImages()) {
+        UdbFile->NoteOutsideWrite();
+        Journal->Remove();
+    }
+}
+
 void TDiskMgr::RecoverJournal() {
-    TRollbackJournal journal(JournalFileNameFor(FileName), PageSize);
-    if (!journal.Exists()) return;
+    TRollbackJournal& journal = *Journal;
+    // An empty journal guards no change: its holder keeps it for the next.
+    if (!journal.HoldsImages()) return;
     if (TransactionLockMgr) TransactionLockMgr->SetWriteLock(0, 0);
     struct Release {
         TWinLockMgr* mgr;
@@ -328,7 +355,7 @@ void TDiskMgr::RecoverJournal() {
             if (mgr) mgr->Unlock(0);
         }
     } release{TransactionLockMgr.get()};
-    if (!journal.Exists()) return; // its change completed meanwhile
+    if (!journal.HoldsImages()) return; // its change completed meanwhile
     // Nothing else may read the file while it is put back.
     if (Lockable) LockTable(0, ltWrite);
     struct UnlockHeaderTable {
@@ -343,6 +370,7 @@ void TDiskMgr::RecoverJournal() {
                       "The file holds an unfinished change and cannot be written", this);
     try {
         journal.BeforeWrite = UdbFile->BeforeDiskWrite;
+        UdbFile->NoteOutsideWrite();
         if (journal.RollBack(handle))
             UdbLog.Log("TDiskMgr.Open", "An unfinished change was rolled back: " + FileName);
     } catch (...) {
@@ -356,7 +384,8 @@ void TDiskMgr::RecoverJournal() {
 
 void TDiskMgr::RecoverCrashedChange() {
     if (!Lockable || InChange() || HeaderLocked || !UdbFile->IsOpen()) return;
-    if (!rtl::FileExists(JournalFileNameFor(FileName))) return;
+    // A journal is made only after the file's write count rose.
+    if (UdbFile->UnchangedSinceCommit()) return;
     RecoverJournal();
 }
 

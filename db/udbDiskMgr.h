@@ -102,11 +102,19 @@ public:
     std::unique_ptr<TWinLockMgr> TransactionLockMgr;
     // In the lock file's first page, which no user slot takes.
     rtl::TSharedCounters ChangeCounters;
+    // The counter of writes to the file (TUdbFile::ShareWriteCount); a
+    // table whose identifier falls on the same counter only reads its
+    // header again more often.
+    static constexpr int32_t FileWriteCountSlot = rtl::TSharedCounters::Count - 1;
     std::string MasterKey;
+    // Open from the first change to the file's close (see TRollbackJournal).
+    std::unique_ptr<TRollbackJournal> Journal;
 
 private:
     // Rolls back the journal a crashed change left, before the file is read.
     void RecoverJournal();
+    // Closes the journal and deletes its file when it holds nothing.
+    void RemoveEmptyJournal();
     void ReleaseDeferredLocks();
     // Ends the outermost change without writing it.
     void DropChange();

@@ -57,42 +57,75 @@ bool TRollbackJournal::FlushFolder(const std::string& fileName) {
 TRollbackJournal::TRollbackJournal(std::string fileName, int32_t pageSize)
     : fileName_(std::move(fileName)), pageSize_(pageSize) {}
 
+TRollbackJournal::~TRollbackJournal() {
+    Close();
+}
+
+void TRollbackJournal::Close() {
+    if (file_ > 0) rtl::FileClose(file_);
+    file_ = 0;
+}
+
 bool TRollbackJournal::Exists() const {
     return rtl::FileExists(fileName_);
 }
 
-void TRollbackJournal::Write(int64_t originalSize, const std::vector<TPageImage>& pages) {
-    const size_t record = 8 + size_t(pageSize_);
-    std::vector<uint8_t> bytes(HeaderSize + pages.size() * record);
-    uint8_t* p = bytes.data() + HeaderSize;
-    for (const TPageImage& page : pages) {
-        Store64(p, static_cast<uint64_t>(page.Address));
-        std::memcpy(p + 8, page.Bytes.data(), size_t(pageSize_));
-        p += record;
-    }
-    std::memcpy(bytes.data(), Signature, 8);
-    StoreBlockInt(bytes.data() + 8, static_cast<uint32_t>(pageSize_));
-    StoreBlockInt(bytes.data() + 12, static_cast<uint32_t>(pages.size()));
-    Store64(bytes.data() + 16, static_cast<uint64_t>(originalSize));
-    StoreBlockInt(bytes.data() + 24, Crc32(bytes.data() + HeaderSize,
-                                           static_cast<int32_t>(bytes.size() - HeaderSize)));
-    StoreBlockInt(bytes.data() + 28, Crc32(bytes.data(), 28));
+bool TRollbackJournal::HoldsImages() const {
+    return rtl::FileSizeByName(fileName_) > 0;
+}
 
-    rtl::THandle file = rtl::FileCreate(fileName_);
-    if (file == rtl::INVALID_HANDLE_VALUE) RaiseIO("The journal could not be created");
+void TRollbackJournal::Write(int64_t originalSize, const std::vector<TPageImage>& pages,
+                             bool reuse) {
+    // Each record's address, then its image straight from the page: the
+    // journal goes out in one gathered write without a copy of the pages.
+    std::vector<uint8_t>& addresses = addresses_;
+    std::vector<rtl::TWritePiece>& pieces = pieces_;
+    addresses.resize(8 * pages.size());
+    pieces.clear();
+    uint8_t header[HeaderSize] = {};
+    pieces.push_back({header, HeaderSize});
+    uint32_t crc = 0;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        Store64(&addresses[8 * i], static_cast<uint64_t>(pages[i].Address));
+        pieces.push_back({&addresses[8 * i], 8});
+        pieces.push_back({pages[i].Bytes, pageSize_});
+        crc = Crc32Update(crc, &addresses[8 * i], 8);
+        crc = Crc32Update(crc, pages[i].Bytes, pageSize_);
+    }
+    std::memcpy(header, Signature, 8);
+    StoreBlockInt(header + 8, static_cast<uint32_t>(pageSize_));
+    StoreBlockInt(header + 12, static_cast<uint32_t>(pages.size()));
+    Store64(header + 16, static_cast<uint64_t>(originalSize));
+    StoreBlockInt(header + 24, crc);
+    StoreBlockInt(header + 28, Crc32(header, 28));
+    const int64_t size = HeaderSize + int64_t(pages.size()) * (8 + pageSize_);
+
+    bool created = !reuse || file_ <= 0;
+    if (created) {
+        Close();
+        rtl::THandle file = rtl::FileCreate(fileName_);
+        if (file == rtl::INVALID_HANDLE_VALUE) RaiseIO("The journal could not be created");
+        file_ = file;
+    }
     Hook();
-    bool written = rtl::FileWriteAt(file, bytes.data(), static_cast<int32_t>(bytes.size()), 0) ==
-                   static_cast<int32_t>(bytes.size());
-    bool flushed = written && Flush(file);
-    rtl::FileClose(file);
-    // The journal's name must outlast a crash as well as its content.
-    if (!flushed || !FlushFolder(fileName_)) {
+    bool written = rtl::FileWritePiecesAt(file_, pieces.data(), static_cast<int32_t>(pieces.size()),
+                                          0) == size;
+    // A new journal's name must outlast a crash as well as its content.
+    if (!written || !Flush(file_) || (created && !FlushFolder(fileName_))) {
+        Close();
         rtl::DeleteFile(fileName_);
         RaiseIO("The journal could not be written");
     }
 }
 
 void TRollbackJournal::Discard() {
+    if (file_ <= 0) return Remove();
+    Hook();
+    if (!rtl::FileTruncate(file_, 0) || !Flush(file_)) RaiseIO("The journal could not be emptied");
+}
+
+void TRollbackJournal::Remove() {
+    Close();
     Hook();
     if (!rtl::DeleteFile(fileName_) && rtl::FileExists(fileName_))
         RaiseIO("The journal could not be deleted");
@@ -132,7 +165,7 @@ bool TRollbackJournal::RollBack(rtl::THandle database) {
         if (!rtl::FileTruncate(database, originalSize) || !Flush(database))
             RaiseIO("The database could not be restored from its journal");
     }
-    Discard();
+    Remove();
     return complete;
 }
 

@@ -1,6 +1,6 @@
 // The rollback journal beside a database file: the original images of the
 // pages one change is about to overwrite, flushed before the file is
-// written and deleted once the change is complete. A complete journal found
+// written and emptied once the change is complete. A complete journal found
 // later belongs to a change that a crash interrupted; rolling it back puts
 // the file as it was before that change.
 #pragma once
@@ -18,20 +18,33 @@ class TRollbackJournal {
 public:
     struct TPageImage {
         int64_t Address;
-        std::vector<uint8_t> Bytes; // one page
+        const uint8_t* Bytes; // one page, the caller's
     };
 
     TRollbackJournal(std::string fileName, int32_t pageSize);
+    ~TRollbackJournal();
+    TRollbackJournal(const TRollbackJournal&) = delete;
+    TRollbackJournal& operator=(const TRollbackJournal&) = delete;
 
     // Writes the images and the file's size before the change, and waits
-    // until they are on the storage device. Failures raise 8450.
-    void Write(int64_t originalSize, const std::vector<TPageImage>& pages);
-    // Deletes the journal: the change it guarded is complete.
+    // until they are on the storage device. Failures raise 8450. reuse: the
+    // file this journal kept open since its last Discard is still the
+    // journal's (nobody removed it meanwhile) and is written again rather
+    // than created.
+    void Write(int64_t originalSize, const std::vector<TPageImage>& pages, bool reuse = false);
+    // Empties the journal: the change it guarded is complete. The file stays
+    // open for the next change, which then needs no creation.
     void Discard();
+    // Closes the journal and deletes its file.
+    void Remove();
+    // Closes the journal, leaving its file.
+    void Close();
     bool Exists() const;
+    // Whether the file holds anything: a change under way, or a crashed one.
+    bool HoldsImages() const;
     // Restores the database file open on handle from a complete journal
-    // and deletes the journal; an incomplete one (the crash came before the
-    // file was touched) is only deleted. Answers whether pages were restored.
+    // and removes the journal; an incomplete one (the crash came before the
+    // file was touched) is only removed. Answers whether pages were restored.
     bool RollBack(rtl::THandle database);
 
     // Whether changes wait until they are on the storage device (the
@@ -54,6 +67,10 @@ private:
     }
     std::string fileName_;
     int32_t pageSize_;
+    rtl::THandle file_ = 0; // open from a Write until Close or Remove
+    // Write's lists, kept for the next change.
+    std::vector<uint8_t> addresses_;
+    std::vector<rtl::TWritePiece> pieces_;
 };
 
 } // namespace udb

@@ -66,8 +66,11 @@ rtl::THandle TUdbFile::OpenUdbFile(const std::string& fileName) {
 }
 
 void TUdbFile::CloseUdbFile() {
+    Committed.clear();
+    CommittedSize = -1;
     Pending.clear();
     Originals.clear();
+    SparePages.clear();
     PlainPending.clear();
     Transaction = false;
     PageCache.Clear();
@@ -80,15 +83,63 @@ void TUdbFile::CloseUdbFile() {
 
 int64_t TUdbFile::FileSize() const {
     if (Handle <= 0) return -1;
-    int64_t size = rtl::FileGetSize(Handle);
+    int64_t size = UnchangedSinceCommit() ? CommittedSize : rtl::FileGetSize(Handle);
     return Transaction && size >= 0 ? std::max(size, PendingEnd) : size;
+}
+
+// ---- What the last commit left ----
+
+void TUdbFile::ShareWriteCount(rtl::TSharedCounters* counters, int32_t slot) {
+    WriteCounts = counters && counters->Mapped() ? counters : nullptr;
+    WriteCountSlot = slot;
+    Committed.clear();
+    CommittedSize = -1;
+}
+
+bool TUdbFile::UnchangedSinceCommit() const {
+    return CommittedSize >= 0 && WriteCounts && WriteCounts->Load(WriteCountSlot) == CommittedCount;
+}
+
+uint64_t TUdbFile::RaiseWriteCount() {
+    Recycle(Committed);
+    CommittedSize = -1;
+    return WriteCounts ? WriteCounts->Increment(WriteCountSlot) : 0;
+}
+
+void TUdbFile::NoteOutsideWrite() {
+    RaiseWriteCount();
+}
+
+const std::vector<uint8_t>* TUdbFile::CommittedImage(int64_t pageAddress) const {
+    if (Committed.empty() || !UnchangedSinceCommit()) return nullptr;
+    auto found = Committed.find(pageAddress);
+    return found == Committed.end() ? nullptr : &found->second;
+}
+
+void TUdbFile::Recycle(TPageMap& pages) {
+    while (!pages.empty()) {
+        if (SparePages.size() < KeptPages)
+            SparePages.push_back(pages.extract(pages.begin()));
+        else
+            pages.erase(pages.begin());
+    }
+}
+
+std::vector<uint8_t>& TUdbFile::AddPage(TPageMap& pages, int64_t address) {
+    if (SparePages.empty())
+        return pages.emplace(address, std::vector<uint8_t>(PageSize)).first->second;
+    TPageMap::node_type page = std::move(SparePages.back());
+    SparePages.pop_back();
+    page.key() = address;
+    page.mapped().resize(size_t(PageSize));
+    return pages.insert(std::move(page)).position->second;
 }
 
 // ---- Transactions ----
 
 void TUdbFile::StartTransaction() {
-    Pending.clear();
-    Originals.clear();
+    Recycle(Pending);
+    Recycle(Originals);
     PlainPending.clear();
     PendingEnd = 0;
     Transaction = true;
@@ -96,8 +147,8 @@ void TUdbFile::StartTransaction() {
 
 void TUdbFile::RollbackTransaction() {
     bool touched = !Pending.empty();
-    Pending.clear();
-    Originals.clear();
+    Recycle(Pending);
+    Recycle(Originals);
     PlainPending.clear();
     Transaction = false;
     if (touched) PageCache.InvalidateAll();
@@ -108,42 +159,61 @@ void TUdbFile::CommitTransaction(TRollbackJournal& journal) {
     Transaction = false;
     SealAllPages();
     if (Pending.empty()) return;
-    std::map<int64_t, std::vector<uint8_t>> pending;
+    TPageMap pending;
     pending.swap(Pending);
     auto fail = [&](const char* message) {
         PageCache.InvalidateAll();
         RaiseUdbError(UDBERR_READFAILURE, caller, message, this);
     };
-    int64_t originalSize = rtl::FileGetSize(Handle);
+    // Under the journal lock, which every commit takes: no other connection
+    // changes the file's size meanwhile.
+    bool known = UnchangedSinceCommit();
+    int64_t originalSize = known ? CommittedSize : rtl::FileGetSize(Handle);
     if (originalSize < 0) fail("Unable to complete file read operation");
     int64_t end = std::max(originalSize, PendingEnd);
-    std::vector<TRollbackJournal::TPageImage> originals;
-    std::map<int64_t, std::vector<uint8_t>> read;
-    read.swap(Originals);
+    // The journal takes the images where they are: in Originals, or in what
+    // the last commit wrote, or read now into Originals.
+    JournalPages.clear();
     for (const auto& [address, image] : pending) {
         if (address >= originalSize) break;
-        TRollbackJournal::TPageImage original{address, {}};
-        if (auto kept = read.find(address); kept != read.end()) {
-            original.Bytes = std::move(kept->second);
+        const std::vector<uint8_t>* original = nullptr;
+        if (auto kept = Originals.find(address); kept != Originals.end()) {
+            original = &kept->second;
+        } else if (const std::vector<uint8_t>* committed = CommittedImage(address)) {
+            original = committed;
         } else {
-            original.Bytes.assign(size_t(PageSize), 0);
-            if (rtl::FileReadAt(Handle, original.Bytes.data(), PageSize, address) < 0)
-                fail("Unable to complete file read operation");
+            std::vector<uint8_t>& read = AddPage(Originals, address);
+            int32_t got = rtl::FileReadAt(Handle, read.data(), PageSize, address);
+            if (got < 0) fail("Unable to complete file read operation");
+            std::memset(read.data() + got, 0, size_t(PageSize - got));
+            original = &read;
         }
-        originals.push_back(std::move(original));
+        JournalPages.push_back({address, original->data()});
     }
+    // Every other connection forgets what it knew of the file; this one's
+    // own images stay until the journal is written.
+    CommittedSize = -1;
+    uint64_t count = WriteCounts ? WriteCounts->Increment(WriteCountSlot) : 0;
     journal.BeforeWrite = BeforeDiskWrite;
     try {
-        journal.Write(originalSize, originals);
+        // Nobody removed the journal this connection emptied last.
+        journal.Write(originalSize, JournalPages, known);
     } catch (...) {
         PageCache.InvalidateAll();
         throw;
     }
     try {
-        for (const auto& [address, image] : pending) {
-            int32_t size = static_cast<int32_t>(std::min<int64_t>(PageSize, end - address));
+        // Pages side by side (appended ones mostly are) go out in one write.
+        for (auto page = pending.begin(); page != pending.end();) {
+            int64_t start = page->first, next = start;
+            WriteRun.clear();
+            for (; page != pending.end() && page->first == next; ++page, next += PageSize)
+                WriteRun.push_back({page->second.data(),
+                                    static_cast<int32_t>(std::min<int64_t>(PageSize, end - next))});
+            int64_t size = std::min(next, end) - start;
             if (BeforeDiskWrite) BeforeDiskWrite();
-            if (rtl::FileWriteAt(Handle, image.data(), size, address) != size)
+            if (rtl::FileWritePiecesAt(Handle, WriteRun.data(),
+                                       static_cast<int32_t>(WriteRun.size()), start) != size)
                 fail("Unable to complete file write operation");
         }
         if (!TRollbackJournal::Flush(Handle)) fail("Unable to complete file write operation");
@@ -158,23 +228,43 @@ void TUdbFile::CommitTransaction(TRollbackJournal& journal) {
         throw;
     }
     journal.Discard();
+    Recycle(Originals);
+    Recycle(Committed);
+    // A large change (a table made or restructured) keeps only the size: a
+    // post after it rewrites few of its pages.
+    if (count == 0 || pending.size() > KeptPages) Recycle(pending);
+    if (count == 0) return;
+    Committed.swap(pending);
+    CommittedSize = end;
+    CommittedCount = count;
 }
 
 std::vector<uint8_t>& TUdbFile::PendingPage(int64_t pageAddress, const char* caller) {
     auto found = Pending.find(pageAddress);
     if (found != Pending.end()) return found->second;
-    std::vector<uint8_t> image(PageSize, 0);
+    if (const std::vector<uint8_t>* committed = CommittedImage(pageAddress)) {
+        std::memcpy(AddPage(Originals, pageAddress).data(), committed->data(), size_t(PageSize));
+        std::vector<uint8_t>& image = AddPage(Pending, pageAddress);
+        std::memcpy(image.data(), committed->data(), size_t(PageSize));
+        return image;
+    }
+    std::vector<uint8_t>& image = AddPage(Pending, pageAddress);
     int32_t got = rtl::FileReadAt(Handle, image.data(), PageSize, pageAddress);
-    if (got < 0)
+    if (got < 0) {
+        Pending.erase(pageAddress);
         RaiseUdbError(UDBERR_READFAILURE, caller, "Unable to complete file read operation", this);
+    }
+    std::memset(image.data() + got, 0, size_t(PageSize - got));
     // The file's image is what the journal keeps at the commit: the locks
     // of the change keep every other writer off the page until then.
-    if (got > 0) Originals.emplace(pageAddress, image);
-    return Pending.emplace(pageAddress, std::move(image)).first->second;
+    if (got > 0)
+        std::memcpy(AddPage(Originals, pageAddress).data(), image.data(), size_t(PageSize));
+    return image;
 }
 
 void TUdbFile::PutBytes(const uint8_t* buffer, int32_t size, int64_t address, const char* caller) {
     if (!Transaction) {
+        RaiseWriteCount();
         if (BeforeDiskWrite) BeforeDiskWrite();
         if (rtl::FileWriteAt(Handle, buffer, size, address) != size)
             RaiseUdbError(UDBERR_READFAILURE, caller, "Unable to complete file write operation",
@@ -195,19 +285,28 @@ void TUdbFile::PutBytes(const uint8_t* buffer, int32_t size, int64_t address, co
 }
 
 int32_t TUdbFile::GetBytes(uint8_t* buffer, int32_t size, int64_t address) {
-    if (Pending.empty()) return rtl::FileReadAt(Handle, buffer, size, address);
+    if (Pending.empty() && (Committed.empty() || !UnchangedSinceCommit()))
+        return rtl::FileReadAt(Handle, buffer, size, address);
     int64_t fileEnd = FileSize();
     if (fileEnd < 0) return -1;
     int64_t end = std::min(address + size, std::max(fileEnd, address));
+    auto heldImage = [&](int64_t pageAddress) -> const std::vector<uint8_t>* {
+        SealPage(pageAddress);
+        auto found = Pending.find(pageAddress);
+        return found != Pending.end() ? &found->second : CommittedImage(pageAddress);
+    };
     int32_t done = 0;
     while (address < end) {
         int64_t pageAddress = address / PageSize * PageSize;
         int32_t inPage = static_cast<int32_t>(std::min(end, pageAddress + PageSize) - address);
-        SealPage(pageAddress);
-        auto found = Pending.find(pageAddress);
-        if (found != Pending.end()) {
-            std::memcpy(buffer, found->second.data() + (address - pageAddress), size_t(inPage));
+        if (const std::vector<uint8_t>* image = heldImage(pageAddress)) {
+            std::memcpy(buffer, image->data() + (address - pageAddress), size_t(inPage));
         } else {
+            // The pages up to the next held one come from the file at once.
+            int64_t runEnd = std::min(end, pageAddress + PageSize);
+            while (runEnd < end && !heldImage(runEnd))
+                runEnd = std::min(end, runEnd + PageSize);
+            inPage = static_cast<int32_t>(runEnd - address);
             int32_t got = rtl::FileReadAt(Handle, buffer, inPage, address);
             if (got < 0) return -1;
             // Between the file's end and pages the transaction appended.
@@ -361,7 +460,9 @@ void TUdbFile::InternalWritePage(const uint8_t* buffer, int32_t seed, int64_t ad
         if ((flags & pfEnciphered) && !(flags & pfScrambled) && BlowKey.empty())
             RaiseUdbError(UDBERR_INTERNAL, "TUdbFile.InternalWritePage",
                           "Crypt key error (blowfish): the key is not set", this);
-        Pending[address].assign(buffer, buffer + PageSize); // the whole page: no read
+        auto found = Pending.find(address); // the whole page: no read
+        std::memcpy((found != Pending.end() ? found->second : AddPage(Pending, address)).data(),
+                    buffer, size_t(PageSize));
 
         PlainPending[address] = {seed, flags};
         PendingEnd = std::max(PendingEnd, address + PageSize);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/rtl/FileLocks.h"
+#include "platform/rtl/SharedCounters.h"
 #include "udbCacheMgr.h"
 #include "udbCrypt.h"
 #include "udbInfoBlock.h"
@@ -48,6 +49,19 @@ public:
     // that counts the writes of a change).
     std::function<void()> BeforeDiskWrite;
 
+    // A count shared by every connection to the file (slot of counters),
+    // which rises before any of them writes to it. While it stays where this
+    // connection's last commit left it, the pages that commit wrote and the
+    // file's size are known without asking the system: a post rewrites most
+    // of the pages the one before it wrote. Null: nothing is known.
+    void ShareWriteCount(rtl::TSharedCounters* counters, int32_t slot);
+    // Raises the count and forgets what was known, before the file is
+    // written other than through this page file (a journal's roll-back).
+    void NoteOutsideWrite();
+    // Whether nothing was written to the file since this connection's last
+    // commit, which left no journal behind.
+    bool UnchangedSinceCommit() const;
+
     void SeekAndReadUdbFile(uint8_t* buffer, int64_t address, int32_t flags, int32_t tableId,
                             int32_t size);
     void SeekAndWriteUdbFile(const uint8_t* buffer, int64_t address, int32_t flags, int32_t tableId,
@@ -86,6 +100,12 @@ private:
     int32_t GetBytes(uint8_t* buffer, int32_t size, int64_t address);
     void PutBytes(const uint8_t* buffer, int32_t size, int64_t address, const char* caller);
     std::vector<uint8_t>& PendingPage(int64_t pageAddress, const char* caller);
+    // The file's image of the page when the last commit wrote it and
+    // nothing was written since, else null.
+    const std::vector<uint8_t>* CommittedImage(int64_t pageAddress) const;
+    // Before a write of the file: every connection, this one too, forgets
+    // what it knew of it. Answers the count it made (0: no count is shared).
+    uint64_t RaiseWriteCount();
     void CheckTableId(int32_t tableId) const;
     void CipherPage(uint8_t* page, int32_t seed, int32_t flags, bool encipher);
     // Enciphers a pending page kept plain, before its bytes reach the file
@@ -97,13 +117,27 @@ private:
     // Transfers take their position with them; a negative one is refused.
     void CheckAddress(int64_t address, const char* caller, const char* message);
 
+    // Page images by address. Their entries (map node and page buffer) are
+    // used again: a post would otherwise allocate dozens of pages.
+    using TPageMap = std::map<int64_t, std::vector<uint8_t>>;
+    // At most this many entries are kept as spares, and as the last
+    // commit's pages: enough for a few posts.
+    static constexpr size_t KeptPages = 256;
+    void Recycle(TPageMap& pages);
+    // A new entry of pages with a buffer of PageSize bytes, content unset.
+    std::vector<uint8_t>& AddPage(TPageMap& pages, int64_t address);
+    std::vector<TPageMap::node_type> SparePages;
+
     bool Transaction = false;
     // Disk images of the pages the transaction wrote, by address, and the
     // end of the file with them.
-    std::map<int64_t, std::vector<uint8_t>> Pending;
+    TPageMap Pending;
     // The file's images of the pending pages that were in the file, as
     // read when the transaction first wrote them.
-    std::map<int64_t, std::vector<uint8_t>> Originals;
+    TPageMap Originals;
+    // The commit's lists, kept for the next one.
+    std::vector<TRollbackJournal::TPageImage> JournalPages;
+    std::vector<rtl::TWritePiece> WriteRun;
     int64_t PendingEnd = 0;
     // Pending pages still plain, by address, with the seed and flags that
     // encipher them (see SealPage).
@@ -112,6 +146,15 @@ private:
         bool operator==(const TPageCipher&) const = default;
     };
     std::map<int64_t, TPageCipher> PlainPending;
+
+    rtl::TSharedCounters* WriteCounts = nullptr;
+    int32_t WriteCountSlot = 0;
+    // The disk images the last commit wrote, the file's size after it and
+    // the count that commit raised (see ShareWriteCount); a size below 0
+    // when nothing is known.
+    TPageMap Committed;
+    int64_t CommittedSize = -1;
+    uint64_t CommittedCount = 0;
 };
 
 } // namespace udb

@@ -1,5 +1,6 @@
 #include "udbTestSupport.h"
 
+#include "db/udbJournal.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/FileLocks.h"
 
@@ -300,4 +301,83 @@ TEST_F(Database, FreedPagesAreReusedAndTablePagesDroppedTogether) {
     std::vector<uint8_t> back(P);
     disk->ReadPages(index, 1, back.data(), pfCached, 3);
     EXPECT_EQ(back, Page(0)); // the cache forgot the table
+}
+
+// A connection keeps what its last commit wrote only while no other one
+// writes: it then reads, sizes, changes and journals the other's pages.
+TEST_F(Database, AConnectionForgetsItsLastCommitWhenAnotherOneWrites) {
+    auto a = Open(), b = Open();
+    a->BeginChange();
+    int64_t page = a->AllocatePages(5, 0, Page(1).data(), 1, 9);
+    a->EndChange();
+    int64_t size = a->UdbFile->FileSize();
+    EXPECT_EQ(size, page + P);
+    EXPECT_TRUE(a->UdbFile->UnchangedSinceCommit());
+
+    b->BeginChange();
+    b->Write(page, P, Page(2).data(), 0, 5);
+    b->AllocatePages(5, 0, Page(3).data(), 1, 9);
+    b->EndChange();
+    EXPECT_FALSE(a->UdbFile->UnchangedSinceCommit());
+    EXPECT_EQ(a->UdbFile->FileSize(), size + P);
+    std::vector<uint8_t> back(P);
+    a->Read(page, P, back.data(), 0, 5);
+    EXPECT_EQ(back, Page(2));
+
+    // A change of one byte keeps the other's bytes, and its journal holds
+    // the other's image: a failure after the journal puts that back.
+    a->BeginChange();
+    uint8_t nine = 9;
+    a->Write(page, 1, &nine, 0, 5);
+    int writes = 0; // the journal, then the page
+    a->UdbFile->BeforeDiskWrite = [&] {
+        if (++writes == 2) throw std::runtime_error("the device failed");
+    };
+    EXPECT_THROW(a->EndChange(), std::runtime_error);
+    EXPECT_EQ(FileBytes(path, page, P), Page(2));
+    a->UdbFile->BeforeDiskWrite = nullptr;
+    a->BeginChange();
+    a->Write(page, 1, &nine, 0, 5);
+    a->EndChange();
+    std::vector<uint8_t> expected = Page(2);
+    expected[0] = 9;
+    EXPECT_EQ(FileBytes(path, page, P), expected);
+
+    // A journal another process left after raising the count is rolled
+    // back by the next locker, however recent its own commit.
+    EXPECT_TRUE(a->UdbFile->UnchangedSinceCommit());
+    b->UdbFile->NoteOutsideWrite();
+    TRollbackJournal(JournalFileNameFor(path), P).Write(size + P, {{page, Page(4).data()}});
+    a->RecoverCrashedChange();
+    EXPECT_EQ(FileBytes(path, page, P), Page(4));
+    EXPECT_FALSE(rtl::FileExists(JournalFileNameFor(path)));
+}
+
+// Between changes the journal stays, empty and open, for the next change;
+// once another connection removed it, the next change makes it anew, so a
+// change under way always has its journal under its name.
+TEST_F(Database, AnEmptiedJournalIsReusedUntilAnotherConnectionRemovesIt) {
+    const std::string journal = JournalFileNameFor(path);
+    auto a = Open();
+    std::vector<int64_t> seen; // the journal's size at each write of a change
+    a->UdbFile->BeforeDiskWrite = [&] { seen.push_back(rtl::FileSizeByName(journal)); };
+    auto change = [&](uint8_t value) {
+        seen.clear();
+        a->BeginChange();
+        a->AllocatePages(5, 0, Page(value).data(), 1, 9);
+        a->EndChange();
+    };
+    change(1);
+    EXPECT_EQ(rtl::FileSizeByName(journal), 0);
+    change(2);
+    ASSERT_GE(seen.size(), 3u); // the journal, the pages, emptying the journal
+    EXPECT_GT(seen[1], 0);
+
+    Open().reset(); // its close removes the empty journal
+    EXPECT_FALSE(rtl::FileExists(journal));
+    change(3);
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_GT(seen[1], 0);
+    a.reset();
+    EXPECT_FALSE(rtl::FileExists(journal));
 }

@@ -2,12 +2,14 @@
 
 #include "Streams.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace rtl {
@@ -129,6 +131,44 @@ int32_t FileWriteAt(THandle handle, const void* buffer, int32_t count, int64_t o
     return done;
 }
 
+int64_t FileWritePiecesAt(THandle handle, const TWritePiece* pieces, int32_t count,
+                          int64_t offset) {
+    // A fixed batch: no allocation per write, and within every system's
+    // limit of buffers per call.
+    constexpr int32_t BatchSize = 64;
+    int64_t done = 0;
+    int32_t piece = 0;
+    int64_t within = 0; // bytes of pieces[piece] already written
+    while (true) {
+        while (piece < count && within >= pieces[piece].Count) {
+            ++piece;
+            within = 0;
+        }
+        if (piece == count) return done;
+        iovec batch[BatchSize];
+        int n = 0;
+        for (int32_t i = piece; i < count && n < BatchSize; ++i) {
+            int64_t skip = i == piece ? within : 0;
+            if (pieces[i].Count > skip)
+                batch[n++] = {const_cast<char*>(static_cast<const char*>(pieces[i].Data) + skip),
+                              size_t(pieces[i].Count - skip)};
+        }
+        ssize_t written = ::pwritev(handle, batch, n, offset + done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return done > 0 ? done : -1;
+        done += written;
+        for (int64_t left = written; left > 0;) {
+            int64_t step = std::min<int64_t>(left, pieces[piece].Count - within);
+            within += step;
+            left -= step;
+            if (within >= pieces[piece].Count) {
+                ++piece;
+                within = 0;
+            }
+        }
+    }
+}
+
 int64_t FileGetSize(THandle handle) {
     struct stat st;
     return ::fstat(handle, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
@@ -137,6 +177,12 @@ int64_t FileGetSize(THandle handle) {
 bool FileExists(const std::string& fileName) {
     struct stat st;
     return ::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int64_t FileSizeByName(const std::string& fileName) {
+    struct stat st;
+    if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return static_cast<int64_t>(st.st_size);
 }
 
 bool FileIsInsideFolder(const std::string& fileName, const std::string& folder) {

@@ -35,6 +35,15 @@ int32_t FileWrite(THandle handle, const void* buffer, int32_t count);
 // system call instead of a seek and a transfer).
 int32_t FileReadAt(THandle handle, void* buffer, int32_t count, int64_t offset);
 int32_t FileWriteAt(THandle handle, const void* buffer, int32_t count, int64_t offset);
+// One buffer of a gathered write.
+struct TWritePiece {
+    const void* Data;
+    int32_t Count;
+};
+// Writes count pieces one after another from offset, in one system call
+// where the system takes them all at once; answers the bytes written, fewer
+// only on an error, -1 on an error before any byte moved.
+int64_t FileWritePiecesAt(THandle handle, const TWritePiece* pieces, int32_t count, int64_t offset);
 // The size in bytes, -1 on failure.
 int64_t FileGetSize(THandle handle);
 // Cuts or extends the file to size bytes.
@@ -46,6 +55,8 @@ bool FileFlush(THandle handle);
 bool FolderFlush(const std::string& fileName);
 
 bool FileExists(const std::string& fileName);
+// The size in bytes of the regular file fileName, -1 when there is none.
+int64_t FileSizeByName(const std::string& fileName);
 // Whether fileName is a regular file somewhere under folder once both are
 // resolved (symbolic links, "." and ".."): what a document may name
 // relative to its own folder.

@@ -42,9 +42,9 @@ uint64_t TSharedCounters::Load(int32_t index) const {
     return std::atomic_ref<uint64_t>(*Slot(index)).load(std::memory_order_acquire);
 }
 
-void TSharedCounters::Increment(int32_t index) {
-    if (!counters_) return;
-    std::atomic_ref<uint64_t>(*Slot(index)).fetch_add(1, std::memory_order_acq_rel);
+uint64_t TSharedCounters::Increment(int32_t index) {
+    if (!counters_) return 0;
+    return std::atomic_ref<uint64_t>(*Slot(index)).fetch_add(1, std::memory_order_acq_rel) + 1;
 }
 
 } // namespace rtl

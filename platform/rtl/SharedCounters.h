@@ -31,7 +31,9 @@ public:
 
     // Counter index modulo Count.
     uint64_t Load(int32_t index) const;
-    void Increment(int32_t index);
+    // Answers the count it made (0 when unmapped), which no other increase
+    // can have made too.
+    uint64_t Increment(int32_t index);
 
 private:
     uint64_t* Slot(int32_t index) const;

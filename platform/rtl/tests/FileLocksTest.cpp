@@ -2,9 +2,11 @@
 #include "platform/rtl/Streams.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace rtl;
 
@@ -28,6 +30,9 @@ TEST_F(FileLocks, ReadWriteSeekAndSize) {
     THandle h = Open();
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     EXPECT_EQ(FileGetSize(h), 10);
+    EXPECT_EQ(FileSizeByName(path), 10);
+    EXPECT_EQ(FileSizeByName(path + ".none"), -1);
+    EXPECT_EQ(FileSizeByName(::testing::TempDir()), -1); // a folder
     EXPECT_EQ(FileSeek(h, 8, 0), 8);
     char buf[8];
     EXPECT_EQ(FileRead(h, buf, 8), 2); // short only at the end of the file
@@ -137,6 +142,32 @@ TEST_F(FileLocks, PositionedTransfersLeaveThePositionAlone) {
     EXPECT_EQ(FileReadAt(h, buf, 1, 10), 1);
     EXPECT_EQ(buf[0], '\0');
     FileClose(h);
+}
+
+// A gathered write puts its pieces side by side, skips empty ones, and
+// takes more pieces than one system call does.
+TEST_F(FileLocks, GatheredWritesPutThePiecesSideBySide) {
+    THandle h = Open();
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    TWritePiece pieces[] = {{"ab", 2}, {"", 0}, {"cde", 3}};
+    EXPECT_EQ(FileWritePiecesAt(h, pieces, 3, 8), 5); // past the end: the file grows
+    std::string bytes(13, ' ');
+    EXPECT_EQ(FileReadAt(h, bytes.data(), 13, 0), 13);
+    EXPECT_EQ(bytes, "01234567abcde");
+
+    std::string many(300, ' ');
+    std::vector<TWritePiece> ones;
+    for (int i = 0; i < 300; ++i) {
+        many[i] = char('a' + i % 26);
+        ones.push_back({&many[i], 1});
+    }
+    EXPECT_EQ(FileWritePiecesAt(h, ones.data(), 300, 2), 300);
+    std::string back(300, ' ');
+    EXPECT_EQ(FileReadAt(h, back.data(), 300, 2), 300);
+    EXPECT_EQ(back, many);
+    EXPECT_EQ(FileWritePiecesAt(h, pieces, 0, 0), 0);
+    FileClose(h);
+    EXPECT_EQ(FileWritePiecesAt(h, pieces, 3, 0), -1); // closed
 }
 
 // Names are resolved before they are compared: ".." and symbolic links

@@ -45,12 +45,13 @@ TEST_F(SharedCounters, TwoHandlesAndAnotherProcessSeeOneCount) {
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_EQ(first.Load(3), 2002u);
+    EXPECT_EQ(second.Increment(3), 2003u); // the count this increase made
     // The counts live in the file: a later mapping finds them.
     first.Unmap();
     second.Unmap();
     TSharedCounters again;
     ASSERT_TRUE(again.Map(a, TSharedCounters::PageBytes));
-    EXPECT_EQ(again.Load(3), 2002u);
+    EXPECT_EQ(again.Load(3), 2003u);
     FileClose(a);
     FileClose(b);
 }
@@ -62,7 +63,7 @@ TEST_F(SharedCounters, APageTheFileDoesNotHoldIsNotMapped) {
     EXPECT_FALSE(counters.Map(h, 0));
     EXPECT_FALSE(counters.Map(h, 100)); // not on a page boundary
     EXPECT_FALSE(counters.Map(0, 0));
-    counters.Increment(0);
+    EXPECT_EQ(counters.Increment(0), 0u);
     EXPECT_EQ(counters.Load(0), 0u);
     FileClose(h);
 }
