@@ -513,19 +513,20 @@ void EncipherOnThisThread(const TBlowfishState& state, uint8_t* const* buffers, 
 // A page takes a block encryption per byte, so a change's pages are shared
 // out among the worker threads, each enciphering its share side by side.
 void CfbEncryptBuffers(const TBlowfishState& state, uint8_t* const* buffers, int32_t count,
-                       int32_t size) {
-    if (count <= 0) return;
+                       int32_t size, const std::function<void()>& beside) {
     rtl::TWorkerGroup& workers = rtl::TWorkerGroup::Shared();
-    const int32_t parts = std::min(count, workers.Workers() + 1);
-    if (parts == 1) {
-        EncipherOnThisThread(state, buffers, count, size);
-        return;
-    }
-    workers.RunParts(parts, [&](int32_t part) {
-        const int32_t first = static_cast<int32_t>(int64_t(count) * part / parts),
-                      next = static_cast<int32_t>(int64_t(count) * (part + 1) / parts);
+    // The caller is busy beside: the workers alone share out the pages.
+    const int32_t threads = beside ? std::max(workers.Workers(), 1) : workers.Workers() + 1;
+    const int32_t parts = std::max(std::min(count, threads), 0);
+    auto part = [&](int32_t index) {
+        const int32_t first = static_cast<int32_t>(int64_t(count) * index / parts),
+                      next = static_cast<int32_t>(int64_t(count) * (index + 1) / parts);
         EncipherOnThisThread(state, buffers + first, next - first, size);
-    });
+    };
+    if (beside)
+        workers.RunPartsBeside(parts, part, beside);
+    else
+        workers.RunParts(parts, part);
 }
 
 // ---- XOR scrambler ----

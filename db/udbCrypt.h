@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace udb {
@@ -64,10 +65,11 @@ void CfbDecrypt(TBlowfishState& state, const uint8_t* source, uint8_t* dest, int
 void CfbReset(TBlowfishState& state);
 // Enciphers count buffers of size bytes in place, each on its own from the
 // initial vector (as CfbReset then CfbEncrypt on each would). The buffers'
-// feedback chains are independent, so up to eight of them run at once: a
-// change that writes several pages enciphers them in about the time of one.
+// feedback chains are independent, so they run side by side on the worker
+// threads. beside(), when given, runs on the caller meanwhile; its
+// exception is raised once every buffer is enciphered.
 void CfbEncryptBuffers(const TBlowfishState& state, uint8_t* const* buffers, int32_t count,
-                       int32_t size);
+                       int32_t size, const std::function<void()>& beside = {});
 
 // Dest[i] := Source[i] XOR Key[k], k stepping by (Seed AND 0x64) + 1 modulo
 // keyLength; applying it twice with the same seed restores the data.

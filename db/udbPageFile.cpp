@@ -157,51 +157,59 @@ void TUdbFile::RollbackTransaction() {
 void TUdbFile::CommitTransaction(TRollbackJournal& journal) {
     const char* caller = "TUdbFile.CommitTransaction";
     Transaction = false;
-    SealAllPages();
-    if (Pending.empty()) return;
+    if (Pending.empty()) {
+        PlainPending.clear();
+        return;
+    }
     TPageMap pending;
     pending.swap(Pending);
     auto fail = [&](const char* message) {
         PageCache.InvalidateAll();
         RaiseUdbError(UDBERR_READFAILURE, caller, message, this);
     };
-    // Under the journal lock, which every commit takes: no other connection
-    // changes the file's size meanwhile.
-    bool known = UnchangedSinceCommit();
-    int64_t originalSize = known ? CommittedSize : rtl::FileGetSize(Handle);
-    if (originalSize < 0) fail("Unable to complete file read operation");
-    int64_t end = std::max(originalSize, PendingEnd);
-    // The journal takes the images where they are: in Originals, or in what
-    // the last commit wrote, or read now into Originals.
-    JournalPages.clear();
-    for (const auto& [address, image] : pending) {
-        if (address >= originalSize) break;
-        const std::vector<uint8_t>* original = nullptr;
-        if (auto kept = Originals.find(address); kept != Originals.end()) {
-            original = &kept->second;
-        } else if (const std::vector<uint8_t>* committed = CommittedImage(address)) {
-            original = committed;
-        } else {
-            std::vector<uint8_t>& read = AddPage(Originals, address);
-            int32_t got = rtl::FileReadAt(Handle, read.data(), PageSize, address);
-            if (got < 0) fail("Unable to complete file read operation");
-            std::memset(read.data() + got, 0, size_t(PageSize - got));
-            original = &read;
+    int64_t end = 0;
+    uint64_t count = 0;
+    // The journal holds the file's images, not the new ones: it is written
+    // while the worker threads encipher the pages.
+    SealAllPages(pending, [&] {
+        // Under the journal lock, which every commit takes: no other
+        // connection changes the file's size meanwhile.
+        bool known = UnchangedSinceCommit();
+        int64_t originalSize = known ? CommittedSize : rtl::FileGetSize(Handle);
+        if (originalSize < 0) fail("Unable to complete file read operation");
+        end = std::max(originalSize, PendingEnd);
+        // The journal takes the images where they are: in Originals, or in
+        // what the last commit wrote, or read now into Originals.
+        JournalPages.clear();
+        for (const auto& [address, image] : pending) {
+            if (address >= originalSize) break;
+            const std::vector<uint8_t>* original = nullptr;
+            if (auto kept = Originals.find(address); kept != Originals.end()) {
+                original = &kept->second;
+            } else if (const std::vector<uint8_t>* committed = CommittedImage(address)) {
+                original = committed;
+            } else {
+                std::vector<uint8_t>& read = AddPage(Originals, address);
+                int32_t got = rtl::FileReadAt(Handle, read.data(), PageSize, address);
+                if (got < 0) fail("Unable to complete file read operation");
+                std::memset(read.data() + got, 0, size_t(PageSize - got));
+                original = &read;
+            }
+            JournalPages.push_back({address, original->data()});
         }
-        JournalPages.push_back({address, original->data()});
-    }
-    // Every other connection forgets what it knew of the file; this one's
-    // own images stay until the journal is written.
-    CommittedSize = -1;
-    uint64_t count = WriteCounts ? WriteCounts->Increment(WriteCountSlot) : 0;
-    journal.BeforeWrite = BeforeDiskWrite;
-    try {
-        // Nobody removed the journal this connection emptied last.
-        journal.Write(originalSize, JournalPages, known);
-    } catch (...) {
-        PageCache.InvalidateAll();
-        throw;
-    }
+        // Every other connection forgets what it knew of the file; this
+        // one's own images stay until the journal is written.
+        CommittedSize = -1;
+        count = WriteCounts ? WriteCounts->Increment(WriteCountSlot) : 0;
+        journal.BeforeWrite = BeforeDiskWrite;
+        try {
+            // Nobody removed the journal this connection emptied last.
+            journal.Write(originalSize, JournalPages, known);
+        } catch (...) {
+            PageCache.InvalidateAll();
+            throw;
+        }
+    });
     try {
         // Pages side by side (appended ones mostly are) go out in one write.
         for (auto page = pending.begin(); page != pending.end();) {
@@ -408,10 +416,10 @@ void TUdbFile::SealPage(int64_t pageAddress) {
     CipherPage(Pending.at(pageAddress).data(), cipher.Seed, cipher.Flags, true);
 }
 
-void TUdbFile::SealAllPages() {
+void TUdbFile::SealAllPages(TPageMap& pages, const std::function<void()>& beside) {
     std::vector<uint8_t*> enciphered;
     for (const auto& [address, cipher] : PlainPending) {
-        uint8_t* page = Pending.at(address).data();
+        uint8_t* page = pages.at(address).data();
         if ((cipher.Flags & pfEnciphered) && !(cipher.Flags & pfScrambled))
             enciphered.push_back(page);
         else
@@ -419,7 +427,8 @@ void TUdbFile::SealAllPages() {
     }
     PlainPending.clear();
     // Keyed: InternalWritePage refused enciphered pages without a key.
-    CfbEncryptBuffers(Cipher, enciphered.data(), static_cast<int32_t>(enciphered.size()), PageSize);
+    CfbEncryptBuffers(Cipher, enciphered.data(), static_cast<int32_t>(enciphered.size()), PageSize,
+                      beside);
 }
 
 void TUdbFile::CipherPage(uint8_t* page, int32_t seed, int32_t flags, bool encipher) {

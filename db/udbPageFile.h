@@ -111,15 +111,15 @@ private:
     // Enciphers a pending page kept plain, before its bytes reach the file
     // or a reader of disk bytes.
     void SealPage(int64_t pageAddress);
-    // Enciphers every pending page kept plain (the commit), those of the
-    // page cipher together.
-    void SealAllPages();
     // Transfers take their position with them; a negative one is refused.
     void CheckAddress(int64_t address, const char* caller, const char* message);
 
     // Page images by address. Their entries (map node and page buffer) are
     // used again: a post would otherwise allocate dozens of pages.
     using TPageMap = std::map<int64_t, std::vector<uint8_t>>;
+    // Enciphers every page of pages kept plain (the commit's), those of the
+    // page cipher together on the worker threads while beside() runs here.
+    void SealAllPages(TPageMap& pages, const std::function<void()>& beside);
     // At most this many entries are kept as spares, and as the last
     // commit's pages: enough for a few posts.
     static constexpr size_t KeptPages = 256;

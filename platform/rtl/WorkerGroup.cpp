@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 
 namespace rtl {
 
@@ -57,11 +58,24 @@ TWorkerGroup::TJob* TWorkerGroup::NewJob(uint64_t seen) const {
     return job && job->Generation != seen ? job : nullptr;
 }
 
-void TWorkerGroup::Run(int32_t count, TPartFunction function, void* context) {
-    if (threads_.empty() || count < 2 || CurrentProcessId() != ownerProcess_ ||
+void TWorkerGroup::Run(int32_t count, TPartFunction function, void* context, TBesideFunction beside,
+                       void* besideContext) {
+    std::exception_ptr besideFailure;
+    auto runBeside = [&] {
+        if (!beside) return;
+        try {
+            beside(besideContext);
+        } catch (...) {
+            besideFailure = std::current_exception();
+        }
+    };
+    const int32_t fewest = beside ? 1 : 2; // below it the caller alone is as quick
+    if (threads_.empty() || count < fewest || CurrentProcessId() != ownerProcess_ ||
         busy_.test_and_set()) {
+        runBeside();
         for (int32_t index = 0; index < count; ++index)
             function(context, index);
+        if (besideFailure) std::rethrow_exception(besideFailure);
         return;
     }
     TJob job{function, context, count, ++generation_};
@@ -71,6 +85,7 @@ void TWorkerGroup::Run(int32_t count, TPartFunction function, void* context) {
         std::lock_guard lock(mutex_);
         wake_.notify_all();
     }
+    runBeside();
     Work(job);
     // A worker may have been preempted inside its part: let it run.
     for (int spins = 0; job.Done.load() < count; ++spins)
@@ -81,6 +96,7 @@ void TWorkerGroup::Run(int32_t count, TPartFunction function, void* context) {
     while (inJob_.load() > 0)
         Pause();
     busy_.clear();
+    if (besideFailure) std::rethrow_exception(besideFailure);
 }
 
 void TWorkerGroup::WorkerLoop() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace rtl {
@@ -33,12 +34,34 @@ public:
     // forked from the one that started the workers, runs every part itself.
     template <class Part> void RunParts(int32_t count, Part&& part) {
         Run(
-            count, [](void* context, int32_t index) { (*static_cast<Part*>(context))(index); },
-            &part);
+            count,
+            [](void* context, int32_t index) {
+                (*static_cast<std::remove_reference_t<Part>*>(context))(index);
+            },
+            Context(&part));
+    }
+
+    // As RunParts, with beside() run on the caller first while the workers
+    // start on the parts; the caller then takes any part still left. An
+    // exception of beside() is raised once every part has run.
+    template <class Part, class Beside>
+    void RunPartsBeside(int32_t count, Part&& part, Beside&& beside) {
+        Run(
+            count,
+            [](void* context, int32_t index) {
+                (*static_cast<std::remove_reference_t<Part>*>(context))(index);
+            },
+            Context(&part),
+            [](void* context) { (*static_cast<std::remove_reference_t<Beside>*>(context))(); },
+            Context(&beside));
     }
 
 private:
+    // The callables' addresses, handed back to their trampolines as they were.
+    static void* Context(const void* callable) { return const_cast<void*>(callable); }
+
     using TPartFunction = void (*)(void*, int32_t);
+    using TBesideFunction = void (*)(void*);
     struct TJob {
         TPartFunction Function;
         void* Context;
@@ -48,7 +71,8 @@ private:
         std::atomic<int32_t> Done{0};
     };
 
-    void Run(int32_t count, TPartFunction function, void* context);
+    void Run(int32_t count, TPartFunction function, void* context, TBesideFunction beside = nullptr,
+             void* besideContext = nullptr);
     static void Work(TJob& job);
     void WorkerLoop();
     // The published job when it is newer than seen; null otherwise. The

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -30,6 +31,34 @@ TEST(WorkerGroup, EveryPartRunsOnceWhateverTheCountAndTheWorkers) {
             if (round % 100 == 99) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
+}
+
+TEST(WorkerGroup, BesideRunsOnTheCallerWhileThePartsRun) {
+    for (int32_t workers : {0, 1, 3})
+        for (int32_t count : {0, 1, 5}) {
+            rtl::TWorkerGroup group(workers);
+            std::vector<std::atomic<int>> runs(static_cast<size_t>(count));
+            std::thread::id besideThread;
+            int besides = 0;
+            auto part = [&](int32_t index) { runs[static_cast<size_t>(index)].fetch_add(1); };
+            group.RunPartsBeside(count, part, [&] {
+                besideThread = std::this_thread::get_id();
+                ++besides;
+            });
+            EXPECT_EQ(besides, 1);
+            EXPECT_EQ(besideThread, std::this_thread::get_id());
+            EXPECT_EQ(std::vector<int>(runs.begin(), runs.end()),
+                      std::vector<int>(size_t(count), 1))
+                << workers << " workers, " << count << " parts";
+
+            // A failure beside is raised only after every part has run.
+            std::atomic<int> ran = 0;
+            EXPECT_THROW(group.RunPartsBeside(
+                             count, [&](int32_t) { ran.fetch_add(1); },
+                             [] { throw std::runtime_error("beside failed"); }),
+                         std::runtime_error);
+            EXPECT_EQ(ran.load(), count);
+        }
 }
 
 TEST(WorkerGroup, CallersAtTheSameTimeEachGetTheirPartsRun) {
