@@ -102,6 +102,12 @@ void TRollbackJournal::Write(int64_t originalSize, const std::vector<TPageImage>
 
     bool created = !reuse || file_ <= 0;
     if (created) {
+        // Images here are those of a change whose process died while
+        // writing, left for the next locker to roll back: writing over
+        // them would lose the only copy of what that change overwrote.
+        if (HoldsImages())
+            RaiseUdbError(UDBERR_SYSTEMIO, Caller,
+                          "The journal of an interrupted change must be rolled back first");
         Close();
         rtl::THandle file = rtl::FileCreate(fileName_);
         if (file == rtl::INVALID_HANDLE_VALUE) RaiseIO("The journal could not be created");

@@ -381,3 +381,34 @@ TEST_F(Database, AnEmptiedJournalIsReusedUntilAnotherConnectionRemovesIt) {
     a.reset();
     EXPECT_FALSE(rtl::FileExists(journal));
 }
+
+// A process that dies while committing leaves its journal; a connection
+// whose change began before that refuses to write over it, and the next
+// locker puts the pages back.
+TEST_F(Database, ACommitNeverWritesOverTheJournalOfAnInterruptedChange) {
+    auto a = Open(), b = Open();
+    a->BeginChange();
+    int64_t page = a->AllocatePages(5, 0, Page(1).data(), 1, 9);
+    a->EndChange();
+
+    a->BeginChange();
+    uint8_t nine = 9;
+    a->Write(page, 1, &nine, 0, 5);
+    // Meanwhile b's process dies with half of its change in the file.
+    b->UdbFile->NoteOutsideWrite();
+    TRollbackJournal(JournalFileNameFor(path), P).Write(page + P, {{page, Page(1).data()}});
+    rtl::THandle file = rtl::FileOpen(path, rtl::fmOpenReadWrite | rtl::fmShareDenyNone);
+    ASSERT_EQ(rtl::FileWriteAt(file, Page(2).data(), P, page), P);
+    rtl::FileClose(file);
+    EXPECT_THROW(a->EndChange(), EUdbDatabaseError);
+    EXPECT_TRUE(TRollbackJournal(JournalFileNameFor(path), P).HoldsImages());
+
+    a->RecoverCrashedChange();
+    EXPECT_EQ(FileBytes(path, page, P), Page(1));
+    a->BeginChange();
+    a->Write(page, 1, &nine, 0, 5);
+    a->EndChange();
+    std::vector<uint8_t> expected = Page(1);
+    expected[0] = 9;
+    EXPECT_EQ(FileBytes(path, page, P), expected);
+}
