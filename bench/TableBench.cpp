@@ -6,7 +6,8 @@
 // folder, at 100,000 and 1,000,000 rows. The engine runs twice: on a plain
 // file and on an enciphered one, as the chat's own file is. Both keep every
 // change whole after a crash of the process through a rollback journal
-// beside the file (SQLite: journal_mode DELETE), and neither waits for the
+// beside the file, emptied when the change is complete (SQLite:
+// journal_mode TRUNCATE), and neither waits for the
 // storage device (the engine's flushing off, SQLite synchronous OFF): with
 // one device flush per change both would measure only the device. The
 // table has the chat's shape: an auto-increment id, the 36-character
@@ -168,7 +169,7 @@ struct TSqliteSide {
 
     explicit TSqliteSide(int rows) : count(rows) {
         sqlite3_open((Folder() + "message" + std::to_string(rows) + ".sqlite").c_str(), &db);
-        Exec("PRAGMA journal_mode=DELETE");
+        Exec("PRAGMA journal_mode=TRUNCATE");
         Exec("PRAGMA synchronous=OFF");
         Exec("CREATE TABLE message(id INTEGER PRIMARY KEY AUTOINCREMENT, messageKey TEXT, "
              "nickName TEXT, deliver REAL, content BLOB)");
