@@ -402,8 +402,15 @@ void BM_FilterKeyRange_Sqlite(benchmark::State& state) {
 
 } // namespace
 
+// Wall-clock time: the engine enciphers a change's pages on worker threads,
+// and the caller's processor time leaves out its wait for them.
 #define TABLE_BENCHMARK(...)                                                                       \
-    BENCHMARK(__VA_ARGS__)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)
+    BENCHMARK(__VA_ARGS__)                                                                         \
+        ->Arg(100000)                                                                              \
+        ->Arg(1000000)                                                                             \
+        ->Iterations(1)                                                                            \
+        ->UseRealTime()                                                                            \
+        ->Unit(benchmark::kMillisecond)
 #define UDB_BENCHMARKS(name)                                                                       \
     TABLE_BENCHMARK(name##_Udb<false>);                                                            \
     TABLE_BENCHMARK(name##_Udb<true>);                                                             \
