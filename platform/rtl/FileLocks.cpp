@@ -175,8 +175,7 @@ int64_t FileGetSize(THandle handle) {
 }
 
 bool FileExists(const std::string& fileName) {
-    struct stat st;
-    return ::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return FileSizeByName(fileName) >= 0;
 }
 
 int64_t FileSizeByName(const std::string& fileName) {
