@@ -6,6 +6,7 @@
 #include "platform/rtl/DateTime.h"
 
 #include <map>
+#include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,10 +20,16 @@ protected:
     static constexpr int Rows = 150;
 
     // Appends Rows rows whose keys start with prefix; a lock request that
-    // runs out of retries ends the appends with an engine error.
-    void AppendRows(const std::string& prefix) {
+    // runs out of retries ends the appends with an engine error. Both
+    // processes open their tables first and then start together (ready
+    // says so, go waits for the other): a fast process would otherwise
+    // be done before the other had opened its database.
+    void AppendRows(const std::string& prefix, int ready, int go) {
         auto db = ChatConnection(path, 100);
         auto messages = OpenTable(*db, "message", "index1");
+        char byte = 1;
+        if (write(ready, &byte, 1) != 1 || read(go, &byte, 1) != 1)
+            throw std::runtime_error("sync");
         for (int i = 0; i < Rows; ++i)
             AddMessage(*messages, prefix + std::to_string(1000 + i), prefix,
                        rtl::EncodeDate(2024, 5, 1) + i / 1440.0, std::string(300, 'b'));
@@ -30,16 +37,21 @@ protected:
 };
 
 TEST_F(LockContention, TwoAppendingProcessesBothGetTheLockInTurn) {
+    int toParent[2], toChild[2];
+    ASSERT_EQ(pipe(toParent), 0);
+    ASSERT_EQ(pipe(toChild), 0);
     pid_t child = fork();
     if (child == 0) {
         try {
-            AppendRows("c");
+            AppendRows("c", toParent[1], toChild[0]);
         } catch (...) {
             _exit(1);
         }
         _exit(0);
     }
-    EXPECT_NO_THROW(AppendRows("p"));
+    EXPECT_NO_THROW(AppendRows("p", toChild[1], toParent[0]));
+    for (int end : {toParent[0], toParent[1], toChild[0], toChild[1]})
+        close(end);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
