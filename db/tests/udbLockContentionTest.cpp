@@ -70,7 +70,10 @@ TEST_F(LockContention, TwoAppendingProcessesBothGetTheLockInTurn) {
         turns += !last.empty() && writer != last;
         last = writer;
     }
-    EXPECT_GE(turns, 10);
+    // One process starving the other shows one or two changes of writer;
+    // a quiet machine shows fifty to seventy, a busy one (processes taken
+    // off their processors while queued) as few as seven.
+    EXPECT_GE(turns, 4);
 }
 
 } // namespace
