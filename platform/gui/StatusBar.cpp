@@ -1,32 +1,52 @@
 #include "platform/gui/StatusBar.h"
 
+#include "platform/gui/QtFont.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 
 namespace gui {
 
+namespace {
+QLabel* NewPanel(QWidget* bar) {
+    auto* label = new QLabel(bar);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    return label;
+}
+} // namespace
+
 TStatusBar::TStatusBar() : TWinControl(NewWidget<QWidget>(), false) {
     auto* layout = new QHBoxLayout(Widget());
     layout->setContentsMargins(1, 2, 1, 1);
     layout->setSpacing(2);
+    simple_ = NewPanel(Widget());
+    layout->addWidget(simple_, 1);
+    simple_->hide();
+    Font.OnChange = [this] {
+        // The labels carry the font themselves: a form's font reaches them
+        // one by one, so this one must too.
+        Widget()->setFont(QtFontOf(Font));
+        for (QLabel* label : Widget()->findChildren<QLabel*>())
+            label->setFont(QtFontOf(Font));
+    };
 }
 
 TStatusBar::~TStatusBar() = default;
 
 void TStatusBar::SetPanels(const std::vector<int32_t>& Widths) {
     auto* layout = static_cast<QHBoxLayout*>(Widget()->layout());
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    for (QLabel* panel : panels_)
+        delete panel; // leaves the layout
+    panels_.clear();
     texts_.assign(Widths.size(), std::string());
     for (size_t i = 0; i < Widths.size(); ++i) {
-        auto* label = new QLabel(Widget());
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        QLabel* label = NewPanel(Widget());
         const bool last = i + 1 == Widths.size();
         if (!last) label->setFixedWidth(Widths[i]);
-        layout->addWidget(label, last ? 1 : 0);
+        layout->insertWidget(static_cast<int>(i), label, last ? 1 : 0);
+        panels_.push_back(label);
     }
+    ShowPanelsOrText();
 }
 
 int32_t TStatusBar::PanelCount() const {
@@ -39,8 +59,20 @@ std::string TStatusBar::GetPanelText(int32_t Index) const {
 
 void TStatusBar::SetPanelText(int32_t Index, const std::string& Text) {
     texts_.at(Index) = Text;
-    auto* label = static_cast<QLabel*>(Widget()->layout()->itemAt(Index)->widget());
-    label->setText(QString::fromStdU16String(ToUnicode(Text)));
+    panels_[Index]->setText(QString::fromStdU16String(ToUnicode(Text)));
+}
+
+void TStatusBar::SetSimpleText(const std::string& Text) {
+    simpleText_ = Text;
+    simple_->setText(QString::fromStdU16String(ToUnicode(Text)));
+    ShowPanelsOrText();
+}
+
+void TStatusBar::ShowPanelsOrText() {
+    const bool simple = !simpleText_.empty();
+    simple_->setVisible(simple);
+    for (QLabel* panel : panels_)
+        panel->setVisible(!simple);
 }
 
 int32_t TStatusBar::PreferredHeight() const {

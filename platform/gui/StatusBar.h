@@ -1,10 +1,15 @@
 // A status bar: a row of sunken panels, each with a text (a code-page
-// text) and a width; the last panel takes what is left.
+// text) and a width; the last panel takes what is left. A simple text, while
+// it is not empty, stands over the whole bar in place of the panels.
 #pragma once
 
 #include "platform/gui/Controls.h"
+#include "platform/gui/Font.h"
 
 #include <string>
+#include <vector>
+
+class QLabel;
 
 namespace gui {
 
@@ -17,10 +22,20 @@ public:
     int32_t PanelCount() const;
     std::string GetPanelText(int32_t Index) const;
     void SetPanelText(int32_t Index, const std::string& Text);
+    // Shown in place of the panels while not empty; the panels keep their
+    // texts meanwhile and come back when it is cleared.
+    const std::string& GetSimpleText() const { return simpleText_; }
+    void SetSimpleText(const std::string& Text);
     int32_t PreferredHeight() const;
+    // The texts' font; a change reaches every panel.
+    TFont Font;
 
 private:
+    void ShowPanelsOrText();
     std::vector<std::string> texts_;
+    std::vector<QLabel*> panels_;
+    QLabel* simple_;
+    std::string simpleText_;
 };
 
 } // namespace gui

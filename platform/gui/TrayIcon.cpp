@@ -29,6 +29,11 @@ QIcon ProgramIcon() {
     return QIcon(picture);
 }
 
+std::function<bool()>& AvailabilityAnswer() {
+    static std::function<bool()> answer;
+    return answer;
+}
+
 } // namespace
 
 struct TTrayIcon::Impl {
@@ -73,7 +78,12 @@ bool TTrayIcon::GetVisible() const {
 }
 
 bool TTrayIcon::Available() {
+    if (const auto& answer = AvailabilityAnswer()) return answer();
     return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TTrayIcon::SetAvailability(std::function<bool()> Answer) {
+    AvailabilityAnswer() = std::move(Answer);
 }
 
 void TTrayIcon::Click(TTrayButton Button, TPoint ScreenPos) {

@@ -1,7 +1,7 @@
 // The program's icon in the desktop's notification area, with a tip and
-// its mouse clicks. Whether a notification area exists is the desktop's
-// matter: the icon keeps its own shown state either way, so what the
-// program makes of it does not depend on the desktop.
+// its mouse clicks. The icon keeps its own shown state whether or not a
+// desktop shows it; whether the desktop has a notification area at all is
+// asked apart (replaceable, so tests can stand for either desktop).
 #pragma once
 
 #include "platform/gui/Types.h"
@@ -29,6 +29,9 @@ public:
     bool GetVisible() const;
     // Whether the desktop has a notification area at all.
     static bool Available();
+    // Replaces the desktop's answer to Available (tests); an empty one
+    // goes back to asking the desktop.
+    static void SetAvailability(std::function<bool()> Answer);
 
     // A click released on the icon, at a screen point.
     std::function<void(TTrayButton Button, TPoint ScreenPos)> OnClick;

@@ -3,11 +3,13 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/ImageList.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 namespace gui {
@@ -48,6 +50,35 @@ public:
                 std::max(size.height(), images->GetHeight() + 2)};
     }
 };
+
+// Turns the list's context-menu events into one report with the screen
+// point of the menu: a click selects the node under it first; the
+// keyboard's menu key places the menu on the selected node.
+class ContextMenuWatch : public QObject {
+public:
+    ContextMenuWatch(QTreeWidget& tree, std::function<void(QPoint)> report)
+        : QObject(&tree), tree_(tree), report_(std::move(report)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ContextMenu) return false;
+        auto* request = static_cast<QContextMenuEvent*>(event);
+        QPoint at = request->globalPos();
+        if (request->reason() == QContextMenuEvent::Mouse) {
+            const QPoint inView = tree_.viewport()->mapFromGlobal(at);
+            if (QTreeWidgetItem* clicked = tree_.itemAt(inView)) tree_.setCurrentItem(clicked);
+        } else if (QTreeWidgetItem* current = tree_.currentItem()) {
+            at = tree_.viewport()->mapToGlobal(tree_.visualItemRect(current).center());
+        }
+        report_(at);
+        return true;
+    }
+
+private:
+    QTreeWidget& tree_;
+    std::function<void(QPoint)> report_;
+};
+
 } // namespace
 
 struct TTreeView::Impl {
@@ -83,6 +114,11 @@ TTreeView::TTreeView() : TWinControl(NewWidget<QTreeWidget>(), true) {
                      [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
                          if (OnChange) OnChange(*this, NodeOf(current));
                      });
+    auto* menuWatch = new ContextMenuWatch(*impl_->tree, [this](QPoint at) {
+        if (OnContextPopup) OnContextPopup(*this, TPoint{at.x(), at.y()});
+    });
+    impl_->tree->installEventFilter(menuWatch);
+    impl_->tree->viewport()->installEventFilter(menuWatch);
 }
 
 TTreeView::~TTreeView() {

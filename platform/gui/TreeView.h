@@ -1,8 +1,8 @@
 // A list of nodes in a tree view's look, at the top level only: each node
 // has a text (code-page), a picture number into the view's image list and a
 // data object it owns.
-// Additions, deletions and selection changes are reported; refilling is
-// cheap between BeginUpdate and EndUpdate.
+// Additions, deletions, selection changes and requests for a context menu
+// are reported; refilling is cheap between BeginUpdate and EndUpdate.
 #pragma once
 
 #include "platform/gui/Controls.h"
@@ -69,6 +69,11 @@ public:
     std::function<void(TTreeView&, TTreeNode&)> OnAddition;
     std::function<void(TTreeView&, TTreeNode&)> OnDeletion;
     std::function<void(TTreeView&, TTreeNode*)> OnChange;
+    // The user asked for a context menu: a right click (the node under it
+    // is selected first, so that a command acts on the node clicked) or
+    // the keyboard's menu key. ScreenPos is where the menu belongs: the
+    // mouse, or the selected node for the keyboard.
+    std::function<void(TTreeView&, TPoint ScreenPos)> OnContextPopup;
 
 private:
     friend class TTreeNode;

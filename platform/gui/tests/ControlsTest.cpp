@@ -1,7 +1,9 @@
 // Controls: what a button, an edit box and a panel with children look like
 // when painted into a picture, parents and owned children (each widget
 // deleted once, whoever goes first), and component streams that read back
-// what they wrote and refuse classes that are not registered controls.
+// what they wrote and refuse classes that are not registered controls; the
+// tree view's context menu requests, the status bar's simple text and
+// font, and the fonts of hints and menus.
 #include "platform/gui/Controls.h"
 
 #include "platform/gui/Beep.h"
@@ -10,19 +12,26 @@
 #include "platform/gui/ImageList.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Printer.h"
+#include "platform/gui/QtFont.h"
 #include "platform/gui/QtPrinterPapers.h"
 #include "platform/gui/Screen.h"
+#include "platform/gui/ScreenFonts.h"
+#include "platform/gui/StatusBar.h"
 #include "platform/gui/StdControls.h"
 #include "platform/gui/TreeView.h"
 #include "platform/gui/tests/GraphicTestControl.h"
 #include "platform/rtl/CodePage.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolTip>
+#include <QTreeWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -556,4 +565,77 @@ TEST_F(Controls, TreeNodesShowTheirPictureFromTheViewsList) {
     EXPECT_EQ(pictureCentre(), QColor(Qt::blue));
     list.SetImages(nullptr);
     EXPECT_NE(pictureCentre(), QColor(Qt::blue));
+}
+
+TEST_F(Controls, ATreeViewsContextMenuBelongsToTheNodeClickedOrTheSelectedOne) {
+    TTreeView list;
+    list.SetBounds(0, 0, 120, 80);
+    for (const char* name : {"alice", "bob", "carol"})
+        list.Add(name);
+    list.SetSelected(list.Item(0));
+    std::vector<TPoint> requests;
+    list.OnContextPopup = [&](TTreeView&, TPoint at) { requests.push_back(at); };
+    auto* tree = static_cast<QTreeWidget*>(list.Widget());
+    list.Widget()->show();
+    const auto rowCentre = [&](int row) {
+        return tree->visualItemRect(tree->topLevelItem(row)).center();
+    };
+
+    // A right click on the third node selects it; the menu is at the mouse.
+    const QPoint click = rowCentre(2) + QPoint(5, 0);
+    QContextMenuEvent byMouse(QContextMenuEvent::Mouse, click,
+                              tree->viewport()->mapToGlobal(click));
+    QApplication::sendEvent(tree->viewport(), &byMouse);
+    ASSERT_EQ(requests.size(), 1u);
+    const QPoint mouse = tree->viewport()->mapToGlobal(click);
+    EXPECT_EQ(requests[0], (TPoint{mouse.x(), mouse.y()}));
+    EXPECT_EQ(list.GetSelected(), list.Item(2));
+
+    // The menu key: on the selected node, which stays selected.
+    list.SetSelected(list.Item(1));
+    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                            tree->mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(tree, &byKey);
+    ASSERT_EQ(requests.size(), 2u);
+    const QPoint selected = tree->viewport()->mapToGlobal(rowCentre(1));
+    EXPECT_EQ(requests[1], (TPoint{selected.x(), selected.y()}));
+    EXPECT_EQ(list.GetSelected(), list.Item(1));
+    list.Widget()->hide();
+}
+
+TEST_F(Controls, AStatusBarsSimpleTextStandsInPlaceOfItsPanels) {
+    TStatusBar bar;
+    bar.SetPanels({50, 80, 60});
+    bar.SetPanelText(0, "one");
+    QWidget* widget = bar.Widget();
+    const auto shownTexts = [&] {
+        std::vector<std::string> texts;
+        for (QLabel* label : widget->findChildren<QLabel*>())
+            if (label->isVisibleTo(widget)) texts.push_back(label->text().toStdString());
+        return texts;
+    };
+    EXPECT_EQ(shownTexts(), (std::vector<std::string>{"one", "", ""}));
+    bar.SetSimpleText("Downloading...");
+    EXPECT_EQ(shownTexts(), (std::vector<std::string>{"Downloading..."}));
+    bar.SetPanelText(0, "two"); // kept while hidden
+    bar.SetSimpleText("");
+    EXPECT_EQ(shownTexts(), (std::vector<std::string>{"two", "", ""}));
+
+    // A font set on the bar reaches every panel, also ones made afterwards.
+    bar.Font.SetSize(15);
+    bar.SetPanels({40, 40});
+    for (QLabel* label : widget->findChildren<QLabel*>())
+        EXPECT_EQ(label->font(), QtFontOf(bar.Font));
+}
+
+TEST_F(Controls, HintsAndMenusStartInTheDesktopsFontsAndFollowChanges) {
+    EXPECT_EQ(QString::fromStdString(HintFont().GetName()), QToolTip::font().family());
+    EXPECT_EQ(QString::fromStdString(MenuFont().GetName()), QApplication::font("QMenu").family());
+    const QFont hint = QToolTip::font(), menu = QApplication::font("QMenu");
+    HintFont().SetSize(17);
+    MenuFont().SetSize(19);
+    EXPECT_EQ(QToolTip::font(), QtFontOf(HintFont()));
+    EXPECT_EQ(QApplication::font("QMenu"), QtFontOf(MenuFont()));
+    QToolTip::setFont(hint);
+    QApplication::setFont(menu, "QMenu");
 }
