@@ -13,6 +13,7 @@
 #include "db/udbCreate.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/PngImage.h"
 #include "platform/gui/SingleInstance.h"
 #include "platform/rtl/FileLocks.h"
 #include "platform/rtl/Folders.h"
@@ -20,6 +21,7 @@
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/interchange/RPRTFBuilder.h"
 #include "richtext/interchange/RPWriterHooks.h"
+#include "richtext/model/RPRTFPicture.h"
 
 #include <cstdio>
 #include <exception>
@@ -104,14 +106,20 @@ int ReportStartFailure(const std::string& Text) {
 
 } // namespace
 
-int ChatMain() {
-    // 1. The modules' own start-up: the interface languages, the
-    // rich-text engine's RTF and HTML readers and writers, and the news
-    // library from the program's own folder.
+void StartUpModules() {
     richtext::RPALanguages();
-    LoadNewsLibrary(rtl::ProgramDirectory());
     richtext::RPInstallWriters();
     richtext::RPInstallRTFReader();
+    // PNG pictures of RTF (pasted, opened or inserted) are read and
+    // written as the platform's PNG pictures.
+    richtext::RPPngGraphicClass = gui::TPngImage::StaticClass();
+}
+
+int ChatMain() {
+    // 1. The modules' own start-up, and the news library from the
+    // program's own folder.
+    StartUpModules();
+    LoadNewsLibrary(rtl::ProgramDirectory());
     gui::EnsureWidgetApplication();
     const std::string folder = rtl::UserDataFolder("qvchat");
     if (!rtl::ForceDirectories(folder) || !rtl::SetCurrentDir(folder))

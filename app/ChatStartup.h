@@ -1,4 +1,5 @@
-// The program's start: the modules' own start-up (the interface languages),
+// The program's start: the modules' own start-up (the interface languages,
+// the rich-text engine's readers, writers and picture classes),
 // the user's data folder, one instance per user (a second start asks the
 // first to show itself and ends with 0), the modules made in their order
 // (editing actions, tables, main window, settings, connection, help, profile), the event loop, and
@@ -46,6 +47,11 @@ void ChatWindowProc();
 
 // Makes the chat's database in the current folder when it has none yet.
 void EnsureChatDatabase(const std::string& FileName);
+
+// The modules' own start-up, which runs before anything else: the
+// interface languages, the rich-text engine's RTF and HTML readers and
+// writers, and its picture classes. Running it again changes nothing.
+void StartUpModules();
 
 // The whole program; answers its exit code.
 int ChatMain();

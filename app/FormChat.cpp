@@ -96,8 +96,8 @@ TformChat::TformChat() {
     //    row in key order.
     FillMessageList();
     ShowCurrentMessage();
-    // 9. Into the notification area (the window hides until the loop
-    //    shows it).
+    // 9. Into the notification area when the desktop has one (the window
+    //    hides until the loop shows it).
     AddTrayIcon();
 
     OnResize = [this](gui::TForm&) { ArrangeControls(); };
@@ -212,6 +212,12 @@ void TformChat::CreateMenus() {
     Runnormal1 =
         &PopupMenuTray.Items.Add(Czech("Smazat chat z tray"), [this] { Runnormal1Click(); });
     Ukonit1 = &PopupMenuTray.Items.Add(Czech("Ukončit chat"), [this] { Ukonit1Click(); });
+    // Not in tray mode until the icon is added; the icon can be asked for
+    // only while the desktop has a notification area to show it in.
+    Runnormal1->SetEnabled(false);
+    PopupMenuTray.OnPopup = [this](gui::TPopupMenu&) {
+        Runtray1->SetEnabled(!TrayMode && gui::TTrayIcon::Available());
+    };
 }
 
 void TformChat::DockSidePanel(bool Right) {
@@ -344,6 +350,9 @@ void TformChat::SetConnectedState() {
 // ---- notification icon ----
 
 void TformChat::AddTrayIcon() {
+    // Without a notification area no icon could bring a hidden window back:
+    // the window stays as it is, and its close box ends the program.
+    if (!gui::TTrayIcon::Available()) return;
     TrayIcon.SetTip("qvChat");
     TrayIcon.Show();
     TrayMode = true;

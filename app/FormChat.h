@@ -58,6 +58,7 @@ public:
 // The style sheets of the editor and the viewer; a base of the window, so
 // that they outlive the controls that use them.
 struct TformChatStyles {
+    TformChatStyles();
     richtext::TRPStyle RPStyle1;
     richtext::TRPStyle RPStyle2;
 };
@@ -86,6 +87,8 @@ public:
     void Ukonit1Click() { Close(); }
     void mitExitClick() { Close(); }
 
+    // Into tray mode (the icon shown, the window hidden), where the
+    // desktop has a notification area; out of it again.
     void AddTrayIcon();
     void RemoveTrayIcon();
     // A click on the notification icon.
@@ -153,9 +156,9 @@ public:
     // The drop-down arrow of the Insert Table button: the size picker.
     void pmFakeDropDownPopup();
     void RPAControlPanel1MarginsChanged();
+    // The application's hint stands in the status bar in place of its
+    // panels while it is not empty.
     void RPAControlPanel1Download(const std::string& Source);
-    // What the status line shows as the application's hint.
-    std::string ApplicationHint;
 
     bool TrayMode = false;
     bool Closing = false;

@@ -8,10 +8,12 @@
 #include "app/ActionsResource.h"
 #include "app/ChatLinks.h"
 #include "app/ChatModules.h"
+#include "app/ChatStyleSheets.h"
 #include "app/FormChat.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Cursors.h"
 #include "platform/gui/Input.h"
+#include "platform/gui/ScreenFonts.h"
 #include "platform/rtl/FlagGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "richtext/actions/lang/RPALanguages.h"
@@ -80,6 +82,11 @@ void ApplyFontProperty(richtext::TrvActionFontEx& FontEx, richtext::TRPFontExPro
 }
 
 } // namespace
+
+TformChatStyles::TformChatStyles() {
+    SetUpEditorSheet(RPStyle1);
+    SetUpViewerSheet(RPStyle2);
+}
 
 void TformChat::CreateEditingPane() {
     using namespace richtext;
@@ -377,7 +384,8 @@ void TformChat::UnbindEditor() {
 
 void TformChat::LocalizeUI() {
     const uint8_t charset = richtext::RPALanguageCharset();
-    Font.SetCharset(charset);
+    for (gui::TFont* font : {&Font, &StatusBar1->Font, &gui::HintFont(), &gui::MenuFont()})
+        font->SetCharset(charset);
     TrvActionsResource& a = *rpActionsResource;
     richtext::RPALocalizeActions(a.ActionList1);
     ruler::RPALocalizeRuler(*RPRuler1);
@@ -432,7 +440,7 @@ void TformChat::RPAControlPanel1MarginsChanged() {
 }
 
 void TformChat::RPAControlPanel1Download(const std::string& Source) {
-    ApplicationHint = Source.empty() ? std::string() : "Downloading " + Source + "...";
+    StatusBar1->SetSimpleText(Source.empty() ? std::string() : "Downloading " + Source + "...");
 }
 
 // ---- font boxes ----

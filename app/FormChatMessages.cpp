@@ -81,6 +81,13 @@ void TformChat::SetUpMessageComponents() {
         TreeView1Deletion(node);
     };
     TreeView1->OnChange = [this](gui::TTreeView&, gui::TTreeNode* node) { TreeView1Change(node); };
+    // The list's menu is the context menu of the list and of the viewer.
+    TreeView1->OnContextPopup = [this](gui::TTreeView&, gui::TPoint at) { PopupMenu1.Popup(at); };
+    rpeMessage->OnContextPopup = [this](gui::TCustomControl& viewer, gui::TPoint at,
+                                        bool& handled) {
+        PopupMenu1.Popup(viewer.ClientToScreen(at));
+        handled = true;
+    };
 }
 
 // ---- sending ----
@@ -216,9 +223,12 @@ void TformChat::ReceiveMessage(std::string Text, const std::string& SentFrom) {
     node.Data = std::move(nodeData);
     node.ImageIndex = icon;
     TreeView1->SetSelected(&node);
-    // The desktop decides how the window asks for attention; the focus
-    // stays where the user is typing.
-    gui::RequestAttention(*this);
+    // Every message brings the window forward, also out of the
+    // notification area. Inside it the focus stays where the user types;
+    // a desktop that refuses to raise it over another program is at least
+    // asked to show that something arrived.
+    Show();
+    if (!gui::ForceForegroundWindow(*this)) gui::RequestAttention(*this);
     SignalNewMessage(SentFrom);
 }
 

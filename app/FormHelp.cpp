@@ -1,6 +1,7 @@
 #include "app/FormHelp.h"
 
 #include "app/ChatLinks.h"
+#include "app/ChatStyleSheets.h"
 #include "app/ChatTexts.h"
 #include "platform/rtl/FileLocks.h"
 #include "platform/rtl/SharedLibrary.h"
@@ -16,12 +17,7 @@ TformHelp::TformHelp(const std::string& Folder) {
     SetCaption(Czech(" Nápověda"));
     SetClientSize(557, 294);
     Position = gui::poScreenCenter;
-    RPStyle1.GetTextStyles().Clear();
-    richtext::TFontInfo& normal = *RPStyle1.GetTextStyles().Add();
-    normal.StyleName = "Normal";
-    normal.FontName = "Arial";
-    RPStyle1.GetParaStyles().Clear();
-    RPStyle1.GetParaStyles().Add()->StyleName = "Left";
+    SetUpPlainSheet(RPStyle1);
     RichPaneEdit1 = gui::PlaceControl<richtext::TRichPaneEdit>(*this, 0, 0, 557, 294);
     RichPaneEdit1->SetStyle(&RPStyle1);
     RichPaneEdit1->Options.Include(richtext::rpoTagsArePChars);

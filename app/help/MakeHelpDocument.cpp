@@ -104,8 +104,9 @@ int main(int argc, char** argv) {
                  "šifrovanou komunikaci z Nastavení. Přečte ji jen ten, kdo má stejné heslo."},
         {Heading, "Okno v oznamovací oblasti"},
         {Normal, "Zavřením okna se chat jen skryje do oznamovací oblasti a dál přijímá "
-                 "zprávy. Ukončíte jej v menu Soubor, položkou Konec, nebo v nabídce ikony "
-                 "položkou Ukončit chat."},
+                 "zprávy; každá nová zpráva okno zase ukáže. Ukončíte jej v menu Soubor, "
+                 "položkou Konec, nebo v nabídce ikony položkou Ukončit chat. Nemá-li "
+                 "pracovní plocha oznamovací oblast, zavřením okna chat skončí."},
         {Heading, "Další informace"},
         {Normal, "Odkazy ve zprávách se otevírají jen jako webové a e-mailové adresy. O "
                  "projektu více na [stránkách qvChat|" QVCHAT_PRODUCT_PAGE "]."},

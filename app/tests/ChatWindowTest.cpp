@@ -3,8 +3,13 @@
 // the user list byte for byte; another user's entering and leaving update
 // the list; a ban, a silent close and a failed connect leave a window that
 // can connect again; closing hides the window in tray mode and otherwise
-// ends the program. Pictures of the connected window, and of the window
-// showing a received message, are saved among the build's artifacts.
+// ends the program, and a desktop without a notification area never gets
+// a hidden window; a message brings the hidden window back; a right click
+// (xdotool) on the list or the viewer opens the list's menu; a typed word
+// goes out with the editor's own style sheet (read with xmllint); a PNG
+// picture of a received body shows its pixels. Pictures of the connected
+// window, and of the window showing received messages, are saved among
+// the build's artifacts.
 #include "ClientFixture.h"
 #include "MessageTestSupport.h"
 
@@ -13,14 +18,21 @@
 #include "app/FormChat.h"
 #include "chat/connection/tests/SessionFixture.h"
 #include "chat/connection/unitClientXMLServer.h"
+#include "platform/gui/Action.h"
 #include "platform/gui/Application.h"
+#include "platform/gui/PngImage.h"
 #include "platform/gui/tests/XvfbServer.h"
 #include "platform/rtl/Folders.h"
+#include "richtext/model/RPGraphicItem.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QPixmap>
 #include <QTest>
+#include <QTreeWidget>
 #include <QWidget>
 #include <filesystem>
+#include <fstream>
 
 using namespace chatapp;
 
@@ -28,6 +40,12 @@ namespace {
 
 std::string Utf8(const std::string& ansi) {
     return rtl::AnsiToUtf8(ansi);
+}
+
+void SaveArtifact(QWidget& Widget, const std::string& Name) {
+    const std::string dir = QV_ARTIFACTS_DIR;
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(Widget.grab().save(QString::fromStdString(dir + "/" + Name)));
 }
 
 class ChatWindowTest : public apptest::ClientFixture {
@@ -42,6 +60,11 @@ protected:
         form->Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
     }
+    void TearDown() override {
+        // Nothing typed is left to ask about when the window goes.
+        if (form) form->RichPaneEdit1->Modified = false;
+        ClientFixture::TearDown();
+    }
 
     std::string Panel(int i) const { return Utf8(form->StatusBar1->GetPanelText(i)); }
     std::vector<std::string> Recipients() const {
@@ -53,6 +76,17 @@ protected:
     void ConnectAndWait() {
         form->btnConnect->Click();
         ASSERT_TRUE(WaitFor([&] { return Recipients().size() >= 2; })) << Panel(2);
+    }
+    // Another user in the room, who sends what the tests give it.
+    chat::testing::TRawPeer& Other() {
+        if (!other) {
+            other = std::make_unique<chat::testing::TRawPeer>(port);
+            other->Enter("second");
+        }
+        return *other;
+    }
+    void OtherSends(apptest::PeerDocument& Body) {
+        Other().Send(chat::TclientXMLServer::RoomMsgRequest(Body.Save(), ""));
     }
     void ExpectNotConnected() {
         EXPECT_TRUE(form->btnConnect->GetEnabled());
@@ -66,6 +100,7 @@ protected:
         EXPECT_EQ(Utf8(form->cbClient->GetText()),
                   " Nejste přihlášen k XML Socket Multiuser Serveru - Tessaro");
     }
+    std::unique_ptr<chat::testing::TRawPeer> other;
 };
 
 TEST_F(ChatWindowTest, ConnectsAndFollowsTheRoom) {
@@ -174,6 +209,149 @@ TEST_F(ChatWindowTest, FailuresShowTheirMessages) {
     EXPECT_EQ(messages.Texts[2], "Chyba připojení k XML Socket Multiuser Serveru - Tessaro.");
 }
 
+// Right clicks through the X server, as the user makes them.
+void RightClickAt(QPoint At) {
+    RunOnDisplay("xdotool mousemove " + std::to_string(At.x()) + " " + std::to_string(At.y()) +
+                 " click 3");
+}
+bool MenuOpen() {
+    return QApplication::activePopupWidget() != nullptr;
+}
+
+TEST_F(ChatWindowTest, ARightClickOnTheListOrTheViewerOpensTheListsMenuAtTheMouse) {
+    if (RunOnDisplay("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    ConnectAndWait();
+    for (const char* text :
+         {"starší zpráva, dost dlouhá na zobrazení", "novější zpráva, dost dlouhá na zobrazení"}) {
+        apptest::PeerDocument body;
+        body.data.AddText(rtl::Utf8ToAnsi(text), 0, 0);
+        OtherSends(body);
+    }
+    ASSERT_TRUE(WaitFor([&] { return form->TreeView1->Count() == 2; }));
+    udb::TUdbTable& stored = modules->Data->tableMessage;
+    const auto keyOf = [](gui::TTreeNode* node) {
+        return static_cast<TmyNodeData*>(node->Data.get())->MessageKey;
+    };
+    const std::string newer = keyOf(form->TreeView1->Item(0));
+    const std::string older = keyOf(form->TreeView1->Item(1));
+
+    // The newest message is selected; the click is on the older one.
+    auto* tree = static_cast<QTreeWidget*>(form->TreeView1->Widget());
+    const QPoint row =
+        tree->viewport()->mapToGlobal(tree->visualItemRect(tree->topLevelItem(1)).center());
+    RightClickAt(row);
+    ASSERT_TRUE(WaitFor(MenuOpen));
+    EXPECT_EQ(form->PopupMenu1.LastPopupPos(), (gui::TPoint{row.x(), row.y()}));
+    EXPECT_EQ(keyOf(form->TreeView1->GetSelected()), older);
+    // Its first entry, "Smazat doručenou zprávu", deletes the row clicked.
+    RunOnDisplay("xdotool key Down Return");
+    ASSERT_TRUE(WaitFor([&] { return form->TreeView1->Count() == 1; }));
+    EXPECT_EQ(messages.Texts.back(), " Přejete si smazat zprávu?");
+    EXPECT_EQ(keyOf(form->TreeView1->Item(0)), newer);
+    EXPECT_EQ(stored.GetRecordCount(), 1);
+    EXPECT_FALSE(stored.SeekKey({older}));
+    EXPECT_TRUE(stored.SeekKey({newer}));
+
+    // On the viewer the same menu opens at the mouse.
+    const QPoint inViewer = form->rpeMessage->ClientWidget()->mapToGlobal(QPoint(60, 30));
+    RightClickAt(inViewer);
+    ASSERT_TRUE(WaitFor(MenuOpen));
+    EXPECT_EQ(form->PopupMenu1.LastPopupPos(), (gui::TPoint{inViewer.x(), inViewer.y()}));
+    RunOnDisplay("xdotool key Escape");
+    EXPECT_TRUE(WaitFor([] { return !MenuOpen(); }));
+    EXPECT_EQ(form->TreeView1->Count(), 1);
+}
+
+TEST_F(ChatWindowTest, AMessageBringsTheHiddenWindowBackWithTheFocusWhereTheUserTyped) {
+    ConnectAndWait();
+    form->Widget()->activateWindow();
+    form->RichPaneEdit1->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return gui::FocusedControl() == form->RichPaneEdit1; }));
+    QTest::keyClicks(form->RichPaneEdit1->ClientWidget(), "rozepsano");
+    form->Widget()->close(); // the close box: into the notification area
+    ASSERT_TRUE(form->TrayMode);
+    ASSERT_FALSE(form->Widget()->isVisible());
+
+    apptest::PeerDocument body;
+    body.data.AddText(rtl::Utf8ToAnsi("zpráva pro skryté okno, dost dlouhá na zobrazení"), 0, 0);
+    OtherSends(body);
+    ASSERT_TRUE(WaitFor([&] { return form->TreeView1->Count() == 1; }));
+    EXPECT_TRUE(form->Widget()->isVisible());
+    EXPECT_TRUE(form->TrayMode); // showing does not leave tray mode
+    // Whether the window may take the input focus is the desktop's to
+    // decide; inside it the focus is still on the editor.
+    EXPECT_EQ(form->Widget()->focusWidget(), form->RichPaneEdit1->ClientWidget());
+    EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(ChatWindowTest, AWordTypedGoesOutWithTheEditorsStyleSheetAlone) {
+    if (RunOnDisplay("command -v xmllint").empty()) GTEST_SKIP() << "xmllint is not installed";
+    ConnectAndWait();
+    chat::testing::TRawPeer& other = Other();
+    form->Widget()->activateWindow();
+    form->RichPaneEdit1->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return gui::FocusedControl() == form->RichPaneEdit1; }));
+    QTest::keyClicks(form->RichPaneEdit1->ClientWidget(), "Ahoj");
+    form->cbClient->SetItemIndex(0);
+    form->btnSend->Click();
+    std::string body;
+    while (std::optional<std::string> line = other.Read())
+        if (line->find("action=\"roomMsg\"") != std::string::npos) {
+            body = apptest::NoticeData(*line);
+            break;
+        }
+    ASSERT_FALSE(body.empty());
+    const std::string file = folder.Path() + "/body.xml";
+    std::ofstream(file, std::ios::binary) << body;
+    const auto query = [&](const std::string& path) {
+        std::string out = RunOnDisplay("xmllint --xpath '" + path + "' " + file + " 2>&1");
+        if (out.ends_with('\n')) out.pop_back();
+        return out;
+    };
+    EXPECT_EQ(query("count(/book/style/*)"), "2");
+    EXPECT_EQ(query("/book/style/font"), "<font name=\"Normal\"/>");
+    EXPECT_EQ(query("/book/style/para"), "<para name=\"Left\"/>");
+    EXPECT_EQ(query("string(/book/style/@inactiveselcolor)"), "clHighlight");
+
+    // The viewer's sheet: links turn red under the mouse, checkpoints lime.
+    for (richtext::TRPStyle* sheet : {&form->RPStyle1, &form->RPStyle2}) {
+        EXPECT_EQ(sheet->HoverColor, gui::clRed);
+        EXPECT_EQ(sheet->CheckpointColor, gui::clLime);
+        EXPECT_TRUE(sheet->FullRedraw);
+    }
+}
+
+TEST_F(ChatWindowTest, APngPictureOfAReceivedBodyShowsItsPixels) {
+    form->Runnormal1->Click();
+    ConnectAndWait();
+    apptest::PeerDocument body;
+    body.data.AddText(rtl::Utf8ToAnsi("Obrázek ve formátu PNG:"), 0, 0);
+    auto png = std::make_unique<gui::TPngImage>();
+    png->Assign(*apptest::Square(gui::clLime));
+    auto picture = richtext::TRPGraphicItemInfo::CreateWith(&body.data, std::move(png),
+                                                            richtext::rpvaBaseline);
+    picture->ParaNo = 0;
+    body.data.AddItem("obrázek", std::move(picture));
+    const std::string sent = body.Save();
+    ASSERT_NE(sent.find("TPngImage"), std::string::npos);
+    OtherSends(body);
+    ASSERT_TRUE(WaitFor([&] { return form->TreeView1->Count() == 1; }));
+    EXPECT_EQ(apptest::Dump(form->rpeMessage->RPData()), apptest::Dump(body.data));
+
+    QTest::qWait(100);
+    QWidget& viewer = *form->rpeMessage->ClientWidget();
+    const QImage shown = viewer.grab().toImage();
+    SaveArtifact(*form->Widget(), "chat_received_png_picture.png");
+    // The square's 32 x 20 pixels, not the 16 x 16 placeholder.
+    int lime = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixelColor(x, y) == QColor(0, 255, 0)) ++lime;
+    EXPECT_EQ(lime, 32 * 20);
+}
+
+// The last tests: closing ends the event loop of this program, and the
+// connection's calls into it with it.
 TEST_F(ChatWindowTest, TheCloseBoxHidesInTrayModeAndClosingEndsTheProgram) {
     EXPECT_TRUE(form->TrayMode);
     EXPECT_TRUE(form->TrayIcon.GetVisible());
@@ -208,6 +386,33 @@ TEST_F(ChatWindowTest, TheCloseBoxHidesInTrayModeAndClosingEndsTheProgram) {
     EXPECT_FALSE(form->Widget()->isVisible());
     EXPECT_TRUE(form->Closing);
     EXPECT_FALSE(modules->Connection->Connected);
+    EXPECT_EQ(gui::RunMessageLoop(), 0); // the loop was told to end
+}
+
+class ChatWindowWithoutTrayTest : public ChatWindowTest {
+protected:
+    void SetUp() override {
+        trayAvailable = false;
+        ChatWindowTest::SetUp();
+    }
+};
+
+TEST_F(ChatWindowWithoutTrayTest, TheCloseBoxEndsTheProgram) {
+    EXPECT_FALSE(form->TrayMode);
+    EXPECT_FALSE(form->TrayIcon.GetVisible());
+    EXPECT_TRUE(form->Widget()->isVisible());
+    // The tray menu offers no icon the desktop could not show.
+    form->PopupMenuTray.Popup({100, 100});
+    EXPECT_FALSE(form->Runtray1->GetEnabled());
+    EXPECT_FALSE(form->Runnormal1->GetEnabled());
+    if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+    form->AddTrayIcon();
+    EXPECT_FALSE(form->TrayMode);
+    EXPECT_TRUE(form->Widget()->isVisible());
+
+    form->Widget()->close(); // the close box
+    EXPECT_TRUE(form->Closing);
+    EXPECT_FALSE(form->Widget()->isVisible());
     EXPECT_EQ(gui::RunMessageLoop(), 0); // the loop was told to end
 }
 

@@ -1,7 +1,8 @@
-// A client on the loopback chat server: the server started, a new
-// database with the settings for it (nick name "tester" in room "lobby"),
-// the program's modules made on it, message boxes recorded and beeps
-// counted instead of sounded.
+// A client on the loopback chat server: the modules' start-up run, the
+// server started, a new database with the settings for it (nick name
+// "tester" in room "lobby"), the program's modules made on it on a desktop
+// with a notification area (unless a test says otherwise), message boxes
+// recorded and beeps counted instead of sounded.
 #pragma once
 
 #include "AppTestSupport.h"
@@ -24,6 +25,8 @@ protected:
     void StartClient(const chatserver::TChatServerOptions& options,
                      std::map<std::string, std::string> settings = {}) {
         gui::EnsureWidgetApplication();
+        chatapp::StartUpModules();
+        gui::TTrayIcon::SetAvailability([this] { return trayAvailable; });
         server = std::make_unique<chatserver::TChatServer>(options);
         port = server->Start();
         udb::CreateChatDatabase(file);
@@ -41,6 +44,7 @@ protected:
         modules.reset();
         server.reset();
         gui::SetBeepHandler(nullptr);
+        gui::TTrayIcon::SetAvailability(nullptr);
     }
     bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 10000); }
 
@@ -52,6 +56,8 @@ protected:
     std::unique_ptr<chatapp::TChatModules> modules;
     chatapp::TformChat* form = nullptr;
     int beeps = 0;
+    // What the desktop answers when asked for its notification area.
+    bool trayAvailable = true;
 };
 
 } // namespace apptest

@@ -1,12 +1,19 @@
 // The main window as it is made from the stored tables: the message list
 // filled newest first with each sender's picture, the count in the status
 // bar, the message table back on its key index, and the message list on
-// the side the settings give.
+// the side the settings give; the language's character set in its fonts,
+// the download hint in its status bar, and PNG pictures of RTF documents
+// read as pictures after the program's start-up.
 #include "AppTestSupport.h"
 
 #include "app/ChatStartup.h"
 #include "app/FormChat.h"
+#include "platform/gui/PngImage.h"
+#include "platform/gui/ScreenFonts.h"
+#include "platform/rtl/SysUtils.h"
+#include "richtext/model/RPGraphicItem.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace chatapp;
@@ -102,6 +109,49 @@ TEST_F(FormChatTest, TheMessageListSitsOnTheSideOfTheSettings) {
         EXPECT_GT(splitter, std::min(form.panelBok->GetLeft(), form.panelObsah->GetLeft()));
         EXPECT_LT(splitter, std::max(form.panelBok->GetLeft(), form.panelObsah->GetLeft()));
     }
+}
+
+TEST_F(FormChatTest, TheLanguagesCharacterSetAndTheDownloadHintReachTheWindow) {
+    TChatModules modules(file);
+    TformChat& form = *modules.Form;
+    for (gui::TFont* font :
+         {&form.Font, &form.StatusBar1->Font, &gui::HintFont(), &gui::MenuFont()})
+        EXPECT_EQ(font->GetCharset(), gui::EASTEUROPE_CHARSET);
+
+    // The hint stands in the status bar in place of its panels while it lasts.
+    form.RPAControlPanel1Download("http://example.com/a.png");
+    EXPECT_EQ(form.StatusBar1->GetSimpleText(), "Downloading http://example.com/a.png...");
+    form.RPAControlPanel1Download("");
+    EXPECT_EQ(form.StatusBar1->GetSimpleText(), "");
+    EXPECT_EQ(rtl::AnsiToUtf8(form.StatusBar1->GetPanelText(0)), " Počet zpráv: 0");
+}
+
+TEST_F(FormChatTest, APngPictureOfAnRtfDocumentOpensAsAPicture) {
+    StartUpModules();
+    TChatModules modules(file);
+    gui::TPngImage png;
+    gui::TBitmap square(32, 20);
+    square.Canvas().Brush.Color = gui::clLime;
+    square.Canvas().FillRect(gui::Bounds(0, 0, 32, 20));
+    square.Canvas().ReleasePainter();
+    png.Assign(square);
+    std::string hex;
+    for (unsigned char byte : png.Bytes())
+        hex += rtl::IntToHex(byte, 2);
+    const std::string rtf = folder.Path() + "/picture.rtf";
+    std::ofstream(rtf) << "{\\rtf1\\ansi {\\pict\\pngblip\\picw32\\pich20 " << hex << "}\\par}";
+
+    richtext::TRichPaneEdit& editor = *modules.Form->RichPaneEdit1;
+    ASSERT_TRUE(editor.LoadRTF(rtf));
+    const richtext::TCustomRPData& data = editor.RPData();
+    const gui::TGraphic* picture = nullptr;
+    for (int32_t i = 0; i < data.GetItemCount(); ++i)
+        if (auto* item = dynamic_cast<const richtext::TRPGraphicItemInfo*>(data.GetItem(i)))
+            picture = item->GetImage();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->ClassName(), "TPngImage");
+    EXPECT_EQ(picture->GetWidth(), 32);
+    EXPECT_EQ(picture->GetHeight(), 20);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Rich-text bodies for the chat application's tests: another user's side
 // of a body (a document laid out offscreen with the chat's XML form), a
-// document with bold text, a link and a picture, and a dump of a document
-// that shows what a message must keep.
+// document with bold text, a link and a picture, the body a message notice
+// carries, and a dump of a document that shows what a message must keep.
 #pragma once
 
 #include "platform/gui/Bitmap.h"
@@ -18,6 +18,14 @@
 namespace apptest {
 
 using namespace richtext;
+
+// The data of the message notice a peer read ("<![CDATA[...]]>").
+inline std::string NoticeData(const std::string& notice) {
+    const size_t start = notice.find("<![CDATA[");
+    const size_t end = notice.rfind("]]></data>");
+    if (start == std::string::npos || end == std::string::npos) return "(no data) " + notice;
+    return notice.substr(start + 9, end - start - 9);
+}
 
 // A line per item: its kind or text style (bold, link), text and tag.
 inline std::string Dump(const TCustomRPData& data) {

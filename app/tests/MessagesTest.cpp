@@ -38,14 +38,6 @@ std::string Utf8(const std::string& ansi) {
     return rtl::AnsiToUtf8(ansi);
 }
 
-// The data of the message notice a peer read ("<![CDATA[...]]>").
-std::string NoticeData(const std::string& notice) {
-    const size_t start = notice.find("<![CDATA[");
-    const size_t end = notice.rfind("]]></data>");
-    if (start == std::string::npos || end == std::string::npos) return "(no data) " + notice;
-    return notice.substr(start + 9, end - start - 9);
-}
-
 class MessagesTest : public apptest::ClientFixture {
 protected:
     void SetUp() override {

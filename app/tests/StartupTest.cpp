@@ -99,7 +99,9 @@ TEST_F(StartupTest, ASecondStartHandsOverAndEndsWithZero) {
 TEST_F(StartupTest, TheHandOverShowsTheHiddenWindow) {
     const std::string file = DataFolder() + "/data.udb";
     udb::CreateChatDatabase(file);
+    gui::TTrayIcon::SetAvailability([] { return true; }); // a desktop with a tray
     TChatModules modules(file);
+    gui::TTrayIcon::SetAvailability(nullptr);
     ASSERT_TRUE(modules.Form->TrayMode);
     EXPECT_FALSE(modules.Form->Widget()->isVisible()); // hidden in the tray
 
