@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build ccache pkg-config
+    lld # links the test programs much faster than GNU ld
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libicu-dev zlib1g-dev libjpeg-dev libcurl4-openssl-dev
     libxml2-dev libxml2-utils libpugixml-dev libssl-dev openssl libsqlite3-dev sqlite3
