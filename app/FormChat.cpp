@@ -80,9 +80,11 @@ TformChat::TformChat() {
     //    listener, set up by the start-up with this window's show routine.
     // 2. The editor's bindings.
     BindEditor();
-    // 3. The language of the editing texts, then the window's own labels.
+    // 3. The language of the editing texts, then the window's own labels;
+    //    the font boxes show the caret's style from the start.
     richtext::RPASelectLanguage("Czech");
     LocalizeUI();
+    RichPaneEdit1CurTextStyleChanged();
     // 4. The connection's handlers.
     RegisterConnectionHandlers();
     // 5. Not connected.
