@@ -1,16 +1,21 @@
 // The chat window used as a Czech user uses it, on a private X server with
 // another program (xdotool) moving the mouse and pressing the keys: the
 // font boxes show the caret's style from the start and choose nothing when
-// merely clicked into and left.
+// merely clicked into and left, and the standard font dialog closed with
+// OK keeps Arial bold italic (its picture is saved among the build's
+// artifacts).
 #include "ClientFixture.h"
 #include "WindowTestSupport.h"
 
 #include "app/ActionsResource.h"
 #include "app/FormChat.h"
+#include "platform/gui/tests/DesktopTestSupport.h"
 #include "platform/gui/tests/XvfbServer.h"
 #include "richtext/editor/tests/XvfbEditorSupport.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
@@ -22,6 +27,13 @@ namespace {
 using apptest::FindButton;
 using apptest::FindItem;
 using apptest::SaveArtifact;
+
+std::vector<std::string> ButtonTexts(QWidget& Dialog) {
+    std::vector<std::string> texts;
+    for (QAbstractButton* button : Dialog.findChildren<QAbstractButton*>())
+        if (button->isVisible()) texts.push_back(button->text().toStdString());
+    return texts;
+}
 
 class DesktopUseTest : public apptest::ClientFixture {
 protected:
@@ -77,6 +89,21 @@ protected:
         const QPoint at = Widget.mapToGlobal(Widget.rect().center());
         Xdotool("mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1");
     }
+    // When the modal dialog of class Dialog shows (a user's window, the
+    // keys go to it): the texts of its buttons go to Buttons and its
+    // picture among the artifacts, then Keys are pressed.
+    template <class Dialog>
+    static void AnswerWhenShown(const std::string& Picture, const std::string& Keys,
+                                std::vector<std::string>& Buttons) {
+        WhenModalShows<Dialog>([&Buttons, Picture, Keys](Dialog& dialog) {
+            dialog.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            Buttons = ButtonTexts(dialog);
+            SaveArtifact(dialog, Picture);
+            Xdotool("key " + Keys);
+        });
+    }
+
     TrvActionsResource* actions = nullptr;
 };
 
@@ -111,6 +138,20 @@ TEST_F(DesktopUseTest, TheFontBoxesShowTheCaretsStyleAndChooseOnlyWhatIsTyped) {
     ASSERT_TRUE(Focused(&Editor()));
     EXPECT_EQ(TextStyleOf(0).Size, 18);
     EXPECT_EQ(TextStyleOf(1).Size, 18);
+}
+
+TEST_F(DesktopUseTest, TheStandardFontDialogClosedWithOkKeepsArialBoldItalic) {
+    const int32_t boldItalic = AddTextStyle([](richtext::TFontInfo& s) {
+        s.Style = gui::TFontStyles{gui::fsBold, gui::fsItalic};
+    });
+    StartWith({{"tučná kurzíva", boldItalic}});
+    ASSERT_EQ(TextStyleOf(0).FontName, "Arial");
+    std::vector<std::string> buttons;
+    AnswerWhenShown<QFontDialog>("chat_font_dialog.png", "Return", buttons);
+    FindItem(*form->mitFont, actions->rpActionFonts1)->Click();
+    EXPECT_EQ(TextStyleOf(0).FontName, "Arial");
+    EXPECT_EQ(TextStyleOf(0).Size, 10);
+    EXPECT_EQ(TextStyleOf(0).Style, (gui::TFontStyles{gui::fsBold, gui::fsItalic}));
 }
 
 } // namespace
