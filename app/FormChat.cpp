@@ -18,6 +18,8 @@
 #include "db/udbTableLock.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Beep.h"
+#include "platform/gui/DesktopLanguage.h"
+#include "platform/gui/MessageService.h"
 #include "platform/rtl/SysUtils.h"
 #include "richtext/actions/file/RPASaveAction.h"
 #include "richtext/actions/lang/RPALanguages.h"
@@ -80,9 +82,12 @@ TformChat::TformChat() {
     //    listener, set up by the start-up with this window's show routine.
     // 2. The editor's bindings.
     BindEditor();
-    // 3. The language of the editing texts, then the window's own labels;
-    //    the font boxes show the caret's style from the start.
+    // 3. The language of the editing texts and of the desktop's dialogs
+    //    and message boxes, then the window's own labels; the font boxes
+    //    show the caret's style from the start.
     richtext::RPASelectLanguage("Czech");
+    gui::SetDesktopLanguage("cs");
+    gui::SetMessageButtonCaptions(richtext::RPAMessageButtonCaption);
     LocalizeUI();
     RichPaneEdit1CurTextStyleChanged();
     // 4. The connection's handlers.

@@ -1,9 +1,9 @@
 // The chat window used as a Czech user uses it, on a private X server with
 // another program (xdotool) moving the mouse and pressing the keys: the
 // font boxes show the caret's style from the start and choose nothing when
-// merely clicked into and left, and the standard font dialog closed with
-// OK keeps Arial bold italic (its picture is saved among the build's
-// artifacts).
+// merely clicked into and left, the standard font dialog closed with OK
+// keeps Arial bold italic, and the desktop's dialogs speak Czech. Pictures
+// of the dialogs are saved among the build's artifacts.
 #include "ClientFixture.h"
 #include "WindowTestSupport.h"
 
@@ -14,10 +14,15 @@
 #include "richtext/editor/tests/XvfbEditorSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFontDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 using namespace chatapp;
@@ -33,6 +38,10 @@ std::vector<std::string> ButtonTexts(QWidget& Dialog) {
     for (QAbstractButton* button : Dialog.findChildren<QAbstractButton*>())
         if (button->isVisible()) texts.push_back(button->text().toStdString());
     return texts;
+}
+
+bool Contains(const std::vector<std::string>& Texts, const std::string& Text) {
+    return std::find(Texts.begin(), Texts.end(), Text) != Texts.end();
 }
 
 class DesktopUseTest : public apptest::ClientFixture {
@@ -149,9 +158,58 @@ TEST_F(DesktopUseTest, TheStandardFontDialogClosedWithOkKeepsArialBoldItalic) {
     std::vector<std::string> buttons;
     AnswerWhenShown<QFontDialog>("chat_font_dialog.png", "Return", buttons);
     FindItem(*form->mitFont, actions->rpActionFonts1)->Click();
+    EXPECT_TRUE(Contains(buttons, "Zrušit")) << "the dialog speaks Czech";
     EXPECT_EQ(TextStyleOf(0).FontName, "Arial");
     EXPECT_EQ(TextStyleOf(0).Size, 10);
     EXPECT_EQ(TextStyleOf(0).Style, (gui::TFontStyles{gui::fsBold, gui::fsItalic}));
+}
+
+TEST_F(DesktopUseTest, TheDesktopsDialogsAndMessageBoxesSpeakCzech) {
+    // A question of the editing commands, on the platform's own box.
+    StartWith({{"neuloženo", 0}});
+    Editor().Modified = true;
+    gui::SetMessageService(nullptr);
+    std::vector<std::string> buttons;
+    AnswerWhenShown<QMessageBox>("chat_message_box.png", "Escape", buttons);
+    FindItem(*form->mitFile, actions->rpActionNew1)->Click();
+    std::sort(buttons.begin(), buttons.end());
+    EXPECT_EQ(buttons, (std::vector<std::string>{"&Ano", "&Ne", "Storno"}));
+    EXPECT_TRUE(Editor().Modified) << "cancelled: the message stays";
+    Editor().Modified = false;
+
+    // The file dialog of Open.
+    AnswerWhenShown<QFileDialog>("chat_file_dialog.png", "Escape", buttons);
+    FindItem(*form->mitFile, actions->rpActionOpen1)->Click();
+    EXPECT_TRUE(Contains(buttons, "&Otevřít")) << testing::PrintToString(buttons);
+    EXPECT_TRUE(Contains(buttons, "Zrušit")) << testing::PrintToString(buttons);
+
+    // The find and replace dialogs, through their tool buttons.
+    auto shownWindow = [&](const char* title) {
+        QWidget* found = nullptr;
+        EXPECT_TRUE(WaitFor([&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window->windowTitle() == QString::fromUtf8(title))
+                    found = window;
+            return found != nullptr;
+        })) << title;
+        return found;
+    };
+    ClickOn(*FindButton(*form->ToolBar1, actions->rpActionFind1)->Widget());
+    QWidget* find = shownWindow("Najít");
+    ASSERT_NE(find, nullptr);
+    std::vector<std::string> labels;
+    for (QLabel* label : find->findChildren<QLabel*>())
+        labels.push_back(label->text().toStdString());
+    EXPECT_EQ(labels, (std::vector<std::string>{"Najít:"}));
+    EXPECT_TRUE(Contains(ButtonTexts(*find), "Na&jít další"));
+    SaveArtifact(*find, "chat_find_dialog.png");
+    find->close();
+    ClickOn(*FindButton(*form->ToolBar1, actions->rpActionReplace1)->Widget());
+    QWidget* replace = shownWindow("Nahradit");
+    ASSERT_NE(replace, nullptr);
+    EXPECT_TRUE(Contains(ButtonTexts(*replace), "Nahradit &vše"));
+    SaveArtifact(*replace, "chat_replace_dialog.png");
+    replace->close();
 }
 
 } // namespace
