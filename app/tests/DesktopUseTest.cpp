@@ -2,13 +2,15 @@
 // another program (xdotool) moving the mouse and pressing the keys: the
 // font boxes show the caret's style from the start and choose nothing when
 // merely clicked into and left, the standard font dialog closed with OK
-// keeps Arial bold italic, and the desktop's dialogs speak Czech. Pictures
-// of the dialogs are saved among the build's artifacts.
+// keeps Arial bold italic, copied text ends its lines with LF for other
+// programs, and the desktop's dialogs speak Czech. Pictures of the dialogs
+// are saved among the build's artifacts.
 #include "ClientFixture.h"
 #include "WindowTestSupport.h"
 
 #include "app/ActionsResource.h"
 #include "app/FormChat.h"
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/tests/DesktopTestSupport.h"
 #include "platform/gui/tests/XvfbServer.h"
 #include "richtext/editor/tests/XvfbEditorSupport.h"
@@ -162,6 +164,14 @@ TEST_F(DesktopUseTest, TheStandardFontDialogClosedWithOkKeepsArialBoldItalic) {
     EXPECT_EQ(TextStyleOf(0).FontName, "Arial");
     EXPECT_EQ(TextStyleOf(0).Size, 10);
     EXPECT_EQ(TextStyleOf(0).Style, (gui::TFontStyles{gui::fsBold, gui::fsItalic}));
+}
+
+TEST_F(DesktopUseTest, CopiedTextEndsItsLinesWithLineFeeds) {
+    StartWith({{"Štěně", 0}, {"a kočka", 0}});
+    FocusEditor();
+    Xdotool("key ctrl+c");
+    ASSERT_TRUE(WaitFor([] { return gui::ClipboardHasFormat("text/plain"); }));
+    EXPECT_EQ(ReadClipboardWithXclip("-t text/plain"), "Štěně\na kočka");
 }
 
 TEST_F(DesktopUseTest, TheDesktopsDialogsAndMessageBoxesSpeakCzech) {
