@@ -254,6 +254,7 @@ private:
     void BindEditor();
     // The handlers that would outlive the window are taken back.
     void UnbindEditor();
+    void ApplyMinimumSize();
     void ArrangeControls();
     void LocalizeUI();
     void FillMessageList();

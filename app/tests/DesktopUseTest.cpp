@@ -3,8 +3,9 @@
 // font boxes show the caret's style from the start and choose nothing when
 // merely clicked into and left, the standard font dialog closed with OK
 // keeps Arial bold italic, copied text ends its lines with LF for other
-// programs, and the desktop's dialogs speak Czech. Pictures of the dialogs
-// are saved among the build's artifacts.
+// programs, the window cannot be sized down until its controls overlap,
+// and the desktop's dialogs speak Czech. Pictures of the dialogs and of
+// the smallest window are saved among the build's artifacts.
 #include "ClientFixture.h"
 #include "WindowTestSupport.h"
 
@@ -172,6 +173,38 @@ TEST_F(DesktopUseTest, CopiedTextEndsItsLinesWithLineFeeds) {
     Xdotool("key ctrl+c");
     ASSERT_TRUE(WaitFor([] { return gui::ClipboardHasFormat("text/plain"); }));
     EXPECT_EQ(ReadClipboardWithXclip("-t text/plain"), "Štěně\na kočka");
+}
+
+// Sized down as far as it goes, and its side panel dragged across: the
+// connection panel's controls stay whole and apart, the editor keeps lines
+// and the status texts their panels.
+TEST_F(DesktopUseTest, TheWindowSizedDownKeepsEveryControlUsable) {
+    QWidget* window = form->Widget();
+    const std::string id = std::to_string(window->winId());
+    Xdotool("windowsize " + id + " 200 120");
+    ASSERT_TRUE(WaitFor([&] { return window->width() < 807; }));
+    EXPECT_EQ(window->size(), window->minimumSize());
+    SaveArtifact(*window, "chat_minimum_size.png");
+
+    const gui::TRect splitter = form->splitterSvisly->GetBoundsRect();
+    const QPoint grip = window->mapToGlobal(QPoint(splitter.Left + 2, splitter.Top + 40));
+    Xdotool("mousemove " + std::to_string(grip.x()) + " " + std::to_string(grip.y()) +
+            " mousedown 1 mousemove_relative 400 0 mouseup 1");
+
+    auto right = [](const gui::TControl* c) { return c->GetLeft() + c->GetWidth(); };
+    auto bottom = [](const gui::TControl* c) { return c->GetTop() + c->GetHeight(); };
+    const gui::TControl* row[] = {form->btnConnect,          form->btnDisconnect, form->btnSend,
+                                  form->btnNastaveniKlienta, form->btnMenu,       form->btnVersion};
+    for (size_t i = 1; i < std::size(row); ++i)
+        EXPECT_LE(right(row[i - 1]), row[i]->GetLeft()) << i;
+    EXPECT_LE(right(row[std::size(row) - 1]), form->panelNastroj->GetWidth());
+    EXPECT_LE(right(form->cbClient), form->chbSifrovat->GetLeft());
+    EXPECT_LE(right(form->chbSifrovat), form->panelMenu->GetLeft());
+    EXPECT_GE(form->RichPaneEdit1->GetHeight(), 40);
+    EXPECT_LE(bottom(form->RichPaneEdit1), form->panelNastroj->GetTop());
+    EXPECT_LE(bottom(form->panelSpodni), form->panelObsah->GetHeight());
+    EXPECT_GE(form->panelBok->GetWidth(), 100);
+    EXPECT_GE(form->ClientWidth(), 150 + 170 + 260) << "the status texts keep their panels";
 }
 
 TEST_F(DesktopUseTest, TheDesktopsDialogsAndMessageBoxesSpeakCzech) {
