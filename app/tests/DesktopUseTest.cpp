@@ -4,7 +4,8 @@
 // merely clicked into and left, the standard font dialog closed with OK
 // keeps Arial bold italic, copied text ends its lines with LF for other
 // programs, the window cannot be sized down until its controls overlap,
-// and the desktop's dialogs speak Czech. Pictures of the dialogs and of
+// printing works without a print server, and the desktop's dialogs speak
+// Czech. Pictures of the dialogs and of
 // the smallest window are saved among the build's artifacts.
 #include "ClientFixture.h"
 #include "WindowTestSupport.h"
@@ -12,6 +13,8 @@
 #include "app/ActionsResource.h"
 #include "app/FormChat.h"
 #include "platform/gui/Clipboard.h"
+#include "platform/gui/Printer.h"
+#include "platform/gui/PrinterPaper.h"
 #include "platform/gui/tests/DesktopTestSupport.h"
 #include "platform/gui/tests/XvfbServer.h"
 #include "richtext/editor/tests/XvfbEditorSupport.h"
@@ -19,11 +22,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -205,6 +211,44 @@ TEST_F(DesktopUseTest, TheWindowSizedDownKeepsEveryControlUsable) {
     EXPECT_LE(bottom(form->panelSpodni), form->panelObsah->GetHeight());
     EXPECT_GE(form->panelBok->GetWidth(), 100);
     EXPECT_GE(form->ClientWidth(), 150 + 170 + 260) << "the status texts keep their panels";
+}
+
+// A machine without a print server: the print commands stay available,
+// and Ctrl+P prints to the PDF file the print dialog offers.
+TEST_F(DesktopUseTest, WithoutAPrintServerTheDocumentPrintsToAPdfFile) {
+    if (gui::DefaultPrinterPaperSize()) GTEST_SKIP() << "this machine has a printer";
+    if (RunOnDisplay("command -v pdftotext").empty()) GTEST_SKIP() << "pdftotext is missing";
+    StartWith({{"Tisk bez tiskárny", 0}});
+    FocusEditor();
+    for (gui::TAction* command : std::initializer_list<gui::TAction*>{
+             actions->rpActionPrint1, actions->rpActionQuickPrint1, actions->rpActionPrintPreview1,
+             actions->rpActionPageSetup1}) {
+        command->Update();
+        EXPECT_TRUE(command->GetEnabled()) << command->GetCaption();
+    }
+
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("zprava.pdf");
+    std::string offered;
+    WhenModalShows<QPrintDialog>([&](QPrintDialog& dialog) {
+        dialog.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        SaveArtifact(dialog, "chat_print_dialog.png");
+        for (QLineEdit* box : dialog.findChildren<QLineEdit*>())
+            if (box->isVisible() && box->text().endsWith(".pdf")) {
+                offered = box->text().toStdString();
+                ClickOn(*box);
+                Xdotool("key ctrl+a type --delay 0 '" + pdf.toStdString() + "'");
+                WaitFor([&] { return box->text() == pdf; });
+            }
+        Xdotool("key Return");
+    });
+    Xdotool("key ctrl+p");
+    gui::Printer().SetOutputFile("");
+    EXPECT_NE(offered, "") << "the dialog offers a PDF file";
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_NE(RunOnDisplay("pdftotext '" + pdf.toStdString() + "' -").find("Tisk bez tiskárny"),
+              std::string::npos);
 }
 
 TEST_F(DesktopUseTest, TheDesktopsDialogsAndMessageBoxesSpeakCzech) {
