@@ -18,12 +18,15 @@
 #include "db/udbTableLock.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Beep.h"
+#include "platform/gui/DesktopLanguage.h"
+#include "platform/gui/MessageService.h"
 #include "platform/rtl/SysUtils.h"
 #include "richtext/actions/file/RPASaveAction.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "ruler/RulerControl.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -55,6 +58,18 @@ constexpr int32_t MinPanelSpodniHeight = 100;
 constexpr int32_t ToolPanelHeight = 64;
 constexpr int32_t MessageLineHeight = 20;
 constexpr int32_t RulerHeight = 26;
+// The editor keeps a few lines however the lower area is dragged.
+constexpr int32_t MinEditorHeight = 40;
+// The connection panel's row of buttons.
+constexpr int32_t ButtonWidth = 78;
+constexpr int32_t ButtonStep = 82;
+constexpr int32_t ButtonCount = 6;
+constexpr int32_t MinContentWidth = 4 + ButtonCount * ButtonStep;
+// The status panels; the last takes what is left, the others are whole at
+// the window's smallest width.
+constexpr int32_t StatusPanelWidths[] = {150, 170, 260, 200};
+static_assert(MinPanelBokWidth + SplitterSize + MinContentWidth >=
+              StatusPanelWidths[0] + StatusPanelWidths[1] + StatusPanelWidths[2]);
 
 } // namespace
 
@@ -80,9 +95,14 @@ TformChat::TformChat() {
     //    listener, set up by the start-up with this window's show routine.
     // 2. The editor's bindings.
     BindEditor();
-    // 3. The language of the editing texts, then the window's own labels.
+    // 3. The language of the editing texts and of the desktop's dialogs
+    //    and message boxes, then the window's own labels; the font boxes
+    //    show the caret's style from the start.
     richtext::RPASelectLanguage("Czech");
+    gui::SetDesktopLanguage("cs");
+    gui::SetMessageButtonCaptions(richtext::RPAMessageButtonCaption);
     LocalizeUI();
+    RichPaneEdit1CurTextStyleChanged();
     // 4. The connection's handlers.
     RegisterConnectionHandlers();
     // 5. Not connected.
@@ -100,6 +120,7 @@ TformChat::TformChat() {
     //    hides until the loop shows it).
     AddTrayIcon();
 
+    ApplyMinimumSize();
     OnResize = [this](gui::TForm&) { ArrangeControls(); };
     OnSystemClose = [this](gui::TForm&) { WMSysCommandClose(); };
     OnCloseQuery = [this](gui::TForm&, bool& canClose) { FormCloseQuery(canClose); };
@@ -176,7 +197,7 @@ void TformChat::CreateComponents() {
     panelZprava->Font.SetColor(gui::clRed);
 
     StatusBar1 = Place<gui::TStatusBar>(*this);
-    StatusBar1->SetPanels({150, 170, 260, 200});
+    StatusBar1->SetPanels({std::begin(StatusPanelWidths), std::end(StatusPanelWidths)});
 }
 
 void TformChat::CreateMenus() {
@@ -225,6 +246,20 @@ void TformChat::DockSidePanel(bool Right) {
     ArrangeControls();
 }
 
+// Small enough for a small screen, large enough that every control keeps
+// its place: the button row whole, the editor a few lines high, the status
+// texts readable, every tool bar whole. The bars wrap, so their height at
+// that width counts.
+void TformChat::ApplyMinimumSize() {
+    int32_t width = MinPanelBokWidth + SplitterSize + MinContentWidth;
+    for (int32_t i = 0; i < CoolBar1->BandCount(); ++i)
+        width = std::max(width, CoolBar1->Band(i).PreferredSize().X);
+    CoolBar1->SetBounds(0, 0, width, 0);
+    SetMinClientSize(width, MainMenu1->PreferredHeight() + CoolBar1->GetHeight() + RulerHeight +
+                                MinEditorHeight + ToolPanelHeight + SplitterSize +
+                                MinPanelSpodniHeight + StatusBar1->PreferredHeight());
+}
+
 void TformChat::ArrangeControls() {
     const int32_t width = ClientWidth(), height = ClientHeight();
     const int32_t menuHeight = MainMenu1->PreferredHeight();
@@ -238,7 +273,7 @@ void TformChat::ArrangeControls() {
     const int32_t top = menuHeight + barsHeight;
     const int32_t middle = std::max(0, height - statusHeight - top);
     panelBokWidth_ = std::clamp(panelBokWidth_, MinPanelBokWidth,
-                                std::max(MinPanelBokWidth, width - 2 * MinPanelBokWidth));
+                                std::max(MinPanelBokWidth, width - SplitterSize - MinContentWidth));
     const int32_t rest = std::max(0, width - panelBokWidth_ - SplitterSize);
     if (panelRight_) {
         panelObsah->SetBounds(0, top, rest, middle);
@@ -254,7 +289,8 @@ void TformChat::ArrangeControls() {
     // The content: editor, connection panel, splitter, lower area.
     panelSpodniHeight_ =
         std::clamp(panelSpodniHeight_, MinPanelSpodniHeight,
-                   std::max(MinPanelSpodniHeight, middle - ToolPanelHeight - SplitterSize - 40));
+                   std::max(MinPanelSpodniHeight, middle - ToolPanelHeight - SplitterSize -
+                                                      RulerHeight - MinEditorHeight));
     const int32_t lowerTop = std::max(0, middle - panelSpodniHeight_);
     const int32_t toolTop = std::max(0, lowerTop - SplitterSize - ToolPanelHeight);
     RulerControl1->SetBounds(0, 0, rest, RulerHeight);
@@ -270,8 +306,8 @@ void TformChat::ArrangeControls() {
     int32_t x = 4;
     for (gui::TButton* button :
          {btnConnect, btnDisconnect, btnSend, btnNastaveniKlienta, btnMenu, btnVersion}) {
-        button->SetBounds(x, 4, 78, 26);
-        x += 82;
+        button->SetBounds(x, 4, ButtonWidth, 26);
+        x += ButtonStep;
     }
     const int32_t boxWidth = std::max(120, rest - 4 - 130 - 60 - 12);
     cbClient->SetBounds(4, 34, boxWidth, 24);

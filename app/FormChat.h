@@ -257,6 +257,7 @@ private:
     void BindEditor();
     // The handlers that would outlive the window are taken back.
     void UnbindEditor();
+    void ApplyMinimumSize();
     void ArrangeControls();
     void LocalizeUI();
     void FillMessageList();
@@ -278,6 +279,10 @@ private:
     // Set while the pane itself moves the focus from a font box or refills
     // the size list, which the boxes' handlers then ignore.
     bool fontBoxEcho_ = false;
+    // What the font boxes were given to show for the caret: leaving a box
+    // applies its text only when the user changed it.
+    std::string shownFontName_;
+    std::string shownFontSize_;
     // The colour button held down while its picker is open.
     gui::TToolButton* pickerButton_ = nullptr;
     std::unique_ptr<richtext::TRPXMLViewPane> editorPane_;

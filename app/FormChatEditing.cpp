@@ -343,8 +343,16 @@ void TformChat::BindEditor() {
     cmbFont->SetAutoComplete(false);
     cmbFontSize->SetAutoComplete(false);
 
-    cmbFont->OnClick = cmbFont->OnExit = [this](gui::TComboBox&) { cmbFontClick(); };
-    cmbFontSize->OnClick = cmbFontSize->OnExit = [this](gui::TComboBox&) { cmbFontSizeClick(); };
+    cmbFont->OnClick = [this](gui::TComboBox&) { cmbFontClick(); };
+    cmbFontSize->OnClick = [this](gui::TComboBox&) { cmbFontSizeClick(); };
+    // Clicking into a box and out again chooses nothing: the text the
+    // caret's style put there would flatten a selection of mixed fonts.
+    cmbFont->OnExit = [this](gui::TComboBox&) {
+        if (cmbFont->GetText() != shownFontName_) cmbFontClick();
+    };
+    cmbFontSize->OnExit = [this](gui::TComboBox&) {
+        if (cmbFontSize->GetText() != shownFontSize_) cmbFontSizeClick();
+    };
     cmbFont->OnKeyPress = cmbFontSize->OnKeyPress = [this](gui::TComboBox& box, char16_t& key) {
         cmbKeyPress(box, key);
     };
@@ -451,10 +459,12 @@ void TformChat::RichPaneEdit1CurTextStyleChanged() {
         *RPStyle1.GetTextStyles().GetItem(RichPaneEdit1->GetEffectiveCurTextStyle());
     cmbFont->SetItemIndex(cmbFont->Items().IndexOf(style.FontName));
     cmbFont->SetText(style.FontName);
+    shownFontName_ = style.FontName;
     cmbFontClick();
     const std::string size = std::to_string(style.Size);
     cmbFontSize->SetItemIndex(cmbFontSize->Items().IndexOf(size));
     cmbFontSize->SetText(size);
+    shownFontSize_ = size;
 }
 
 void TformChat::FocusEditorFromFontBox() {

@@ -16,6 +16,7 @@ packages=(
     libreoffice-writer-nogui # the office converters; the writer tests read RTF back with it
     poppler-utils # the printing tests read the pages of the PDFs they print (pdfinfo, pdftotext)
     libhunspell-dev hunspell-cs # the spell checker behind live spelling and its Czech dictionary
+    qt6-translations-l10n # Qt's own dialogs (files, fonts, printing, message boxes) in Czech
 )
 
 missing=()

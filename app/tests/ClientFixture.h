@@ -40,6 +40,12 @@ protected:
         modules = std::make_unique<chatapp::TChatModules>(file);
         form = modules->Form.get();
     }
+    // The window out of the tray, on the screen and active.
+    void ShowWindow() {
+        form->Runnormal1->Click();
+        form->Widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form->Widget()));
+    }
     void TearDown() override {
         modules.reset();
         server.reset();

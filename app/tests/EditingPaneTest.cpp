@@ -10,6 +10,7 @@
 // there.
 #include "ClientFixture.h"
 #include "MessageTestSupport.h"
+#include "WindowTestSupport.h"
 
 #include "app/ActionsResource.h"
 #include "app/FormChat.h"
@@ -51,35 +52,16 @@ std::string Utf8(const std::string& ansi) {
     return rtl::AnsiToUtf8(ansi);
 }
 
-gui::TToolButton* FindButton(gui::TToolBar& Bar, gui::TAction* Action) {
-    for (int32_t i = 0; i < Bar.ButtonCount(); ++i)
-        if (Bar.Button(i).GetAction() == Action) return &Bar.Button(i);
-    return nullptr;
-}
-
-gui::TMenuItem* FindItem(gui::TMenuItem& Menu, gui::TAction* Action) {
-    for (const auto& item : Menu.Items()) {
-        if (item->Action == Action) return item.get();
-        if (gui::TMenuItem* inner = FindItem(*item, Action)) return inner;
-    }
-    return nullptr;
-}
-
-void SaveArtifact(QWidget& Widget, const std::string& Name) {
-    const std::string dir = QV_ARTIFACTS_DIR;
-    std::filesystem::create_directories(dir);
-    QTest::qWait(200);
-    EXPECT_TRUE(Widget.grab().save(QString::fromStdString(dir + "/" + Name)));
-}
+using apptest::FindButton;
+using apptest::FindItem;
+using apptest::SaveArtifact;
 
 class EditingPaneTest : public apptest::ClientFixture {
 protected:
     void SetUp() override {
         if (!XvfbServer::Shared().Running()) GTEST_SKIP() << "Xvfb is not installed";
         StartClient({});
-        form->Runnormal1->Click(); // out of the tray: a window on the screen
-        form->Widget()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form->Widget()));
+        ShowWindow();
         actions = rpActionsResource;
     }
     void TearDown() override {

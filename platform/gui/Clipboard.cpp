@@ -1,6 +1,7 @@
 // The clipboard on one QMimeData per write.
 #include "platform/gui/Clipboard.h"
 
+#include "platform/gui/DataTransfer.h"
 #include "platform/gui/Graphic.h"
 
 #include <QClipboard>
@@ -25,7 +26,7 @@ void TClipboardWriter::AddBytes(std::string_view MimeType, std::string Bytes) {
 }
 
 void TClipboardWriter::AddText(const std::u16string& Text) {
-    data_->Mime->setText(QString::fromStdU16String(Text));
+    data_->Mime->setText(QString::fromStdU16String(DesktopPlainText(Text)));
     data_->Added = true;
 }
 

@@ -20,7 +20,7 @@ public:
     TClipboardWriter& operator=(const TClipboardWriter&) = delete;
 
     void AddBytes(std::string_view MimeType, std::string Bytes);
-    // As text/plain (UTF-8).
+    // As text/plain (UTF-8), its lines ending as the desktop's do (LF).
     void AddText(const std::u16string& Text);
     // As a picture (image/png and the other image types of the platform).
     void AddImage(const TGraphic& Picture);

@@ -21,7 +21,28 @@ namespace {
 QString MimeName(std::string_view Mime) {
     return QString::fromUtf8(Mime.data(), qsizetype(Mime.size()));
 }
+
+template <class Char> std::basic_string<Char> WithLineFeeds(std::basic_string_view<Char> Text) {
+    std::basic_string<Char> out;
+    out.reserve(Text.size());
+    for (size_t i = 0; i < Text.size(); ++i) {
+        if (Text[i] != Char('\r')) {
+            out += Text[i];
+        } else if (i + 1 == Text.size() || Text[i + 1] != Char('\n')) {
+            out += Char('\n');
+        }
+    }
+    return out;
+}
 } // namespace
+
+std::u16string DesktopPlainText(std::u16string_view Text) {
+    return WithLineFeeds(Text);
+}
+
+std::string DesktopPlainText(std::string_view Utf8) {
+    return WithLineFeeds(Utf8);
+}
 
 TDataSource::TDataSource(std::unique_ptr<Impl> Data) : impl_(std::move(Data)) {}
 TDataSource::TDataSource(TDataSource&&) noexcept = default;
@@ -113,6 +134,7 @@ protected:
         } catch (const std::exception& e) {
             qWarning("Rendering %s failed: %s", qPrintable(mime), e.what());
         }
+        if (mime == MimeName(MimePlainText)) bytes = DesktopPlainText(std::string_view(bytes));
         return QByteArray(bytes.data(), qsizetype(bytes.size()));
     }
 

@@ -52,6 +52,11 @@ private:
 // What the clipboard holds now; empty without a clipboard.
 TDataSource ClipboardData();
 
+// Plain text as this desktop passes it between programs: lines end in LF
+// where the engines end them in CR LF (a lone CR ends a line too).
+std::u16string DesktopPlainText(std::u16string_view Text);
+std::string DesktopPlainText(std::string_view Utf8);
+
 // Drop effects, with the numbers of the drag-and-drop protocol of the
 // system the engines were written for; several make a mask of allowed ones.
 enum TDropEffect : uint32_t { deNone = 0, deCopy = 1, deMove = 2, deLink = 4 };

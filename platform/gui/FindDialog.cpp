@@ -1,5 +1,6 @@
 #include "platform/gui/FindDialog.h"
 
+#include "platform/gui/DesktopLanguage.h"
 #include "platform/gui/StdControls.h"
 
 namespace gui {
@@ -7,29 +8,37 @@ namespace gui {
 RTL_DEFINE_CLASS(TFindDialog, TForm);
 RTL_DEFINE_CLASS(TReplaceDialog, TFindDialog);
 
+namespace {
+// A caption in the desktop's language, in the form's code page.
+std::string Text(const TForm& Form, const char* English) {
+    return Form.FromUnicode(DesktopText(English));
+}
+} // namespace
+
+// Laid out with room for the longer texts of other languages than English.
 TFindDialog::TFindDialog() {
-    SetCaption("Find");
+    SetCaption(Text(*this, "Find"));
     Position = poScreenCenter;
-    SetClientSize(352, 96);
-    lblFind = PlaceControl<TLabel>(*this, 8, 12, 72, 16);
-    lblFind->SetCaption("Fi&nd what:");
-    txtFind = PlaceControl<TEdit>(*this, 82, 9, 170, 22);
-    cbWholeWord = PlaceControl<TCheckBox>(*this, 8, 44, 150, 20);
-    cbWholeWord->SetCaption("Match &whole word only");
-    cbMatchCase = PlaceControl<TCheckBox>(*this, 8, 68, 150, 20);
-    cbMatchCase->SetCaption("Match &case");
-    gbDirection = PlaceControl<TGroupBox>(*this, 156, 38, 100, 50);
-    gbDirection->SetCaption("Direction");
-    rbUp = PlaceControl<TRadioButton>(*gbDirection, 6, 20, 40, 20);
-    rbUp->SetCaption("&Up");
-    rbDown = PlaceControl<TRadioButton>(*gbDirection, 48, 20, 50, 20);
-    rbDown->SetCaption("&Down");
-    btnFindNext = PlaceControl<TButton>(*this, 262, 8, 82, 24);
-    btnFindNext->SetCaption("&Find Next");
+    SetClientSize(392, 96);
+    lblFind = PlaceControl<TLabel>(*this, 8, 12, 84, 16);
+    lblFind->SetCaption(Text(*this, "Fi&nd what:"));
+    txtFind = PlaceControl<TEdit>(*this, 96, 9, 196, 22);
+    cbWholeWord = PlaceControl<TCheckBox>(*this, 8, 44, 160, 20);
+    cbWholeWord->SetCaption(Text(*this, "Match &whole word only"));
+    cbMatchCase = PlaceControl<TCheckBox>(*this, 8, 68, 160, 20);
+    cbMatchCase->SetCaption(Text(*this, "Match &case"));
+    gbDirection = PlaceControl<TGroupBox>(*this, 172, 38, 120, 50);
+    gbDirection->SetCaption(Text(*this, "Direction"));
+    rbUp = PlaceControl<TRadioButton>(*gbDirection, 6, 20, 64, 20);
+    rbUp->SetCaption(Text(*this, "&Up"));
+    rbDown = PlaceControl<TRadioButton>(*gbDirection, 70, 20, 48, 20);
+    rbDown->SetCaption(Text(*this, "&Down"));
+    btnFindNext = PlaceControl<TButton>(*this, 302, 8, 82, 24);
+    btnFindNext->SetCaption(Text(*this, "&Find Next"));
     btnFindNext->SetDefault(true);
     btnFindNext->OnClick = [this](TButton&) { FindNextClick(); };
-    btnCancel = PlaceControl<TButton>(*this, 262, 38, 82, 24);
-    btnCancel->SetCaption("Cancel");
+    btnCancel = PlaceControl<TButton>(*this, 302, 38, 82, 24);
+    btnCancel->SetCaption(Text(*this, "Cancel"));
     btnCancel->Cancel = true;
     btnCancel->OnClick = [this](TButton&) { CloseDialog(); };
     SetOptions(options_);
@@ -72,21 +81,21 @@ void TFindDialog::FindNextClick() {
 }
 
 TReplaceDialog::TReplaceDialog() {
-    SetCaption("Replace");
-    SetClientSize(352, 128);
-    lblReplace = PlaceControl<TLabel>(*this, 8, 40, 72, 16);
-    lblReplace->SetCaption("Re&place with:");
-    txtReplace = PlaceControl<TEdit>(*this, 82, 37, 170, 22);
-    cbWholeWord->SetBounds(8, 74, 150, 20);
-    cbMatchCase->SetBounds(8, 98, 150, 20);
-    gbDirection->SetBounds(156, 68, 100, 50);
-    btnReplace = PlaceControl<TButton>(*this, 262, 38, 82, 24);
-    btnReplace->SetCaption("&Replace");
+    SetCaption(Text(*this, "Replace"));
+    SetClientSize(392, 128);
+    lblReplace = PlaceControl<TLabel>(*this, 8, 40, 84, 16);
+    lblReplace->SetCaption(Text(*this, "Re&place with:"));
+    txtReplace = PlaceControl<TEdit>(*this, 96, 37, 196, 22);
+    cbWholeWord->SetBounds(8, 74, 160, 20);
+    cbMatchCase->SetBounds(8, 98, 160, 20);
+    gbDirection->SetBounds(172, 68, 120, 50);
+    btnReplace = PlaceControl<TButton>(*this, 302, 38, 82, 24);
+    btnReplace->SetCaption(Text(*this, "&Replace"));
     btnReplace->OnClick = [this](TButton&) { ReplaceClick(); };
-    btnReplaceAll = PlaceControl<TButton>(*this, 262, 68, 82, 24);
-    btnReplaceAll->SetCaption("Replace &All");
+    btnReplaceAll = PlaceControl<TButton>(*this, 302, 68, 82, 24);
+    btnReplaceAll->SetCaption(Text(*this, "Replace &All"));
     btnReplaceAll->OnClick = [this](TButton&) { ReplaceAllClick(); };
-    btnCancel->SetBounds(262, 98, 82, 24);
+    btnCancel->SetBounds(302, 98, 82, 24);
 }
 
 std::string TReplaceDialog::GetReplaceText() const {

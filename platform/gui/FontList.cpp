@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QRawFont>
 #include <algorithm>
+#include <set>
 
 namespace gui {
 
@@ -43,6 +45,20 @@ const CharsetScript Scripts[] = {
     {SYMBOL_CHARSET, "Symbol", QFontDatabase::Symbol, u""},
 };
 
+// A family that several foundries make is listed once per foundry, as
+// "Family [foundry]"; the user picks the family, so the foundry goes.
+QString WithoutFoundry(const QString& family) {
+    const qsizetype bracket = family.indexOf(QLatin1String(" ["));
+    return bracket > 0 && family.endsWith(QLatin1Char(']')) ? family.left(bracket) : family;
+}
+
+// The family the desktop draws for Name: the font itself when it is
+// installed, else the one it stands in with (Arial is often missing).
+QString DrawnFamily(const std::string& Name) {
+    const QString family = ToQ(Name);
+    return FontInstalled(Name) ? family : QFontInfo(QFont(family)).family();
+}
+
 bool DrawsAll(const QRawFont& font, const char16_t* letters) {
     for (const char16_t* c = letters; *c; ++c)
         if (!font.supportsCharacter(QChar(*c))) return false;
@@ -53,8 +69,12 @@ bool DrawsAll(const QRawFont& font, const char16_t* letters) {
 
 std::vector<std::string> InstalledFontNames() {
     std::vector<std::string> names;
-    for (const QString& family : QFontDatabase::families())
-        names.push_back(rtl::UnicodeToAnsi(family.toStdU16String()));
+    std::set<QString> seen;
+    for (const QString& family : QFontDatabase::families()) {
+        const QString name = WithoutFoundry(family);
+        if (seen.insert(name.toCaseFolded()).second)
+            names.push_back(rtl::UnicodeToAnsi(name.toStdU16String()));
+    }
     return names;
 }
 
@@ -62,17 +82,17 @@ bool FontInstalled(const std::string& Name) {
     const QString family = ToQ(Name);
     const QStringList families = QFontDatabase::families();
     return std::any_of(families.begin(), families.end(), [&](const QString& f) {
-        return f.compare(family, Qt::CaseInsensitive) == 0;
+        return WithoutFoundry(f).compare(family, Qt::CaseInsensitive) == 0;
     });
 }
 
 bool FontIsScalable(const std::string& Name) {
-    return QFontDatabase::isSmoothlyScalable(ToQ(Name));
+    return QFontDatabase::isSmoothlyScalable(DrawnFamily(Name));
 }
 
 std::vector<int32_t> FontBitmapSizes(const std::string& Name) {
     std::vector<int32_t> sizes;
-    for (int size : QFontDatabase::pointSizes(ToQ(Name)))
+    for (int size : QFontDatabase::pointSizes(DrawnFamily(Name)))
         sizes.push_back(size);
     std::sort(sizes.begin(), sizes.end());
     sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());

@@ -9,12 +9,13 @@
 
 namespace gui {
 
-// Family names of the installed fonts, in the desktop's order (code-page
-// texts).
+// Family names of the installed fonts, each once however many foundries
+// make it, in the desktop's order (code-page texts).
 std::vector<std::string> InstalledFontNames();
 bool FontInstalled(const std::string& Name);
 
-// Whether the font scales to any size (an outline font).
+// Whether the font scales to any size (an outline font). A font that is
+// not installed answers for the font the desktop draws in its place.
 bool FontIsScalable(const std::string& Name);
 // The point sizes a bitmap font has, ascending, without repeats.
 std::vector<int32_t> FontBitmapSizes(const std::string& Name);

@@ -71,6 +71,10 @@ protected:
             Form().Close();
     }
     void resizeEvent(QResizeEvent* event) override {
+        // Without a window manager nothing keeps the window from being
+        // sized below its smallest size: it takes that size back.
+        const QSize least = event->size().expandedTo(minimumSize());
+        if (isWindow() && least != event->size()) return resize(least);
         QDialog::resizeEvent(event);
         if (Form().OnResize) Form().OnResize(Form());
     }

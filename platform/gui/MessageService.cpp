@@ -5,11 +5,22 @@
 #include "platform/rtl/CodePage.h"
 
 #include <QMessageBox>
+#include <QPushButton>
+#include <utility>
 
 namespace gui {
 
 namespace {
 TMessageService* installed = nullptr;
+
+TMessageButtonCaptions& ButtonCaptions() {
+    static TMessageButtonCaptions captions;
+    return captions;
+}
+} // namespace
+
+void SetMessageButtonCaptions(TMessageButtonCaptions Captions) {
+    ButtonCaptions() = std::move(Captions);
 }
 
 TModalResult TMessageService::MessageDlg(const std::string& Text, const std::string& Caption,
@@ -34,12 +45,18 @@ TModalResult TMessageService::MessageDlg(const std::string& Text, const std::str
     case mtCustom:
         break;
     }
-    QMessageBox::StandardButtons buttons;
-    if (Buttons & mbYes) buttons |= QMessageBox::Yes;
-    if (Buttons & mbNo) buttons |= QMessageBox::No;
-    if (Buttons & mbOK) buttons |= QMessageBox::Ok;
-    if (Buttons & mbCancel) buttons |= QMessageBox::Cancel;
-    box.setStandardButtons(buttons ? buttons : QMessageBox::Ok);
+    const std::pair<uint32_t, QMessageBox::StandardButton> kinds[] = {
+        {mbYes, QMessageBox::Yes},
+        {mbNo, QMessageBox::No},
+        {mbOK, QMessageBox::Ok},
+        {mbCancel, QMessageBox::Cancel}};
+    if ((Buttons & (mbYes | mbNo | mbOK | mbCancel)) == 0) Buttons = mbOK;
+    for (const auto& [bit, standard] : kinds) {
+        if (!(Buttons & bit)) continue;
+        QPushButton* button = box.addButton(standard);
+        const std::u16string caption = ButtonCaptions() ? ButtonCaptions()(bit) : std::u16string();
+        if (!caption.empty()) button->setText(QString::fromStdU16String(caption));
+    }
     switch (box.exec()) {
     case QMessageBox::Ok:
         return mrOk;

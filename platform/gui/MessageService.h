@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace gui {
@@ -29,5 +30,11 @@ public:
 TMessageService& MessageService();
 // Installs a service (not owned; nullptr goes back to the platform's).
 void SetMessageService(TMessageService* Service);
+
+// The caption of a message box's button (mbYes, mbNo, mbOK or mbCancel) in
+// the application's language; an empty answer keeps the desktop's own.
+using TMessageButtonCaptions = std::function<std::u16string(uint32_t Button)>;
+// Installs the captions the platform's boxes use (empty: the desktop's).
+void SetMessageButtonCaptions(TMessageButtonCaptions Captions);
 
 } // namespace gui

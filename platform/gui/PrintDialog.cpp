@@ -25,7 +25,17 @@ TPrintDialogHandler SetPrintDialogHandler(TPrintDialogHandler Handler_) {
 bool TPrintDialog::Execute() {
     if (Handler()) return Handler()(*this);
     EnsureWidgetApplication();
-    QPrinter device(QPrinterInfo::defaultPrinter());
+    TPrinter& target = Printer ? *Printer : gui::Printer();
+    const QPrinterInfo system = QPrinterInfo::defaultPrinter();
+    QPrinter device(system);
+    // Without a system printer the dialog offers the PDF file the printer
+    // would write.
+    if (system.isNull()) {
+        const std::string& chosen = target.GetOutputFile();
+        device.setOutputFormat(QPrinter::PdfFormat);
+        device.setOutputFileName(
+            QString::fromStdString(chosen.empty() ? target.FallbackPdfPath() : chosen));
+    }
     device.setFromTo(FromPage, ToPage);
     device.setCopyCount(std::max(Copies, 1));
     device.setCollateCopies(Collate);
@@ -51,10 +61,9 @@ bool TPrintDialog::Execute() {
     Copies = device.copyCount();
     Collate = device.collateCopies();
     // "Print to file" writes a PDF file in place of the printer.
-    (Printer ? *Printer : gui::Printer())
-        .SetOutputFile(device.outputFormat() == QPrinter::PdfFormat
-                           ? device.outputFileName().toStdString()
-                           : std::string());
+    target.SetOutputFile(device.outputFormat() == QPrinter::PdfFormat
+                             ? device.outputFileName().toStdString()
+                             : std::string());
     return true;
 }
 

@@ -5,11 +5,15 @@
 #include "platform/gui/PrinterPaper.h"
 #include "platform/rtl/Exception.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
 
@@ -23,6 +27,10 @@ int32_t ToDevice(double MM, int32_t Dpi) {
 }
 
 constexpr int32_t kAutomaticSource = 7;
+
+bool HaveSystemPrinter() {
+    return DefaultPrinterPaperSize().has_value();
+}
 } // namespace
 
 TPrinter& Printer() {
@@ -50,8 +58,22 @@ TPrinter::~TPrinter() {
     if (job_) Abort();
 }
 
-bool TPrinter::HasPrinter() const {
-    return !outputFile_.empty() || DefaultPrinterPaperSize().has_value();
+bool TPrinter::CanCopy() const {
+    return outputFile_.empty() && HaveSystemPrinter();
+}
+
+std::string TPrinter::FallbackPdfPath() const {
+    EnsureWidgetApplication();
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty()) folder = QDir::homePath();
+    QString name = QString::fromStdString(Title).trimmed();
+    name.replace(QRegularExpression(QStringLiteral("[/\\x00-\\x1f]")), QStringLiteral("_"));
+    if (name.isEmpty() || name.startsWith(u'.')) name.prepend(QStringLiteral("print"));
+    const QDir dir(folder);
+    QString path = dir.filePath(name + QStringLiteral(".pdf"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(QStringLiteral("%1 (%2).pdf").arg(name).arg(n));
+    return path.toStdString();
 }
 
 void TPrinter::SetOutputFile(const std::string& Path) {
@@ -100,7 +122,6 @@ std::vector<TPrinterChoice> TPrinter::PaperSources() const {
 }
 
 bool TPrinter::GetDeviceSettings(TPrinterDeviceSettings& Settings) const {
-    if (!HasPrinter()) return false;
     Settings = {};
     for (const TPrinterPaper& paper : PrinterPapers())
         if (std::abs(paper.WidthMM - paperWidthMM_) < 0.5 &&
@@ -130,14 +151,20 @@ void TPrinter::UpdateMetrics() {
 void TPrinter::BeginDoc() {
     if (job_) throw rtl::Exception("Printing in progress");
     EnsureWidgetApplication();
-    if (outputFile_.empty()) {
+    std::string file = outputFile_;
+    if (file.empty() && !HaveSystemPrinter()) {
+        file = FallbackPdfPath();
+        // The documents folder need not exist yet.
+        QDir().mkpath(QFileInfo(QString::fromStdString(file)).absolutePath());
+    }
+    if (file.empty()) {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull()) throw rtl::Exception("There is no default printer currently selected");
         job_ = std::make_unique<Job>(info);
     } else {
         job_ = std::make_unique<Job>();
         job_->Device.setOutputFormat(QPrinter::PdfFormat);
-        job_->Device.setOutputFileName(QString::fromStdString(outputFile_));
+        job_->Device.setOutputFileName(QString::fromStdString(file));
     }
     QPrinter& device = job_->Device;
     device.setResolution(dpi_);
@@ -155,7 +182,7 @@ void TPrinter::BeginDoc() {
     // fails here.
     if (!job_->Canvas.Painter().isActive()) {
         job_.reset();
-        throw rtl::Exception("Printer is not available: " + outputFile_);
+        throw rtl::Exception("Printer is not available: " + file);
     }
     pageNumber_ = 1;
 }

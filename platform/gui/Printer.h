@@ -1,6 +1,7 @@
 // A printer: the page and its printable area in device pixels, the job's
 // title and copies, and a document of pages drawn on a canvas, sent to the
-// system's default printer or written as a PDF file. The page metrics are
+// system's default printer or written as a PDF file (also when the system
+// has no printer). The page metrics are
 // worked out from the paper, the unprintable margins and the resolution and
 // kept, so asking them never waits for a print service.
 #pragma once
@@ -42,9 +43,14 @@ public:
     // system printer). Not while a document is open.
     void SetOutputFile(const std::string& Path);
     const std::string& GetOutputFile() const { return outputFile_; }
-    // Whether a document can go anywhere: a PDF file is set, or the system
-    // has a default printer (asked once for the life of the program).
-    bool HasPrinter() const;
+    // Whether a document can go anywhere: always, since without a system
+    // printer (none known when the program asked first) it goes to a PDF
+    // file.
+    bool HasPrinter() const { return true; }
+    // The PDF file a document goes to when no output file is set and the
+    // system has no printer: named after the title, in the user's
+    // documents folder, and not a file already there.
+    std::string FallbackPdfPath() const;
 
     // The paper in millimetres (at first the default printer's, else A4),
     // the margins of it the device cannot print on (0 at first) and the
@@ -59,9 +65,9 @@ public:
     // The papers and sources that can be chosen.
     std::vector<TPrinterChoice> Papers() const;
     std::vector<TPrinterChoice> PaperSources() const;
-    // False when there is no printer to have settings. The paper is the
-    // listed paper of the current size, if any; setting a paper gives the
-    // printer its size.
+    // True: the printer always has settings. The paper is the listed paper
+    // of the current size, if any; setting a paper gives the printer its
+    // size.
     bool GetDeviceSettings(TPrinterDeviceSettings& Settings) const;
     void SetDeviceSettings(const TPrinterDeviceSettings& Settings);
     int32_t GetResolutionX() const { return dpi_; }
@@ -80,7 +86,7 @@ public:
     // The copies the device makes of the document.
     int32_t Copies = 1;
     // Whether the device makes copies itself (a PDF file does not).
-    bool CanCopy() const { return outputFile_.empty(); }
+    bool CanCopy() const;
 
     // A document: BeginDoc opens it on page 1 (rtl::Exception when the
     // device cannot be opened), NewPage starts the next page, EndDoc sends

@@ -1,13 +1,16 @@
 // The clipboard on a real X server: one write puts every format on it at
-// once, another program (xclip) lists and reads them, and a write with
-// nothing in it leaves the clipboard alone.
+// once, another program (xclip) lists and reads them, plain text ends its
+// lines as the desktop does (LF), and a write with nothing in it leaves
+// the clipboard alone.
 #include "platform/gui/Clipboard.h"
 
 #include "XvfbServer.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/QtDataSource.h"
 
 #include <QApplication>
+#include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -42,6 +45,23 @@ TEST_F(ClipboardTest, OneWriteOfSeveralFormats) {
     EXPECT_EQ(Xclip("-t text/plain"), "P\u0159\u00edli\u0161");
     EXPECT_EQ(ClipboardText(), u"P\u0159\u00edli\u0161");
     EXPECT_TRUE(ClipboardHasFormat("application/x-test-format"));
+}
+
+// The engines end lines in CR LF; other programs here read LF, from the
+// clipboard and from a drag alike.
+TEST_F(ClipboardTest, PlainTextEndsItsLinesWithLineFeeds) {
+    TClipboardWriter writer;
+    writer.AddText(u"\u0160t\u011bn\u011b\r\nand cat\rend\r\n");
+    ASSERT_TRUE(writer.Commit());
+    EXPECT_EQ(Xclip("-t text/plain"), "\u0160t\u011bn\u011b\nand cat\nend\n");
+
+    struct Drag : TDragData {
+        std::vector<std::string> Formats() override { return {"text/plain", "text/rtf"}; }
+        std::string Render(std::string_view) override { return "a\r\nb"; }
+    };
+    std::unique_ptr<QMimeData> dragged(NewMimeDataOf(std::make_shared<Drag>()));
+    EXPECT_EQ(dragged->data("text/plain").toStdString(), "a\nb");
+    EXPECT_EQ(dragged->data("text/rtf").toStdString(), "a\r\nb");
 }
 
 TEST_F(ClipboardTest, AnEmptyWriteChangesNothing) {

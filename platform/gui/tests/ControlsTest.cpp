@@ -25,10 +25,12 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -418,8 +420,6 @@ TEST_F(Controls, WithoutAPrinterTheCommonPapersAreOffered) {
     EXPECT_EQ(names, (std::vector<std::string>{"Letter", "Legal", "Executive", "A3", "A4", "A5",
                                                "B5 (JIS)", "Envelope DL", "Envelope C5"}));
     TPrinterDeviceSettings settings;
-    EXPECT_FALSE(printer.GetDeviceSettings(settings));
-    printer.SetOutputFile("papers.pdf");
     ASSERT_TRUE(printer.GetDeviceSettings(settings));
     EXPECT_EQ(settings.PaperSize, 9); // A4 at first
     printer.SetDeviceSettings({1, 0});
@@ -429,6 +429,40 @@ TEST_F(Controls, WithoutAPrinterTheCommonPapersAreOffered) {
     printer.SetPaperSizeMM(100, 80);
     ASSERT_TRUE(printer.GetDeviceSettings(settings));
     EXPECT_EQ(settings.PaperSize, 0);
+}
+
+// Without a system printer a document goes to a PDF file in the user's
+// documents folder, named after the job and never over a file there, and
+// the copies are left to the program.
+TEST_F(Controls, WithoutAPrinterDocumentsGoToAPdfFile) {
+    if (DefaultPrinterPaperSize()) GTEST_SKIP() << "this machine has a printer";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const std::string savedHome = getenv("HOME") ? getenv("HOME") : "";
+    setenv("HOME", home.path().toUtf8().constData(), 1);
+    setenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8().constData(), 1);
+    TPrinter printer;
+    EXPECT_TRUE(printer.HasPrinter());
+    EXPECT_FALSE(printer.CanCopy());
+    const std::string documents = home.filePath("Documents").toStdString();
+    std::vector<std::string> written;
+    for (const char* title : {"Zpráva/kopie", "Zpráva/kopie", ""}) {
+        printer.Title = title;
+        written.push_back(printer.FallbackPdfPath());
+        printer.BeginDoc();
+        printer.Canvas().TextOut(10, 10, u"x");
+        printer.EndDoc();
+    }
+    setenv("HOME", savedHome.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(written, (std::vector<std::string>{documents + "/Zpráva_kopie.pdf",
+                                                 documents + "/Zpráva_kopie (2).pdf",
+                                                 documents + "/print.pdf"}));
+    for (const std::string& path : written) {
+        QFile pdf(QString::fromStdString(path));
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << path;
+        EXPECT_TRUE(pdf.read(5).startsWith("%PDF-")) << path;
+    }
 }
 
 // The beep sounds through a handler put in its place, else through the

@@ -19,6 +19,8 @@ namespace {
 constexpr int MsgTransparent = 245;
 constexpr int MsgAuto = 246;
 constexpr int MsgHelp = 215;
+constexpr int MsgOk = 208;
+constexpr int MsgCancel = 209;
 
 // Calls f for every control on the form, at every level.
 template <class F> void ForEachControl(const TWinControl& parent, F&& f) {
@@ -120,6 +122,10 @@ TButton* TfrmRPBase::GetCancelButton() const {
 }
 
 void TfrmRPBase::Localize() {
+    // Every dialog's OK and Cancel read alike; a dialog whose first button
+    // says more (Insert) sets it after this.
+    if (TButton* ok = GetOkButton()) ok->SetCaption(RPAGetMessage(MsgOk));
+    if (TButton* cancel = GetCancelButton()) cancel->SetCaption(RPAGetMessage(MsgCancel));
     ForEachControl(*this, [](TControl& c) {
         if (auto* combo = dynamic_cast<TRPColorCombo*>(&c)) {
             combo->TransparentCaption = RPAGetMessage(MsgTransparent);

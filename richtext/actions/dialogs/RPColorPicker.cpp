@@ -95,8 +95,9 @@ private:
         if (b.Caption.empty()) return;
         Canvas.Font.Assign(form_.Font);
         Canvas.Font.SetColor(clBtnText);
+        // Captions carry their accelerator ("&Auto"), underlined as in menus.
         DrawTextBlock(Canvas, {textLeft, b.Bounds.Top, b.Bounds.Right, b.Bounds.Bottom},
-                      ToUnicode(b.Caption), dtCenter | dtVCenter);
+                      ToUnicode(b.Caption), dtCenter | dtVCenter | dtPrefix);
     }
 
     TfrmColor& form_;

@@ -1,5 +1,6 @@
 #include "richtext/actions/lang/RPALanguages.h"
 
+#include "platform/gui/MessageService.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
 
@@ -157,6 +158,12 @@ const TRPAColors& RPAColors() {
 }
 int CurrentLanguage() {
     return RPALanguages().GetCurrentLanguage();
+}
+
+std::u16string RPAMessageButtonCaption(uint32_t Button) {
+    const int id = Button == gui::mbOK ? 208 : Button == gui::mbCancel ? 209 : -1;
+    if (id < 0) return {};
+    return rtl::AnsiToUnicode(RPAGetMessage(id), RPALanguageCodePage());
 }
 
 } // namespace richtext

@@ -100,5 +100,9 @@ std::string RPAGetHelpFileName();
 const TRPAColors& RPAColors();
 // Index of the current language in registration order, -1 while none.
 int CurrentLanguage();
+// A message box button's caption in the current language, for
+// gui::SetMessageButtonCaptions: OK and Cancel (messages 208 and 209);
+// the tables hold no Yes and No, so those answer empty.
+std::u16string RPAMessageButtonCaption(uint32_t Button);
 
 } // namespace richtext

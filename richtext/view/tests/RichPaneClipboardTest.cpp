@@ -45,7 +45,8 @@ TEST_F(RichPaneClipboard, CopyPutsEveryEnabledFormat) {
     const std::string targets = Xclip("-t TARGETS");
     for (const char* format : {"application/x-richpane-format", "text/plain", "text/rtf"})
         EXPECT_NE(targets.find(format), std::string::npos) << format << " in " << targets;
-    EXPECT_EQ(Xclip("-t text/plain"), pane->GetSelText());
+    EXPECT_EQ(pane->GetSelText(), "paragraph\r\nSecond");
+    EXPECT_EQ(Xclip("-t text/plain"), "paragraph\nSecond") << "lines end as the desktop's do";
     EXPECT_NE(Xclip("-t text/rtf").find("{\\rtf1"), std::string::npos);
 
     const std::string block = Xclip("-t application/x-richpane-format");

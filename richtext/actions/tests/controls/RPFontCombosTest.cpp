@@ -4,6 +4,7 @@
 
 #include <QTest>
 #include <algorithm>
+#include <set>
 
 using namespace richtext;
 using namespace gui;
@@ -27,6 +28,27 @@ TEST_F(FontCombosTest, NamesAndSizesOfInstalledFonts) {
     EXPECT_EQ(sizes.Items().GetString(15), "72");
     EXPECT_EQ(sizes.GetItemIndex(), 5) << "the size typed before stays selected";
     EXPECT_EQ(clicks, 1) << "one click after the refill, none during it";
+}
+
+// A family several foundries make is one entry; a font that is not
+// installed (Arial, say) is drawn in an outline font, so it has the
+// standard sizes too.
+TEST_F(FontCombosTest, EachFamilyOnceAndStandardSizesForAMissingFont) {
+    TRPFontComboBox names;
+    const auto list = names.Items().Strings();
+    const std::set<std::string> unique(list.begin(), list.end());
+    EXPECT_EQ(unique.size(), list.size());
+    for (const std::string& name : list)
+        EXPECT_EQ(name.find(" ["), std::string::npos) << name;
+
+    TRPFontSizeComboBox sizes;
+    for (const char* missing : {"Arial", "No Such Font At All"}) {
+        SCOPED_TRACE(missing);
+        sizes.SetText("10");
+        sizes.SetFontName(missing);
+        EXPECT_EQ(sizes.Items().GetCount(), 16);
+        EXPECT_EQ(sizes.GetItemIndex(), 2);
+    }
 }
 
 TEST_F(FontCombosTest, OnlyDigitsCanBeTypedAsASize) {

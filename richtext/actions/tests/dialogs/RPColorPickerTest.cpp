@@ -3,7 +3,12 @@
 #include "../controls/ControlTestSupport.h"
 #include "platform/gui/ColorDialog.h"
 #include "platform/gui/Input.h"
+#include "platform/gui/QtFont.h"
+#include "platform/rtl/CodePage.h"
 #include "richtext/actions/lang/RPALanguages.h"
+
+#include <QColor>
+#include <QFontMetrics>
 
 using namespace richtext;
 using namespace gui;
@@ -130,6 +135,26 @@ TEST_F(ColorPickerTest, ClickAndMoreColors) {
     clicked.ColorButtonClick(17);
     EXPECT_TRUE(clicked.Chosen);
     EXPECT_EQ(clicked.SelectedColor, RPAColors()[16].Color);
+}
+
+// "&Další barvy..." shows its D underlined, as a menu would, not an "&":
+// the caption's ink is as wide as the text without the ampersand.
+TEST_F(ColorPickerTest, CaptionsShowTheirAcceleratorNotAnAmpersand) {
+    RPASelectLanguage("Czech");
+    picker.Init(clWindowText, nullptr, clRed);
+    RPASelectLanguage("English (US)");
+    const TRPColorPickerButton& more = picker.MoreColorsButton();
+    ASSERT_EQ(rtl::AnsiToUtf8(more.Caption), "&Další barvy...");
+    const QImage image = Picture(picker);
+    QRect ink;
+    const TRect r = more.Bounds;
+    for (int y = r.Top + 1; y < r.Bottom - 1; ++y)
+        for (int x = r.Left + 1; x < r.Right - 1; ++x)
+            if (QColor(image.pixel(x, y)).lightness() < 100) ink |= QRect(x, y, 1, 1);
+    const QFontMetrics metrics(QtFontOf(picker.Font));
+    const int plain = metrics.boundingRect(QString::fromUtf8("Další barvy...")).width();
+    EXPECT_NEAR(ink.width(), plain, 3);
+    EXPECT_LT(ink.width(), metrics.boundingRect(QString::fromUtf8("&Další barvy...")).width() - 3);
 }
 
 TEST_F(ColorPickerTest, PlacedOnTheScreenThatHoldsTheButton) {

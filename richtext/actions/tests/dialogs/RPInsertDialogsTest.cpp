@@ -9,6 +9,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/StdControls.h"
+#include "platform/rtl/CodePage.h"
 #include "richtext/actions/controls/RPColorCombo.h"
 #include "richtext/actions/controls/RPFontCombos.h"
 #include "richtext/actions/controls/RPGrid.h"
@@ -18,6 +19,7 @@
 #include "richtext/actions/framework/RPAControlPanel.h"
 #include "richtext/actions/insert/RPAInsertActions.h"
 #include "richtext/actions/insert/RPAInsertHyperlink.h"
+#include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/model/RPItemTypes.h"
 #include "richtext/model/tests/RPToolTestSupport.h"
 
@@ -77,6 +79,29 @@ TEST_F(InsertDialogsTest, HyperlinkDialogAllowsOkOnlyForATextAndATarget) {
     dialog.txtText->SetEnabled(false);
     dialog.txtTargetChange();
     EXPECT_TRUE(dialog.btnOk->GetEnabled());
+}
+
+// OK and Cancel read in the dialogs' language in every dialog, also in
+// those that caption only their own controls; message boxes take the same
+// two captions and leave Yes and No to the desktop.
+TEST_F(InsertDialogsTest, OkAndCancelFollowTheLanguage) {
+    EXPECT_EQ(RPAMessageButtonCaption(gui::mbCancel), u"Cancel");
+    RPASelectLanguage("Czech");
+    TfrmRPHyp link;
+    TfrmRPHypProp colours;
+    TfrmRPInsertSymbol symbol;
+    for (gui::TForm* form : std::initializer_list<gui::TForm*>{&link, &colours}) {
+        auto& dialog = static_cast<TfrmRPBase&>(*form);
+        EXPECT_EQ(dialog.GetOkButton()->GetCaption(), "OK");
+        EXPECT_EQ(rtl::AnsiToUtf8(dialog.GetCancelButton()->GetCaption()), "Storno");
+    }
+    EXPECT_EQ(symbol.btnOk->GetCaption(), RPAGetMessage(211)) << "Insert, not OK";
+    EXPECT_EQ(rtl::AnsiToUtf8(symbol.btnCancel->GetCaption()), "Storno");
+
+    EXPECT_EQ(RPAMessageButtonCaption(gui::mbCancel), u"Storno");
+    EXPECT_EQ(RPAMessageButtonCaption(gui::mbOK), u"OK");
+    EXPECT_EQ(RPAMessageButtonCaption(gui::mbYes), u"");
+    RPASelectLanguage("English (US)");
 }
 
 TEST_F(InsertDialogsTest, AsNormalCopiesTheNormalColours) {

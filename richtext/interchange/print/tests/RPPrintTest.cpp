@@ -5,6 +5,7 @@
 // and pages drawn on pictures for pixel probes.
 #include "PrintTestSupport.h"
 
+#include "platform/gui/PrinterPaper.h"
 #include "platform/rtl/Exception.h"
 #include "richtext/model/RPControlItem.h"
 #include "richtext/table/RPTableItem.h"
@@ -277,15 +278,16 @@ TEST_F(RPPrintTest, PreviewScalesThePageIntoItsRectangle) {
     EXPECT_EQ(image.pixelColor(10 + w + 5, 10 + h + 5), QColor(Qt::black));
 }
 
-TEST_F(RPPrintTest, NoPrinterGivesNoPages) {
+// Without a system printer the pages are made for the PDF printer.
+TEST_F(RPPrintTest, NoSystemPrinterStillGivesPages) {
+    if (gui::DefaultPrinterPaperSize()) GTEST_SKIP() << "a system printer is installed";
     gui::TPrinter system;
-    if (system.HasPrinter()) GTEST_SKIP() << "a system printer is installed";
     TRPPrint noPrinter(system);
     Line("Text");
     noPrinter.CopyFromView(*pane);
-    EXPECT_EQ(noPrinter.FormatPages(), 0);
-    EXPECT_FALSE(noPrinter.HasPrinter());
-    EXPECT_FALSE(noPrinter.IsReady());
+    EXPECT_EQ(noPrinter.FormatPages(), 1);
+    EXPECT_TRUE(noPrinter.HasPrinter());
+    EXPECT_TRUE(noPrinter.IsReady());
 }
 
 } // namespace

@@ -1,0 +1,302 @@
+// The chat window used as a Czech user uses it, on a private X server with
+// another program (xdotool) moving the mouse and pressing the keys: the
+// font boxes show the caret's style from the start and choose nothing when
+// merely clicked into and left, the standard font dialog closed with OK
+// keeps Arial bold italic, copied text ends its lines with LF for other
+// programs, the window cannot be sized down until its controls overlap,
+// printing works without a print server, and the desktop's dialogs speak
+// Czech. Pictures of the dialogs and of
+// the smallest window are saved among the build's artifacts.
+#include "ClientFixture.h"
+#include "WindowTestSupport.h"
+
+#include "app/ActionsResource.h"
+#include "app/FormChat.h"
+#include "platform/gui/Clipboard.h"
+#include "platform/gui/Printer.h"
+#include "platform/gui/PrinterPaper.h"
+#include "platform/gui/tests/DesktopTestSupport.h"
+#include "platform/gui/tests/XvfbServer.h"
+#include "richtext/editor/tests/XvfbEditorSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <functional>
+
+using namespace chatapp;
+
+namespace {
+
+using apptest::FindButton;
+using apptest::FindItem;
+using apptest::SaveArtifact;
+
+std::vector<std::string> ButtonTexts(QWidget& Dialog) {
+    std::vector<std::string> texts;
+    for (QAbstractButton* button : Dialog.findChildren<QAbstractButton*>())
+        if (button->isVisible()) texts.push_back(button->text().toStdString());
+    return texts;
+}
+
+bool Contains(const std::vector<std::string>& Texts, const std::string& Text) {
+    return std::find(Texts.begin(), Texts.end(), Text) != Texts.end();
+}
+
+class DesktopUseTest : public apptest::ClientFixture {
+protected:
+    void SetUp() override {
+        if (!XvfbServer::Shared().Running()) GTEST_SKIP() << "Xvfb is not installed";
+        if (RunOnDisplay("command -v xdotool").empty() || RunOnDisplay("command -v xclip").empty())
+            GTEST_SKIP() << "xdotool or xclip is not installed";
+        StartClient({});
+        ShowWindow();
+        actions = rpActionsResource;
+    }
+    void TearDown() override {
+        gui::SetMessageService(&messages);
+        if (form) form->RichPaneEdit1->Modified = false;
+        ClientFixture::TearDown();
+    }
+
+    richtext::TRichPaneEdit& Editor() { return *form->RichPaneEdit1; }
+    richtext::TCustomRPData& Data() { return Editor().RPData(); }
+    const richtext::TFontInfo& TextStyleOf(int32_t ItemNo) {
+        return *form->RPStyle1.GetTextStyles().GetItem(Data().GetItemStyle(ItemNo));
+    }
+    // A copy of the normal text style changed by Change; answers its number.
+    int32_t AddTextStyle(const std::function<void(richtext::TFontInfo&)>& Change) {
+        richtext::TFontInfos& styles = form->RPStyle1.GetTextStyles();
+        richtext::TFontInfo& style = *styles.Add();
+        style.Assign(*styles.GetItem(0));
+        Change(style);
+        return styles.Count() - 1;
+    }
+    // Paragraphs of text (UTF-8) in the given styles, all of them selected.
+    void StartWith(std::initializer_list<std::pair<const char*, int32_t>> Paragraphs) {
+        Editor().Clear();
+        for (const auto& [text, style] : Paragraphs)
+            Data().AddText(rtl::Utf8ToAnsi(text), style, 0);
+        Editor().FormatDocument();
+        Editor().SelectAll();
+        Editor().DoCurTextStyleChanged();
+        Editor().Modified = false;
+    }
+    void FocusEditor() {
+        Editor().SetFocus();
+        ASSERT_TRUE(Focused(&Editor()));
+    }
+    // Another program's input on the display, while the event loop runs.
+    static void Xdotool(const std::string& Arguments) {
+        richtext::testing::RunWhileLooping("xdotool " + Arguments);
+    }
+    bool Focused(const gui::TWinControl* Control) {
+        return WaitFor([&] { return gui::FocusedControl() == Control; });
+    }
+    static void ClickOn(QWidget& Widget) {
+        const QPoint at = Widget.mapToGlobal(Widget.rect().center());
+        Xdotool("mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1");
+    }
+    // When the modal dialog of class Dialog shows (a user's window, the
+    // keys go to it): the texts of its buttons go to Buttons and its
+    // picture among the artifacts, then Keys are pressed.
+    template <class Dialog>
+    static void AnswerWhenShown(const std::string& Picture, const std::string& Keys,
+                                std::vector<std::string>& Buttons) {
+        WhenModalShows<Dialog>([&Buttons, Picture, Keys](Dialog& dialog) {
+            dialog.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            Buttons = ButtonTexts(dialog);
+            SaveArtifact(dialog, Picture);
+            Xdotool("key " + Keys);
+        });
+    }
+
+    TrvActionsResource* actions = nullptr;
+};
+
+TEST_F(DesktopUseTest, TheFontBoxesShowTheCaretsStyleAndChooseOnlyWhatIsTyped) {
+    // From the first moment: the editor writes Arial 10, which need not be
+    // installed; the list names each family once.
+    EXPECT_EQ(form->cmbFont->GetText(), "Arial");
+    EXPECT_EQ(form->cmbFontSize->GetText(), "10");
+    EXPECT_EQ(form->cmbFontSize->Items().GetCount(), 16);
+    for (const std::string& name : form->cmbFont->Items().Strings())
+        EXPECT_EQ(name.find(" ["), std::string::npos) << name;
+
+    const int32_t large = AddTextStyle([](richtext::TFontInfo& s) { s.Size = 14; });
+    QWidget* sizeBox = static_cast<QComboBox*>(form->cmbFontSize->Widget())->lineEdit();
+    QWidget* editor = form->RichPaneEdit1->ClientWidget();
+    // Clicking into the size box and back chooses nothing.
+    StartWith({{"malé", 0}, {"velké", large}});
+    FocusEditor();
+    ClickOn(*sizeBox);
+    ASSERT_TRUE(Focused(form->cmbFontSize));
+    ClickOn(*editor);
+    ASSERT_TRUE(Focused(&Editor())); // the box was left
+    EXPECT_EQ(TextStyleOf(0).Size, 10);
+    EXPECT_EQ(TextStyleOf(1).Size, 14);
+    // A size typed there applies when the box is left.
+    StartWith({{"malé", 0}, {"velké", large}});
+    ClickOn(*sizeBox);
+    ASSERT_TRUE(Focused(form->cmbFontSize));
+    Xdotool("key End BackSpace BackSpace 1 8");
+    ASSERT_TRUE(WaitFor([&] { return form->cmbFontSize->GetText() == "18"; }));
+    ClickOn(*editor);
+    ASSERT_TRUE(Focused(&Editor()));
+    EXPECT_EQ(TextStyleOf(0).Size, 18);
+    EXPECT_EQ(TextStyleOf(1).Size, 18);
+}
+
+TEST_F(DesktopUseTest, TheStandardFontDialogClosedWithOkKeepsArialBoldItalic) {
+    const int32_t boldItalic = AddTextStyle([](richtext::TFontInfo& s) {
+        s.Style = gui::TFontStyles{gui::fsBold, gui::fsItalic};
+    });
+    StartWith({{"tučná kurzíva", boldItalic}});
+    ASSERT_EQ(TextStyleOf(0).FontName, "Arial");
+    std::vector<std::string> buttons;
+    AnswerWhenShown<QFontDialog>("chat_font_dialog.png", "Return", buttons);
+    FindItem(*form->mitFont, actions->rpActionFonts1)->Click();
+    EXPECT_TRUE(Contains(buttons, "Zrušit")) << "the dialog speaks Czech";
+    EXPECT_EQ(TextStyleOf(0).FontName, "Arial");
+    EXPECT_EQ(TextStyleOf(0).Size, 10);
+    EXPECT_EQ(TextStyleOf(0).Style, (gui::TFontStyles{gui::fsBold, gui::fsItalic}));
+}
+
+TEST_F(DesktopUseTest, CopiedTextEndsItsLinesWithLineFeeds) {
+    StartWith({{"Štěně", 0}, {"a kočka", 0}});
+    FocusEditor();
+    Xdotool("key ctrl+c");
+    ASSERT_TRUE(WaitFor([] { return gui::ClipboardHasFormat("text/plain"); }));
+    EXPECT_EQ(ReadClipboardWithXclip("-t text/plain"), "Štěně\na kočka");
+}
+
+// Sized down as far as it goes, and its side panel dragged across: the
+// connection panel's controls stay whole and apart, the editor keeps lines
+// and the status texts their panels.
+TEST_F(DesktopUseTest, TheWindowSizedDownKeepsEveryControlUsable) {
+    QWidget* window = form->Widget();
+    const std::string id = std::to_string(window->winId());
+    Xdotool("windowsize " + id + " 200 120");
+    ASSERT_TRUE(WaitFor([&] { return window->width() < 807; }));
+    EXPECT_EQ(window->size(), window->minimumSize());
+    SaveArtifact(*window, "chat_minimum_size.png");
+
+    const gui::TRect splitter = form->splitterSvisly->GetBoundsRect();
+    const QPoint grip = window->mapToGlobal(QPoint(splitter.Left + 2, splitter.Top + 40));
+    Xdotool("mousemove " + std::to_string(grip.x()) + " " + std::to_string(grip.y()) +
+            " mousedown 1 mousemove_relative 400 0 mouseup 1");
+
+    auto right = [](const gui::TControl* c) { return c->GetLeft() + c->GetWidth(); };
+    auto bottom = [](const gui::TControl* c) { return c->GetTop() + c->GetHeight(); };
+    const gui::TControl* row[] = {form->btnConnect,          form->btnDisconnect, form->btnSend,
+                                  form->btnNastaveniKlienta, form->btnMenu,       form->btnVersion};
+    for (size_t i = 1; i < std::size(row); ++i)
+        EXPECT_LE(right(row[i - 1]), row[i]->GetLeft()) << i;
+    EXPECT_LE(right(row[std::size(row) - 1]), form->panelNastroj->GetWidth());
+    EXPECT_LE(right(form->cbClient), form->chbSifrovat->GetLeft());
+    EXPECT_LE(right(form->chbSifrovat), form->panelMenu->GetLeft());
+    EXPECT_GE(form->RichPaneEdit1->GetHeight(), 40);
+    EXPECT_LE(bottom(form->RichPaneEdit1), form->panelNastroj->GetTop());
+    EXPECT_LE(bottom(form->panelSpodni), form->panelObsah->GetHeight());
+    EXPECT_GE(form->panelBok->GetWidth(), 100);
+    EXPECT_GE(form->ClientWidth(), 150 + 170 + 260) << "the status texts keep their panels";
+}
+
+// A machine without a print server: the print commands stay available,
+// and Ctrl+P prints to the PDF file the print dialog offers.
+TEST_F(DesktopUseTest, WithoutAPrintServerTheDocumentPrintsToAPdfFile) {
+    if (gui::DefaultPrinterPaperSize()) GTEST_SKIP() << "this machine has a printer";
+    if (RunOnDisplay("command -v pdftotext").empty()) GTEST_SKIP() << "pdftotext is missing";
+    StartWith({{"Tisk bez tiskárny", 0}});
+    FocusEditor();
+    for (gui::TAction* command : std::initializer_list<gui::TAction*>{
+             actions->rpActionPrint1, actions->rpActionQuickPrint1, actions->rpActionPrintPreview1,
+             actions->rpActionPageSetup1}) {
+        command->Update();
+        EXPECT_TRUE(command->GetEnabled()) << command->GetCaption();
+    }
+
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("zprava.pdf");
+    std::string offered;
+    WhenModalShows<QPrintDialog>([&](QPrintDialog& dialog) {
+        dialog.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        SaveArtifact(dialog, "chat_print_dialog.png");
+        for (QLineEdit* box : dialog.findChildren<QLineEdit*>())
+            if (box->isVisible() && box->text().endsWith(".pdf")) {
+                offered = box->text().toStdString();
+                ClickOn(*box);
+                Xdotool("key ctrl+a type --delay 0 '" + pdf.toStdString() + "'");
+                WaitFor([&] { return box->text() == pdf; });
+            }
+        Xdotool("key Return");
+    });
+    Xdotool("key ctrl+p");
+    gui::Printer().SetOutputFile("");
+    EXPECT_NE(offered, "") << "the dialog offers a PDF file";
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_NE(RunOnDisplay("pdftotext '" + pdf.toStdString() + "' -").find("Tisk bez tiskárny"),
+              std::string::npos);
+}
+
+TEST_F(DesktopUseTest, TheDesktopsDialogsAndMessageBoxesSpeakCzech) {
+    // A question of the editing commands, on the platform's own box.
+    StartWith({{"neuloženo", 0}});
+    Editor().Modified = true;
+    gui::SetMessageService(nullptr);
+    std::vector<std::string> buttons;
+    AnswerWhenShown<QMessageBox>("chat_message_box.png", "Escape", buttons);
+    FindItem(*form->mitFile, actions->rpActionNew1)->Click();
+    std::sort(buttons.begin(), buttons.end());
+    EXPECT_EQ(buttons, (std::vector<std::string>{"&Ano", "&Ne", "Storno"}));
+    EXPECT_TRUE(Editor().Modified) << "cancelled: the message stays";
+    Editor().Modified = false;
+
+    // The file dialog of Open.
+    AnswerWhenShown<QFileDialog>("chat_file_dialog.png", "Escape", buttons);
+    FindItem(*form->mitFile, actions->rpActionOpen1)->Click();
+    EXPECT_TRUE(Contains(buttons, "&Otevřít")) << testing::PrintToString(buttons);
+    EXPECT_TRUE(Contains(buttons, "Zrušit")) << testing::PrintToString(buttons);
+
+    // The find and replace dialogs, through their tool buttons.
+    auto shownWindow = [&](const char* title) {
+        QWidget* found = nullptr;
+        EXPECT_TRUE(WaitFor([&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window->windowTitle() == QString::fromUtf8(title))
+                    found = window;
+            return found != nullptr;
+        })) << title;
+        return found;
+    };
+    ClickOn(*FindButton(*form->ToolBar1, actions->rpActionFind1)->Widget());
+    QWidget* find = shownWindow("Najít");
+    ASSERT_NE(find, nullptr);
+    std::vector<std::string> labels;
+    for (QLabel* label : find->findChildren<QLabel*>())
+        labels.push_back(label->text().toStdString());
+    EXPECT_EQ(labels, (std::vector<std::string>{"Najít:"}));
+    EXPECT_TRUE(Contains(ButtonTexts(*find), "Na&jít další"));
+    SaveArtifact(*find, "chat_find_dialog.png");
+    find->close();
+    ClickOn(*FindButton(*form->ToolBar1, actions->rpActionReplace1)->Widget());
+    QWidget* replace = shownWindow("Nahradit");
+    ASSERT_NE(replace, nullptr);
+    EXPECT_TRUE(Contains(ButtonTexts(*replace), "Nahradit &vše"));
+    SaveArtifact(*replace, "chat_replace_dialog.png");
+    replace->close();
+}
+
+} // namespace
