@@ -382,8 +382,9 @@ TEST_F(RichPaneTest, ContentOperationsBuildWhatTheDocumentsOwnDo) {
     doc.AppendTextWithTag("first", 1, 0, tag);
     pane->AppendTextToLastPara("\tgoes on", 0, {});
     doc.AppendTextWithTag("\tgoes on", 0, -1, {});
-    pane->AppendAnsiTextWithTag("\xe8" "ern\xfd", 2, 0, {});
-    doc.AppendAnsiTextWithTag("\xe8" "ern\xfd", 2, 0, {});
+    const std::string black = "\xe8\x65rn\xfd"; // "černý" in the one-byte code page
+    pane->AppendAnsiTextWithTag(black, 2, 0, {});
+    doc.AppendAnsiTextWithTag(black, 2, 0, {});
     pane->SetAppendParaMode(false);
     doc.SetAppendParaMode(false);
     pane->AddText("kept on the line", 0, 0);
