@@ -23,7 +23,7 @@ bool IsOpenableLink(const std::string& Target) {
 std::string JumpTarget(richtext::TCustomRichPane& Pane, int32_t JumpId) {
     richtext::TCustomRPFormattedData* data = nullptr;
     int32_t itemNo = -1;
-    if (!Pane.RPData().GetJumpLocation(JumpId, data, itemNo)) return {};
+    if (!Pane.GetLinkLocation(JumpId, data, itemNo)) return {};
     return data->GetItemTag(itemNo).Text;
 }
 

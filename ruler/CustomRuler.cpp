@@ -1,7 +1,8 @@
 #include "ruler/CustomRuler.h"
 
-#include "platform/gui/PrinterPaper.h"
+#include "platform/gui/Printer.h"
 #include "platform/gui/Screen.h"
+#include "platform/gui/Timer.h"
 
 #include <algorithm>
 
@@ -10,7 +11,10 @@ namespace ruler {
 TCustomRuler::TCustomRuler(bool owned)
     : screenDpi_(gui::ScreenPixelsPerInch()), font_(std::make_unique<TScaleFont>()),
       tabs_(std::make_unique<TTabs>(*this)), listEditor_(std::make_unique<TRulerListEditor>()),
-      tableEditor_(std::make_unique<TRulerTableEditor>(*this)) {
+      tableEditor_(std::make_unique<TRulerTableEditor>(*this)),
+      printerTimer_(std::make_unique<gui::TTimer>()) {
+    printerTimer_->SetInterval(500);
+    printerTimer_->OnTimer = [this](gui::TTimer&) { UpdatePrinterSize(); };
     UpdateUnitFactors();
     // An eighth of an inch, taken while the unit is still centimetres.
     markerGap_ = Rnd(UnitsToPixels(0.3175L));
@@ -253,6 +257,7 @@ void TCustomRuler::SetOptions(TRulerOptions v) {
     const bool startsFollowingPrinter =
         v.Contains(roAutoUpdatePrinterWidth) && !options_.Contains(roAutoUpdatePrinterWidth);
     options_ = v;
+    printerTimer_->SetEnabled(v.Contains(roAutoUpdatePrinterWidth));
     if (startsFollowingPrinter && !loading_) UpdatePrinterSize();
     Invalidate();
 }
@@ -302,11 +307,22 @@ void TCustomRuler::SetFont(const gui::TFont& f) {
 }
 
 void TCustomRuler::UpdatePrinterSize() {
-    std::optional<gui::TPaperSize> paper;
-    if (options_.Contains(roUseDefaultPrinterWidth) || options_.Contains(roAutoUpdatePrinterWidth))
-        paper = gui::DefaultPrinterPaperSize();
-    const TRulerFloat width = paper ? paper->Width : 8.5L;
-    const TRulerFloat height = paper ? paper->Height : 11;
+    TRulerFloat width = 8.5L, height = 11;
+    if (options_.Contains(roUseDefaultPrinterWidth) ||
+        options_.Contains(roAutoUpdatePrinterWidth)) {
+        try {
+            const gui::TPrinter& printer = gui::Printer();
+            if (printer.HasPrinter() && printer.GetResolutionX() > 0 &&
+                printer.GetResolutionY() > 0) {
+                width =
+                    static_cast<TRulerFloat>(printer.GetPhysicalWidth()) / printer.GetResolutionX();
+                height = static_cast<TRulerFloat>(printer.GetPhysicalHeight()) /
+                         printer.GetResolutionY();
+            }
+        } catch (...) {
+            // A printer that cannot answer counts as none.
+        }
+    }
     const TRulerFloat perInch = UnitsPerInch(unitsProgram_);
     if (!printerPaper_ || printerPaper_->first != width) SetPageWidth(width * perInch);
     if (!printerPaper_ || printerPaper_->second != height) SetPageHeight(height * perInch);

@@ -27,6 +27,10 @@ namespace gui {
 class TCanvas;
 }
 
+namespace gui {
+class TTimer;
+}
+
 namespace ruler {
 
 // Hit zones, numbered as bits of a zone set.
@@ -183,7 +187,10 @@ public:
     TRulerListEditor& ListEditor() { return *listEditor_; }
     TRulerTableEditor& TableEditor() { return *tableEditor_; }
 
-    // The page size the printer reports, in inches; none without a printer.
+    // The page size from the program's printer (its paper as set up, in
+    // either orientation), Letter without a printer; a size that differs
+    // from the last one read sets the page. With roAutoUpdatePrinterWidth
+    // a timer asks again every 500 ms.
     virtual void UpdatePrinterSize();
 
     // Painting, onto the control's canvas or any other.
@@ -319,6 +326,7 @@ private:
     std::unique_ptr<TTabs> tabs_;
     std::unique_ptr<TRulerListEditor> listEditor_;
     std::unique_ptr<TRulerTableEditor> tableEditor_;
+    std::unique_ptr<gui::TTimer> printerTimer_;
 
     // Drag state.
     TDragItem dragKind_ = diNone;

@@ -270,7 +270,7 @@ void TRPRuler::UpdateParagraph() {
 int32_t TRPRuler::CaretParaMarker(TCustomRichPaneEdit& Editor) const {
     int32_t n = Editor.GetCaretItemNo();
     if (n < 0) return -1;
-    while (n > 0 && !Editor.RPData().IsParaStart(n))
+    while (n > 0 && !Editor.IsParaStart(n))
         --n;
     return Editor.GetItemStyle(n) == rpsListMarker ? n : -1;
 }
@@ -438,7 +438,7 @@ void TRPRuler::ApplyListIndents(TCustomRichPaneEdit& Editor, int32_t Start, int3
     if (marker < 0) return;
     int32_t listNo = 0, level = 0, startFrom = 0;
     bool reset = false;
-    Editor.RPData().GetItemListInfo(marker, listNo, level, startFrom, reset);
+    Editor.GetItemListInfo(marker, listNo, level, startFrom, reset);
     TRPListInfos& lists = Editor.GetStyle()->GetListStyles();
     TRPListInfo copy;
     copy.Assign(*lists.GetItem(listNo));
@@ -452,7 +452,7 @@ void TRPRuler::ApplyListIndents(TCustomRichPaneEdit& Editor, int32_t Start, int3
         // style of their own that no other paragraph shares.
         TRPDeleteUnusedStylesData used(false, false, true);
         used.Init(*Editor.GetStyle());
-        Editor.RPData().FlagUsedStyles(used);
+        Editor.FlagUsedStyles(used);
         for (int32_t i = 0; i < lists.Count() && chosen < 0; ++i)
             if (used.ListStylesInUse.GetItem(i) == 0 &&
                 lists.GetItem(i)->IsEqualStyle(copy, false, true))
@@ -521,7 +521,7 @@ void TRPRuler::DoTableColumnChanged() {
     const int col = e.ChangedColumn;
     if (e.GetActive() && e.SizeDelta != 0 && col >= 0 && col < e.Cells().Count() &&
         CaretTable(t, owner)) {
-        const int32_t itemNo = owner->RPData().GetItemNo(t);
+        const int32_t itemNo = owner->GetItemNo(t);
         const int32_t oldWidth = owner->EditData().MeasureItemBeforeChange(itemNo);
         const bool automatic = t->BestWidth == 0;
         AsOneUndoStep(

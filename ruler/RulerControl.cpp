@@ -2,6 +2,7 @@
 
 #include "ruler/Ruler.h"
 
+#include "platform/gui/Forms.h"
 #include "platform/gui/PopupMenu.h"
 
 namespace ruler {
@@ -28,6 +29,13 @@ public:
     }
     void SizeChanged(int32_t width, int32_t height) override {
         control_.SetBounds(control_.GetLeft(), control_.GetTop(), width, height);
+    }
+    void MovePointer(int32_t x, int32_t y) override {
+        gui::SetMouseScreenPos(control_.ClientToScreen({x, y}));
+    }
+    bool ControlRightToLeft() const override { return control_.GetRightToLeft(); }
+    bool PaintParentBackground(gui::TCanvas& canvas) override {
+        return control_.PaintParentBackground(canvas);
     }
 
 private:

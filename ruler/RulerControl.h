@@ -1,7 +1,8 @@
 // The ruler in a window: a painted control that hosts a ruler (a plain
 // TRuler unless it is given another, such as one bound to an editor),
-// paints it, hands it the mouse, and shows its cursors, hint and tab
-// alignment menu.
+// paints it on its parent's background, hands it the mouse, moves the
+// mouse pointer for it, reads as the window does (right to left or not),
+// and shows its cursors, hint and tab alignment menu.
 #pragma once
 
 #include "ruler/CustomRuler.h"

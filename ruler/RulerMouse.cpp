@@ -167,6 +167,7 @@ void TCustomRuler::SetDragBackground(bool on) {
         ParentBackground = false;
     } else if (savedParentBackground_) {
         ParentBackground = true;
+        savedParentBackground_ = false;
     }
 }
 

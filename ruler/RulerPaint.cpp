@@ -67,7 +67,10 @@ TRect TCustomRuler::PaintRect() const {
 }
 
 void TCustomRuler::Paint(TCanvas& c) {
-    if (!host_->PaintParentBackground(c)) {
+    // The parent's background shows behind the ruler; while a drag has
+    // switched that off for the window, the ruler paints it itself.
+    const bool parentBackground = ParentBackground || savedParentBackground_;
+    if (!parentBackground || !host_->PaintParentBackground(c)) {
         c.Brush.Style = gui::bsSolid;
         c.Brush.Color = Color;
         c.FillRect({0, 0, width_, height_});

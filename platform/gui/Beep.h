@@ -1,10 +1,12 @@
-// The platform's message beep, injectable: the widget library makes it the
-// application's beep once widgets exist; tests put a handler of their own
-// in its place (to count beeps) without sounding anything.
+// The platform's message beep and the desktop's event sounds, injectable:
+// the widget library makes them the application's once widgets exist;
+// tests put handlers of their own in their place (to count them) without
+// sounding anything.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace gui {
 
@@ -22,5 +24,12 @@ TBeepHandler SetBeepHandler(TBeepHandler Handler);
 // The beep when no handler is set: the widget library installs the
 // application's own.
 void SetDefaultBeepHandler(TBeepHandler Handler);
+
+// An event sound by the program's name for it ("MenuPopup"), played
+// without waiting; nothing at all when the desktop has no such sound.
+using TSystemSoundHandler = std::function<void(const std::string& Name)>;
+void PlaySystemSound(const std::string& Name);
+TSystemSoundHandler SetSystemSoundHandler(TSystemSoundHandler Handler);
+void SetDefaultSystemSoundHandler(TSystemSoundHandler Handler);
 
 } // namespace gui

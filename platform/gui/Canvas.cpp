@@ -247,6 +247,29 @@ void TCanvas::InvertRect(const TRect& r) {
     painter.setCompositionMode(mode);
 }
 
+void TCanvas::DrawFocusRect(const TRect& r) {
+    if (r.Right - r.Left < 1 || r.Bottom - r.Top < 1) return;
+    // The frame's pixels in a checkerboard from its corner, each once.
+    QList<QPoint> dots;
+    auto dot = [&](int32_t x, int32_t y) {
+        if ((x - r.Left + y - r.Top) % 2 == 0) dots.append(QPoint(x, y));
+    };
+    for (int32_t x = r.Left; x < r.Right; ++x) {
+        dot(x, r.Top);
+        if (r.Bottom - 1 > r.Top) dot(x, r.Bottom - 1);
+    }
+    for (int32_t y = r.Top + 1; y < r.Bottom - 1; ++y) {
+        dot(r.Left, y);
+        if (r.Right - 1 > r.Left) dot(r.Right - 1, y);
+    }
+    QPainter& painter = Painter();
+    painter.save();
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.setPen(QPen(Qt::white, 0));
+    painter.drawPoints(dots.constData(), static_cast<int>(dots.size()));
+    painter.restore();
+}
+
 void TCanvas::Draw(int32_t x, int32_t y, const TGraphic& graphic) {
     graphic.Draw(*this, Bounds(x, y, graphic.GetWidth(), graphic.GetHeight()));
 }

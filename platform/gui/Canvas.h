@@ -182,6 +182,9 @@ public:
     void SetPixel(int32_t x, int32_t y, TColor color);
     // Inverts the colours of the pixels in the rectangle (twice restores).
     void InvertRect(const TRect& r);
+    // The keyboard-focus mark: a dotted frame just inside r that inverts
+    // what it covers, so that drawing it twice takes it away again.
+    void DrawFocusRect(const TRect& r);
 
     // Images and graphics.
     void Draw(int32_t x, int32_t y, const TGraphic& graphic);

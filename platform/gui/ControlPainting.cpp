@@ -1,7 +1,7 @@
 // How controls paint themselves into a picture: any windowed control as
-// its widget renders, a button as a raised push-button frame with its
-// caption centred, an edit box as its colour, border and text, a panel as
-// itself and then each windowed child at its place.
+// its widget renders (or, behind it, as its parent erases itself), a button as a raised push-button
+// frame with its caption centred, an edit box as its colour, border and text, a panel as itself and
+// then each windowed child at its place.
 #include "platform/gui/Controls.h"
 
 #include <QPainter>
@@ -40,6 +40,28 @@ void TWinControl::PaintTo(TCanvas& Canvas, int32_t X, int32_t Y) const {
     widget_->ensurePolished();
     widget_->render(&Canvas.Painter(), QPoint(X, Y), QRegion(),
                     QWidget::DrawWindowBackground | QWidget::DrawChildren);
+}
+
+bool TWinControl::GetRightToLeft() const {
+    return widget_->layoutDirection() == Qt::RightToLeft;
+}
+
+void TWinControl::SetRightToLeft(bool Value) {
+    widget_->setLayoutDirection(Value ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+bool TWinControl::PaintParentBackground(TCanvas& Canvas) const {
+    QWidget* parent = widget_->parentWidget();
+    if (!parent) return false;
+    const QWidget* area = ClientWidget();
+    // The parent's brush lines up with the parent, not with this control.
+    const QPoint origin = area->mapTo(parent, QPoint(0, 0));
+    QPainter& painter = Canvas.Painter();
+    painter.save();
+    painter.setBrushOrigin(-origin);
+    painter.fillRect(area->rect(), parent->palette().brush(parent->backgroundRole()));
+    painter.restore();
+    return true;
 }
 
 void TButton::PaintTo(TCanvas& Canvas, int32_t X, int32_t Y) const {

@@ -18,17 +18,37 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVariant>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cctype>
 
 namespace gui {
+
+namespace {
+// The desktop's event sounds are its sound theme's, which the desktop's
+// event-sound player plays by name ("MenuPopup" is "menu-popup"); without
+// the player there is no sound.
+void PlayThemeSound(const std::string& Name) {
+    static const QString player = QStandardPaths::findExecutable("canberra-gtk-play");
+    if (player.isEmpty()) return;
+    std::string id;
+    for (char c : Name) {
+        if (std::isupper(static_cast<unsigned char>(c)) && !id.empty()) id += '-';
+        id += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    QProcess::startDetached(player, {"--id=" + QString::fromStdString(id)});
+}
+} // namespace
 
 void EnsureWidgetApplication() {
     // With widgets there is an application to sound the platform's beep.
     static const bool beep = [] {
         SetDefaultBeepHandler([](uint32_t) { QApplication::beep(); });
+        SetDefaultSystemSoundHandler(&PlayThemeSound);
         return true;
     }();
     (void)beep;

@@ -63,6 +63,13 @@ public:
     TRect ScreenBounds() const;
     // Renders the widget with its children.
     void PaintTo(TCanvas& Canvas, int32_t X, int32_t Y) const override;
+    // Right-to-left reading: texts and check marks read from the right.
+    // Unless set, a control reads as its parent does.
+    bool GetRightToLeft() const;
+    void SetRightToLeft(bool Value);
+    // Fills the control's area of Canvas (client coordinates) with the
+    // background its parent erases itself with; False without a parent.
+    bool PaintParentBackground(TCanvas& Canvas) const;
 
     // Parents the control here and takes it over.
     void InsertControl(std::unique_ptr<TControl> Control);

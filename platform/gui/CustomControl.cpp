@@ -4,12 +4,14 @@
 // it is logged and the event ends there.
 #include "platform/gui/CustomControl.h"
 
+#include "platform/gui/QtAccessibleText.h"
 #include "platform/gui/QtDataSource.h"
 #include "platform/gui/QtFont.h"
 #include "platform/gui/QtKeys.h"
 
 #include "platform/rtl/CodePage.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBasicTimer>
 #include <QContextMenuEvent>
@@ -154,7 +156,12 @@ public:
     TCustomControl& C() { return impl_->Control; }
     // The control is going: events that still come (focus out while the
     // widget is deleted) are dropped.
-    void Detach() { impl_ = nullptr; }
+    void Detach() {
+        impl_ = nullptr;
+        Text = nullptr;
+    }
+    // What assistive tools read of the control; none for a plain control.
+    IAccessibleText* Text = nullptr;
 
 protected:
     bool event(QEvent* e) override;
@@ -531,8 +538,22 @@ void TCustomControl::Impl::BarReleased(TScrollBarKind kind) {
 
 RTL_DEFINE_CLASS(TCustomControl, TWinControl);
 
+namespace {
+// The client area, which takes the keyboard focus, answers the tools.
+QAccessibleInterface* ClientAreaAccessible(const QString&, QObject* Object) {
+    auto* area = dynamic_cast<ClientArea*>(Object);
+    if (!area) return nullptr;
+    return NewAccessibleText(area, [area] { return area->Text; });
+}
+} // namespace
+
 TCustomControl::TCustomControl()
     : TWinControl(NewWidget<FrameArea>(), true), impl_(std::make_unique<Impl>(*this)) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&ClientAreaAccessible);
+        return true;
+    }();
+    (void)accessible;
     impl_->Frame = Widget();
     impl_->Client = new ClientArea(Widget(), *impl_);
     for (TScrollBarKind kind : {sbHorizontal, sbVertical}) {
@@ -554,6 +575,10 @@ TCustomControl::TCustomControl()
     SetClientWidget(impl_->Client);
     SetBounds(0, 0, 185, 89);
     impl_->LayOut();
+}
+
+void TCustomControl::SetAccessibleText(IAccessibleText* Text) {
+    impl_->Client->Text = Text;
 }
 
 void TCustomControl::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {

@@ -9,6 +9,7 @@
 // rulers and dialog grids derive from it; children sit in the client area.
 #pragma once
 
+#include "platform/gui/AccessibleText.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Cursors.h"
 #include "platform/gui/DataTransfer.h"
@@ -144,6 +145,10 @@ public:
     // The tooltip text (code page text); empty for none.
     const std::string& GetHint() const { return hint_; }
     void SetHint(const std::string& Value);
+
+    // The text assistive tools read of the control (none: a plain control);
+    // the control clears it before its text goes.
+    void SetAccessibleText(IAccessibleText* Text);
 
     // Drags over the client area reach the drag handlers while this is on.
     void SetAcceptDrops(bool Value);

@@ -181,14 +181,6 @@ void TForm::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) 
     TWinControl::SetBounds(Left, Top, Width, Height);
 }
 
-bool TForm::GetRightToLeft() const {
-    return Widget()->layoutDirection() == Qt::RightToLeft;
-}
-
-void TForm::SetRightToLeft(bool Value) {
-    Widget()->setLayoutDirection(Value ? Qt::RightToLeft : Qt::LeftToRight);
-}
-
 void TForm::FlipChildren(bool AllLevels) {
     Flip(*this, ClientWidth(), AllLevels);
 }
@@ -259,6 +251,32 @@ TRect ScreenWorkAreaAt(TPoint P) {
 TPoint MouseScreenPos() {
     const QPoint p = QCursor::pos();
     return {p.x(), p.y()};
+}
+
+void SetMouseScreenPos(TPoint P) {
+    QCursor::setPos(P.X, P.Y);
+}
+
+TForm* ParentFormOf(const TControl& Control) {
+    for (const TControl* c = &Control; c; c = c->GetParent())
+        if (auto* form = dynamic_cast<const TForm*>(c)) return const_cast<TForm*>(form);
+    return nullptr;
+}
+
+void TForm::InsertComponent(rtl::TComponent& Component) {
+    if (std::find(components_.begin(), components_.end(), &Component) != components_.end()) return;
+    components_.push_back(&Component);
+    FreeNotification(&Component);
+}
+
+void TForm::RemoveComponent(rtl::TComponent& Component) {
+    std::erase(components_, &Component);
+    RemoveFreeNotification(&Component);
+}
+
+void TForm::Notification(rtl::TComponent& AComponent, rtl::TOperation Operation) {
+    TWinControl::Notification(AComponent, Operation);
+    if (Operation == rtl::opRemove) std::erase(components_, &AComponent);
 }
 
 void TForm::Minimize() {

@@ -35,9 +35,6 @@ public:
 
     // The form's font; a change reaches every control on the form.
     TFont Font;
-    // Right-to-left reading: texts and check marks read from the right.
-    bool GetRightToLeft() const;
-    void SetRightToLeft(bool Value);
     // Mirrors the positions of the children (and of theirs, with AllLevels)
     // within their parent's client width.
     void FlipChildren(bool AllLevels);
@@ -92,6 +89,14 @@ public:
     TRect GetBoundsRect() const override;
     void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
 
+    // The components without a window that the form holds (a print
+    // component), in the order they were inserted; the form's commands
+    // look for them here. A component leaves the list when it goes.
+    void InsertComponent(rtl::TComponent& Component);
+    void RemoveComponent(rtl::TComponent& Component);
+    const std::vector<rtl::TComponent*>& GetComponents() const { return components_; }
+    void Notification(rtl::TComponent& AComponent, rtl::TOperation Operation) override;
+
     TPosition Position = poDesigned;
     // The control that has the focus when the form is shown.
     TWinControl* ActiveControl = nullptr;
@@ -105,6 +110,7 @@ private:
     int32_t minClientWidth_ = 0;
     int32_t minClientHeight_ = 0;
     std::string caption_;
+    std::vector<rtl::TComponent*> components_;
     int32_t modalResult_ = 0;
     bool modalRun_ = false;
     bool shownBefore_ = false;
@@ -121,7 +127,10 @@ bool DesktopReadsRightToLeft();
 // The work area (the screen less its panels) of the screen that holds P,
 // in screen coordinates; the primary screen's when no screen holds P.
 TRect ScreenWorkAreaAt(TPoint P);
-// The mouse pointer in screen coordinates.
+// The mouse pointer in screen coordinates; setting moves it there.
 TPoint MouseScreenPos();
+void SetMouseScreenPos(TPoint P);
+// The form a control is shown on (itself for a form); none outside forms.
+TForm* ParentFormOf(const TControl& Control);
 
 } // namespace gui

@@ -197,6 +197,14 @@ public:
         r->RowIndex = Row;
         r->ColumnIndex = Col;
     }
+    void RowVAlign(TCustomRPData& Doc, int32_t ItemNo, int32_t Row, TRPCellVAlign Old) override {
+        TRPEditRPData& data = EditData(Doc);
+        TChangeGroup group(data);
+        auto* r = RPAddTableUndoRecord<TRPUndoModifyRowVAlign>(data, ItemNo, false, false);
+        if (!r) return;
+        r->RowIndex = Row;
+        r->SavedVAlign = Old;
+    }
     void VisibleBorders(TCustomRPData& Doc, int32_t ItemNo, int32_t Row, int32_t Col,
                         const TRPBooleanRect& Old) override {
         TRPEditRPData& data = EditData(Doc);

@@ -65,6 +65,18 @@ void TRPUndoModifyVisibleBorders::Undo(TRPEditRPData& Data) {
     table.Changed();
 }
 
+void TRPUndoModifyRowVAlign::Undo(TRPEditRPData& Data) {
+    TRPTableItemInfo& table = Table(Data);
+    TRPTableRow& row = *table.Rows->GetRow(RowIndex);
+    if (auto* reverse =
+            RPAddTableUndoRecord<TRPUndoModifyRowVAlign>(Data, ItemIndex, false, false)) {
+        reverse->RowIndex = RowIndex;
+        reverse->SavedVAlign = row.VAlign;
+    }
+    row.VAlign = SavedVAlign;
+    table.Changed();
+}
+
 void TRPUndoModifyBackgroundImage::Undo(TRPEditRPData& Data) {
     TRPTableItemInfo& table = Table(Data);
     // The saved picture goes back; the displaced one moves on to the

@@ -91,6 +91,14 @@ public:
     void Undo(TRPEditRPData& Data) override;
 };
 
+// The vertical alignment a row had.
+class TRPUndoModifyRowVAlign : public TRPTableUndoInfo {
+public:
+    int32_t RowIndex = 0;
+    TRPCellVAlign SavedVAlign = rpcTop;
+    void Undo(TRPEditRPData& Data) override;
+};
+
 // The picture object of the table's (a row or column below 0) or a
 // cell's background, with the style it had.
 class TRPUndoModifyBackgroundImage : public TRPTableUndoInfo {

@@ -1,5 +1,6 @@
 #include "richtext/editor/RichPaneEdit.h"
 
+#include "richtext/editor/RPEditAccessibleText.h"
 #include "richtext/editor/RPEditRPData.h"
 
 #include "platform/gui/Beep.h"
@@ -28,12 +29,15 @@ TCustomRichPaneEdit::TCustomRichPaneEdit(const TRPDataFactory& MakeData)
     KeyboardScroll = false;
     languageWatch_ = std::make_unique<gui::TKeyboardLanguageWatch>(
         [this](uint16_t LanguageId) { InputLanguageChanged(LanguageId); });
+    accessibleText_ = std::make_unique<TRPEditAccessibleText>(*this);
+    SetAccessibleText(accessibleText_.get());
     LiveSpellingMode = rplspOnChange;
     SetAcceptDrops(true);
 }
 
 TCustomRichPaneEdit::~TCustomRichPaneEdit() {
     destroying_ = true;
+    SetAccessibleText(nullptr);
     EditData().StopCustomCaretTimer();
 }
 
@@ -70,7 +74,7 @@ bool TCustomRichPaneEdit::RequestEdit(bool Forced) {
     }
     HoldSpellingForEdit();
     data.EnsureCaretItem();
-    if (GetRootEditor().RPData().ClearSoftPageBreaks()) GetRootEditor().Invalidate();
+    GetRootEditor().ClearSoftPageBreaks();
     return true;
 }
 
@@ -243,7 +247,7 @@ void TCustomRichPaneEdit::DoCurParaStyleChanged() {
 void TCustomRichPaneEdit::DoChange(bool ClearRedo) {
     EditData().UpdateResizer();
     Modified = true;
-    if (RPData().ClearSoftPageBreaks()) Invalidate();
+    ClearSoftPageBreaks();
     EditData().DeactivateJumps();
     if (ClearRedo) EditData().RedoList.Clear();
     if (OnChange) OnChange(*this);

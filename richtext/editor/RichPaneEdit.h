@@ -19,6 +19,7 @@
 
 namespace richtext {
 
+class TRPEditAccessibleText;
 class TRPEditRPData;
 
 enum TRPEditorOption {
@@ -367,6 +368,8 @@ private:
     // The current key's characters were typed by its key-down handling.
     bool keyTyped_ = false;
     std::unique_ptr<gui::TKeyboardLanguageWatch> languageWatch_;
+    // What assistive tools read of the document.
+    std::unique_ptr<TRPEditAccessibleText> accessibleText_;
     bool readOnly_ = false;
     bool destroying_ = false;
 };

@@ -140,11 +140,8 @@ bool TRPOfficeConverter::ExportFile(const std::string& FileName, int32_t Index) 
     ErrorCode = 0;
     try {
         const int64_t length = Stream.Size() - Stream.Position();
-        // An export of nothing would answer success without a file.
-        if (length <= 0) {
-            ErrorCode = rpcnvNothingToExport;
-            return false;
-        }
+        // Nothing to convert: no converter runs and no file is made.
+        if (length <= 0) return true;
         const TRPOfficeConverterInfo* converter = Converter(rpcdExport, Index);
         if (!converter) return false;
         Progress(0);

@@ -43,7 +43,6 @@ public:
 constexpr uint16_t rpcnvCannotStart = 1;     // the converter could not be run
 constexpr uint16_t rpcnvNoSuchConverter = 2; // the index names no converter
 constexpr uint16_t rpcnvFailed = 3;          // the converter made no file
-constexpr uint16_t rpcnvNothingToExport = 4; // the RTF to export is empty
 constexpr uint16_t rpcnvFileError = 5;       // a file could not be read or written
 
 enum TRPConverterDirection { rpcdImport, rpcdExport };
@@ -91,7 +90,7 @@ public:
     // The file's contents as RTF in Stream.
     bool ImportFile(const std::string& FileName, int32_t Index);
     // The RTF in Stream from its position to its end, written to the file
-    // in the converter's format; an empty rest writes nothing and fails.
+    // in the converter's format; an empty rest succeeds and writes no file.
     bool ExportFile(const std::string& FileName, int32_t Index);
     // Empties Stream, writes the whole document as RTF into it (with the
     // view's colour and background) and exports that; Stream is emptied

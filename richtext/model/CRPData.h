@@ -568,7 +568,8 @@ public:
     int32_t LoadRTFFromFile(const std::string& FileName);
     // A picture written for HTML export (Format 1: JPEG, else a bitmap);
     // its location as the page names it (relative to Path unless the
-    // prefix is absolute), or what the view's DoSaveImage2 gave.
+    // prefix is absolute), or what the view's DoSaveImage2 gave. A nested
+    // document's pictures are written by its real root.
     virtual std::string SaveImage(int32_t Format, const std::string& Path,
                                   const gui::TGraphic& Graphic, gui::TColor BackgroundColor,
                                   const std::string& ImagesPrefix, int32_t& ImageCounter,
@@ -577,6 +578,12 @@ public:
                                const gui::TGraphic& Graphic, gui::TColor BackgroundColor,
                                const std::string& ImagesPrefix, int32_t& ImageCounter,
                                bool OverrideFiles);
+    // The file SaveImage writes when the view leaves it to the engine: a
+    // view's document has its view write it.
+    virtual std::string WriteExportImage(int32_t Format, const std::string& Path,
+                                         const gui::TGraphic& Graphic, gui::TColor BackgroundColor,
+                                         const std::string& ImagesPrefix, int32_t& ImageCounter,
+                                         bool OverrideFiles);
     // Prefix (an absolute path is taken as it is, else it goes into Path),
     // the next counter value and Extension: the first such name that is no
     // file, or that may be overwritten.

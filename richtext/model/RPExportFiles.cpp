@@ -81,10 +81,23 @@ std::string TCustomRPData::SaveImage(int32_t Format, const std::string& Path,
                                      const gui::TGraphic& Graphic, gui::TColor BackgroundColor,
                                      const std::string& ImagesPrefix, int32_t& ImageCounter,
                                      bool OverrideFiles) {
+    // The pictures of nested documents are written by the view's document.
+    if (TCustomRPData* root = ForwardRealRoot())
+        return root->SaveImage(Format, Path, Graphic, BackgroundColor, ImagesPrefix, ImageCounter,
+                               OverrideFiles);
     std::string location;
     bool doDefault = true;
     DoSaveImage2(Graphic, rpsfHTML, Path, ImagesPrefix, location, doDefault);
     if (!doDefault) return location;
+    return WriteExportImage(Format, Path, Graphic, BackgroundColor, ImagesPrefix, ImageCounter,
+                            OverrideFiles);
+}
+
+std::string TCustomRPData::WriteExportImage(int32_t Format, const std::string& Path,
+                                            const gui::TGraphic& Graphic,
+                                            gui::TColor BackgroundColor,
+                                            const std::string& ImagesPrefix, int32_t& ImageCounter,
+                                            bool OverrideFiles) {
     return WriteImageFile(Format, Path, Graphic, BackgroundColor, ImagesPrefix, ImageCounter,
                           OverrideFiles);
 }

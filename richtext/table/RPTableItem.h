@@ -206,6 +206,8 @@ public:
                             int32_t Col);
     void SetCellVisibleBorders(bool Left, bool Top, bool Right, bool Bottom, int32_t Row,
                                int32_t Col);
+    // The vertical alignment of a row's cells that follow their row.
+    void SetRowVAlign(int32_t Row, TRPCellVAlign Value);
     void SetCellBackgroundImage(const gui::TGraphic* Graphic, int32_t Row, int32_t Col);
     // The table's (Row or Col below 0) or a cell's background.
     std::unique_ptr<TRPBackground>& BackgroundOf(int32_t Row, int32_t Col);

@@ -332,6 +332,17 @@ void TRPTableItemInfo::SetCellVisibleBorders(bool Left, bool Top, bool Right, bo
     Changed();
 }
 
+void TRPTableItemInfo::SetRowVAlign(int32_t Row, TRPCellVAlign Value) {
+    if (Row < 0 || Row >= Rows->Count()) return;
+    TRPTableRow& row = *Rows->GetRow(Row);
+    if (row.VAlign == Value) return;
+    if (const TRPTableUndoTarget t = GetUndoTarget())
+        t.Recorder->RowVAlign(*t.Doc, t.ItemNo, Row, row.VAlign);
+    row.VAlign = Value;
+    Repaint(*this);
+    Changed();
+}
+
 std::unique_ptr<TRPBackground>& TRPTableItemInfo::BackgroundOf(int32_t Row, int32_t Col) {
     return Row < 0 || Col < 0 ? Background : GetCell(Row, Col)->Background;
 }

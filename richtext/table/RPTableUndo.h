@@ -86,6 +86,8 @@ public:
                                     std::string_view Name, int64_t Value, uint32_t Effects) = 0;
     virtual void SetCellStrProperty(TCustomRPData& Doc, int32_t ItemNo, int32_t Row, int32_t Col,
                                     std::string_view Name, const std::string& Value) = 0;
+    // Recorded before a row's vertical alignment changes from Old.
+    virtual void RowVAlign(TCustomRPData& Doc, int32_t ItemNo, int32_t Row, TRPCellVAlign Old) = 0;
     // Row or Col below 0: the table's own.
     virtual void VisibleBorders(TCustomRPData& Doc, int32_t ItemNo, int32_t Row, int32_t Col,
                                 const TRPBooleanRect& Old) = 0;

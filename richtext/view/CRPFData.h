@@ -50,7 +50,8 @@ constexpr uint32_t rpstDragNotStarted = 0x4000;
 constexpr uint32_t rpstDragSourceRemovable = 0x8000;
 constexpr uint32_t rpstKeepSoftPageBreaks = 0x800000;
 
-// The view's flags (GetFlags) that layout reads; rpdfViewRoot is 0x100.
+// The view's flags (GetFlags) that layout and the control read;
+// rpdfViewRoot is 0x100.
 constexpr uint16_t rpdfBuildJumps = 0x1;
 constexpr uint16_t rpdfTrimSpaces = 0x2;
 constexpr uint16_t rpdfNoControlPlacement = 0x4;
@@ -59,6 +60,8 @@ constexpr uint16_t rpdfFreeMouseSelection = 0x10;
 constexpr uint16_t rpdfPrintLayout = 0x20;
 constexpr uint16_t rpdfPrintMeasure = 0x40;
 constexpr uint16_t rpdfUseStylePPI = 0x400;
+// The control gives its text to edit-box clients (assistive tools).
+constexpr uint16_t rpdfAnswerTextMessages = 0x800;
 
 // When a view reports checkpoints becoming visible.
 enum TCPEventKind { cpeNone, cpeAsSectionStart, cpeWhenVisible };

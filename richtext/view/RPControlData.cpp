@@ -42,6 +42,33 @@ void TRPControlData::Paint(gui::TCanvas& Canvas, const gui::TRect& ClipRect) {
         Canvas.Brush.Color = gui::clWhite;
         Canvas.TextOut(0, 0, rtl::AnsiToUnicode("Error:" + failure));
     }
+    DrawFocusRects(Canvas);
+}
+
+void TRPControlData::DrawFocusRects(gui::TCanvas& Canvas) {
+    TCustomRPFormattedData* data = FocusedControlData;
+    if (!data || FocusedControlItemNo < 0 || FocusedControlItemNo >= data->GetItemCount()) return;
+    TRPStyle* sheet = GetRPStyle();
+    if (!sheet || !data->GetItem(FocusedControlItemNo)->GetStyleBoolProperty(isqFocusRect, *sheet))
+        return;
+    // From the focused document's coordinates (a cell's) to the client's.
+    int32_t dataX = 0, dataY = 0, ownX = 0, ownY = 0;
+    data->GetContentOrigin(dataX, dataY);
+    GetContentOrigin(ownX, ownY);
+    const int32_t dx = dataX - ownX - GetHScrollOffset();
+    const int32_t dy = dataY - ownY - GetVScrollOffset();
+    for (int32_t i = data->FindFirstDrawItemOf(FocusedControlItemNo);
+         i >= 0 && i < data->DrawLines.Count() &&
+         data->DrawLines.GetItem(i)->ItemNo == FocusedControlItemNo;
+         ++i) {
+        const TRPDrawLineInfo& d = *data->DrawLines.GetItem(i);
+        Canvas.DrawFocusRect(
+            gui::Bounds(d.Left - 1 + dx, d.Top - 1 + dy, d.Width + 2, d.Height + 2));
+    }
+}
+
+void TRPControlData::EraseFocusRects() {
+    if (FocusedControlData && FocusedControlItemNo >= 0) InvalidateControl();
 }
 
 void TRPControlData::ClearFormatting() {
@@ -121,6 +148,7 @@ rtl::TComponent* TRPControlData::MoveFocusAt(bool Backward, rtl::TComponent* Fro
     if (hadFocusedItem && !FromControl) return nullptr;
     // Tab pressed in a control of an item goes on from that item.
     if (FromControl && FromControl != self) FocusItemWithControl(FromControl);
+    EraseFocusRects();
     ClearItemFocusMark();
     TCustomRPData* found = nullptr;
     int32_t foundItemNo = -1;

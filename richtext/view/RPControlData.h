@@ -16,8 +16,13 @@ public:
     TCustomRPFormattedData* FocusedControlData = nullptr;
     TRPTabNavigationType TabNavigation = rptnTab;
 
-    // Paints the part ClipRect of the control on its canvas.
+    // Paints the part ClipRect of the control on its canvas, the focus
+    // mark last.
     virtual void Paint(gui::TCanvas& Canvas, const gui::TRect& ClipRect);
+    // The keyboard-focus mark around each draw item of the focused item
+    // (a hyperlink or a control), when the item shows one; it inverts what
+    // it covers, so drawing it again takes it away.
+    void DrawFocusRects(gui::TCanvas& Canvas);
 
     void ClearFormatting() override;
     void Deselect(TCustomRPItemInfo* NewPartial, bool RaiseSelect) override;
@@ -38,6 +43,9 @@ protected:
     virtual rtl::TComponent* GetControl() const { return GetParentControl(); }
 
 private:
+    // The mark goes with the next paint (the view repaints its whole
+    // picture, so there is nothing to invert back).
+    void EraseFocusRects();
     // The item that holds Control (a control item, or a cell with one)
     // becomes the focused item.
     void FocusItemWithControl(rtl::TComponent* Control);

@@ -441,8 +441,53 @@ void TCustomRichPane::AddText(const std::string& Text, int32_t StyleNo, int32_t 
     rpData_->AddText(Text, StyleNo, ParaNo);
 }
 
+void TCustomRichPane::AppendTextWithTag(const std::string& Text, int32_t StyleNo, int32_t ParaNo,
+                                        const TRPTag& Tag) {
+    rpData_->AppendTextWithTag(Text, StyleNo, ParaNo, Tag);
+}
+
+void TCustomRichPane::AppendTextToLastPara(const std::string& Text, int32_t StyleNo,
+                                           const TRPTag& Tag) {
+    rpData_->AppendTextWithTag(Text, StyleNo, -1, Tag);
+}
+
+void TCustomRichPane::AppendAnsiTextWithTag(std::string_view Text, int32_t StyleNo, int32_t ParaNo,
+                                            const TRPTag& Tag) {
+    rpData_->AppendAnsiTextWithTag(Text, StyleNo, ParaNo, Tag);
+}
+
 void TCustomRichPane::AppendPlainText(std::string_view Text, int32_t StyleNo, int32_t ParaNo) {
     rpData_->AppendPlainText(Text, StyleNo, ParaNo, ParaNo, {});
+}
+
+void TCustomRichPane::SetAppendParaMode(bool Value) {
+    rpData_->SetAppendParaMode(Value);
+}
+
+int32_t TCustomRichPane::SetItemListInfo(int32_t ItemNo, int32_t ListNo, int32_t ListLevel,
+                                         int32_t StartFrom, bool UseStartFrom, int32_t ParaNo) {
+    return rpData_->SetItemListInfo(ItemNo, ListNo, UseStartFrom, ParaNo, StartFrom, ListLevel);
+}
+
+int32_t TCustomRichPane::GetItemListInfo(int32_t ItemNo, int32_t& ListNo, int32_t& ListLevel,
+                                         int32_t& StartFrom, bool& UseStartFrom) const {
+    return rpData_->GetItemListInfo(ItemNo, ListNo, ListLevel, StartFrom, UseStartFrom);
+}
+
+void TCustomRichPane::DeleteUnusedStyles(bool TextStyles, bool ParaStyles, bool ListStyles) {
+    rpData_->DeleteUnusedStyles(TextStyles, ParaStyles, ListStyles);
+}
+
+void TCustomRichPane::FlagUsedStyles(TRPDeleteUnusedStylesData& Data) {
+    rpData_->FlagUsedStyles(Data);
+}
+
+void TCustomRichPane::TakeSoftPageBreaks(IRPPrintedPages& Pages) {
+    rpData_->AssignSoftPageBreaks(Pages);
+}
+
+void TCustomRichPane::ClearSoftPageBreaks() {
+    if (rpData_->ClearSoftPageBreaks()) Invalidate();
 }
 
 bool TCustomRichPane::GetPageBreakBefore(int32_t ItemNo) const {
@@ -575,47 +620,58 @@ bool TCustomRichPane::LoadRTF(const std::string& FileName) {
     return result;
 }
 
-namespace {
-TRPHTMLSaveArgs HTMLArgs(const TCustomRichPane& View, const std::string& Title,
-                         const std::string& ImagesPrefix, TRPSaveOptions Options) {
+bool TCustomRichPane::ExportHTML(const std::function<bool(TRPHTMLSaveArgs&)>& Write,
+                                 const std::string& Title, const std::string& ImagesPrefix,
+                                 TRPSaveOptions Options) {
+    WriteBackCellEditor();
+    HTMLImagePrefix = ImagesPrefix;
+    HTMLSaveOptions = Options;
+    HTMLImageCounter = 0;
+    HTMLBackColor = GetColor();
     TRPHTMLSaveArgs args;
     args.Title = Title;
     args.ImagesPrefix = ImagesPrefix;
     args.Options = Options;
-    args.Color = View.GetColor();
-    args.Background = &View.Background();
-    args.LeftMargin = View.LeftMargin;
-    args.TopMargin = View.TopMargin;
-    args.RightMargin = View.RightMargin;
-    args.BottomMargin = View.BottomMargin;
-    return args;
-}
-} // namespace
-
-bool TCustomRichPane::SaveHTML(const std::string& FileName, const std::string& Title,
-                               const std::string& ImagesPrefix, TRPSaveOptions Options) {
-    WriteBackCellEditor();
+    args.Color = GetColor();
+    args.Background = background_.get();
+    args.LeftMargin = LeftMargin;
+    args.TopMargin = TopMargin;
+    args.RightMargin = RightMargin;
+    args.BottomMargin = BottomMargin;
+    args.ImageCounter = &HTMLImageCounter;
+    exportingHTML_ = true;
+    TRPFinally done([this] { exportingHTML_ = false; });
     try {
-        return rpData_->SaveHTML(FileName, HTMLArgs(*this, Title, ImagesPrefix, Options));
+        return Write(args);
     } catch (const std::exception&) {
         return false;
     }
+}
+
+bool TCustomRichPane::SaveHTML(const std::string& FileName, const std::string& Title,
+                               const std::string& ImagesPrefix, TRPSaveOptions Options) {
+    return ExportHTML([&](TRPHTMLSaveArgs& Args) { return rpData_->SaveHTML(FileName, Args); },
+                      Title, ImagesPrefix, Options);
 }
 
 bool TCustomRichPane::SaveCSSHTML(const std::string& FileName, const std::string& Title,
                                   const std::string& ImagesPrefix, const std::string& ExtraStyles,
                                   const std::string& ExternalCSS, const std::string& CPPrefix,
                                   TRPSaveOptions Options) {
-    WriteBackCellEditor();
-    TRPHTMLSaveArgs args = HTMLArgs(*this, Title, ImagesPrefix, Options);
-    args.ExtraStyles = ExtraStyles;
-    args.ExternalCSS = ExternalCSS;
-    args.CPPrefix = CPPrefix;
-    try {
-        return rpData_->SaveCSSHTML(FileName, args);
-    } catch (const std::exception&) {
-        return false;
-    }
+    return ExportHTML(
+        [&](TRPHTMLSaveArgs& Args) {
+            Args.ExtraStyles = ExtraStyles;
+            Args.ExternalCSS = ExternalCSS;
+            Args.CPPrefix = CPPrefix;
+            return rpData_->SaveCSSHTML(FileName, Args);
+        },
+        Title, ImagesPrefix, Options);
+}
+
+std::string TCustomRichPane::SaveImageForHTML(int32_t Format, const std::string& Path,
+                                              const gui::TGraphic& Graphic) {
+    return rpData_->WriteImageFile(Format, Path, Graphic, HTMLBackColor, HTMLImagePrefix,
+                                   HTMLImageCounter, HTMLSaveOptions.Contains(rpsoOverrideImages));
 }
 
 bool TCustomRichPane::LoadText(const std::string& FileName, int32_t StyleNo, int32_t ParaNo,

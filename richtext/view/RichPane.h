@@ -199,14 +199,64 @@ public:
     // Binds a shown smart popup button to the caret's item (an editor's).
     virtual void AdjustSmartPopup() {}
 
-    // ---- content ----
+    // ---- content (nothing is formatted: callers format afterwards) ----
     void AddItem(const std::string& Name, std::unique_ptr<TCustomRPItemInfo> Item);
     void AddText(const std::string& Text, int32_t StyleNo, int32_t ParaNo);
+    // ParaNo -1 continues the last paragraph.
+    void AppendTextWithTag(const std::string& Text, int32_t StyleNo, int32_t ParaNo,
+                           const TRPTag& Tag);
+    void AppendTextToLastPara(const std::string& Text, int32_t StyleNo, const TRPTag& Tag);
+    // One-byte text, converted for a Unicode text style.
+    void AppendAnsiTextWithTag(std::string_view Text, int32_t StyleNo, int32_t ParaNo,
+                               const TRPTag& Tag);
     void AppendPlainText(std::string_view Text, int32_t StyleNo, int32_t ParaNo);
+    // Off: appended text continues the last paragraph whatever it asks.
+    void SetAppendParaMode(bool Value);
+    // Sets or inserts the list marker that starts the item's paragraph
+    // (an index outside the items appends a new paragraph of ParaNo);
+    // answers the marker's index, -1 when the paragraph starts with an
+    // item that occupies its line.
+    int32_t SetItemListInfo(int32_t ItemNo, int32_t ListNo, int32_t ListLevel, int32_t StartFrom,
+                            bool UseStartFrom, int32_t ParaNo = 0);
+    // The marker that starts the item's paragraph with its values; -1
+    // (values untouched) when the paragraph starts with none.
+    int32_t GetItemListInfo(int32_t ItemNo, int32_t& ListNo, int32_t& ListLevel, int32_t& StartFrom,
+                            bool& UseStartFrom) const;
+    void DeleteUnusedStyles(bool TextStyles, bool ParaStyles, bool ListStyles);
+    void FlagUsedStyles(TRPDeleteUnusedStylesData& Data);
+    // Where the printed pages break, shown with rpoShowPageBreaks; clearing
+    // repaints when there were any.
+    void TakeSoftPageBreaks(IRPPrintedPages& Pages);
+    void ClearSoftPageBreaks();
+
+    // ---- item and document queries ----
     int32_t GetItemCount() const { return rpData_->GetItemCount(); }
     TCustomRPItemInfo* GetItem(int32_t ItemNo) const { return rpData_->GetItem(ItemNo); }
+    int32_t GetItemNo(const TCustomRPItemInfo* Item) const { return rpData_->GetItemNo(Item); }
     int32_t GetItemStyle(int32_t ItemNo) const { return rpData_->GetItemStyle(ItemNo); }
+    const TRPTag& GetItemTag(int32_t ItemNo) const { return rpData_->GetItemTag(ItemNo); }
+    const std::string& GetRawItemText(int32_t ItemNo) const {
+        return rpData_->GetRawItemText(ItemNo);
+    }
+    std::string GetItemAnsiText(int32_t ItemNo) const { return rpData_->GetItemAnsiText(ItemNo); }
+    int32_t GetItemStartOffset(int32_t ItemNo) const { return rpData_->GetItemStartOffset(ItemNo); }
+    int32_t GetItemEndOffset(int32_t ItemNo) const { return rpData_->GetItemEndOffset(ItemNo); }
+    bool StartsNewLine(int32_t ItemNo) const { return rpData_->StartsNewLine(ItemNo); }
+    bool IsParaStart(int32_t ItemNo) const { return rpData_->IsParaStart(ItemNo); }
     bool GetPageBreakBefore(int32_t ItemNo) const;
+    bool GetItemExtraIntProperty(int32_t ItemNo, TRPExtraItemProperty Prop, int32_t& Value) const {
+        return rpData_->GetItemExtraIntProperty(ItemNo, Prop, Value);
+    }
+    bool GetItemExtraStrProperty(int32_t ItemNo, TRPExtraItemStrProperty Prop,
+                                 std::string& Value) const {
+        return rpData_->GetItemExtraStrProperty(ItemNo, Prop, Value);
+    }
+    // The item of a hyperlink's jump number, -1 when none; and the
+    // document (a cell's too) and item that hold it.
+    int32_t GetLinkItemNo(int32_t JumpNo) const { return rpData_->GetJumpItemNo(JumpNo); }
+    bool GetLinkLocation(int32_t JumpNo, TCustomRPFormattedData*& RPData, int32_t& ItemNo) const {
+        return rpData_->GetJumpLocation(JumpNo, RPData, ItemNo);
+    }
     bool GetItemCoords(int32_t ItemNo, int32_t& Left, int32_t& Top) const {
         return rpData_->GetItemCoords(ItemNo, Left, Top);
     }
@@ -239,6 +289,17 @@ public:
                      const std::string& ImagesPrefix, const std::string& ExtraStyles,
                      const std::string& ExternalCSS, const std::string& CPPrefix,
                      TRPSaveOptions Options);
+    // The HTML export under way: its picture prefix and options, the
+    // colour pictures are drawn on and the number of the next picture file.
+    std::string HTMLImagePrefix;
+    TRPSaveOptions HTMLSaveOptions;
+    gui::TColor HTMLBackColor = gui::clNone;
+    int32_t HTMLImageCounter = 0;
+    // Writes a picture of the HTML export under way (Format 1: JPEG, else
+    // a bitmap) and answers its location as the page names it.
+    virtual std::string SaveImageForHTML(int32_t Format, const std::string& Path,
+                                         const gui::TGraphic& Graphic);
+    bool ExportingHTML() const { return exportingHTML_; }
     bool LoadText(const std::string& FileName, int32_t StyleNo, int32_t ParaNo,
                   bool AsSingleParagraph);
     bool LoadUnicodeText(const std::string& FileName, int32_t StyleNo, int32_t ParaNo,
@@ -325,6 +386,9 @@ protected:
     explicit TCustomRichPane(const TRPDataFactory& MakeData);
 
 private:
+    // Runs the document's HTML writer with the export state set.
+    bool ExportHTML(const std::function<bool(TRPHTMLSaveArgs&)>& Write, const std::string& Title,
+                    const std::string& ImagesPrefix, TRPSaveOptions Options);
     void FormatInternal(bool KeepPosition, bool Force, bool OnlyAppended, bool ForceItemLayout,
                         bool ItemLayoutFlag);
     void DrawMessage(gui::TCanvas& Canvas, const gui::TRect& ClipRect, const std::string& Text);
@@ -342,6 +406,7 @@ private:
     std::unique_ptr<gui::TBitmap> formatSurface_;
     std::unique_ptr<TRPDropTarget> dropTarget_;
     bool destroying_ = false;
+    bool exportingHTML_ = false;
     TRPAnimationMode animationMode_ = rpaniManualStart;
     bool animationsStarted_ = false;
     std::unique_ptr<TRPAnimatorList> animators_;

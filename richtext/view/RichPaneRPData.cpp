@@ -243,6 +243,23 @@ void TRichPaneRPData::DoControlAction(TRPControlAction Action, int32_t ItemNo,
     if (RichPane.OnControlAction) RichPane.OnControlAction(RichPane, Action, ItemNo, Control);
 }
 
+std::string TRichPaneRPData::WriteExportImage(int32_t Format, const std::string& Path,
+                                              const gui::TGraphic& Graphic,
+                                              gui::TColor BackgroundColor,
+                                              const std::string& ImagesPrefix,
+                                              int32_t& ImageCounter, bool OverrideFiles) {
+    if (RichPane.ExportingHTML()) {
+        // What lies under the picture and the counter are the writer's.
+        RichPane.HTMLBackColor = BackgroundColor;
+        RichPane.HTMLImageCounter = ImageCounter;
+        std::string location = RichPane.SaveImageForHTML(Format, Path, Graphic);
+        ImageCounter = RichPane.HTMLImageCounter;
+        return location;
+    }
+    return TCustomRPFormattedData::WriteExportImage(Format, Path, Graphic, BackgroundColor,
+                                                    ImagesPrefix, ImageCounter, OverrideFiles);
+}
+
 void TRichPaneRPData::DoJump(int32_t Id) {
     if (RichPane.OnJump) RichPane.OnJump(RichPane, Id);
 }

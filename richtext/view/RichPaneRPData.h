@@ -90,6 +90,11 @@ public:
                           std::string& Extras) override;
     void DoControlAction(TRPControlAction Action, int32_t ItemNo,
                          rtl::TComponent* Control) override;
+    // The pictures of the view's own HTML export are written by the view.
+    std::string WriteExportImage(int32_t Format, const std::string& Path,
+                                 const gui::TGraphic& Graphic, gui::TColor BackgroundColor,
+                                 const std::string& ImagesPrefix, int32_t& ImageCounter,
+                                 bool OverrideFiles) override;
     void DoJump(int32_t Id) override;
     void DoRPMouseMove(int32_t Id) override;
     void DoRPDblClick(const std::string& Word, int32_t StyleNo) override;

@@ -1,14 +1,21 @@
 // The ruler in its window, driven offscreen with real mouse events: drags
 // of an indent, a margin, a tab (added, moved, removed) and a table column,
-// the tab alignment menu through the menu service, and the hover cursor.
+// the tab alignment menu through the menu service, and the hover cursor;
+// what the window gives the ruler (direction, its parent's background,
+// moving the pointer) and the page following the program's printer.
 #include "ruler/RulerControl.h"
 
+#include "platform/gui/Forms.h"
 #include "platform/gui/PopupMenu.h"
+#include "platform/gui/Printer.h"
 #include "platform/gui/Screen.h"
 
+#include <QImage>
 #include <QTest>
 #include <QWidget>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace ruler;
 
@@ -126,4 +133,61 @@ TEST_F(RulerControlTest, ADoubleClickOnAnIndent) {
     QTest::mouseRelease(Client(), Qt::LeftButton, {}, {106, 3});
     QTest::mouseDClick(Client(), Qt::LeftButton, {}, {106, 3});
     EXPECT_EQ(doubles, (std::vector<int>{itFirst}));
+}
+
+TEST_F(RulerControlTest, TheWindowGivesDirectionBackgroundAndPointer) {
+    // The ruler reads as its window does unless told otherwise.
+    EXPECT_FALSE(R().IsRightToLeft());
+    control->SetRightToLeft(true);
+    EXPECT_TRUE(R().IsRightToLeft());
+    R().SetBiDiModeRuler(bmLeftToRight);
+    EXPECT_FALSE(R().IsRightToLeft());
+    R().SetBiDiModeRuler(bmUseBiDiMode);
+    control->SetRightToLeft(false);
+
+    // Behind the ruler lies its parent's background, or its own colour.
+    gui::TPanel parent;
+    parent.SetBounds(0, 0, 900, 40);
+    parent.SetColor(gui::clLime);
+    auto* placed = gui::PlaceControl<TRulerControl>(parent, 0, 10, 900, 25);
+    parent.Widget()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.Widget()));
+    auto corner = [&] { return placed->ClientWidget()->grab().toImage().pixelColor(880, 23); };
+    EXPECT_EQ(corner(), QColor(Qt::green));
+    placed->Ruler().ParentBackground = false;
+    placed->Ruler().Color = gui::clYellow;
+    EXPECT_EQ(corner(), QColor(Qt::yellow));
+
+    // An indent grabbed off its middle puts the pointer on its middle.
+    R().IndentSettings.SetDragCursor(gui::crHSplit);
+    QTest::mousePress(Client(), Qt::LeftButton, {}, {103, 3});
+    EXPECT_EQ(gui::MouseScreenPos(), control->ClientToScreen({R().Indent(itFirst).Left + 4, 3}));
+    QTest::mouseRelease(Client(), Qt::LeftButton, {}, {103, 3});
+}
+
+TEST_F(RulerControlTest, ThePageFollowsTheProgramsPrinterWhileAsked) {
+    gui::TPrinter& printer = gui::Printer();
+    const double widthMM = 25.4 * printer.GetPhysicalWidth() / printer.GetResolutionX();
+    const double heightMM = 25.4 * printer.GetPhysicalHeight() / printer.GetResolutionY();
+    const std::string file = printer.GetOutputFile();
+    struct Restore {
+        gui::TPrinter& printer;
+        double w, h;
+        std::string file;
+        ~Restore() {
+            printer.SetOrientation(gui::poPortrait);
+            printer.SetPaperSizeMM(w, h);
+            printer.SetOutputFile(file);
+        }
+    } restore{printer, widthMM, heightMM, file};
+    // A PDF file is a printer to follow.
+    printer.SetOutputFile(::testing::TempDir() + "ruler_" + std::to_string(getpid()) + ".pdf");
+    printer.SetPaperSizeMM(148, 210);
+    R().SetOptions({roAutoUpdatePrinterWidth});
+    EXPECT_NEAR(R().GetPageWidth(), 14.8, 0.01);
+    EXPECT_NEAR(R().GetPageHeight(), 21.0, 0.01);
+    // Set up anew while the ruler shows: its timer reads the new paper.
+    printer.SetOrientation(gui::poLandscape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(R().GetPageWidth() - 21.0) < 0.01; }, 5000));
+    EXPECT_NEAR(R().GetPageHeight(), 14.8, 0.01);
 }

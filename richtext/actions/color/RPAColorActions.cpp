@@ -129,8 +129,10 @@ void TrvActionCustomColor::OpenPicker(TWinControl* Target) {
     picker_->OnClosed = [this](TfrmColor&) { ColorPickerDestroyed(); };
     picker_->Init(AutoColor, RPAColorDialog(ColorDialog), GetCurrentColor(*edit));
     if (OnShowColorPicker) OnShowColorPicker(*this);
-    if (auto* caller = dynamic_cast<TWinControl*>(callerControl_))
-        picker_->PopupBelowControl(*caller);
+    // Run by a tool button, the picker drops down under it; from a menu
+    // or a shortcut it opens at the mouse.
+    if (auto* button = dynamic_cast<TWinControl*>(ActionComponent))
+        picker_->PopupBelowControl(*button);
     else
         picker_->PopupAtCursor();
 }

@@ -31,8 +31,9 @@ public:
     ~TrvActionCustomColor() override;
     RTL_DECLARE_CLASS;
 
-    // The tool button the application shows the action on; the picker
-    // opens under it (at the mouse without one).
+    // The tool button the application shows the action on (kept until it
+    // goes); where the picker opens depends on what ran the action, not
+    // on it.
     gui::TControl* GetCallerControl() const { return callerControl_; }
     void SetCallerControl(gui::TControl* Value);
     gui::TColor GetColor() const { return color_; }

@@ -1,5 +1,6 @@
 #include "richtext/actions/dialogs/RPColorPicker.h"
 
+#include "platform/gui/Beep.h"
 #include "platform/gui/ColorDialog.h"
 #include "platform/gui/CustomControl.h"
 #include "platform/gui/Input.h"
@@ -283,6 +284,8 @@ void TfrmColor::ShowAt(TPoint TopLeft) {
     SetBounds(TopLeft.X, TopLeft.Y, ClientWidth(), ClientHeight());
     closed_ = false;
     Show();
+    // The desktop's pop-up sound, as a menu opening makes it.
+    if (!NoSound) gui::PlaySystemSound("MenuPopup");
 }
 
 void TfrmColor::PopupBelow(const TRect& Rect) {
@@ -303,6 +306,8 @@ void TRPColorPickerPopup::Popup(const TRect& Below, TColor AutoColor, TColorDial
                                 TColor Chosen, const std::string& FirstCaption,
                                 std::function<void(bool, TColor)> Closed) {
     form_ = std::make_unique<TfrmColor>();
+    // A combo's list opens silently.
+    form_->NoSound = true;
     form_->AutoCaption = FirstCaption;
     form_->Init(AutoColor, ColorDialog, Chosen);
     form_->OnClosed = [Closed = std::move(Closed)](TfrmColor& f) {

@@ -37,6 +37,7 @@ public:
     ~TfrmColor() override;
 
     bool PopupMode = false;
+    // Opens without the desktop's pop-up sound (a colour combo's list).
     bool NoSound = false;
     // Replaces the first button's caption when not empty.
     std::string AutoCaption;

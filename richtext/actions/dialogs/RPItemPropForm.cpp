@@ -795,8 +795,7 @@ void TfrmRPItemProp::ApplyCells(TRPTableItemInfo& Table) {
     int32_t lastRow = -1;
     RPAForEachSelectedCell(Table, [&](int32_t Row, int32_t Col, TRPTableCellData&) {
         ApplyCell(Table, Row, Col);
-        if (Row != lastRow && rowChoice >= 0)
-            Table.Rows->GetRow(Row)->VAlign = RowAlignOfChoice(rowChoice);
+        if (Row != lastRow && rowChoice >= 0) Table.SetRowVAlign(Row, RowAlignOfChoice(rowChoice));
         lastRow = Row;
         return true;
     });

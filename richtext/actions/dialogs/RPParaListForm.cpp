@@ -660,9 +660,9 @@ void TfrmRPParaList::ChangeLevel(const std::function<void(TRPListLevel&)>& Chang
 }
 
 void TfrmRPParaList::rpJump(int32_t JumpNo) {
-    const int32_t itemNo = rp->RPData().GetJumpItemNo(JumpNo);
+    const int32_t itemNo = rp->GetLinkItemNo(JumpNo);
     if (itemNo < 0) return;
-    const int32_t level = rp->RPData().GetItemTag(itemNo).Number;
+    const int32_t level = rp->GetItemTag(itemNo).Number;
     lstLevels->SetItemIndex(level);
     lstLevelsClick();
 }

@@ -82,7 +82,7 @@ void TrvActionNew::FinishDocument(TCustomRichPaneEdit& Editor) {
     RPAEvents().DoMarginsChanged(*this, Editor);
     Editor.FormatDocument();
     if (RPASettings().AutoDeleteUnusedStyles) {
-        Editor.RPData().DeleteUnusedStyles(true, true, true);
+        Editor.DeleteUnusedStyles(true, true, true);
         Editor.FormatDocument();
     }
 }

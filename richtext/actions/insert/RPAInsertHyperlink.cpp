@@ -174,7 +174,7 @@ bool TrvActionInsertHyperlink::GetSelectedLinkTarget(TCustomRichPaneEdit& Editor
         const int32_t style = inner.GetItemStyle(i);
         std::string value;
         if (style >= 0 || (SetToPictures && IsPicture(style))) {
-            value = inner.RPData().GetItemTag(i).Text;
+            value = inner.GetItemTag(i).Text;
         } else {
             value = TargetFromItem(inner, i);
             if (value.empty()) continue;

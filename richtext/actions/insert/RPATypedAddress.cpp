@@ -198,7 +198,7 @@ void TrvActionInsertHyperlink::EndLinkAtCaret(TRichPaneEdit& Edit) {
 void TrvActionInsertHyperlink::OpenLinkTarget(TRichPaneEdit& Edit, int32_t JumpId) {
     TCustomRPFormattedData* data = nullptr;
     int32_t itemNo = -1;
-    if (!Edit.RPData().GetJumpLocation(JumpId, data, itemNo) || !data) return;
+    if (!Edit.GetLinkLocation(JumpId, data, itemNo) || !data) return;
     const std::string target = data->GetItemTag(itemNo).Text;
     if (target.empty()) return;
     if (target[0] == '#') {

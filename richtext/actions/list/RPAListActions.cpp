@@ -50,7 +50,7 @@ int32_t RPAFindUnusedListStyle(TCustomRichPaneEdit& Edit, const TRPListLevelColl
                                const TRPListInfo* Style) {
     TRPStyle& sheet = *Edit.GetStyle();
     TRPDeleteUnusedStylesData used(false, false, true);
-    Edit.RPData().FlagUsedStyles(used);
+    Edit.FlagUsedStyles(used);
     const TRPListInfos& lists = sheet.GetListStyles();
     for (int32_t i = 0; i < lists.Count(); ++i) {
         if (i < used.ListStylesInUse.Count() && used.ListStylesInUse.GetItem(i) != 0) continue;

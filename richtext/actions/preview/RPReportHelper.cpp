@@ -1,12 +1,29 @@
 #include "richtext/actions/preview/RPReportHelper.h"
 
+#include "richtext/interchange/print/RPTablePrint.h"
 #include "richtext/model/RPFuncs.h"
 
 #include <algorithm>
 
 namespace richtext {
 
-TReportRPData::TReportRPData(TRPStyle* Style) : TCustomMainPtblRPData(Style) {}
+TReportRPData::TReportRPData(TRPReportHelper& AOwner, TRPStyle* Style)
+    : TCustomMainPtblRPData(Style), Owner(AOwner) {}
+
+void TReportRPData::NotifyHyperlinkDrawn(TCustomRPData& RPData, int32_t ItemNo,
+                                         const gui::TRect& Rect) {
+    if (Owner.OnDrawHyperlink) Owner.OnDrawHyperlink(Owner, RPData, ItemNo, Rect);
+}
+
+void TReportRPData::NotifyCheckpointDrawn(TCustomRPData& RPData, int32_t ItemNo, int32_t X,
+                                          int32_t Y) {
+    if (Owner.OnDrawCheckpoint) Owner.OnDrawCheckpoint(Owner, RPData, ItemNo, X, Y);
+}
+
+bool TReportRPData::GetPrintComponentImage(rtl::TComponent& Control,
+                                           std::unique_ptr<gui::TBitmap>& Image) {
+    return RPAskPrintComponent(Owner.OnPrintComponent, Owner, Control, Image);
+}
 
 int32_t TReportRPData::GetTextAreaHeight(int32_t PageNo) const {
     if (PageHeights.empty()) return PageHeight;
@@ -14,7 +31,10 @@ int32_t TReportRPData::GetTextAreaHeight(int32_t PageNo) const {
     return PageHeights[std::min(index, PageHeights.size() - 1)];
 }
 
-TRPReportHelper::TRPReportHelper() : data_(nullptr) {}
+TRPReportHelper::TRPReportHelper() : data_(*this, nullptr) {
+    // Tables are laid out and drawn as printed pages have them.
+    RPInstallTablePrinting();
+}
 
 void TRPReportHelper::Init(gui::TCanvas& Canvas, int32_t Width) {
     data_.ClearNotes();

@@ -2,24 +2,43 @@
 // pages of heights the caller chooses, one page at a time, so that any page
 // can be drawn into any rectangle: a document-to-picture renderer on the
 // printing engine's page breaker, with footnotes at the bottom of their
-// pages and endnotes after the text as printed pages have them. The caller
-// fills RichPane() (style sheet, items, margins), calls Init, then
+// pages and endnotes after the text as printed pages have them; drawing
+// tells of the hyperlinks and checkpoints it draws. The caller fills
+// RichPane() (style sheet, items, margins), calls Init, then
 // FormatNextPage until it answers False, then draws pages.
 #pragma once
 
 #include "richtext/interchange/print/RPMainPtblRPData.h"
 
+#include <functional>
 #include <vector>
 
 namespace richtext {
+
+class TRPReportHelper;
+
+// A hyperlink drawn on a page (the document that holds it, its item and
+// the rectangle on the canvas), and a checkpoint drawn (its place).
+using TRPReportHyperlinkEvent = std::function<void(TRPReportHelper& Sender, TCustomRPData& RPData,
+                                                   int32_t ItemNo, const gui::TRect& Rect)>;
+using TRPReportCheckpointEvent = std::function<void(TRPReportHelper& Sender, TCustomRPData& RPData,
+                                                    int32_t ItemNo, int32_t X, int32_t Y)>;
 
 // The helper's document: it owns its items. Its margins are screen
 // pixels; its client width and height are the page's size in pixels of
 // the canvas it was laid out for.
 class TReportRPData : public TCustomMainPtblRPData {
 public:
-    explicit TReportRPData(TRPStyle* Style);
+    TReportRPData(TRPReportHelper& Owner, TRPStyle* Style);
+    TRPReportHelper& Owner;
     bool ShareItems() const override { return false; }
+    // The helper's events answer.
+    void NotifyHyperlinkDrawn(TCustomRPData& RPData, int32_t ItemNo,
+                              const gui::TRect& Rect) override;
+    void NotifyCheckpointDrawn(TCustomRPData& RPData, int32_t ItemNo, int32_t X,
+                               int32_t Y) override;
+    bool GetPrintComponentImage(rtl::TComponent& Control,
+                                std::unique_ptr<gui::TBitmap>& Image) override;
     // The height the caller asked for the page being cut.
     int32_t PageHeight = 0;
     // The heights asked for the pages cut so far (canvas pixels).
@@ -30,10 +49,15 @@ public:
 class TRPReportHelper {
 public:
     TRPReportHelper();
+    TRPReportHelper(const TRPReportHelper&) = delete;
+    TRPReportHelper& operator=(const TRPReportHelper&) = delete;
 
     TRPColorMode ColorMode = rpcmColor;
     // Pages are drawn without filling them with the document's colour.
     bool TransparentBackground = false;
+    TRPReportHyperlinkEvent OnDrawHyperlink;
+    TRPReportCheckpointEvent OnDrawCheckpoint;
+    TRPPrintComponentEvent<TRPReportHelper> OnPrintComponent;
 
     TReportRPData& RichPane() { return data_; }
 

@@ -2,6 +2,7 @@
 
 #include "platform/gui/Beep.h"
 #include "platform/gui/BusyCursor.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/PrintDialog.h"
 #include "platform/gui/Printer.h"
 #include "platform/rtl/Streams.h"
@@ -52,10 +53,20 @@ void PrintSelection(TCustomRichPaneEdit& Edit, TRPPrint& Print, const std::strin
     Print.Print(Title, Copies, Collate);
 }
 
-// The printer the commands would print on: the panel's print component's,
-// else the program's.
-bool HavePrinter() {
-    const TRPPrint* print = RPASettings().RPPrint;
+// The print component a command uses when it makes none: the panel's,
+// else the first one the editor's window holds.
+TRPPrint* ExistingPrint(const TCustomRichPaneEdit& Edit) {
+    if (TRPPrint* print = RPASettings().RPPrint) return print;
+    if (const gui::TForm* form = gui::ParentFormOf(Edit))
+        for (rtl::TComponent* component : form->GetComponents())
+            if (auto* print = dynamic_cast<TRPPrint*>(component)) return print;
+    return nullptr;
+}
+
+// The printer the commands would print on: that print component's, else
+// the program's.
+bool HavePrinter(const TCustomRichPaneEdit& Edit) {
+    const TRPPrint* print = ExistingPrint(Edit);
     return (print ? print->Printer : gui::Printer()).HasPrinter();
 }
 
@@ -68,7 +79,8 @@ struct TrvCustomPrintAction::TPrintSession::THook {
     TRPAPagePrepaintHook Hook;
 };
 
-TrvCustomPrintAction::TPrintSession::TPrintSession() : print_(RPASettings().RPPrint) {
+TrvCustomPrintAction::TPrintSession::TPrintSession(const TCustomRichPaneEdit& Edit)
+    : print_(ExistingPrint(Edit)) {
     if (!print_) {
         created_ = std::make_unique<TRPPrint>(gui::Printer());
         print_ = created_.get();
@@ -82,13 +94,12 @@ TrvCustomPrintAction::TPrintSession::~TPrintSession() {
 
 void TrvCustomPrintAction::UpdateTarget(gui::TWinControl* Target) {
     TCustomRichPaneEdit* edit = GetControl(Target);
-    SetEnabled(ActionsAllowed() && edit && edit->GetItemCount() > 0 && HavePrinter());
+    SetEnabled(ActionsAllowed() && edit && edit->GetItemCount() > 0 && HavePrinter(*edit));
 }
 
 void TrvCustomPrintAction::ShowSoftPageBreaks(TCustomRichPaneEdit& Edit, TRPPrint& Print) {
     if (!RPASettings().ShowSoftPageBreaks) return;
-    Edit.RPData().AssignSoftPageBreaks(Print.GetPrintableData());
-    Edit.Invalidate();
+    Edit.TakeSoftPageBreaks(Print.GetPrintableData());
 }
 
 int32_t TrvCustomPrintAction::Paginate(TCustomRichPaneEdit& Edit, TRPPrint& Print) {
@@ -122,7 +133,7 @@ void TrvActionPrintPreview::ExecuteTarget(gui::TWinControl* Target) {
     if (!edit) return;
     bool print = false;
     {
-        TPrintSession session;
+        TPrintSession session(*edit);
         if (Paginate(*edit, session.Print()) <= 0) {
             gui::MessageBeep();
             return;
@@ -152,7 +163,7 @@ TrvActionPrint::TrvActionPrint() {
 void TrvActionPrint::ExecuteTarget(gui::TWinControl* Target) {
     TCustomRichPaneEdit* edit = GetControl(Target);
     if (!edit) return;
-    TPrintSession session;
+    TPrintSession session(*edit);
     TRPPrint& print = session.Print();
     const int32_t pages = Paginate(*edit, print);
     if (pages <= 0) {
@@ -195,7 +206,7 @@ TrvActionQuickPrint::TrvActionQuickPrint() {
 void TrvActionQuickPrint::ExecuteTarget(gui::TWinControl* Target) {
     TCustomRichPaneEdit* edit = GetControl(Target);
     if (!edit) return;
-    TPrintSession session;
+    TPrintSession session(*edit);
     if (Paginate(*edit, session.Print()) <= 0) {
         gui::MessageBeep();
         return;
@@ -212,7 +223,8 @@ TrvActionPageSetup::TrvActionPageSetup() {
 }
 
 void TrvActionPageSetup::UpdateTarget(gui::TWinControl* /*Target*/) {
-    SetEnabled(RPASettings().ActionsEnabled && !Disabled && RPASettings().RPPrint && HavePrinter());
+    const TRPPrint* print = RPASettings().RPPrint;
+    SetEnabled(RPASettings().ActionsEnabled && !Disabled && print && print->Printer.HasPrinter());
 }
 
 void TrvActionPageSetup::ExecuteTarget(gui::TWinControl* /*Target*/) {

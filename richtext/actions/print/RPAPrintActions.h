@@ -28,10 +28,12 @@ public:
 
 protected:
     // The print component of one command with the header and footer hooked
-    // in; the hook ends and a component made for the command goes with it.
+    // in: the control panel's, else the first one the editor's window
+    // holds, else one made for the command, which goes when the command
+    // ends (and so does the hook).
     class TPrintSession {
     public:
-        TPrintSession();
+        explicit TPrintSession(const TCustomRichPaneEdit& Edit);
         ~TPrintSession();
         TPrintSession(const TPrintSession&) = delete;
         TPrintSession& operator=(const TPrintSession&) = delete;

@@ -2,7 +2,8 @@
 // line breaks, tabs, markers, a table and its cells), and random
 // documents on which every position maps to an item position and back to
 // itself and every range reads the same slice of the document's UTF-16
-// text, built here beside the document.
+// text, built here beside the document; and the same text as assistive
+// tools read and set it through Qt's accessibility.
 #include "EditTestSupport.h"
 
 #include "richtext/editor/RPLinearPositions.h"
@@ -10,6 +11,8 @@
 #include "richtext/model/RPTabItem.h"
 #include "richtext/table/RPTableItem.h"
 
+#include <QAccessible>
+#include <QWidget>
 #include <random>
 
 using namespace richtext;
@@ -205,6 +208,52 @@ TEST_F(LinearPositionsTest, RandomDocumentsMapBothWaysAndReadTheirText) {
                 << start << "+" << count;
         }
     }
+}
+
+TEST_F(LinearPositionsTest, AssistiveToolsReadAndSetTheTextThroughQtsAccessibility) {
+    Text(u"Žluťoučký kůň", true);
+    Table(1, 2,
+          [](int32_t, int32_t Col) { return std::vector<std::u16string>{Col ? u"b" : u"a"}; });
+    Text(u"úpěl", true);
+    editor->FormatDocument();
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(editor->ClientWidget());
+    ASSERT_NE(access, nullptr);
+    QAccessibleTextInterface* text = access->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(access->role(), QAccessible::EditableText);
+    auto wide = [](const QString& s) { return s.toStdU16String(); };
+    EXPECT_EQ(text->characterCount(), static_cast<int>(expected.size()));
+    EXPECT_EQ(wide(text->text(0, text->characterCount())), expected);
+    EXPECT_EQ(wide(access->text(QAccessible::Value)), expected);
+    EXPECT_EQ(wide(text->text(6, 16)), expected.substr(6, 10));
+
+    // The selection both ways, as the tools see it and set it.
+    text->setSelection(0, 2, 6);
+    EXPECT_EQ(editor->GetSelUnicodeText(), u"uťou");
+    RPSetSelectionLinearBounds(*editor, 9, -5);
+    int start = -1, end = -1;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(4, 9));
+    EXPECT_EQ(text->selectionCount(), 1);
+    text->setCursorPosition(3);
+    EXPECT_EQ(text->cursorPosition(), 3);
+    EXPECT_EQ(text->selectionCount(), 0);
+
+    // Setting the text replaces the document with its lines.
+    access->setText(QAccessible::Value, QString::fromUtf8("první\nDruhý"));
+    EXPECT_EQ(wide(access->text(QAccessible::Value)), u"první\rDruhý");
+    EXPECT_EQ(editor->GetItemCount(), 2);
+    EXPECT_TRUE(editor->IsParaStart(1));
+
+    // A read-only editor is read, not written; without text messages the
+    // tools see a plain control.
+    editor->SetReadOnly(true);
+    EXPECT_EQ(access->role(), QAccessible::StaticText);
+    access->setText(QAccessible::Value, "ignored");
+    EXPECT_EQ(text->characterCount(), 11);
+    editor->Flags = static_cast<uint16_t>(editor->Flags & ~rpdfAnswerTextMessages);
+    EXPECT_EQ(access->textInterface(), nullptr);
+    EXPECT_EQ(access->text(QAccessible::Value), QString());
 }
 
 } // namespace

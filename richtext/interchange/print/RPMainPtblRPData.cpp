@@ -25,6 +25,11 @@ int32_t TCustomMainPtblRPData::GetTotalPageCount() const {
     return main + static_cast<int32_t>(EndnotePages.size()) - 1;
 }
 
+void TCustomMainPtblRPData::CheckPageNo(int32_t PageNo) const {
+    if (PageNo < 1 || PageNo > GetTotalPageCount())
+        throw ERichPaneError("Invalid page number is specified for printing");
+}
+
 TRPPrintedFootnote* TCustomMainPtblRPData::GetFootnoteRPData(TRPFootnoteItemInfo* Footnote) {
     for (const auto& note : Footnotes)
         if (note->GetFootnoteItem() == Footnote) return note.get();

@@ -9,10 +9,27 @@
 #include "richtext/interchange/print/RPEndnotePtblRPData.h"
 #include "richtext/interchange/print/RPPrintedFootnote.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace richtext {
+
+// Asked for the picture an embedded control prints as: the handler sets
+// ComponentImage (left empty, the control prints as an empty area); without
+// a handler the control prints as its own picture.
+template <class TSender>
+using TRPPrintComponentEvent = std::function<void(TSender& Sender, rtl::TComponent& PrintMe,
+                                                  std::unique_ptr<gui::TBitmap>& ComponentImage)>;
+// What a printout's GetPrintComponentImage answers with such an event.
+template <class TSender>
+bool RPAskPrintComponent(const TRPPrintComponentEvent<TSender>& Event, TSender& Sender,
+                         rtl::TComponent& Control, std::unique_ptr<gui::TBitmap>& Image) {
+    if (!Event) return false;
+    Image.reset();
+    Event(Sender, Control, Image);
+    return true;
+}
 
 class TCustomMainPtblRPData : public TCustomMultiPagePtblRPData {
 public:
@@ -40,6 +57,9 @@ public:
     // Pages of the main text, and with the pages endnotes add.
     int32_t GetMainPageCount() const { return static_cast<int32_t>(Pages.size()); }
     int32_t GetTotalPageCount() const;
+    // ERichPaneError "Invalid page number is specified for printing" for
+    // a page the printout does not have.
+    void CheckPageNo(int32_t PageNo) const;
 
     void ClearNotes();
     // After formatting, before the text is cut into pages: lays the

@@ -81,7 +81,7 @@ void TRPPrint::CopyFromView(TCustomRichPane& View) {
     gui::TColor color = gui::clNone;
     if (!data_->LoadRPFFromStream(stream, color, nullptr, nullptr))
         throw ERichPaneError("The document cannot be copied for printing");
-    if (data_->GetItemCount() != View.RPData().GetItemCount()) {
+    if (data_->GetItemCount() != View.GetItemCount()) {
         data_->Clear();
         data_->ShareItemsFrom(View.RPData());
         sharedView_ = &View;
@@ -175,6 +175,8 @@ void TRPPrint::PrintPages(int32_t FirstPageNo, int32_t LastPageNo, const std::st
                           int32_t Copies, bool Collate) {
     if (LastPageNo < FirstPageNo) return;
     CheckSharedItems();
+    data_->CheckPageNo(FirstPageNo);
+    data_->CheckPageNo(LastPageNo);
     Copies = std::max(Copies, 1);
     if (OnSendingToPrinter) OnSendingToPrinter(*data_, 0, rppsStarting);
     const int32_t savedCopies = Printer.Copies;

@@ -54,6 +54,7 @@ public:
     TRPPrintingEvent OnSendingToPrinter;
     TRPPagePrepaintEvent OnPagePrepaint;
     TRPPagePrepaintEvent OnPagePostpaint;
+    TRPPrintComponentEvent<TRPPrint> OnPrintComponent;
 
     // ---- the printout ----
     // Takes a copy of the view's document (later edits of the view do not
@@ -77,7 +78,8 @@ public:
 
     // ---- printing ----
     // The pages of the main text; endnote pages beyond them only through
-    // PrintPages.
+    // PrintPages, which raises ERichPaneError before the job starts when
+    // the printout lacks a page of the range.
     void Print(const std::string& Title, int32_t Copies, bool Collate);
     void PrintPages(int32_t FirstPageNo, int32_t LastPageNo, const std::string& Title,
                     int32_t Copies, bool Collate);

@@ -94,4 +94,9 @@ void TPrintableRPData::DrawPage(int32_t PageNo, gui::TCanvas& Canvas, bool Previ
     postpaint();
 }
 
+bool TPrintableRPData::GetPrintComponentImage(rtl::TComponent& Control,
+                                              std::unique_ptr<gui::TBitmap>& Image) {
+    return RPAskPrintComponent(Owner.OnPrintComponent, Owner, Control, Image);
+}
+
 } // namespace richtext

@@ -43,6 +43,11 @@ public:
     // colour and events but no items.
     void DrawPage(int32_t PageNo, gui::TCanvas& Canvas, bool Preview);
 
+    // The print component's OnPrintComponent gives the pictures of
+    // controls when it has one.
+    bool GetPrintComponentImage(rtl::TComponent& Control,
+                                std::unique_ptr<gui::TBitmap>& Image) override;
+
 protected:
     void NotifyFormatting(int32_t PageCompleted, int32_t Step) override;
 

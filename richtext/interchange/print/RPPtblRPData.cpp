@@ -66,17 +66,40 @@ void TCustomPrintableRPData::DrawRange(gui::TCanvas& Canvas, const TRPPageRange&
     DrawParagraphBackgrounds(Canvas, Range, X0, Y0, sad);
     const int32_t right = X0 + RPScreenToDeviceX(LeftMargin, sad) + GetTextWidth();
     int32_t shift = Range.StartY;
+    TRPStyle& sheet = *GetRPStyle();
     for (int32_t j = Range.First; j <= Range.Last; ++j) {
         const TRPDrawLineInfo& d = *DrawLines.GetItem(j);
         const bool continued = j == Range.First && Range.FirstPart >= 0;
         const int32_t part = continued ? Range.FirstPart : j == Range.Last ? Range.LastPart : -1;
         const int32_t y = continued ? Y0 : Y0 + d.Top - shift;
-        if (GetItem(d.ItemNo)->StyleNo >= 0)
+        TCustomRPItemInfo& item = *GetItem(d.ItemNo);
+        if (item.GetStyleBoolProperty(isqJump, sheet))
+            NotifyHyperlinkDrawn(GetOriginalRPData(), d.ItemNo,
+                                 gui::Bounds(X0 + d.Left, y, d.Width, d.Height));
+        if (item.Checkpoint && !continued && FindFirstDrawItemOf(d.ItemNo) == j)
+            NotifyCheckpointDrawn(GetOriginalRPData(), d.ItemNo, X0 + d.Left, y);
+        if (item.StyleNo >= 0)
             DrawText(Canvas, j, X0 + d.Left, y);
         else
             DrawItem(Canvas, j, part, X0 + d.Left, y, right, Preview, sad);
         if (continued) shift = Range.StartY2;
     }
+}
+
+void TCustomPrintableRPData::NotifyHyperlinkDrawn(TCustomRPData& RPData, int32_t ItemNo,
+                                                  const gui::TRect& Rect) {
+    if (PageData && PageData != this) PageData->NotifyHyperlinkDrawn(RPData, ItemNo, Rect);
+}
+
+void TCustomPrintableRPData::NotifyCheckpointDrawn(TCustomRPData& RPData, int32_t ItemNo, int32_t X,
+                                                   int32_t Y) {
+    if (PageData && PageData != this) PageData->NotifyCheckpointDrawn(RPData, ItemNo, X, Y);
+}
+
+bool TCustomPrintableRPData::GetPrintComponentImage(rtl::TComponent& Control,
+                                                    std::unique_ptr<gui::TBitmap>& Image) {
+    if (PageData && PageData != this) return PageData->GetPrintComponentImage(Control, Image);
+    return TRPLayoutRPData::GetPrintComponentImage(Control, Image);
 }
 
 void TCustomPrintableRPData::DrawParagraphBackgrounds(gui::TCanvas& Canvas,

@@ -80,9 +80,23 @@ public:
     void RemeasureNoteLabels(int32_t First, int32_t Last);
 
     // Draws the range with the text area's top-left at (X0, Y0) of the
-    // canvas. Raises ERichPaneError without a style sheet.
+    // canvas, telling of each hyperlink and checkpoint drawn. Raises
+    // ERichPaneError without a style sheet.
     void DrawRange(gui::TCanvas& Canvas, const TRPPageRange& Range, int32_t X0, int32_t Y0,
                    bool Preview);
+
+    // A hyperlink or a checkpoint was drawn: the document that holds it,
+    // its item and where on the canvas (the draw item's rectangle, the
+    // checkpoint's place). A document placed on a page tells the page's.
+    virtual void NotifyHyperlinkDrawn(TCustomRPData& RPData, int32_t ItemNo,
+                                      const gui::TRect& Rect);
+    virtual void NotifyCheckpointDrawn(TCustomRPData& RPData, int32_t ItemNo, int32_t X, int32_t Y);
+    // The document whose items are printed here (a table cell's).
+    virtual TCustomRPData& GetOriginalRPData() { return *this; }
+    // A control on a page of the document, or in a cell or a note on it,
+    // prints as the page's document asks.
+    bool GetPrintComponentImage(rtl::TComponent& Control,
+                                std::unique_ptr<gui::TBitmap>& Image) override;
 
 private:
     void DrawParagraphBackgrounds(gui::TCanvas& Canvas, const TRPPageRange& Range, int32_t X0,

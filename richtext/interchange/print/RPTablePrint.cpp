@@ -22,6 +22,10 @@ constexpr int32_t kNoLimit = INT32_MAX / 4;
 TCellPtblRPData::TCellPtblRPData(TRPStyle* Style, TRPTableCellData& ACell)
     : TCustomMultiPagePtblRPData(Style), Cell(ACell) {}
 
+TCustomRPData& TCellPtblRPData::GetOriginalRPData() {
+    return Cell;
+}
+
 bool TCellPtblRPData::PaginateTo(int32_t Index, int32_t Room) {
     rooms_.resize(static_cast<size_t>(Index));
     rooms_.push_back(std::max(Room, 1));

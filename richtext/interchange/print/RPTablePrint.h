@@ -31,6 +31,7 @@ public:
     TCellPtblRPData(TRPStyle* Style, TRPTableCellData& ACell);
 
     TRPTableCellData& Cell;
+    TCustomRPData& GetOriginalRPData() override;
     // Gives the cell's page Index (from 0) Room device pixels, the pages
     // before it keeping theirs; True when the cell goes on after it.
     bool PaginateTo(int32_t Index, int32_t Room);

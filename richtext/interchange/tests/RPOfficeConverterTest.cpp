@@ -110,10 +110,10 @@ TEST_F(RPOfficeConverter, AnExportTakesTheRestOfTheStream) {
     EXPECT_EQ(progress.front(), 0);
     EXPECT_EQ(progress.back(), 100);
 
-    // Nothing left to export: no file, and no success.
+    // Nothing left to export: success, no converter run and no file.
     fs::remove(target);
-    EXPECT_FALSE(converter->ExportFile(target, 0));
-    EXPECT_EQ(converter->ErrorCode, rpcnvNothingToExport);
+    EXPECT_TRUE(converter->ExportFile(target, 0));
+    EXPECT_EQ(converter->ErrorCode, 0);
     EXPECT_FALSE(fs::exists(target));
     EXPECT_EQ(backend->Conversions, 1);
 }

@@ -2,19 +2,24 @@
 // resizing, child controls far outside the window, the drag-scroll timer,
 // scroll units of very tall documents, vertical alignment, deferred events,
 // painting failures, copying without anything to copy, RPF that loads
-// and saves back byte for byte, and RTF loaded with the view's options.
+// and saves back byte for byte, RTF loaded with the view's options, and
+// the view's own content operations against its document's.
 #include "richtext/view/RichPane.h"
 #include "RichPaneTestSupport.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "richtext/interchange/RPRTFBuilder.h"
+#include "richtext/interchange/RPWriterHooks.h"
 #include "richtext/interchange/tests/RPDocumentDump.h"
+#include "richtext/model/RPGraphicItem.h"
 #include "richtext/model/tests/RPToolTestSupport.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QTest>
 #include <QWidget>
+#include <filesystem>
+#include <fstream>
 
 using namespace richtext;
 using namespace richtext::testing;
@@ -342,6 +347,140 @@ TEST_F(RichPaneTest, RTFLoadsThroughTheViewsOptions) {
     pane->SetRTFReadProperties(nullptr);
     EXPECT_FALSE(pane->GetRTFReadProperties().ReadDocParameters);
     std::remove(file.c_str());
+}
+
+// A view that writes the pictures of its HTML exports itself.
+class TPictureWritingPane : public TRichPane {
+public:
+    std::vector<std::string> Written; // prefix and counter of each
+    std::string SaveImageForHTML(int32_t, const std::string&, const gui::TGraphic&) override {
+        Written.push_back(HTMLImagePrefix + std::to_string(HTMLImageCounter++));
+        return "mine.png";
+    }
+};
+
+// Printed pages that break before items 2 and 4.
+class TTwoBreaks : public IRPPrintedPages {
+public:
+    int32_t GetPageCount() const override { return 3; }
+    bool PageStartsInSplitCells(int32_t) override { return false; }
+    void AssignSplitCellsPageBreak(int32_t, TCustomRPFormattedData&) override {}
+    void GetSoftPageBreakInfo(int32_t PageNo, int32_t& ItemNo, int32_t& Offset,
+                              int32_t& ExtraData) override {
+        ItemNo = 2 * (PageNo - 1);
+        Offset = 1;
+        ExtraData = -1;
+    }
+};
+
+TEST_F(RichPaneTest, ContentOperationsBuildWhatTheDocumentsOwnDo) {
+    TRichPane other;
+    other.SetStyle(&sheet);
+    TCustomRPData& doc = other.RPData();
+    const TRPTag tag{7, "seven"};
+    pane->AppendTextWithTag("first", 1, 0, tag);
+    doc.AppendTextWithTag("first", 1, 0, tag);
+    pane->AppendTextToLastPara("\tgoes on", 0, {});
+    doc.AppendTextWithTag("\tgoes on", 0, -1, {});
+    const std::string black = "\xe8\x65rn\xfd"; // "černý" in the one-byte code page
+    pane->AppendAnsiTextWithTag(black, 2, 0, {});
+    doc.AppendAnsiTextWithTag(black, 2, 0, {});
+    pane->SetAppendParaMode(false);
+    doc.SetAppendParaMode(false);
+    pane->AddText("kept on the line", 0, 0);
+    doc.AddText("kept on the line", 0, 0);
+    pane->SetAppendParaMode(true);
+    doc.SetAppendParaMode(true);
+    pane->AppendTextWithTag("link", 3, 0, {0, "http://example.com/"});
+    doc.AppendTextWithTag("link", 3, 0, {0, "http://example.com/"});
+    EXPECT_EQ(pane->SetItemListInfo(4, 0, 0, 3, true), doc.SetItemListInfo(4, 0, true, 0, 3, 0));
+    EXPECT_EQ(Dump(pane->RPData()), Dump(doc));
+    // Nothing is laid out until the caller formats.
+    EXPECT_EQ(pane->RPData().DrawLines.Count(), 0);
+
+    for (int32_t i = 0; i < pane->GetItemCount(); ++i) {
+        EXPECT_EQ(pane->StartsNewLine(i), doc.StartsNewLine(i)) << i;
+        EXPECT_EQ(pane->IsParaStart(i), doc.IsParaStart(i)) << i;
+        EXPECT_EQ(pane->GetItemAnsiText(i), doc.GetItemAnsiText(i)) << i;
+        EXPECT_EQ(pane->GetRawItemText(i), doc.GetRawItemText(i)) << i;
+        EXPECT_EQ(pane->GetItemTag(i), doc.GetItemTag(i)) << i;
+        EXPECT_EQ(pane->GetItemEndOffset(i), doc.GetItemEndOffset(i)) << i;
+        EXPECT_EQ(pane->GetItemNo(pane->GetItem(i)), i);
+    }
+    int32_t listNo = -1, level = -1, startFrom = -1;
+    bool useStart = false;
+    EXPECT_EQ(pane->GetItemListInfo(5, listNo, level, startFrom, useStart), 4);
+    EXPECT_EQ(std::tuple(listNo, level, startFrom, useStart), std::tuple(0, 0, 3, true));
+
+    // Links are found by their jump number once the document is laid out.
+    pane->FormatDocument();
+    const int32_t linkNo = pane->GetItemCount() - 1;
+    EXPECT_EQ(pane->GetLinkItemNo(0), linkNo);
+    TCustomRPFormattedData* holder = nullptr;
+    int32_t itemNo = -1;
+    ASSERT_TRUE(pane->GetLinkLocation(0, holder, itemNo));
+    EXPECT_EQ(holder, &pane->RPData());
+    EXPECT_EQ(itemNo, linkNo);
+    EXPECT_EQ(pane->GetLinkItemNo(1), -1);
+
+    // Soft page breaks come from printed pages and go again.
+    TTwoBreaks pages;
+    pane->TakeSoftPageBreaks(pages);
+    ASSERT_NE(pane->RPData().GetSoftPageBreaks(), nullptr);
+    EXPECT_EQ(pane->RPData().GetSoftPageBreaks()->Count(), 2);
+    pane->ClearSoftPageBreaks();
+    EXPECT_EQ(pane->RPData().GetSoftPageBreaks(), nullptr);
+
+    // Unused styles go as the document's own removal takes them: a style
+    // of the user's own that no item uses, not the standard ones.
+    TRPStyle otherSheet;
+    FillLayoutSheet(otherSheet);
+    other.SetStyle(&otherSheet);
+    for (TCustomRichPane* view : std::vector<TCustomRichPane*>{pane.get(), &other}) {
+        TFontInfos& styles = view->GetStyle()->GetTextStyles();
+        for (int i = 0; i < 2; ++i)
+            styles.Add()->Standard = false;
+        view->Clear();
+        view->AddText("the second own style", styles.Count() - 1, 0);
+    }
+    pane->DeleteUnusedStyles(true, false, false);
+    doc.DeleteUnusedStyles(true, false, false);
+    EXPECT_EQ(sheet.GetTextStyles().Count(), 5);
+    EXPECT_EQ(otherSheet.GetTextStyles().Count(), 5);
+    EXPECT_EQ(pane->GetItemStyle(0), 4);
+    EXPECT_EQ(doc.GetItemStyle(0), 4);
+}
+
+TEST_F(RichPaneTest, HTMLPicturesAreWrittenThroughTheView) {
+    RPInstallWriters();
+    TPictureWritingPane writer;
+    writer.SetStyle(&sheet);
+    writer.AddText("before", 0, 0);
+    for (int i = 0; i < 2; ++i) {
+        auto bitmap = std::make_unique<gui::TBitmap>(8, 8);
+        writer.AddItem(
+            "", TRPGraphicItemInfo::CreateWith(&writer.RPData(), std::move(bitmap), rpvaBaseline));
+    }
+    const std::string file = TempPath("view", "pictures.htm");
+    ASSERT_TRUE(writer.SaveHTML(file, "Pictures", "img", {}));
+    EXPECT_EQ(writer.Written, (std::vector<std::string>{"img0", "img1"}));
+    std::ifstream page(file);
+    const std::string html((std::istreambuf_iterator<char>(page)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_NE(html.find("mine.png"), std::string::npos);
+    ASSERT_TRUE(writer.SaveCSSHTML(file, "Pictures", "pic", "", "", "", {}));
+    EXPECT_EQ(writer.Written.back(), "pic1"); // the counter starts again
+    std::remove(file.c_str());
+
+    // Without an export of the view the document writes its files itself.
+    const std::string folder = TempPath("view", "pictures");
+    std::filesystem::create_directories(folder);
+    int32_t counter = 0;
+    const std::string location = writer.RPData().SaveImage(
+        0, folder, *writer.GetItem(1)->GetImage(), gui::clWhite, "own", counter, false);
+    EXPECT_EQ(location, "own1.bmp");
+    EXPECT_EQ(writer.Written.size(), 4u);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

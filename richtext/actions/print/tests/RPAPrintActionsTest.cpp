@@ -6,6 +6,7 @@
 
 #include "platform/gui/Beep.h"
 #include "platform/gui/FontDialog.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/PrintDialog.h"
 #include "platform/gui/StdControls.h"
 #include "platform/gui/tests/RecordingMessages.h"
@@ -169,6 +170,35 @@ TEST_F(PrintActions, QuickPrintPrintsEveryPageWithAPrintComponentOfItsOwn) {
     EXPECT_GE(PdfPages(), 3);
     EXPECT_TRUE(HasHeader(3, 3)) << PdfText(3);
     EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(PrintActions, WithoutThePanelsPrintComponentTheWindowsIsUsed) {
+    Fill(3);
+    panel.SetRPPrint(nullptr);
+    gui::TForm form;
+    editor->SetParent(&form);
+    TRPFinally unparent([&] { editor->SetParent(nullptr); });
+    form.InsertComponent(*print);
+    {
+        // A component that goes leaves the window's list.
+        TRPPrint gone(printer);
+        form.InsertComponent(gone);
+        EXPECT_EQ(form.GetComponents().size(), 2u);
+    }
+    ASSERT_EQ(form.GetComponents(), std::vector<rtl::TComponent*>{print.get()});
+    bool hooked = false;
+    print->OnPagePrepaint = [&](TRPPrint&, int32_t, gui::TCanvas&, bool, const gui::TRect&,
+                                const gui::TRect&) { hooked = true; };
+    ASSERT_TRUE(quickPrint->Execute(nullptr));
+    // The window's component printed (to its printer's file), its own
+    // handler ran and is back in place.
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_TRUE(hooked);
+    EXPECT_EQ(print->GetPageCount(), 1);
+    hooked = false;
+    gui::TBitmap surface(1, 1);
+    print->OnPagePrepaint(*print, 1, surface.Canvas(), false, {}, {});
+    EXPECT_TRUE(hooked);
 }
 
 TEST_F(PrintActions, ThePreviewWindowNavigatesZoomsAndPrints) {

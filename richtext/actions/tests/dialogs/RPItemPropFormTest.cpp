@@ -240,6 +240,26 @@ TEST_F(ItemPropTest, MixedRowsStillApplyTheCellsPage) {
     EXPECT_EQ(table.BestWidth, 0);
 }
 
+TEST_F(ItemPropTest, RowAlignmentGoesBackWithTheUndoStep) {
+    TRPTableItemInfo& table = AddTable();
+    TrvActionTableProperties action;
+    const int32_t steps = Run(action, [](TfrmRPItemProp& d) {
+        d.rgRowVAlign->SetItemIndex(1);
+        d.cmbTableColor->SetChosenColor(gui::clGreen);
+        return true;
+    });
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(table.Rows->GetRow(0)->VAlign, rpcMiddle);
+    EXPECT_EQ(table.Rows->GetRow(1)->VAlign, rpcMiddle);
+    editor->Undo();
+    EXPECT_EQ(table.Color, gui::clWindow);
+    EXPECT_EQ(table.Rows->GetRow(0)->VAlign, rpcTop);
+    EXPECT_EQ(table.Rows->GetRow(1)->VAlign, rpcBottom);
+    editor->Redo();
+    EXPECT_EQ(table.Rows->GetRow(0)->VAlign, rpcMiddle);
+    EXPECT_EQ(table.Rows->GetRow(1)->VAlign, rpcMiddle);
+}
+
 TEST_F(ItemPropTest, CancelChangesNothing) {
     TRPTableItemInfo& table = AddTable();
     TrvActionItemProperties action;

@@ -1,13 +1,15 @@
 // The colour actions run on an editor: text colour, text background and
 // paragraph background through the style conversion (equal styles
 // reused, protection respected, one undo step), the editor's background,
-// the hints with colour names, the three ways of asking, the picker that
-// outlives its editor, and the fill-colour dialog's targets.
+// the hints with colour names, the three ways of asking, where the picker
+// opens and its sound, the picker that outlives its editor, and the
+// fill-colour dialog's targets.
 #include "ActionTestSupport.h"
 
 #include "platform/gui/Beep.h"
 #include "platform/gui/ColorDialog.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/ToolBar.h"
 #include "richtext/actions/color/RPAColorActions.h"
 #include "richtext/actions/color/RPAFillColorAction.h"
 #include "richtext/actions/dialogs/RPColorPicker.h"
@@ -229,6 +231,40 @@ TEST_F(ColorActions, PickerOpensClosesAndApplies) {
     Run(para);
     para.GetColorPicker()->ColorButtonClick(0);
     EXPECT_EQ(ParaStyle(0).Background.Color, gui::clNone) << "transparent";
+}
+
+TEST_F(ColorActions, PickerOpensUnderItsToolButtonOrAtTheMouseWithItsSound) {
+    std::vector<std::string> sounds;
+    gui::SetSystemSoundHandler([&](const std::string& Name) { sounds.push_back(Name); });
+    TRPFinally quiet([] { gui::SetSystemSoundHandler(nullptr); });
+    gui::TForm bar;
+    bar.SetBounds(40, 30, 300, 60);
+    bar.Show();
+    auto* button = gui::PlaceControl<gui::TToolButton>(bar, 20, 5, 23, 22);
+    TrvActionFontColor colour;
+    colour.SetControl(editor.get());
+    // Run by its tool button, the picker drops down under the button.
+    ASSERT_TRUE(colour.ExecuteFrom(button));
+    ASSERT_NE(colour.GetColorPicker(), nullptr);
+    const gui::TRect below = button->ScreenBounds();
+    EXPECT_EQ(colour.GetColorPicker()->GetLeft(), below.Left);
+    EXPECT_EQ(colour.GetColorPicker()->GetTop(), below.Bottom);
+    colour.ExecuteFrom(button);
+    ASSERT_EQ(colour.GetColorPicker(), nullptr);
+    // Run from a menu, it opens at the mouse.
+    gui::SetMouseScreenPos({200, 150});
+    const gui::TPoint mouse = gui::MouseScreenPos();
+    ASSERT_TRUE(colour.ExecuteFrom(nullptr));
+    ASSERT_NE(colour.GetColorPicker(), nullptr);
+    EXPECT_EQ(colour.GetColorPicker()->GetLeft(), mouse.X);
+    EXPECT_EQ(colour.GetColorPicker()->GetTop(), mouse.Y);
+    colour.GetColorPicker()->FormClose();
+    EXPECT_EQ(sounds, (std::vector<std::string>{"MenuPopup", "MenuPopup"}));
+    // A colour combo's list opens without it.
+    TRPColorPickerPopup combo;
+    combo.Popup({10, 10, 40, 30}, gui::clNone, nullptr, gui::clNone, "", nullptr);
+    combo.Close();
+    EXPECT_EQ(sounds.size(), 2u);
 }
 
 TEST_F(ColorActions, PickerWhoseEditorIsGoneAppliesNothing) {

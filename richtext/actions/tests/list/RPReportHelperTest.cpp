@@ -1,12 +1,14 @@
 // The report helper lays a document out for a canvas, cuts it into pages
 // of the heights asked for and paints a page into any rectangle, with the
-// footnotes and endnotes printed pages show.
+// footnotes and endnotes printed pages show, telling of the hyperlinks
+// and checkpoints it draws.
 #include "richtext/actions/preview/RPReportHelper.h"
 
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "richtext/model/RPStyle.h"
 #include "richtext/model/tests/RPNoteTestSupport.h"
+#include "richtext/table/RPTableItem.h"
 #include "richtext/view/tests/LayoutTestSupport.h"
 
 #include <QColor>
@@ -126,6 +128,44 @@ TEST_F(ReportHelper, FootnotesEndTheirPageAndEndnotesFollowTheText) {
     EXPECT_TRUE(RedIn(image, 95, footnote.Top, kHeight)) << "the footnote";
     EXPECT_FALSE(RedIn(image, 95, 0, doc.EndY)) << "the text is not red";
     EXPECT_TRUE(RedIn(image, 95, kHeight, 2 * kHeight)) << "the endnotes";
+}
+
+TEST_F(ReportHelper, DrawingTellsOfItsHyperlinksAndCheckpoints) {
+    TReportRPData& doc = helper.RichPane();
+    doc.AddText("plain", 0, 0);
+    doc.AddNamedCheckpoint("here", false, {});
+    doc.AddText("marked", 0, 0);
+    doc.AppendTextWithTag("link", 3, -1, {0, "target"});
+    auto table = TRPTableItemInfo::CreateWith(1, 1, &doc);
+    TRPTableCellData& cell = *table->GetCell(0, 0);
+    cell.Clear();
+    cell.AppendTextWithTag("in a cell", 3, 0, {});
+    table->ParaNo = 0;
+    doc.AddItem({}, std::move(table));
+    std::vector<std::pair<std::string, gui::TRect>> links;
+    std::vector<std::string> checkpoints;
+    helper.OnDrawHyperlink = [&](TRPReportHelper& Sender, TCustomRPData& RPData, int32_t ItemNo,
+                                 const gui::TRect& Rect) {
+        EXPECT_EQ(&Sender, &helper);
+        links.emplace_back(RPData.GetRawItemText(ItemNo), Rect);
+    };
+    helper.OnDrawCheckpoint = [&](TRPReportHelper&, TCustomRPData& RPData, int32_t ItemNo,
+                                  int32_t X, int32_t Y) {
+        checkpoints.push_back(RPData.GetRawItemText(ItemNo));
+        const TRPDrawLineInfo& d = *doc.DrawLines.GetItem(doc.FindFirstDrawItemOf(ItemNo));
+        EXPECT_EQ(std::pair(X, Y), std::pair(d.Left, d.Top));
+    };
+    gui::TBitmap target(200, 200);
+    helper.Init(target.Canvas(), 200);
+    while (helper.FormatNextPage(1000)) {
+    }
+    helper.DrawPreview(1, target.Canvas(), {0, 0, 200, 200});
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[0].first, "link");
+    EXPECT_EQ(links[1].first, "in a cell") << "a cell's link, told by the cell";
+    const TRPDrawLineInfo& link = *doc.DrawLines.GetItem(doc.FindFirstDrawItemOf(2));
+    EXPECT_EQ(links[0].second, gui::Bounds(link.Left, link.Top, link.Width, link.Height));
+    EXPECT_EQ(checkpoints, std::vector<std::string>{"marked"});
 }
 
 } // namespace

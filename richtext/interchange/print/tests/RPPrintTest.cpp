@@ -87,7 +87,18 @@ TEST_F(RPPrintTest, CopiesAndCollationOrderThePages) {
         fired = true;
     };
     print->PrintPages(3, 2, "nothing", 1, false);
+    // A range the printout lacks a page of is refused before the job.
+    const int32_t pages = print->GetPageCount();
+    for (auto [first, last] : {std::pair(0, 1), std::pair(pages, pages + 1)}) {
+        try {
+            print->PrintPages(first, last, "beyond", 1, false);
+            ADD_FAILURE() << first << ".." << last << " printed";
+        } catch (const ERichPaneError& e) {
+            EXPECT_EQ(std::string(e.what()), "Invalid page number is specified for printing");
+        }
+    }
     EXPECT_FALSE(fired);
+    EXPECT_FALSE(printer.IsPrinting());
 }
 
 TEST_F(RPPrintTest, PrinterFailureAbortsTheJobAndRestoresCopies) {
@@ -341,6 +352,46 @@ TEST_F(RPPrintTest, ItemTheCopyCannotCarryPrintsOnlyWhileTheViewIsUnchanged) {
     EXPECT_NO_THROW(print->Print("formatted again", 1, false));
     if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils are not installed";
     EXPECT_NE(PdfText(1).find("Edited later"), std::string::npos);
+}
+
+TEST_F(RPPrintTest, ControlsPrintAsOnPrintComponentGivesThem) {
+    gui::RegisterControlClasses();
+    Line("Before the control");
+    auto item = std::make_unique<TRPControlItemInfo>();
+    auto button = std::make_unique<gui::TButton>();
+    button->SetCaption("Press");
+    button->SetBounds(0, 0, 60, 30);
+    item->Control = std::move(button);
+    item->ParaNo = 0;
+    pane->AddItem({}, std::move(item));
+    ASSERT_EQ(Format(), 1);
+    const TRPDrawLineInfo& d = *Data().DrawLines.GetItem(Data().FindFirstDrawItemOf(1));
+    auto middle = [&](const QImage& Page) {
+        return Page.pixelColor(Data().PageLeft + d.Left + d.Width / 2,
+                               Data().PageTop + d.Top + d.Height / 2);
+    };
+    // Without a handler the control prints as its own picture.
+    const QColor own = middle(Render(1));
+    EXPECT_NE(own, QColor(Qt::red));
+    EXPECT_NE(own, QColor(Qt::white));
+
+    std::vector<std::string> asked;
+    print->OnPrintComponent = [&](TRPPrint& Sender, rtl::TComponent& PrintMe,
+                                  std::unique_ptr<gui::TBitmap>& Image) {
+        EXPECT_EQ(&Sender, print.get());
+        asked.push_back(dynamic_cast<gui::TButton&>(PrintMe).GetCaption());
+        Image = std::make_unique<gui::TBitmap>(60, 30);
+        Image->Canvas().Brush.Color = gui::clRed;
+        Image->Canvas().FillRect({0, 0, 60, 30});
+        Image->Canvas().ReleasePainter();
+    };
+    const QImage page = Render(1);
+    page.save(QString(RP_ARTIFACTS_DIR) + "/control-through-event.png", "PNG");
+    EXPECT_EQ(middle(page), QColor(Qt::red));
+    EXPECT_EQ(asked, std::vector<std::string>{"Press"});
+    // A handler that gives no picture leaves the control's place empty.
+    print->OnPrintComponent = [](TRPPrint&, rtl::TComponent&, std::unique_ptr<gui::TBitmap>&) {};
+    EXPECT_EQ(middle(Render(1)), QColor(Qt::white));
 }
 
 } // namespace
