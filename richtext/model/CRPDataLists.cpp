@@ -105,7 +105,11 @@ int32_t TCustomRPData::FindLastSeqByNames(int32_t ListPosition,
 void TCustomRPData::AddMarkerToList(int32_t ItemNo) {
     auto* marker = AsNumbered<TRPMarkerItemInfo>(GetItem(ItemNo));
     if (!marker) return;
-    TRPMarkerList& list = *GetMarkerList(true);
+    // As for sequences: a document outside any list leaves the marker to
+    // be listed when its table arrives.
+    TRPMarkerList* found = GetMarkerList(true);
+    if (!found) return;
+    TRPMarkerList& list = *found;
     if (marker->GetIndexInList(&list) >= 0) return;
     RPInsertMarkerInList(list, *marker, FindPrevMarker(ItemNo));
     if (const TRPStyle* style = GetRPStyle())
