@@ -142,6 +142,16 @@ void TCustomRPData::RemoveMarkerFromList(TCustomRPItemInfo& Item, bool Clearing)
         }
 }
 
+void TCustomRPData::RemoveFromLists(TCustomRPItemInfo& Item, bool Clearing) {
+    RemoveSeqFromList(Item, Clearing);
+    RemoveMarkerFromList(Item, Clearing);
+    std::unique_ptr<TRPStoreSubRPData> store;
+    for (TCustomRPData* sub = Item.GetSubRPData(store, rpdpFirst); sub;
+         sub = Item.GetSubRPData(store, rpdpNext))
+        for (int32_t i = 0; i < sub->GetItemCount(); ++i)
+            if (TCustomRPItemInfo* inner = sub->GetItem(i)) RemoveFromLists(*inner, Clearing);
+}
+
 void TCustomRPData::RenumberMarkersFrom(int32_t ItemNo, bool AllowCreateList) {
     auto* marker = AsNumbered<TRPMarkerItemInfo>(GetItem(ItemNo));
     TRPMarkerList* list = marker ? GetMarkerList(AllowCreateList) : nullptr;
