@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <random>
 
 using namespace richtext;
@@ -213,6 +214,26 @@ TEST_F(Storage, ListsInCellsAreCountedInDocumentOrder) {
             EXPECT_EQ(seqs->GetItem(i)->Text, std::to_string(i + 1));
         }
     }
+}
+
+// RPF that once ended the program, kept in fixtures/: each loads (or fails
+// cleanly), also into a document that held it.
+TEST_F(Storage, FixturesLoadIntoADocumentTwice) {
+    const std::map<std::string, bool> loads = {{"lists-in-cells.rpf", true}};
+    int32_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(RP_RPF_FIXTURES_DIR)) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        ++files;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string rpf((std::istreambuf_iterator<char>(in)), {});
+        const bool expected = loads.contains(name) && loads.at(name);
+        std::unique_ptr<TRecordingRPData> copy = Load(rpf, expected);
+        rtl::TMemoryStream again(rpf);
+        gui::TColor color = gui::clNone;
+        EXPECT_EQ(copy->LoadRPFFromStream(again, color, nullptr, nullptr), expected);
+    }
+    EXPECT_EQ(files, static_cast<int32_t>(loads.size()));
 }
 
 TEST_F(Storage, AnEmptyTableAndAMinimalOne) {

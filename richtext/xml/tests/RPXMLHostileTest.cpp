@@ -11,6 +11,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 
 using namespace richtext;
 using namespace richtext::testing;
@@ -283,6 +285,43 @@ TEST_F(RPXMLHostile, EveryBodyLoadsSafely) {
         if (c.check) c.check(viewer);
         viewer.Save(); // and what was loaded saves again
     }
+}
+
+// Bodies that once ended the client (found by fuzzing or reported), kept in
+// fixtures/: each is shown or refused with its error, never a crash, what
+// was shown saves again, and the viewer then shows the next message.
+TEST_F(RPXMLHostile, FixturesAreShownOrRefused) {
+    const std::map<std::string, std::string> refused = {
+        {"marker-in-cell-then-row-beyond.xml", "List index out of bounds (1)"},
+    };
+    const std::set<std::string> shown = {"marker-in-cell.xml", "marker-in-nested-cell.xml"};
+    XmlDoc lists;
+    XmlDocCases().back().build(lists); // lists in tables
+    RPXMLUseChatForm(lists.xml, false);
+    const std::string next = lists.Save();
+    std::set<std::string> seen;
+    for (const fs::directory_entry& entry : fs::directory_iterator(RP_XML_FIXTURES_DIR)) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        seen.insert(name);
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string body((std::istreambuf_iterator<char>(in)), {});
+        XmlDoc viewer;
+        RPXMLUseChatForm(viewer.xml, true);
+        viewer.data.AddText("previous message", 0, 0);
+        try {
+            viewer.Load(body);
+            EXPECT_TRUE(shown.contains(name)) << "not refused";
+            viewer.Save();
+        } catch (const rtl::Exception& e) {
+            EXPECT_EQ(e.Message, refused.contains(name) ? refused.at(name) : "(shown)");
+        }
+        viewer.Load(next);
+        const TRPMarkerList* markers = viewer.data.GetMarkerList(false);
+        ASSERT_NE(markers, nullptr);
+        EXPECT_EQ(markers->Count(), 5);
+    }
+    EXPECT_EQ(seen.size(), refused.size() + shown.size());
 }
 
 // A document of this user may name picture files, but only regular files
