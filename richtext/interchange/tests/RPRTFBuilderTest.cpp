@@ -5,10 +5,9 @@
 #include "RPDocumentDump.h"
 #include "RPWriterTestSupport.h"
 
-#include <filesystem>
-#include <fstream>
+#include "richtext/model/tests/FixtureFiles.h"
+
 #include <gtest/gtest.h>
-#include <map>
 
 namespace richtext::testing {
 namespace {
@@ -329,19 +328,15 @@ TEST_F(RPRTFBuilder, ListsInTableCellsAreCountedInDocumentOrder) {
 // result, also into a document that held it and was emptied.
 TEST_F(RPRTFBuilder, FixturesReadIntoADocumentTwice) {
     const std::map<std::string, int32_t> results = {{"list-in-cell.rtf", 0}};
-    int32_t files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(RP_RTF_FIXTURES_DIR)) {
-        const std::string name = entry.path().filename().string();
+    const std::map<std::string, std::string> files = ReadFixtures(RP_RTF_FIXTURES_DIR);
+    for (const auto& [name, rtf] : files) {
         SCOPED_TRACE(name);
-        ++files;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string rtf((std::istreambuf_iterator<char>(in)), {});
         for (int pass = 0; pass < 2; ++pass) {
             doc.Clear();
             EXPECT_EQ(Read(rtf), results.contains(name) ? results.at(name) : -1);
         }
     }
-    EXPECT_EQ(files, static_cast<int32_t>(results.size()));
+    EXPECT_EQ(files.size(), results.size());
 }
 
 TEST_F(RPRTFBuilder, LevelTextsAndBullets) {

@@ -9,6 +9,7 @@
 #include "richtext/model/RPFMisc.h"
 #include "richtext/model/RPMarker.h"
 #include "richtext/model/RPSeqItem.h"
+#include "richtext/model/tests/FixtureFiles.h"
 #include "richtext/table/RPTableBackground.h"
 #include "richtext/table/RPTableProps.h"
 #include "richtext/table/RPTableStream.h"
@@ -220,20 +221,16 @@ TEST_F(Storage, ListsInCellsAreCountedInDocumentOrder) {
 // cleanly), also into a document that held it.
 TEST_F(Storage, FixturesLoadIntoADocumentTwice) {
     const std::map<std::string, bool> loads = {{"lists-in-cells.rpf", true}};
-    int32_t files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(RP_RPF_FIXTURES_DIR)) {
-        const std::string name = entry.path().filename().string();
+    const std::map<std::string, std::string> files = ReadFixtures(RP_RPF_FIXTURES_DIR);
+    for (const auto& [name, rpf] : files) {
         SCOPED_TRACE(name);
-        ++files;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string rpf((std::istreambuf_iterator<char>(in)), {});
         const bool expected = loads.contains(name) && loads.at(name);
         std::unique_ptr<TRecordingRPData> copy = Load(rpf, expected);
         rtl::TMemoryStream again(rpf);
         gui::TColor color = gui::clNone;
         EXPECT_EQ(copy->LoadRPFFromStream(again, color, nullptr, nullptr), expected);
     }
-    EXPECT_EQ(files, static_cast<int32_t>(loads.size()));
+    EXPECT_EQ(files.size(), loads.size());
 }
 
 TEST_F(Storage, AnEmptyTableAndAMinimalOne) {

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/ChildProcess.h"
 #include "richtext/model/RPFMisc.h"
+#include "richtext/model/tests/FixtureFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -299,13 +300,9 @@ TEST_F(RPXMLHostile, FixturesAreShownOrRefused) {
     XmlDocCases().back().build(lists); // lists in tables
     RPXMLUseChatForm(lists.xml, false);
     const std::string next = lists.Save();
-    std::set<std::string> seen;
-    for (const fs::directory_entry& entry : fs::directory_iterator(RP_XML_FIXTURES_DIR)) {
-        const std::string name = entry.path().filename().string();
+    const std::map<std::string, std::string> files = ReadFixtures(RP_XML_FIXTURES_DIR);
+    for (const auto& [name, body] : files) {
         SCOPED_TRACE(name);
-        seen.insert(name);
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string body((std::istreambuf_iterator<char>(in)), {});
         XmlDoc viewer;
         RPXMLUseChatForm(viewer.xml, true);
         viewer.data.AddText("previous message", 0, 0);
@@ -321,7 +318,7 @@ TEST_F(RPXMLHostile, FixturesAreShownOrRefused) {
         ASSERT_NE(markers, nullptr);
         EXPECT_EQ(markers->Count(), 5);
     }
-    EXPECT_EQ(seen.size(), refused.size() + shown.size());
+    EXPECT_EQ(files.size(), refused.size() + shown.size());
 }
 
 // A document of this user may name picture files, but only regular files
