@@ -18,6 +18,8 @@
 #include "richtext/editor/RPEditRPData.h"
 #include "richtext/editor/RPLinearPositions.h"
 #include "richtext/model/RPControlItem.h"
+#include "richtext/model/RPMarker.h"
+#include "richtext/table/RPTableItem.h"
 
 #include <QTest>
 #include <fstream>
@@ -370,6 +372,63 @@ TEST_F(MessagesTest, HostileBodiesAreRefusedOrMadeHarmless) {
     EXPECT_NE(messages.Texts[0].find("file:///etc/passwd"), std::string::npos) << messages.Texts[0];
     EXPECT_NE(messages.Texts[1].find("javascript:alert(1)"), std::string::npos);
     EXPECT_NE(messages.Texts[2].find("HTTP://EXAMPLE.COM/ bad"), std::string::npos);
+}
+
+// A numbered list in a table cell, as an editor writes it, once ended every
+// client that loaded it, at once and at every start that showed it again.
+// It is shown and stored; a body that also holds a row beyond its table is
+// refused with its error, the viewer keeps the message it showed, and
+// nothing of it is stored.
+TEST_F(MessagesTest, ListsInTableCellsAreShownAndUnreadableOnesRefused) {
+    Connect();
+    PeerDocument listed;
+    TRPListLevel& level = *listed.sheet.GetListStyles().Add()->Levels.Add();
+    level.ListType = rplstDecimal;
+    level.FormatString = "%0:s.";
+    listed.data.AddItem({}, TRPMarkerItemInfo::CreateWith(&listed.data, 0, 0, 1, false));
+    listed.data.AddText("before the table", 0, -1);
+    auto table = TRPTableItemInfo::CreateWith(1, 1, &listed.data);
+    TRPTableCellData& cell = *table->GetCell(0, 0);
+    cell.Clear();
+    cell.AddItem({}, TRPMarkerItemInfo::CreateWith(&cell, 0, 0, 1, false));
+    cell.AddText("in a cell", 0, -1);
+    listed.data.AddItem({}, std::move(table));
+    const std::string body = listed.Save();
+    const auto numbers = [this] {
+        const TRPMarkerList* markers = form->rpeMessage->RPData().GetMarkerList(false);
+        std::string texts;
+        for (int32_t i = 0; markers && i < markers->Count(); ++i)
+            texts += markers->GetItem(i)->MarkerText;
+        return texts;
+    };
+
+    KarelSends(body);
+    ASSERT_TRUE(WaitFor([&] { return form->TreeView1->Count() == 1; }));
+    EXPECT_TRUE(form->LastRejection.empty()) << form->LastRejection;
+    EXPECT_EQ(numbers(), "1.2.");
+    const std::string shown = Dump(form->rpeMessage->RPData());
+
+    const size_t tableEnd = body.find("</table>");
+    ASSERT_NE(tableEnd, std::string::npos);
+    std::string unreadable = body;
+    unreadable.insert(tableEnd, "<row><cell/></row>");
+    KarelSends(unreadable);
+    ASSERT_TRUE(WaitFor([&] { return !form->LastRejection.empty(); }));
+    EXPECT_EQ(form->LastRejection, "List index out of bounds (1)");
+    EXPECT_NE(Line().find("karel byla odmítnuta: List index out of bounds"), std::string::npos)
+        << Line();
+    EXPECT_EQ(Dump(form->rpeMessage->RPData()), shown);
+    EXPECT_EQ(numbers(), "1.2.");
+    EXPECT_EQ(StoredRows(), 1);
+    EXPECT_EQ(form->TreeView1->Count(), 1);
+
+    // The client starts again and shows the stored message.
+    peer.reset();
+    modules.reset();
+    modules = std::make_unique<chatapp::TChatModules>(file);
+    form = modules->Form.get();
+    EXPECT_EQ(numbers(), "1.2.");
+    EXPECT_EQ(Dump(form->rpeMessage->RPData()), shown);
 }
 
 TEST_F(MessagesTest, TheListsCommandsDeleteCopyAndKeepProfiles) {

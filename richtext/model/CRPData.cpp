@@ -497,8 +497,7 @@ std::string TCustomRPData::ReplaceTabs(std::string_view Text, int32_t StyleNo, b
 
 void TCustomRPData::FreeItem(std::unique_ptr<TCustomRPItemInfo> Item, bool Clearing) {
     if (!Item) return;
-    RemoveSeqFromList(*Item, Clearing);
-    RemoveMarkerFromList(*Item, Clearing);
+    RemoveFromLists(*Item, Clearing);
     if (TRPCPInfo* cp = Item->Checkpoint) {
         Item->Checkpoint = nullptr;
         if (cp->ItemInfo == Item.get())

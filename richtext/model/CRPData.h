@@ -381,6 +381,10 @@ public:
     void RemoveSeqFromList(TCustomRPItemInfo& Item, bool Clearing);
     void AddMarkerToList(int32_t ItemNo);
     void RemoveMarkerFromList(TCustomRPItemInfo& Item, bool Clearing);
+    // Both, for the item and whatever its sub-documents hold: an item that
+    // is freed takes its cells' numbered items out with it, since cells out
+    // of the document no longer reach the lists.
+    void RemoveFromLists(TCustomRPItemInfo& Item, bool Clearing);
     void RenumberMarkersFrom(int32_t ItemNo, bool AllowCreateList);
     TCustomRPItemInfo* FindPrevItemOfClass(int32_t ItemNo, rtl::TPersistentClass ItemClass);
     TRPSeqItemInfo* FindPrevSeqItem(int32_t ItemNo);

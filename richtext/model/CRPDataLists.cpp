@@ -105,7 +105,11 @@ int32_t TCustomRPData::FindLastSeqByNames(int32_t ListPosition,
 void TCustomRPData::AddMarkerToList(int32_t ItemNo) {
     auto* marker = AsNumbered<TRPMarkerItemInfo>(GetItem(ItemNo));
     if (!marker) return;
-    TRPMarkerList& list = *GetMarkerList(true);
+    // As for sequences: a document outside any list leaves the marker to
+    // be listed when its table arrives.
+    TRPMarkerList* found = GetMarkerList(true);
+    if (!found) return;
+    TRPMarkerList& list = *found;
     if (marker->GetIndexInList(&list) >= 0) return;
     RPInsertMarkerInList(list, *marker, FindPrevMarker(ItemNo));
     if (const TRPStyle* style = GetRPStyle())
@@ -136,6 +140,16 @@ void TCustomRPData::RemoveMarkerFromList(TCustomRPItemInfo& Item, bool Clearing)
             RPRenumberMarkers(*list, k, *style);
             break;
         }
+}
+
+void TCustomRPData::RemoveFromLists(TCustomRPItemInfo& Item, bool Clearing) {
+    RemoveSeqFromList(Item, Clearing);
+    RemoveMarkerFromList(Item, Clearing);
+    std::unique_ptr<TRPStoreSubRPData> store;
+    for (TCustomRPData* sub = Item.GetSubRPData(store, rpdpFirst); sub;
+         sub = Item.GetSubRPData(store, rpdpNext))
+        for (int32_t i = 0; i < sub->GetItemCount(); ++i)
+            if (TCustomRPItemInfo* inner = sub->GetItem(i)) RemoveFromLists(*inner, Clearing);
 }
 
 void TCustomRPData::RenumberMarkersFrom(int32_t ItemNo, bool AllowCreateList) {

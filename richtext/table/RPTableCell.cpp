@@ -366,16 +366,25 @@ void TRPTableCellData::DoControlAction(TRPControlAction Action, int32_t ItemNo,
         table->Rows->MainRPData->DoControlAction(Action, ItemNo, Control);
 }
 
+bool TRPTableCellData::InDocument() const {
+    const TCustomRPData* data = this;
+    // One step per level of the tree; a deeper walk would be a loop.
+    for (int32_t levels = 0; levels < 10000; ++levels) {
+        TCustomRPData* parent = data->GetRealParentData();
+        if (!parent) return data != this;
+        std::unique_ptr<TRPStoreSubRPData> store;
+        if (parent == data || data->GetParentInfo(store) < 0) return false;
+        data = parent;
+    }
+    return false;
+}
+
 TRPSeqList* TRPTableCellData::GetSeqList(bool AllowCreate) {
-    TRPTableItemInfo* table = GetTable();
-    if (!table || table->GetOwnItemNo() < 0) return nullptr;
-    return TRPItemFormattedData::GetSeqList(AllowCreate);
+    return InDocument() ? TRPItemFormattedData::GetSeqList(AllowCreate) : nullptr;
 }
 
 TRPMarkerList* TRPTableCellData::GetMarkerList(bool AllowCreate) {
-    TRPTableItemInfo* table = GetTable();
-    if (!table || table->GetOwnItemNo() < 0) return nullptr;
-    return TRPItemFormattedData::GetMarkerList(AllowCreate);
+    return InDocument() ? TRPItemFormattedData::GetMarkerList(AllowCreate) : nullptr;
 }
 
 void TRPTableCellData::SetFocusedItem(int32_t ItemNo) {

@@ -137,6 +137,7 @@ public:
                     const std::string& DefaultHint) override;
     void DoControlAction(TRPControlAction Action, int32_t ItemNo,
                          rtl::TComponent* Control) override;
+    // The lists of the document, while the cell is in it: none before.
     TRPSeqList* GetSeqList(bool AllowCreate) override;
     TRPMarkerList* GetMarkerList(bool AllowCreate) override;
     void SetFocusedItem(int32_t ItemNo) override;
@@ -149,6 +150,9 @@ private:
     int32_t HPadding() const;
     int32_t VPadding() const;
     void RepaintTable() const;
+    // Whether the cell's table, and every table or note holding it, is an
+    // item of its document (a table made for a document already names it).
+    bool InDocument() const;
     // The table document's origin (or content origin) plus the table's
     // place in it and the cell's content area in the table.
     void OriginFrom(bool Content, int32_t& X, int32_t& Y);

@@ -2,12 +2,17 @@
 // document builder handles them: text styles and paragraph styles chosen
 // for each run (added in one pass, closest in the other), pictures decoded
 // and taken or declined, tables, notes and headers followed. The read must
-// end with one of its result codes, and nothing may read a file.
+// end with one of its result codes, and nothing may read a file. Then the
+// document builder itself reads the bytes into a laid-out document, as a
+// whole and inserted between two paragraphs; the result is laid out, and
+// emptied by reading the bytes into the document again.
 #include "platform/gui/PngImage.h"
 #include "platform/gui/Screen.h"
 #include "richtext/interchange/RPRTF.h"
+#include "richtext/interchange/RPRTFBuilder.h"
 #include "richtext/interchange/RPRTFStyleMatch.h"
 #include "richtext/model/RPItem.h"
+#include "richtext/view/RPLayoutRPData.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -64,6 +69,27 @@ void Read(const std::string& input, TRPReaderStyleMode mode, bool unicode) {
     if (result < rtf_ec_OK || result > rtf_ec_HandlerException) std::abort();
 }
 
+void Build(const std::string& input, bool inserting) {
+    TRPStyle sheet;
+    TRPLayoutRPData document(&sheet);
+    TRPRTFReaderProperties options;
+    options.TextStyleMode = options.ParaStyleMode = rprsAddIfNeeded;
+    options.UnicodeMode = rpruMixed;
+    options.BasePath = "/";
+    for (int pass = 0; pass < 2; ++pass) {
+        document.Clear();
+        if (inserting) {
+            document.AddText("before", 0, 0);
+            document.AddText("after", 0, 0);
+        }
+        rtl::TMemoryStream stream(input);
+        TRPRTFDocumentBuilder builder(options, document, inserting ? 1 : 0, inserting);
+        const int32_t result = builder.Read(stream, false);
+        if (result < rtf_ec_OK || result > rtf_ec_HandlerException) std::abort();
+        document.FormatAt(300);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
@@ -77,5 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const std::string input(reinterpret_cast<const char*>(bytes), size);
     Read(input, rprsAddIfNeeded, true);
     Read(input, rprsUseClosest, false);
+    Build(input, false);
+    Build(input, true);
     return 0;
 }

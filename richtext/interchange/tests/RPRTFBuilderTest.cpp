@@ -5,6 +5,8 @@
 #include "RPDocumentDump.h"
 #include "RPWriterTestSupport.h"
 
+#include "richtext/model/tests/FixtureFiles.h"
+
 #include <gtest/gtest.h>
 
 namespace richtext::testing {
@@ -300,6 +302,41 @@ TEST_F(RPRTFBuilder, Word97ListsBecomeListStylesAndMarkers) {
     doc.Clear();
     Load(body);
     EXPECT_EQ(sheet.GetListStyles().Count(), 1);
+}
+
+// A cell is read before its table is in the document: its markers are
+// counted once the table is inserted, in document order.
+TEST_F(RPRTFBuilder, ListsInTableCellsAreCountedInDocumentOrder) {
+    Load(ListTable("\\'02\\'00.") +
+         "\\pard\\ls1 one\\par\\trowd\\cellx2000\\cellx4000\\pard\\intbl\\ls1 "
+         "a\\cell\\pard\\intbl\\ls1 b\\par\\pard\\intbl\\ls1 c\\cell\\row"
+         "\\pard\\ls1 after\\par");
+    const TRPTableItemInfo& table = TableAt(2);
+    const std::vector<const TCustomRPItemInfo*> inOrder = {
+        doc.GetItem(0), table.GetCell(0, 0)->GetItem(0), table.GetCell(0, 1)->GetItem(0),
+        table.GetCell(0, 1)->GetItem(2), doc.GetItem(3)};
+    const TRPMarkerList* markers = doc.GetMarkerList(false);
+    ASSERT_NE(markers, nullptr);
+    ASSERT_EQ(markers->Count(), 5) << Dump(doc);
+    for (int32_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(markers->GetItem(i), inOrder[i]) << i;
+        EXPECT_EQ(markers->GetItem(i)->MarkerText, std::to_string(i + 1) + ".");
+    }
+}
+
+// RTF that once ended the program, kept in fixtures/: each reads with its
+// result, also into a document that held it and was emptied.
+TEST_F(RPRTFBuilder, FixturesReadIntoADocumentTwice) {
+    const std::map<std::string, int32_t> results = {{"list-in-cell.rtf", 0}};
+    const std::map<std::string, std::string> files = ReadFixtures(RP_RTF_FIXTURES_DIR);
+    for (const auto& [name, rtf] : files) {
+        SCOPED_TRACE(name);
+        for (int pass = 0; pass < 2; ++pass) {
+            doc.Clear();
+            EXPECT_EQ(Read(rtf), results.contains(name) ? results.at(name) : -1);
+        }
+    }
+    EXPECT_EQ(files.size(), results.size());
 }
 
 TEST_F(RPRTFBuilder, LevelTextsAndBullets) {

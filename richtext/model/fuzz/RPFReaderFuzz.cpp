@@ -1,10 +1,13 @@
 // Feeds arbitrary bytes to the RPF reader, as a whole load and as an
 // insertion that merges styles. The reader must end in success or a clean
 // failure; whatever loads must save to a form that loads and saves to the
-// same bytes again, in text and in binary mode.
+// same bytes again, in text and in binary mode. Tables are among the item
+// kinds it reads, so cells (and what they hold) are read too. A document
+// that held the bytes is emptied by reading them into it again.
 #include "richtext/model/tests/RPFTestSupport.h"
 
 #include "platform/gui/Screen.h"
+#include "richtext/table/RPTableItem.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -42,12 +45,15 @@ struct Loaded {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-    static const bool gui = (gui::EnsureGuiApplication(), true);
-    (void)gui;
+    static const bool ready = (gui::EnsureGuiApplication(),
+                               // Links the table's item kind in, which registers it.
+                               TRPTableItemInfo::StaticClass() != nullptr);
+    (void)ready;
     const std::string input(reinterpret_cast<const char*>(bytes), size);
 
     for (bool binary : {false, true}) {
         Loaded first(input, binary);
+        (void)LoadFromString(first.data, input, &first.background, &first.layout);
         if (!first.ok) continue;
         const std::string saved = first.Save();
         if (saved == "<write failed>") std::abort();

@@ -8,6 +8,7 @@
 
 #include "platform/gui/Beep.h"
 #include "richtext/model/RPMarker.h"
+#include "richtext/model/RPSeqItem.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,46 @@ TEST_F(TableDocument, InsertionRegistersTheCellsNumberedItemsOnce) {
     EXPECT_EQ(doc->GetMarkerList(false)->Count(), 1);
     EXPECT_FALSE(t->TableState & rptsFresh);
     EXPECT_EQ(t->GetOwnItemNo(), 0);
+}
+
+// A table freed with its document, or alone, takes its cells' numbered
+// items out of the document's lists: once out of the document its cells no
+// longer reach them, and a list left holding them would point at freed items.
+TEST_F(TableDocument, AFreedTableTakesItsCellsNumberedItemsOutOfTheLists) {
+    const auto numbered = [](TCustomRPData& data) {
+        data.AddItem({}, TRPMarkerItemInfo::CreateWith(&data, 0, 0, 1, false));
+        auto seq = TRPSeqItemInfo::CreateWith(&data, "Figure", rpseqDecimal, 0, 1, false);
+        seq->ParaNo = -1;
+        data.AddItem({}, std::move(seq));
+    };
+    for (bool alone : {true, false}) {
+        SCOPED_TRACE(alone ? "the table alone" : "the document");
+        doc->Clear();
+        AddTable(1, 1, [&](TRPTableItemInfo& t) {
+            TRPTableCellData& cell = *t.GetCell(0, 0);
+            cell.Clear();
+            numbered(cell);
+        });
+        Marker();
+        doc->AddMarkerToList(1);
+        ASSERT_EQ(doc->GetMarkerList(false)->Count(), 2);
+        ASSERT_EQ(doc->GetSeqList(false)->Count(), 1);
+        if (alone) {
+            doc->DeleteItems(0, 1);
+            ASSERT_NE(doc->GetMarkerList(false), nullptr);
+            EXPECT_EQ(doc->GetMarkerList(false)->Count(), 1);
+            EXPECT_EQ(doc->GetMarkerList(false)->GetItem(0), doc->GetItem(0));
+            EXPECT_EQ(doc->GetSeqList(false), nullptr);
+        } else {
+            doc->Clear();
+            EXPECT_EQ(doc->GetMarkerList(false), nullptr);
+            EXPECT_EQ(doc->GetSeqList(false), nullptr);
+        }
+        // New numbered items find no freed ones in the lists.
+        numbered(*doc);
+        doc->AddMarkerToList(doc->GetItemCount() - 2);
+        doc->AddSeqToList(doc->GetItemCount() - 1);
+    }
 }
 
 TEST_F(TableDocument, DetachingAndReattaching) {

@@ -7,6 +7,9 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/rtl/PropTable.h"
 #include "richtext/model/RPFMisc.h"
+#include "richtext/model/RPMarker.h"
+#include "richtext/model/RPSeqItem.h"
+#include "richtext/model/tests/FixtureFiles.h"
 #include "richtext/table/RPTableBackground.h"
 #include "richtext/table/RPTableProps.h"
 #include "richtext/table/RPTableStream.h"
@@ -14,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <random>
 
 using namespace richtext;
@@ -157,6 +161,76 @@ TEST_F(Storage, RoundTripsInBothForms) {
     for (bool binary : {true, false})
         std::ofstream(folder / (binary ? "table-binary.rpf" : "table-hex.rpf"), std::ios::binary)
             << Save(*doc, binary);
+}
+
+// Markers and sequence items in cells count with the document's own, in
+// document order, also when a load reads a cell before its table is in the
+// document (and a nested cell before both tables are).
+TEST_F(Storage, ListsInCellsAreCountedInDocumentOrder) {
+    TRPListLevel& level = *sheet.GetListStyles().GetItem(0)->Levels.GetItem(0);
+    level.ListType = rplstDecimal;
+    level.FormatString = "%0:s.";
+    const auto numbered = [](TCustomRPData& data, const std::string& text) {
+        data.AddItem({}, TRPMarkerItemInfo::CreateWith(&data, 0, 0, 1, false));
+        auto seq = TRPSeqItemInfo::CreateWith(&data, "Figure", rpseqDecimal, 0, 1, false);
+        seq->ParaNo = -1;
+        data.AddItem({}, std::move(seq));
+        data.AddText(text, 0, -1);
+    };
+    numbered(*doc, "before");
+    TRPTableItemInfo* t = AddTable(2, 1);
+    TRPTableCellData& cell = *t->GetCell(0, 0);
+    cell.Clear();
+    numbered(cell, "in a cell");
+    TRPTableCellData& holder = *t->GetCell(1, 0);
+    holder.Clear();
+    auto inner = TRPTableItemInfo::CreateWith(1, 1, &holder);
+    inner->GetCell(0, 0)->Clear();
+    numbered(*inner->GetCell(0, 0), "nested");
+    holder.AddItem({}, std::move(inner));
+    numbered(*doc, "after");
+
+    const std::filesystem::path folder = RP_FUZZ_CORPUS_DIR;
+    std::filesystem::create_directories(folder);
+    for (bool binary : {true, false}) {
+        const std::string saved = Save(*doc, binary);
+        std::ofstream(folder / (binary ? "lists-binary.rpf" : "lists-hex.rpf"), std::ios::binary)
+            << saved;
+        std::unique_ptr<TRecordingRPData> copy = Load(saved);
+        auto& table = dynamic_cast<TRPTableItemInfo&>(*copy->GetItem(3));
+        auto& nested = dynamic_cast<TRPTableItemInfo&>(*table.GetCell(1, 0)->GetItem(0));
+        // Each paragraph: the marker, then the sequence item.
+        const std::vector<TCustomRPData*> inOrder = {copy.get(), table.GetCell(0, 0),
+                                                     nested.GetCell(0, 0), copy.get()};
+        const TRPMarkerList* markers = copy->GetMarkerList(false);
+        const TRPSeqList* seqs = copy->GetSeqList(false);
+        ASSERT_TRUE(markers && seqs);
+        ASSERT_EQ(markers->Count(), 4);
+        ASSERT_EQ(seqs->Count(), 4);
+        for (int32_t i = 0; i < 4; ++i) {
+            const int32_t first = i == 3 ? 4 : 0;
+            EXPECT_EQ(markers->GetItem(i), inOrder[i]->GetItem(first)) << i;
+            EXPECT_EQ(seqs->GetItem(i), inOrder[i]->GetItem(first + 1)) << i;
+            EXPECT_EQ(markers->GetItem(i)->MarkerText, std::to_string(i + 1) + ".");
+            EXPECT_EQ(seqs->GetItem(i)->Text, std::to_string(i + 1));
+        }
+    }
+}
+
+// RPF that once ended the program, kept in fixtures/: each loads (or fails
+// cleanly), also into a document that held it.
+TEST_F(Storage, FixturesLoadIntoADocumentTwice) {
+    const std::map<std::string, bool> loads = {{"lists-in-cells.rpf", true}};
+    const std::map<std::string, std::string> files = ReadFixtures(RP_RPF_FIXTURES_DIR);
+    for (const auto& [name, rpf] : files) {
+        SCOPED_TRACE(name);
+        const bool expected = loads.contains(name) && loads.at(name);
+        std::unique_ptr<TRecordingRPData> copy = Load(rpf, expected);
+        rtl::TMemoryStream again(rpf);
+        gui::TColor color = gui::clNone;
+        EXPECT_EQ(copy->LoadRPFFromStream(again, color, nullptr, nullptr), expected);
+    }
+    EXPECT_EQ(files.size(), loads.size());
 }
 
 TEST_F(Storage, AnEmptyTableAndAMinimalOne) {

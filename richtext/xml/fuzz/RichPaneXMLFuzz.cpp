@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the chat viewer's XML component, as a received
 // body and as an insertion that merges styles. A load must end in success
 // or a clean error; whatever loaded must save to a body that loads and
-// saves to the same bytes again.
+// saves to the same bytes again. The viewer then shows the next message,
+// as the chat's viewer does, which empties whatever the bytes left in it.
 #include "platform/gui/Screen.h"
 #include "richtext/view/RPLayoutRPData.h"
 #include "richtext/xml/RPXMLLayoutPane.h"
@@ -51,6 +52,14 @@ struct Viewer {
     TRichPaneXML xml;
 };
 
+// A message with a numbered list, in a table cell too.
+const char* const kNextMessage =
+    "<?xml version=\"1.0\" encoding=\"windows-1250\"?><book><style><font/><para/><list>"
+    "<marker type=\"decimal\" formatstr=\"%0:s.\"/></list></style><document>"
+    "<marker styleno=\"0\"/><text br=\"0\">next</text><table rows=\"1\" cols=\"1\"><row>"
+    "<cell><marker styleno=\"0\"/><text br=\"0\">message</text></cell></row></table>"
+    "</document></book>";
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
@@ -67,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         Viewer third;
         if (!third.Load(again, false) || third.Save() != again) std::abort();
     }
+    if (!first.Load(kNextMessage, false)) std::abort();
 
     Viewer target;
     target.data.AddText("before", 0, 0);

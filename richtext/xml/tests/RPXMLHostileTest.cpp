@@ -6,11 +6,14 @@
 
 #include "platform/rtl/ChildProcess.h"
 #include "richtext/model/RPFMisc.h"
+#include "richtext/model/tests/FixtureFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 
 using namespace richtext;
 using namespace richtext::testing;
@@ -283,6 +286,39 @@ TEST_F(RPXMLHostile, EveryBodyLoadsSafely) {
         if (c.check) c.check(viewer);
         viewer.Save(); // and what was loaded saves again
     }
+}
+
+// Bodies that once ended the client (found by fuzzing or reported), kept in
+// fixtures/: each is shown or refused with its error, never a crash, what
+// was shown saves again, and the viewer then shows the next message.
+TEST_F(RPXMLHostile, FixturesAreShownOrRefused) {
+    const std::map<std::string, std::string> refused = {
+        {"marker-in-cell-then-row-beyond.xml", "List index out of bounds (1)"},
+    };
+    const std::set<std::string> shown = {"marker-in-cell.xml", "marker-in-nested-cell.xml"};
+    XmlDoc lists;
+    XmlDocCases().back().build(lists); // lists in tables
+    RPXMLUseChatForm(lists.xml, false);
+    const std::string next = lists.Save();
+    const std::map<std::string, std::string> files = ReadFixtures(RP_XML_FIXTURES_DIR);
+    for (const auto& [name, body] : files) {
+        SCOPED_TRACE(name);
+        XmlDoc viewer;
+        RPXMLUseChatForm(viewer.xml, true);
+        viewer.data.AddText("previous message", 0, 0);
+        try {
+            viewer.Load(body);
+            EXPECT_TRUE(shown.contains(name)) << "not refused";
+            viewer.Save();
+        } catch (const rtl::Exception& e) {
+            EXPECT_EQ(e.Message, refused.contains(name) ? refused.at(name) : "(shown)");
+        }
+        viewer.Load(next);
+        const TRPMarkerList* markers = viewer.data.GetMarkerList(false);
+        ASSERT_NE(markers, nullptr);
+        EXPECT_EQ(markers->Count(), 5);
+    }
+    EXPECT_EQ(files.size(), refused.size() + shown.size());
 }
 
 // A document of this user may name picture files, but only regular files

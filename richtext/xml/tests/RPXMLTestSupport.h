@@ -268,6 +268,30 @@ inline std::vector<XmlDocCase> XmlDocCases() {
              d.AddItem(std::move(table), 0);
              d.data.AddText("after", 0, 0);
          }},
+        {"lists in tables",
+         [](XmlDoc& d) {
+             TRPListLevel& level = *d.sheet.GetListStyles().GetItem(0)->Levels.GetItem(0);
+             level.ListType = rplstDecimal;
+             level.FormatString = "%0:s.";
+             const auto numbered = [](TCustomRPData& data, const std::string& text) {
+                 data.AddItem({}, TRPMarkerItemInfo::CreateWith(&data, 0, 0, 1, false));
+                 data.AddText(text, 0, -1);
+             };
+             numbered(d.data, "before");
+             auto table = TRPTableItemInfo::CreateWith(2, 1, &d.data);
+             TRPTableCellData& cell = *table->GetCell(0, 0);
+             cell.Clear();
+             numbered(cell, "in a cell");
+             numbered(cell, "twice");
+             TRPTableCellData& holder = *table->GetCell(1, 0);
+             holder.Clear();
+             auto inner = TRPTableItemInfo::CreateWith(1, 1, &holder);
+             inner->GetCell(0, 0)->Clear();
+             numbered(*inner->GetCell(0, 0), "nested");
+             holder.AddItem({}, std::move(inner));
+             d.AddItem(std::move(table), 0);
+             numbered(d.data, "after");
+         }},
     };
 }
 

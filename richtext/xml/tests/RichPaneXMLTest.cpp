@@ -132,6 +132,30 @@ TEST_F(RichPaneXML, ItemsReadBackAsTheyWere) {
               u"\u00A5 \u0161 \U0001F600 a\tb\r\nc ?");
 }
 
+// A cell's body is read before its table is in the document: its markers
+// are counted once the table is placed, in document order, nested tables too.
+TEST_F(RichPaneXML, MarkersInCellsAreCountedInDocumentOrder) {
+    XmlDoc source;
+    XmlDocCases().back().build(source); // lists in tables
+    RPXMLUseChatForm(source.xml, false);
+    XmlDoc viewer;
+    RPXMLUseChatForm(viewer.xml, true);
+    viewer.Load(source.Save());
+    auto& table = dynamic_cast<TRPTableItemInfo&>(*viewer.data.GetItem(2));
+    TRPTableCellData& cell = *table.GetCell(0, 0);
+    auto& inner = dynamic_cast<TRPTableItemInfo&>(*table.GetCell(1, 0)->GetItem(0));
+    const std::vector<TCustomRPItemInfo*> inOrder = {
+        viewer.data.GetItem(0), cell.GetItem(0), cell.GetItem(2), inner.GetCell(0, 0)->GetItem(0),
+        viewer.data.GetItem(3)};
+    const TRPMarkerList* markers = viewer.data.GetMarkerList(false);
+    ASSERT_NE(markers, nullptr);
+    ASSERT_EQ(markers->Count(), 5);
+    for (int32_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(markers->GetItem(i), inOrder[i]) << i;
+        EXPECT_EQ(markers->GetItem(i)->MarkerText, std::to_string(i + 1) + ".");
+    }
+}
+
 TEST_F(RichPaneXML, OtherXmlReadersAcceptAndAgree) {
     const std::string xmllint = rtl::FindProgram("xmllint");
     const std::string python = rtl::FindProgram("python3");
