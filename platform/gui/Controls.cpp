@@ -197,8 +197,8 @@ bool TWinControl::CanFocus() const {
 
 TRect TWinControl::ScreenBounds() const {
     const QPoint topLeft = widget_->mapToGlobal(QPoint(0, 0));
-    return TRect(topLeft.x(), topLeft.y(), topLeft.x() + widget_->width(),
-                 topLeft.y() + widget_->height());
+    return TRect{topLeft.x(), topLeft.y(), topLeft.x() + widget_->width(),
+                 topLeft.y() + widget_->height()};
 }
 
 void TWinControl::Repaint() {

@@ -251,7 +251,7 @@ protected:
                                                     QStyle::SC_ComboBoxEditField, this);
         TCanvas canvas(static_cast<QPainter&>(painter));
         combo.OnDrawItem(combo, currentIndex(), canvas,
-                         TRect(field.left(), field.top(), field.right() + 1, field.bottom() + 1),
+                         TRect{field.left(), field.top(), field.right() + 1, field.bottom() + 1},
                          hasFocus());
     }
 
@@ -282,7 +282,7 @@ public:
         painter->save();
         TCanvas canvas(*painter);
         control.OnDrawItem(control, index.row(), canvas,
-                           TRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1),
+                           TRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1},
                            option.state & QStyle::State_Selected);
         painter->restore();
     }
