@@ -1,9 +1,11 @@
 // The RTF document builder on small hand-written RTF: text and paragraphs,
 // tables, lists, notes, links, pictures, sequences and bookmarks, insertion
 // into a document, the import options, and our writer's RTF read back.
+// Every input is kept as a seed of the reader's fuzz target.
 #include "richtext/interchange/RPRTFBuilder.h"
 #include "RPDocumentDump.h"
 #include "RPWriterTestSupport.h"
+#include "RTFRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,7 @@ protected:
     }
 
     int32_t Read(const std::string& RTF, TCustomRPData* Into = nullptr) {
+        KeepAsSeed(RTF);
         rtl::TMemoryStream input{RTF};
         TCustomRPData& target = Into ? *Into : doc;
         int32_t index = target.GetItemCount();
