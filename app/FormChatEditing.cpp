@@ -17,7 +17,7 @@
 #include "platform/rtl/FlagGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "richtext/actions/lang/RPALanguages.h"
-#include "richtext/model/RPRTFReaderProperties.h"
+#include "richtext/interchange/RPChatRTF.h"
 #include "ruler/RPALocalizeRuler.h"
 #include "ruler/RPRuler.h"
 #include "ruler/RulerControl.h"
@@ -97,10 +97,8 @@ void TformChat::CreateEditingPane() {
                               rpoRClickDeselects};
     // Every format may be dropped in, web addresses (made links) too.
     RichPaneEdit1->AcceptDragDropFormats = 0xFF;
-    RichPaneEdit1->RTFOptions = {rprtfSaveEMFAsWMF, rprtfSaveJpegAsJpeg};
-    TRPRTFReaderProperties& rtfReading = RichPaneEdit1->GetRTFReadProperties();
-    rtfReading.UnicodeMode = rpruMixed;
-    rtfReading.TextStyleMode = rtfReading.ParaStyleMode = rprsAddIfNeeded;
+    RichPaneEdit1->RTFOptions = RPChatRTFOptions();
+    RPUseChatRTFReading(RichPaneEdit1->GetRTFReadProperties());
     RichPaneEdit1->RPFOptions = {rpfoSavePicturesBody, rpfoSaveControlsBody, rpfoSaveBack,
                                  rpfoLoadBack,         rpfoSaveTextStyles,   rpfoSaveParaStyles,
                                  rpfoSaveLayout,       rpfoLoadLayout};

@@ -551,7 +551,11 @@ void TMetafileDC::StretchBitmap(const QRectF& Dest, const TBitmap* Bitmap, const
     Count(1);
     if (!canvas_) return;
     const QTransform m = Mapping();
-    const QRectF mapped = m.mapRect(Dest);
+    // A bitmap drawn to no size at all (a metafile that only wraps a
+    // picture, as some writers make them) fills the picture's frame.
+    const bool wholeFrame = Bitmap && Dest.width() == 0 && Dest.height() == 0;
+    const QRectF mapped =
+        wholeFrame ? QRectF(dest_.Left, dest_.Top, dest_.Width(), dest_.Height()) : m.mapRect(Dest);
     const QRect d = PixelRect(mapped);
     const TRect target{d.left(), d.top(), d.left() + d.width(), d.top() + d.height()};
     if (target.IsEmpty()) return;

@@ -135,8 +135,9 @@ public:
     // Bitmaps count by their pixels towards the work a metafile may ask
     // for, whether they are drawn or only checked.
     void CountPixels(uint64_t Pixels);
-    // A bitmap stretched over a logical rectangle with a raster operation;
-    // without a bitmap the brush fills it (pattern operations).
+    // A bitmap stretched over a logical rectangle with a raster operation
+    // (an empty one, 0 x 0, is the whole picture); without a bitmap the
+    // brush fills it (pattern operations).
     void StretchBitmap(const QRectF& Dest, const class TBitmap* Bitmap, const QRect& Source,
                        uint32_t Rop);
 

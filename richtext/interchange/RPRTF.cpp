@@ -99,7 +99,6 @@ void TRPRTFReader::Reset() {
     pendingMarker_.reset();
     sectionMarkerLevel_ = 0;
     codePage_ = static_cast<int32_t>(DefCodePage);
-    unicodeFallback_ = 1;
     skipCount_ = 0;
     tableDepth_ = 0;
     rowAlignment_.reset();
@@ -108,6 +107,7 @@ void TRPRTFReader::Reset() {
     skipUnknownDestination_ = false;
     shapePictureInserted_ = false;
     objectInserted_ = false;
+    sectionEnded_ = false;
     if (PixelsPerInch == 0) PixelsPerInch = gui::ScreenPixelsPerInch();
 }
 

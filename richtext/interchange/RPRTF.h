@@ -224,7 +224,11 @@ private:
     void SyncTables(bool AllowClosing);
     void CallTable(TRPRTFTableEventKind Kind, bool& Processed);
     void UpdateMarker();
-    void FinishParagraph() { state_.ParaProps.Finish(); }
+    // Before a report: the paragraph's properties are finished, and a page
+    // break it or the section before it asks for is reported first.
+    void FinishParagraph();
+    // "sect": the paragraph ends, unless one just ended, and the section.
+    void EndSection();
 
     // destinations and properties
     void ChangeDestination(const TRPRTFsymbol& Symbol);
@@ -313,7 +317,6 @@ private:
     int32_t sectionMarkerLevel_ = 0;
 
     int32_t codePage_ = 0;
-    int32_t unicodeFallback_ = 1; // "uc"
     int32_t skipCount_ = 0;
     int32_t tableDepth_ = 0;
     std::optional<int32_t> rowAlignment_;
@@ -325,6 +328,8 @@ private:
     bool skipUnknownDestination_ = false;
     bool shapePictureInserted_ = false;
     bool objectInserted_ = false;
+    // A section ended; the next paragraph learns whether on a new page.
+    bool sectionEnded_ = false;
     std::string keyword_;
 };
 

@@ -9,11 +9,19 @@
 #include "richtext/model/RPNote.h"
 #include "richtext/model/RPSeqItem.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace richtext {
 
 namespace {
+// A picture side at a scale in percent, within what a picture may be: a
+// stored size times a scale can pass what 32 bits hold.
+int32_t ScaledSide(int32_t Side, int32_t Scale) {
+    const double scaled = std::round(static_cast<double>(Side) * Scale / 100);
+    return static_cast<int32_t>(std::clamp(scaled, 0.0, double{gui::kMaxGraphicSide}));
+}
+
 std::string_view Trimmed(std::string_view S) {
     while (!S.empty() && static_cast<uint8_t>(S.front()) <= ' ')
         S.remove_prefix(1);
@@ -208,9 +216,8 @@ void TRPRTFDocumentBuilder::NewPicture(TRPRTFPicture* RTFPicture,
             RTFPicture->DisplayWidth >= 1 ? RTFPicture->DisplayWidth : image.GetWidth();
         const int32_t height =
             RTFPicture->DisplayHeight >= 1 ? RTFPicture->DisplayHeight : image.GetHeight();
-        picture.ImageWidth = static_cast<int32_t>(std::lround(width * RTFPicture->ScaleX / 100.0));
-        picture.ImageHeight =
-            static_cast<int32_t>(std::lround(height * RTFPicture->ScaleY / 100.0));
+        picture.ImageWidth = ScaledSide(width, RTFPicture->ScaleX);
+        picture.ImageHeight = ScaledSide(height, RTFPicture->ScaleY);
     }
     item->ParaNo = ParaStyleFor(Position);
     item->Hint = hint;

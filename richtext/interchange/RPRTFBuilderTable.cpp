@@ -4,6 +4,7 @@
 #include "richtext/table/RPTableItem.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace richtext {
 
@@ -49,7 +50,9 @@ TRPRTFTableBuild::TRPRTFTableBuild(TCustomRPData& AOuter, double PixelsPerTwip)
 TRPRTFTableBuild::~TRPRTFTableBuild() = default;
 
 int32_t TRPRTFTableBuild::Pixels(double Twips) const {
-    return static_cast<int32_t>(rtl::Round(Twips * k_));
+    constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(std::clamp(rtl::Round(Twips * k_), kMin, kMax));
 }
 
 void TRPRTFTableBuild::NewCollectingRow() {
@@ -77,6 +80,13 @@ TRPTableCellData& TRPRTFTableBuild::NextCell() {
 
 // ---- the grid's boundaries ----
 
+int32_t TRPRTFTableBuild::Edge(int32_t X) {
+    // Far beyond any page: an edge just after another, and the distance of
+    // two, are then still numbers.
+    constexpr int32_t kFarthest = 1 << 24;
+    return std::clamp(X, -kFarthest, kFarthest);
+}
+
 int32_t TRPRTFTableBuild::Boundary(int32_t X) {
     // The first boundary at or after X matches when it lies at most 1 twip
     // beyond it.
@@ -98,12 +108,12 @@ void TRPRTFTableBuild::EndRow(const TRPRTFRowProperties& Row) {
     AddRowMeasures(Row);
 
     TPlacedRow placed;
-    int32_t left = Boundary(Row.Left);
+    int32_t left = Boundary(Edge(Row.Left));
     for (int32_t i = 0; i < Row.CellCount(); ++i) {
         const TRPRTFCellProperties& props = Row.GetCell(i);
         // Boundaries always increase: one at or before the previous is
         // taken as just after it.
-        int32_t right = Boundary(props.Right);
+        int32_t right = Boundary(Edge(props.Right));
         if (right <= left) right = Boundary(left + 1);
         TPlacedCell cell = PlaceCell(Row, props, left, right);
         cell.Source = i;
@@ -331,8 +341,8 @@ void TRPRTFTableBuild::SetTableMeasures(TRPTableItemInfo& Table,
     if (oneBorderColorPerCell_) Table.CellBorderStyle = rptbColor;
     if (Table.BorderColor == Table.BorderLightColor) Table.BorderStyle = rptbColor;
 
-    auto average = [&](int32_t Sum, int32_t Count) {
-        return Count > 0 ? static_cast<int32_t>(rtl::Round(Sum * k_ / Count)) : 0;
+    auto average = [&](int64_t Sum, int32_t Count) {
+        return Count > 0 ? Pixels(static_cast<double>(Sum) / Count) : 0;
     };
     if (Options.UseSingleCellPadding) {
         Table.SetCellPadding(average(hPaddingSum_ + vPaddingSum_, hPaddingCount_ + vPaddingCount_));
@@ -351,7 +361,8 @@ void TRPRTFTableBuild::SetTableMeasures(TRPTableItemInfo& Table,
     const int32_t rows = GetRowCount();
     if (vSpacingGiven_) {
         if (rows > 1) Table.CellVSpacing = average(rowSpacingSum_, rows - 1);
-        Table.BorderVSpacing = Pixels(firstRowTopSpacing_ + lastBottomSpacing_);
+        Table.BorderVSpacing =
+            Pixels(static_cast<double>(firstRowTopSpacing_) + lastBottomSpacing_);
     } else {
         Table.CellVSpacing = Table.BorderVSpacing = -1;
     }
@@ -367,7 +378,7 @@ void TRPRTFTableBuild::SetTableMeasures(TRPTableItemInfo& Table,
     else if (tableWidth_ < 0)
         Table.SetBestWidth(tableWidth_ / 50);
 
-    auto borderWidth = [&](int32_t Sum, int32_t Count, int32_t& Width) {
+    auto borderWidth = [&](int64_t Sum, int32_t Count, int32_t& Width) {
         if (Count <= 0) return;
         Width = average(Sum, Count);
         if (Width == 0 && rtl::Round(double(Sum) / Count) > 4) Width = 1;

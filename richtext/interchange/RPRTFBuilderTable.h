@@ -69,6 +69,8 @@ private:
     };
 
     void NewCollectingRow();
+    // A cell edge as read, clamped to a range far beyond any page.
+    static int32_t Edge(int32_t X);
     // The boundary a position falls on, added when there is none.
     int32_t Boundary(int32_t X);
     int32_t ColumnOf(int32_t Boundary) const;
@@ -85,13 +87,16 @@ private:
     std::vector<TPlacedRow> rows_;
     std::vector<int32_t> boundaries_;
 
-    // what the rows say about the whole table (twips)
-    int32_t rowSpacingSum_ = 0, firstRowTopSpacing_ = 0, lastBottomSpacing_ = 0;
-    int32_t hSpacingSum_ = 0;
-    int32_t hPaddingSum_ = 0, hPaddingCount_ = 0, vPaddingSum_ = 0, vPaddingCount_ = 0;
+    // what the rows say about the whole table (twips); the sums of values
+    // a file may give as large as it likes are kept in 64 bits
+    int64_t rowSpacingSum_ = 0;
+    int32_t firstRowTopSpacing_ = 0, lastBottomSpacing_ = 0;
+    int64_t hSpacingSum_ = 0;
+    int64_t hPaddingSum_ = 0, vPaddingSum_ = 0;
+    int32_t hPaddingCount_ = 0, vPaddingCount_ = 0;
     int32_t tableWidth_ = 0;
-    int32_t tableBorderSum_ = 0, tableBorderCount_ = 0;
-    int32_t cellBorderSum_ = 0, cellBorderCount_ = 0;
+    int64_t tableBorderSum_ = 0, cellBorderSum_ = 0;
+    int32_t tableBorderCount_ = 0, cellBorderCount_ = 0;
     bool hSpacingGiven_ = false, vSpacingGiven_ = false;
     bool cellWidthsGiven_ = false;
     bool oneBorderColorPerCell_ = true;

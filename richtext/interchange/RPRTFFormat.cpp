@@ -112,8 +112,7 @@ LevelText CountingLevelText(const TRPListLevel& level, int32_t levelNo) {
     return out;
 }
 
-LevelText MakeLevelText(const TRPListLevel& level, int32_t levelNo, int32_t codePage,
-                        bool duplicateUnicode) {
+LevelText MakeLevelText(const TRPListLevel& level, int32_t levelNo, int32_t codePage) {
     switch (level.ListType) {
     case rplstBullet: {
         std::string text = level.FormatString.substr(0, kMaxLevelTextLength);
@@ -122,7 +121,9 @@ LevelText MakeLevelText(const TRPListLevel& level, int32_t levelNo, int32_t code
     case rplstUnicodeBullet: {
         std::u16string text = level.FormatStringW.substr(0, kMaxLevelTextLength);
         rtl::TMemoryStream rtf;
-        RPWriteRTFUnicodeText(rtf, RPWideStringToRaw(text), codePage, false, duplicateUnicode);
+        // The list table stands before the body's \uc0: the prologue's \uc1
+        // holds there, so every \u has its fallback.
+        RPWriteRTFUnicodeText(rtf, RPWideStringToRaw(text), codePage, false, true);
         return {HexByte(text.size()) + rtf.DataString(), {}};
     }
     case rplstPicture:
@@ -305,8 +306,7 @@ void TRPRTFFormatWriter::WriteListLevel(const TRPListLevel& Level, int32_t Level
     if (format != 23) Write("\\levelstartat" + Int(Level.StartFrom));
     if (Level.Options.Contains(rploLegalStyleNumbering)) Write("\\levellegal1");
     if (!Level.Options.Contains(rploLevelReset)) Write("\\levelnorestart1");
-    const LevelText text =
-        MakeLevelText(Level, LevelNo, style_.DefCodePage, options_.Contains(rprtfDuplicateUnicode));
+    const LevelText text = MakeLevelText(Level, LevelNo, style_.DefCodePage);
     Write("{\\leveltext" + text.Text + ";}{\\levelnumbers" + text.Numbers + ";}");
     if (Level.UsesFont())
         RPWriteRTFMarkerFontAttributes(stream_, LevelFont(Level), colors_, style_, fonts_);

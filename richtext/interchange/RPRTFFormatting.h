@@ -94,6 +94,8 @@ public:
     int32_t ListLevel = 0;
     bool KeepLinesTogether = false;
     bool KeepWithNext = false;
+    bool PageBreakBefore = false;
+    TRPBiDiMode BiDiMode = rpbdUnspecified; // "ltrpar", "rtlpar"
     bool NoOverlap = false;
     // The last tab is pending until the paragraph is finished.
     std::vector<TRPRTFTab> Tabs;

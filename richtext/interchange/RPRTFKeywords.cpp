@@ -1,5 +1,7 @@
 #include "RPRTFKeywords.h"
 
+#include "richtext/model/RPTypes.h"
+
 #include <algorithm>
 #include <array>
 
@@ -48,8 +50,8 @@ constexpr TRPRTFsymbol ParaFixed(std::string_view keyword, TRPRTFPropertyAction 
 
 constexpr TRPRTFsymbol kUnsorted[] = {
     // characters; a backslash before a line break ends a paragraph
-    Ch("par", 10), Ch("sect", 10), Ch("\n", 10), Ch("\r", 10), Ch("line", 13), Ch("tab", 9),
-    Ch("~", 160), Ch("bullet", 149), Ch("{", '{'), Ch("}", '}'), Ch("\\", '\\'),
+    Ch("par", 10), Ch("\n", 10), Ch("\r", 10), Ch("line", 13), Ch("tab", 9), Ch("~", 160),
+    Ch("bullet", 149), Ch("{", '{'), Ch("}", '}'), Ch("\\", '\\'),
     // special characters
     SpecialCh("ldblquote", 147, 8220), SpecialCh("rdblquote", 148, 8221),
     SpecialCh("lquote", 145, 8216), SpecialCh("rquote", 146, 8217), SpecialCh("endash", 150, 8211),
@@ -112,7 +114,9 @@ constexpr TRPRTFsymbol kUnsorted[] = {
     ParaProp("slmult", rtf_ip_LineSpacingMult, 1), ParaFixed("ql", rtf_ip_Alignment, 0),
     ParaFixed("qr", rtf_ip_Alignment, 1), ParaFixed("qc", rtf_ip_Alignment, 2),
     ParaFixed("qj", rtf_ip_Alignment, 3), ParaFixed("keep", rtf_ip_Keep, 1),
-    ParaFixed("keepn", rtf_ip_KeepNext, 1), ParaProp("intbl", rtf_ip_InTable, 1),
+    ParaFixed("keepn", rtf_ip_KeepNext, 1), ParaProp("pagebb", rtf_ip_PageBreakBefore, 1),
+    ParaFixed("ltrpar", rtf_ip_Direction, rpbdLeftToRight),
+    ParaFixed("rtlpar", rtf_ip_Direction, rpbdRightToLeft), ParaProp("intbl", rtf_ip_InTable, 1),
     ParaProp("itap", rtf_ip_NestingLevel, 1), ParaProp("pard", rtf_ip_ParaDefaults),
     ParaProp("ls", rtf_ip_ListOverride, 1), ParaProp("ilvl", rtf_ip_ListLevel, 1),
     ParaProp("tx", rtf_ip_TabPosition), ParaFixed("tqr", rtf_ip_TabAlign, 1),
@@ -164,7 +168,8 @@ constexpr TRPRTFsymbol kUnsorted[] = {
     // events
     Prop("ansicpg", rtf_ip_CodePage), Prop("page", rtf_ip_Page), Prop("chftn", rtf_ip_FootnoteChar),
     Prop("ftnalt", rtf_ip_EndnoteMark), Prop("cell", rtf_ip_Cell), Prop("nestcell", rtf_ip_Cell),
-    Prop("row", rtf_ip_Row), Prop("nestrow", rtf_ip_Row), Prop("pnseclvl", rtf_ip_SectionMarker, 1),
+    Prop("row", rtf_ip_Row), Prop("nestrow", rtf_ip_Row), Prop("sect", rtf_ip_SectionEnd),
+    Prop("pnseclvl", rtf_ip_SectionMarker, 1),
     // table rows
     Prop("trowd", rtf_ip_RowDefaults), Fixed("trql", rtf_ip_RowAlign, 0),
     Fixed("trqr", rtf_ip_RowAlign, 1), Fixed("trqc", rtf_ip_RowAlign, 2),
@@ -249,9 +254,9 @@ constexpr auto kKeywords = [] {
     return table;
 }();
 
-// 9 characters and 2 line-break symbols, 10 special characters, 58
-// destinations, 289 properties and 3 specials, each keyword once.
-static_assert(kKeywords.size() == 371);
+// 8 characters and 2 line-break symbols, 10 special characters, 58
+// destinations, 293 properties and 3 specials, each keyword once.
+static_assert(kKeywords.size() == 374);
 static_assert(std::adjacent_find(kKeywords.begin(), kKeywords.end(),
                                  [](const TRPRTFsymbol& a, const TRPRTFsymbol& b) {
                                      return !(a.Keyword < b.Keyword);

@@ -91,6 +91,8 @@ enum TRPRTFPropertyAction : int32_t {
     rtf_ip_Alignment,
     rtf_ip_Keep,
     rtf_ip_KeepNext,
+    rtf_ip_PageBreakBefore,
+    rtf_ip_Direction,
     rtf_ip_InTable,
     rtf_ip_NestingLevel,
     rtf_ip_ParaDefaults,
@@ -142,6 +144,7 @@ enum TRPRTFPropertyAction : int32_t {
     rtf_ip_EndnoteMark,
     rtf_ip_Cell,
     rtf_ip_Row,
+    rtf_ip_SectionEnd,
     rtf_ip_SectionMarker,
     // table rows and cells
     rtf_ip_RowDefaults,

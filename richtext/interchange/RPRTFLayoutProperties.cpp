@@ -53,6 +53,12 @@ void TRPRTFReader::ApplyParaProperty(int32_t Action, int32_t Value) {
     case rtf_ip_KeepNext:
         para.KeepWithNext = true;
         break;
+    case rtf_ip_PageBreakBefore:
+        para.PageBreakBefore = Value != 0;
+        break;
+    case rtf_ip_Direction:
+        para.BiDiMode = static_cast<TRPBiDiMode>(Value);
+        break;
     case rtf_ip_InTable:
         para.InTable = true;
         break;
@@ -324,7 +330,10 @@ void TRPRTFReader::ApplyEventProperty(int32_t Action, int32_t Value) {
         OutputUnicode(Value);
         break;
     case rtf_ip_UnicodeSkip:
-        unicodeFallback_ = std::max(Value, 0);
+        state_.UnicodeFallback = std::max(Value, 0);
+        break;
+    case rtf_ip_SectionEnd:
+        EndSection();
         break;
     case rtf_ip_Page:
         if (OnRequiredPageBreak) {

@@ -45,6 +45,7 @@ void TRPRTFReaderState::Reset() {
     FieldResultHandled = false;
     FieldPicture.reset();
     HeaderFooterKind = 0;
+    UnicodeFallback = 1;
 }
 
 void TRPRTFReaderState::AssignGroupState(const TRPRTFReaderState& Source) {
@@ -65,6 +66,7 @@ void TRPRTFReaderState::AssignGroupState(const TRPRTFReaderState& Source) {
     FieldInstruction = Source.FieldInstruction;
     FieldResultHandled = Source.FieldResultHandled;
     HeaderFooterKind = Source.HeaderFooterKind;
+    UnicodeFallback = Source.UnicodeFallback;
 }
 
 } // namespace richtext

@@ -78,6 +78,9 @@ public:
     TRPRTFSharedText FieldInstruction;
     bool FieldResultHandled = false;
     int32_t HeaderFooterKind = 0; // 0 main text, 1 header, 2 footer
+    // "uc": the fallback characters after each "u". A group's count ends
+    // with it, as writers expect when they put "uc" inside a group.
+    int32_t UnicodeFallback = 1;
 
     // What stays with the current state for the whole read.
     std::string BookmarkName;

@@ -240,6 +240,7 @@ int64_t TRPRTFStyleMatcher::ParaScore(const TParaInfo& s, const TRPRTFParaProper
     int64_t score = 0;
     const int32_t o = s.Border.GetTotalWidth();
     if (s.Alignment == p.Alignment) score += 50000;
+    if (s.BiDiMode == p.BiDiMode) score += 50000;
     if (!s.Options.Empty()) score -= 100000;
     score += RPWeightedSimilarity(Pixels(p.LeftIndent) + o, s.LeftIndent, 1000);
     score += RPWeightedSimilarity(Pixels(p.RightIndent) + o, s.RightIndent, 1000);
@@ -327,6 +328,7 @@ ParaBorder ConvertParaBorder(const TRPRTFParaProperties& p, const TRPRTFStyleMat
 // A paragraph style as the reader's paragraph asks for it.
 struct ParaFormat {
     TRPAlignment Alignment;
+    TRPBiDiMode BiDiMode;
     int32_t Indents[4]; // left, space before, right, space after, raised for the border
     int32_t FirstIndent;
     gui::TColor Background;
@@ -339,6 +341,7 @@ struct ParaFormat {
 ParaFormat ParaFormatOf(const TRPRTFParaProperties& p, const TRPRTFStyleMatcher& m, double k) {
     ParaFormat f;
     f.Alignment = p.Alignment;
+    f.BiDiMode = p.BiDiMode;
     f.Indents[0] = m.Pixels(p.LeftIndent);
     f.Indents[1] = m.Pixels(p.SpaceBefore);
     f.Indents[2] = m.Pixels(p.RightIndent);
@@ -361,7 +364,7 @@ ParaFormat ParaFormatOf(const TRPRTFParaProperties& p, const TRPRTFStyleMatcher&
 
 bool ParaMatches(const TParaInfo& s, const ParaFormat& f, const TRPRTFParaProperties& p,
                  const TRPRTFStyleMatcher& m, int32_t spacesInTab) {
-    if (s.Alignment != f.Alignment || s.LeftIndent != f.Indents[0] ||
+    if (s.Alignment != f.Alignment || s.BiDiMode != f.BiDiMode || s.LeftIndent != f.Indents[0] ||
         s.SpaceBefore != f.Indents[1] || s.RightIndent != f.Indents[2] ||
         s.SpaceAfter != f.Indents[3] || s.FirstIndent != f.FirstIndent ||
         s.Background.Color != f.Background || s.Options != f.Options)
@@ -416,6 +419,7 @@ int32_t TRPRTFStyleMatcher::ChooseParaStyle(TRPRTFParaProperties& Para) {
     TParaInfo& s = *styles.Add();
     s.Standard = false;
     s.Alignment = f.Alignment;
+    s.BiDiMode = f.BiDiMode;
     s.LeftIndent = f.Indents[0];
     s.SpaceBefore = f.Indents[1];
     s.RightIndent = f.Indents[2];

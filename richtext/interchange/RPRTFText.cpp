@@ -38,6 +38,30 @@ void TRPRTFReader::OutputChar(uint8_t Ch) {
     if (lineEnd) UpdateMarker();
 }
 
+void TRPRTFReader::EndSection() {
+    // Counted among fallback characters like the paragraph end it is.
+    if (skipCount_ > 0) {
+        --skipCount_;
+        return;
+    }
+    if (state_.Destination != rtf_ds_Normal) return ParseChar(10);
+    // A section ends its paragraph, unless a paragraph end came just
+    // before: "\par\sect" is one paragraph end, not an empty paragraph.
+    if (!text_.empty() || !textW_.empty() || position_ != rtf_ts_NewPara) OutputChar(10);
+    sectionEnded_ = true;
+}
+
+void TRPRTFReader::FinishParagraph() {
+    TRPRTFParaProperties& para = state_.ParaProps;
+    para.Finish();
+    if (position_ != rtf_ts_NewPara) return;
+    // The section before ended with a page break unless its successor
+    // starts on the same page or in the next column.
+    const bool sectionPage = sectionEnded_ && state_.SectProps.BreakKind >= 2;
+    sectionEnded_ = false;
+    if (para.PageBreakBefore || sectionPage) CallHandler(OnRequiredPageBreak);
+}
+
 void TRPRTFReader::AddUnicodeChar(char16_t Code) {
     SyncTables(true);
     if (!text_.empty()) FlushText(rtf_ts_ContinuePara);
@@ -55,7 +79,7 @@ void TRPRTFReader::OutputUnicode(int32_t Param) {
     case rtf_ds_Normal:
         // Without a Unicode handler the fallback characters are the text.
         if (OnNewUnicodeText) {
-            skipCount_ = unicodeFallback_;
+            skipCount_ = state_.UnicodeFallback;
             AddUnicodeChar(code);
         }
         return;
@@ -65,14 +89,14 @@ void TRPRTFReader::OutputUnicode(int32_t Param) {
         const TRPRTFFont* font =
             pendingMarker_ ? fonts_.GetItem(pendingMarker_->FontIndex) : nullptr;
         if (font && rtl::SameText(font->Name, "Symbol") && (code >> 8) == 0xF0) {
-            skipCount_ = unicodeFallback_;
+            skipCount_ = state_.UnicodeFallback;
             ParseChar(static_cast<uint8_t>(code & 0xFF));
             return;
         }
         break;
     }
     case rtf_ds_LevelText:
-        skipCount_ = unicodeFallback_;
+        skipCount_ = state_.UnicodeFallback;
         if (TRPRTFListLevel97* level = CurrentLevel()) {
             // The UTF-16 text starts as the 8-bit text so far, length
             // character included.
@@ -84,8 +108,8 @@ void TRPRTFReader::OutputUnicode(int32_t Param) {
     default:
         break;
     }
-    if (unicodeFallback_ > 0) {
-        skipCount_ = unicodeFallback_;
+    if (state_.UnicodeFallback > 0) {
+        skipCount_ = state_.UnicodeFallback;
         OutputAnsiOf(code);
     }
 }

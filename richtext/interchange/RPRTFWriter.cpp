@@ -228,11 +228,14 @@ void TRPRTFBodyWriter::WriteText(int32_t itemNo, int32_t styleNo, const ItemRang
 }
 
 void TRPRTFBodyWriter::WriteOther(int32_t itemNo) {
+    // The item itself runs left to right inside a right-to-left paragraph:
+    // a character direction, as a paragraph direction here would turn the
+    // whole paragraph for a reader that takes it from its start.
     const bool rightToLeft =
         style_.GetParaStyles().GetItem(format_.CurrentParaNo)->BiDiMode == rpbdRightToLeft;
-    if (rightToLeft) Write("\\ltrpar");
+    if (rightToLeft) Write("\\ltrch");
     WriteItemRTF(itemNo);
-    if (rightToLeft) Write("\\rtlpar");
+    if (rightToLeft) Write("\\rtlch");
     format_.CurrentTextNo = -1;
 }
 

@@ -1,8 +1,10 @@
 #include "RPDocParams.h"
 
+#include "richtext/model/CRPData.h"
 #include "richtext/model/RPFMisc.h"
 #include "richtext/model/RPFuncs.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -225,6 +227,21 @@ void TRPDocParameters::SaveRTFHeader(rtl::TStream& Stream) const {
     s += zoomWords[ZoomMode];
     if (MirrorMargins) s += "\\margmirror";
     RPFWriteLine(Stream, s);
+}
+
+int32_t RPRTFPageTextWidth(TCustomRPData& Data) {
+    constexpr int32_t kInch = 1440;
+    // A file that states no page has RTF's default: Letter, 1.25-inch margins.
+    int64_t width = 12240 - 2 * 1800;
+    if (Data.GetRTFOptions().Contains(rprtfSaveDocParameters)) {
+        const TRPDocParameters defaults;
+        const TRPDocParameters* page = Data.GetDocParameters(false);
+        if (!page) page = &defaults;
+        width = int64_t{page->UnitsToTwips(page->PageWidth)} -
+                page->UnitsToTwips(page->LeftMargin) - page->UnitsToTwips(page->RightMargin);
+    }
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(width, kInch, std::numeric_limits<int32_t>::max()));
 }
 
 } // namespace richtext

@@ -61,4 +61,12 @@ private:
     const double* Length(int index) const;
 };
 
+class TCustomRPData;
+
+// The width of the text on the page the document's RTF states, in twips:
+// its page parameters' page less the side margins when the document writes
+// them (rprtfSaveDocParameters; a document without parameters writes the
+// default ones), else RTF's own default page. At least an inch.
+int32_t RPRTFPageTextWidth(TCustomRPData& Data);
+
 } // namespace richtext

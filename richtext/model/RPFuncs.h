@@ -132,7 +132,10 @@ std::string RPEscapeRTFFieldArg(std::string_view Text);
 std::string RPEscapeRTFName(std::string_view Text);
 std::string RPMakeRTFBookmarkName(std::string_view Text);
 // UTF-16 text (bytes) as RTF: ASCII escaped, known characters as control
-// words, others as \u with the code page's equivalent (or "?") as fallback.
+// words, others as \u. With WriteAnsiEquivalent (where \uc1 holds) each
+// \u is followed by the code page's equivalent (or "?") as plain text,
+// with \uc around a fallback of another length; without it (where \uc0
+// holds) by nothing.
 void RPWriteRTFUnicodeText(rtl::TStream& Stream, std::string_view Text, int32_t CodePage,
                            bool IsRTFCode, bool WriteAnsiEquivalent);
 

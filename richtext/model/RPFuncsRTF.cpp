@@ -66,17 +66,21 @@ void RPWriteRTFUnicodeText(rtl::TStream& Stream, std::string_view Text, int32_t 
             RPFWrite(Stream, word);
             continue;
         }
-        // A reader that does not know \u shows the fallback that follows it;
-        // one that does skips it, so there is always a one-byte fallback.
-        std::string fallback = "?";
-        if (WriteAnsiEquivalent) {
-            std::string ansi = RPUnicodeToAnsi(CodePage, RPWideStringToRaw(std::u16string(1, c)));
-            if (!ansi.empty()) fallback = ansi;
+        const std::string code = "\\u" + rtl::IntToStr(static_cast<int16_t>(c)) + " ";
+        // Under \uc0 a reader skips nothing after \u: a fallback would be
+        // read as a second character.
+        if (!WriteAnsiEquivalent) {
+            RPFWrite(Stream, code);
+            continue;
         }
-        bool uc = fallback.size() != 1;
+        // Under \uc1 a reader that knows \u skips the fallback, one that does
+        // not shows it. It is plain text: a control word there would be
+        // shown by both.
+        std::string fallback = RPUnicodeToAnsi(CodePage, RPWideStringToRaw(std::u16string(1, c)));
+        if (fallback.empty()) fallback = "?";
+        const bool uc = fallback.size() != 1;
         if (uc) RPFWrite(Stream, "\\uc" + rtl::IntToStr(static_cast<int64_t>(fallback.size())));
-        RPFWrite(Stream, "\\u" + rtl::IntToStr(static_cast<int16_t>(c)) + " ");
-        RPFWrite(Stream, RPEscapeRTF(fallback, false, true));
+        RPFWrite(Stream, code + RPEscapeRTF(fallback, false, false));
         if (uc) RPFWrite(Stream, "\\uc1 ");
     }
 }

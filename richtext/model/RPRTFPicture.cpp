@@ -74,14 +74,21 @@ void WriteBitmap(rtl::TStream& s, const gui::TBitmap& bitmap, TRPRTFOptions opti
 
 // ---- metafiles made of a picture ----
 
-void WriteMetafileOf(rtl::TStream& s, const gui::TBitmap& bitmap, bool enhanced, bool binary) {
+// A metafile's \picw and \pich are its frame in hundredths of a
+// millimetre (the frame is made at 96 pixels per inch), its goal the
+// bitmap's size in twips: every reader shows it at the bitmap's size.
+void WriteMetafileOf(rtl::TStream& s, const gui::TBitmap& bitmap, bool enhanced, bool binary,
+                     double twipsPerPixel) {
     const int32_t w = bitmap.GetWidth(), h = bitmap.GetHeight();
+    const std::string size = "\\picw" + Int(rtl::MulDiv(w, kHundredthMMPerInch, 96)) + "\\pich" +
+                             Int(rtl::MulDiv(h, kHundredthMMPerInch, 96)) + "\\picwgoal" +
+                             Int(rtl::Round(w * twipsPerPixel)) + "\\pichgoal" +
+                             Int(rtl::Round(h * twipsPerPixel)) + " ";
     if (enhanced) {
-        RPStreamWrite(s, "\\emfblip\\picw" + Int(rtl::MulDiv(w, kHundredthMMPerInch, 96)) +
-                             "\\pich" + Int(rtl::MulDiv(h, kHundredthMMPerInch, 96)) + " ");
+        RPStreamWrite(s, "\\emfblip" + size);
         WriteData(s, gui::EmfOfBitmap(bitmap), 0, binary);
     } else {
-        RPStreamWrite(s, "\\wmetafile1\\picw" + Int(w) + "\\pich" + Int(h) + " ");
+        RPStreamWrite(s, "\\wmetafile8" + size);
         WriteData(s, gui::WmfOfBitmap(bitmap), kPlaceableHeader, binary);
     }
 }
@@ -151,7 +158,7 @@ void WriteBody(rtl::TStream& s, const gui::TGraphic& graphic, TRPAnimator* anima
     if (options.Contains(rprtfSaveBitmapDefault) || bitmap)
         WriteBitmap(s, *rendered, options, t);
     else
-        WriteMetafileOf(s, *rendered, options.Contains(rprtfSaveEMFDefault), binary);
+        WriteMetafileOf(s, *rendered, options.Contains(rprtfSaveEMFDefault), binary, t);
 }
 
 } // namespace
@@ -182,7 +189,7 @@ void RPWriteRTFImageListImage(rtl::TStream& Stream, const gui::TCustomImageList*
     if (Options.Contains(rprtfSaveBitmapDefault))
         WriteDIB(Stream, bitmap, T, false);
     else
-        WriteMetafileOf(Stream, bitmap, false, false);
+        WriteMetafileOf(Stream, bitmap, false, false, T);
     RPStreamWrite(Stream, "}");
 }
 

@@ -7,6 +7,7 @@
 // so that a reader that knows no nested tables still reads every text.
 #include "platform/gui/Bitmap.h"
 #include "platform/rtl/SysUtils.h"
+#include "richtext/model/RPDocParams.h"
 #include "richtext/model/RPPrintServices.h"
 #include "richtext/table/RPTableItem.h"
 
@@ -45,6 +46,9 @@ private:
                  gui::TColor LightColor, const TRPBooleanRect* Visible, std::string_view Prefix);
     std::string BorderWord(TRPTableBorderStyle Style, int64_t Width, gui::TColor Color) const;
     bool Nested() const { return level_ > 0; }
+    // The right edge of a cell ending in the column, in pixels.
+    double Edge(int32_t LastCol) const;
+    double PageFitScale() const;
 
     TRPTableItemInfo& t_;
     rtl::TStream& stream_;
@@ -54,7 +58,31 @@ private:
     const TRPColorList& colors_;
     TRPRTFSaveArgs cellArgs_;
     double tw_ = cellArgs_.TwipsPerPixel;
+    // The twips per pixel of the cells' edges and widths.
+    double edgeTw_ = tw_;
 };
+
+double TRPTableRTFWriter::Edge(int32_t LastCol) const {
+    const TRPTableItemFormattingInfo& info = t_.FormattingInfo;
+    const int32_t last = std::min(LastCol, info.ColStarts.Count() - 1);
+    const int32_t edge =
+        last >= 0 ? info.ColStarts.GetItem(last) + info.ColWidths.GetItem(last) : 0;
+    return edge + t_.CellHSpacing / 2.0;
+}
+
+// A table whose width follows the window (a percentage of it, or automatic
+// and laid out wider than the page's text) is written to fit the page:
+// readers place the cells by their edges, which the window's width would
+// put off the paper. A nested table keeps the edges its cell gave it.
+double TRPTableRTFWriter::PageFitScale() const {
+    if (Nested() || t_.BestWidth > 0) return 1;
+    const double laidOut = Edge(t_.FormattingInfo.ColStarts.Count() - 1) * tw_;
+    if (laidOut <= 0) return 1;
+    const double page = RPRTFPageTextWidth(data_);
+    if (t_.BestWidth < 0)
+        return page * std::min(-static_cast<int64_t>(t_.BestWidth), int64_t{100}) / 100 / laidOut;
+    return std::min(1.0, page / laidOut);
+}
 
 std::string TRPTableRTFWriter::BorderWord(TRPTableBorderStyle Style, int64_t Width,
                                           gui::TColor Color) const {
@@ -144,7 +172,7 @@ void TRPTableRTFWriter::CellDefinition(int32_t Row, int32_t Col, const TRPTableC
     if (own) {
         if (Cell.BestWidth > 0)
             W(t_.Options.Contains(rptoRTFSaveCellPixelBestWidth)
-                  ? "\\clwWidth" + Int(R(Cell.BestWidth * tw_)) + "\\clftsWidth3"
+                  ? "\\clwWidth" + Int(R(Cell.BestWidth * edgeTw_)) + "\\clftsWidth3"
                   : std::string("\\clwWidth0"));
         else if (Cell.BestWidth < 0)
             W("\\clwWidth" + Int(-static_cast<int64_t>(std::max(Cell.BestWidth, -100)) * 50) +
@@ -163,11 +191,7 @@ void TRPTableRTFWriter::CellDefinition(int32_t Row, int32_t Col, const TRPTableC
     if (valign == rpcMiddle) W("\\clvertalc");
     if (valign == rpcBottom) W("\\clvertalb");
     W(data_.DoSaveRTFExtra(rp_rtfs_CellProps, const_cast<TRPTableCellData*>(&Cell), Row, Col));
-    const TRPTableItemFormattingInfo& info = t_.FormattingInfo;
-    const int32_t last = std::min(CellCol + Cell.ColSpan - 1, info.ColStarts.Count() - 1);
-    const int32_t edge =
-        last >= 0 ? info.ColStarts.GetItem(last) + info.ColWidths.GetItem(last) : 0;
-    W("\\cellx" + Int(R(edge * tw_ + tw_ * t_.CellHSpacing / 2)));
+    W("\\cellx" + Int(R(Edge(CellCol + Cell.ColSpan - 1) * edgeTw_)));
 }
 
 void TRPTableRTFWriter::CellContents(int32_t Row) {
@@ -187,6 +211,7 @@ void TRPTableRTFWriter::CellContents(int32_t Row) {
 }
 
 void TRPTableRTFWriter::Write() {
+    edgeTw_ = tw_ * PageFitScale();
     for (int32_t r = 0; r < t_.GetRowCount(); ++r) {
         if (Nested()) {
             CellContents(r);

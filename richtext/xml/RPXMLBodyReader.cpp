@@ -188,7 +188,7 @@ private:
                 if (int32_t al = RPXMLIndexOf(kVAlignNames, v, true); al >= 0)
                     rect->VAlign = TRPVAlign(al);
             } else if (name == "vshift") {
-                rect->VShift = RPXMLTextToInt(v).value_or(rect->VShift);
+                rect->VShift = RPXMLTextToLength(v).value_or(rect->VShift);
             } else if (name == "vshiftabs") {
                 if (auto on = RPXMLFlag(v)) rect->VShiftAbs = *on;
             } else if (name == "spacing") {
@@ -250,13 +250,19 @@ private:
         ReadAttributes(tag, *item, a, [](const std::string&, const std::string&) {});
         item->StyleNo = TextStyle(a);
         // The text takes the form of its style, whatever the element said
-        // ("text" and "utext" alike, in any letter case).
+        // ("text" and "utext" alike, in any letter case). The bytes of an
+        // 8-bit "text" are in the code page of the style; those of a
+        // "utext" in the body's encoding.
+        const int32_t codePage = data_.GetStyleCodePage(item->StyleNo);
+        const bool styleBytes = !rtl::SameText(tag.Name, "utext");
         std::string text;
         if (style_.GetTextStyles().GetItem(item->StyleNo)->Unicode) {
-            text = RPWideStringToRaw(tag.GetWideValue());
+            text = styleBytes ? RPAnsiToUnicode(codePage, tag.GetCodePageValue(codePage))
+                              : RPWideStringToRaw(tag.GetWideValue());
             item->ItemOptions |= rpioUnicode;
         } else {
-            text = RPXMLUTF8ToCodePage(tag.GetUTF8Value(), data_.GetStyleCodePage(item->StyleNo));
+            text = styleBytes ? tag.GetCodePageValue(codePage)
+                              : RPXMLUTF8ToCodePage(tag.GetUTF8Value(), codePage);
         }
         Insert(std::move(item), std::move(text));
     }
@@ -276,7 +282,7 @@ private:
             else if (name == "vis")
                 raise = attr.Value != "0";
         }
-        const std::string name = RPXMLUTF8ToCodePage(tag.GetUTF8Value(), style_.DefCodePage);
+        const std::string name = Name(tag);
         const int32_t itemNo = ctx_.Index - 1;
         if (data_.GetItemCheckpoint(itemNo))
             data_.SetCheckpointProps(itemNo, value, name, raise);
@@ -284,9 +290,7 @@ private:
             data_.CreateCheckpoint(itemNo, value, name, raise);
     }
 
-    std::string Name(const TXMLTag& tag) {
-        return RPXMLUTF8ToCodePage(tag.GetUTF8Value(), style_.DefCodePage);
-    }
+    std::string Name(const TXMLTag& tag) { return tag.GetCodePageValue(style_.DefCodePage); }
 
     static int32_t PictureSide(const std::string& v, int32_t old) {
         return std::clamp(RPXMLTextToInt(v).value_or(old), 0, gui::kMaxGraphicSide);

@@ -73,9 +73,10 @@ bool IsXmlChar(uint32_t c) {
            (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// The code point of the reference or entity at text[pos] == '&'; the
-// length of what it spans in len. False when it is none of them.
-bool DecodeReference(std::string_view text, size_t pos, char32_t& ch, size_t& len) {
+// The number of the reference or entity at text[pos] == '&' (surrogates
+// and characters XML does not allow included); the length of what it
+// spans in len. False when it is none of them.
+bool DecodeReference(std::string_view text, size_t pos, uint32_t& ch, size_t& len) {
     const size_t semi = text.find(';', pos + 1);
     if (semi == std::string_view::npos || semi - pos > 12) return false;
     const std::string_view name = text.substr(pos + 1, semi - pos - 1);
@@ -91,13 +92,58 @@ bool DecodeReference(std::string_view text, size_t pos, char32_t& ch, size_t& le
     else if (name == "quot")
         ch = '"';
     else if (name.size() > 1 && name[0] == '#') {
-        uint32_t value = 0;
         const bool hex = name[1] == 'x' || name[1] == 'X';
-        if (!ParseNumber(name.substr(hex ? 2 : 1), hex ? 16 : 10, value)) return false;
-        ch = IsXmlChar(value) ? value : kReplacement;
+        if (!ParseNumber(name.substr(hex ? 2 : 1), hex ? 16 : 10, ch)) return false;
     } else
         return false;
     return true;
+}
+
+// The character of a reference: a high surrogate directly followed by a
+// reference to a low one is the character of the pair (writers that work
+// in UTF-16 units write one reference per unit); a lone surrogate and
+// what XML does not allow give U+FFFD.
+bool DecodeCharacter(std::string_view text, size_t pos, char32_t& ch, size_t& len) {
+    uint32_t value = 0;
+    if (!DecodeReference(text, pos, value, len)) return false;
+    uint32_t low = 0;
+    size_t lowLen = 0;
+    if (value >= 0xD800 && value <= 0xDBFF && pos + len < text.size() && text[pos + len] == '&' &&
+        DecodeReference(text, pos + len, low, lowLen) && low >= 0xDC00 && low <= 0xDFFF) {
+        ch = 0x10000 + ((value - 0xD800) << 10) + (low - 0xDC00);
+        len += lowLen;
+        return true;
+    }
+    ch = IsXmlChar(value) ? value : kReplacement;
+    return true;
+}
+
+// Raw text of a body: CR LF and tab fold to a space, references and
+// entities are decoded; every character goes to Char, the text at each
+// byte of 0x80 and above to High, which answers where the text goes on.
+template <class OnChar, class OnHigh>
+void WalkText(std::string_view Raw, OnChar&& Char, OnHigh&& High) {
+    size_t i = 0;
+    while (i < Raw.size()) {
+        const char c = Raw[i];
+        char32_t ch = 0;
+        size_t len = 0;
+        if (c == '&' && DecodeCharacter(Raw, i, ch, len)) {
+            Char(ch);
+            i += len;
+        } else if (c == '\t') {
+            Char(' ');
+            ++i;
+        } else if (c == '\r' && i + 1 < Raw.size() && Raw[i + 1] == '\n') {
+            Char(' ');
+            i += 2;
+        } else if (static_cast<uint8_t>(c) < 0x80) {
+            Char(static_cast<char32_t>(c));
+            ++i;
+        } else {
+            i = High(i);
+        }
+    }
 }
 
 } // namespace
@@ -205,40 +251,36 @@ char32_t RPXMLNextUTF8(std::string_view Text, size_t& Pos) {
 
 void RPXMLDecodeText(std::string_view Raw, const TRPXMLEncoding& Encoding, std::string& Out) {
     Out.reserve(Out.size() + Raw.size());
-    size_t i = 0;
-    while (i < Raw.size()) {
-        const char c = Raw[i];
-        if (c == '&') {
-            char32_t ch = 0;
-            size_t len = 0;
-            if (DecodeReference(Raw, i, ch, len)) {
-                RPXMLAppendUTF8(Out, ch);
-                i += len;
-            } else {
-                Out.push_back('&');
-                ++i;
+    WalkText(
+        Raw, [&](char32_t ch) { RPXMLAppendUTF8(Out, ch); },
+        [&](size_t i) {
+            if (!Encoding.IsUTF8()) {
+                RPXMLAppendUTF8(Out, Encoding.ToUnicode(static_cast<uint8_t>(Raw[i])));
+                return i + 1;
             }
-        } else if (c == '\t') {
-            Out.push_back(' ');
-            ++i;
-        } else if (c == '\r' && i + 1 < Raw.size() && Raw[i + 1] == '\n') {
-            Out.push_back(' ');
-            i += 2;
-        } else if (static_cast<uint8_t>(c) < 0x80) {
-            Out.push_back(c);
-            ++i;
-        } else if (Encoding.IsUTF8()) {
             const size_t start = i;
             const char32_t ch = RPXMLNextUTF8(Raw, i);
             if (ch == kReplacement)
                 RPXMLAppendUTF8(Out, ch);
             else
                 Out.append(Raw.substr(start, i - start));
-        } else {
-            RPXMLAppendUTF8(Out, Encoding.ToUnicode(static_cast<uint8_t>(c)));
-            ++i;
-        }
-    }
+            return i;
+        });
+}
+
+void RPXMLDecodeTextBytes(std::string_view Raw, int32_t CodePage, std::string& Out) {
+    const TRPXMLEncoding encoding = TRPXMLEncoding::ForCodePage(CodePage);
+    Out.reserve(Out.size() + Raw.size());
+    WalkText(
+        Raw,
+        [&](char32_t ch) {
+            const int32_t b = ch < 0x80 ? static_cast<int32_t>(ch) : encoding.FromUnicode(ch);
+            Out.push_back(b >= 0 ? static_cast<char>(b) : '?');
+        },
+        [&](size_t i) {
+            Out.push_back(Raw[i]);
+            return i + 1;
+        });
 }
 
 std::string RPXMLUTF8ToCodePage(std::string_view Text, int32_t CodePage) {

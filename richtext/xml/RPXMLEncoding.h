@@ -47,9 +47,15 @@ char32_t RPXMLNextUTF8(std::string_view Text, size_t& Pos);
 
 // Raw text of a body in Encoding, appended to Out as UTF-8: CR LF and tab
 // fold to a space; "&lt;", "&gt;", "&amp;", "&apos;", "&quot;", "&#N;"
-// and "&#xH;" are decoded (a reference to a character XML does not allow
-// gives U+FFFD); anything else after "&" stays as written.
+// and "&#xH;" are decoded (two references to a surrogate pair give its
+// character; a lone surrogate and a character XML does not allow give
+// U+FFFD); anything else after "&" stays as written.
 void RPXMLDecodeText(std::string_view Raw, const TRPXMLEncoding& Encoding, std::string& Out);
+// Raw text of an 8-bit body as 8-bit text of a code page, appended to Out:
+// decoded as above, but every byte of 0x80 and above is kept as it is
+// (a sender writes them in the code page of the text), and the characters
+// of references become bytes of the code page ("?" for what it lacks).
+void RPXMLDecodeTextBytes(std::string_view Raw, int32_t CodePage, std::string& Out);
 // UTF-8 text as 8-bit text of a code page ("?" for what it cannot hold).
 std::string RPXMLUTF8ToCodePage(std::string_view Text, int32_t CodePage);
 std::string RPXMLCodePageToUTF8(std::string_view Text, int32_t CodePage);

@@ -97,11 +97,19 @@ public:
     }
 
 private:
+    // An 8-bit body's text stays as written: its bytes are in the code
+    // page of the item's style, which only the reader of the item knows.
     void SetValue(TXMLTag& tag, std::string_view raw) {
+        tag.IsCDATA = false;
+        if (!encoding_.IsUTF8()) {
+            tag.Value.assign(raw);
+            tag.ValueKind = 3;
+            tag.TextCodePage = encoding_.CodePage();
+            return;
+        }
         tag.Value.clear();
         RPXMLDecodeText(raw, encoding_, tag.Value);
         tag.ValueKind = 2;
-        tag.IsCDATA = false;
     }
 
     // An XML declaration switches to the encoding it names; False when

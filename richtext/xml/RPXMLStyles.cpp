@@ -97,6 +97,10 @@ void ReadInt(std::string_view value, int32_t& target) {
     if (auto n = RPXMLTextToInt(value)) target = *n;
 }
 
+void ReadLength(std::string_view value, int32_t& target) {
+    if (auto n = RPXMLTextToLength(value)) target = *n;
+}
+
 void ReadBool(std::string_view value, bool& target) {
     if (auto on = RPXMLFlag(value)) target = *on;
 }
@@ -245,9 +249,9 @@ void ReadFont(const TXMLTag& tag, TFontInfo& font, bool untrusted) {
         if (name == "backcolor")
             font.BackColor = RPXMLStrictColor(v);
         else if (name == "charscale")
-            ReadInt(v, font.CharScale);
+            ReadLength(v, font.CharScale);
         else if (name == "charspacing")
-            ReadInt(v, font.CharSpacing);
+            ReadLength(v, font.CharSpacing);
         else if (name == "charset") {
             if (auto c = RPXMLCharsetFromName(v)) font.Charset = *c;
         } else if (name == "color")
@@ -267,7 +271,7 @@ void ReadFont(const TXMLTag& tag, TFontInfo& font, bool untrusted) {
         } else if (name == "nextstyleno")
             ReadInt(v, font.NextStyleNo);
         else if (name == "size")
-            ReadInt(v, font.Size);
+            ReadLength(v, font.Size);
         else if (name == "standard")
             ReadBool(v, font.Standard);
         else if (name == "name")
@@ -275,7 +279,7 @@ void ReadFont(const TXMLTag& tag, TFontInfo& font, bool untrusted) {
         else if (name == "unicode")
             ReadBool(v, font.Unicode);
         else if (name == "vshift")
-            ReadInt(v, font.VShift);
+            ReadLength(v, font.VShift);
         else if (name == "subsuperscripttype") {
             const std::string lower = rtl::LowerCase(v);
             if (lower == "sub")
@@ -301,13 +305,13 @@ bool ReadRect(std::string_view name, std::string_view prefix, std::string_view v
     if (name.substr(0, prefix.size()) != prefix) return false;
     const std::string_view side = name.substr(prefix.size());
     if (side == "leftoffset")
-        ReadInt(value, rect.Left);
+        ReadLength(value, rect.Left);
     else if (side == "rightoffset")
-        ReadInt(value, rect.Right);
+        ReadLength(value, rect.Right);
     else if (side == "topoffset")
-        ReadInt(value, rect.Top);
+        ReadLength(value, rect.Top);
     else if (side == "bottomoffset")
-        ReadInt(value, rect.Bottom);
+        ReadLength(value, rect.Bottom);
     else
         return false;
     return true;
@@ -333,7 +337,7 @@ void ReadPara(const TXMLTag& tag, TParaInfo& para) {
         else if (name == "bordercolor")
             para.Border.Color = RPXMLStrictColor(v);
         else if (name == "borderintwidth")
-            ReadInt(v, para.Border.InternalWidth);
+            ReadLength(v, para.Border.InternalWidth);
         else if (name == "borderstyle") {
             if (int32_t b = IndexOfName(kBorder, v); b > 0) para.Border.Style = TRPBorderStyle(b);
         } else if (name == "borderleftvisible")
@@ -345,11 +349,11 @@ void ReadPara(const TXMLTag& tag, TParaInfo& para) {
         else if (name == "borderbottomvisible")
             ReadBool(v, visible.Bottom);
         else if (name == "borderwidth")
-            ReadInt(v, para.Border.Width);
+            ReadLength(v, para.Border.Width);
         else if (name == "firstindent")
-            ReadInt(v, para.FirstIndent);
+            ReadLength(v, para.FirstIndent);
         else if (name == "linespacing")
-            ReadInt(v, para.LineSpacing);
+            ReadLength(v, para.LineSpacing);
         else if (name == "linespacingtype") {
             const std::string lower = rtl::LowerCase(v);
             if (lower == "%")
@@ -357,7 +361,7 @@ void ReadPara(const TXMLTag& tag, TParaInfo& para) {
             else if (lower == "spacebetween")
                 para.LineSpacingType = rplsSpaceBetween;
         } else if (name == "leftindent")
-            ReadInt(v, para.LeftIndent);
+            ReadLength(v, para.LeftIndent);
         else if (name == "nextparano")
             ReadInt(v, para.NextParaNo);
         else if (name == "wrap") {
@@ -365,11 +369,11 @@ void ReadPara(const TXMLTag& tag, TParaInfo& para) {
                 *on ? para.Options.Exclude(rppaoNoWrap) : para.Options.Include(rppaoNoWrap);
         } else if (ReadFlag(name, v, para.Options, kParaOptions)) {
         } else if (name == "rightindent")
-            ReadInt(v, para.RightIndent);
+            ReadLength(v, para.RightIndent);
         else if (name == "spaceafter")
-            ReadInt(v, para.SpaceAfter);
+            ReadLength(v, para.SpaceAfter);
         else if (name == "spacebefore")
-            ReadInt(v, para.SpaceBefore);
+            ReadLength(v, para.SpaceBefore);
         else if (name == "standard")
             ReadBool(v, para.Standard);
         else if (name == "name")
@@ -379,7 +383,7 @@ void ReadPara(const TXMLTag& tag, TParaInfo& para) {
         const TXMLTag& child = *tag.Items.GetTag(i);
         if (rtl::LowerCase(child.Name) != "tab") continue;
         const TXMLAttr* position = child.Attributes.FindAttr("position");
-        const int32_t at = RPXMLStrictInt(position ? position->Value : "");
+        const int32_t at = RPXMLClampLength(RPXMLStrictInt(position ? position->Value : ""));
         if (para.Tabs.Find(at) >= 0) continue;
         TRPTabInfo& tab = *para.Tabs.Add();
         tab.SetPosition(at);
@@ -409,11 +413,11 @@ void ReadLevel(const TXMLTag& tag, TRPListLevel& level, const TRPXMLFiles& files
                 level.FormatStringW.push_back(static_cast<char16_t>(
                     static_cast<uint8_t>(bytes[b]) | (static_cast<uint8_t>(bytes[b + 1]) << 8)));
         } else if (name == "leftindent")
-            ReadInt(v, level.LeftIndent);
+            ReadLength(v, level.LeftIndent);
         else if (name == "firstindent")
-            ReadInt(v, level.FirstIndent);
+            ReadLength(v, level.FirstIndent);
         else if (name == "markerindent")
-            ReadInt(v, level.MarkerIndent);
+            ReadLength(v, level.MarkerIndent);
         else if (name == "markeralign") {
             const std::string lower = rtl::LowerCase(v);
             if (lower == "right")
@@ -435,7 +439,7 @@ void ReadLevel(const TXMLTag& tag, TRPListLevel& level, const TRPXMLFiles& files
         else if (name == "fontname")
             level.GetFont().SetName(v);
         else if (name == "fontsize") {
-            if (auto size = RPXMLTextToInt(v)) level.GetFont().SetSize(*size);
+            if (auto size = RPXMLTextToLength(v)) level.GetFont().SetSize(*size);
         } else if (name.rfind("font", 0) == 0) {
             gui::TFontStyles styles = level.GetFont().GetStyle();
             if (ReadFlag(name, v, styles, kMarkerFontStyles)) level.GetFont().SetStyle(styles);

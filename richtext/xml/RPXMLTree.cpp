@@ -140,9 +140,21 @@ std::string TXMLTag::GetUTF8Value() const {
     }
     case 2:
         return Value;
+    case 3: {
+        std::string out;
+        RPXMLDecodeText(Value, TRPXMLEncoding::ForCodePage(TextCodePage), out);
+        return out;
+    }
     default:
         return RPXMLCodePageToUTF8(Value, TextCodePage);
     }
+}
+
+std::string TXMLTag::GetCodePageValue(int32_t CodePage) const {
+    if (ValueKind != 3) return RPXMLUTF8ToCodePage(GetUTF8Value(), CodePage);
+    std::string out;
+    RPXMLDecodeTextBytes(Value, CodePage, out);
+    return out;
 }
 
 std::u16string TXMLTag::GetWideValue() const {

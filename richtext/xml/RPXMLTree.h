@@ -81,7 +81,11 @@ public:
 
     std::string Name;
     // 0: 8-bit text in TextCodePage; 1: UTF-16 units, two bytes each
-    // (little-endian); 2: UTF-8. Parsed values are UTF-8.
+    // (little-endian); 2: UTF-8; 3: text as an 8-bit body holds it, its
+    // references not yet decoded and its bytes in TextCodePage, the
+    // body's encoding, unless a reader knows the code page they were
+    // written in (GetCodePageValue). Parsed values are of kind 2 in a
+    // UTF-8 body and of kind 3 in any other.
     std::string Value;
     int32_t Level = -1;
     bool IsCDATA = false;
@@ -101,6 +105,10 @@ public:
     // The value as UTF-8 and as UTF-16 units, whatever its kind.
     std::string GetUTF8Value() const;
     std::u16string GetWideValue() const;
+    // The value as 8-bit text of a code page ("?" for what it lacks); the
+    // bytes of an 8-bit body's text are taken as bytes of that code page,
+    // the one a sender writes a text item's bytes in.
+    std::string GetCodePageValue(int32_t CodePage) const;
     // An independent copy of the element and its subtree.
     std::unique_ptr<TXMLTag> Clone(TXMLTree* ATree, TXMLTag* AParent) const;
 };

@@ -3,6 +3,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -133,6 +134,15 @@ std::optional<int32_t> RPXMLTextToInt(std::string_view Text) {
 int32_t RPXMLStrictInt(std::string_view Text) {
     if (auto value = RPXMLTextToInt(Text)) return *value;
     throw rtl::EConvertError("'" + std::string(Text) + "' is not a valid integer value");
+}
+
+int32_t RPXMLClampLength(int32_t Length) {
+    return std::clamp(Length, -RPXMLMaxLength, RPXMLMaxLength);
+}
+
+std::optional<int32_t> RPXMLTextToLength(std::string_view Text) {
+    if (auto value = RPXMLTextToInt(Text)) return RPXMLClampLength(*value);
+    return std::nullopt;
 }
 
 std::optional<bool> RPXMLFlag(std::string_view Text) {

@@ -29,6 +29,14 @@ std::optional<gui::TFontCharset> RPXMLCharsetFromName(std::string_view Name);
 // the 32-bit range.
 std::optional<int32_t> RPXMLTextToInt(std::string_view Text);
 int32_t RPXMLStrictInt(std::string_view Text);
+
+// The largest length (pixels, points or percent) a body gives its styles
+// and items: a layout adds several of them for each line, and those of
+// every line and paragraph of a document, in 32 bits.
+constexpr int32_t RPXMLMaxLength = 10000;
+int32_t RPXMLClampLength(int32_t Length);
+// An integer as RPXMLTextToInt reads it, as a length.
+std::optional<int32_t> RPXMLTextToLength(std::string_view Text);
 // "1" gives true, "0" false, anything else nothing.
 std::optional<bool> RPXMLFlag(std::string_view Text);
 

@@ -61,6 +61,11 @@ public:
         // Runs of bytes that go out as they are (text in the output's own
         // code page, the usual case) are copied whole.
         const bool same = !encoding_.IsUTF8() && source.CodePage() == encoding_.CodePage();
+        // Element text of another code page in an 8-bit body goes out as
+        // references: a reader takes the bytes of an element's text as
+        // bytes of the item's own code page, which these are not.
+        const TRPXMLEncoding& output =
+            same || inAttribute || encoding_.IsUTF8() ? encoding_ : AsciiOnly();
         size_t i = 0;
         while (i < text.size()) {
             size_t end = i;
@@ -71,7 +76,7 @@ public:
             out_.append(text.data() + i, end - i);
             if (end == text.size()) break;
             const uint8_t b = static_cast<uint8_t>(text[end]);
-            RPXMLEscapeChar(b < 0x80 ? b : source.ToUnicode(b), inAttribute, encoding_, out_);
+            RPXMLEscapeChar(b < 0x80 ? b : source.ToUnicode(b), inAttribute, output, out_);
             i = end + 1;
         }
     }
@@ -84,6 +89,11 @@ private:
                    !(inAttribute && b == '"');
         const char16_t c = source.ToUnicode(b);
         return c > 0x9F && encoding_.FromUnicode(c) == b;
+    }
+
+    const TRPXMLEncoding& AsciiOnly() {
+        if (!ascii_) ascii_ = TRPXMLEncoding::ForCodePage(20127);
+        return *ascii_;
     }
 
     const TRPXMLEncoding& Source(int32_t codePage) {
@@ -128,9 +138,12 @@ private:
             }
             break;
         case 2:
-            for (size_t i = 0; i < v.size();)
-                RPXMLEscapeChar(RPXMLNextUTF8(v, i), false, encoding_, out_);
+        case 3: {
+            const std::string utf8 = tag.GetUTF8Value();
+            for (size_t i = 0; i < utf8.size();)
+                RPXMLEscapeChar(RPXMLNextUTF8(utf8, i), false, encoding_, out_);
             break;
+        }
         default:
             WriteEscaped8Bit(v, tag.TextCodePage, false);
             break;
@@ -141,6 +154,7 @@ private:
     const TRPXMLEncoding& encoding_;
     bool wantTabs_;
     std::optional<TRPXMLEncoding> source_;
+    std::optional<TRPXMLEncoding> ascii_;
     int32_t sourceCodePage_ = 0;
 };
 

@@ -1,12 +1,15 @@
 // The clipboard on a private X server: what one editor copies another
-// pastes, format by format, and RTF that LibreOffice wrote, put on the
-// clipboard by another program (xclip), pastes its text.
+// pastes, format by format; RTF that LibreOffice wrote, put on the
+// clipboard by another program (xclip), pastes its text; and the RTF the
+// chat's editor copies reads right in LibreOffice and back in an editor.
 #include "EditTestSupport.h"
 #include "XvfbEditorSupport.h"
 
 #include "platform/gui/Bitmap.h"
+#include "richtext/interchange/RPChatRTF.h"
 #include "richtext/interchange/RPRTFBuilder.h"
 #include "richtext/interchange/RPWriterHooks.h"
+#include "richtext/interchange/tests/RPChatDocument.h"
 #include "richtext/model/RPGraphicItem.h"
 #include "richtext/model/tests/RPToolTestSupport.h"
 
@@ -103,6 +106,44 @@ TEST_F(EditorClipboardXvfbTest, RTFFromLibreOfficeThroughAnotherProgramPastesIts
     EXPECT_NE(text.find("Příliš žluťoučký kůň"), std::string::npos) << text;
     EXPECT_NE(text.find("úpěl ďábelské ódy"), std::string::npos) << text;
     QGuiApplication::clipboard()->setText("done");
+    std::filesystem::remove_all(folder);
+}
+
+// A message as wide as the chat editor's window, copied with the editor's
+// RTF options: LibreOffice shows every line of it, and an editor reading
+// RTF as the chat's does pastes the same paragraphs, runs and styles.
+TEST_F(EditorClipboardXvfbTest, TheChatEditorsRTFReadsRightElsewhereAndHere) {
+    if (!HasProgram("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+    auto chatEditor = [&] {
+        std::unique_ptr<TRichPaneEdit> e = MakeEditor();
+        e->SetBounds(0, 0, 1100, 400);
+        e->RTFOptions = RPChatRTFOptions();
+        RPUseChatRTFReading(e->GetRTFReadProperties());
+        for (TRPOption o :
+             {rpoAutoCopyText, rpoAutoCopyUnicodeText, rpoAutoCopyRPF, rpoAutoCopyImage})
+            e->Options.Exclude(o);
+        e->Options.Include(rpoAutoCopyRTF);
+        return e;
+    };
+    std::unique_ptr<TRichPaneEdit> source = chatEditor();
+    BuildChatMessage(source->EditData(), sheet, source->ClientWidth());
+    source->FormatDocument();
+    source->SelectAll();
+    ASSERT_TRUE(source->CopySelection());
+    const std::string folder = TempPath("clipboard", "message");
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/message.rtf", std::ios::binary)
+        << ReadClipboardWithXclip("-t text/rtf");
+    RunCommand("soffice -env:UserInstallation=file://" + folder +
+               "/profile --headless --convert-to 'txt:Text (encoded):UTF8' --outdir '" + folder +
+               "' '" + folder + "/message.rtf'");
+    EXPECT_EQ(TextFileLines(folder + "/message.txt"), ChatMessageLines());
+
+    std::unique_ptr<TRichPaneEdit> target = chatEditor();
+    target->FormatDocument();
+    ASSERT_TRUE(target->CanPaste());
+    target->Paste();
+    EXPECT_EQ(MessageLines(target->EditData()), MessageLines(source->EditData()));
     std::filesystem::remove_all(folder);
 }
 

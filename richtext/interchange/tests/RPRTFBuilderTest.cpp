@@ -1,9 +1,11 @@
 // The RTF document builder on small hand-written RTF: text and paragraphs,
 // tables, lists, notes, links, pictures, sequences and bookmarks, insertion
 // into a document, the import options, and our writer's RTF read back.
+// Every input is kept as a seed of the reader's fuzz target.
 #include "richtext/interchange/RPRTFBuilder.h"
 #include "RPDocumentDump.h"
 #include "RPWriterTestSupport.h"
+#include "RTFRecorder.h"
 
 #include "richtext/model/tests/FixtureFiles.h"
 
@@ -40,6 +42,7 @@ protected:
     }
 
     int32_t Read(const std::string& RTF, TCustomRPData* Into = nullptr) {
+        KeepAsSeed(RTF);
         rtl::TMemoryStream input{RTF};
         TCustomRPData& target = Into ? *Into : doc;
         int32_t index = target.GetItemCount();
@@ -70,6 +73,40 @@ TEST_F(RPRTFBuilder, TextRunsBreaksAndParagraphs) {
     const int32_t styles = sheet.GetTextStyles().Count();
     Read("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 One {\\b bold}\\par}");
     EXPECT_EQ(sheet.GetTextStyles().Count(), styles);
+}
+
+TEST_F(RPRTFBuilder, PageBreaksBeforeParagraphsAndAfterSections) {
+    // A section ends on a new page unless the next one says otherwise; one
+    // right after a paragraph end adds no empty paragraph.
+    EXPECT_EQ(Load("One\\par\\pagebb Two\\par\\pard Three\\par\\sect Four\\par\\sect\\sectd"
+                   "\\sbknone Five\\sect Six\\par"),
+              "P 'One'\nP pagebreak 'Two'\nP 'Three'\nP pagebreak 'Four'\nP 'Five'\nP 'Six'\n");
+}
+
+TEST_F(RPRTFBuilder, ParagraphDirections) {
+    Load("\\rtlpar Right\\par\\pard\\ltrpar Left\\par\\pard Plain\\par");
+    auto direction = [&](int32_t ItemNo) {
+        return sheet.GetParaStyles().GetItem(doc.GetItem(ItemNo)->ParaNo)->BiDiMode;
+    };
+    EXPECT_EQ(direction(0), rpbdRightToLeft);
+    EXPECT_EQ(direction(1), rpbdLeftToRight);
+    EXPECT_EQ(direction(2), rpbdUnspecified);
+}
+
+TEST_F(RPRTFBuilder, SizesBeyond32BitsAreClamped) {
+    // A picture's size times its scale, and cell edges at the ends of the
+    // range.
+    Load("{\\pict\\pngblip\\picscalex2147483647\\picscaley2147483647 0102}\\par");
+    const auto& picture = dynamic_cast<const TRPGraphicItemInfo&>(*doc.GetItem(0));
+    EXPECT_EQ(picture.ImageWidth, gui::kMaxGraphicSide);
+    EXPECT_EQ(picture.ImageHeight, gui::kMaxGraphicSide);
+    doc.Clear();
+    Load("\\trowd\\trleft-2147483647\\trspdt2147483647\\trspdft3\\cellx2147483647\\cellx2147483647"
+         "\\intbl a\\cell b\\cell\\row\\trowd\\trspdt2147483647\\trspdft3\\cellx2147483647"
+         "\\intbl c\\cell\\row\\pard x\\par");
+    const TRPTableItemInfo& table = TableAt(0);
+    EXPECT_TRUE(table.Rows->CheckGrid());
+    EXPECT_EQ(table.GetColCount(), 3);
 }
 
 TEST_F(RPRTFBuilder, TabsHiddenTextAndLineBreaksAsParagraphs) {
@@ -472,6 +509,28 @@ TEST_F(RPRTFBuilder, OurRTFReadsBackIntoAnEqualDocument) {
     EXPECT_EQ(Dump(doc), Dump(source)) << rtf.DataString();
     EXPECT_EQ(doc.GetItem(1)->StyleNo, 1);
     EXPECT_EQ(sheet.GetTextStyles().Count(), styles);
+}
+
+// A picture in a right-to-left paragraph runs left to right itself; the
+// paragraph stays right to left.
+TEST_F(RPRTFBuilder, RightToLeftParagraphsReadBackRightToLeft) {
+    TParaInfo& rtl = *sheet.GetParaStyles().Add();
+    rtl.BiDiMode = rpbdRightToLeft;
+    const int32_t rtlNo = sheet.GetParaStyles().Count() - 1;
+    TBuilderDocument source{&sheet};
+    source.AddItem({}, TRPGraphicItemInfo::CreateWith(&source, std::make_unique<gui::TBitmap>(4, 4),
+                                                      rpvaBaseline));
+    source.GetItem(0)->ParaNo = rtlNo;
+    source.AddText(" after the picture", 0, -1);
+    source.AddText("text", 0, rtlNo);
+    rtl::TMemoryStream rtf;
+    ASSERT_TRUE(source.SaveRTFToStream(rtf, {}));
+    ASSERT_EQ(Read(rtf.DataString()), 0);
+    ASSERT_EQ(doc.GetItemCount(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(sheet.GetParaStyles().GetItem(doc.GetItem(i)->ParaNo)->BiDiMode, rpbdRightToLeft)
+            << i << "\n"
+            << rtf.DataString();
 }
 
 } // namespace

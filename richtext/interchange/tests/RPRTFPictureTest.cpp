@@ -224,6 +224,38 @@ TEST(RTFPictures, MetafilesOfOneBitmapBecomeTheBitmap) {
     EXPECT_EQ(recorder.Read(Pict("\\wmetafile8", "not a metafile at all")), rtf_ec_InvalidPicture);
 }
 
+// The plain alternative LibreOffice writes for a PNG: a Windows metafile
+// whose only bitmap is stretched to a 0 x 0 rectangle of a 0 x 0 window.
+// The bitmap fills the picture.
+TEST(RTFPictures, ABitmapStretchedToNothingFillsItsMetafile) {
+    std::string nothing, transparent, stretch;
+    Put32(nothing, 0);
+    Put16(transparent, 1);
+    Put32(stretch, 0x00CC0020);
+    // Colour usage, the 2 x 2 source, then the destination: 0 x 0 at 0, 0.
+    for (uint32_t v : {0u, 2u, 2u, 0u, 0u, 0u, 0u, 0u, 0u})
+        Put16(stretch, v);
+    const std::string wmf = Metafile({{0x020B, nothing},
+                                      {0x020C, nothing},
+                                      {0x0102, transparent},
+                                      {0x0F43, stretch + PaletteDIB()}});
+    RTFRecorder recorder;
+    ASSERT_EQ(recorder.Read(Pict("\\picw40\\pich20\\picwgoal600\\pichgoal300\\wmetafile8", wmf)),
+              rtf_ec_OK);
+    ASSERT_EQ(recorder.pictures.size(), 1u);
+    EXPECT_EQ(recorder.pictures[0]->ClassName(), "TMetafile");
+    gui::TBitmap shown(40, 20);
+    shown.Canvas().Brush.Color = gui::clWhite;
+    shown.Canvas().FillRect({0, 0, 40, 20});
+    recorder.pictures[0]->Draw(shown.Canvas(), {0, 0, 40, 20});
+    shown.Canvas().ReleasePainter();
+    const QImage image = shown.ToImage();
+    // Blue at the bottom left, red elsewhere, corner to corner.
+    for (auto [x, y, rgb] : {std::tuple{1, 1, 0xFF0000u}, std::tuple{38, 1, 0xFF0000u},
+                             std::tuple{1, 18, 0x0000FFu}, std::tuple{38, 18, 0xFF0000u}})
+        EXPECT_EQ(image.pixel(x, y) & 0xFFFFFFu, rgb) << x << "," << y;
+}
+
 TEST(RTFPictures, DataInHexadecimalAndBinary) {
     RTFRecorder recorder;
     std::vector<std::string> data;

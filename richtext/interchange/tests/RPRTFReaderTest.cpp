@@ -55,6 +55,13 @@ const Case kCases[] = {
     {"an escaped byte is one fallback", "{\\rtf1\\u8364\\'80x}", rtf_ec_OK, "Pu:\xe2\x82\xac|C:x"},
     {"a group ends skipping", "{\\rtf1\\uc3\\u8364{x}y}", rtf_ec_OK, "Pu:\xe2\x82\xac|C:x|C:y"},
     {"negative parameter wraps", "{\\rtf1\\u-3913?}", rtf_ec_OK, "Pu:\xef\x82\xb7"},
+    // a group's "uc" ends with it
+    {"uc0 in an earlier group", "{\\rtf1{\\uc0 a}\\u382\\'9eluty}", rtf_ec_OK,
+     "P:a|Cu:\xc5\xbe|C:luty"},
+    {"nested uc 0, 1 and 2", "{\\rtf1\\uc2{\\uc1{\\uc0\\u269 x}\\u269?y}\\u269ab z}", rtf_ec_OK,
+     "Pu:\xc4\x8d|C:x|Cu:\xc4\x8d|C:y|Cu:\xc4\x8d|C: z"},
+    {"uc1000 in an earlier group", "{\\rtf1{\\uc1000\\u269 abc}\\u269?def\\par ghi}", rtf_ec_OK,
+     "Pu:\xc4\x8d|Cu:\xc4\x8d|C:def|P:ghi"},
     {"special characters as Unicode", "{\\rtf1 \\ldblquote a\\rdblquote\\emdash}", rtf_ec_OK,
      "Pu:\xe2\x80\x9c|C:a|Cu:\xe2\x80\x9d\xe2\x80\x94"},
     // tables
@@ -68,6 +75,14 @@ const Case kCases[] = {
      "tbl:start|P:a|tbl:cell|P:b|tbl:forced"},
     // events of other keywords
     {"page break", "{\\rtf1 a\\page b}", rtf_ec_OK, "P:a|page|C:b"},
+    {"page break before a paragraph", "{\\rtf1 a\\par\\pagebb b\\par\\pard c}", rtf_ec_OK,
+     "P:a|page|P:b|P:c"},
+    // a section ends its paragraph, unless one just ended, and the next
+    // one starts on a new page unless the new section says otherwise
+    {"sections", "{\\rtf1 a\\sect b\\par\\sect\\sectd\\sbknone c\\sect\\sbkpage d}", rtf_ec_OK,
+     "P:a|page|P:b|P:c|page|P:d"},
+    {"a section at the end", "{\\rtf1 a\\par\\sect}", rtf_ec_OK, "P:a"},
+    {"a section ends a line", "{\\rtf1 a\\line\\sect b}", rtf_ec_OK, "P:a|L:|page|P:b"},
     {"bookmark", "{\\rtf1 a{\\*\\bkmkstart mark}b}", rtf_ec_OK, "P:a|bkmk:mark|C:b"},
     {"footnote", "{\\rtf1 a{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Note}b}", rtf_ec_OK,
      "P:a|note@C:char|note@C:start|note@C:char|C: Note|note@C:end|C:b"},

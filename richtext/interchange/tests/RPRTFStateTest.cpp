@@ -35,7 +35,7 @@ struct FirstText {
 const char kColors[] = "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";
 
 TEST(RTFKeywords, AreFoundByOrdinalCaseSensitiveSearch) {
-    EXPECT_EQ(RPRTFKeywordTable().size(), 371u);
+    EXPECT_EQ(RPRTFKeywordTable().size(), 374u);
     const TRPRTFsymbol* par = RPRTFFindKeyword("par");
     ASSERT_TRUE(par);
     EXPECT_EQ(par->Kind, rtf_kwd_Char);

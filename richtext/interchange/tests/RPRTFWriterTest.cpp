@@ -1,3 +1,5 @@
+#include "richtext/interchange/RPChatRTF.h"
+#include "richtext/interchange/RPRTF.h"
 #include "richtext/interchange/RPRTFFormat.h"
 #include "richtext/interchange/tests/RPWriterTestSupport.h"
 
@@ -340,6 +342,41 @@ TEST_F(RPRTFWriter, TextCodeStylesAndUnicode) {
     EXPECT_NE(body.find("\\u269 \\'e8\\u20013 ?\\emdash "), std::string::npos) << body;
     doc.RTFOptions.Exclude(rprtfDuplicateUnicode);
     EXPECT_NE(RTF().find("\r\n\\uc0\r\n"), std::string::npos);
+}
+
+// The skip count the prologue states and the fallbacks after each \u
+// agree in every option set, the chat editor's among them: our reader
+// reads back the text as it was, and a fallback is plain text, never a
+// control word (which readers that know \u show too).
+TEST_F(RPRTFWriter, FallbacksFollowTheSkipCountInEveryOptionSet) {
+    TFontInfo& wide = *sheet.GetTextStyles().Add();
+    wide.Unicode = true;
+    const std::u16string text = u"Prost\u00fd text, tu\u010dn\u00fd \u2022 \u4e2d \U0001F600";
+    doc.AppendRawText(RPWideStringToRaw(text), sheet.GetTextStyles().Count() - 1, 0, {});
+    const int32_t bullets = AddList({{rplstUnicodeBullet, ""}});
+    sheet.GetListStyles().GetItem(bullets)->Levels.GetItem(0)->FormatStringW = u"\u2022";
+    AddMarker(doc, bullets, 0);
+    doc.AddText("item", 0, -1);
+    for (TRPRTFOptions options :
+         {RPChatRTFOptions(), RPChatRTFOptions() + TRPRTFOptions{rprtfDuplicateUnicode}}) {
+        SCOPED_TRACE(options.Contains(rprtfDuplicateUnicode) ? "duplicated" : "the chat's");
+        doc.RTFOptions = options;
+        const std::string rtf = RTF();
+        EXPECT_EQ(rtf.find("\\u8226 \\bullet"), std::string::npos) << rtf;
+        TRPRTFReader reader;
+        std::u16string read;
+        reader.OnNewUnicodeText = [&](TRPRTFReader&, const std::u16string& t, TRPRTFPosition) {
+            read += t;
+        };
+        reader.OnNewText = [&](TRPRTFReader& r, const std::string& t, TRPRTFPosition) {
+            read += RPRTFAnsiToWide(t, r.GetCodePage());
+        };
+        rtl::TMemoryStream input{rtf};
+        ASSERT_EQ(reader.ReadFromStream(input), rtf_ec_OK);
+        EXPECT_EQ(read, text + u"item") << rtf;
+        ASSERT_EQ(reader.GetListTable().Count(), 1);
+        EXPECT_EQ(reader.GetListTable().GetItem(0)->Levels.at(0).TextW, u"\x01\u2022") << rtf;
+    }
 }
 
 TEST_F(RPRTFWriter, NotesAndTableCellsAreWrittenAsNestedParts) {

@@ -4,10 +4,16 @@
 // and programs outside the project: LibreOffice reads the RTF back (its text
 // and list numbers), xmllint parses the HTML as HTML and the XHTML as XML,
 // and a headless Chromium, where installed, takes a picture of one page for
-// a person to look at. Each program runs once for all the files.
+// a person to look at. Each program runs once for all the files. The RTF is
+// written with the chat editor's options; a message as the editor holds one
+// is written with them and with Unicode text duplicated, and both read back
+// line for line in LibreOffice and item for item in our document builder.
+#include "richtext/interchange/RPChatRTF.h"
 #include "richtext/interchange/RPLinkTargets.h"
+#include "richtext/interchange/RPRTFBuilder.h"
 #include "richtext/interchange/RPRTFFields.h"
 #include "richtext/interchange/RPRTFStyleMatch.h"
+#include "richtext/interchange/tests/RPChatDocument.h"
 #include "richtext/interchange/tests/RPWriterTestSupport.h"
 
 #include <filesystem>
@@ -19,11 +25,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A document of the set and the texts its RTF must show in LibreOffice.
+// A document of the set and the texts its RTF must show in LibreOffice; a
+// chat message shows its lines and nothing else.
 struct TTestDocument {
     std::string Name;
     std::unique_ptr<TWriterDocument> Data;
     std::vector<std::string> Shows;
+    bool Message = false;
 };
 
 class RPWritersOutside : public WriterTest {
@@ -52,8 +60,14 @@ protected:
     TWriterDocument& Add(const std::string& name, std::vector<std::string> shows) {
         documents.push_back({name, std::make_unique<TWriterDocument>(&sheet), std::move(shows)});
         TWriterDocument& d = *documents.back().Data;
-        d.RTFOptions = doc.RTFOptions;
+        d.RTFOptions = RPChatRTFOptions();
         return d;
+    }
+    void AddMessage(const std::string& name, TRPRTFOptions options) {
+        TWriterDocument& d = Add(name, ChatMessageLines());
+        documents.back().Message = true;
+        d.RTFOptions = options;
+        BuildChatMessage(d, sheet, 1091);
     }
 
     void Build() {
@@ -129,6 +143,9 @@ protected:
         pictures.AddText("after", 0, -1);
 
         Add("empty", {});
+
+        AddMessage("message", RPChatRTFOptions());
+        AddMessage("message-duplicated", RPChatRTFOptions() + TRPRTFOptions{rprtfDuplicateUnicode});
     }
 
     fs::path WriteRTF(const TTestDocument& d) {
@@ -262,6 +279,7 @@ std::vector<std::string> ExpectedReadBack(TWriterDocument& d, const TRPStyle& sh
 
 TEST_F(RPWritersOutside, OurReaderReadsTheRTFBackIntoTheSameDocument) {
     for (const TTestDocument& d : documents) {
+        if (d.Message) continue; // its table's cells are no runs of the document
         rtl::TMemoryStream rtf;
         ASSERT_TRUE(d.Data->SaveRTFToStream(rtf, {}));
         // The styles a document builder would choose in a copy of the sheet:
@@ -344,6 +362,10 @@ TEST_F(RPWritersOutside, LibreOfficeReadsTheRTFBack) {
         const fs::path text = fs::path(folder) / (d.Name + ".txt");
         ASSERT_TRUE(fs::exists(text)) << d.Name;
         const std::string shown = ReadFile(text);
+        if (d.Message) {
+            EXPECT_EQ(TextFileLines(text.string()), d.Shows) << d.Name;
+            continue;
+        }
         for (const std::string& expected : d.Shows)
             EXPECT_NE(shown.find(expected), std::string::npos)
                 << d.Name << " lacks " << expected << " in:\n"
@@ -351,6 +373,33 @@ TEST_F(RPWritersOutside, LibreOfficeReadsTheRTFBack) {
     }
     // Nothing unsafe becomes a link.
     EXPECT_EQ(ReadFile(fs::path(folder) / "links.rtf").find("javascript"), std::string::npos);
+}
+
+// The document builder reads a message's RTF, written with and without
+// duplicated Unicode text, back into the paragraphs, runs and styles it
+// was made of, as the chat editor reads RTF: no text style is added.
+TEST_F(RPWritersOutside, OurBuilderReadsAMessageBackIntoEqualItems) {
+    RPInstallRTFReader();
+    for (const TTestDocument& d : documents) {
+        if (!d.Message) continue;
+        SCOPED_TRACE(d.Name);
+        rtl::TMemoryStream rtf;
+        ASSERT_TRUE(d.Data->SaveRTFToStream(rtf, {}));
+        TRPStyle copy;
+        copy.DefCodePage = sheet.DefCodePage;
+        copy.SetTextStyles(sheet.GetTextStyles());
+        copy.SetParaStyles(sheet.GetParaStyles());
+        copy.SetListStyles(sheet.GetListStyles());
+        TWriterDocument read(&copy);
+        TRPRTFReaderProperties reading;
+        RPUseChatRTFReading(reading);
+        int32_t index = 0;
+        TRPRTFDocumentBuilder builder(reading, read, index, false);
+        rtf.SetPosition(0);
+        ASSERT_EQ(builder.Read(rtf, false), 0);
+        EXPECT_EQ(MessageLines(read), MessageLines(*d.Data)) << rtf.DataString();
+        EXPECT_EQ(copy.GetTextStyles().Count(), sheet.GetTextStyles().Count());
+    }
 }
 
 TEST_F(RPWritersOutside, HTMLParsesAsHTMLAndXHTMLAsXML) {

@@ -253,13 +253,16 @@ TEST(RPFuncsRTF, Escapes) {
     EXPECT_EQ(RPMakeRTFBookmarkName("Kapitola 1.\xe8"), "Kapitola_1_\\'e8");
 }
 
-TEST(RPFuncsRTF, UnicodeTextAlwaysHasAFallback) {
+// Where \uc1 holds every \u has a fallback of plain text (a bullet's is
+// its byte, not the control word), where \uc0 holds none.
+TEST(RPFuncsRTF, FallbacksFollowTheSkipCount) {
     EXPECT_EQ(RtfOf(u"a{b}", 1250, false, true), "a\\{b\\}");
     EXPECT_EQ(RtfOf(u"\u00e9", 1250, false, true), "\\u233 \\'e9");
-    EXPECT_EQ(RtfOf(u"\u00e9", 1250, false, false), "\\u233 ?");
+    EXPECT_EQ(RtfOf(u"\u00e9", 1250, false, false), "\\u233 ");
+    EXPECT_EQ(RtfOf(u"\u2022\u00a0", 1250, false, true), "\\u8226 \\'95\\~");
     EXPECT_EQ(RtfOf(u"\u4e2d", 1250, false, true), "\\u20013 ?");
     EXPECT_EQ(RtfOf(u"\u4e2d", 932, false, true), "\\uc2\\u20013 \\'92\\'86\\uc1 ");
-    EXPECT_EQ(RtfOf(u"\uffff", 1250, false, false), "\\u-1 ?");
+    EXPECT_EQ(RtfOf(u"\uffff", 1250, false, false), "\\u-1 ");
     EXPECT_EQ(RtfOf(u"\u2014\u00a0\u00ad\u201c", 1250, false, true), "\\emdash \\~\\-\\ldblquote ");
     EXPECT_EQ(RtfOf(u"\u2014", 1252, true, true), "\\u8212 \\'97");
     EXPECT_EQ(RtfOf(u"{\\b}", 1250, true, true), "{\\b}");

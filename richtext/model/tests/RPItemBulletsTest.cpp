@@ -203,7 +203,8 @@ TEST_F(RPBullets, RecordsRoundTripWithTheirExtraLines) {
 
 TEST_F(RPBullets, RTFImageListPictures) {
     auto bullet = Make<TRPBulletItemInfo>(2);
-    EXPECT_TRUE(RTF(*bullet).starts_with("{\\pict\\wmetafile1\\picw8\\pich8 0100090000"));
+    EXPECT_TRUE(RTF(*bullet).starts_with(
+        "{\\pict\\wmetafile8\\picw212\\pich212\\picwgoal120\\pichgoal120 0100090000"));
     data.RTFOptions = {rprtfSaveBitmapDefault, rprtfSavePicturesBinary}; // always hexadecimal
     const std::string rtf = RTF(*bullet, 20);
     EXPECT_TRUE(rtf.starts_with("{\\pict\\dibitmap0\\wbmwidthbytes24\\picw8\\pich8\\picwgoal160"

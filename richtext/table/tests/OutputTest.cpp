@@ -6,6 +6,7 @@
 
 #include "platform/gui/Bitmap.h"
 #include "richtext/interchange/RPWriterHooks.h"
+#include "richtext/model/RPDocParams.h"
 #include "richtext/model/tests/RPToolTestSupport.h"
 
 #include <filesystem>
@@ -107,6 +108,39 @@ TEST_F(TableOutput, RTFWidthsKeepingAndBorders) {
     EXPECT_NE(rtf.find("\\trkeep\\trkeepfollow"), std::string::npos);
     EXPECT_NE(rtf.find("\\clbrdrl\\brdrs\\brdrw15\\brdrcf"), std::string::npos) << rtf;
     EXPECT_EQ(rtf.find("\\clbrdrt"), std::string::npos);
+}
+
+// A table whose width follows the window fits the page's text in RTF,
+// however wide the window: readers place the cells by their right edges.
+// A table of its own width keeps it.
+TEST_F(TableOutput, RTFOfTablesFollowingTheWindowFitsThePage) {
+    const int32_t page = RPRTFPageTextWidth(*doc);
+    EXPECT_EQ(page, 12240 - 2 * 1800); // no page parameters written: RTF's default page
+    struct {
+        int32_t tableWidth, cellWidth, lastEdge;
+    } cases[] = {
+        {0, 540, page},     // automatic, its cells sharing a window 1100 pixels wide
+        {-50, 0, page / 2}, // half the window
+        {200, 0, 200 * 15}, // 200 pixels, borders and spacing within
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tableWidth);
+        doc->Clear();
+        AddTable(1, 2, [&](TRPTableItemInfo& t) {
+            t.BestWidth = c.tableWidth;
+            t.GetCell(0, 0)->BestWidth = t.GetCell(0, 1)->BestWidth = c.cellWidth;
+        });
+        Format(1100);
+        const std::string rtf = RTF();
+        const size_t at = rtf.rfind("\\cellx");
+        ASSERT_NE(at, std::string::npos);
+        const int32_t edge = std::stoi(rtf.substr(at + 6));
+        if (c.tableWidth > 0)
+            EXPECT_LE(edge, c.lastEdge);
+        else
+            EXPECT_EQ(edge, c.lastEdge);
+        EXPECT_EQ(Occurrences(rtf, "\\cellx"), 2);
+    }
 }
 
 TEST_F(TableOutput, RTFOfMergedCells) {

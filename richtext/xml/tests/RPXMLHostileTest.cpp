@@ -7,6 +7,7 @@
 #include "platform/rtl/ChildProcess.h"
 #include "richtext/model/RPFMisc.h"
 #include "richtext/model/tests/FixtureFiles.h"
+#include "richtext/xml/RPXMLValues.h"
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,28 @@ std::vector<HostileCase> Cases() {
              EXPECT_EQ(RPRawToWideString(d.data.GetRawItemText(0)), u"\u0161");
              EXPECT_EQ(d.data.GetRawItemText(1), "b");
          }},
+        {"lengths beyond what a layout adds up",
+         Book("<style><font/><para leftindent=\"2147483647\" rightindent=\"2147483647\" "
+              "firstindent=\"2147483647\" spacebefore=\"2147483647\" spaceafter=\"2147483647\" "
+              "borderstyle=\"single\" borderwidth=\"2147483647\" borderleftoffset=\"-2147483648\">"
+              "<tab position=\"2147483647\"/></para><list><marker type=\"bullet\" "
+              "formatstr=\"*\" leftindent=\"2147483647\" firstindent=\"2147483647\" "
+              "markerindent=\"2147483647\"/></list></style><document><marker styleno=\"0\"/>"
+              "<text br=\"0\">a</text><text>b</text><image class=\"TBitmap\" vshift=\"2147483647\" "
+              "img=\"" +
+              BitmapHex(1, 1) + "\"/></document>"),
+         nullptr, 4,
+         [](XmlDoc& d) {
+             const TParaInfo& para = *d.sheet.GetParaStyles().GetItem(0);
+             for (int32_t length :
+                  {para.LeftIndent, para.RightIndent, para.FirstIndent, para.SpaceBefore,
+                   para.SpaceAfter, para.Border.Width, para.Tabs.GetItem(0)->GetPosition()})
+                 EXPECT_EQ(length, RPXMLMaxLength);
+             EXPECT_EQ(para.Border.BorderOffsets.Left, -RPXMLMaxLength);
+             EXPECT_EQ(d.sheet.GetListStyles().GetItem(0)->Levels.GetItem(0)->LeftIndent,
+                       RPXMLMaxLength);
+             EXPECT_GT(d.data.DrawLines.Count(), 0);
+         }},
         {"no document", Book("<style><font size=\"30\"/><para/></style>"), nullptr, 0,
          [](XmlDoc& d) { EXPECT_EQ(d.sheet.GetTextStyles().GetItem(0)->Size, 30); }},
     };
@@ -267,8 +290,14 @@ std::vector<HostileCase> Cases() {
 } // namespace
 
 TEST_F(RPXMLHostile, EveryBodyLoadsSafely) {
+    // Each body is a seed of the fuzz target too.
+    fs::create_directories(RP_XML_CORPUS_DIR);
+    int32_t n = 0;
     for (const HostileCase& c : Cases()) {
         SCOPED_TRACE(c.name);
+        std::ofstream(fs::path(RP_XML_CORPUS_DIR) / ("hostile" + std::to_string(n++) + ".xml"),
+                      std::ios::binary)
+            << c.body;
         XmlDoc viewer;
         RPXMLUseChatForm(viewer.xml, true);
         viewer.data.AddText("previous message", 0, 0);

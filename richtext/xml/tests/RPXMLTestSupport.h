@@ -69,6 +69,17 @@ struct XmlDoc {
     gui::TImageList images; // the application's bullet pictures
 };
 
+// Text in the Western, Greek, Cyrillic and Turkish character sets, as
+// bytes of their code pages: "Déjà vu ÿ", "Ελληνικά", "Русский",
+// "Türkçe ş ğ ı".
+inline std::vector<std::pair<gui::TFontCharset, std::string>> CodePageTexts() {
+    return {{gui::ANSI_CHARSET, "D\xE9j\xE0 vu \xFF"},
+            {gui::GREEK_CHARSET, "\xC5\xEB\xEB\xE7\xED\xE9\xEA\xDC"},
+            {gui::RUSSIAN_CHARSET, "\xD0\xF3\xF1\xF1\xEA\xE8\xE9"},
+            {gui::TURKISH_CHARSET, "T\xFCrk\xE7"
+                                   "e \xFE\xF0\xFD"}};
+}
+
 struct XmlDocCase {
     const char* name;
     std::function<void(XmlDoc&)> build;
@@ -291,6 +302,15 @@ inline std::vector<XmlDocCase> XmlDocCases() {
              holder.AddItem({}, std::move(inner));
              d.AddItem(std::move(table), 0);
              numbered(d.data, "after");
+         }},
+        {"text in the code pages of its styles",
+         [](XmlDoc& d) {
+             for (const auto& [charset, bytes] : CodePageTexts()) {
+                 TFontInfo& style = *d.sheet.GetTextStyles().Add();
+                 style.Charset = charset;
+                 style.StyleName = "Charset " + std::to_string(charset);
+                 d.data.AddText(bytes, d.sheet.GetTextStyles().Count() - 1, 0);
+             }
          }},
     };
 }

@@ -7,6 +7,7 @@
 
 #include "platform/rtl/ChildProcess.h"
 #include "richtext/xml/RPXMLEncoding.h"
+#include "richtext/xml/RPXMLValues.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,35 @@ TEST_F(RichPaneXML, TheChatsFormOfTheBody) {
                 "</document></BOOK>");
     EXPECT_EQ(viewer.data.GetItemCount(), 1);
     EXPECT_THROW(viewer.Load("<rpxml><document/></rpxml>"), ERichPaneXMLError);
+}
+
+// What another sender writes: 8-bit text as bytes of the code page of its
+// style, whatever the body declares, and a character beyond the Basic
+// Multilingual Plane as two references, one per UTF-16 unit.
+TEST_F(RichPaneXML, OtherSendersTextReadsInItsOwnCodePage) {
+    std::string styles, texts;
+    int32_t styleNo = 1;
+    for (const auto& [charset, bytes] : CodePageTexts()) {
+        styles += "<font charset=\"" + RPXMLCharsetName(charset) + "\" />";
+        texts += "<text textstyleno=\"" + std::to_string(styleNo++) + "\">" + bytes + "</text>";
+    }
+    const std::string body =
+        "<?xml version=\"1.0\" encoding=\"windows-1250\"?><book><style><font />" + styles +
+        "<font unicode=\"1\" /><para /></style><document>" + texts +
+        "<utext textstyleno=\"5\">&#55357;&#56832;! &#55357; &#56832;&#55357;</utext>"
+        "<text>&#55357;&#56832;</text></document></book>";
+    fs::create_directories(RP_XML_CORPUS_DIR);
+    WriteFile(fs::path(RP_XML_CORPUS_DIR) / "other-sender.xml", body);
+    XmlDoc viewer;
+    RPXMLUseChatForm(viewer.xml, true);
+    viewer.Load(body);
+    ASSERT_EQ(viewer.data.GetItemCount(), 6);
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(viewer.data.GetRawItemText(i), CodePageTexts()[i].second) << i;
+    // A pair is one character; a lone half, or one in the wrong order, is
+    // U+FFFD. Text of an 8-bit style cannot hold the character.
+    EXPECT_EQ(RPRawToWideString(viewer.data.GetRawItemText(4)), u"\U0001F600! \uFFFD \uFFFD\uFFFD");
+    EXPECT_EQ(viewer.data.GetRawItemText(5), "?");
 }
 
 TEST_F(RichPaneXML, PageBreaksWaitForTheNextItem) {
