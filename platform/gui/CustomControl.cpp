@@ -1,9 +1,10 @@
 // The painted control's widgets: a frame that lays out the client area and
 // the two scroll bars, and the client widget whose events become the
 // control's handlers. Handlers never let an exception into Qt's event loop:
-// it is logged and the event ends there.
+// it is reported and the event ends there.
 #include "platform/gui/CustomControl.h"
 
+#include "platform/gui/Application.h"
 #include "platform/gui/QtDataSource.h"
 #include "platform/gui/QtFont.h"
 #include "platform/gui/QtKeys.h"
@@ -49,14 +50,14 @@ public:
     std::unique_ptr<TPostedPayload> Payload;
 };
 
-// Runs a handler; an exception it raises is logged and goes no further.
+// Runs a handler; an exception it raises is logged with the handler's name
+// and reported, and goes no further: the event's other handlers still run.
 template <class F> void Guarded(const char* what, F&& f) {
     try {
         f();
-    } catch (const std::exception& e) {
-        qWarning("%s handler failed: %s", what, e.what());
     } catch (...) {
         qWarning("%s handler failed", what);
+        ReportHandlerException(std::current_exception());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/CustomControl.h"
 #include "platform/gui/Screen.h"
+#include "platform/rtl/Exception.h"
 
 #include <QApplication>
 #include <QTest>
@@ -31,6 +32,8 @@ class EditorAction : public gui::TAction {
 public:
     explicit EditorAction(gui::TWinControl& Editor) : editor_(Editor) {}
     bool Serves = true;
+    // When set, executing fails with this text.
+    std::string Failure;
     bool CheckedWhenUpdated = false;
     bool EnabledWhenUpdated = true;
     int Updates = 0;
@@ -48,6 +51,7 @@ public:
     void ExecuteTarget(gui::TWinControl* Target) override {
         Targets.push_back(Target);
         Components.push_back(ActionComponent);
+        if (!Failure.empty()) throw rtl::Exception(Failure);
         if (Toggles) CheckedWhenUpdated = !CheckedWhenUpdated;
     }
 

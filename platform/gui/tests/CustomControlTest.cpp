@@ -2,12 +2,14 @@
 // click and leave, keys the control wants, timers, scroll-bar codes with
 // 32-bit positions, focus with the control before, context menus, posted
 // events whose payload dies with the receiver), scroll bars show, hide and
-// disable, and pixel scrolling leaves children where they are.
+// disable, pixel scrolling leaves children where they are, and a failing
+// handler is reported.
 #include "platform/gui/CustomControl.h"
 
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Screen.h"
+#include "platform/gui/tests/RecordingMessages.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -229,9 +231,11 @@ TEST_F(CustomControlTest, PixelScrollingLeavesChildrenAlone) {
 TEST_F(CustomControlTest, PaintsTheClientAndSurvivesAFailingPaint) {
     const QImage before = control.Widget()->grab().toImage();
     EXPECT_EQ(before.pixelColor(50, 50), QColor(Qt::red));
+    RecordingMessages messages;
     control.ThrowInPaint = true;
-    control.Refresh(); // logged, not raised
+    control.Refresh(); // reported, not raised
     control.ThrowInPaint = false;
+    EXPECT_EQ(messages.Texts, std::vector<std::string>{"paint failed"});
     control.Fill = clLime;
     EXPECT_EQ(control.Widget()->grab().toImage().pixelColor(50, 50), QColor(Qt::green));
 }

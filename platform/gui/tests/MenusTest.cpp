@@ -1,12 +1,14 @@
 // Menus bound to actions: a main menu shows submenus, separators, the
 // actions' captions, checked states and shortcuts and follows their changes;
 // an opening menu updates its actions; an action's shortcut runs it from the
-// focused editor, which then does not get the key; a menu item runs its
-// action with no action component; a pop-up menu calls OnPopup first.
+// focused editor, which then does not get the key; a failing action is
+// reported; a menu item runs its action with no action component; a pop-up
+// menu calls OnPopup first.
 #include "platform/gui/Menus.h"
 
 #include "platform/gui/Input.h"
 #include "platform/gui/tests/ActionTestSupport.h"
+#include "platform/gui/tests/RecordingMessages.h"
 
 #include <QAction>
 #include <QMenu>
@@ -135,6 +137,20 @@ TEST_F(MenusTest, ShortcutsRunFromTheEditorWhichDoesNotGetTheKey) {
 
     EXPECT_TRUE(menu->IsShortCut(Ctrl | Shift | VK_F1));
     EXPECT_FALSE(menu->IsShortCut(Ctrl | 'Q'));
+}
+
+TEST_F(MenusTest, AShortcutWhoseActionFailsIsReportedAndTheProgramGoesOn) {
+    RecordingMessages messages;
+    bold.Failure = rtl::Utf8ToAnsi("Styl nelze použít");
+    Press(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(messages.Texts, std::vector<std::string>{"Styl nelze použít"});
+    EXPECT_TRUE(editor.Keys.empty()); // the key ended with its shortcut
+    bold.Failure.clear();
+    Press(Qt::Key_B, Qt::ControlModifier);
+    Press(Qt::Key_X, Qt::NoModifier);
+    EXPECT_EQ(bold.Targets.size(), 2u);
+    EXPECT_EQ(editor.Keys, std::vector<uint16_t>{'X'});
+    EXPECT_EQ(messages.Texts.size(), 1u);
 }
 
 TEST_F(MenusTest, ItemsDeletedBeforeTheNextRebuildAreLeftAlone) {
