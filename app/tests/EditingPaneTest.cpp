@@ -3,9 +3,10 @@
 // button and menu item acts on the message editor whatever has the focus;
 // the font boxes follow the caret and apply what is typed; typed addresses
 // become links and only web and mail links open; New names the window;
-// closing with an unsaved message asks. A picture of the whole window is
-// saved among the build's artifacts. Last, two whole clients chat: a
-// message with a list and a table made with the tool bars reaches another
+// closing with an unsaved message asks. Keys and clicks of the display
+// (xdotool): typing loses no letter after a shortcut. A picture of the whole
+// window is saved among the build's artifacts. Last, two whole clients chat:
+// a message with a list and a table made with the tool bars reaches another
 // client (this test program started again as a second process) and shows
 // there.
 #include "ClientFixture.h"
@@ -24,6 +25,7 @@
 #include "richtext/actions/dialogs/RPTableSizeForm.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/editor/RPEditRPData.h"
+#include "richtext/editor/tests/XvfbEditorSupport.h"
 #include "richtext/model/RPItemTypes.h"
 #include "ruler/RPRuler.h"
 #include "ruler/RulerControl.h"
@@ -38,6 +40,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -70,6 +73,25 @@ void SaveArtifact(QWidget& Widget, const std::string& Name) {
     std::filesystem::create_directories(dir);
     QTest::qWait(200);
     EXPECT_TRUE(Widget.grab().save(QString::fromStdString(dir + "/" + Name)));
+}
+
+// The text items with their bold and italic marks ("[b:text]").
+std::string Runs(const richtext::TCustomRPData& Data) {
+    std::string out;
+    for (int32_t i = 0; i < Data.GetItemCount(); ++i) {
+        if (Data.GetItemStyle(i) < 0 || Data.GetRawItemText(i).empty()) continue;
+        const richtext::TFontInfo& font =
+            *Data.GetRPStyle()->GetTextStyles().GetItem(Data.GetItemStyle(i));
+        const std::string& raw = Data.GetRawItemText(i);
+        out += "[";
+        if (font.Style.Contains(gui::fsBold)) out += "b:";
+        if (font.Style.Contains(gui::fsItalic)) out += "i:";
+        out += richtext::RPIsUnicodeText(Data.GetItemOptions(i))
+                   ? rtl::Utf16ToUtf8(richtext::RPRawToWideString(raw))
+                   : rtl::AnsiToUtf8(raw);
+        out += "]";
+    }
+    return out;
 }
 
 class EditingPaneTest : public apptest::ClientFixture {
@@ -146,6 +168,49 @@ protected:
         form->ToolButton12->Click();
     }
     TrvActionsResource* actions = nullptr;
+};
+
+// The pane driven by the display's keyboard and mouse (xdotool), as a user
+// drives it.
+class EditingPaneKeysTest : public EditingPaneTest {
+protected:
+    void SetUp() override {
+        if (!CanTypeWithXdotool()) GTEST_SKIP() << "xdotool or xmodmap is not installed";
+        EditingPaneTest::SetUp();
+    }
+    // An empty message with the focus.
+    void StartEmpty() {
+        Editor().Clear();
+        Editor().FormatDocument();
+        Focus(Editor());
+    }
+    // Keys by xdotool's names ("ctrl+b", "Return Up").
+    static void Keys(const std::string& Names) {
+        RunWhileLooping("xdotool key --delay 20 " + Names);
+    }
+    static void Type(const std::string& Utf8) { TypeWithXdotool(Utf8); }
+    // A click of the display's mouse at a point of a widget (its middle
+    // when none is given).
+    static void ClickAt(QWidget& Widget, std::optional<QPoint> At = {}) {
+        const QPoint p = Widget.mapToGlobal(At.value_or(Widget.rect().center()));
+        RunWhileLooping("xdotool mousemove --sync " + std::to_string(p.x()) + " " +
+                        std::to_string(p.y()) + " click 1");
+    }
+    // The editor's text, paragraphs on lines of their own.
+    std::string Text() { return richtext::testing::DocumentText(Editor().EditData()); }
+    // Waits until the editor shows Expected.
+    void ExpectText(const std::string& Expected) {
+        EXPECT_TRUE(WaitFor([&] { return Text() == Expected; })) << Text();
+    }
+    // Shows a dialog that a modal run would show, active, with the focus
+    // in Control.
+    static void ShowWithFocus(gui::TForm& Dialog, gui::TWinControl& Control) {
+        Dialog.Widget()->show();
+        Dialog.Widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Dialog.Widget()));
+        Control.SetFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gui::FocusedControl() == &Control; }, 2000));
+    }
 };
 
 TEST_F(EditingPaneTest, MenusAndActionsReadCzech) {
@@ -427,6 +492,48 @@ TEST_F(EditingPaneTest, SavesAPictureOfTheWholeWindow) {
     EXPECT_GT(form->CoolBar1->PreferredHeight(), 40); // two rows of bars
     EXPECT_GT(form->RulerControl1->GetBoundsRect().Height(), 0);
     SaveArtifact(*form->Widget(), "chat_main_window.png");
+}
+
+TEST_F(EditingPaneKeysTest, TypingAfterShortcutsLosesNoLetter) {
+    StartEmpty();
+    Type("Ahoj ");
+    ExpectText("Ahoj ");
+    Keys("ctrl+b");
+    Type("čau");
+    ExpectText("Ahoj čau");
+    Keys("ctrl+b");
+    Type(", svět.");
+    ExpectText("Ahoj čau, svět.");
+    Keys("ctrl+i");
+    Type("ěščřžýáíéúů.,-/;");
+    ExpectText("Ahoj čau, svět.ěščřžýáíéúů.,-/;");
+    const std::string runs = "[Ahoj ][b:čau][, svět.][i:ěščřžýáíéúů.,-/;]";
+    EXPECT_EQ(Runs(Data()), runs);
+    // The body that Send would write, read as another client reads it.
+    rtl::TMemoryStream body;
+    form->xml.SaveToStream(body);
+    apptest::PeerDocument peer;
+    peer.Load(body.DataString());
+    EXPECT_EQ(Runs(peer.data), runs);
+}
+
+// Undo, Redo and Select all are shortcuts too: the Czech letter after
+// each of them is typed.
+TEST_F(EditingPaneKeysTest, LettersAfterUndoRedoAndSelectAllAreTyped) {
+    StartEmpty();
+    Type("abc");
+    ExpectText("abc");
+    Keys("ctrl+z");
+    ExpectText("ab");
+    Type("č");
+    ExpectText("abč");
+    Keys("ctrl+z ctrl+y");
+    ExpectText("abč");
+    Type("ř");
+    ExpectText("abčř");
+    Keys("ctrl+a");
+    Type("ž");
+    ExpectText("ž");
 }
 
 // ---- two whole clients ----

@@ -444,7 +444,10 @@ void ClientArea::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void ClientArea::keyPressEvent(QKeyEvent* e) {
+    const QString text = e->text();
+    // A key that types comes down first even when Qt cannot name it.
     uint16_t key = VirtualKey(e->key());
+    if (!key && !text.isEmpty() && text.at(0) >= QChar(u' ')) key = VK_PACKET;
     const TShiftState shift = ShiftOf(e->modifiers(), {});
     uint32_t code = 0;
     Guarded("GetDlgCode", [&] { code = C().GetDlgCode(); });
@@ -453,7 +456,6 @@ void ClientArea::keyPressEvent(QKeyEvent* e) {
         (key == VK_TAB && !all && !(code & dlgcWantTab) && !shift.Contains(ssCtrl)))
         return e->ignore();
     if (key) Guarded("KeyDown", [&] { C().KeyDown(key, shift); });
-    const QString text = e->text();
     if (!text.isEmpty())
         Guarded("TextInput", [&] {
             C().TextInput({reinterpret_cast<const char16_t*>(text.utf16()),
