@@ -4,11 +4,11 @@
 // the font boxes follow the caret and apply what is typed; typed addresses
 // become links and only web and mail links open; New names the window;
 // closing with an unsaved message asks. Keys and clicks of the display
-// (xdotool): typing loses no letter after a shortcut. A picture of the whole
-// window is saved among the build's artifacts. Last, two whole clients chat:
-// a message with a list and a table made with the tool bars reaches another
-// client (this test program started again as a second process) and shows
-// there.
+// (xdotool): typing loses no letter after a shortcut, and the font box keeps
+// its own Ctrl+A. A picture of the whole window is saved among the build's
+// artifacts. Last, two whole clients chat: a message with a list and a table
+// made with the tool bars reaches another client (this test program started
+// again as a second process) and shows there.
 #include "ClientFixture.h"
 #include "MessageTestSupport.h"
 
@@ -515,6 +515,20 @@ TEST_F(EditingPaneKeysTest, TypingAfterShortcutsLosesNoLetter) {
     apptest::PeerDocument peer;
     peer.Load(body.DataString());
     EXPECT_EQ(Runs(peer.data), runs);
+}
+
+TEST_F(EditingPaneKeysTest, CtrlAInTheFontBoxSelectsTheBoxNotTheMessage) {
+    StartWith("Zpráva zůstane");
+    Editor().SetSelectionBounds(0, 1, 0, 1);
+    QLineEdit& box = *static_cast<QComboBox*>(form->cmbFont->Widget())->lineEdit();
+    ClickAt(box);
+    ASSERT_TRUE(WaitFor([&] { return gui::FocusedControl() == form->cmbFont; }));
+    Keys("ctrl+a");
+    Type("Courier");
+    EXPECT_TRUE(WaitFor([&] { return box.text() == "Courier"; })) << box.text().toStdString();
+    EXPECT_EQ(Text(), "Zpráva zůstane");
+    EXPECT_FALSE(Editor().SelectionExists());
+    EXPECT_EQ(gui::FocusedControl(), form->cmbFont);
 }
 
 // Undo, Redo and Select all are shortcuts too: the Czech letter after

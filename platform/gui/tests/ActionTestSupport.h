@@ -32,6 +32,8 @@ class EditorAction : public gui::TAction {
 public:
     explicit EditorAction(gui::TWinControl& Editor) : editor_(Editor) {}
     bool Serves = true;
+    // Serves whatever has the focus, as actions with a default editor do.
+    bool ServesAnyControl = false;
     // When set, executing fails with this text.
     std::string Failure;
     bool CheckedWhenUpdated = false;
@@ -42,7 +44,9 @@ public:
     // Toggles CheckedWhenUpdated, as a style toggle does to the text.
     bool Toggles = false;
 
-    bool HandlesTarget(gui::TWinControl* Target) override { return Serves && Target == &editor_; }
+    bool HandlesTarget(gui::TWinControl* Target) override {
+        return Serves && (ServesAnyControl || Target == &editor_);
+    }
     void UpdateTarget(gui::TWinControl*) override {
         ++Updates;
         SetEnabled(EnabledWhenUpdated);
