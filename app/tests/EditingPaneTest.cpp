@@ -4,11 +4,12 @@
 // the font boxes follow the caret and apply what is typed; typed addresses
 // become links and only web and mail links open; New names the window;
 // closing with an unsaved message asks. Keys and clicks of the display
-// (xdotool): typing loses no letter after a shortcut, and the font box keeps
-// its own Ctrl+A. A picture of the whole window is saved among the build's
-// artifacts. Last, two whole clients chat: a message with a list and a table
-// made with the tool bars reaches another client (this test program started
-// again as a second process) and shows there.
+// (xdotool): typing loses no letter after a shortcut, paragraph commands
+// take the caret's paragraph, and the font box keeps its own Ctrl+A. A
+// picture of the whole window is saved among the build's artifacts. Last,
+// two whole clients chat: a message with a list and a table made with the
+// tool bars reaches another client (this test program started again as a
+// second process) and shows there.
 #include "ClientFixture.h"
 #include "MessageTestSupport.h"
 
@@ -515,6 +516,43 @@ TEST_F(EditingPaneKeysTest, TypingAfterShortcutsLosesNoLetter) {
     apptest::PeerDocument peer;
     peer.Load(body.DataString());
     EXPECT_EQ(Runs(peer.data), runs);
+}
+
+TEST_F(EditingPaneKeysTest, ParagraphCommandsTakeTheCaretsParagraph) {
+    Editor().Clear();
+    Editor().FormatDocument();
+    // One click, then the keys alone move the caret.
+    ClickAt(*Editor().ClientWidget(), QPoint(30, 8));
+    ASSERT_TRUE(WaitFor([&] { return Editor().Focused(); }));
+    for (const char* para : {"P1", "P2", "P3", "P4"}) {
+        Type(para);
+        Keys("Return");
+    }
+    Type("P5");
+    ExpectText("P1\nP2\nP3\nP4\nP5");
+    Keys("Up Up");
+    ClickAt(*FindButton(*form->ToolBar2, actions->rpActionAlignRight1)->Widget());
+    auto alignments = [&] {
+        std::string out;
+        for (int32_t i = 0; i < Data().GetItemCount(); ++i)
+            out += form->RPStyle1.GetParaStyles().GetItem(Data().GetItemPara(i))->Alignment ==
+                           richtext::rpaRight
+                       ? 'R'
+                       : '-';
+        return out;
+    };
+    EXPECT_TRUE(WaitFor([&] { return alignments() == "--R--"; })) << alignments();
+    // Typing moves the caret on too: the next command takes P3's end.
+    Keys("End");
+    Type("x");
+    ExpectText("P1\nP2\nP3x\nP4\nP5");
+    ClickAt(*FindButton(*form->ToolBar2, actions->rpActionAlignCenter)->Widget());
+    EXPECT_TRUE(WaitFor([&] {
+        return form->RPStyle1.GetParaStyles().GetItem(Data().GetItemPara(2))->Alignment ==
+               richtext::rpaCenter;
+    }));
+    EXPECT_EQ(form->RPStyle1.GetParaStyles().GetItem(Data().GetItemPara(3))->Alignment,
+              richtext::rpaLeft);
 }
 
 TEST_F(EditingPaneKeysTest, CtrlAInTheFontBoxSelectsTheBoxNotTheMessage) {
