@@ -5,16 +5,19 @@
 // become links and only web and mail links open; New names the window;
 // closing with an unsaved message asks. Keys and clicks of the display
 // (xdotool): typing loses no letter after a shortcut, paragraph commands
-// take the caret's paragraph, and the font box keeps its own Ctrl+A. A
-// picture of the whole window is saved among the build's artifacts. Last,
-// two whole clients chat: a message with a list and a table made with the
-// tool bars reaches another client (this test program started again as a
+// take the caret's paragraph, the font box keeps its own Ctrl+A, and the
+// settings and note boxes keep their caret when editing starts. A picture
+// of the whole window is saved among the build's artifacts. Last, two
+// whole clients chat: a message with a list and a table made with the tool
+// bars reaches another client (this test program started again as a
 // second process) and shows there.
 #include "ClientFixture.h"
 #include "MessageTestSupport.h"
 
 #include "app/ActionsResource.h"
+#include "app/ClientSetup.h"
 #include "app/FormChat.h"
+#include "app/FormUzivatel.h"
 #include "chat/connection/tests/SessionFixture.h"
 #include "chat/connection/unitClientXMLServer.h"
 #include "platform/gui/Application.h"
@@ -586,6 +589,48 @@ TEST_F(EditingPaneKeysTest, LettersAfterUndoRedoAndSelectAllAreTyped) {
     Keys("ctrl+a");
     Type("ž");
     ExpectText("ž");
+}
+
+TEST_F(EditingPaneKeysTest, SettingsAndTheNoteKeepTheCaretWhenEditingStarts) {
+    gui::SetModalHandler([&](gui::TForm& Dialog) -> int32_t {
+        auto& setup = static_cast<TclientSetup&>(Dialog);
+        ShowWithFocus(Dialog, *setup.DBEdit4);
+        Keys("Home Right Right");
+        Type("XY");
+        EXPECT_TRUE(WaitFor([&] { return setup.DBEdit4->GetText() == "loXYbby"; }))
+            << setup.DBEdit4->GetText();
+        setup.SpeedButton2->Click();
+        Dialog.Widget()->hide();
+        return setup.GetModalResult();
+    });
+    modules->Setup->Execute();
+    EXPECT_EQ(modules->Data->tableConfiguration.FieldByName("roomName")->GetAsString(), "loXYbby");
+
+    // A sender with a note, its message listed and chosen.
+    udb::TUdbTable& users = modules->Data->tableUsers;
+    users.Append();
+    users.FieldByName("nickName")->SetAsString("alice");
+    users.FieldByName("note")->SetAsString(rtl::Utf8ToAnsi("Dobrý"));
+    users.Post();
+    apptest::PeerDocument message;
+    message.data.AddText("Ahoj", 0, 0);
+    form->ReceiveMessage(message.Save(), "alice");
+    ASSERT_EQ(form->TreeView1->Count(), 1);
+    gui::SetModalHandler([&](gui::TForm& Dialog) -> int32_t {
+        auto& profile = static_cast<TformUzivatel&>(Dialog);
+        ShowWithFocus(Dialog, *profile.DBMemo1);
+        Keys("ctrl+Home Right Right");
+        Type("XY");
+        EXPECT_TRUE(WaitFor([&] {
+            return profile.DBMemo1->GetText() == rtl::Utf8ToAnsi("DoXYbrý");
+        })) << Utf8(profile.DBMemo1->GetText());
+        profile.ntnUloz->Click();
+        Dialog.Widget()->hide();
+        return int32_t(gui::mrOk);
+    });
+    form->Pidatuivateledodatabze1Click();
+    ASSERT_TRUE(users.SeekKey({"alice"}));
+    EXPECT_EQ(Utf8(users.FieldByName("note")->GetAsString()), "DoXYbrý");
 }
 
 // ---- two whole clients ----

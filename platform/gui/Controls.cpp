@@ -328,7 +328,8 @@ protected:
     }
     void focusOutEvent(QFocusEvent* e) override {
         QLineEdit::focusOutEvent(e);
-        Edit().DoExit();
+        // Not while the control is being destroyed.
+        if (auto* edit = dynamic_cast<TEdit*>(TWinControl::ControlOfWidget(this))) edit->DoExit();
     }
 };
 
