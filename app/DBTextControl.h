@@ -8,6 +8,7 @@
 #include "platform/data/Field.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/StdControls.h"
+#include "platform/rtl/FlagGuard.h"
 
 #include <string>
 
@@ -31,20 +32,29 @@ private:
         this->SetText(Text);
         showing_ = false;
     }
-    void ShowField() { Show(link_.Field() ? link_.Field()->GetAsString() : std::string()); }
+    void ShowField() {
+        if (starting_) return;
+        Show(link_.Field() ? link_.Field()->GetAsString() : std::string());
+    }
     void TextChanged() {
         if (showing_) return;
         if (!link_.Editing()) {
-            // Starting the edit shows the record again: the typed text stays.
-            const std::string typed = this->GetText();
-            if (!link_.Edit()) return ShowField();
-            Show(typed);
+            // Starting the edit shows the record again; the box keeps the
+            // typed text with its caret instead, as if nothing was shown.
+            bool started = false;
+            {
+                rtl::TFlagGuard starting(starting_);
+                started = link_.Edit();
+            }
+            if (!started) return ShowField();
         }
         link_.Modified();
     }
 
     data::TFieldDataLink link_;
     bool showing_ = false;
+    // While the record goes into editing.
+    bool starting_ = false;
 };
 
 using TDBEdit = TDBTextControl<gui::TEdit>;

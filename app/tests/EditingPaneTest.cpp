@@ -3,17 +3,22 @@
 // button and menu item acts on the message editor whatever has the focus;
 // the font boxes follow the caret and apply what is typed; typed addresses
 // become links and only web and mail links open; New names the window;
-// closing with an unsaved message asks. A picture of the whole window is
-// saved among the build's artifacts. Last, two whole clients chat: a
-// message with a list and a table made with the tool bars reaches another
-// client (this test program started again as a second process) and shows
-// there.
+// closing with an unsaved message asks. Keys and clicks of the display
+// (xdotool): typing loses no letter after a shortcut, paragraph commands
+// take the caret's paragraph, the font box keeps its own Ctrl+A, and the
+// settings and note boxes keep their caret when editing starts. A picture
+// of the whole window is saved among the build's artifacts. Last, two
+// whole clients chat: a message with a list and a table made with the tool
+// bars reaches another client (this test program started again as a
+// second process) and shows there.
 #include "ClientFixture.h"
 #include "MessageTestSupport.h"
 #include "WindowTestSupport.h"
 
 #include "app/ActionsResource.h"
+#include "app/ClientSetup.h"
 #include "app/FormChat.h"
+#include "app/FormUzivatel.h"
 #include "chat/connection/tests/SessionFixture.h"
 #include "chat/connection/unitClientXMLServer.h"
 #include "platform/gui/Application.h"
@@ -25,6 +30,7 @@
 #include "richtext/actions/dialogs/RPTableSizeForm.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/editor/RPEditRPData.h"
+#include "richtext/editor/tests/XvfbEditorSupport.h"
 #include "richtext/model/RPItemTypes.h"
 #include "ruler/RPRuler.h"
 #include "ruler/RulerControl.h"
@@ -39,6 +45,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -55,6 +62,25 @@ std::string Utf8(const std::string& ansi) {
 using apptest::FindButton;
 using apptest::FindItem;
 using apptest::SaveArtifact;
+
+// The text items with their bold and italic marks ("[b:text]").
+std::string Runs(const richtext::TCustomRPData& Data) {
+    std::string out;
+    for (int32_t i = 0; i < Data.GetItemCount(); ++i) {
+        if (Data.GetItemStyle(i) < 0 || Data.GetRawItemText(i).empty()) continue;
+        const richtext::TFontInfo& font =
+            *Data.GetRPStyle()->GetTextStyles().GetItem(Data.GetItemStyle(i));
+        const std::string& raw = Data.GetRawItemText(i);
+        out += "[";
+        if (font.Style.Contains(gui::fsBold)) out += "b:";
+        if (font.Style.Contains(gui::fsItalic)) out += "i:";
+        out += richtext::RPIsUnicodeText(Data.GetItemOptions(i))
+                   ? rtl::Utf16ToUtf8(richtext::RPRawToWideString(raw))
+                   : rtl::AnsiToUtf8(raw);
+        out += "]";
+    }
+    return out;
+}
 
 class EditingPaneTest : public apptest::ClientFixture {
 protected:
@@ -128,6 +154,49 @@ protected:
         form->ToolButton12->Click();
     }
     TrvActionsResource* actions = nullptr;
+};
+
+// The pane driven by the display's keyboard and mouse (xdotool), as a user
+// drives it.
+class EditingPaneKeysTest : public EditingPaneTest {
+protected:
+    void SetUp() override {
+        if (!CanTypeWithXdotool()) GTEST_SKIP() << "xdotool or xmodmap is not installed";
+        EditingPaneTest::SetUp();
+    }
+    // An empty message with the focus.
+    void StartEmpty() {
+        Editor().Clear();
+        Editor().FormatDocument();
+        Focus(Editor());
+    }
+    // Keys by xdotool's names ("ctrl+b", "Return Up").
+    static void Keys(const std::string& Names) {
+        RunWhileLooping("xdotool key --delay 20 " + Names);
+    }
+    static void Type(const std::string& Utf8) { TypeWithXdotool(Utf8); }
+    // A click of the display's mouse at a point of a widget (its middle
+    // when none is given).
+    static void ClickAt(QWidget& Widget, std::optional<QPoint> At = {}) {
+        const QPoint p = Widget.mapToGlobal(At.value_or(Widget.rect().center()));
+        RunWhileLooping("xdotool mousemove --sync " + std::to_string(p.x()) + " " +
+                        std::to_string(p.y()) + " click 1");
+    }
+    // The editor's text, paragraphs on lines of their own.
+    std::string Text() { return richtext::testing::DocumentText(Editor().EditData()); }
+    // Waits until the editor shows Expected.
+    void ExpectText(const std::string& Expected) {
+        EXPECT_TRUE(WaitFor([&] { return Text() == Expected; })) << Text();
+    }
+    // Shows a dialog that a modal run would show, active, with the focus
+    // in Control.
+    static void ShowWithFocus(gui::TForm& Dialog, gui::TWinControl& Control) {
+        Dialog.Widget()->show();
+        Dialog.Widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Dialog.Widget()));
+        Control.SetFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gui::FocusedControl() == &Control; }, 2000));
+    }
 };
 
 TEST_F(EditingPaneTest, MenusAndActionsReadCzech) {
@@ -409,6 +478,141 @@ TEST_F(EditingPaneTest, SavesAPictureOfTheWholeWindow) {
     EXPECT_GT(form->CoolBar1->PreferredHeight(), 40); // two rows of bars
     EXPECT_GT(form->RulerControl1->GetBoundsRect().Height(), 0);
     SaveArtifact(*form->Widget(), "chat_main_window.png");
+}
+
+TEST_F(EditingPaneKeysTest, TypingAfterShortcutsLosesNoLetter) {
+    StartEmpty();
+    Type("Ahoj ");
+    ExpectText("Ahoj ");
+    Keys("ctrl+b");
+    Type("čau");
+    ExpectText("Ahoj čau");
+    Keys("ctrl+b");
+    Type(", svět.");
+    ExpectText("Ahoj čau, svět.");
+    Keys("ctrl+i");
+    Type("ěščřžýáíéúů.,-/;");
+    ExpectText("Ahoj čau, svět.ěščřžýáíéúů.,-/;");
+    const std::string runs = "[Ahoj ][b:čau][, svět.][i:ěščřžýáíéúů.,-/;]";
+    EXPECT_EQ(Runs(Data()), runs);
+    // The body that Send would write, read as another client reads it.
+    rtl::TMemoryStream body;
+    form->xml.SaveToStream(body);
+    apptest::PeerDocument peer;
+    peer.Load(body.DataString());
+    EXPECT_EQ(Runs(peer.data), runs);
+}
+
+TEST_F(EditingPaneKeysTest, ParagraphCommandsTakeTheCaretsParagraph) {
+    Editor().Clear();
+    Editor().FormatDocument();
+    // One click, then the keys alone move the caret.
+    ClickAt(*Editor().ClientWidget(), QPoint(30, 8));
+    ASSERT_TRUE(WaitFor([&] { return Editor().Focused(); }));
+    for (const char* para : {"P1", "P2", "P3", "P4"}) {
+        Type(para);
+        Keys("Return");
+    }
+    Type("P5");
+    ExpectText("P1\nP2\nP3\nP4\nP5");
+    Keys("Up Up");
+    ClickAt(*FindButton(*form->ToolBar2, actions->rpActionAlignRight1)->Widget());
+    auto alignments = [&] {
+        std::string out;
+        for (int32_t i = 0; i < Data().GetItemCount(); ++i)
+            out += form->RPStyle1.GetParaStyles().GetItem(Data().GetItemPara(i))->Alignment ==
+                           richtext::rpaRight
+                       ? 'R'
+                       : '-';
+        return out;
+    };
+    EXPECT_TRUE(WaitFor([&] { return alignments() == "--R--"; })) << alignments();
+    // Typing moves the caret on too: the next command takes P3's end.
+    Keys("End");
+    Type("x");
+    ExpectText("P1\nP2\nP3x\nP4\nP5");
+    ClickAt(*FindButton(*form->ToolBar2, actions->rpActionAlignCenter)->Widget());
+    EXPECT_TRUE(WaitFor([&] {
+        return form->RPStyle1.GetParaStyles().GetItem(Data().GetItemPara(2))->Alignment ==
+               richtext::rpaCenter;
+    }));
+    EXPECT_EQ(form->RPStyle1.GetParaStyles().GetItem(Data().GetItemPara(3))->Alignment,
+              richtext::rpaLeft);
+}
+
+TEST_F(EditingPaneKeysTest, CtrlAInTheFontBoxSelectsTheBoxNotTheMessage) {
+    StartWith("Zpráva zůstane");
+    Editor().SetSelectionBounds(0, 1, 0, 1);
+    QLineEdit& box = *static_cast<QComboBox*>(form->cmbFont->Widget())->lineEdit();
+    ClickAt(box);
+    ASSERT_TRUE(WaitFor([&] { return gui::FocusedControl() == form->cmbFont; }));
+    Keys("ctrl+a");
+    Type("Courier");
+    EXPECT_TRUE(WaitFor([&] { return box.text() == "Courier"; })) << box.text().toStdString();
+    EXPECT_EQ(Text(), "Zpráva zůstane");
+    EXPECT_FALSE(Editor().SelectionExists());
+    EXPECT_EQ(gui::FocusedControl(), form->cmbFont);
+}
+
+// Undo, Redo and Select all are shortcuts too: the Czech letter after
+// each of them is typed.
+TEST_F(EditingPaneKeysTest, LettersAfterUndoRedoAndSelectAllAreTyped) {
+    StartEmpty();
+    Type("abc");
+    ExpectText("abc");
+    Keys("ctrl+z");
+    ExpectText("ab");
+    Type("č");
+    ExpectText("abč");
+    Keys("ctrl+z ctrl+y");
+    ExpectText("abč");
+    Type("ř");
+    ExpectText("abčř");
+    Keys("ctrl+a");
+    Type("ž");
+    ExpectText("ž");
+}
+
+TEST_F(EditingPaneKeysTest, SettingsAndTheNoteKeepTheCaretWhenEditingStarts) {
+    gui::SetModalHandler([&](gui::TForm& Dialog) -> int32_t {
+        auto& setup = static_cast<TclientSetup&>(Dialog);
+        ShowWithFocus(Dialog, *setup.DBEdit4);
+        Keys("Home Right Right");
+        Type("XY");
+        EXPECT_TRUE(WaitFor([&] { return setup.DBEdit4->GetText() == "loXYbby"; }))
+            << setup.DBEdit4->GetText();
+        setup.SpeedButton2->Click();
+        Dialog.Widget()->hide();
+        return setup.GetModalResult();
+    });
+    modules->Setup->Execute();
+    EXPECT_EQ(modules->Data->tableConfiguration.FieldByName("roomName")->GetAsString(), "loXYbby");
+
+    // A sender with a note, its message listed and chosen.
+    udb::TUdbTable& users = modules->Data->tableUsers;
+    users.Append();
+    users.FieldByName("nickName")->SetAsString("alice");
+    users.FieldByName("note")->SetAsString(rtl::Utf8ToAnsi("Dobrý"));
+    users.Post();
+    apptest::PeerDocument message;
+    message.data.AddText("Ahoj", 0, 0);
+    form->ReceiveMessage(message.Save(), "alice");
+    ASSERT_EQ(form->TreeView1->Count(), 1);
+    gui::SetModalHandler([&](gui::TForm& Dialog) -> int32_t {
+        auto& profile = static_cast<TformUzivatel&>(Dialog);
+        ShowWithFocus(Dialog, *profile.DBMemo1);
+        Keys("ctrl+Home Right Right");
+        Type("XY");
+        EXPECT_TRUE(WaitFor([&] {
+            return profile.DBMemo1->GetText() == rtl::Utf8ToAnsi("DoXYbrý");
+        })) << Utf8(profile.DBMemo1->GetText());
+        profile.ntnUloz->Click();
+        Dialog.Widget()->hide();
+        return int32_t(gui::mrOk);
+    });
+    form->Pidatuivateledodatabze1Click();
+    ASSERT_TRUE(users.SeekKey({"alice"}));
+    EXPECT_EQ(Utf8(users.FieldByName("note")->GetAsString()), "DoXYbrý");
 }
 
 // ---- two whole clients ----

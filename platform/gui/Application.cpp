@@ -1,6 +1,8 @@
 #include "platform/gui/Application.h"
 
 #include "platform/gui/Controls.h"
+#include "platform/gui/MessageService.h"
+#include "platform/rtl/FlagGuard.h"
 #include "platform/rtl/Threads.h"
 
 #include <QApplication>
@@ -41,6 +43,27 @@ void TerminateApplication() {
 
 void ProcessMessages() {
     QCoreApplication::processEvents();
+}
+
+void ReportHandlerException(const std::exception_ptr& Error) {
+    std::string text = "Unknown exception";
+    try {
+        std::rethrow_exception(Error);
+    } catch (const std::exception& e) {
+        text = e.what();
+    } catch (...) {
+    }
+    static bool reporting = false;
+    if (reporting) {
+        qWarning("A handler failed: %s", text.c_str());
+        return;
+    }
+    rtl::TFlagGuard guard(reporting);
+    try {
+        MessageService().MessageDlg(text, "", mtError, mbOK);
+    } catch (...) {
+        qWarning("A handler failed: %s", text.c_str());
+    }
 }
 
 bool ForceForegroundWindow(TWinControl& Control) {

@@ -1,9 +1,10 @@
 // The program's event loop on the GUI thread: posting a call into it from
 // any thread (the way other threads' synchronous calls reach the GUI
-// thread), running it until the program terminates, and bringing a window
-// to the user's attention.
+// thread), running it until the program terminates, reporting what a
+// handler failed with, and bringing a window to the user's attention.
 #pragma once
 
+#include <exception>
 #include <functional>
 
 namespace gui {
@@ -22,6 +23,13 @@ int RunMessageLoop();
 void TerminateApplication();
 // Handles the events that are waiting, then returns.
 void ProcessMessages();
+
+// Reports an exception that an event's handler (or a filter, or a posted
+// call) let out: an error box with its text, after which the program goes
+// on. No exception ever leaves the event dispatch; while such a box is
+// open, further failures are only logged, so that a handler failing again
+// (a paint under the box) cannot stack boxes up.
+void ReportHandlerException(const std::exception_ptr& Error);
 
 // Restores the window of Control if it is minimised, shows it, raises it
 // and asks for the input focus; answers whether it is the active window

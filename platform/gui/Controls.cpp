@@ -4,6 +4,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/QtFont.h"
 
+#include "platform/gui/Application.h"
 #include "platform/gui/Beep.h"
 
 #include "platform/gui/Colors.h"
@@ -42,6 +43,22 @@ void PlayThemeSound(const std::string& Name) {
     }
     QProcess::startDetached(player, {"--id=" + QString::fromStdString(id)});
 }
+
+// The application object: whatever a handler, a filter or a posted call
+// raises ends with the event it came from and is reported.
+class TGuardedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* Receiver, QEvent* Event) override {
+        try {
+            return QApplication::notify(Receiver, Event);
+        } catch (...) {
+            ReportHandlerException(std::current_exception());
+            return false;
+        }
+    }
+};
+
 } // namespace
 
 void EnsureWidgetApplication() {
@@ -62,7 +79,7 @@ void EnsureWidgetApplication() {
     static char* argv[] = {name, nullptr};
     // Never destroyed: at exit Qt's own registries (of input devices, which
     // a shown dialog creates) may already be gone.
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = new TGuardedApplication(argc, argv);
     (void)app;
 }
 
@@ -328,7 +345,8 @@ protected:
     }
     void focusOutEvent(QFocusEvent* e) override {
         QLineEdit::focusOutEvent(e);
-        Edit().DoExit();
+        // Not while the control is being destroyed.
+        if (auto* edit = dynamic_cast<TEdit*>(TWinControl::ControlOfWidget(this))) edit->DoExit();
     }
 };
 

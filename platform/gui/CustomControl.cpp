@@ -1,9 +1,10 @@
 // The painted control's widgets: a frame that lays out the client area and
 // the two scroll bars, and the client widget whose events become the
 // control's handlers. Handlers never let an exception into Qt's event loop:
-// it is logged and the event ends there.
+// it is reported and the event ends there.
 #include "platform/gui/CustomControl.h"
 
+#include "platform/gui/Application.h"
 #include "platform/gui/QtAccessibleText.h"
 #include "platform/gui/QtDataSource.h"
 #include "platform/gui/QtFont.h"
@@ -51,14 +52,14 @@ public:
     std::unique_ptr<TPostedPayload> Payload;
 };
 
-// Runs a handler; an exception it raises is logged and goes no further.
+// Runs a handler; an exception it raises is logged with the handler's name
+// and reported, and goes no further: the event's other handlers still run.
 template <class F> void Guarded(const char* what, F&& f) {
     try {
         f();
-    } catch (const std::exception& e) {
-        qWarning("%s handler failed: %s", what, e.what());
     } catch (...) {
         qWarning("%s handler failed", what);
+        ReportHandlerException(std::current_exception());
     }
 }
 
@@ -450,7 +451,10 @@ void ClientArea::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void ClientArea::keyPressEvent(QKeyEvent* e) {
+    const QString text = e->text();
+    // A key that types comes down first even when Qt cannot name it.
     uint16_t key = VirtualKey(e->key());
+    if (!key && !text.isEmpty() && text.at(0) >= QChar(u' ')) key = VK_PACKET;
     const TShiftState shift = ShiftOf(e->modifiers(), {});
     uint32_t code = 0;
     Guarded("GetDlgCode", [&] { code = C().GetDlgCode(); });
@@ -459,7 +463,6 @@ void ClientArea::keyPressEvent(QKeyEvent* e) {
         (key == VK_TAB && !all && !(code & dlgcWantTab) && !shift.Contains(ssCtrl)))
         return e->ignore();
     if (key) Guarded("KeyDown", [&] { C().KeyDown(key, shift); });
-    const QString text = e->text();
     if (!text.isEmpty())
         Guarded("TextInput", [&] {
             C().TextInput({reinterpret_cast<const char16_t*>(text.utf16()),

@@ -42,5 +42,20 @@ constexpr uint16_t VK_APPS = 0x5D;
 constexpr uint16_t VK_F1 = 0x70; // VK_F1 + n - 1 is Fn, up to F24
 constexpr uint16_t VK_NUMLOCK = 0x90;
 constexpr uint16_t VK_SCROLL = 0x91; // Scroll Lock
+// Punctuation keys by their place on a US keyboard.
+constexpr uint16_t VK_OEM_1 = 0xBA;      // ; :
+constexpr uint16_t VK_OEM_PLUS = 0xBB;   // = +
+constexpr uint16_t VK_OEM_COMMA = 0xBC;  // , <
+constexpr uint16_t VK_OEM_MINUS = 0xBD;  // - _
+constexpr uint16_t VK_OEM_PERIOD = 0xBE; // . >
+constexpr uint16_t VK_OEM_2 = 0xBF;      // / ?
+constexpr uint16_t VK_OEM_3 = 0xC0;      // ` ~
+constexpr uint16_t VK_OEM_4 = 0xDB;      // [ {
+constexpr uint16_t VK_OEM_5 = 0xDC;      // \ |
+constexpr uint16_t VK_OEM_6 = 0xDD;      // ] }
+constexpr uint16_t VK_OEM_7 = 0xDE;      // ' "
+// A key that types a character and has no number of its own (an accented
+// letter, a symbol of another layout).
+constexpr uint16_t VK_PACKET = 0xE7;
 
 } // namespace gui

@@ -5,11 +5,14 @@
 #include "platform/rtl/CodePage.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 
 #include <algorithm>
@@ -83,6 +86,21 @@ uint16_t ShortCutOf(const QKeyEvent& Key) {
 void UpdateActions(const TMenuItem& Parent) {
     for (auto& item : Parent.Items())
         if (item->Action) item->Action->Update();
+}
+
+// A focused edit box (or memo, or editable combo box) takes its own editing
+// keys (Ctrl+A, the clipboard's, Undo, Delete, Home, End, ...) before any
+// shortcut does: it is asked as Qt asks a widget before its shortcuts.
+bool EditBoxWantsKey(QWidget& Focus, const QKeyEvent& Key) {
+    auto* combo = qobject_cast<QComboBox*>(&Focus);
+    if (!qobject_cast<QLineEdit*>(&Focus) && !qobject_cast<QPlainTextEdit*>(&Focus) &&
+        !(combo && combo->isEditable()))
+        return false;
+    QKeyEvent query(QEvent::ShortcutOverride, Key.key(), Key.modifiers(), Key.text(),
+                    Key.isAutoRepeat(), static_cast<quint16>(Key.count()));
+    query.ignore();
+    QApplication::sendEvent(&Focus, &query);
+    return query.isAccepted();
 }
 
 TMenuItem* FindShortCut(const TMenuItem& Parent, uint16_t ShortCut) {
@@ -173,8 +191,10 @@ protected:
         QWidget* focus = QApplication::focusWidget();
         // Once per key: at the focused widget, or at the form without one.
         if (watched != (focus ? focus : form) || (focus && focus->window() != form)) return false;
-        const uint16_t shortCut = ShortCutOf(*static_cast<QKeyEvent*>(event));
-        return shortCut && menu_.IsShortCut(shortCut);
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        const uint16_t shortCut = ShortCutOf(key);
+        if (!shortCut || (focus && EditBoxWantsKey(*focus, key))) return false;
+        return menu_.IsShortCut(shortCut);
     }
 
 private:

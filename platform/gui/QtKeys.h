@@ -10,7 +10,8 @@
 namespace gui {
 
 TShiftState ShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
-// The virtual-key number of a Qt key; 0 for keys without one.
+// The virtual-key number of a Qt key: VK_PACKET for any other key that
+// types a character; 0 for keys without one.
 uint16_t VirtualKey(int key);
 // The Qt key of a virtual-key number; 0 for numbers without one.
 int QtKey(uint16_t vk);

@@ -70,11 +70,19 @@ void TRPEditRPData::FlagUsedStyles(TRPDeleteUnusedStylesData& Data) {
 void TRPEditRPData::GetDrawSelectionBounds(int32_t& StartNo, int32_t& EndNo, int32_t& StartOffset,
                                            int32_t& EndOffset, bool Normalize) const {
     TRichPaneRPData::GetDrawSelectionBounds(StartNo, EndNo, StartOffset, EndOffset, Normalize);
-    if (StartNo >= 0) return;
-    StartNo = EndNo = CaretDrawItemNo;
+    const bool empty = StartNo == EndNo && StartOffset == EndOffset;
+    if (StartNo >= 0 && !empty) return;
+    // An empty selection is the caret: it stays where it was made while the
+    // caret moves on by keys, typing and Enter.
     const bool caret = CaretDrawItemNo >= 0 && CaretOffs >= 0 &&
                        CaretOffs < static_cast<int32_t>(CharPositions.size());
-    StartOffset = EndOffset = caret ? CharPositions[CaretOffs].DrawOffset : -1;
+    if (caret) {
+        StartNo = EndNo = CharPositions[CaretOffs].DrawItemIndex;
+        StartOffset = EndOffset = CharPositions[CaretOffs].DrawOffset;
+    } else if (StartNo < 0) {
+        StartNo = EndNo = CaretDrawItemNo;
+        StartOffset = EndOffset = -1;
+    }
 }
 
 void TRPEditRPData::GetSelEndDrawPos(int32_t& DrawItemNo, int32_t& Offs) {

@@ -96,7 +96,7 @@ public:
                   bool ItemLayoutFlag) override;
     void AfterFormatDone() override;
     void FlagUsedStyles(TRPDeleteUnusedStylesData& Data) override;
-    // Without a selection both ends are the caret.
+    // Without a selection, or with an empty one, both ends are the caret.
     void GetDrawSelectionBounds(int32_t& StartNo, int32_t& EndNo, int32_t& StartOffset,
                                 int32_t& EndOffset, bool Normalize) const override;
     void GetSelEndDrawPos(int32_t& DrawItemNo, int32_t& Offs) override;

@@ -10,6 +10,8 @@
 #include "richtext/model/RPStyle.h"
 #include "richtext/model/RPUni.h"
 
+#include <utility>
+
 namespace richtext {
 
 namespace {
@@ -267,7 +269,9 @@ bool TCustomRichPaneEdit::RequestTypingEdit() {
 }
 
 void TCustomRichPaneEdit::TextInput(std::u16string_view Text) {
-    if (keyTyped_) return;
+    // The mark belongs to the key whose key-down set it, never to a later
+    // one.
+    if (std::exchange(keyTyped_, false)) return;
     TypeText(Text);
 }
 

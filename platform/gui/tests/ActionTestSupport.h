@@ -7,6 +7,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/CustomControl.h"
 #include "platform/gui/Screen.h"
+#include "platform/rtl/Exception.h"
 
 #include <QApplication>
 #include <QTest>
@@ -31,6 +32,10 @@ class EditorAction : public gui::TAction {
 public:
     explicit EditorAction(gui::TWinControl& Editor) : editor_(Editor) {}
     bool Serves = true;
+    // Serves whatever has the focus, as actions with a default editor do.
+    bool ServesAnyControl = false;
+    // When set, executing fails with this text.
+    std::string Failure;
     bool CheckedWhenUpdated = false;
     bool EnabledWhenUpdated = true;
     int Updates = 0;
@@ -39,7 +44,9 @@ public:
     // Toggles CheckedWhenUpdated, as a style toggle does to the text.
     bool Toggles = false;
 
-    bool HandlesTarget(gui::TWinControl* Target) override { return Serves && Target == &editor_; }
+    bool HandlesTarget(gui::TWinControl* Target) override {
+        return Serves && (ServesAnyControl || Target == &editor_);
+    }
     void UpdateTarget(gui::TWinControl*) override {
         ++Updates;
         SetEnabled(EnabledWhenUpdated);
@@ -48,6 +55,7 @@ public:
     void ExecuteTarget(gui::TWinControl* Target) override {
         Targets.push_back(Target);
         Components.push_back(ActionComponent);
+        if (!Failure.empty()) throw rtl::Exception(Failure);
         if (Toggles) CheckedWhenUpdated = !CheckedWhenUpdated;
     }
 

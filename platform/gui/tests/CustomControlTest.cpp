@@ -1,13 +1,16 @@
 // The painted control: events reach the named handlers (mouse with double
-// click and leave, keys the control wants, timers, scroll-bar codes with
-// 32-bit positions, focus with the control before, context menus, posted
-// events whose payload dies with the receiver), scroll bars show, hide and
-// disable, and pixel scrolling leaves children where they are.
+// click and leave, keys the control wants, every key that types, timers,
+// scroll-bar codes with 32-bit positions, focus with the control before,
+// context menus, posted events whose payload dies with the receiver),
+// scroll bars show, hide and disable, pixel scrolling leaves children where
+// they are, and a failing handler is reported.
 #include "platform/gui/CustomControl.h"
 
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/QtKeys.h"
 #include "platform/gui/Screen.h"
+#include "platform/gui/tests/RecordingMessages.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -155,6 +158,41 @@ TEST_F(CustomControlTest, KeysReachTheControlOnlyWhenItWantsThem) {
     EXPECT_EQ(control.Log[control.Log.size() - 2], "key 65");
 }
 
+// A key that types reaches the key-down handler before its character,
+// punctuation under its key's number, any other character (the Czech
+// letters, a key without a Qt name) as VK_PACKET.
+TEST_F(CustomControlTest, EveryKeyThatTypesComesDownFirst) {
+    const struct {
+        int key;
+        const char16_t* text;
+        uint16_t vk;
+    } cases[] = {
+        {Qt::Key_Period, u".", VK_OEM_PERIOD},
+        {Qt::Key_Comma, u",", VK_OEM_COMMA},
+        {Qt::Key_Minus, u"-", VK_OEM_MINUS},
+        {Qt::Key_Slash, u"/", VK_OEM_2},
+        {Qt::Key_Semicolon, u";", VK_OEM_1},
+        {Qt::Key_BracketRight, u"]", VK_OEM_6},
+        {Qt::Key_Question, u"?", VK_OEM_2},
+        {0x10C, u"\u010D", VK_PACKET},
+        {Qt::Key_Eacute, u"\u00E9", VK_PACKET},
+        {0x16E, u"\u016F", VK_PACKET},
+        {0, u"\u0159", VK_PACKET}, // a key Qt has no name for
+    };
+    for (const auto& c : cases) {
+        control.Log.clear();
+        const QString text = QString::fromUtf16(c.text);
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, text);
+        QApplication::sendEvent(control.Client(), &press);
+        EXPECT_EQ(control.Log, (std::vector<std::string>{"key " + std::to_string(c.vk),
+                                                         "char " + std::to_string(static_cast<int>(
+                                                                       text.at(0).unicode()))}))
+            << text.toStdString();
+    }
+    EXPECT_EQ(QtKey(VK_OEM_PERIOD), Qt::Key_Period); // the unshifted key names the number
+    EXPECT_EQ(VirtualKey(Qt::Key_MediaPlay), 0);
+}
+
 TEST_F(CustomControlTest, TimersByIdRunUntilKilled) {
     control.SetTimer(2, 5);
     EXPECT_TRUE(control.TimerActive(2));
@@ -229,9 +267,11 @@ TEST_F(CustomControlTest, PixelScrollingLeavesChildrenAlone) {
 TEST_F(CustomControlTest, PaintsTheClientAndSurvivesAFailingPaint) {
     const QImage before = control.Widget()->grab().toImage();
     EXPECT_EQ(before.pixelColor(50, 50), QColor(Qt::red));
+    RecordingMessages messages;
     control.ThrowInPaint = true;
-    control.Refresh(); // logged, not raised
+    control.Refresh(); // reported, not raised
     control.ThrowInPaint = false;
+    EXPECT_EQ(messages.Texts, std::vector<std::string>{"paint failed"});
     control.Fill = clLime;
     EXPECT_EQ(control.Widget()->grab().toImage().pixelColor(50, 50), QColor(Qt::green));
 }

@@ -1,14 +1,19 @@
 // Menus bound to actions: a main menu shows submenus, separators, the
 // actions' captions, checked states and shortcuts and follows their changes;
 // an opening menu updates its actions; an action's shortcut runs it from the
-// focused editor, which then does not get the key; a menu item runs its
+// focused editor, which then does not get the key, but not from an edit box
+// for a key the box uses; a failing action is reported; a menu item runs its
 // action with no action component; a pop-up menu calls OnPopup first.
 #include "platform/gui/Menus.h"
 
 #include "platform/gui/Input.h"
+#include "platform/gui/StdControls.h"
 #include "platform/gui/tests/ActionTestSupport.h"
+#include "platform/gui/tests/RecordingMessages.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -135,6 +140,52 @@ TEST_F(MenusTest, ShortcutsRunFromTheEditorWhichDoesNotGetTheKey) {
 
     EXPECT_TRUE(menu->IsShortCut(Ctrl | Shift | VK_F1));
     EXPECT_FALSE(menu->IsShortCut(Ctrl | 'Q'));
+}
+
+TEST_F(MenusTest, AShortcutWhoseActionFailsIsReportedAndTheProgramGoesOn) {
+    RecordingMessages messages;
+    bold.Failure = rtl::Utf8ToAnsi("Styl nelze použít");
+    Press(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(messages.Texts, std::vector<std::string>{"Styl nelze použít"});
+    EXPECT_TRUE(editor.Keys.empty()); // the key ended with its shortcut
+    bold.Failure.clear();
+    Press(Qt::Key_B, Qt::ControlModifier);
+    Press(Qt::Key_X, Qt::NoModifier);
+    EXPECT_EQ(bold.Targets.size(), 2u);
+    EXPECT_EQ(editor.Keys, std::vector<uint16_t>{'X'});
+    EXPECT_EQ(messages.Texts.size(), 1u);
+}
+
+// An edit box or an editable combo box keeps its own editing keys from the
+// actions that would serve it; a key it does not use still runs its action.
+TEST_F(MenusTest, AFocusedEditBoxTakesItsOwnEditingKeys) {
+    EditorAction& selectAll = NewAction("Select all");
+    selectAll.ShortCut = Ctrl | 'A';
+    selectAll.ServesAnyControl = bold.ServesAnyControl = true;
+    menu->Items.Add("Edit").AddAction(selectAll);
+    menu->Rebuild();
+    auto* box = PlaceControl<TEdit>(form, 250, 150, 100, 20);
+    auto* combo = PlaceControl<TComboBox>(form, 250, 180, 100, 20);
+    for (TWinControl* control : std::initializer_list<TWinControl*>{box, combo}) {
+        control->SetFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return FocusedControl() == control; }));
+        QLineEdit& line = control == box ? *static_cast<QLineEdit*>(box->Widget())
+                                         : *static_cast<QComboBox*>(combo->Widget())->lineEdit();
+        line.setText("Arial");
+        line.setCursorPosition(2);
+        Press(Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(line.selectedText(), "Arial");
+        Press(Qt::Key_Delete, Qt::NoModifier);
+        Press(Qt::Key_C, Qt::NoModifier);
+        EXPECT_EQ(line.text(), "c");
+        EXPECT_TRUE(selectAll.Targets.empty());
+        Press(Qt::Key_B, Qt::ControlModifier);
+    }
+    EXPECT_EQ(bold.Targets, (std::vector<TWinControl*>{box, combo}));
+    editor.SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.Focused(); }));
+    Press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(selectAll.Targets, std::vector<TWinControl*>{&editor});
 }
 
 TEST_F(MenusTest, ItemsDeletedBeforeTheNextRebuildAreLeftAlone) {

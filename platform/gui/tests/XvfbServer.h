@@ -4,6 +4,7 @@
 // Tests skip when Xvfb is not installed.
 #pragma once
 
+#include <QString>
 #include <QTest>
 #include <atomic>
 #include <csignal>
@@ -81,17 +82,46 @@ inline std::string RunOnDisplay(const std::string& command) {
     return out;
 }
 
-// What xclip reads of the clipboard (xclip -selection clipboard -o ARGS),
-// while this program's event loop answers its requests.
-inline std::string ReadClipboardWithXclip(const std::string& args) {
+// Runs a command on the private display while this program's event loop
+// answers what the command asks of it (the clipboard, key events); answers
+// the command's output.
+inline std::string RunWhileLooping(const std::string& command) {
     std::string out;
     std::atomic<bool> finished = false;
-    std::thread reader([&] {
-        out = RunOnDisplay("xclip -selection clipboard -o " + args);
+    std::thread runner([&] {
+        out = RunOnDisplay(command);
         finished = true;
     });
     while (!finished)
         QTest::qWait(5);
-    reader.join();
+    runner.join();
     return out;
+}
+
+// What xclip reads of the clipboard (xclip -selection clipboard -o ARGS).
+inline std::string ReadClipboardWithXclip(const std::string& args) {
+    return RunWhileLooping("xclip -selection clipboard -o " + args);
+}
+
+// Whether xdotool and xmodmap, which type for TypeWithXdotool, are there.
+inline bool CanTypeWithXdotool() {
+    return !RunOnDisplay("command -v xdotool").empty() &&
+           !RunOnDisplay("command -v xmodmap").empty();
+}
+
+// Types Text (UTF-8) into the focused window with xdotool, the way a user's
+// keys arrive. Its characters beyond ASCII get keys of their own first:
+// xdotool would otherwise remap one key for each and restore it at once,
+// racing the window's reading of the new map.
+inline void TypeWithXdotool(const std::string& text) {
+    std::string map = "xmodmap";
+    int keycode = 200;
+    for (char32_t c : QString::fromStdString(text).toUcs4())
+        if (c >= 0x80) {
+            char name[16];
+            std::snprintf(name, sizeof name, "U%04X", static_cast<unsigned>(c));
+            map += " -e 'keycode " + std::to_string(keycode++) + " = " + name + "'";
+        }
+    if (keycode > 200) RunWhileLooping(map);
+    RunWhileLooping("xdotool type --delay 20 '" + text + "'");
 }

@@ -6,12 +6,8 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
-#include <QString>
 #include <QTest>
 #include <QWidget>
-#include <atomic>
-#include <cstdio>
-#include <thread>
 
 using namespace richtext;
 using namespace richtext::testing;
@@ -22,9 +18,7 @@ class EditorXvfbTest : public EditorTest {
 protected:
     void SetUp() override {
         if (!XvfbServer::Shared().Running()) GTEST_SKIP() << "Xvfb is not installed";
-        if (RunOnDisplay("command -v xdotool").empty() ||
-            RunOnDisplay("command -v xmodmap").empty())
-            GTEST_SKIP() << "xdotool or xmodmap is not installed";
+        if (!CanTypeWithXdotool()) GTEST_SKIP() << "xdotool or xmodmap is not installed";
         EditorTest::SetUp();
         QWidget* window = editor->Widget();
         window->show();
@@ -39,20 +33,9 @@ protected:
         RunWhileLooping(Command);
         QTest::qWait(100);
     }
-    // Types Text (UTF-8) with xdotool. Its characters beyond ASCII get keys
-    // of their own first: xdotool would otherwise remap one key for each
-    // and restore it at once, racing the window's reading of the new map.
     static void Type(const std::string& Text) {
-        std::string map = "xmodmap";
-        int32_t keycode = 200;
-        for (char32_t c : QString::fromStdString(Text).toUcs4())
-            if (c >= 0x80) {
-                char name[16];
-                std::snprintf(name, sizeof name, "U%04X", static_cast<unsigned>(c));
-                map += " -e 'keycode " + std::to_string(keycode++) + " = " + name + "'";
-            }
-        Run(map);
-        Run("xdotool type --delay 20 '" + Text + "'");
+        TypeWithXdotool(Text);
+        QTest::qWait(100);
     }
 };
 

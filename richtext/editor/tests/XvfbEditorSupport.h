@@ -1,5 +1,5 @@
 // For editor tests on a private X server: a document's text as a reader
-// sees it, and commands on the display run while the event loop answers.
+// sees it.
 #pragma once
 
 #include "platform/gui/tests/XvfbServer.h"
@@ -7,10 +7,7 @@
 #include "richtext/editor/RPEditRPData.h"
 #include "richtext/model/RPUni.h"
 
-#include <QTest>
-#include <atomic>
 #include <string>
-#include <thread>
 
 namespace richtext::testing {
 
@@ -29,18 +26,6 @@ inline std::string DocumentText(TRPEditRPData& d) {
                                                     : rtl::AnsiToUtf8(raw);
     }
     return out;
-}
-
-// Runs a command on the display while this program's event loop runs.
-inline void RunWhileLooping(const std::string& Command) {
-    std::atomic<bool> finished = false;
-    std::thread runner([&] {
-        RunOnDisplay(Command);
-        finished = true;
-    });
-    while (!finished)
-        QTest::qWait(5);
-    runner.join();
 }
 
 } // namespace richtext::testing

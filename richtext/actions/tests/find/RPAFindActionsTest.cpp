@@ -1,7 +1,8 @@
 // Find, Find Next and Replace on an offscreen editor: searching up and
 // down with case and whole words, going on from the other end of the
 // document as the search scope says, single replacement, Replace All over
-// one or two passes (the second stopping where the first began), and
+// one or two passes (the second stopping where the first began, each
+// replacement one undo step), and
 // searches and replacements inside table cells.
 #include "richtext/editor/tests/EditTestSupport.h"
 
@@ -273,6 +274,21 @@ TEST_F(FindActions, ReplaceAllCountsBothPassesAndStopsWhereItBegan) {
     ReplaceAll("cat", "cow", {gui::frDown});
     EXPECT_EQ(Text(), "dog cow");
     EXPECT_EQ(RPGetCaretLinearOffset(*editor), 7);
+}
+
+// Each replacement is one step of its own: Undo gives back the found text
+// of the last one whole, Redo replaces it again.
+TEST_F(FindActions, ReplaceAllIsUndoneOneWholeReplacementAtATime) {
+    Document({"cat and cat"}, 0);
+    RPASettings().SearchScope = rpssGlobal;
+    ReplaceAll("cat", "cow", {gui::frDown});
+    EXPECT_EQ(Text(), "cow and cow");
+    for (const char* left : {"cow and cat", "cat and cat"}) {
+        editor->Undo();
+        EXPECT_EQ(Text(), left);
+    }
+    editor->Redo();
+    EXPECT_EQ(Text(), "cow and cat");
 }
 
 // "before", a table of the cells "red fox, fox" and "fox den", "fox after".
