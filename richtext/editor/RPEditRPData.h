@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace gui {
@@ -32,6 +33,7 @@ class TRPMarkerItemInfo;
 class TRPUndoInsertItemsInfo;
 class TRPUndoModifyItemIntProperty;
 class TRPUndoModifyItemStrProperty;
+class TRPUndoModifyItemIntProperties;
 
 // Document state bits the editor adds to those of a formatted document.
 constexpr uint32_t rpstMergingEditedUndo = 0x8000;
@@ -223,6 +225,16 @@ public:
     SetItemStrPropertyByName(int32_t Index, rtl::IPublished* Target, std::string_view PropName,
                              const std::string& Text,
                              std::unique_ptr<TRPUndoModifyItemStrProperty> Record);
+    // Several ordinal properties (names with their new values) at once,
+    // from the last to the first, between one BeforePropertyChange and
+    // AfterPropertyChange: Record gets the old value of each that changes
+    // and goes to the active undo list when it holds any (answered; none
+    // when nothing changed).
+    TRPUndoModifyItemIntProperties*
+    SetItemIntPropertiesByName(int32_t Index, rtl::IPublished* Target,
+                               const std::vector<std::pair<std::string, int64_t>>& Values,
+                               bool ChangesSize, bool ChangesWidth,
+                               std::unique_ptr<TRPUndoModifyItemIntProperties> Record);
     void UndoableAddCheckpoint(int32_t Index, std::unique_ptr<TRPCPInfo> Checkpoint);
     void UndoableDeleteCheckpoint(int32_t Index);
     void UndoableMoveCheckpoint(int32_t From, int32_t To);

@@ -207,6 +207,11 @@ public:
     void SetCellVisibleBorders(bool Left, bool Top, bool Right, bool Bottom, int32_t Row,
                                int32_t Col);
     void SetCellBackgroundImage(const gui::TGraphic* Graphic, int32_t Row, int32_t Col);
+    // Gives the cell at (Row, Col) the look of Source (colours, borders,
+    // alignment, picture, hint; with WithSize also its wanted sizes divided
+    // by ColDivisor and RowDivisor), recorded for undo in an editor.
+    void AssignCellAttributesWithUndo(int32_t Row, int32_t Col, const TRPTableCellData& Source,
+                                      bool WithSize, int32_t ColDivisor, int32_t RowDivisor);
     // The table's (Row or Col below 0) or a cell's background.
     std::unique_ptr<TRPBackground>& BackgroundOf(int32_t Row, int32_t Col);
     // How deep the table lies in nested tables: 0 in a document of its own.
@@ -392,6 +397,9 @@ public:
     // The open editor with its cell; nil with -1, -1.
     TRPTableCellEditor* GetOpenCellEditor(int32_t& Row, int32_t& Col) const;
     bool OwnsInplaceEditor(const rtl::TComponent* Editor) const override;
+    // The open editor's steps become steps of the document (before the
+    // document records one of its own).
+    void MergeEditorUndo() override;
     // The table lies in an editor's document whose editor allows a change.
     bool CanChange();
     gui::TColor GetCellColor(const TRPTableCellData& Cell) const;

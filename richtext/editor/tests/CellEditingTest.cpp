@@ -154,7 +154,9 @@ TEST_F(CellEditing, TabWalksTheCellsAndAppendsARowAtTheEnd) {
     EXPECT_EQ(table->GetRowCount(), 2);
     EXPECT_EQ(CellText(1, 1), "xgh");
     editor->Undo();
-    EXPECT_EQ(CellText(1, 1), "gh");
+    Pump();
+    EXPECT_EQ(EditedCell(), std::make_pair(1, 1));
+    EXPECT_EQ(EditorText(), "gh");
     EXPECT_EQ(CellText(1, 0), "xef");
 }
 
@@ -193,20 +195,29 @@ TEST_F(CellEditing, TypingInACellIsUndoneFromTheDocument) {
     CloseByClickingBefore();
     EXPECT_EQ(CellText(1, 1), "xygh");
     EXPECT_EQ(Data().UndoList.Count(), 1);
-    // The cell's steps are taken back one at a time.
+    // Undone from the document, the cell's editor opens again on the cell
+    // and takes its steps back one at a time.
     editor->Undo();
-    EXPECT_EQ(CellText(1, 1), "xgh");
+    Pump();
+    EXPECT_EQ(EditedCell(), std::make_pair(1, 1));
+    EXPECT_EQ(EditorText(), "xgh");
+    EXPECT_EQ(Data().UndoList.Count(), 0);
     editor->Undo();
-    EXPECT_EQ(CellText(1, 1), "gh");
+    Pump();
+    EXPECT_EQ(EditorText(), "gh");
     editor->Redo();
-    EXPECT_EQ(CellText(1, 1), "xgh");
-    // An open editor with nothing of its own to undo undoes the document's
-    // last step after closing.
+    Pump();
+    EXPECT_EQ(EditorText(), "xgh");
+    // An open editor with nothing of its own to undo closes, and the
+    // document's last step (the edited cell's) opens it again.
     ClickCell(0, 1);
     editor->Undo();
     Pump();
-    EXPECT_EQ(CellEditor(), nullptr);
+    EXPECT_EQ(EditedCell(), std::make_pair(1, 1));
+    EXPECT_EQ(EditorText(), "gh");
+    CloseByClickingBefore();
     EXPECT_EQ(CellText(1, 1), "gh");
+    EXPECT_EQ(CellText(0, 1), "cd");
 }
 
 TEST_F(CellEditing, CaretKeysLeaveTheCellForTheNextOrTheTable) {
