@@ -87,6 +87,7 @@ public:
     // The editor control showing the document; none when the control is
     // a plain view.
     TCustomRichPaneEdit* Editor() const;
+    bool AcceptsEdits() const override;
 
     // ---- life cycle ----
     void Clear() override;
@@ -331,6 +332,10 @@ public:
     // changes (and an empty caret item with it). An item holding an inner
     // selection (a table's cells) does it all with Mode instead.
     void ApplyStyleConversion(int32_t UserData, int32_t Mode, bool WholeParagraphs);
+    // The Mode of the text style conversion running now (or run last): the
+    // kind of conversion a wholly selected item applies to its
+    // sub-documents.
+    int32_t TextStyleMode() const { return textStyleMode_; }
     // A non-text item that draws text converts its associated text style;
     // the change is recorded.
     void ConvertAssociatedTextStyle(int32_t ItemIndex, int32_t UserData);
@@ -542,6 +547,7 @@ private:
     void ParaDrawRange(int32_t FirstItem, int32_t LastItem, int32_t& FirstDraw,
                        int32_t& LastDraw) const;
     bool styleWholeParagraphs_ = false;
+    int32_t textStyleMode_ = 1;
 };
 
 } // namespace richtext

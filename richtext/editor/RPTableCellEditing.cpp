@@ -72,6 +72,8 @@ void CopyOuterEditor(TRPTableInplaceEdit& Editor, TCustomRichPaneEdit& Outer) {
     Editor.SetBiDiMode(Outer.GetBiDiMode());
     Editor.Cursor = Outer.Cursor;
     Editor.Delimiters = Outer.Delimiters;
+    Editor.RPFTextStylesReadMode = Outer.RPFTextStylesReadMode;
+    Editor.RPFParaStylesReadMode = Outer.RPFParaStylesReadMode;
     // Handlers written for the outer editor serve the cell's editor too.
     Editor.AssignEditorEvents(Outer);
     ForwardMouseEvents(Editor);

@@ -147,6 +147,10 @@ TRPTableInplaceEdit::~TRPTableInplaceEdit() {
     EditData().CloseInplaceEditor();
     if (ParentRPData) ParentRPData->ClearActiveSubData();
     TCustomRichPaneEdit* outer = OuterEditor();
+    // Its items leaving it are no change of the caret's styles to report
+    // (the handlers' owner may be going too).
+    OnCurTextStyleChanged = nullptr;
+    OnCurParaStyleChanged = nullptr;
     RPCellEditorClosing(*this, CloseQuietly);
     if (!CloseQuietly && outer && outer->GetVisible() && outer->CanFocus()) outer->SetFocus();
 }
@@ -275,6 +279,11 @@ void TRPTableInplaceEdit::AfterScroll(bool Refresh) {
 }
 
 // ---- what goes to the outer editor ----
+
+TRPRTFReaderProperties& TRPTableInplaceEdit::GetRTFReadProperties() {
+    TCustomRichPaneEdit* outer = OuterEditor();
+    return outer ? outer->GetRTFReadProperties() : TCustomRichPaneEdit::GetRTFReadProperties();
+}
 
 bool TRPTableInplaceEdit::GetReadOnly() const {
     TCustomRichPaneEdit* outer = OuterEditor();

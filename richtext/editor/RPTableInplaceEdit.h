@@ -45,6 +45,7 @@ public:
     TCustomRPData* GetRealRootData() const override;
     bool IsViewRootData() const override { return false; }
     int32_t GetParentInfo(std::unique_ptr<TRPStoreSubRPData>& Store) const override;
+
     void AdjustScrollRange(int32_t Width, int32_t Height, bool UpdateHorizontal) override;
     // Unless the editor scrolls itself, the outer view scrolls to show it.
     void MakeRectVisible(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
@@ -121,6 +122,8 @@ public:
 
     // ---- what goes to the outer editor ----
     bool GetReadOnly() const override;
+    // RTF read into the cell (a paste) follows the outer editor's settings.
+    TRPRTFReaderProperties& GetRTFReadProperties() override;
     // Only a see-through cell has to repaint when the view around it scrolls.
     void AfterScroll(bool Refresh) override;
     void SetReadOnly(bool Value) override;

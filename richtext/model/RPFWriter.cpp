@@ -367,7 +367,7 @@ void TRPFWriter::WriteItems(const TRPStoreRange& range) {
     if (last < first) return;
     TCustomRPItemInfo& firstItem = *data_.GetItem(first);
     // A selection inside one item with sub-documents: the item writes it.
-    if (first == last && range.StartPart) {
+    if (first == last && range.SelectedPartOf) {
         firstItem.SaveRPFSelection(stream_, data_, first, firstItem.ParaNo);
         return;
     }

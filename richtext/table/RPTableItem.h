@@ -356,11 +356,21 @@ public:
     void SplitSelectedCellsHorizontally(int32_t RowCount);
     void UnmergeSelectedCells(bool UnmergeRows, bool UnmergeCols);
     bool CanDeleteInnerSelection() const override;
-    // Applies paragraph style UserData (Kind 0) or text style UserData
-    // (Kind 1) to the whole content of the cells (the selected ones when
-    // SelectedOnly) that the application lets be edited, in the editor
-    // showing the table: one undo step in the table's document.
+    // Applies paragraph style UserData (Kind 0), text style UserData
+    // (1), the editor's paragraph (2) or text (3) style conversion, or
+    // paragraph (4) or text (5) style template UserData to the whole content
+    // of the cells (the selected ones when SelectedOnly) that the
+    // application lets be edited, in the editor showing the table: one step
+    // in the table's document, or a part of the step recording there now.
+    // Kind RPTextStylesConversion takes the kind of the text style
+    // conversion the document runs.
     void ApplyToCells(int32_t Kind, int32_t UserData, bool SelectedOnly);
+    // A style operation of the document reaches the cells: the selected
+    // ones (InnerSelectionOnly), or all when the table is wholly selected.
+    void ApplyConversionToSubDocs(int32_t UserData, bool InnerSelectionOnly,
+                                  int32_t Mode) override {
+        ApplyToCells(Mode, UserData, InnerSelectionOnly);
+    }
     // Empties the selected cells that the application lets be edited.
     void DeleteInnerSelection() override;
     // Asked before a cell is edited (Automatic: by an operation, not by
@@ -470,6 +480,8 @@ public:
                     gui::TColor CurrentFileColor, TRPSaveOptions SaveOptions, bool UseCSS,
                     TRPHTMLBulletInfos& Bullets) override;
     std::string AsText(int32_t LineWidth, TCustomRPData* RPData, bool Unicode) override;
+    // The cells of the (normalised) cell selection, as AsText writes them.
+    std::string SelectedPartAsText(int32_t LineWidth, TCustomRPData* RPData, bool Unicode) override;
     // The cell's colour, or the table's when the cell has none.
     gui::TColor GetCellRTFColor(const TRPTableCellData& Cell) const;
 
@@ -488,6 +500,10 @@ private:
     void UpdateCellSelection();
     // The content box (the cell less its padding) holds the point.
     bool InContentBox(const TRPTableCellData& Cell, int32_t X, int32_t Y) const;
+    // Hands a mouse event at the point to the cell's own document when the
+    // point lies in its content box (the cell being edited takes its events
+    // through its editor); whether it lies there.
+    template <class F> bool ForwardToCell(int32_t Row, int32_t Col, int32_t X, int32_t Y, F Event);
     // Taking and giving back the document's mouse; the table's place is
     // cached while it holds it.
     void CaptureDocMouse(TCustomRPFormattedData& Doc);
@@ -502,6 +518,10 @@ private:
     // Hands the table's (Row or Col below 0) or a cell's picture to undo
     // before it is replaced.
     void RecordPictureChange(int32_t Row, int32_t Col);
+    // The cells of Rect as plain text: cells joined by TextColSeparator,
+    // each row ended by TextRowSeparator.
+    std::string CellsAsText(const TRPCellRect& Rect, int32_t LineWidth, TCustomRPData* RPData,
+                            bool Unicode);
     void SaveRPFRecord(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ParaNo,
                        const std::string& Name, bool ForceSameAsPrev, const TRPTableSW& Component);
     // The selection (or the edited cell); a beep and False without either.

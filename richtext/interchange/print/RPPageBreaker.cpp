@@ -305,8 +305,8 @@ bool TCustomMultiPagePtblRPData::SavePageToStream(rtl::TStream& Stream, int32_t 
 void TCustomMultiPagePtblRPData::GetStoreRange(int32_t Scope, TRPStoreRange& Range) {
     if (Scope != kPageScope || savingPage_ < 1)
         return TCustomPrintableRPData::GetStoreRange(Scope, Range);
-    Range.StartPart.reset();
-    Range.EndPart.reset();
+    Range.SelectedPartOf = nullptr;
+    Range.StartPart = Range.EndPart = nullptr;
     Range.StartItemNo = Range.EndItemNo = -1;
     Range.StartOffs = Range.EndOffs = 0;
     const TRPPageRange range = GetDrawItemsRange(savingPage_);
