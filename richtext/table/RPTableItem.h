@@ -459,6 +459,11 @@ public:
     bool GetExtraStrProperty(TRPExtraItemStrProperty Code, std::string& Value) const override;
     void SaveRPF(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo, int32_t ParaNo,
                  const std::string& Name, bool ForceSameAsPrev) override;
+    // The rows a printed page shows, after the heading rows, each cell with
+    // what the page shows of it.
+    void SaveRPFPart(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo, int32_t ParaNo,
+                     const std::string& Name, bool ForceSameAsPrev,
+                     const TRPMultiDrawItemPart& Part) override;
     // The selected rectangle of cells (the whole table without one).
     void SaveRPFSelection(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo,
                           int32_t ParaNo) override;
