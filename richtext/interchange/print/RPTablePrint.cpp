@@ -216,7 +216,7 @@ TRPTablePrintBand TRPTablePrintInfo::CutBand(int32_t First, int32_t Last,
             const int32_t natural = cell.Page == 0 ? BoxHeight(cell.Row, last) : 0;
             height = std::min(height, std::max(natural, data.PageContentHeight(cell.Page) + pv));
         }
-        band.Cells.push_back({cell.Row, cell.Col, cell.Page, cell.Offset, height});
+        band.Cells.push_back({cell, height});
         band.Height = std::max(band.Height, cell.Offset + height);
         if (goesOn) {
             next.push_back({cell.Row, cell.Col, cell.Page + 1, 0});

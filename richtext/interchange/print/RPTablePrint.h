@@ -56,11 +56,7 @@ struct TRPTableCutCell {
 
 // One cell as a cut band shows it: that page of it in a box Offset below
 // the band's top, Height high.
-struct TRPTablePrintedCell {
-    int32_t Row = 0;
-    int32_t Col = 0;
-    int32_t Page = 0;
-    int32_t Offset = 0;
+struct TRPTablePrintedCell : TRPTableCutCell {
     int32_t Height = 0;
 };
 
