@@ -17,10 +17,14 @@
 #include "platform/rtl/Streams.h"
 #include "richtext/editor/RPEditRPData.h"
 #include "richtext/editor/RPLinearPositions.h"
+#include "richtext/model/RPBulletItem.h"
 #include "richtext/model/RPControlItem.h"
 #include "richtext/model/RPMarker.h"
+#include "richtext/table/RPTableCell.h"
 #include "richtext/table/RPTableItem.h"
 
+#include <QColor>
+#include <QImage>
 #include <QTest>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -287,6 +291,52 @@ TEST_F(MessagesTest, ReceivedMessagesAreStoredListedAndShown) {
     EXPECT_EQ(StoredRows(), 3);
     EXPECT_EQ(beeps, 3);
     EXPECT_TRUE(form->LastRejection.empty());
+    EXPECT_TRUE(messages.Texts.empty());
+}
+
+// A bullet in a table cell arrives with its picture; messages shown one
+// after another keep the pictures of the one shown, not of all of them.
+TEST_F(MessagesTest, ABulletInATableCellArrivesWithItsPictureAndShownMessagesLeaveNoneBehind) {
+    Connect();
+    PeerDocument source;
+    // A red picture whose top-left pixel (its mask colour) is white.
+    std::unique_ptr<gui::TBitmap> red = Square(gui::clRed);
+    red->Canvas().Brush.Color = gui::clWhite;
+    red->Canvas().FillRect(gui::Bounds(0, 0, 1, 1));
+    red->Canvas().ReleasePainter();
+    gui::TImageList pictures;
+    pictures.SetSize(red->GetWidth(), red->GetHeight());
+    pictures.AddMasked(*red, gui::clWhite);
+    auto table = TRPTableItemInfo::CreateWith(1, 2, &source.data);
+    TRPTableCellData& cell = *table->GetCell(0, 0);
+    cell.Clear();
+    auto bullet = std::make_unique<TRPBulletItemInfo>();
+    bullet->ImageList = &pictures;
+    bullet->ParaNo = 0;
+    cell.AddItem({}, std::move(bullet));
+    cell.AddText(" red", 0, -1);
+    table->ParaNo = 0;
+    source.data.AddItem({}, std::move(table));
+    const std::string body = source.Save();
+
+    KarelSends(body);
+    ASSERT_TRUE(WaitFor([&] { return form->TreeView1->Count() == 1; }));
+    auto* shown = dynamic_cast<TRPTableItemInfo*>(form->rpeMessage->RPData().GetItem(0));
+    ASSERT_NE(shown, nullptr);
+    auto* arrived = dynamic_cast<TRPBulletItemInfo*>(shown->GetCell(0, 0)->GetItem(0));
+    ASSERT_NE(arrived, nullptr);
+    ASSERT_NE(arrived->ImageList, nullptr);
+    gui::TBitmap picture;
+    ASSERT_TRUE(arrived->ImageList->GetBitmap(arrived->ImageIndex, picture));
+    EXPECT_EQ(picture.ToImage().pixelColor(6, 6), QColor(Qt::red));
+
+    // 200 more, each shown as it arrives.
+    const size_t held = form->xml2.ImageListCount();
+    EXPECT_GE(held, 1u);
+    for (int i = 0; i < 200; ++i)
+        KarelSends(body);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->TreeView1->Count() == 201; }, 120000));
+    EXPECT_EQ(form->xml2.ImageListCount(), held);
     EXPECT_TRUE(messages.Texts.empty());
 }
 

@@ -17,12 +17,11 @@ rtl::IPublished& TargetOf(TCustomRPItemInfo& Item, rtl::IPublished* Target) {
 // Adds Record for item Index when a list records; answers it.
 template <class R>
 R* AddPropertyRecord(TRPUndoList* List, TCustomRichPaneEdit* Editor, std::unique_ptr<R> Record,
-                     int32_t Index, rtl::IPublished* Target, std::string_view PropName) {
+                     int32_t Index, rtl::IPublished* Target) {
     if (!List || !Record) return nullptr;
     Record->ActionCode = rpuaModifyItem;
     Record->ItemIndex = Index;
     Record->TargetObject = Target;
-    Record->PropName = PropName;
     R* added = Record.get();
     List->AddInfo(std::move(Record), Editor);
     return added;
@@ -45,12 +44,13 @@ TRPUndoModifyItemIntProperty* TRPEditRPData::SetItemIntPropertyByName(
     const int64_t old = target.GetOrdPropByName(PropName);
     if (old == Value) return nullptr;
     if (Record) {
+        Record->PropName = PropName;
         Record->SavedValue = old;
         Record->ChangesSize = ChangesSize;
         Record->ChangesWidth = ChangesWidth;
     }
-    TRPUndoModifyItemIntProperty* added = AddPropertyRecord(
-        GetActiveUndoList(), Editor(), std::move(Record), Index, Target, PropName);
+    TRPUndoModifyItemIntProperty* added =
+        AddPropertyRecord(GetActiveUndoList(), Editor(), std::move(Record), Index, Target);
     ChangeProperty(item, [&] { target.SetOrdPropByName(PropName, Value); });
     return added;
 }
@@ -63,11 +63,38 @@ TRPEditRPData::SetItemStrPropertyByName(int32_t Index, rtl::IPublished* Target,
     rtl::IPublished& target = TargetOf(item, Target);
     std::string old = target.GetStrPropByName(PropName);
     if (old == Text) return nullptr;
-    if (Record) Record->SavedText = std::move(old);
-    TRPUndoModifyItemStrProperty* added = AddPropertyRecord(
-        GetActiveUndoList(), Editor(), std::move(Record), Index, Target, PropName);
+    if (Record) {
+        Record->PropName = PropName;
+        Record->SavedText = std::move(old);
+    }
+    TRPUndoModifyItemStrProperty* added =
+        AddPropertyRecord(GetActiveUndoList(), Editor(), std::move(Record), Index, Target);
     ChangeProperty(item, [&] { target.SetStrPropByName(PropName, Text); });
     return added;
+}
+
+TRPUndoModifyItemIntProperties* TRPEditRPData::SetItemIntPropertiesByName(
+    int32_t Index, rtl::IPublished* Target,
+    const std::vector<std::pair<std::string, int64_t>>& Values, bool ChangesSize, bool ChangesWidth,
+    std::unique_ptr<TRPUndoModifyItemIntProperties> Record) {
+    TCustomRPItemInfo& item = *GetItem(Index);
+    rtl::IPublished& target = TargetOf(item, Target);
+    if (Record) {
+        Record->ChangesSize = ChangesSize;
+        Record->ChangesWidth = ChangesWidth;
+    }
+    bool changed = false;
+    ChangeProperty(item, [&] {
+        for (auto it = Values.rbegin(); it != Values.rend(); ++it) {
+            const int64_t old = target.GetOrdPropByName(it->first);
+            if (old == it->second) continue;
+            if (Record) Record->PropertyValues.emplace_back(it->first, old);
+            target.SetOrdPropByName(it->first, it->second);
+            changed = true;
+        }
+    });
+    if (!changed) return nullptr;
+    return AddPropertyRecord(GetActiveUndoList(), Editor(), std::move(Record), Index, Target);
 }
 
 } // namespace richtext

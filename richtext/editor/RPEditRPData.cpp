@@ -24,6 +24,11 @@ TCustomRichPaneEdit* TRPEditRPData::Editor() const {
     return dynamic_cast<TCustomRichPaneEdit*>(&RichPane);
 }
 
+bool TRPEditRPData::AcceptsEdits() const {
+    const TCustomRichPaneEdit* editor = Editor();
+    return editor && !editor->GetReadOnly();
+}
+
 void TRPEditRPData::Clear() {
     TRichPaneRPData::Clear();
     UndoList.Clear();

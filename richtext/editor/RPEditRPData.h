@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace gui {
@@ -32,6 +33,7 @@ class TRPMarkerItemInfo;
 class TRPUndoInsertItemsInfo;
 class TRPUndoModifyItemIntProperty;
 class TRPUndoModifyItemStrProperty;
+class TRPUndoModifyItemIntProperties;
 
 // Document state bits the editor adds to those of a formatted document.
 constexpr uint32_t rpstMergingEditedUndo = 0x8000;
@@ -85,6 +87,7 @@ public:
     // The editor control showing the document; none when the control is
     // a plain view.
     TCustomRichPaneEdit* Editor() const;
+    bool AcceptsEdits() const override;
 
     // ---- life cycle ----
     void Clear() override;
@@ -223,6 +226,16 @@ public:
     SetItemStrPropertyByName(int32_t Index, rtl::IPublished* Target, std::string_view PropName,
                              const std::string& Text,
                              std::unique_ptr<TRPUndoModifyItemStrProperty> Record);
+    // Several ordinal properties (names with their new values) at once,
+    // from the last to the first, between one BeforePropertyChange and
+    // AfterPropertyChange: Record gets the old value of each that changes
+    // and goes to the active undo list when it holds any (answered; none
+    // when nothing changed).
+    TRPUndoModifyItemIntProperties*
+    SetItemIntPropertiesByName(int32_t Index, rtl::IPublished* Target,
+                               const std::vector<std::pair<std::string, int64_t>>& Values,
+                               bool ChangesSize, bool ChangesWidth,
+                               std::unique_ptr<TRPUndoModifyItemIntProperties> Record);
     void UndoableAddCheckpoint(int32_t Index, std::unique_ptr<TRPCPInfo> Checkpoint);
     void UndoableDeleteCheckpoint(int32_t Index);
     void UndoableMoveCheckpoint(int32_t From, int32_t To);
@@ -319,6 +332,10 @@ public:
     // changes (and an empty caret item with it). An item holding an inner
     // selection (a table's cells) does it all with Mode instead.
     void ApplyStyleConversion(int32_t UserData, int32_t Mode, bool WholeParagraphs);
+    // The Mode of the text style conversion running now (or run last): the
+    // kind of conversion a wholly selected item applies to its
+    // sub-documents.
+    int32_t TextStyleMode() const { return textStyleMode_; }
     // A non-text item that draws text converts its associated text style;
     // the change is recorded.
     void ConvertAssociatedTextStyle(int32_t ItemIndex, int32_t UserData);
@@ -530,6 +547,7 @@ private:
     void ParaDrawRange(int32_t FirstItem, int32_t LastItem, int32_t& FirstDraw,
                        int32_t& LastDraw) const;
     bool styleWholeParagraphs_ = false;
+    int32_t textStyleMode_ = 1;
 };
 
 } // namespace richtext

@@ -198,6 +198,7 @@ void TRPEditRPData::ApplyStyleConversion(int32_t UserData, int32_t Mode, bool Wh
         return;
     }
     styleWholeParagraphs_ = WholeParagraphs;
+    textStyleMode_ = Mode;
     const TFontInfos& styles = GetRPStyle()->GetTextStyles();
     if (!styles.GetItem(CurTextStyleNo)->Protection.Contains(rpprDoNotAutoSwitch))
         LastSwitchableTextStyleNo = CurTextStyleNo;

@@ -72,6 +72,8 @@ void CopyOuterEditor(TRPTableInplaceEdit& Editor, TCustomRichPaneEdit& Outer) {
     Editor.SetBiDiMode(Outer.GetBiDiMode());
     Editor.Cursor = Outer.Cursor;
     Editor.Delimiters = Outer.Delimiters;
+    Editor.RPFTextStylesReadMode = Outer.RPFTextStylesReadMode;
+    Editor.RPFParaStylesReadMode = Outer.RPFParaStylesReadMode;
     // Handlers written for the outer editor serve the cell's editor too.
     Editor.AssignEditorEvents(Outer);
     ForwardMouseEvents(Editor);
@@ -183,16 +185,8 @@ void RPCellEditorClosing(TRPTableInplaceEdit& Editor, bool Silent) {
     TRPTableCellData& cell = *Editor.Cell;
     TCustomRPFormattedData& doc = *Editor.ParentRPData;
     Silent = Silent || (doc.State & rpstClearing) || !doc.GetParentControl();
-    const int32_t itemNo = table.GetOwnItemNo();
-    // The editor's groups become one cell step of each list; a document
-    // that is recording an undo or redo of its own keeps its open group.
-    if (auto* editDoc = dynamic_cast<TRPEditRPData*>(&doc); editDoc && itemNo >= 0) {
-        for (TRPUndoList* list : {static_cast<TRPUndoList*>(&Editor.EditData().UndoList),
-                                  static_cast<TRPUndoList*>(&Editor.EditData().RedoList)})
-            if (list->Count() > 0)
-                RPMoveCellEditorUndo(*editDoc, itemNo, Editor.Row, Editor.Col, *list,
-                                     list == &Editor.EditData().RedoList);
-    }
+    // The editor's groups become one cell step of each list.
+    Editor.MoveUndoToDocument();
     TRPSavedEditorState selection;
     Editor.SaveSelection(selection);
     PauseLiveSpelling(doc);

@@ -79,7 +79,14 @@ void RPApplyStyleToTableCells(TRPTableItemInfo& Table, int32_t Kind, int32_t Use
                               bool SelectedOnly) {
     auto* doc = dynamic_cast<TRPEditRPData*>(Table.Rows->MainRPData);
     TCustomRichPaneEdit* editor = doc ? doc->Editor() : nullptr;
-    if (!editor || !KindAccepts(doc->GetRPStyle(), Kind, UserData)) return;
+    if (!editor) return;
+    // A table wholly inside a selection whose text styles are converted
+    // converts its cells' text the same way.
+    if (Kind == RPTextStylesConversion) Kind = doc->TextStyleMode();
+    if (!KindAccepts(doc->GetRPStyle(), Kind, UserData)) return;
+    // Selected cells take the style only when the editor lets the document
+    // change.
+    if (SelectedOnly && !Table.CanChange()) return;
     const TRPTableUndoTarget target = Table.GetUndoTarget();
     const int32_t oldWidth = target ? target.Recorder->MeasureBeforeChange(*doc, target.ItemNo) : 0;
     {

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/SystemInfo.h"
 #include "richtext/editor/RPTableCellEditing.h"
+#include "richtext/editor/RPTableUndoRecords.h"
 #include "richtext/model/RPStyle.h"
 #include "richtext/table/RPTableBackground.h"
 #include "richtext/table/RPTableCell.h"
@@ -22,6 +23,10 @@ public:
 void RPPostMoveToCell(TRPTableInplaceEdit& Editor, int32_t Direction) {
     gui::TCustomControl::PostEvent(Editor, RPMoveToCellMessage,
                                    std::make_unique<TMoveToCellPayload>(Direction));
+}
+
+void RPPostCellUndo(TRPTableInplaceEdit& Editor, bool Redo) {
+    gui::TCustomControl::PostEvent(Editor, Redo ? RPCellRedoMessage : RPCellUndoMessage);
 }
 
 void RPPostViewEvent(gui::TCustomControl& Target, std::unique_ptr<TRPMessageData> Event) {
@@ -142,6 +147,10 @@ TRPTableInplaceEdit::~TRPTableInplaceEdit() {
     EditData().CloseInplaceEditor();
     if (ParentRPData) ParentRPData->ClearActiveSubData();
     TCustomRichPaneEdit* outer = OuterEditor();
+    // Its items leaving it are no change of the caret's styles to report
+    // (the handlers' owner may be going too).
+    OnCurTextStyleChanged = nullptr;
+    OnCurParaStyleChanged = nullptr;
     RPCellEditorClosing(*this, CloseQuietly);
     if (!CloseQuietly && outer && outer->GetVisible() && outer->CanFocus()) outer->SetFocus();
 }
@@ -212,6 +221,29 @@ void TRPTableInplaceEdit::HandOverPress(int32_t Button, uint32_t Shift, int32_t 
     CreationClickTime = clickTime;
 }
 
+void TRPTableInplaceEdit::MoveUndoToDocument() {
+    auto* doc = dynamic_cast<TRPEditRPData*>(ParentRPData);
+    const int32_t itemNo = Table ? Table->GetOwnItemNo() : -1;
+    if (!doc || itemNo < 0) return;
+    TRPEditRPData& data = EditData();
+    for (TRPUndoList* list :
+         {static_cast<TRPUndoList*>(&data.UndoList), static_cast<TRPUndoList*>(&data.RedoList)})
+        RPMoveCellEditorUndo(*doc, itemNo, Row, Col, data.GetCaretItemNo(), data.GetCaretOffset(),
+                             *list, list == &data.RedoList);
+}
+
+void TRPTableInplaceEdit::FollowCell() {
+    if (!Table || !Cell) return;
+    // Painted as part of a cell selection, it takes the colour afterwards.
+    const gui::TColor color = Table->GetCellColor(*Cell);
+    if (EditData().State & rpstAllSelected)
+        SavedColor = color;
+    else
+        Color = color;
+    DrawParentBackground = Table->IsCellSeeThrough(*Cell);
+    Invalidate();
+}
+
 bool TRPTableInplaceEdit::CheckReformatted() {
     const bool reformatted = InplaceData().Reformatted;
     InplaceData().Reformatted = false;
@@ -247,6 +279,11 @@ void TRPTableInplaceEdit::AfterScroll(bool Refresh) {
 }
 
 // ---- what goes to the outer editor ----
+
+TRPRTFReaderProperties& TRPTableInplaceEdit::GetRTFReadProperties() {
+    TCustomRichPaneEdit* outer = OuterEditor();
+    return outer ? outer->GetRTFReadProperties() : TCustomRichPaneEdit::GetRTFReadProperties();
+}
 
 bool TRPTableInplaceEdit::GetReadOnly() const {
     TCustomRichPaneEdit* outer = OuterEditor();
@@ -365,6 +402,13 @@ void TRPTableInplaceEdit::Click() {
 
 void TRPTableInplaceEdit::PostedEvent(uint32_t Message,
                                       std::unique_ptr<gui::TPostedPayload> Payload) {
+    if (Message == RPCellUndoMessage || Message == RPCellRedoMessage) {
+        if (Message == RPCellRedoMessage)
+            Redo();
+        else
+            Undo();
+        return;
+    }
     if (Message == RPReleaseCellEditorMessage) {
         // Freeing this editor gives the focus back to the outer one; the
         // cells selected by dragging stay selected.

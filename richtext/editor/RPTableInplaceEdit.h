@@ -24,6 +24,10 @@ class TRPTableItemInfo;
 // the payload's direction (0 left, 1 up, 2 right, 3 down, 4 the outer
 // document's start, 5 its end, 6 next, 7 previous).
 constexpr uint32_t RPMoveToCellMessage = 0x0400 + 10;
+// Posted to a cell editor that a cell's undo record opened again with its
+// steps: it undoes (redoes) its last group.
+constexpr uint32_t RPCellUndoMessage = 0x0400 + 11;
+constexpr uint32_t RPCellRedoMessage = 0x0400 + 12;
 // Posted to the cell editor by itself: free it once the event that asked
 // for it is over (the cells selected by dragging out of it stay selected).
 constexpr uint32_t RPReleaseCellEditorMessage = 0xB021;
@@ -41,6 +45,7 @@ public:
     TCustomRPData* GetRealRootData() const override;
     bool IsViewRootData() const override { return false; }
     int32_t GetParentInfo(std::unique_ptr<TRPStoreSubRPData>& Store) const override;
+
     void AdjustScrollRange(int32_t Width, int32_t Height, bool UpdateHorizontal) override;
     // Unless the editor scrolls itself, the outer view scrolls to show it.
     void MakeRectVisible(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
@@ -112,9 +117,13 @@ public:
     void RestoreSelection(const TRPSavedEditorState& State) override;
     void SetCellSelectedLook(bool Selected) override;
     void HandOverPress(int32_t Button, uint32_t Shift, int32_t X, int32_t Y) override;
+    void MoveUndoToDocument() override;
+    void FollowCell() override;
 
     // ---- what goes to the outer editor ----
     bool GetReadOnly() const override;
+    // RTF read into the cell (a paste) follows the outer editor's settings.
+    TRPRTFReaderProperties& GetRTFReadProperties() override;
     // Only a see-through cell has to repaint when the view around it scrolls.
     void AfterScroll(bool Refresh) override;
     void SetReadOnly(bool Value) override;
@@ -142,6 +151,8 @@ private:
 // Posts the move in Direction to the editor (it runs from the event loop,
 // after the key that asked for it).
 void RPPostMoveToCell(TRPTableInplaceEdit& Editor, int32_t Direction);
+// Posts the undo (Redo: redo) of the editor's last group to it.
+void RPPostCellUndo(TRPTableInplaceEdit& Editor, bool Redo);
 // Posts one of the view's deferred events to Target (the editor holding a
 // cell editor, or the root editor), which raises it from the event loop.
 void RPPostViewEvent(gui::TCustomControl& Target, std::unique_ptr<TRPMessageData> Event);

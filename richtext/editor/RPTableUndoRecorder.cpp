@@ -45,10 +45,15 @@ public:
         auto* root = data ? dynamic_cast<TRPEditRPData*>(data->GetRealRootData()) : nullptr;
         return root && root->UndoList.UndoLimit != 0;
     }
-    void BeginGroup(TCustomRPData& Doc) override {
+    bool BeginGroup(TCustomRPData& Doc) override {
         TRPEditRPData& data = EditData(Doc);
+        // Within an operation that records at its own level (no group
+        // depth) the table's steps are that operation's: a group of their
+        // own would end its recording.
+        if (data.UndoRecordingState != 0 && data.UndoList.GroupDepth == 0) return false;
         data.BeginUndoItem(ugtModifyItem, true);
         data.ChangeUndoGroupDepth(true);
+        return true;
     }
     void EndGroup(TCustomRPData& Doc) override {
         TRPEditRPData& data = EditData(Doc);
@@ -204,6 +209,19 @@ public:
         if (!r) return;
         r->RowIndex = Row;
         r->SavedVAlign = Old;
+    }
+    void SetCellIntProperties(TCustomRPData& Doc, int32_t ItemNo, int32_t Row, int32_t Col,
+                              const std::vector<std::pair<std::string, int64_t>>& Values,
+                              uint32_t Effects) override {
+        TRPEditRPData& data = EditData(Doc);
+        TChangeGroup group(data);
+        TRPTableCellData* cell = RPTableAt(data, ItemNo).GetCell(Row, Col);
+        auto* r = static_cast<TRPUndoModifyCellIntProperties*>(data.SetItemIntPropertiesByName(
+            ItemNo, cell, Values, Effects & rpppChangesSize, Effects & rpppChangesWidth,
+            std::make_unique<TRPUndoModifyCellIntProperties>()));
+        if (!r) return;
+        r->RowIndex = Row;
+        r->ColumnIndex = Col;
     }
     void VisibleBorders(TCustomRPData& Doc, int32_t ItemNo, int32_t Row, int32_t Col,
                         const TRPBooleanRect& Old) override {

@@ -1,5 +1,6 @@
 #include "richtext/editor/RPTableUndoRecords.h"
 
+#include "richtext/editor/RPTableInplaceEdit.h"
 #include "richtext/editor/RPTableTemporalEditor.h"
 
 #include "richtext/table/RPTableBackground.h"
@@ -244,33 +245,30 @@ void TRPUndoCellsClear::Undo(TRPEditRPData& Data) {
 
 namespace {
 
-// Performs Count groups from the front of From (ForRedo: as redo groups)
-// on the cell's content in Temporal, at once: all of them, or with Once
-// only the last. What stays unfinished (typing is given back a character
-// at a time) goes back to the end of From, what they recorded to the end
-// of Produced; the content goes back to the cell whatever happens.
+// Performs the groups of the multi-cell record's cell, Count of them from
+// the front of From (ForRedo: as redo groups), on the cell's content in
+// Temporal, all at once; what they recorded goes to the end of Produced,
+// and the content back to the cell whatever happens.
 void PerformOnCell(TRPTableTemporalEditor& Temporal, TRPTableItemInfo& Table,
-                   TRPTableCellData& Cell, TRPUndoList& From, int32_t Count, bool Once,
-                   bool ForRedo, TRPUndoList& Produced) {
+                   TRPTableCellData& Cell, TRPUndoList& From, int32_t Count, bool ForRedo,
+                   TRPUndoList& Produced) {
     TRPEditRPData& data = Temporal.EditData();
     Temporal.TakeContent(Cell);
     TRPUndoList& performed = ForRedo ? data.RedoList : data.UndoList;
     TRPUndoList& recorded = ForRedo ? data.UndoList : data.RedoList;
-    const int32_t first = Once ? From.Count() - 1 : 0;
     for (int32_t i = 0; i < Count; ++i)
-        performed.AddInfos(From.DeleteWithoutFreeing(first), &Temporal);
+        performed.AddInfos(From.DeleteWithoutFreeing(0), &Temporal);
     TRPFinally giveBack([&] {
-        MoveGroups(performed, From, nullptr);
+        performed.Clear();
         MoveGroups(recorded, Produced, nullptr);
         Temporal.GiveBack(Cell);
         Table.Changed();
     });
-    do {
+    while (performed.Count() > 0)
         if (ForRedo)
             performed.Redo(data);
         else
             performed.Undo(data);
-    } while (!Once && performed.Count() > 0);
 }
 
 } // namespace
@@ -288,22 +286,25 @@ bool TRPUndoCellsComposite::AffectsDocWidthAfter(TRPEditRPData& Data) {
 void TRPUndoCellModify::Undo(TRPEditRPData& Data) {
     if (!NestedList || NestedList->Count() == 0) return;
     TRPTableItemInfo& table = RPTableAt(Data, ItemIndex);
-    TCustomRichPaneEdit* editor = Data.Editor();
-    if (!editor) throw ERichPaneError("Cell editing can be undone only in an editor");
-    TRPTableTemporalEditor temporal(*editor);
-    auto reverse = std::make_unique<TRPUndoList>(Data.GetRealRootData());
-    PerformOnCell(temporal, table, *table.GetCell(RowIndex, ColumnIndex), *NestedList, 1, true,
-                  ForRedo, *reverse);
-    TRPUndoList* active = Data.GetActiveUndoList();
-    if (!active || reverse->Count() == 0) return;
-    auto record = std::make_unique<TRPUndoCellModify>();
-    record->ActionCode = rpuaModifyItem;
-    record->ItemIndex = ItemIndex;
-    record->RowIndex = RowIndex;
-    record->ColumnIndex = ColumnIndex;
-    record->ForRedo = !ForRedo;
-    record->NestedList = std::move(reverse);
-    active->AddInfo(std::move(record), Data.Editor());
+    int32_t row = -1, col = -1;
+    table.GetOpenCellEditor(row, col);
+    if (row != RowIndex || col != ColumnIndex) {
+        TRPCellEditingStart how;
+        how.NoQuery = true;
+        table.StartEditing(ItemIndex, RowIndex, ColumnIndex, how);
+    }
+    TRPTableCellEditor* opened = table.GetOpenCellEditor(row, col);
+    auto* editor = opened ? dynamic_cast<TRPTableInplaceEdit*>(&opened->GetControl()) : nullptr;
+    if (!editor || row != RowIndex || col != ColumnIndex)
+        throw ERichPaneError("The cell's editor cannot be opened to undo its editing");
+    TRPEditRPData& cellData = editor->EditData();
+    MoveGroups(*NestedList,
+               ForRedo ? static_cast<TRPUndoList&>(cellData.RedoList) : cellData.UndoList, editor);
+    const int32_t last = cellData.GetItemCount() - 1;
+    if (CellCaretItem >= 0 && CellCaretItem <= last)
+        cellData.SetCaretAtItem(CellCaretItem, CellCaretOffset);
+    editor->Modified = true;
+    RPPostCellUndo(*editor, ForRedo);
 }
 
 void TRPUndoMultiCellsModify::Undo(TRPEditRPData& Data) {
@@ -320,7 +321,7 @@ void TRPUndoMultiCellsModify::Undo(TRPEditRPData& Data) {
     while (NestedList && NestedList->Count() > 0 && GroupCounts.Count() > 0) {
         const int32_t row = RowIndexes.GetItem(0), col = ColumnIndexes.GetItem(0);
         const int32_t count = std::min(GroupCounts.GetItem(0), NestedList->Count());
-        PerformOnCell(temporal, table, *table.GetCell(row, col), *NestedList, count, false, ForRedo,
+        PerformOnCell(temporal, table, *table.GetCell(row, col), *NestedList, count, ForRedo,
                       produced);
         if (reverse) {
             reverse->RowIndexes.Add(row);
@@ -337,28 +338,29 @@ void TRPUndoMultiCellsModify::Undo(TRPEditRPData& Data) {
 }
 
 void RPMoveCellEditorUndo(TRPEditRPData& Doc, int32_t ItemNo, int32_t Row, int32_t Col,
-                          TRPUndoList& List, bool ForRedo) {
+                          int32_t CaretItem, int32_t CaretOffset, TRPUndoList& List, bool ForRedo) {
+    // Nothing to hand over; the document's lists stay as they are (an
+    // operation may have opened its group already).
+    if (List.Count() == 0) return;
     TRPUndoList& target = ForRedo ? Doc.RedoList : Doc.UndoList;
-    if (List.Count() == 0) {
-        target.DropEmptyLastGroup();
-        return;
-    }
-    const bool opened =
-        ForRedo ? Doc.BeginRedoItem(ugtModifyItem, {}) : Doc.BeginUndoItem(ugtModifyItem, false);
-    TRPFinally end([&] { Doc.EndUndoItem(); });
-    if (!opened) {
-        List.Clear();
-        return;
-    }
     auto record = std::make_unique<TRPUndoCellModify>();
     record->ActionCode = rpuaModifyItem;
     record->ItemIndex = ItemNo;
     record->RowIndex = Row;
     record->ColumnIndex = Col;
+    record->CellCaretItem = CaretItem;
+    record->CellCaretOffset = CaretOffset;
     record->ForRedo = ForRedo;
     record->NestedList = std::make_unique<TRPUndoList>(Doc.GetRealRootData());
     MoveGroups(List, *record->NestedList, nullptr);
-    target.AddInfo(std::move(record), Doc.Editor());
+    auto group = std::make_unique<TRPUndoInfos>();
+    group->GroupType = ugtModifyItem;
+    group->CaretItem = Doc.GetCaretItemNo();
+    group->CaretOffset = Doc.GetCaretOffset();
+    group->Add(std::move(record));
+    // Recorded changes are changes the close question must know of.
+    if (TCustomRichPaneEdit* editor = Doc.Editor()) editor->Modified = true;
+    target.AddSeparateGroup(std::move(group), Doc.UndoRecordingState == (ForRedo ? 2 : 1));
 }
 
 } // namespace richtext

@@ -77,6 +77,9 @@ class TRPUndoModifyCellIntProperty
 class TRPUndoModifyCellStrProperty
     : public TRPUndoModifyCellProperty<TRPUndoModifyCellStrProperty, TRPUndoModifyItemStrProperty> {
 };
+class TRPUndoModifyCellIntProperties
+    : public TRPUndoModifyCellProperty<TRPUndoModifyCellIntProperties,
+                                       TRPUndoModifyItemIntProperties> {};
 
 // The four flags of the table's (a row or column below 0) or a cell's
 // visible borders.
@@ -244,13 +247,18 @@ public:
 };
 
 // The steps recorded while a cell's text was edited: the groups of the
-// cell's editor (its redo groups when ForRedo). Each Undo takes back the
-// last of them at once, in a temporal editor on the cell's content, and
-// records what that recorded as the reverse record.
+// cell's editor (its redo groups when ForRedo) and its caret then. Undo
+// opens the cell's editor again (unless it is open there), hands it all
+// the groups and has it take back (or put back) the last of them from
+// the event loop; what it records then comes back to the document when
+// it closes. So the record leaves no reverse of its own.
 class TRPUndoCellModify : public TRPUndoCellsComposite {
 public:
     int32_t RowIndex = 0;
     int32_t ColumnIndex = 0;
+    int32_t CellCaretItem = -1;
+    int32_t CellCaretOffset = 0;
+    bool RequiresFormatBeforeUndo() const override { return true; }
     void Undo(TRPEditRPData& Data) override;
 };
 
@@ -268,10 +276,11 @@ public:
 };
 
 // Hands the undo (ForRedo: redo) groups of the cell (Row, Col) of table
-// ItemNo, recorded by an editor of the cell's content, to Doc as one step:
-// a TRPUndoCellModify in a group of its own. List is left empty; an empty
-// List only drops an empty last group of Doc's list.
+// ItemNo, recorded by an editor of the cell's content whose caret was at
+// (CaretItem, CaretOffset), to Doc as one step of its own: a
+// TRPUndoCellModify alone in a group (before the group of an operation
+// recording now). List is left empty; an empty List changes nothing.
 void RPMoveCellEditorUndo(TRPEditRPData& Doc, int32_t ItemNo, int32_t Row, int32_t Col,
-                          TRPUndoList& List, bool ForRedo);
+                          int32_t CaretItem, int32_t CaretOffset, TRPUndoList& List, bool ForRedo);
 
 } // namespace richtext

@@ -190,6 +190,18 @@ void TRPUndoList::AddInfos(std::unique_ptr<TRPUndoInfos> Group, TCustomRichPaneE
     Add(std::move(Group));
 }
 
+void TRPUndoList::AddSeparateGroup(std::unique_ptr<TRPUndoInfos> Group, bool Recording) {
+    if (UndoLimit == 0) return;
+    const bool recording = (Recording || GroupDepth > 0) && Count() > 0;
+    while (UndoLimit > 0 && Count() >= UndoLimit && Count() > (recording ? 1 : 0))
+        DeleteAndFree(0);
+    Group->SetOwnerList(this);
+    if (recording)
+        Insert(Count() - 1, std::move(Group));
+    else
+        Add(std::move(Group));
+}
+
 void TRPUndoList::AddTyping(int32_t ItemIndex, int32_t Offset, bool IsUnicode,
                             TCustomRichPaneEdit* Editor) {
     if (Editor) Editor->Modified = true;
@@ -269,39 +281,45 @@ void TRPUndoList::Perform(TRPEditRPData& Data, bool IsRedo) {
         // The reverse group holds what was done; this one goes, so that
         // neither list offers a step that was only half made.
         Data.EndUndoItem();
-        DeleteAndFree(IndexOf(group));
+        if (const int32_t index = IndexOf(group); index >= 0) DeleteAndFree(index);
         throw;
     }
     Data.EndUndoItem();
-    FinishLastGroup();
+    // A performance that recorded nothing (a cell's steps handed to its
+    // editor, which records them itself) leaves no empty step behind.
+    TRPUndoList& reverse = IsRedo ? static_cast<TRPUndoList&>(Data.UndoList) : Data.RedoList;
+    reverse.DropEmptyLastGroup();
+    // Performing may have added a step after it (a cell editor that
+    // closed handed its own over).
+    FinishGroup(group);
 }
 
-void TRPUndoList::FinishLastGroup() {
-    TRPUndoInfos* group = LastGroup();
-    if (!group) return;
-    if (group->IsFinished()) {
-        DeleteAndFree(Count() - 1);
+void TRPUndoList::FinishGroup(TRPUndoInfos* Group) {
+    const int32_t index = IndexOf(Group);
+    if (index < 0) return;
+    if (Group->IsFinished()) {
+        DeleteAndFree(index);
         return;
     }
     // Only typing groups move their caret: it stands where the next
     // character is taken away or put back.
-    TRPUndoInfo* first = group->GetItem(0);
+    TRPUndoInfo* first = Group->GetItem(0);
     if (auto* typing = dynamic_cast<TRPUndoTypingInfo*>(first)) {
-        group->CaretOffset = typing->Offset + typing->CharCount - 1;
+        Group->CaretOffset = typing->Offset + typing->CharCount - 1;
         if (typing->IsUnicode && typing->CharCount >= 2) {
             const auto* data = dynamic_cast<TCustomRPData*>(typing->GetRPData());
             if (data && typing->ItemIndex < data->GetItemCount()) {
                 const std::string chars =
                     RPCopyChars(data->GetRawItemText(typing->ItemIndex), typing->Offset,
                                 typing->CharCount, rpioUnicode);
-                if (RPLastCharBytes(chars) == 4) --group->CaretOffset;
+                if (RPLastCharBytes(chars) == 4) --Group->CaretOffset;
             }
         }
     } else if (auto* redo = dynamic_cast<TRPRedoTypingInfo*>(first)) {
         const int32_t length =
             static_cast<int32_t>(redo->ItemText.size()) / (redo->IsUnicode ? 2 : 1);
         const int32_t next = redo->IsUnicode ? RPLastCharBytes(redo->ItemText) / 2 : 1;
-        group->CaretOffset = redo->Offset - length + next;
+        Group->CaretOffset = redo->Offset - length + next;
     }
 }
 

@@ -76,6 +76,11 @@ public:
     // "Incorrect adding into undo list" into a typing group.
     void AddInfo(std::unique_ptr<TRPUndoInfo> Record, TCustomRichPaneEdit* Editor);
     void AddInfos(std::unique_ptr<TRPUndoInfos> Group, TCustomRichPaneEdit* Editor);
+    // Adds a finished group as a step of its own: last, or, while an
+    // operation records into the last group (Recording, or group mode),
+    // just before that one, so that the operation's records never join it.
+    // Nothing without recording.
+    void AddSeparateGroup(std::unique_ptr<TRPUndoInfos> Group, bool Recording);
     void AddTyping(int32_t ItemIndex, int32_t Offset, bool IsUnicode, TCustomRichPaneEdit* Editor);
     void AddUntyping(const std::string& Text, int32_t ItemIndex, int32_t Offset,
                      TCustomRichPaneEdit* Editor);
@@ -85,7 +90,9 @@ public:
     // ERichPaneError "Undo buffer is empty" on an empty list.
     void Undo(TRPEditRPData& Data);
     void Redo(TRPEditRPData& Data);
-    void FinishLastGroup();
+    // After Group was performed: freed when it is finished, else kept for
+    // the next step with its caret moved.
+    void FinishGroup(TRPUndoInfos* Group);
 
 private:
     TRPUndoInfos* LastGroup() const { return Count() > 0 ? GetItem(Count() - 1) : nullptr; }

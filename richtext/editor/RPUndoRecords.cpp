@@ -281,6 +281,13 @@ void TRPUndoModifyItemIntProperty::Undo(TRPEditRPData& Data) {
         InitReverseInfo(*reverse);
 }
 
+void TRPUndoModifyItemIntProperties::Undo(TRPEditRPData& Data) {
+    OldMinWidth = Data.GetItemMinWidth(ItemIndex);
+    if (TRPUndoModifyItemIntProperties* reverse = Data.SetItemIntPropertiesByName(
+            ItemIndex, TargetObject, PropertyValues, ChangesSize, ChangesWidth, NewReverse()))
+        InitReverseInfo(*reverse);
+}
+
 void TRPUndoModifyItemStrProperty::Undo(TRPEditRPData& Data) {
     if (TRPUndoModifyItemStrProperty* reverse = Data.SetItemStrPropertyByName(
             ItemIndex, TargetObject, PropName, SavedText, NewReverse()))

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace richtext {
@@ -306,6 +307,19 @@ public:
     }
     // Copies what a subclass adds into the reverse record.
     virtual void InitReverseInfo(TRPUndoModifyItemIntProperty&) const {}
+    void Undo(TRPEditRPData& Data) override;
+};
+
+// Several ordinal properties set by name in one step: the names with
+// their old values; Undo sets them back in one call, recording the values
+// it replaces in a record of the same class.
+class TRPUndoModifyItemIntProperties : public TRPUndoModifyItemProps {
+public:
+    std::vector<std::pair<std::string, int64_t>> PropertyValues;
+    virtual std::unique_ptr<TRPUndoModifyItemIntProperties> NewReverse() const {
+        return std::make_unique<TRPUndoModifyItemIntProperties>();
+    }
+    virtual void InitReverseInfo(TRPUndoModifyItemIntProperties&) const {}
     void Undo(TRPEditRPData& Data) override;
 };
 

@@ -284,7 +284,8 @@ void TCustomRichPaneEdit::Timer(uint32_t Id) {
 }
 
 void TCustomRichPaneEdit::FocusIn(gui::TWinControl* Previous) {
-    TCustomRichPane::FocusIn(Previous);
+    // Passed on to an open cell editor: no caret here.
+    if (!TakeFocus(Previous)) return;
     TRPEditRPData& data = EditData();
     data.EnsureCaretItem();
     if (GetStyle() && data.DrawLines.Count() > 0) {

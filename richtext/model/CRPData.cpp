@@ -687,8 +687,8 @@ void TCustomRPData::UpdateItemsForData(TCustomRPData* RPData, bool) {
 }
 
 void TCustomRPData::GetStoreRange(int32_t, TRPStoreRange& Range) {
-    Range.StartPart.reset();
-    Range.EndPart.reset();
+    Range.SelectedPartOf = nullptr;
+    Range.StartPart = Range.EndPart = nullptr;
     if (GetItemCount() == 0) {
         Range.StartItemNo = Range.EndItemNo = -1;
         Range.StartOffs = Range.EndOffs = 0;

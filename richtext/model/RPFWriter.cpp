@@ -98,7 +98,9 @@ private:
     void StartGroup(int32_t itemNo, int32_t paraNo);
     void WriteCutText(int32_t itemNo, int32_t from, int32_t to, bool forceContinuation);
     void WriteStandIn(const TCustomRPItemInfo& item, int32_t paraNo, bool continuation);
-    void WriteNonText(int32_t itemNo, bool first, bool forceContinuation);
+    // Part: what a printed page shows of the item (none: all of it).
+    void WriteNonText(int32_t itemNo, bool first, bool forceContinuation,
+                      const TRPMultiDrawItemPart* part = nullptr);
     int32_t WrittenParaNo(int32_t itemNo, bool first) const;
     bool EndsLine(int32_t itemNo) const;
     bool FollowsTextStyle(const TCustomRPItemInfo& item) const;
@@ -340,7 +342,8 @@ bool TRPFWriter::FollowsTextStyle(const TCustomRPItemInfo& item) const {
            item.GetBoolProperty(iqFollowsTextStyle);
 }
 
-void TRPFWriter::WriteNonText(int32_t itemNo, bool first, bool forceContinuation) {
+void TRPFWriter::WriteNonText(int32_t itemNo, bool first, bool forceContinuation,
+                              const TRPMultiDrawItemPart* part) {
     TCustomRPItemInfo& item = *data_.GetItem(itemNo);
     TCustomRPData::WriteCheckpointRecord(stream_, tagsAreTexts_, item.Checkpoint);
     // A page's marker starts its own numbering where the page begins.
@@ -355,8 +358,13 @@ void TRPFWriter::WriteNonText(int32_t itemNo, bool first, bool forceContinuation
         marker->StartFrom = marker->Counter;
         marker->Reset = true;
     }
-    item.SaveRPF(stream_, data_, itemNo, WrittenParaNo(itemNo, first), data_.GetRawItemText(itemNo),
-                 forceContinuation);
+    const int32_t paraNo = WrittenParaNo(itemNo, first);
+    if (part)
+        item.SaveRPFPart(stream_, data_, itemNo, paraNo, data_.GetRawItemText(itemNo),
+                         forceContinuation, *part);
+    else
+        item.SaveRPF(stream_, data_, itemNo, paraNo, data_.GetRawItemText(itemNo),
+                     forceContinuation);
 }
 
 void TRPFWriter::WriteItems(const TRPStoreRange& range) {
@@ -367,7 +375,7 @@ void TRPFWriter::WriteItems(const TRPStoreRange& range) {
     if (last < first) return;
     TCustomRPItemInfo& firstItem = *data_.GetItem(first);
     // A selection inside one item with sub-documents: the item writes it.
-    if (first == last && range.StartPart) {
+    if (first == last && range.SelectedPartOf) {
         firstItem.SaveRPFSelection(stream_, data_, first, firstItem.ParaNo);
         return;
     }
@@ -417,7 +425,12 @@ void TRPFWriter::WriteItems(const TRPStoreRange& range) {
         if (isFirst && range.StartOffs >= 1) continue; // the range starts after it
         if (isLast && range.EndOffs < 1) break;        // the range ends before it
         FlushGroup();
-        WriteNonText(i, isFirst, isFirst && forceFirst);
+        // A page that starts or ends inside an item split over pages holds
+        // that item's part on the page.
+        WriteNonText(i, isFirst, isFirst && forceFirst,
+                     isFirst && range.StartPart ? range.StartPart
+                     : isLast                   ? range.EndPart
+                                                : nullptr);
     }
     FlushGroup();
 

@@ -117,6 +117,19 @@ public:
                          int32_t ParaNo, const std::string& Name, bool ForceSameAsPrev);
     virtual void SaveRPFSelection(rtl::TStream&, TCustomRPData&, int32_t /*ItemNo*/,
                                   int32_t /*ParaNo*/) {}
+    // The record of the part of the item a printed page shows (an item
+    // split over pages); the whole item by default.
+    virtual void SaveRPFPart(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo,
+                             int32_t ParaNo, const std::string& Name, bool ForceSameAsPrev,
+                             const TRPMultiDrawItemPart& /*Part*/) {
+        SaveRPF(Stream, RPData, ItemNo, ParaNo, Name, ForceSameAsPrev);
+    }
+    // The plain text of the selected part (as AsText), for an item that
+    // holds one.
+    virtual std::string SelectedPartAsText(int32_t /*LineWidth*/, TCustomRPData* /*RPData*/,
+                                           bool /*Unicode*/) {
+        return {};
+    }
     // "name=value": integer names, then string names, then custom ones.
     void ReadRPFExtraProperty(std::string_view Line);
 

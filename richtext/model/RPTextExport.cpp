@@ -21,7 +21,7 @@ bool TCustomRPData::SaveTextToStream(const std::string& Path, rtl::TStream& Stre
         GetStoreRange(GetStoreScope(SelectionOnly), range);
         const int32_t first = range.StartItemNo;
         const int32_t last = std::min(range.EndItemNo, GetItemCount() - 1);
-        if (first < 0 || first > last || range.StartPart) return true;
+        if (first < 0 || first > last) return true;
         const int32_t defaultCodePage = GetDefaultCodePage();
 
         // The text of a non-text item, from the view's handler or its own.
@@ -38,6 +38,10 @@ bool TCustomRPData::SaveTextToStream(const std::string& Path, rtl::TStream& Stre
         auto write = [&](std::string_view bytes) { RPStreamWrite(Stream, bytes); };
 
         if (Unicode && WriteBOM) write(kUnicodeBOM);
+        if (range.SelectedPartOf) {
+            write(range.SelectedPartOf->SelectedPartAsText(LineWidth, this, Unicode));
+            return true;
+        }
         if (SelectionOnly) {
             const int32_t lineStart = GetFirstLineItem(first);
             if (lineStart < first && GetItem(lineStart)->StyleNo == rpsListMarker)

@@ -26,6 +26,7 @@ class TRPGraphicItemInfo;
 
 class TCustomRPData;
 class TCustomRPItemInfo;
+class TRPMultiDrawItemPart;
 
 // The items one store operation covers: first and last item with their
 // offsets, and the partial selections of items that hold sub-documents
@@ -35,8 +36,13 @@ struct TRPStoreRange {
     int32_t StartOffs = 0;
     int32_t EndItemNo = -1;
     int32_t EndOffs = 0;
-    std::unique_ptr<rtl::TPersistent> StartPart;
-    std::unique_ptr<rtl::TPersistent> EndPart;
+    // The item (the range's only one) that holds the selected part, a
+    // table with selected cells; not owned.
+    TCustomRPItemInfo* SelectedPartOf = nullptr;
+    // Where a printed page starts and ends inside split items, the parts
+    // of them on the page; not owned.
+    const TRPMultiDrawItemPart* StartPart = nullptr;
+    const TRPMultiDrawItemPart* EndPart = nullptr;
 };
 
 // A document laid out by the view (a TCustomRPData that also implements

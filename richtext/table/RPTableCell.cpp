@@ -41,6 +41,7 @@ TRPTableItemInfo* TRPTableCellData::GetTable() const {
 void TRPTableCellData::RepaintTable() const {
     TRPTableItemInfo* table = GetTable();
     if (!table || !table->Rows->MainRPData) return;
+    if (table->InplaceEditor) table->InplaceEditor->FollowCell();
     if (auto* doc = dynamic_cast<TCustomRPFormattedData*>(table->Rows->MainRPData))
         doc->InvalidateControl();
 }

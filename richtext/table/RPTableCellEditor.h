@@ -66,6 +66,12 @@ public:
     // The press that opened it, at its own client point: it takes the
     // mouse and handles the press as its own (never as a double click).
     virtual void HandOverPress(int32_t Button, uint32_t Shift, int32_t X, int32_t Y) = 0;
+    // Hands its undo and redo steps to the document holding the table, each
+    // list as one step of that document's list.
+    virtual void MoveUndoToDocument() = 0;
+    // Shows the cell's colour and background as they are now (they
+    // changed while it is open).
+    virtual void FollowCell() = 0;
 };
 
 } // namespace richtext

@@ -326,6 +326,18 @@ void TRPTableItemInfo::SaveToHTML(rtl::TStream& Stream, TCustomRPData& RPData, i
 }
 
 std::string TRPTableItemInfo::AsText(int32_t LineWidth, TCustomRPData* RPData, bool Unicode) {
+    return CellsAsText({0, 0, GetRowCount(), GetColCount()}, LineWidth, RPData, Unicode);
+}
+
+std::string TRPTableItemInfo::SelectedPartAsText(int32_t LineWidth, TCustomRPData* RPData,
+                                                 bool Unicode) {
+    TRPCellRect rect;
+    if (!GetNormalizedSelectionBounds(false, rect)) return {};
+    return CellsAsText(rect, LineWidth, RPData, Unicode);
+}
+
+std::string TRPTableItemInfo::CellsAsText(const TRPCellRect& Rect, int32_t LineWidth,
+                                          TCustomRPData* RPData, bool Unicode) {
     const TRPStyle* style = RPData ? RPData->GetRPStyle() : nullptr;
     const int32_t codePage = style ? style->DefCodePage : 0;
     const std::string rowSeparator =
@@ -333,12 +345,12 @@ std::string TRPTableItemInfo::AsText(int32_t LineWidth, TCustomRPData* RPData, b
     const std::string colSeparator =
         Unicode ? RPAnsiToUnicode(codePage, TextColSeparator) : TextColSeparator;
     rtl::TMemoryStream out;
-    for (int32_t r = 0; r < GetRowCount(); ++r) {
+    for (int32_t r = Rect.Row; r < Rect.Row + Rect.RowCount; ++r) {
         const TRPTableRow& row = *Rows->GetRow(r);
-        for (int32_t c = 0; c < row.Count(); ++c) {
+        for (int32_t c = Rect.Col; c < Rect.Col + Rect.ColCount; ++c) {
             if (TRPTableCellData* cell = row.GetCell(c))
                 cell->SaveTextToStream({}, out, LineWidth, false, false, Unicode, false);
-            if (c + 1 < row.Count()) RPStreamWrite(out, colSeparator);
+            if (c + 1 < Rect.Col + Rect.ColCount) RPStreamWrite(out, colSeparator);
         }
         RPStreamWrite(out, rowSeparator);
     }

@@ -68,6 +68,10 @@ void TRPTableItemInfo::DestroyEditor(bool ClearActive) {
     editor.reset();
 }
 
+void TRPTableItemInfo::MergeEditorUndo() {
+    if (InplaceEditor) InplaceEditor->MoveUndoToDocument();
+}
+
 void TRPTableItemInfo::CloseEditorForReformat() {
     if (!InplaceEditor) return;
     if (InplaceEditor->IsBusy())

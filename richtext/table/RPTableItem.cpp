@@ -111,6 +111,8 @@ int32_t TRPTableItemInfo::GetOwnItemNo() {
 void TRPTableItemInfo::Changed() {
     TableState |= rptsWidthsChanged;
     FormattingInfo.Width = 0;
+    // A change of the edited cell's or the table's look shows at once.
+    if (InplaceEditor) InplaceEditor->FollowCell();
 }
 
 int32_t TRPTableItemInfo::GetCellPadding() const {

@@ -209,6 +209,11 @@ public:
     // The vertical alignment of a row's cells that follow their row.
     void SetRowVAlign(int32_t Row, TRPCellVAlign Value);
     void SetCellBackgroundImage(const gui::TGraphic* Graphic, int32_t Row, int32_t Col);
+    // Gives the cell at (Row, Col) the look of Source (colours, borders,
+    // alignment, picture, hint; with WithSize also its wanted sizes divided
+    // by ColDivisor and RowDivisor), recorded for undo in an editor.
+    void AssignCellAttributesWithUndo(int32_t Row, int32_t Col, const TRPTableCellData& Source,
+                                      bool WithSize, int32_t ColDivisor, int32_t RowDivisor);
     // The table's (Row or Col below 0) or a cell's background.
     std::unique_ptr<TRPBackground>& BackgroundOf(int32_t Row, int32_t Col);
     // How deep the table lies in nested tables: 0 in a document of its own.
@@ -353,11 +358,21 @@ public:
     void SplitSelectedCellsHorizontally(int32_t RowCount);
     void UnmergeSelectedCells(bool UnmergeRows, bool UnmergeCols);
     bool CanDeleteInnerSelection() const override;
-    // Applies paragraph style UserData (Kind 0) or text style UserData
-    // (Kind 1) to the whole content of the cells (the selected ones when
-    // SelectedOnly) that the application lets be edited, in the editor
-    // showing the table: one undo step in the table's document.
+    // Applies paragraph style UserData (Kind 0), text style UserData
+    // (1), the editor's paragraph (2) or text (3) style conversion, or
+    // paragraph (4) or text (5) style template UserData to the whole content
+    // of the cells (the selected ones when SelectedOnly) that the
+    // application lets be edited, in the editor showing the table: one step
+    // in the table's document, or a part of the step recording there now.
+    // Kind RPTextStylesConversion takes the kind of the text style
+    // conversion the document runs.
     void ApplyToCells(int32_t Kind, int32_t UserData, bool SelectedOnly);
+    // A style operation of the document reaches the cells: the selected
+    // ones (InnerSelectionOnly), or all when the table is wholly selected.
+    void ApplyConversionToSubDocs(int32_t UserData, bool InnerSelectionOnly,
+                                  int32_t Mode) override {
+        ApplyToCells(Mode, UserData, InnerSelectionOnly);
+    }
     // Empties the selected cells that the application lets be edited.
     void DeleteInnerSelection() override;
     // Asked before a cell is edited (Automatic: by an operation, not by
@@ -394,6 +409,9 @@ public:
     // The open editor with its cell; nil with -1, -1.
     TRPTableCellEditor* GetOpenCellEditor(int32_t& Row, int32_t& Col) const;
     bool OwnsInplaceEditor(const rtl::TComponent* Editor) const override;
+    // The open editor's steps become steps of the document (before the
+    // document records one of its own).
+    void MergeEditorUndo() override;
     // The table lies in an editor's document whose editor allows a change.
     bool CanChange();
     gui::TColor GetCellColor(const TRPTableCellData& Cell) const;
@@ -443,6 +461,11 @@ public:
     bool GetExtraStrProperty(TRPExtraItemStrProperty Code, std::string& Value) const override;
     void SaveRPF(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo, int32_t ParaNo,
                  const std::string& Name, bool ForceSameAsPrev) override;
+    // The rows a printed page shows, after the heading rows, each cell with
+    // what the page shows of it.
+    void SaveRPFPart(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo, int32_t ParaNo,
+                     const std::string& Name, bool ForceSameAsPrev,
+                     const TRPMultiDrawItemPart& Part) override;
     // The selected rectangle of cells (the whole table without one).
     void SaveRPFSelection(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo,
                           int32_t ParaNo) override;
@@ -464,6 +487,8 @@ public:
                     gui::TColor CurrentFileColor, TRPSaveOptions SaveOptions, bool UseCSS,
                     TRPHTMLBulletInfos& Bullets) override;
     std::string AsText(int32_t LineWidth, TCustomRPData* RPData, bool Unicode) override;
+    // The cells of the (normalised) cell selection, as AsText writes them.
+    std::string SelectedPartAsText(int32_t LineWidth, TCustomRPData* RPData, bool Unicode) override;
     // The cell's colour, or the table's when the cell has none.
     gui::TColor GetCellRTFColor(const TRPTableCellData& Cell) const;
 
@@ -482,6 +507,10 @@ private:
     void UpdateCellSelection();
     // The content box (the cell less its padding) holds the point.
     bool InContentBox(const TRPTableCellData& Cell, int32_t X, int32_t Y) const;
+    // Hands a mouse event at the point to the cell's own document when the
+    // point lies in its content box (the cell being edited takes its events
+    // through its editor); whether it lies there.
+    template <class F> bool ForwardToCell(int32_t Row, int32_t Col, int32_t X, int32_t Y, F Event);
     // Taking and giving back the document's mouse; the table's place is
     // cached while it holds it.
     void CaptureDocMouse(TCustomRPFormattedData& Doc);
@@ -496,6 +525,10 @@ private:
     // Hands the table's (Row or Col below 0) or a cell's picture to undo
     // before it is replaced.
     void RecordPictureChange(int32_t Row, int32_t Col);
+    // The cells of Rect as plain text: cells joined by TextColSeparator,
+    // each row ended by TextRowSeparator.
+    std::string CellsAsText(const TRPCellRect& Rect, int32_t LineWidth, TCustomRPData* RPData,
+                            bool Unicode);
     void SaveRPFRecord(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ParaNo,
                        const std::string& Name, bool ForceSameAsPrev, const TRPTableSW& Component);
     // The selection (or the edited cell); a beep and False without either.

@@ -71,6 +71,19 @@ bool TRPTableItemInfo::InContentBox(const TRPTableCellData& Cell, int32_t X, int
                  Cell.Width - 2 * CellHPadding, Cell.Height - 2 * CellVPadding);
 }
 
+template <class F>
+bool TRPTableItemInfo::ForwardToCell(int32_t Row, int32_t Col, int32_t X, int32_t Y, F Event) {
+    TRPTableCellData* cell = GetCell(Row, Col);
+    if (!cell || !InContentBox(*cell, X, Y)) return false;
+    // The items of a cell being edited are its editor's, which takes its
+    // own events.
+    int32_t editedRow = -1, editedCol = -1;
+    if (GetOpenCellEditor(editedRow, editedCol) && editedRow == Row && editedCol == Col)
+        return true;
+    Event(*cell);
+    return true;
+}
+
 TCustomRPData* TRPTableItemInfo::GetSubRPDataAt(int32_t X, int32_t Y) {
     int32_t row = -1, col = -1;
     return GetCellAt(X, Y, row, col) ? GetCell(row, col) : nullptr;
@@ -159,9 +172,12 @@ bool TRPTableItemInfo::MouseMove(uint32_t Shift, int32_t X, int32_t Y, int32_t /
             if (InplaceEditor) InplaceEditor->SetCellSelectedLook(rowOffs != 0 || colOffs != 0);
         }
     }
-    // Inside a cell's content the cell's own document decides the cursor.
+    // Inside a cell's content the cell's own document takes the move (a
+    // selection dragged in it, its cursor).
     if (!(MouseSelecting && (TableState & rptsHasSelection)) &&
-        InContentBox(*GetCell(row, col), X, Y))
+        ForwardToCell(row, col, X, Y, [&](TRPTableCellData& cell) {
+            cell.MouseMove(gui::TShiftState::FromMask(Shift), X, Y);
+        }))
         return true;
     doc->SetControlCursor(gui::crArrow);
     return true;
@@ -242,10 +258,19 @@ bool TRPTableItemInfo::MouseDown(int32_t Button, uint32_t Shift, int32_t X, int3
     ClientLeft = ClientTop = 0;
     if (inCell) {
         ClearEditedCell();
-        if (Button != gui::mbLeft) return false;
-        doc->SetActiveSubData(GetCell(row, col), this);
-        EditedRow = row;
-        EditedCol = col;
+        if (Button == gui::mbLeft) {
+            doc->SetActiveSubData(GetCell(row, col), this);
+            EditedRow = row;
+            EditedCol = col;
+        }
+        // The cell's document takes the press: a selection of its text
+        // starts there.
+        const gui::TShiftState shift = gui::TShiftState::FromMask(Shift);
+        ForwardToCell(row, col, X, Y, [&](TRPTableCellData& cell) {
+            cell.MouseDown(static_cast<gui::TMouseButton>(Button), shift, X, Y);
+        });
+        const TCustomRPFormattedData* root = doc->GetFormattedRoot();
+        if (Button != gui::mbLeft || (root && (root->State & rpstDragPending))) return false;
         if (StartCellSelection(row, col)) doc->InvalidateControl();
         return false;
     }
@@ -299,8 +324,8 @@ void TRPTableItemInfo::EndBorderDrag(TCustomRPFormattedData& Doc, int32_t X, int
     dragEditedRow_ = dragEditedCol_ = -1;
 }
 
-bool TRPTableItemInfo::MouseUp(int32_t Button, uint32_t /*Shift*/, int32_t X, int32_t Y,
-                               int32_t ItemNo, TCustomRPData& RPData) {
+bool TRPTableItemInfo::MouseUp(int32_t Button, uint32_t Shift, int32_t X, int32_t Y, int32_t ItemNo,
+                               TCustomRPData& RPData) {
     TCustomRPFormattedData* doc = FormattedOf(&RPData);
     if (!doc || Rows->IsEmpty() || InnerOperationCount > 0) return false;
     ClientLeft = ClientTop = 0;
@@ -308,7 +333,22 @@ bool TRPTableItemInfo::MouseUp(int32_t Button, uint32_t /*Shift*/, int32_t X, in
         EndBorderDrag(*doc, X, Y);
         return false;
     }
+    const auto button = static_cast<gui::TMouseButton>(Button);
+    const gui::TShiftState shift = gui::TShiftState::FromMask(Shift);
+    const auto release = [&](TRPTableCellData& cell) { cell.MouseUp(button, shift, X, Y); };
+    int32_t row = -1, col = -1;
+    const bool inCell = GetCellAt(X, Y, row, col);
     if (Button == gui::mbLeft) {
+        // The cell where the press went ends what it began (a selection of
+        // its text).
+        if (!InplaceEditor) {
+            if (MouseSelecting && SelStartRow >= 0 && SelStartCol >= 0 &&
+                SelStartRow < GetRowCount() && SelStartCol < GetColCount()) {
+                if (TRPTableCellData* anchor = GetCell(SelStartRow, SelStartCol)) release(*anchor);
+            } else if (!MouseSelecting && inCell) {
+                ForwardToCell(row, col, X, Y, release);
+            }
+        }
         // An active cell inside the cell selection stops being the active
         // one; an editor open on it (whose release this is) does so when it
         // frees itself once the release is over.
@@ -319,9 +359,10 @@ bool TRPTableItemInfo::MouseUp(int32_t Button, uint32_t /*Shift*/, int32_t X, in
         MouseSelecting = false;
         return false;
     }
-    int32_t row = -1, col = -1;
+    if (!inCell || InplaceEditor) return false;
+    ForwardToCell(row, col, X, Y, release);
     if (Button != gui::mbRight || !doc->GetOptions().Contains(rpoRClickDeselects) ||
-        !GetCellAt(X, Y, row, col) || !InContentBox(*GetCell(row, col), X, Y))
+        !InContentBox(*GetCell(row, col), X, Y))
         return false;
     const bool keep = IsCellSelected(row, col) || IsWholeTableSelected() ||
                       (row == EditedRow && col == EditedCol && EditedCellHasSelection());

@@ -59,6 +59,10 @@ TRPTablePainter::TRPTablePainter(TRPTableItemInfo& Table, gui::TCanvas& Canvas,
     if (Style) selColor_ = Style->SelColor;
 }
 
+void TRPTablePainter::SetFocused(bool Focused) {
+    if (style_) selColor_ = Focused ? style_->SelColor : style_->InactiveSelColor;
+}
+
 gui::TColor TRPTablePainter::BackColor(gui::TColor Color) const {
     return RPTableBackColor(Color, printing_ && t_.PrintOptions.Contains(rptoWhiteBackground),
                             colorMode_);
@@ -99,6 +103,7 @@ void TRPTablePainter::Paint(int32_t Left, int32_t Top, bool DrawSelected) {
     for (int32_t r = firstRow; r < rows; ++r) {
         if (info.RowStarts.GetItem(r) + Top - cb > clip_.Bottom) break;
         const TRPTableRow& row = *t_.Rows->GetRow(r);
+        if (r > firstRow) RowPageBreak(r - 1, Top);
         for (int32_t c = 0; c < row.Count(); ++c) {
             if (c < info.ColStarts.Count() && info.ColStarts.GetItem(c) + Left - cb > clip_.Right)
                 break;
@@ -107,6 +112,21 @@ void TRPTablePainter::Paint(int32_t Left, int32_t Top, bool DrawSelected) {
         }
     }
     canvas_.Pen.Width = 1;
+}
+
+void TRPTablePainter::RowPageBreak(int32_t Row, int32_t Top) {
+    if (!ShowPageBreaks || Row + 1 >= t_.GetRowCount() ||
+        !t_.Rows->GetRow(Row + 1)->PageBreakBefore)
+        return;
+    auto* doc = dynamic_cast<TCustomRPFormattedData*>(t_.Rows->MainRPData);
+    TRPStyle* sheet = doc ? doc->GetRPStyle() : nullptr;
+    if (!sheet) return;
+    // Halfway between the rows, where the page would end.
+    const TRPIntegerList& starts = t_.FormattingInfo.RowStarts;
+    const int32_t y = Top + starts.GetItem(Row + 1) - (t_.ScaleY(t_.CellVSpacing) + 1) / 2 -
+                      t_.ScaleY(t_.CellBorderWidth);
+    sheet->DrawPageBreak(canvas_, y, PageBreakXShift, rppbPageBreak, doc->GetParentControl(), *doc,
+                         t_.GetOwnItemNo());
 }
 
 void TRPTablePainter::PaintRules(const gui::TRect& Frame) {
@@ -407,7 +427,16 @@ void TRPTableItemInfo::Paint(int32_t Left, int32_t Top, gui::TCanvas& Canvas,
                              const gui::TRect& ClipRect, bool DrawSelected, bool Printing,
                              TRPColorMode ColorMode, const TRPStyle* Style) {
     TRPTablePainter painter(*this, Canvas, ClipRect, Printing, ColorMode, Style);
-    painter.Editable = (TableState & rptsInEditor) != 0;
+    // Hidden borders show as a grid only where the user edits the table.
+    const auto* doc = dynamic_cast<TCustomRPFormattedData*>(Rows->MainRPData);
+    const TCustomRPFormattedData* root = doc ? doc->GetFormattedRoot() : nullptr;
+    painter.Editable = (TableState & rptsInEditor) && root && root->AcceptsEdits();
+    if (!Printing && root) {
+        painter.SetFocused(root->ControlFocused());
+        painter.ShowPageBreaks = doc->GetOptions().Contains(rpoShowPageBreaks);
+        if (DrawItemIndex >= 0 && DrawItemIndex < doc->DrawLines.Count())
+            painter.PageBreakXShift = doc->DrawLines.GetItem(DrawItemIndex)->Left - Left;
+    }
     painter.Paint(Left, Top, DrawSelected);
 }
 

@@ -48,12 +48,20 @@ public:
 
     bool Editable = false;
     bool GridAllowed = true;
+    // Selected cells show the inactive selection colour while the view
+    // (and any editor open in it) lacks the focus.
+    void SetFocused(bool Focused);
+    // Rows marked to start a page show the break (the document's way of
+    // showing page breaks), for the table as the draw item at XShift.
+    bool ShowPageBreaks = false;
+    int32_t PageBreakXShift = 0;
 
 private:
     void PaintBackground(const gui::TRect& Frame);
     void VerticalRules(const gui::TRect& Frame, int32_t Left, bool DrawHRules);
     void HorizontalRules(const gui::TRect& Frame, int32_t Left, int32_t Top, int32_t FirstRow,
                          bool DrawVRules);
+    void RowPageBreak(int32_t Row, int32_t Top);
     void PaintCell(TRPTableCellData& Cell, int32_t Row, int32_t Col, int32_t Left, int32_t Top,
                    bool DrawSelected);
     void GridLines(const TRPTableBorder& Border);

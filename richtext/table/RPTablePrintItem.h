@@ -26,6 +26,19 @@ public:
     void SetSize(int32_t, int32_t) override {}
 };
 
+// What one printed page shows of a table, as the table writes it when the
+// page is saved alone: the heading rows and rows FirstRow..LastRow, each
+// cell with the content the page shows of it.
+class TRPTablePrintedPart : public TRPMultiDrawItemPart {
+public:
+    virtual int32_t FirstRow() const = 0;
+    virtual int32_t LastRow() const = 0;
+    // Writes the content the page shows of the cell (Row, Col), as its
+    // document with its length (nothing for a cell printed on other pages);
+    // False when the page shows all of it, which the cell then writes.
+    virtual bool WriteCellContent(int32_t Row, int32_t Col, rtl::TStream& Stream) const = 0;
+};
+
 // Set by the printing library; without it a table prints as a plain draw
 // item (nothing).
 extern std::function<std::unique_ptr<TRPTablePrintDrawItem>(TRPTableItemInfo& Table,

@@ -343,6 +343,43 @@ void TRPTableItemInfo::SetRowVAlign(int32_t Row, TRPCellVAlign Value) {
     Changed();
 }
 
+void TRPTableItemInfo::AssignCellAttributesWithUndo(int32_t Row, int32_t Col,
+                                                    const TRPTableCellData& Source, bool WithSize,
+                                                    int32_t ColDivisor, int32_t RowDivisor) {
+    TRPTableCellData* cell = GetCell(Row, Col);
+    if (!cell || cell == &Source) return;
+    const TRPTableUndoTarget t = GetUndoTarget();
+    if (!t) {
+        cell->CopyCellAttributes(Source, WithSize, ColDivisor, RowDivisor);
+        Changed();
+        return;
+    }
+    // One step, or a part of the operation's.
+    TRPTableUndoGroup group(*this);
+    const TRPBooleanRect& b = *Source.VisibleBorders;
+    SetCellVisibleBorders(b.Left, b.Top, b.Right, b.Bottom, Row, Col);
+    if (Source.GetBackgroundImage() != cell->GetBackgroundImage())
+        SetCellBackgroundImage(Source.GetBackgroundImage(), Row, Col);
+    SetCellStrProperty("BackgroundImageFileName", Source.BackgroundImageFileName, Row, Col);
+    SetCellStrProperty("Hint", Source.Hint, Row, Col);
+    std::vector<std::pair<std::string, int64_t>> values = {
+        {"Color", Source.Color},
+        {"BorderColor", Source.BorderColor},
+        {"BorderLightColor", Source.BorderLightColor},
+        {"VAlign", Source.VAlign},
+        {"BackgroundStyle", Source.GetBackgroundStyle()}};
+    if (WithSize) {
+        values.emplace_back("BestWidth",
+                            ColDivisor != 0 ? Source.BestWidth / ColDivisor : Source.BestWidth);
+        values.emplace_back("BestHeight",
+                            RowDivisor != 0 ? Source.BestHeight / RowDivisor : Source.BestHeight);
+    }
+    const uint32_t effects = WithSize ? rpppChangesSize | rpppChangesWidth : 0;
+    t.Recorder->SetCellIntProperties(*t.Doc, t.ItemNo, Row, Col, values, effects);
+    Repaint(*this);
+    Changed();
+}
+
 std::unique_ptr<TRPBackground>& TRPTableItemInfo::BackgroundOf(int32_t Row, int32_t Col) {
     return Row < 0 || Col < 0 ? Background : GetCell(Row, Col)->Background;
 }

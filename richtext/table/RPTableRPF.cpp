@@ -3,6 +3,7 @@
 // either a length-prefixed binary block or one hexadecimal line.
 #include "richtext/model/RPFMisc.h"
 #include "richtext/table/RPTableItem.h"
+#include "richtext/table/RPTablePrintItem.h"
 #include "richtext/table/RPTableStream.h"
 
 namespace richtext {
@@ -54,6 +55,27 @@ void TRPTableItemInfo::SaveRPFRecord(rtl::TStream& Stream, TCustomRPData& RPData
 void TRPTableItemInfo::SaveRPF(rtl::TStream& Stream, TCustomRPData& RPData, int32_t, int32_t ParaNo,
                                const std::string& Name, bool ForceSameAsPrev) {
     SaveRPFRecord(Stream, RPData, ParaNo, Name, ForceSameAsPrev, TRPTableSW(*this));
+}
+
+void TRPTableItemInfo::SaveRPFPart(rtl::TStream& Stream, TCustomRPData& RPData, int32_t,
+                                   int32_t ParaNo, const std::string& Name, bool ForceSameAsPrev,
+                                   const TRPMultiDrawItemPart& Part) {
+    auto* printed = dynamic_cast<const TRPTablePrintedPart*>(&Part);
+    TRPTableStreamSaveInfo info{0, 0, GetRowCount(), GetColCount(), false, false};
+    if (printed && printed->FirstRow() >= 0 && printed->LastRow() < GetRowCount() &&
+        printed->FirstRow() <= printed->LastRow()) {
+        // The heading rows, when every page repeats them, come first.
+        const bool heading = CanRepeatHeadingRows() &&
+                             printed->FirstRow() >= std::min(HeadingRowCount, GetRowCount());
+        info = {printed->FirstRow(),
+                0,
+                printed->LastRow() - printed->FirstRow() + 1,
+                GetColCount(),
+                heading,
+                false,
+                printed};
+    }
+    SaveRPFRecord(Stream, RPData, ParaNo, Name, ForceSameAsPrev, TRPTableSW(*this, info));
 }
 
 void TRPTableItemInfo::SaveRPFSelection(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo,

@@ -3,6 +3,7 @@
 #include "platform/rtl/PropTable.h"
 #include "richtext/table/RPTableBackground.h"
 #include "richtext/table/RPTableItem.h"
+#include "richtext/table/RPTablePrintItem.h"
 #include "richtext/table/RPTableProps.h"
 
 #include <algorithm>
@@ -24,6 +25,9 @@ constexpr std::string_view kCellPrefix = "C.";
 class TD : public rtl::TComponent {
 public:
     explicit TD(TRPTableCellData& Cell) : C(Cell) {}
+    // The cell at (Row, Col) as a printed page shows it.
+    TD(TRPTableCellData& Cell, const TRPTablePrintedPart* Part, int32_t Row, int32_t Col)
+        : C(Cell), part_(Part), row_(Row), col_(Col) {}
     static rtl::TPersistentClass StaticClass() {
         return rtl::DefineClass<TD, rtl::TComponent>("TD");
     }
@@ -32,8 +36,11 @@ public:
     void WriteState(rtl::TStream& Stream) const override {
         rtl::TWriter w(Stream);
         rtl::WriteProps(w, C, RPTableCellProps(), kCellPrefix);
-        if (C.HasDataProperty()) {
-            rtl::TMemoryStream data;
+        rtl::TMemoryStream data;
+        if (part_ && part_->WriteCellContent(row_, col_, data)) {
+            w.WritePropName("C.Data");
+            w.WriteBinary(data.DataString());
+        } else if (C.HasDataProperty()) {
             C.WriteDataProperty(data);
             w.WritePropName("C.Data");
             w.WriteBinary(data.DataString());
@@ -68,6 +75,11 @@ public:
     }
 
     TRPTableCellData& C;
+
+private:
+    const TRPTablePrintedPart* part_ = nullptr;
+    int32_t row_ = -1;
+    int32_t col_ = -1;
 };
 
 } // namespace
@@ -230,7 +242,7 @@ void TRPTableSW::WriteCells(rtl::TWriter& Writer) const {
                 if (empty) cell->State &= ~rpstCellSavedEmpty;
             });
             rtl::TMemoryStream frame;
-            rtl::WriteComponent(frame, TD(*cell));
+            rtl::WriteComponent(frame, TD(*cell, SaveInfo.PrintPart, cr, cc));
             Writer.WriteBinary(frame.DataString());
         }
         ++written;

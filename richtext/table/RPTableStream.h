@@ -17,6 +17,7 @@
 namespace richtext {
 
 class TRPTableItemInfo;
+class TRPTablePrintedPart;
 
 struct TRPTableStreamSaveInfo {
     int32_t StartRow = 0;
@@ -27,6 +28,8 @@ struct TRPTableStreamSaveInfo {
     bool SaveHeadingRows = false;
     // Cells outside the selection are written without their content.
     bool SelectedCellsOnly = false;
+    // What a printed page shows (the page saved alone); none otherwise.
+    const TRPTablePrintedPart* PrintPart = nullptr;
 };
 
 class TRPTableSW : public rtl::TComponent {

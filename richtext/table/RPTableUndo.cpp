@@ -23,11 +23,11 @@ TRPTableUndoTarget TRPTableRows::GetUndoTarget() const {
 }
 
 TRPTableUndoGroup::TRPTableUndoGroup(TRPTableItemInfo& Table) : target_(Table.GetUndoTarget()) {
-    if (target_) target_.Recorder->BeginGroup(*target_.Doc);
+    opened_ = target_ && target_.Recorder->BeginGroup(*target_.Doc);
 }
 
 TRPTableUndoGroup::~TRPTableUndoGroup() {
-    if (target_) target_.Recorder->EndGroup(*target_.Doc);
+    if (opened_) target_.Recorder->EndGroup(*target_.Doc);
 }
 
 TRPTableTerminators::TRPTableTerminators(const TRPTableUndoTarget& Target)

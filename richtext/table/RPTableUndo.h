@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace richtext {
@@ -46,9 +47,10 @@ public:
 
     // Whether changes of tables in Doc are recorded.
     virtual bool IsUndoEnabled(TCustomRPData& Doc) = 0;
-    // One undo group of the editing kind around an operation; nested
-    // operations join the outer one.
-    virtual void BeginGroup(TCustomRPData& Doc) = 0;
+    // One undo group of the editing kind around an operation; False when
+    // the operation joins a group recording already (of an outer
+    // operation), which then has no end of its own.
+    virtual bool BeginGroup(TCustomRPData& Doc) = 0;
     virtual void EndGroup(TCustomRPData& Doc) = 0;
     virtual int32_t MeasureBeforeChange(TCustomRPData& Doc, int32_t ItemNo) = 0;
     virtual void ReformatAfterChange(TCustomRPData& Doc, int32_t ItemNo, int32_t OldWidth) = 0;
@@ -88,6 +90,11 @@ public:
                                     std::string_view Name, const std::string& Value) = 0;
     // Recorded before a row's vertical alignment changes from Old.
     virtual void RowVAlign(TCustomRPData& Doc, int32_t ItemNo, int32_t Row, TRPCellVAlign Old) = 0;
+    // Several ordinal properties of one cell (names with new values) as
+    // one record.
+    virtual void SetCellIntProperties(TCustomRPData& Doc, int32_t ItemNo, int32_t Row, int32_t Col,
+                                      const std::vector<std::pair<std::string, int64_t>>& Values,
+                                      uint32_t Effects) = 0;
     // Row or Col below 0: the table's own.
     virtual void VisibleBorders(TCustomRPData& Doc, int32_t ItemNo, int32_t Row, int32_t Col,
                                 const TRPBooleanRect& Old) = 0;
@@ -119,6 +126,7 @@ public:
 
 private:
     TRPTableUndoTarget target_;
+    bool opened_ = false;
 };
 
 // Brackets the steps of one grid operation with terminators.

@@ -147,6 +147,16 @@ void TCustomRPFormattedData::DeleteItems(int32_t First, int32_t Count) {
 
 void TCustomRPFormattedData::GetStoreRange(int32_t Scope, TRPStoreRange& Range) {
     if (Scope != 1) return TCustomRPData::GetStoreRange(Scope, Range);
+    Range.StartPart = Range.EndPart = nullptr;
+    // Cells selected in a table: the writers save the table's selected part.
+    if (PartiallySelectedItem && PartiallySelectedItem->HasInnerSelection()) {
+        Range.SelectedPartOf = PartiallySelectedItem;
+        Range.StartItemNo = Range.EndItemNo = GetItemNo(PartiallySelectedItem);
+        Range.StartOffs = 0;
+        Range.EndOffs = 1;
+        return;
+    }
+    Range.SelectedPartOf = nullptr;
     GetSelectionBounds(Range.StartItemNo, Range.StartOffs, Range.EndItemNo, Range.EndOffs, true);
 }
 

@@ -317,6 +317,9 @@ public:
     virtual void UpdateView() {}
     // The control (or an editor open inside it) has the keyboard focus.
     virtual bool ControlFocused() const { return false; }
+    // The user may edit the document now: it is an editor's that is not
+    // read-only.
+    virtual bool AcceptsEdits() const { return false; }
 
     // ---- the selection (CRPFDataSelection.cpp) ----
     // The anchor and the moving end as stored, or (Normalize) the one that

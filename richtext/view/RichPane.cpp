@@ -374,8 +374,21 @@ uint32_t TCustomRichPane::GetDlgCode() {
 }
 
 void TCustomRichPane::FocusIn(gui::TWinControl* Previous) {
+    TakeFocus(Previous);
+}
+
+bool TCustomRichPane::TakeFocus(gui::TWinControl* Previous) {
     TRPScroller::FocusIn(Previous);
-    if (destroying_) return;
+    if (destroying_) return true;
+    bool enclosingGoes = false;
+    for (gui::TControl* parent = GetParent(); parent && !enclosingGoes;
+         parent = parent->GetParent())
+        if (auto* view = dynamic_cast<TCustomRichPane*>(parent)) enclosingGoes = view->destroying_;
+    auto* inner = dynamic_cast<gui::TWinControl*>(rpData_->GetInplaceEditor());
+    if (!enclosingGoes && inner && inner->GetVisible() && inner->CanFocus()) {
+        inner->SetFocus();
+        return false;
+    }
     if (rpData_->TabNavigation != rptnNone) {
         // A click or a window coming forward gives the focus to the view,
         // not to its first item; Tab from a neighbour does.
@@ -387,6 +400,7 @@ void TCustomRichPane::FocusIn(gui::TWinControl* Previous) {
     if (style_ && (style_->SelTextColor != style_->InactiveSelTextColor ||
                    style_->SelColor != style_->InactiveSelColor))
         Invalidate();
+    return true;
 }
 
 void TCustomRichPane::FocusOut() {

@@ -74,6 +74,9 @@ public:
     int32_t TopMargin = 5;
     int32_t BottomMargin = 5;
     TRPFOptions RPFOptions = TRPFOptions::FromMask(49219);
+    // What reading RPF into the view does with the styles stored there.
+    TRPFReaderStyleMode RPFTextStylesReadMode = rpf_sInsertMerge;
+    TRPFReaderStyleMode RPFParaStylesReadMode = rpf_sInsertMerge;
     uint8_t RPFWarnings = 0;
     bool WordWrap = true;
     TTextLayout VAlign = tlTop;
@@ -159,7 +162,8 @@ public:
     virtual void SetStyle(TRPStyle* Value);
     // The RTF import options, made on first use; setting copies every
     // option of the given object, and nil goes back to the defaults.
-    TRPRTFReaderProperties& GetRTFReadProperties();
+    // (A cell's in-place editor answers those of the editor holding it.)
+    virtual TRPRTFReaderProperties& GetRTFReadProperties();
     void SetRTFReadProperties(const TRPRTFReaderProperties* Value);
     TRichPaneRPData& RPData() const { return *rpData_; }
     TRPBackground& Background() const { return *background_; }
@@ -364,6 +368,9 @@ protected:
     void Timer(uint32_t Id) override;
     void FocusIn(gui::TWinControl* Previous) override;
     void FocusOut() override;
+    // The view's part of taking the focus. With a cell edited in place the
+    // focus goes on to the cell's editor, where typing belongs: then False.
+    bool TakeFocus(gui::TWinControl* Previous);
     void PostedEvent(uint32_t Message, std::unique_ptr<gui::TPostedPayload> Payload) override;
     uint32_t DragEnter(const gui::TDataSource& Data, gui::TPoint Pos, gui::TShiftState Shift,
                        uint32_t Allowed) override;

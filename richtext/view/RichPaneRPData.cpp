@@ -86,6 +86,12 @@ int32_t TRichPaneRPData::GetMaxLength() const {
 TRPBiDiMode TRichPaneRPData::GetBiDiMode() const {
     return RichPane.GetBiDiMode();
 }
+TRPFReaderStyleMode TRichPaneRPData::GetRPFTextStylesReadMode() const {
+    return RichPane.RPFTextStylesReadMode;
+}
+TRPFReaderStyleMode TRichPaneRPData::GetRPFParaStylesReadMode() const {
+    return RichPane.RPFParaStylesReadMode;
+}
 std::string TRichPaneRPData::GetDelimiters() const {
     return RichPane.Delimiters;
 }
@@ -346,7 +352,10 @@ void TRichPaneRPData::UpdateView() {
 }
 
 bool TRichPaneRPData::ControlFocused() const {
-    return RichPane.Focused();
+    if (RichPane.Focused()) return true;
+    auto* inner =
+        dynamic_cast<TCustomRichPane*>(const_cast<TRichPaneRPData*>(this)->GetInplaceEditor());
+    return inner && inner->RPData().ControlFocused();
 }
 
 void TRichPaneRPData::SetControlCursor(TCursor Cursor) {
@@ -369,21 +378,30 @@ std::vector<rtl::TComponent*> TRichPaneRPData::GetTabOrderList() {
 
 // ---- copying ----
 
+TCustomRPFormattedData& TRichPaneRPData::SelectionSource() {
+    if (auto* editor = dynamic_cast<TCustomRichPane*>(GetInplaceEditor()))
+        return editor->RPData().SelectionSource();
+    auto* cell = dynamic_cast<TCustomRPFormattedData*>(GetEditedSubData());
+    return cell ? *cell : *this;
+}
+
 std::string TRichPaneRPData::GetSelectedText(bool Unicode) {
-    if (!SelectionExists(false, false)) return {};
+    TCustomRPFormattedData& source = SelectionSource();
+    if (!source.SelectionExists(false, true)) return {};
     rtl::TMemoryStream stream;
-    if (!SaveTextToStream("", stream, 80, true, false, Unicode, false)) return {};
+    if (!source.SaveTextToStream("", stream, 80, true, false, Unicode, false)) return {};
     return stream.DataString();
 }
 
 gui::TGraphic* TRichPaneRPData::GetSelectedImage() {
-    if (!SelectionExists(false, false)) return nullptr;
+    TCustomRPFormattedData& d = SelectionSource();
+    if (!d.SelectionExists(false, false)) return nullptr;
     int32_t startItem, endItem, startOffs, endOffs;
-    GetSelectionBounds(startItem, startOffs, endItem, endOffs, true);
-    auto atEnd = [&](int32_t item, int32_t offs) { return offs >= GetItemEndOffset(item); };
-    auto atStart = [&](int32_t item, int32_t offs) { return offs <= GetItemStartOffset(item); };
+    d.GetSelectionBounds(startItem, startOffs, endItem, endOffs, true);
+    auto atEnd = [&](int32_t item, int32_t offs) { return offs >= d.GetItemEndOffset(item); };
+    auto atStart = [&](int32_t item, int32_t offs) { return offs <= d.GetItemStartOffset(item); };
     int32_t selected = -1;
-    if (startItem == endItem && startOffs == 0 && endOffs == 1 && GetItemStyle(startItem) < 0)
+    if (startItem == endItem && startOffs == 0 && endOffs == 1 && d.GetItemStyle(startItem) < 0)
         selected = startItem;
     else if (endItem == startItem + 1 && atEnd(startItem, startOffs) && atEnd(endItem, endOffs))
         selected = endItem;
@@ -391,7 +409,7 @@ gui::TGraphic* TRichPaneRPData::GetSelectedImage() {
         selected = startItem;
     else if (endItem == startItem + 2 && atEnd(startItem, startOffs) && atStart(endItem, endOffs))
         selected = startItem + 1;
-    return selected >= 0 ? GetItem(selected)->GetImage() : nullptr;
+    return selected >= 0 ? d.GetItem(selected)->GetImage() : nullptr;
 }
 
 std::string TRichPaneRPData::SelectionRPFBlock(gui::TColor Color, TRPBackground* Background) {
@@ -409,12 +427,16 @@ std::string TRichPaneRPData::SelectionRPFBlock(gui::TColor Color, TRPBackground*
 }
 
 bool TRichPaneRPData::Copy(gui::TColor Color, TRPBackground* Background) {
+    // A cell edited in place copies its editor's selection.
+    if (auto* editor = dynamic_cast<TCustomRichPane*>(GetInplaceEditor()))
+        return editor->RPData().Copy(gui::clNone, nullptr);
     const TRPOptions options = GetOptions();
     const bool enabled = options.Contains(rpoAutoCopyText) || options.Contains(rpoAutoCopyRPF) ||
                          options.Contains(rpoAutoCopyUnicodeText) ||
                          options.Contains(rpoAutoCopyRTF) || options.Contains(rpoAutoCopyImage) ||
                          IsAssignedOnCopy();
-    if (!enabled || !SelectionExists(false, false)) return false;
+    // Cells selected in a table are a selection too.
+    if (!enabled || !SelectionExists(true, true)) return false;
     DoCopy();
     gui::TClipboardWriter clipboard;
     if (options.Contains(rpoAutoCopyRPF))

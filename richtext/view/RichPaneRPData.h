@@ -31,6 +31,8 @@ public:
     TRPFOptions GetRPFOptions() const override;
     void SetRPFOptions(TRPFOptions Value) override;
     TRPRTFOptions GetRTFOptions() const override;
+    TRPFReaderStyleMode GetRPFTextStylesReadMode() const override;
+    TRPFReaderStyleMode GetRPFParaStylesReadMode() const override;
     bool GetWordWrap() const override;
     int32_t GetMaxLength() const override;
     TRPBiDiMode GetBiDiMode() const override;
@@ -138,8 +140,13 @@ public:
     void ClearActiveSubData() override;
 
     // ---- copying (the selection to the clipboard) ----
-    // Puts the selection on the clipboard in every format the options
-    // enable, after OnCopy; answers whether anything was written.
+    // The document whose selection these take: that of a cell edited in
+    // place (the cell editor's document) or active in the view (the cell),
+    // however deep; else this one.
+    TCustomRPFormattedData& SelectionSource();
+    // Puts the selection (also cells selected in a table) on the clipboard
+    // in every format the options enable, after OnCopy; answers whether
+    // anything was written.
     bool Copy(gui::TColor Color, TRPBackground* Background);
     // The selection as plain text (one-byte, or UTF-16 bytes), line width
     // 80; empty without a selection.

@@ -1,6 +1,8 @@
 #include "richtext/xml/RPXMLBullets.h"
 
 #include "richtext/model/RPFMisc.h"
+#include "richtext/table/RPTableCell.h"
+#include "richtext/table/RPTableItem.h"
 #include "richtext/xml/RPXMLEncoding.h"
 #include "richtext/xml/RPXMLValues.h"
 
@@ -34,6 +36,16 @@ void RPXMLCollectBullets(const TCustomRPData& RPData, TBulletList& Lookup, TImgL
     LastItem = std::min(LastItem, RPData.GetItemCount() - 1);
     if (FirstItem < 0 || FirstItem > LastItem) return;
     for (int32_t i = FirstItem; i <= LastItem; ++i) {
+        // A table's cells share the pool with the text around it.
+        if (const auto* table = dynamic_cast<const TRPTableItemInfo*>(RPData.GetItem(i))) {
+            for (int32_t r = 0; r < table->GetRowCount(); ++r) {
+                const TRPTableRow& row = *table->Rows->GetRow(r);
+                for (int32_t c = 0; c < row.Count(); ++c)
+                    if (const TRPTableCellData* cell = row.GetCell(c))
+                        RPXMLCollectBullets(*cell, Lookup, Pool, cell->GetItemCount() - 1, 0);
+            }
+            continue;
+        }
         const auto* bullet = dynamic_cast<const TRPBulletItemInfo*>(RPData.GetItem(i));
         if (!bullet || bullet->StyleNo != rpsBullet || !bullet->ImageList) continue;
         if (Lookup.Find(bullet->ImageIndex, bullet->ImageList) >= 0) continue;

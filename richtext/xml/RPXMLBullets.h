@@ -41,7 +41,8 @@ private:
 };
 
 // Collects the bullets of items FirstItem..LastItem (LastItem is cut to the
-// last item; nothing when FirstItem lies outside or after it).
+// last item; nothing when FirstItem lies outside or after it), those in
+// the cells of tables among them too.
 void RPXMLCollectBullets(const TCustomRPData& RPData, TBulletList& Lookup, TImgListList& Pool,
                          int32_t LastItem, int32_t FirstItem);
 void RPXMLWriteBullets(TImgListList& Pool, TXMLTag& BulletsElement, bool SaveImgToFiles,

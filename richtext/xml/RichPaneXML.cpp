@@ -1,9 +1,33 @@
 #include "richtext/xml/RichPaneXML.h"
 
+#include "richtext/model/RPBulletItem.h"
+#include "richtext/model/RPStyleList.h"
 #include "richtext/view/RichPane.h"
 #include "richtext/xml/RPXMLLayout.h"
 
+#include <algorithm>
+#include <set>
+
 namespace richtext {
+
+namespace {
+
+using TImageListSet = std::set<const gui::TCustomImageList*>;
+
+// The image lists the pictures of Data and of its sub-documents show.
+void CollectShownImageLists(TCustomRPData& Data, TImageListSet& Used) {
+    for (int32_t i = 0; i < Data.GetItemCount(); ++i) {
+        TCustomRPItemInfo& item = *Data.GetItem(i);
+        if (const auto* bullet = dynamic_cast<const TRPBulletItemInfo*>(&item))
+            Used.insert(bullet->ImageList);
+        std::unique_ptr<TRPStoreSubRPData> store;
+        for (TCustomRPData* sub = item.GetSubRPData(store, rpdpFirst); sub;
+             sub = item.GetSubRPData(store, rpdpNext))
+            CollectShownImageLists(*sub, Used);
+    }
+}
+
+} // namespace
 
 RTL_DEFINE_CLASS(TRichPaneXML, rtl::TComponent);
 
@@ -103,7 +127,23 @@ void TRichPaneXML::LoadFromStream(rtl::TStream& Stream) {
     meta_->Tree = nullptr;
     RichPane->ClearDocument();
     int32_t itemNo = 0;
+    // The pictures of the documents loaded before go with them.
+    TRPFinally tidy([this] { DropUnusedImageLists(); });
     ReadAndFormat([&] { ReadInto(root, StyleLoadingMode, true, itemNo); });
+}
+
+void TRichPaneXML::DropUnusedImageLists() {
+    if (!RichPane) return;
+    TCustomRPData& data = RichPane->GetPaneData();
+    TImageListSet used;
+    CollectShownImageLists(data, used);
+    if (const TRPStyle* style = data.GetRPStyle()) {
+        const TRPListInfos& lists = style->GetListStyles();
+        for (int32_t i = 0; i < lists.Count(); ++i)
+            for (int32_t l = 0; l < lists.GetItem(i)->Levels.Count(); ++l)
+                used.insert(lists.GetItem(i)->Levels.GetItem(l)->GetImageList());
+    }
+    std::erase_if(imageLists_, [&](const auto& list) { return !used.contains(list.get()); });
 }
 
 void TRichPaneXML::InsertFromStream(rtl::TStream& Stream) {

@@ -88,6 +88,10 @@ public:
 
     // The pane is going away (opRemove): RichPane becomes nil.
     void Notification(IRPXMLPane& Pane, TOperation Operation);
+    // The image lists that pictures read by this component live in (the
+    // pane's bullets, hotspots and list styles show them). A whole load
+    // keeps only those still shown.
+    size_t ImageListCount() const { return imageLists_.size(); }
 
 private:
     // Parses the stream and answers its root element.
@@ -95,6 +99,7 @@ private:
     void ReadInto(const TXMLTag& Root, TStyleLoadingMode Mode, bool ApplyTagMode, int32_t& ItemNo);
     // Runs a read and formats the control however it ended.
     template <class F> void ReadAndFormat(F Read);
+    void DropUnusedImageLists();
 
     std::unique_ptr<TXMLTag> meta_;
     TRPXMLImageLists imageLists_;

@@ -9,6 +9,7 @@
 
 #include "platform/gui/Beep.h"
 #include "richtext/editor/RPTableInplaceEdit.h"
+#include "richtext/interchange/RPRTFBuilder.h"
 #include "richtext/table/RPTableCell.h"
 #include "richtext/table/RPTableItem.h"
 
@@ -154,7 +155,9 @@ TEST_F(CellEditing, TabWalksTheCellsAndAppendsARowAtTheEnd) {
     EXPECT_EQ(table->GetRowCount(), 2);
     EXPECT_EQ(CellText(1, 1), "xgh");
     editor->Undo();
-    EXPECT_EQ(CellText(1, 1), "gh");
+    Pump();
+    EXPECT_EQ(EditedCell(), std::make_pair(1, 1));
+    EXPECT_EQ(EditorText(), "gh");
     EXPECT_EQ(CellText(1, 0), "xef");
 }
 
@@ -193,20 +196,29 @@ TEST_F(CellEditing, TypingInACellIsUndoneFromTheDocument) {
     CloseByClickingBefore();
     EXPECT_EQ(CellText(1, 1), "xygh");
     EXPECT_EQ(Data().UndoList.Count(), 1);
-    // The cell's steps are taken back one at a time.
+    // Undone from the document, the cell's editor opens again on the cell
+    // and takes its steps back one at a time.
     editor->Undo();
-    EXPECT_EQ(CellText(1, 1), "xgh");
+    Pump();
+    EXPECT_EQ(EditedCell(), std::make_pair(1, 1));
+    EXPECT_EQ(EditorText(), "xgh");
+    EXPECT_EQ(Data().UndoList.Count(), 0);
     editor->Undo();
-    EXPECT_EQ(CellText(1, 1), "gh");
+    Pump();
+    EXPECT_EQ(EditorText(), "gh");
     editor->Redo();
-    EXPECT_EQ(CellText(1, 1), "xgh");
-    // An open editor with nothing of its own to undo undoes the document's
-    // last step after closing.
+    Pump();
+    EXPECT_EQ(EditorText(), "xgh");
+    // An open editor with nothing of its own to undo closes, and the
+    // document's last step (the edited cell's) opens it again.
     ClickCell(0, 1);
     editor->Undo();
     Pump();
-    EXPECT_EQ(CellEditor(), nullptr);
+    EXPECT_EQ(EditedCell(), std::make_pair(1, 1));
+    EXPECT_EQ(EditorText(), "gh");
+    CloseByClickingBefore();
     EXPECT_EQ(CellText(1, 1), "gh");
+    EXPECT_EQ(CellText(0, 1), "cd");
 }
 
 TEST_F(CellEditing, CaretKeysLeaveTheCellForTheNextOrTheTable) {
@@ -314,6 +326,91 @@ TEST_F(CellEditing, TheClickAfterTheOpeningOneIsADoubleClick) {
         EXPECT_EQ(so != eo, quick) << so << ' ' << eo;
         CloseByClickingBefore();
     }
+}
+
+// An open cell editor shows a change of its cell's or its table's colour
+// at once.
+TEST_F(CellEditing, TheOpenEditorFollowsItsCellsColour) {
+    table->Color = gui::clNone;
+    ClickCell(0, 1);
+    ASSERT_NE(CellEditor(), nullptr);
+    table->SetCellIntProperty("Color", gui::clYellow, 0, 1);
+    EXPECT_EQ(CellEditor()->Color, gui::clYellow);
+    EXPECT_FALSE(CellEditor()->DrawParentBackground);
+    table->SetCellIntProperty("Color", gui::clNone, 0, 1);
+    table->SetIntProperty("Color", gui::clAqua);
+    EXPECT_EQ(CellEditor()->Color, gui::clAqua);
+    table->SetIntProperty("Color", gui::clNone);
+    EXPECT_EQ(CellEditor()->Color, Data().GetColor());
+    EXPECT_TRUE(CellEditor()->DrawParentBackground);
+}
+
+// The text and the RPF of cells selected in the table, and those of the
+// selection in an open cell editor, are what copying takes.
+TEST_F(CellEditing, CopyingTakesTheSelectedCellsOrTheOpenCellsSelection) {
+    table->Select(0, 0, 1, 0);
+    EXPECT_EQ(editor->GetSelText(), "ab\r\nef\r\n");
+    rtl::TMemoryStream stream;
+    ASSERT_TRUE(editor->SaveRPFToStream(stream, true));
+    stream.SetPosition(0);
+    std::unique_ptr<TRichPaneEdit> copy = MakeEditor();
+    ASSERT_TRUE(copy->LoadRPFFromStream(stream));
+    ASSERT_EQ(copy->GetItemCount(), 1);
+    auto* copied = dynamic_cast<TRPTableItemInfo*>(copy->GetItem(0));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->GetRowCount(), 2);
+    EXPECT_EQ(copied->GetColCount(), 1);
+    EXPECT_EQ(copied->GetCell(1, 0)->GetRawItemText(0), "ef");
+
+    ClickCell(1, 1);
+    ASSERT_NE(CellEditor(), nullptr);
+    CellEditor()->SetSelectionBounds(0, 1, 0, 2);
+    EXPECT_EQ(editor->GetSelText(), "g");
+}
+
+// A style applied to cells selected in the table, or to a selection that
+// holds the whole table, reaches the cells' text as one step.
+TEST_F(CellEditing, StylesReachTheSelectedCellsAndAWhollySelectedTable) {
+    table->Select(0, 0, 0, 1);
+    editor->ApplyTextStyle(1);
+    EXPECT_EQ(table->GetCell(0, 0)->GetItemStyle(0), 1);
+    EXPECT_EQ(table->GetCell(0, 1)->GetItemStyle(0), 1);
+    EXPECT_EQ(table->GetCell(1, 0)->GetItemStyle(0), 0);
+    EXPECT_EQ(Data().UndoList.Count(), 1);
+    editor->Undo();
+    EXPECT_EQ(table->GetCell(0, 0)->GetItemStyle(0), 0);
+
+    table->Deselect();
+    editor->SelectAll();
+    editor->ApplyParaStyle(2);
+    EXPECT_EQ(Data().GetItemPara(0), 2);
+    for (int32_t r = 0; r < 2; ++r)
+        for (int32_t c = 0; c < 2; ++c)
+            EXPECT_EQ(table->GetCell(r, c)->GetItemPara(0), 2) << r << ',' << c;
+    EXPECT_EQ(Data().UndoList.Count(), 1);
+    editor->Undo();
+    EXPECT_EQ(table->GetCell(1, 1)->GetItemPara(0), 0);
+    EXPECT_EQ(Data().GetItemPara(0), 0);
+}
+
+// RTF pasted into a cell is read with the settings of the editor holding
+// the table.
+TEST_F(CellEditing, RTFInACellIsReadWithTheOuterEditorsSettings) {
+    RPInstallRTFReader();
+    ClickCell(0, 0);
+    ASSERT_NE(CellEditor(), nullptr);
+    editor->GetRTFReadProperties().TextStyleMode = rprsAddIfNeeded;
+    const int32_t styles = sheet.GetTextStyles().Count();
+    rtl::TMemoryStream rtf(
+        std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red1\\green2\\blue3;}"
+                    "\\f0\\fs30\\cf1 odd}"));
+    ASSERT_TRUE(editor->InsertRTFStream(rtf));
+    EXPECT_EQ(sheet.GetTextStyles().Count(), styles + 1);
+    TRPEditRPData& cell = CellEditor()->EditData();
+    bool found = false;
+    for (int32_t i = 0; i < cell.GetItemCount(); ++i)
+        found = found || cell.GetRawItemText(i) == "odd";
+    EXPECT_TRUE(found);
 }
 
 // An editor that counts the times live spelling is held.

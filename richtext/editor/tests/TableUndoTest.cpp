@@ -12,6 +12,7 @@
 #include "richtext/table/RPTableItem.h"
 #include "richtext/table/RPTableProps.h"
 
+#include <QCoreApplication>
 #include <random>
 #include <sstream>
 
@@ -354,6 +355,50 @@ TEST_F(TableUndo, CellPaddingIsOneStepOfTwoRecords) {
     EXPECT_EQ(Data().UndoList.Count(), 0);
 }
 
+// A cell's look copied from another cell is one step; its ordinal
+// properties are one record holding every old value.
+TEST_F(TableUndo, CellAttributesCopiedFromAnotherCellAreOneStep) {
+    TRPTableItemInfo* t = AddTable(1, 2);
+    TRPTableCellData& source = *t->GetCell(0, 0);
+    source.Color = 0x2040C0;
+    source.BorderColor = gui::clBlue;
+    source.VAlign = rpcBottom;
+    source.Hint = "look";
+    source.BestWidth = 40;
+    source.BestHeight = 30;
+    source.VisibleBorders->Left = false;
+    const gui::TBitmap picture(3, 3);
+    source.SetBackgroundImage(&picture);
+    editor->FormatDocument();
+    const TState start = State();
+    t->AssignCellAttributesWithUndo(0, 1, source, true, 2, 1);
+    editor->FormatDocument();
+    const TRPTableCellData& target = *t->GetCell(0, 1);
+    EXPECT_EQ(target.Color, source.Color);
+    EXPECT_EQ(target.BorderColor, gui::clBlue);
+    EXPECT_EQ(target.VAlign, rpcBottom);
+    EXPECT_EQ(target.Hint, "look");
+    EXPECT_EQ(target.BestWidth, 20);
+    EXPECT_EQ(target.BestHeight, 30);
+    EXPECT_FALSE(target.VisibleBorders->Left);
+    ASSERT_NE(target.GetBackgroundImage(), nullptr);
+    ASSERT_EQ(Data().UndoList.Count(), 1);
+    const TRPUndoInfos& group = *Data().UndoList.GetItem(0);
+    int32_t ordinals = 0;
+    for (int32_t i = 0; i < group.Count(); ++i)
+        if (auto* r = dynamic_cast<const TRPUndoModifyCellIntProperties*>(group.GetItem(i))) {
+            ++ordinals;
+            // Colour, border colour, alignment and both wanted sizes.
+            EXPECT_GE(r->PropertyValues.size(), 5u);
+        }
+    EXPECT_EQ(ordinals, 1);
+    const TState copied = State();
+    Undo();
+    EXPECT_TRUE(State() == start);
+    Redo();
+    EXPECT_TRUE(State() == copied);
+}
+
 // Without undo (limit 0) and outside a document nothing is recorded, and
 // the changes are made all the same.
 TEST_F(TableUndo, NothingRecordsWithoutUndoOrADocument) {
@@ -372,43 +417,60 @@ TEST_F(TableUndo, NothingRecordsWithoutUndoOrADocument) {
     EXPECT_EQ(loose->GetCell(0, 0)->ColSpan, 2);
 }
 
-// Text edited in a cell reaches the document's undo as one step holding
-// the cell editor's groups; each Undo takes back one of them at once, and
-// redo puts it back.
-TEST_F(TableUndo, ACellsEditingIsUndoneAtOnce) {
+// Text edited in a cell reaches the document's undo as one step of its
+// own holding the cell editor's groups, also while an operation records
+// (it goes before the operation's step). Undoing it opens the cell's
+// editor again with the groups, where the last of them is taken back.
+TEST_F(TableUndo, ACellsEditingIsOneStepThatReopensTheCellsEditor) {
+    editor->SetVisible(true);
     TRPTableItemInfo* t = AddTable(1, 2);
     TRPTableCellData& cell = *t->GetCell(0, 1);
     cell.Clear();
     cell.AddText("abc", 0, 0);
-    const TState start = State();
-    {
-        TRPTableTemporalEditor cellEditor(*editor);
-        cellEditor.TakeContent(cell);
-        TRPEditRPData& d = cellEditor.EditData();
-        for (const auto& [pos, text] : {std::pair{2, "XY"}, std::pair{1, ">"}}) {
-            ASSERT_TRUE(d.BeginUndoItem(ugtInsert, false));
-            d.UndoableInsertSubstring(0, pos, text);
-            d.EndUndoItem();
-        }
-        RPMoveCellEditorUndo(Data(), 1, 0, 1, d.UndoList, false);
-        EXPECT_EQ(d.UndoList.Count(), 0);
-        cellEditor.GiveBack(cell);
-    }
     editor->FormatDocument();
-    const TState edited = State();
-    ASSERT_EQ(Data().UndoList.Count(), 1);
-    ASSERT_EQ(cell.GetRawItemText(0), ">aXYbc");
+    const TState start = State();
+    t->EditCell(0, 1);
+    auto* cellEditor = dynamic_cast<TCustomRichPaneEdit*>(editor->GetInplaceEditor());
+    ASSERT_NE(cellEditor, nullptr);
+    TRPEditRPData& d = cellEditor->EditData();
+    for (const auto& [pos, text] : {std::pair{2, "XY"}, std::pair{1, ">"}}) {
+        ASSERT_TRUE(d.BeginUndoItem(ugtInsert, false));
+        d.UndoableInsertSubstring(0, pos, text);
+        d.EndUndoItem();
+    }
+    // A table operation begins: the cell's steps come first, on their own.
+    Data().BeginUndoItem(ugtModifyItem, true);
+    Data().ChangeUndoGroupDepth(true);
+    t->InsertRows(1, 1, -1, false);
+    Data().ChangeUndoGroupDepth(false);
+    Data().EndUndoItem();
+    // (The operation closed the cell's editor.)
+    ASSERT_EQ(Data().UndoList.Count(), 2);
+    EXPECT_EQ(Data().UndoList.GetItem(0)->Count(), 1);
+    EXPECT_EQ(cell.GetRawItemText(0), ">aXYbc");
+    const auto pump = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
     Undo();
-    EXPECT_EQ(cell.GetRawItemText(0), "aXYbc");
-    Undo();
-    EXPECT_TRUE(State() == start);
+    EXPECT_EQ(t->GetRowCount(), 1);
+    // (Undone as the editor does it: laid out in the performance, for a
+    // layout of the whole document anew would close the editor again.)
+    Data().UndoList.Undo(Data());
+    pump();
+    int32_t row = -1, col = -1;
+    TRPTableCellEditor* open = t->GetOpenCellEditor(row, col);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(std::make_pair(row, col), std::make_pair(0, 1));
+    EXPECT_EQ(open->GetDocument().GetRawItemText(0), "aXYbc");
     EXPECT_EQ(Data().UndoList.Count(), 0);
-    Redo();
-    EXPECT_EQ(cell.GetRawItemText(0), "aXYbc");
-    Redo();
-    EXPECT_TRUE(State() == edited);
-    Undo();
-    EXPECT_EQ(cell.GetRawItemText(0), "aXYbc");
+    editor->Undo();
+    pump();
+    t->DestroyEditor(true);
+    editor->FormatDocument();
+    EXPECT_TRUE(State() == start);
 }
 
 // A style applied to several cells is one step; undo gives back every

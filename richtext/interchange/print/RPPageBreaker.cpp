@@ -305,8 +305,8 @@ bool TCustomMultiPagePtblRPData::SavePageToStream(rtl::TStream& Stream, int32_t 
 void TCustomMultiPagePtblRPData::GetStoreRange(int32_t Scope, TRPStoreRange& Range) {
     if (Scope != kPageScope || savingPage_ < 1)
         return TCustomPrintableRPData::GetStoreRange(Scope, Range);
-    Range.StartPart.reset();
-    Range.EndPart.reset();
+    Range.SelectedPartOf = nullptr;
+    Range.StartPart = Range.EndPart = nullptr;
     Range.StartItemNo = Range.EndItemNo = -1;
     Range.StartOffs = Range.EndOffs = 0;
     const TRPPageRange range = GetDrawItemsRange(savingPage_);
@@ -319,6 +319,15 @@ void TCustomMultiPagePtblRPData::GetStoreRange(int32_t Scope, TRPStoreRange& Ran
     Range.EndItemNo = last.ItemNo;
     Range.EndOffs = IsTextDrawItem(range.Last) ? last.TextOffset + last.CharCount
                                                : GetItemEndOffset(last.ItemNo);
+    // The parts of split items (tables) where the page starts and ends.
+    const auto partOf = [this](int32_t DrawItemNo, int32_t Part) -> const TRPMultiDrawItemPart* {
+        auto* split = dynamic_cast<TRPMultiDrawItemInfo*>(DrawLines.GetItem(DrawItemNo));
+        return split && Part >= 0 && Part < split->PartsList.Count()
+                   ? split->PartsList.GetItem(Part)
+                   : nullptr;
+    };
+    Range.StartPart = partOf(range.First, range.FirstPart);
+    Range.EndPart = partOf(range.Last, range.LastPart);
 }
 
 TRPTablePrintInfo* TCustomMultiPagePtblRPData::PageTable(int32_t PageNo, int32_t& Part) const {

@@ -1,5 +1,6 @@
 #include "richtext/interchange/print/RPTablePrint.h"
 
+#include "richtext/model/RPFMisc.h"
 #include "richtext/model/RPFuncs.h"
 #include "richtext/model/RPNote.h"
 #include "richtext/table/RPTableBackground.h"
@@ -156,7 +157,7 @@ bool TRPTablePrintInfo::InitSplit() {
                 (Table.PrintOptions.Contains(rptoRowsSplit) || HasRowPageBreaks());
     if (!canSplit_) return false;
     PartsList.Clear();
-    PartsList.Add(BuildPart(PrintedHeadingRowCount, -1, kNoLimit));
+    PartsList.Add(BuildPart(PrintedHeadingRowCount, {}, kNoLimit));
     return true;
 }
 
@@ -180,25 +181,62 @@ bool TRPTablePrintInfo::CanSplitFirst(int32_t Y) {
     const int32_t top = layout_.RowStarts.GetItem(h);
     const int32_t last = GroupEnd(h);
     if (top + BoxHeight(h, last) <= limit) return true;
-    return last == h && Table.PrintOptions.Contains(rptoRowsSplit) && CellsCanStart(h, limit - top);
+    return Table.PrintOptions.Contains(rptoRowsSplit) && CellsCanStart(h, limit - top);
 }
 
-bool TRPTablePrintInfo::PaginateRow(int32_t Row, int32_t Page, int32_t Room, int32_t& Height) {
+std::vector<TRPTableCutCell> TRPTablePrintInfo::CutFrom(int32_t First, int32_t Last) const {
+    std::vector<TRPTableCutCell> cut;
+    for (int32_t r = First; r <= Last; ++r)
+        for (int32_t c = 0; c < Table.GetColCount(); ++c)
+            if (GetCellData(r, c))
+                cut.push_back(
+                    {r, c, 0, layout_.RowStarts.GetItem(r) - layout_.RowStarts.GetItem(First)});
+    return cut;
+}
+
+TRPTablePrintBand TRPTablePrintInfo::CutBand(int32_t First, int32_t Last,
+                                             std::vector<TRPTableCutCell>& Cut, int32_t Y,
+                                             int32_t Room) {
+    const int32_t pv = Scale(2 * Table.CellVPadding);
+    TRPTablePrintBand band{First, Last, Y, 0, true, {}};
+    std::vector<TRPTableCutCell> next;
     bool more = false;
-    Height = 0;
-    for (int32_t c = 0; c < Table.GetColCount(); ++c)
-        if (TCellPtblRPData* data = GetCellData(Row, c)) {
-            more = data->PaginateTo(Page, Room) || more;
-            Height = std::max(Height, data->PageContentHeight(Page));
+    for (TRPTableCutCell cell : Cut) {
+        TCellPtblRPData& data = *GetCellData(cell.Row, cell.Col);
+        const int32_t room = Room - cell.Offset - pv;
+        // A place below the page, or too near its bottom for the cell's
+        // first lines to begin there: the cell begins on the next page.
+        if (room <= 0 || (cell.Page == 0 && cell.Offset > 0 && !data.CanPlaceFirstLine(room))) {
+            cell.Offset = std::max(cell.Offset - Room, 0);
+            next.push_back(cell);
+            more = true;
+            continue;
         }
-    return more;
+        const bool goesOn = data.PaginateTo(cell.Page, room);
+        int32_t height = Room - cell.Offset;
+        if (!goesOn) {
+            // A cell done on its first page keeps the height of its rows.
+            const int32_t last = std::min(cell.Row + data.Cell.RowSpan - 1, Last);
+            const int32_t natural = cell.Page == 0 ? BoxHeight(cell.Row, last) : 0;
+            height = std::min(height, std::max(natural, data.PageContentHeight(cell.Page) + pv));
+        }
+        band.Cells.push_back({cell, height});
+        band.Height = std::max(band.Height, cell.Offset + height);
+        if (goesOn) {
+            next.push_back({cell.Row, cell.Col, cell.Page + 1, 0});
+            more = true;
+        }
+    }
+    if (more) band.Height = Room;
+    Cut = std::move(next);
+    return band;
 }
 
-std::unique_ptr<TRPTablePrintPart> TRPTablePrintInfo::BuildPart(int32_t Row, int32_t CellPage,
-                                                                int32_t Room) {
-    auto part = std::make_unique<TRPTablePrintPart>();
+std::unique_ptr<TRPTablePrintPart>
+TRPTablePrintInfo::BuildPart(int32_t Row, const std::vector<TRPTableCutCell>& Cut, int32_t Room) {
+    auto part = std::make_unique<TRPTablePrintPart>(*this);
     part->StartRow = Row;
-    part->StartCellPage = CellPage;
+    part->StartCut = Cut;
     const int32_t rows = Table.GetRowCount(), h = PrintedHeadingRowCount;
     const int32_t outer = Scale(Table.BorderWidth + Table.BorderVSpacing);
     const int32_t cb = Scale(Table.CellBorderWidth);
@@ -208,35 +246,28 @@ std::unique_ptr<TRPTablePrintPart> TRPTablePrintInfo::BuildPart(int32_t Row, int
     const int32_t limit = Room - outer - cb;
     int32_t y = layout_.RowStarts.GetItem(0);
     if (h > 0) {
-        part->Bands.push_back({0, h - 1, y, BoxHeight(0, h - 1), -1});
+        part->Bands.push_back({0, h - 1, y, BoxHeight(0, h - 1), false, {}});
         y = layout_.RowStarts.GetItem(h);
     }
     bool placed = false, clipped = false;
-    int32_t r = Row, page = CellPage;
-    part->NextCellPage = -1;
+    int32_t r = Row;
+    std::vector<TRPTableCutCell> cut = Cut;
     while (r < rows) {
-        if (page >= 0) {
-            // A row cut by the page bottom: its cells' next page.
-            const int32_t room = std::max(limit - y, pv + 1);
-            int32_t content = 0;
-            const bool more = PaginateRow(r, page, room - pv, content);
-            const int32_t height = more ? room : std::min(room, content + pv);
-            part->Bands.push_back({r, r, y, height, page});
+        if (!cut.empty()) {
+            // Rows cut by the page bottom: their cells' next pages.
+            const int32_t last = GroupEnd(r);
+            part->Bands.push_back(CutBand(r, last, cut, y, std::max(limit - y, pv + 1)));
             placed = true;
-            if (more) {
-                part->NextCellPage = page + 1;
-                break;
-            }
-            y += height + gap;
-            ++r;
-            page = -1;
+            if (!cut.empty()) break;
+            y += part->Bands.back().Height + gap;
+            r = last + 1;
             continue;
         }
         if (placed && Table.Rows->GetRow(r)->PageBreakBefore) break;
         const int32_t last = GroupEnd(r);
         const int32_t box = BoxHeight(r, last);
         if (y + box <= limit) {
-            part->Bands.push_back({r, last, y, box, -1});
+            part->Bands.push_back({r, last, y, box, false, {}});
             placed = true;
             y += last + 1 < rows
                      ? layout_.RowStarts.GetItem(last + 1) - layout_.RowStarts.GetItem(r)
@@ -244,36 +275,70 @@ std::unique_ptr<TRPTablePrintPart> TRPTablePrintInfo::BuildPart(int32_t Row, int
             r = last + 1;
             continue;
         }
-        if (last == r && rowsSplit && (!placed || CellsCanStart(r, limit - y))) {
-            page = 0;
+        // Too tall for what is left: cut, rows joined by merged cells too,
+        // where the first row's cells can begin (always on a page of its
+        // own, so that cutting ends).
+        if (rowsSplit && (!placed || CellsCanStart(r, limit - y))) {
+            cut = CutFrom(r, last);
             continue;
         }
         if (!placed) {
-            // Rows merged together that cannot be cut: placed whole,
+            // Rows merged together that may not be cut: placed whole,
             // clipped at the page bottom.
-            part->Bands.push_back({r, last, y, box, -1});
+            part->Bands.push_back({r, last, y, box, false, {}});
             clipped = true;
             r = last + 1;
         }
         break;
     }
     part->NextRow = r;
+    part->NextCut = std::move(cut);
     const TRPTablePrintBand& end = part->Bands.back();
     part->Height = end.Y + end.Height + cb + outer;
     if (clipped) part->Height = std::min(part->Height, std::max(Room, 1));
     return part;
 }
 
+int32_t TRPTablePrintPart::LastRow() const {
+    return Bands.empty() || Bands.back().Last < StartRow ? StartRow - 1 : Bands.back().Last;
+}
+
+bool TRPTablePrintPart::WriteCellContent(int32_t Row, int32_t Col, rtl::TStream& Stream) const {
+    for (const TRPTablePrintBand& band : Bands) {
+        if (!band.Cut || Row < band.First || Row > band.Last) continue;
+        // A cell of rows cut by page breaks: the page of it shown here, or
+        // nothing when it is printed on other pages.
+        TCellPtblRPData* data = Owner.GetCellData(Row, Col);
+        RPFWriteWithLength(Stream, [&] {
+            for (const TRPTablePrintedCell& cell : band.Cells)
+                if (cell.Row == Row && cell.Col == Col && data) {
+                    TRPLayoutInfo layout;
+                    if (!data->SavePageToStream(Stream, cell.Page + 1, &layout, nullptr,
+                                                gui::clNone))
+                        throw rtl::EWriteError("Stream write error");
+                }
+        });
+        return true;
+    }
+    return false;
+}
+
+bool TRPTablePrintPart::HasSplitCells() const {
+    return std::any_of(StartCut.begin(), StartCut.end(),
+                       [](const TRPTableCutCell& Cell) { return Cell.Page > 0; });
+}
+
 bool TRPTablePrintInfo::SplitAt(int32_t Y) {
     if (PartsList.Count() == 0) throw ERichPaneError("Internal printing error");
     const int32_t index = PartsList.Count() - 1;
     const TRPTablePrintPart& current = *GetPart(index);
-    std::unique_ptr<TRPTablePrintPart> part = BuildPart(current.StartRow, current.StartCellPage, Y);
-    const int32_t nextRow = part->NextRow, nextPage = part->NextCellPage;
+    std::unique_ptr<TRPTablePrintPart> part = BuildPart(current.StartRow, current.StartCut, Y);
+    const int32_t nextRow = part->NextRow;
+    const std::vector<TRPTableCutCell> nextCut = part->NextCut;
     PartsList.DeleteAndFree(index);
     PartsList.Add(std::move(part));
-    if (nextRow >= Table.GetRowCount() && nextPage < 0) return false;
-    PartsList.Add(BuildPart(nextRow, nextPage, kNoLimit));
+    if (nextRow >= Table.GetRowCount() && nextCut.empty()) return false;
+    PartsList.Add(BuildPart(nextRow, nextCut, kNoLimit));
     return true;
 }
 
@@ -283,14 +348,14 @@ void TRPTablePrintInfo::AssignSplitCellsPageBreak(int32_t Part, TCustomRPFormatt
     auto* target = ItemNo >= 0 && ItemNo < RPData.GetItemCount()
                        ? dynamic_cast<TRPTableItemInfo*>(RPData.GetItem(ItemNo))
                        : nullptr;
-    if (!target || part.StartCellPage <= 0 || target->GetRowCount() != Table.GetRowCount() ||
+    if (!target || target->GetRowCount() != Table.GetRowCount() ||
         target->GetColCount() != Table.GetColCount())
         return;
-    for (int32_t c = 0; c < Table.GetColCount(); ++c) {
-        TCellPtblRPData* data = GetCellData(part.StartRow, c);
-        TRPTableCellData* cell = target->Rows->GetRow(part.StartRow)->GetCell(c);
-        if (data && cell && data->GetPageCount() > part.StartCellPage)
-            cell->AddSoftPageBreak(*data, part.StartCellPage + 1);
+    for (const TRPTableCutCell& cut : part.StartCut) {
+        TCellPtblRPData* data = GetCellData(cut.Row, cut.Col);
+        TRPTableCellData* cell = target->Rows->GetRow(cut.Row)->GetCell(cut.Col);
+        if (cut.Page > 0 && data && cell && data->GetPageCount() > cut.Page)
+            cell->AddSoftPageBreak(*data, cut.Page + 1);
     }
 }
 
@@ -300,27 +365,27 @@ void TRPTablePrintInfo::CollectFootnotes(int32_t Part, TRPFootnoteRefs& Refs) co
     if (Part >= 0 && Part < PartsList.Count())
         bands = &GetPart(Part)->Bands;
     else if (Table.GetRowCount() > 0)
-        whole.push_back({0, Table.GetRowCount() - 1, 0, 0, -1});
+        whole.push_back({0, Table.GetRowCount() - 1, 0, 0, false, {}});
+    const auto collect = [&Refs](TCellPtblRPData& data, const TRPPageRange& range) {
+        for (int32_t j = range.First; j <= range.Last; ++j) {
+            TRPDrawLineInfo* d = data.DrawLines.GetItem(j);
+            if (auto* footnote = dynamic_cast<TRPFootnoteItemInfo*>(data.GetItem(d->ItemNo)))
+                Refs.emplace_back(d, footnote);
+            if (auto* nested = dynamic_cast<TRPTablePrintInfo*>(d))
+                nested->CollectFootnotes(-1, Refs);
+        }
+    };
     for (const TRPTablePrintBand& band : *bands) {
         if (Part > 0 && band.First < PrintedHeadingRowCount) continue;
+        for (const TRPTablePrintedCell& cell : band.Cells)
+            if (TCellPtblRPData* data = GetCellData(cell.Row, cell.Col);
+                data && cell.Page < data->GetPageCount())
+                collect(*data, data->GetDrawItemsRange(cell.Page + 1));
+        if (band.Cut) continue;
         for (int32_t r = band.First; r <= band.Last; ++r)
-            for (int32_t c = 0; c < Table.GetColCount(); ++c) {
-                TCellPtblRPData* data = GetCellData(r, c);
-                if (!data) continue;
-                TRPPageRange range = data->GetWholeRange();
-                if (band.CellPage >= 0) {
-                    if (band.CellPage >= data->GetPageCount()) continue;
-                    range = data->GetDrawItemsRange(band.CellPage + 1);
-                }
-                for (int32_t j = range.First; j <= range.Last; ++j) {
-                    TRPDrawLineInfo* d = data->DrawLines.GetItem(j);
-                    if (auto* footnote =
-                            dynamic_cast<TRPFootnoteItemInfo*>(data->GetItem(d->ItemNo)))
-                        Refs.emplace_back(d, footnote);
-                    if (auto* nested = dynamic_cast<TRPTablePrintInfo*>(d))
-                        nested->CollectFootnotes(-1, Refs);
-                }
-            }
+            for (int32_t c = 0; c < Table.GetColCount(); ++c)
+                if (TCellPtblRPData* data = GetCellData(r, c))
+                    collect(*data, data->GetWholeRange());
     }
 }
 
@@ -352,6 +417,13 @@ void TRPTablePrintInfo::DrawCell(gui::TCanvas& Canvas, int32_t Row, int32_t Col,
     data.Transparent = cell.Color == gui::clNone;
     data.DrawRange(Canvas, range, Box.Left + Table.ScaleX(Table.CellHPadding),
                    Box.Top + Scale(Table.CellVPadding) + shift, Preview);
+}
+
+int32_t TRPTablePrintInfo::CellBoxWidth(int32_t Col, int32_t ColSpan) const {
+    return TRPTableLayout::SpanBox(
+        layout_.ColWidths.Items(), Col, ColSpan, Table.ScaleX(2 * Table.CellHPadding),
+        Table.ScaleX(Table.GetColCount() *
+                     (2 * (Table.CellHPadding + Table.CellBorderWidth) + Table.CellHSpacing)));
 }
 
 void TRPTablePrintInfo::PrintBackground(gui::TCanvas& Canvas, const TRPBackground* Background,
@@ -392,8 +464,12 @@ void TRPTablePrintInfo::DrawPart(gui::TCanvas& Canvas, int32_t X, int32_t Y, int
         bands = &GetPart(Part)->Bands;
         height = GetPart(Part)->Height;
     } else if (Table.GetRowCount() > 0) {
-        whole.push_back({0, Table.GetRowCount() - 1, info.RowStarts.GetItem(0),
-                         BoxHeight(0, Table.GetRowCount() - 1), -1});
+        whole.push_back({0,
+                         Table.GetRowCount() - 1,
+                         info.RowStarts.GetItem(0),
+                         BoxHeight(0, Table.GetRowCount() - 1),
+                         false,
+                         {}});
     }
     const TRPScreenDeviceInfo* previous = Table.ResolutionInfo;
     Table.ResolutionInfo = &sad_;
@@ -410,32 +486,35 @@ void TRPTablePrintInfo::DrawPart(gui::TCanvas& Canvas, int32_t X, int32_t Y, int
     shown.ColWidths = info.ColWidths;
     shown.Width = Width;
     shown.Height = height;
+    // A cut band's rows lie where its cells are; the rules run around it.
     for (const TRPTablePrintBand& band : *bands)
-        for (int32_t r = band.First; r <= band.Last; ++r)
+        for (int32_t r = band.First; r <= (band.Cut ? band.First : band.Last); ++r)
             shown.RowStarts.Add(band.Y + info.RowStarts.GetItem(r) -
                                 info.RowStarts.GetItem(band.First));
     painter.SetLayout(shown);
     painter.PaintRules(frame);
-    for (const TRPTablePrintBand& band : *bands)
+    const auto drawCell = [&](int32_t r, int32_t c, int32_t Top, int32_t Height, int32_t Page) {
+        TCellPtblRPData& data = *GetCellData(r, c);
+        const gui::TRect box = gui::Bounds(X + info.ColStarts.GetItem(c), Top,
+                                           CellBoxWidth(c, data.Cell.ColSpan), Height);
+        DrawCell(Canvas, r, c, box, Page, ColorMode, Preview, Owner);
+        painter.DrawBorder(painter.CellBorder(data.Cell, r, c, box));
+    };
+    for (const TRPTablePrintBand& band : *bands) {
+        for (const TRPTablePrintedCell& cell : band.Cells)
+            drawCell(cell.Row, cell.Col, Y + band.Y + cell.Offset, cell.Height, cell.Page);
+        if (band.Cut) continue;
         for (int32_t r = band.First; r <= band.Last; ++r)
             for (int32_t c = 0; c < Table.GetColCount(); ++c) {
                 TCellPtblRPData* data = GetCellData(r, c);
                 if (!data) continue;
                 const int32_t last = std::min(r + data->Cell.RowSpan - 1, Table.GetRowCount() - 1);
-                const int32_t top =
-                    Y + band.Y + info.RowStarts.GetItem(r) - info.RowStarts.GetItem(band.First);
-                const int32_t boxHeight = band.CellPage >= 0 ? band.Height : BoxHeight(r, last);
-                const int32_t boxWidth = TRPTableLayout::SpanBox(
-                    info.ColWidths.Items(), c, data->Cell.ColSpan,
-                    Table.ScaleX(2 * Table.CellHPadding),
-                    Table.ScaleX(
-                        Table.GetColCount() *
-                        (2 * (Table.CellHPadding + Table.CellBorderWidth) + Table.CellHSpacing)));
-                const gui::TRect box =
-                    gui::Bounds(X + info.ColStarts.GetItem(c), top, boxWidth, boxHeight);
-                DrawCell(Canvas, r, c, box, band.CellPage, ColorMode, Preview, Owner);
-                painter.DrawBorder(painter.CellBorder(data->Cell, r, c, box));
+                drawCell(r, c,
+                         Y + band.Y + info.RowStarts.GetItem(r) -
+                             info.RowStarts.GetItem(band.First),
+                         BoxHeight(r, last), -1);
             }
+    }
     painter.DrawBorder(painter.TableBorder(frame));
     Canvas.Brush.Style = gui::bsClear;
 }

@@ -1,9 +1,11 @@
 // A table printed over pages: laid out for the printer with a printable
 // copy of every cell, cut into parts page by page. Each part repeats the
 // heading rows, then holds whole rows (rows joined by merged cells stay
-// together) and may end in a row whose cells continue on the next page;
-// a row marked to start a new page begins a new part. A row group taller
-// than a page that cannot be cut is placed clipped, so cutting always ends.
+// together) and may end in rows cut by the page bottom: a row, or rows
+// joined by merged cells, whose cells go on over the next pages; a row
+// marked to start a new page begins a new part. Where the table may not be
+// cut, a row group taller than a page is placed clipped, so cutting always
+// ends.
 #pragma once
 
 #include "richtext/interchange/print/RPMultiPagePtblRPData.h"
@@ -17,6 +19,7 @@ namespace richtext {
 
 class TRPTableItemInfo;
 class TRPTableCellData;
+class TRPTablePrintInfo;
 class TRPFootnoteItemInfo;
 
 // Footnote references met in printed content: the draw item and its
@@ -42,28 +45,52 @@ private:
     std::vector<int32_t> rooms_;
 };
 
+// A cell of rows cut by page breaks: its printable copy's next page, and
+// where its box begins below the top of the rows on that page (a cell
+// lower in the rows may begin on a later page).
+struct TRPTableCutCell {
+    int32_t Row = 0;
+    int32_t Col = 0;
+    int32_t Page = 0;
+    int32_t Offset = 0;
+};
+
+// One cell as a cut band shows it: that page of it in a box Offset below
+// the band's top, Height high.
+struct TRPTablePrintedCell : TRPTableCutCell {
+    int32_t Height = 0;
+};
+
 // Rows of a part: whole rows First..Last whose first box starts at Y from
-// the part's top and is Height high, or (CellPage 0 or more) one row cut
-// by page breaks, showing that page of its cells.
+// the part's top and is Height high, or (Cut) rows First..Last cut by page
+// breaks, showing Cells.
 struct TRPTablePrintBand {
     int32_t First = 0;
     int32_t Last = 0;
     int32_t Y = 0;
     int32_t Height = 0;
-    int32_t CellPage = -1;
+    bool Cut = false;
+    std::vector<TRPTablePrintedCell> Cells;
 };
 
-class TRPTablePrintPart : public TRPMultiDrawItemPart {
+class TRPTablePrintPart : public TRPTablePrintedPart {
 public:
+    explicit TRPTablePrintPart(const TRPTablePrintInfo& AOwner) : Owner(AOwner) {}
+    const TRPTablePrintInfo& Owner;
     std::vector<TRPTablePrintBand> Bands;
-    // Where the part begins and where the next one goes on: a row and, in
-    // a cut row, its cells' page (-1: the row begins whole).
+    // Where the part begins and where the next one goes on: a row and,
+    // inside rows cut by a page break, the cells still to print (empty:
+    // the row begins whole).
     int32_t StartRow = 0;
-    int32_t StartCellPage = -1;
+    std::vector<TRPTableCutCell> StartCut;
     int32_t NextRow = 0;
-    int32_t NextCellPage = -1;
+    std::vector<TRPTableCutCell> NextCut;
     int32_t GetPartStart() const override { return StartRow; }
-    bool HasSplitCells() const override { return StartCellPage > 0; }
+    // Cells cut on an earlier page go on in this part.
+    bool HasSplitCells() const override;
+    int32_t FirstRow() const override { return StartRow; }
+    int32_t LastRow() const override;
+    bool WriteCellContent(int32_t Row, int32_t Col, rtl::TStream& Stream) const override;
 };
 
 class TRPTablePrintInfo : public TRPTablePrintDrawItem {
@@ -116,13 +143,21 @@ private:
     int32_t CellHeight(const TRPTableCellData& Cell, const TCellPtblRPData& Data) const;
     void RowHeights();
     bool CellsCanStart(int32_t Row, int32_t Room) const;
-    // Gives the row's cells their page Page with Room for content; True
-    // when a cell goes on after it. Height: the tallest content there.
-    bool PaginateRow(int32_t Row, int32_t Page, int32_t Room, int32_t& Height);
-    std::unique_ptr<TRPTablePrintPart> BuildPart(int32_t Row, int32_t CellPage, int32_t Room);
+    // The cells of rows First..Last, each to begin at its place in them.
+    std::vector<TRPTableCutCell> CutFrom(int32_t First, int32_t Last) const;
+    // The band of cut rows from Y with Room left on the page: each cell of
+    // Cut gets its next page in the room below its place (a cell whose place
+    // lies below the page waits for the next one). Cut keeps the cells that
+    // go on, placed for the next page.
+    TRPTablePrintBand CutBand(int32_t First, int32_t Last, std::vector<TRPTableCutCell>& Cut,
+                              int32_t Y, int32_t Room);
+    std::unique_ptr<TRPTablePrintPart>
+    BuildPart(int32_t Row, const std::vector<TRPTableCutCell>& Cut, int32_t Room);
+    // CellPage: the page of the cell's printable copy shown (-1: all of it).
     void DrawCell(gui::TCanvas& Canvas, int32_t Row, int32_t Col, const gui::TRect& Box,
                   int32_t CellPage, TRPColorMode ColorMode, bool Preview,
                   TCustomPrintableRPData& Owner);
+    int32_t CellBoxWidth(int32_t Col, int32_t ColSpan) const;
     // A table's or cell's colour and picture over Box, the picture scaled
     // to the device; a transparent one on no colour shows what Owner
     // paints under it (Mode 1: the table's own background too).

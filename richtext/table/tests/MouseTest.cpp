@@ -142,6 +142,22 @@ TEST_F(TableMouseTest, DragSelectsCells) {
     EXPECT_FALSE(table->MouseSelecting);
 }
 
+// In a view the cell's own document takes the mouse: text dragged over in
+// a cell is selected there, and the view gives it as its selected text.
+TEST_F(TableMouseTest, TextInACellIsSelectedByDragging) {
+    AddTable();
+    const TRPTableCellData& cell = *table->GetCell(1, 1);
+    const int32_t y = top + cell.Top + cell.Height / 2;
+    const int32_t start = left + cell.Left + table->CellHPadding + 1;
+    // From before the text into it.
+    Drag({start, y}, {start + cell.DrawLines.GetItem(0)->Width / 2, y});
+    EXPECT_FALSE(table->HasInnerSelection());
+    ASSERT_TRUE(table->GetCell(1, 1)->SelectionExists(false, false));
+    const std::string text = pane->GetSelText();
+    EXPECT_FALSE(text.empty());
+    EXPECT_TRUE(std::string("cell11").starts_with(text)) << text;
+}
+
 // Text selected inside a cell outside the cell selection is dropped; the
 // anchor cell keeps its own.
 TEST_F(TableMouseTest, CellSelectionDropsTextSelectionsOutside) {

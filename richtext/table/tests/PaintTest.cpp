@@ -56,6 +56,7 @@ protected:
     void PaintOn(Surface& s, TRPTableItemInfo& t, bool editable = false) {
         Format(400);
         t.TableState = editable ? t.TableState | rptsInEditor : t.TableState & ~rptsInEditor;
+        doc->Editable = editable;
         t.Paint(0, 0, s.canvas(), {0, 0, 400, 300}, false, false, rpcmColor, &sheet);
     }
     // A table without spacing and background, its own border Width wide.
@@ -143,12 +144,18 @@ TEST_F(TablePaint, GridLinesOnlyInAnEditor) {
             n += s.At(x, 0) == grid;
         return n;
     };
-    Surface editor(400, 100), view(400, 100), hidden(400, 100);
+    Surface editor(400, 100), view(400, 100), readOnly(400, 100), hidden(400, 100);
     PaintOn(editor, *t, true);
     EXPECT_GT(gridPixels(editor), 10); // dotted
     EXPECT_LT(gridPixels(editor), t->FormattingInfo.Width);
     PaintOn(view, *t, false);
     EXPECT_EQ(gridPixels(view), 0);
+    // An editor that is read-only (the help window) shows none either.
+    Format(400);
+    t->TableState |= rptsInEditor;
+    doc->Editable = false;
+    t->Paint(0, 0, readOnly.canvas(), {0, 0, 400, 300}, false, false, rpcmColor, &sheet);
+    EXPECT_EQ(gridPixels(readOnly), 0);
     t->Options.Include(rptoHideGridLines);
     PaintOn(hidden, *t, true);
     EXPECT_EQ(gridPixels(hidden), 0);
@@ -197,6 +204,7 @@ TEST_F(TablePaint, SelectionColourOverCellPictures) {
     t->TableState |= rptsHasSelection;
     t->SelStartRow = t->SelStartCol = 0;
     const TRPTableCellData& cell = *t->GetCell(0, 0);
+    doc->Focused = true;
     sheet.SelColor = gui::clNone;
     Surface withPicture(400, 100);
     PaintOn(withPicture, *t);
@@ -205,6 +213,41 @@ TEST_F(TablePaint, SelectionColourOverCellPictures) {
     Surface selected(400, 100);
     PaintOn(selected, *t);
     EXPECT_EQ(selected.At(cell.Left + 1, cell.Top + 1), gui::clNavy);
+    // Without the focus the selected cells take the inactive colour.
+    doc->Focused = false;
+    sheet.InactiveSelColor = gui::clTeal;
+    Surface inactive(400, 100);
+    PaintOn(inactive, *t);
+    EXPECT_EQ(inactive.At(cell.Left + 1, cell.Top + 1), gui::clTeal);
+}
+
+TEST_F(TablePaint, ARowThatStartsAPageShowsTheBreakWherePageBreaksAreShown) {
+    TRPTableItemInfo* t = AddTable(3, 1, [](TRPTableItemInfo& t) {
+        t.Color = gui::clNone;
+        t.CellVSpacing = 6;
+        t.Rows->GetRow(2)->PageBreakBefore = true;
+    });
+    sheet.PageBreakColor = gui::clRed;
+    const auto breakRows = [&](bool shown) {
+        TRPOptions options = doc->GetOptions();
+        if (shown)
+            options.Include(rpoShowPageBreaks);
+        else
+            options.Exclude(rpoShowPageBreaks);
+        doc->SetOptions(options);
+        Surface s(400, 200);
+        PaintOn(s, *t);
+        std::vector<int32_t> rows;
+        for (int32_t y = 0; y < t->FormattingInfo.Height; ++y)
+            if (s.At(20, y) == gui::clRed) rows.push_back(y);
+        return rows;
+    };
+    EXPECT_TRUE(breakRows(false).empty());
+    const std::vector<int32_t> rows = breakRows(true);
+    ASSERT_EQ(rows.size(), 1u);
+    // Between the second and the third row.
+    EXPECT_GT(rows[0], t->GetCell(1, 0)->Top + t->GetCell(1, 0)->Height);
+    EXPECT_LT(rows[0], t->GetCell(2, 0)->Top);
 }
 
 TEST_F(TablePaint, CellsPaintTheirOwnText) {

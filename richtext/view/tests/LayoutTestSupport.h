@@ -76,6 +76,11 @@ public:
                 Height > ClientHeight ? WidthWithoutBar - ScrollBarWidth : WidthWithoutBar;
     }
     rtl::TComponent* GetParentControl() const override { return ParentControl; }
+    // Whether the view would have the focus, and would let the user edit.
+    bool Focused = false;
+    bool Editable = false;
+    bool ControlFocused() const override { return Focused; }
+    bool AcceptsEdits() const override { return Editable; }
     bool IsAssignedOnCheckpointVisible() const override { return ReportCheckpoints; }
     TCPEventKind GetCPEventKind() const override { return CheckpointKind; }
     void DoCheckpointVisible(TRPCPInfo* Checkpoint) override { Reported.push_back(Checkpoint); }

@@ -9,6 +9,8 @@
 #include "richtext/xml/RPXMLEncoding.h"
 #include "richtext/xml/RPXMLValues.h"
 
+#include <QColor>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -155,6 +157,71 @@ TEST_F(RichPaneXML, MarkersInCellsAreCountedInDocumentOrder) {
         EXPECT_EQ(markers->GetItem(i), inOrder[i]) << i;
         EXPECT_EQ(markers->GetItem(i)->MarkerText, std::to_string(i + 1) + ".");
     }
+}
+
+// Bullets in table cells share the body's picture pool with the ones
+// around the table (a hotspot in a cell carries its own pictures), so
+// that they arrive with their pictures; a whole load keeps only the
+// pictures of what it shows.
+TEST_F(RichPaneXML, BulletsInTableCellsTravelWithTheirPictures) {
+    XmlDoc doc;
+    doc.images.SetSize(3, 3);
+    doc.images.AddMasked(*TwoColourBitmap(3, 3, gui::clRed), gui::clWhite);
+    doc.images.AddMasked(*TwoColourBitmap(3, 3, gui::clGreen), gui::clWhite);
+    const auto bullet = [&](int32_t index) {
+        auto item = std::make_unique<TRPBulletItemInfo>();
+        item->ImageList = &doc.images;
+        item->ImageIndex = index;
+        item->ParaNo = 0;
+        return item;
+    };
+    doc.AddItem(bullet(0));
+    auto table = TRPTableItemInfo::CreateWith(1, 2, &doc.data);
+    TRPTableCellData& first = *table->GetCell(0, 0);
+    first.Clear();
+    first.AddItem({}, bullet(0));
+    first.AddItem({}, bullet(1));
+    TRPTableCellData& second = *table->GetCell(0, 1);
+    second.Clear();
+    auto hotspot = std::make_unique<TRPHotspotItemInfo>();
+    hotspot->ImageList = &doc.images;
+    hotspot->ImageIndex = 1;
+    hotspot->HotImageIndex = 0;
+    hotspot->ParaNo = 0;
+    second.AddItem({}, std::move(hotspot));
+    doc.AddItem(std::move(table));
+    const std::string body = doc.Save();
+    size_t images = 0;
+    for (size_t at = body.find("<img>"); at != std::string::npos; at = body.find("<img>", at + 1))
+        ++images;
+    EXPECT_EQ(images, 2u) << "one pool entry per picture";
+
+    XmlDoc loaded;
+    loaded.Load(body);
+    auto* shown = dynamic_cast<TRPTableItemInfo*>(loaded.data.GetItem(1));
+    ASSERT_NE(shown, nullptr);
+    const TRPTableCellData& cell = *shown->GetCell(0, 0);
+    auto* outside = dynamic_cast<TRPBulletItemInfo*>(loaded.data.GetItem(0));
+    auto* red = dynamic_cast<TRPBulletItemInfo*>(cell.GetItem(0));
+    auto* green = dynamic_cast<TRPBulletItemInfo*>(cell.GetItem(1));
+    ASSERT_TRUE(outside && red && green);
+    ASSERT_NE(red->ImageList, nullptr);
+    ASSERT_NE(green->ImageList, nullptr);
+    EXPECT_EQ(red->ImageList, outside->ImageList);
+    EXPECT_NE(green->ImageList, red->ImageList);
+    gui::TBitmap picture;
+    ASSERT_TRUE(green->ImageList->GetBitmap(green->ImageIndex, picture));
+    EXPECT_EQ(picture.ToImage().pixelColor(1, 1), QColor(0, 0x80, 0))
+        << "the green picture, not the red one";
+    auto* spot = dynamic_cast<TRPHotspotItemInfo*>(shown->GetCell(0, 1)->GetItem(0));
+    ASSERT_TRUE(spot && spot->ImageList);
+    EXPECT_EQ(spot->ImageList->Count(), 2);
+
+    // Loaded again and again, the component holds the pictures of one
+    // body: the bullets' two and the hotspot's.
+    for (int i = 0; i < 5; ++i)
+        loaded.Load(body);
+    EXPECT_EQ(loaded.xml.ImageListCount(), 3u);
 }
 
 TEST_F(RichPaneXML, OtherXmlReadersAcceptAndAgree) {

@@ -265,6 +265,56 @@ TEST_F(TableActions, GridOperationsUndoAndRedoInOneStep) {
     }
 }
 
+// Text typed in a cell, then a row inserted below it: undo takes back the
+// row, then the typing a character at a time in the cell's editor opened
+// again, and never a row it did not add; redo puts everything back.
+TEST_F(TableActions, UndoAfterTypingInACellAndARowTakesBackOnlyThose) {
+    editor->SetVisible(true);
+    TRPTableItemInfo* table = Insert(3, 3);
+    const std::string start = State();
+    table->EditCell(0, 1);
+    auto* cell = dynamic_cast<TCustomRichPaneEdit*>(editor->GetInplaceEditor());
+    ASSERT_NE(cell, nullptr);
+    cell->EditData().SetCaretAtItem(0, cell->EditData().GetItemEndOffset(0));
+    const auto pump = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    QTest::keyClicks(cell->ClientWidget(), "XYZ");
+    TrvActionTableInsertRowsBelow below;
+    ASSERT_TRUE(Run(below));
+    pump();
+    ASSERT_EQ(Grid(*table), "o o o|o o o|o o o|o o o|");
+    const std::string typedAndRow = State();
+    const auto cellText = [&] {
+        int32_t row = -1, col = -1;
+        if (TRPTableCellEditor* open = table->GetOpenCellEditor(row, col)) {
+            EXPECT_EQ(std::make_pair(row, col), std::make_pair(0, 1));
+            return open->GetDocument().GetRawItemText(0);
+        }
+        return table->GetCell(0, 1)->GetRawItemText(0);
+    };
+    for (const char* text : {"01XYZ", "01XY", "01X", "01"}) {
+        editor->Undo();
+        pump();
+        EXPECT_EQ(Grid(*table), "o o o|o o o|o o o|");
+        EXPECT_EQ(cellText(), text);
+    }
+    table->DestroyEditor(true);
+    EXPECT_EQ(State(), start);
+    for (const char* text : {"01X", "01XY", "01XYZ"}) {
+        editor->Redo();
+        pump();
+        EXPECT_EQ(cellText(), text);
+    }
+    editor->Redo();
+    pump();
+    table->DestroyEditor(true);
+    EXPECT_EQ(State(), typedAndRow);
+}
+
 TEST_F(TableActions, MergeSelectsTheMergedCell) {
     TRPTableItemInfo* table = Insert(3, 3);
     table->Select(1, 1, 1, 1);

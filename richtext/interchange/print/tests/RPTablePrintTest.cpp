@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <cstdio>
+#include <numeric>
 
 using namespace richtext;
 using namespace richtext::testing;
@@ -142,15 +143,19 @@ TEST_F(TablePrint, CellTallerThanThePageIsCutAndGoesOnOverPages) {
     ASSERT_GE(pages, 3);
     TRPTablePrintInfo* info = Printed();
     ASSERT_NE(info, nullptr);
-    // Row 1 is cut: its cells show page 0, 1, ... of themselves; the short
-    // cell is finished on the first of them.
+    // Row 1 is cut: the long cell shows page 0, 1, ... of itself; the
+    // short cell is finished on the first of them.
     int32_t cellPage = 0;
     for (int32_t p = 0; p < info->PartsList.Count(); ++p) {
         const TRPTablePrintPart& part = *info->GetPart(p);
         for (const TRPTablePrintBand& band : part.Bands)
-            if (band.First == 1 && band.CellPage >= 0) {
-                EXPECT_EQ(band.CellPage, cellPage++);
-            }
+            for (const TRPTablePrintedCell& cell : band.Cells)
+                if (cell.Col == 0) {
+                    EXPECT_EQ(cell.Row, 1);
+                    EXPECT_EQ(cell.Page, cellPage++);
+                } else {
+                    EXPECT_EQ(p, 0) << "the short cell is done on the first page";
+                }
         EXPECT_EQ(part.HasSplitCells(), p > 0);
     }
     EXPECT_EQ(cellPage, info->GetCellData(1, 0)->GetPageCount());
@@ -218,6 +223,102 @@ TEST_F(TablePrint, MergedRowsStayTogetherOnAPage) {
         const int32_t next = info->GetPart(p)->NextRow;
         EXPECT_TRUE(next != 2 && next != 3) << "part " << p << " ends before row " << next;
     }
+}
+
+// Rows joined by a merged cell three pages tall are cut like one row: the
+// merged cell goes on over the pages, the short cells beside it are printed
+// once where their rows begin, and nothing is clipped away.
+TEST_F(TablePrint, MergedRowsTallerThanAPageAreCutOverPages) {
+    TRPTableItemInfo& table = AddTable(5, 2, 0);
+    table.MergeCells(1, 0, 1, 3, false);
+    Format(); // the page's metrics
+    std::vector<std::string> lines;
+    for (int32_t i = 1; i <= 3 * LinesPerPage() - 6; ++i)
+        lines.push_back("Merged line " + std::to_string(1000 + i));
+    SetCell(table, 1, 0, lines);
+    const int32_t pages = Format();
+    ASSERT_EQ(pages, 3);
+    TRPTablePrintInfo* info = Printed();
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->PartsList.Count(), 3);
+    EXPECT_EQ(info->GetCellData(1, 0)->GetPageCount(), 3);
+    // The rows of the group are shown on the first page they begin on.
+    std::vector<std::pair<int32_t, int32_t>> shown; // (row, page) of the short cells
+    for (int32_t p = 0; p < info->PartsList.Count(); ++p) {
+        for (const TRPTablePrintBand& band : info->GetPart(p)->Bands)
+            for (const TRPTablePrintedCell& cell : band.Cells)
+                if (cell.Col == 1) shown.emplace_back(cell.Row, p);
+        EXPECT_LE(info->GetPart(p)->Height, Data().GetTextHeight());
+    }
+    EXPECT_EQ(shown, (std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {2, 0}, {3, 0}}));
+    EXPECT_EQ(info->GetPart(2)->NextRow, 5);
+    if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils are not installed";
+    PrintToPdf("table-cut-merged-rows");
+    ASSERT_EQ(PdfPages(), 3);
+    const std::string all = AllPdfText();
+    for (const std::string& line : lines)
+        EXPECT_EQ(Occurrences(all, line), 1) << line;
+    for (int32_t page = 1; page <= 3; ++page)
+        EXPECT_GT(Occurrences(PdfText(page), "Merged line"), 0) << "page " << page;
+    for (int32_t r : {0, 4})
+        EXPECT_EQ(Occurrences(all, Name(r, 0)), 1);
+    for (int32_t r = 1; r <= 3; ++r)
+        EXPECT_EQ(Occurrences(all, Name(r, 1)), 1);
+}
+
+// A page saved alone that starts or ends inside a table holds only the
+// rows printed on it, after the heading row, and of a cell cut over pages
+// only the lines printed there.
+TEST_F(TablePrint, APageSavedAloneHoldsOnlyItsPartOfTheTable) {
+    Line("Before the table");
+    TRPTableItemInfo& table = AddTable(30, 2, 1);
+    std::vector<std::string> lines;
+    for (int32_t i = 1; i <= 30; ++i)
+        lines.push_back("Cut line " + std::to_string(100 + i));
+    SetCell(table, 12, 0, lines);
+    const int32_t pages = Format();
+    ASSERT_GT(pages, 3);
+    TRPTablePrintInfo* info = Printed();
+    ASSERT_NE(info, nullptr);
+    std::string cutText;
+    std::vector<int32_t> bodyRows;
+    for (int32_t page = 1; page <= pages; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        rtl::TMemoryStream stream;
+        ASSERT_TRUE(Data().SavePageToStream(stream, page, nullptr, nullptr, gui::clNone));
+        stream.SetPosition(0);
+        TRichPane alone;
+        alone.SetStyle(&sheet);
+        ASSERT_TRUE(alone.LoadRPFFromStream(stream));
+        TRPTableItemInfo* saved = nullptr;
+        for (int32_t i = 0; i < alone.GetItemCount(); ++i)
+            if (auto* t = dynamic_cast<TRPTableItemInfo*>(alone.GetItem(i))) saved = t;
+        ASSERT_NE(saved, nullptr);
+        const TRPTablePrintPart& part = *info->GetPart(page - 1);
+        ASSERT_EQ(saved->GetRowCount(), 1 + part.LastRow() - part.FirstRow() + 1);
+        EXPECT_EQ(saved->GetCell(0, 0)->GetRawItemText(0), Name(0, 0));
+        for (int32_t r = 1; r < saved->GetRowCount(); ++r) {
+            const int32_t original = part.FirstRow() + r - 1;
+            bodyRows.push_back(original);
+            const TRPTableCellData& cell = *saved->GetCell(r, 0);
+            if (original != 12) {
+                EXPECT_EQ(cell.GetRawItemText(0), Name(original, 0));
+                continue;
+            }
+            for (int32_t i = 0; i < cell.GetItemCount(); ++i)
+                cutText += cell.GetRawItemText(i) + "|";
+        }
+    }
+    // Every row on the pages once (the cut row on each of its pages), and
+    // the cut cell's lines once over all of them.
+    bodyRows.erase(std::unique(bodyRows.begin(), bodyRows.end()), bodyRows.end());
+    std::vector<int32_t> all(29);
+    std::iota(all.begin(), all.end(), 1);
+    EXPECT_EQ(bodyRows, all);
+    std::string expected;
+    for (const std::string& line : lines)
+        expected += line + "|";
+    EXPECT_EQ(cutText, expected);
 }
 
 TEST_F(TablePrint, FootnotesInCellsGoToThePageTheirRowIsPrintedOn) {
