@@ -188,23 +188,27 @@ std::unique_ptr<gui::TGraphic> TRPRTFReader::ImportPicture(const std::string& Lo
                                                            bool& Invalid) {
     std::unique_ptr<gui::TGraphic> graphic;
     Invalid = false;
+    // The application's loader sees only names the rule lets through, so
+    // that no loader of its own can read past it.
+    const std::optional<std::string> path = LinkedFilePath(Location);
+    if (!path) return graphic;
     if (OnImportPicture) {
         try {
-            OnImportPicture(*this, Location, graphic, Invalid);
+            OnImportPicture(*this, *path, graphic, Invalid);
         } catch (...) {
             graphic.reset(); // a picture that cannot be had is left out
         }
     }
-    if (!graphic) graphic = LoadLinkedFile(Location);
+    if (!graphic) graphic = RPLoadPictureFile(*path);
     return graphic;
 }
 
-std::unique_ptr<gui::TGraphic> TRPRTFReader::LoadLinkedFile(const std::string& FileName) const {
-    if (!LinkedFilesAllowed || BasePath.empty()) return nullptr;
+std::optional<std::string> TRPRTFReader::LinkedFilePath(const std::string& FileName) const {
+    if (!LinkedFilesAllowed || BasePath.empty()) return std::nullopt;
     std::string path = FileName;
     std::replace(path.begin(), path.end(), '\\', '/');
-    if (!rtl::FileIsInsideFolder(path, BasePath)) return nullptr;
-    return RPLoadPictureFile(path);
+    if (!rtl::FileIsInsideFolder(path, BasePath)) return std::nullopt;
+    return path;
 }
 
 bool TRPRTFReader::OutputSymbol(std::string_view Instruction) {
