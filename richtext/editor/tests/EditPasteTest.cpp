@@ -19,10 +19,10 @@
 #include <QImage>
 #include <QMimeData>
 #include <QUrl>
-#include <atomic>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sys/stat.h>
 #include <thread>
 
@@ -172,30 +172,27 @@ TEST_F(EditPasteTest, UnreadableRTFIsReportedAndLeavesNothing) {
 TEST_F(EditPasteTest, PictureFilesArePastedAndOtherFilesSkipped) {
     const std::string png = WriteFile("blue.png", Png());
     const std::string doc = WriteFile("letter.doc", "not a picture");
-    const std::string fifo = folder + "/fifo.png";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::atomic<bool> done = false;
-    std::thread watchdog([&] {
-        for (int i = 0; i < 1000 && !done; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (done) return;
-        ADD_FAILURE() << "opening the FIFO blocked";
-        // Lets every blocked open go (a writer that comes and goes).
-        for (int i = 0; i < 100 && !done; ++i) {
-            ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+    std::vector<std::string> fifos;
+    for (const char* name : {"/fifo.png", "/fifo.rtf", "/fifo.rpf", "/fifo.txt"}) {
+        fifos.push_back(folder + name);
+        ASSERT_EQ(::mkfifo(fifos.back().c_str(), 0600), 0);
+    }
+    std::promise<void> finished;
+    std::thread watchdog([&fifos, over = finished.get_future()] {
+        if (over.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return;
+        ADD_FAILURE() << "opening a FIFO blocked";
+        // A writer that comes and goes lets each blocked open go.
+        while (over.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+            for (const std::string& fifo : fifos)
+                ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
     });
     Reset();
-    SetClipboard({{}, "", false, {doc, fifo, png}});
+    SetClipboard({{}, "", false, {doc, fifos[0], png}});
     EXPECT_TRUE(editor->CanPaste());
     editor->Paste();
-    for (const char* dropped : {"/fifo.png", "/fifo.rtf", "/fifo.rpf", "/fifo.txt"}) {
-        fs::rename(fifo, folder + dropped);
-        EXPECT_FALSE(editor->InsertDroppedFile(folder + dropped)) << dropped;
-        fs::rename(folder + dropped, fifo);
-    }
-    done = true;
+    for (const std::string& fifo : fifos)
+        EXPECT_FALSE(editor->InsertDroppedFile(fifo)) << fifo;
+    finished.set_value();
     watchdog.join();
     EXPECT_EQ(Dump(Data()), "P'[' +[-3] +']'");
     std::string name;
