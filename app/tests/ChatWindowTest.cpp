@@ -2,9 +2,10 @@
 // connecting logs in, joins the room and shows the server information and
 // the user list byte for byte; another user's entering and leaving update
 // the list; a ban, a silent close, a close while the window answers the
-// server and a failed connect leave a window that can connect again; closing hides the window in
-// tray mode and otherwise ends the program. Pictures of the connected window, and of the window
-// showing a received message, are saved among the build's artifacts.
+// server and a failed connect leave a window that can connect again;
+// closing hides the window in tray mode and otherwise ends the program.
+// Pictures of the connected window, and of the window showing a received
+// message, are saved among the build's artifacts.
 #include "ClientFixture.h"
 #include "MessageTestSupport.h"
 
