@@ -110,8 +110,9 @@ public:
     std::string BasePath;
     // Whether INCLUDEPICTURE and IMPORT fields may name picture files:
     // only for RTF read from a file, and then only regular files under
-    // BasePath (its folder). Without it no file is read and OnImportPicture
-    // is never asked, so RTF from the clipboard or a drop reads nothing.
+    // BasePath (its folder; a missing one there is still offered to
+    // OnImportPicture, for a placeholder). Without it no file is read and
+    // OnImportPicture is never asked: clipboard or drop RTF reads nothing.
     bool LinkedFilesAllowed = false;
     // Tab characters are reported as runs of their own.
     bool TabsAsRuns = false;

@@ -142,7 +142,8 @@ TEST_F(RTFIncludePicture, ReadsFilesUnderTheBasePathWithTheEnclosingLink) {
 }
 
 // The application's own loader is not asked either: no loader can read
-// past the rule.
+// past the rule. Only names under the folder at which nothing stands reach
+// it, so that it may stand a placeholder in.
 TEST_F(RTFIncludePicture, RefusesOtherFilesAndClipboardText) {
     std::vector<std::string> asked;
     recorder.reader.OnImportPicture = [&](TRPRTFReader&, const std::string& location,
@@ -165,7 +166,8 @@ TEST_F(RTFIncludePicture, RefusesOtherFilesAndClipboardText) {
                   rtf_ec_OK);
         EXPECT_EQ(recorder.Log(), "P:r") << kind;
     }
-    EXPECT_TRUE(asked.empty()) << asked.front();
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{folder + base + "/secret.png", folder + "/none.png"}));
 }
 
 TEST_F(RTFIncludePicture, TheApplicationMaySupplyThePicture) {
