@@ -271,6 +271,10 @@ private:
     void TreeView1Change(gui::TTreeNode* Node);
     // The viewer and its line follow the current row of the message table.
     void ShowCurrentMessage();
+    // A received message that is not kept: the viewer shows again the
+    // message it showed before, and the line under it names the sender
+    // and the reason (also kept in LastRejection).
+    void RefuseMessage(const std::string& SentFrom, const std::string& Reason);
     // The recipient of a private message, or empty when the box names none.
     std::string ChosenRecipient() const;
     std::string Setting(const char* Name) const;

@@ -176,19 +176,20 @@ void TformChat::ReceiveMessage(std::string Text, const std::string& SentFrom) {
     // Not a rich-text body (another client's, or another pass phrase's).
     if (!Text.starts_with(XmlDeclaration)) return;
 
-    // The body is checked by showing it: one that cannot be read is not
-    // kept, and the viewer goes back to the message it showed.
+    udb::TUdbTable& messages = DataModule1->tableMessage;
+    // A sender the table cannot name is refused before its body is shown.
+    if (!TDataModule1::FitsField(messages, "nickName", SentFrom)) {
+        const int32_t longest = messages.FieldByName("nickName")->GetSize();
+        RefuseMessage(SentFrom.substr(0, static_cast<size_t>(longest)) + "...",
+                      rtl::Format(Czech("přezdívka odesílatele je delší než %d znaků"), {longest}));
+        return;
+    }
+    // The body is checked by showing it: one that cannot be read is not kept.
     try {
         rtl::TMemoryStream stream(Text);
         xml2.LoadFromStream(stream);
     } catch (const std::exception& e) {
-        LastRejection = e.what();
-        rpeMessage->ClearDocument();
-        rpeMessage->FormatDocument();
-        shownKey_.clear();
-        ShowCurrentMessage();
-        panelZprava->SetCaption(
-            rtl::Format(Czech(" Zpráva od:  %s byla odmítnuta: %s"), {SentFrom, LastRejection}));
+        RefuseMessage(SentFrom, e.what());
         return;
     }
 
@@ -199,7 +200,6 @@ void TformChat::ReceiveMessage(std::string Text, const std::string& SentFrom) {
         icon = users.FieldByName("icon")->GetAsInteger();
     const std::string key = NewMessageKey();
 
-    udb::TUdbTable& messages = DataModule1->tableMessage;
     try {
         messages.Append();
         messages.FieldByName("messageKey")->SetAsString(key);
@@ -210,9 +210,7 @@ void TformChat::ReceiveMessage(std::string Text, const std::string& SentFrom) {
         messages.First();
     } catch (const std::exception& e) {
         messages.Cancel();
-        LastRejection = e.what();
-        panelZprava->SetCaption(
-            rtl::Format(Czech(" Zprávu od:  %s nelze uložit: %s"), {SentFrom, LastRejection}));
+        RefuseMessage(SentFrom, e.what());
         return;
     }
     shownKey_ = key;
@@ -230,6 +228,18 @@ void TformChat::ReceiveMessage(std::string Text, const std::string& SentFrom) {
     Show();
     if (!gui::ForceForegroundWindow(*this)) gui::RequestAttention(*this);
     SignalNewMessage(SentFrom);
+}
+
+void TformChat::RefuseMessage(const std::string& SentFrom, const std::string& Reason) {
+    LastRejection = Reason;
+    // The viewer may hold the refused body: it goes back to the message it
+    // showed before.
+    rpeMessage->ClearDocument();
+    rpeMessage->FormatDocument();
+    shownKey_.clear();
+    ShowCurrentMessage();
+    panelZprava->SetCaption(
+        rtl::Format(Czech(" Zpráva od:  %s byla odmítnuta: %s"), {SentFrom, Reason}));
 }
 
 // ---- the list and the viewer ----

@@ -1,15 +1,15 @@
 // The main window against the loopback chat server on a private X server:
 // connecting logs in, joins the room and shows the server information and
 // the user list byte for byte; another user's entering and leaving update
-// the list; a ban, a silent close and a failed connect leave a window that
-// can connect again; closing hides the window in tray mode and otherwise
-// ends the program, and a desktop without a notification area never gets
-// a hidden window; a message brings the hidden window back; a right click
-// (xdotool) on the list or the viewer opens the list's menu; a typed word
-// goes out with the editor's own style sheet (read with xmllint); a PNG
-// picture of a received body shows its pixels. Pictures of the connected
-// window, and of the window showing received messages, are saved among
-// the build's artifacts.
+// the list; a ban, a silent close, a close while the window answers the
+// server and a failed connect leave a window that can connect again;
+// closing hides the window in tray mode and otherwise ends the program, and
+// a desktop without a notification area never gets a hidden window; a
+// message brings the hidden window back; a right click (xdotool) on the
+// list or the viewer opens the list's menu; a typed word goes out with the
+// editor's own style sheet (read with xmllint); a PNG picture of a received
+// body shows its pixels. Pictures of the connected window, and of the
+// window showing received messages, are saved among the build's artifacts.
 #include "ClientFixture.h"
 #include "MessageTestSupport.h"
 
@@ -183,6 +183,16 @@ TEST_F(ChatWindowTest, ABanOrASilentCloseLeavesAWindowThatCanConnectAgain) {
     ConnectAndWait();
     server->DropUser("tester");
     ASSERT_TRUE(WaitFor([&] { return form->btnConnect->GetEnabled(); }));
+    ExpectNotConnected();
+
+    // A server that closes while the window still answers its notices:
+    // the answer's failed write ends the session as the close does.
+    ConnectAndWait();
+    const std::string entered =
+        R"(<protocol><received action="roomLogin" sentFrom="second"/></protocol>)";
+    server->SendRaw("tester", entered + '\0' + entered + '\0');
+    server->DropUser("tester");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->btnConnect->GetEnabled(); }, 1000));
     ExpectNotConnected();
 
     ConnectAndWait(); // and connects again

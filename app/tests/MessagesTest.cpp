@@ -380,6 +380,19 @@ TEST_F(MessagesTest, HostileBodiesAreRefusedOrMadeHarmless) {
         EXPECT_NE(Line().find("karel byla odmítnuta: "), std::string::npos) << Line();
         EXPECT_EQ(Dump(form->rpeMessage->RPData()), shown); // back to the shown message
     }
+    // A sender whose nick name the table cannot hold is refused the same way.
+    {
+        chat::testing::TRawPeer longNick(port);
+        longNick.Enter(std::string(251, 'n'));
+        form->LastRejection.clear();
+        PeerDocument body;
+        body.data.AddText("a message from a nick name too long to be stored", 0, 0);
+        longNick.Send(chat::TclientXMLServer::RoomMsgRequest(body.Save(), ""));
+        ASSERT_TRUE(WaitFor([&] { return !form->LastRejection.empty(); }));
+        EXPECT_EQ(Line(), " Zpráva od:  " + std::string(250, 'n') +
+                              "... byla odmítnuta: přezdívka odesílatele je delší než 250 znaků");
+        EXPECT_EQ(Dump(form->rpeMessage->RPData()), shown);
+    }
     EXPECT_EQ(StoredRows(), 1);
     EXPECT_EQ(form->TreeView1->Count(), 1);
 

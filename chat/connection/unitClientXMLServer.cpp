@@ -419,18 +419,20 @@ TClientHandleThread::~TClientHandleThread() {
 }
 
 void TClientHandleThread::Execute() {
-    while (!Terminated() && Module.client.Connected()) {
+    while (!Terminated()) {
+        // A write that failed on the GUI thread ends the connection too:
+        // every end but the module's own stop is reported, once.
+        if (!Module.client.Connected()) break;
         try {
             Line = Module.client.ReadLn('\0', MaxMessageLength.load());
         } catch (const net::ELineTooLong&) {
             continue; // dropped up to its terminator; the next line is intact
         } catch (const rtl::Exception&) {
-            // Closed by the server, a read error, or stopped by the module.
-            if (!Terminated()) HandOver(&TClientHandleThread::ReportConnectionLost);
-            return;
+            break; // closed by the server, a read error, or stopped by the module
         }
         if (Line.size() > 7) HandOver(&TClientHandleThread::ProcessLine);
     }
+    if (!Terminated()) HandOver(&TClientHandleThread::ReportConnectionLost);
 }
 
 void TClientHandleThread::HandOver(void (TClientHandleThread::*step)()) {

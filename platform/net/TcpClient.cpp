@@ -166,7 +166,9 @@ void TTcpClient::WriteLn(std::string_view text) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             int error = errno;
-            connected_ = false;
+            // The connection is gone: a read blocked in another thread
+            // learns it now rather than never.
+            Shutdown();
             RaiseSocketError("Socket error", error);
         }
         sent += static_cast<size_t>(n);

@@ -51,7 +51,9 @@ public:
     // ("Max line length exceeded."); the next read starts after it. Raises
     // EConnClosed at the end of the stream, ENetError on a socket error.
     std::string ReadLn(char terminator, int32_t maxLength);
-    // Sends the bytes of text followed by CR LF.
+    // Sends the bytes of text followed by CR LF. A failed send raises
+    // ENetError and shuts the connection down as Shutdown does, so that a
+    // read blocked in another thread ends too.
     void WriteLn(std::string_view text);
 
 private:

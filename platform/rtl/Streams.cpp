@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rtl {
@@ -139,9 +140,19 @@ TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : fileName_
     }
     int access = mode & 0x3;
     int flags = access == fmOpenWrite ? O_WRONLY : access == fmOpenReadWrite ? O_RDWR : O_RDONLY;
-    fd_ = ::open(fileName.c_str(), flags | O_CLOEXEC);
+    // Only a regular file opens, and the open never waits: a FIFO without
+    // a writer (or a device) named in place of a document fails at once
+    // instead of holding the caller for ever.
+    fd_ = ::open(fileName.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd_ < 0)
         throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        throw EFOpenError("Cannot open file \"" + fileName + "\". Not a regular file.");
+    }
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     int share = mode & 0xF0;
     if (share == fmShareDenyNone) return;
     bool shared = share == fmShareDenyWrite && access == fmOpenRead;

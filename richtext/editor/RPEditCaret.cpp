@@ -27,6 +27,16 @@ struct TRPEditRPData::CaretPass {
 
 namespace {
 
+// A caret out of step with the layout, set right where it was found. The
+// report is for the developers: a sink (a test's) always gets it, the
+// standard error stream only in a debug build.
+void ReportCaretRepair(const std::string& Message) {
+#ifdef NDEBUG
+    if (!rtl::LogErrorSink) return;
+#endif
+    rtl::LogError(Message);
+}
+
 TRPCharPos Position(int32_t X, int32_t DrawItem, int32_t Offset, int32_t Shift) {
     TRPCharPos p;
     p.CaretX = X;
@@ -78,7 +88,7 @@ void TRPEditRPData::BuildCaretPositions(int32_t Wanted) {
     if (CaretOffs == CaretNotFound && !CharPositions.empty()) {
         // Every position of the line was made, so a caret not found lies
         // past the draw item's last one: it takes the nearest.
-        rtl::LogError("Caret position clamped in draw item " + std::to_string(CaretDrawItemNo));
+        ReportCaretRepair("Caret position clamped in draw item " + std::to_string(CaretDrawItemNo));
         CaretOffs = static_cast<int32_t>(CharPositions.size()) - 1;
         for (int32_t i = 0; i < static_cast<int32_t>(CharPositions.size()); ++i)
             if (CharPositions[i].DrawItemIndex == CaretDrawItemNo) CaretOffs = i;
@@ -157,8 +167,11 @@ void TRPEditRPData::AddPlainPositions(CaretPass& P, int32_t DrawItemNo, bool Fir
         CharPositions.push_back(Position(d.Left, DrawItemNo, endOffset, 1));
     else
         CharPositions.push_back(Position(d.Left + d.Width, DrawItemNo, endOffset, text ? 1 : 2));
-    const bool wantedBeyond = caretHere && CaretOffs == CaretNotFound && P.Wanted >= 0;
-    if ((CaretDrawItemNo == DrawItemNo + 1 && P.Wanted < 0) || wantedBeyond) mark();
+    // The caret's own draw item ends with its caret not found: the caret
+    // was wanted beyond the last inner position, or the item is an empty
+    // text at the line's start, whose only position this is.
+    const bool notFound = caretHere && CaretOffs == CaretNotFound;
+    if ((CaretDrawItemNo == DrawItemNo + 1 && P.Wanted < 0) || notFound) mark();
 }
 
 bool TRPEditRPData::AddComplexPositions(CaretPass& P, int32_t DrawItemNo, bool FirstOfLine) {
@@ -215,8 +228,9 @@ void TRPEditRPData::ChangeCaret(bool /*ForceCreate*/, bool MakeVisible, bool Kee
         if (CaretOffs < 0 || CaretOffs >= static_cast<int32_t>(CharPositions.size())) {
             // A position the line does not have: the caret goes to the
             // document start, where the next placement succeeds.
-            rtl::LogError("Invalid caret position: draw item " + std::to_string(CaretDrawItemNo) +
-                          ", index " + std::to_string(CaretOffs));
+            ReportCaretRepair("Invalid caret position: draw item " +
+                              std::to_string(CaretDrawItemNo) + ", index " +
+                              std::to_string(CaretOffs));
             ResetCaretToStart();
             throw ERichPaneError("Invalid caret position. Please contact the developer, if you "
                                  "can reproduce this problem");

@@ -91,11 +91,10 @@ void TRPEditRPData::UndoableDeleteItems(int32_t First, int32_t Last, bool& Width
         record->FirstIndex = First;
         TRPUndoDeleteItemsInfo& kept = *record;
         list->AddInfo(std::move(record), Editor());
-        for (int32_t i = Last; i >= First; --i) {
+        for (int32_t i = Last; i >= First; --i)
             GetItem(i)->DetachFromDocument(i, *this, &kept);
-            std::string text = GetRawItemText(i);
-            kept.ItemList.push_back({std::move(text), ExtractItem(i)});
-        }
+        // One move of what follows, however many items go.
+        kept.ItemList = ExtractItems(First, Last - First + 1);
         kept.StoredCount = static_cast<int32_t>(kept.ItemList.size());
         return;
     }
@@ -161,10 +160,10 @@ void TRPEditRPData::UndoableInsertItems(int32_t Index, TRPStoredItems Items, boo
     if (Items.empty()) return;
     const int32_t count = static_cast<int32_t>(Items.size());
     TRPUndoInsertItemsInfo* record = RecordInsertItems(Index, count);
-    for (TRPStoredItem& entry : Items) {
-        TCustomRPItemInfo& item = *entry.Item;
-        InsertItemAt(Index, std::move(entry.Text), std::move(entry.Item));
-        if (Reattach) item.ReattachToDocument(Index, *this);
+    InsertItemsAt(Index, std::move(Items));
+    for (int32_t i = Index; i < Index + count; ++i) {
+        TCustomRPItemInfo& item = *GetItem(i);
+        if (Reattach) item.ReattachToDocument(i, *this);
         item.UpdatePaletteInfo(GetDoInPaletteMode(), false, GetPaletteHandle(),
                                GetLogicalPalette());
     }

@@ -46,10 +46,7 @@ constexpr uint32_t rpstTyping = 0x10000000;
 constexpr uint16_t rpdfReadOnlyItemEditing = 0x200;
 
 // The text and objects of items taken out of (or put into) a document.
-struct TRPStoredItem {
-    std::string Text;
-    std::unique_ptr<TCustomRPItemInfo> Item;
-};
+using TRPStoredItem = TRPItemEntry;
 using TRPStoredItems = std::vector<TRPStoredItem>;
 
 class TRPEditRPData : public TRichPaneRPData, public IRPEditorData {
@@ -202,6 +199,8 @@ public:
     TRPUndoInsertItemsInfo* RecordInsertItems(int32_t Index, int32_t Count);
     void FinishInsertItems(int32_t Index, int32_t Count, TRPUndoInsertItemsInfo* Record,
                            bool& WidthChanged);
+    // Puts Items (in document order) back at Index, time linear in their
+    // number.
     void UndoableInsertItems(int32_t Index, TRPStoredItems Items, bool Reattach,
                              bool& WidthChanged);
     void UndoableResizeControl(int32_t Index, int32_t Width, int32_t Height, bool Reformat);

@@ -94,7 +94,6 @@ bool TRPUndoDeleteItemsInfo::AffectsDocWidthAfter(TRPEditRPData& Data) {
 void TRPUndoDeleteItemsInfo::Undo(TRPEditRPData& Data) {
     const int32_t count = static_cast<int32_t>(ItemList.size());
     bool changed = false;
-    // Stored last-first: inserting each at FirstIndex gives document order.
     Data.UndoableInsertItems(FirstIndex, std::move(ItemList), true, changed);
     ItemList.clear();
     EndIndex = FirstIndex + count - 1;

@@ -9,6 +9,7 @@
 #include "richtext/editor/RPEditRPData.h"
 #include "richtext/interchange/RPRTF.h"
 #include "richtext/model/RPBreakItem.h"
+#include "richtext/model/RPClasses.h"
 #include "richtext/model/RPFuncs.h"
 #include "richtext/model/RPGraphicItem.h"
 #include "richtext/model/RPHotGraphicItem.h"
@@ -191,12 +192,16 @@ bool TCustomRichPaneEdit::InsertDocFile(const std::string& FileName) {
 bool TCustomRichPaneEdit::InsertRTFFile(const std::string& FileName) {
     TRPRTFReaderProperties& reader = GetRTFReadProperties();
     reader.BasePath = std::filesystem::path(FileName).parent_path().string();
+    reader.LinkedFiles = true;
+    TRPFinally forget([&reader] {
+        reader.BasePath.clear();
+        reader.LinkedFiles = false;
+    });
     bool opened = false;
     const bool done = WithFile(FileName, [&](rtl::TStream& Stream) {
         opened = true;
         return InsertRTFStream(Stream);
     });
-    reader.BasePath.clear();
     if (!opened) reader.ErrorCode = rtf_ec_FileOpenError;
     return done;
 }

@@ -108,8 +108,11 @@ public:
     // The folder (ending in a path separator) that relative picture names
     // of fields are resolved against.
     std::string BasePath;
-    // Whether INCLUDEPICTURE fields may read picture files (regular files
-    // under BasePath only); never for RTF from the clipboard.
+    // Whether INCLUDEPICTURE and IMPORT fields may name picture files:
+    // only for RTF read from a file, and then only regular files under
+    // BasePath (its folder; a missing one there is still offered to
+    // OnImportPicture, for a placeholder). Without it no file is read and
+    // OnImportPicture is never asked: clipboard or drop RTF reads nothing.
     bool LinkedFilesAllowed = false;
     // Tab characters are reported as runs of their own.
     bool TabsAsRuns = false;
@@ -265,7 +268,9 @@ private:
     void EndField();
     void IncludePicture(std::string_view Instruction);
     std::unique_ptr<gui::TGraphic> ImportPicture(const std::string& Location, bool& Invalid);
-    std::unique_ptr<gui::TGraphic> LoadLinkedFile(const std::string& FileName) const;
+    // The file a field's name stands for, when the rule above lets it be
+    // read; nullopt otherwise.
+    std::optional<std::string> LinkedFilePath(const std::string& FileName) const;
     bool OutputSymbol(std::string_view Instruction);
     bool ReportSequence(std::string_view Instruction);
     bool ReportPicture(TRPRTFPicture* Picture, std::unique_ptr<gui::TGraphic>& Graphic,

@@ -10,6 +10,7 @@
 #include "richtext/model/RPFuncs.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace richtext {
 
@@ -184,27 +185,49 @@ void TRPRTFReader::IncludePicture(std::string_view Instruction) {
     state_.PictureFromFieldInserted = true;
 }
 
+namespace {
+
+// A name under Folder (by its words alone) at which nothing stands: the
+// loader may still stand a placeholder in for it, yet there is nothing to
+// read.
+bool NamesNothingInside(const std::string& FileName, const std::string& Folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::symlink_status(FileName, error).type() != fs::file_type::not_found) return false;
+    const std::string file = fs::absolute(FileName, error).lexically_normal().string();
+    std::string base = fs::absolute(Folder, error).lexically_normal().string();
+    if (error || file.empty() || base.empty()) return false;
+    if (!base.ends_with('/')) base += '/';
+    return file.size() > base.size() && file.starts_with(base);
+}
+
+} // namespace
+
 std::unique_ptr<gui::TGraphic> TRPRTFReader::ImportPicture(const std::string& Location,
                                                            bool& Invalid) {
     std::unique_ptr<gui::TGraphic> graphic;
     Invalid = false;
+    // The application's loader sees only names the rule lets through, so
+    // that no loader of its own can read past it.
+    const std::optional<std::string> path = LinkedFilePath(Location);
+    if (!path) return graphic;
     if (OnImportPicture) {
         try {
-            OnImportPicture(*this, Location, graphic, Invalid);
+            OnImportPicture(*this, *path, graphic, Invalid);
         } catch (...) {
             graphic.reset(); // a picture that cannot be had is left out
         }
     }
-    if (!graphic) graphic = LoadLinkedFile(Location);
+    if (!graphic) graphic = RPLoadPictureFile(*path);
     return graphic;
 }
 
-std::unique_ptr<gui::TGraphic> TRPRTFReader::LoadLinkedFile(const std::string& FileName) const {
-    if (!LinkedFilesAllowed || BasePath.empty()) return nullptr;
+std::optional<std::string> TRPRTFReader::LinkedFilePath(const std::string& FileName) const {
+    if (!LinkedFilesAllowed || BasePath.empty()) return std::nullopt;
     std::string path = FileName;
     std::replace(path.begin(), path.end(), '\\', '/');
-    if (!rtl::FileIsInsideFolder(path, BasePath)) return nullptr;
-    return RPLoadPictureFile(path);
+    if (rtl::FileIsInsideFolder(path, BasePath) || NamesNothingInside(path, BasePath)) return path;
+    return std::nullopt;
 }
 
 bool TRPRTFReader::OutputSymbol(std::string_view Instruction) {

@@ -51,6 +51,22 @@ void TRPItemList::Insert(int32_t Index, std::string Text, std::unique_ptr<TCusto
     entries_.insert(entries_.begin() + Index, Entry{std::move(Text), std::move(Item)});
 }
 
+void TRPItemList::InsertRun(int32_t Index, std::vector<TRPItemEntry> Entries) {
+    if (Index != Count()) Check(Index);
+    entries_.insert(entries_.begin() + Index, std::make_move_iterator(Entries.begin()),
+                    std::make_move_iterator(Entries.end()));
+}
+
+std::vector<TRPItemEntry> TRPItemList::TakeRun(int32_t First, int32_t Count) {
+    if (Count <= 0) return {};
+    Check(First);
+    Check(First + Count - 1);
+    std::vector<TRPItemEntry> taken(std::make_move_iterator(entries_.begin() + First),
+                                    std::make_move_iterator(entries_.begin() + First + Count));
+    entries_.erase(entries_.begin() + First, entries_.begin() + First + Count);
+    return taken;
+}
+
 void TRPItemList::Delete(int32_t First, int32_t Count) {
     if (Count <= 0) return;
     Check(First);
@@ -395,12 +411,22 @@ void TCustomRPData::AppendItem(std::string Text, std::unique_ptr<TCustomRPItemIn
 
 void TCustomRPData::InsertItemAt(int32_t Index, std::string Text,
                                  std::unique_ptr<TCustomRPItemInfo> Item) {
-    TCustomRPItemInfo& inserted = *Item;
-    inserted.BeforeInsert(this, Text, false);
-    items_->Insert(Index, std::move(Text), std::move(Item));
-    inserted.AfterInsert(this, Index);
-    AddSeqToList(Index);
-    AddMarkerToList(Index);
+    std::vector<TRPItemEntry> one;
+    one.push_back({std::move(Text), std::move(Item)});
+    InsertItemsAt(Index, std::move(one));
+}
+
+void TCustomRPData::InsertItemsAt(int32_t Index, std::vector<TRPItemEntry> Items) {
+    for (TRPItemEntry& entry : Items)
+        entry.Item->BeforeInsert(this, entry.Text, false);
+    const int32_t count = static_cast<int32_t>(Items.size());
+    items_->InsertRun(Index, std::move(Items));
+    // In document order, so that each item finds the ones before it done.
+    for (int32_t i = Index; i < Index + count; ++i) {
+        GetItem(i)->AfterInsert(this, i);
+        AddSeqToList(i);
+        AddMarkerToList(i);
+    }
 }
 
 int32_t TCustomRPData::ParaForLookup(int32_t ParaNo) const {
@@ -517,13 +543,17 @@ void TCustomRPData::FreeItemNo(int32_t ItemNo, bool Clearing) {
 }
 
 std::unique_ptr<TCustomRPItemInfo> TCustomRPData::ExtractItem(int32_t ItemNo) {
-    std::unique_ptr<TCustomRPItemInfo> item = items_->TakeItem(ItemNo);
-    items_->Delete(ItemNo, 1);
-    if (item) {
-        RemoveSeqFromList(*item, false);
-        RemoveMarkerFromList(*item, false);
-    }
-    return item;
+    return std::move(ExtractItems(ItemNo, 1).front().Item);
+}
+
+std::vector<TRPItemEntry> TCustomRPData::ExtractItems(int32_t First, int32_t Count) {
+    std::vector<TRPItemEntry> entries = items_->TakeRun(First, Count);
+    for (TRPItemEntry& entry : entries)
+        if (entry.Item) {
+            RemoveSeqFromList(*entry.Item, false);
+            RemoveMarkerFromList(*entry.Item, false);
+        }
+    return entries;
 }
 
 void TCustomRPData::DeleteItemRange(int32_t First, int32_t Count, bool Clearing) {

@@ -168,6 +168,12 @@ struct TRPFReadResult {
     bool Aborted = false;
 };
 
+// An item with its stored text, as the item list keeps it.
+struct TRPItemEntry {
+    std::string Text;
+    std::unique_ptr<TCustomRPItemInfo> Item;
+};
+
 // The items of a document: each entry a stored text and its item object.
 class TRPItemList {
 public:
@@ -182,6 +188,10 @@ public:
     }
     void Add(std::string Text, std::unique_ptr<TCustomRPItemInfo> Item);
     void Insert(int32_t Index, std::string Text, std::unique_ptr<TCustomRPItemInfo> Item);
+    // Inserts the entries at Index in their order, moving what follows once.
+    void InsertRun(int32_t Index, std::vector<TRPItemEntry> Entries);
+    // Takes Count entries from First out of the list, in their order.
+    std::vector<TRPItemEntry> TakeRun(int32_t First, int32_t Count);
     // Deletes entries (whatever items they still hold are freed).
     void Delete(int32_t First, int32_t Count);
     // Empties the list; the items go to the caller.
@@ -189,10 +199,7 @@ public:
     int32_t IndexOf(const TCustomRPItemInfo* Item) const;
 
 private:
-    struct Entry {
-        std::string Text;
-        std::unique_ptr<TCustomRPItemInfo> Item;
-    };
+    using Entry = TRPItemEntry;
     int32_t Check(int32_t Index) const;
     std::vector<Entry> entries_;
 };
@@ -299,6 +306,9 @@ public:
     // the reader's business): the item's BeforeInsert, the entry, its
     // AfterInsert, then its place in the sequence and marker lists.
     void InsertItemAt(int32_t Index, std::string Text, std::unique_ptr<TCustomRPItemInfo> Item);
+    // InsertItemAt for a run of items in document order, with what follows
+    // the run moved once: time linear in the run, however long.
+    void InsertItemsAt(int32_t Index, std::vector<TRPItemEntry> Items);
     // Makes the pending checkpoint; answers its number (CPCount - 1 when
     // one is pending already, which stays unchanged).
     int32_t AddNamedCheckpoint(const std::string& Name, bool RaiseEvent, const TRPTag& Tag);
@@ -315,6 +325,9 @@ public:
     // freeing it (the editor's undo records keep removed items); its
     // checkpoint stays with it.
     std::unique_ptr<TCustomRPItemInfo> ExtractItem(int32_t ItemNo);
+    // ExtractItem for the items First..First + Count - 1, with what follows
+    // moved once; the entries come back in document order.
+    std::vector<TRPItemEntry> ExtractItems(int32_t First, int32_t Count);
     virtual void DeleteItems(int32_t First, int32_t Count);
     virtual void Clear();
 

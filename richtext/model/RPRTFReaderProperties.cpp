@@ -80,7 +80,7 @@ int32_t TRPRTFReaderProperties::InsertFromStream(rtl::TStream& Stream, TCustomRP
     int32_t code;
     try {
         int32_t at = first;
-        code = RunImport(*this, Stream, Document, at, true, false);
+        code = RunImport(*this, Stream, Document, at, true, LinkedFiles);
         Index = at;
     } catch (const std::exception&) {
         code = kException;

@@ -55,6 +55,10 @@ public:
     // The folder of the file being read or the source address of pasted
     // data, set by the caller for one read.
     std::string BasePath;
+    // Set with BasePath, for one insertion, by a caller that inserts a
+    // file: its fields may then name pictures under BasePath. Pasted and
+    // dropped RTF never reads a file.
+    bool LinkedFiles = false;
     // Closest matching skips a style this forbids (TextStyle: a text style).
     std::function<bool(int32_t StyleNo, bool TextStyle)> OnAllowStyle;
     // Optional documents that receive the header and the footer; they are

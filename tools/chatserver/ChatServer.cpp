@@ -41,9 +41,12 @@ std::string Notice(const std::string& action, const std::string& sentFrom,
                    content);
 }
 
+// The sender of the server's own notices.
+const std::string ServerNick = "server";
+
 std::string ServerNotice(const std::string& action, int32_t code) {
     return Message("received", rtl::XmlAttribute("action", action) +
-                                   rtl::XmlAttribute("sentFrom", "server") +
+                                   rtl::XmlAttribute("sentFrom", ServerNick) +
                                    rtl::XmlAttribute("code", std::to_string(code)));
 }
 
@@ -208,6 +211,10 @@ void TChatServer::DoLogin(TClient& client, const TChatRequest& request) {
         code = ErrorNoNick;
     } else if (nick.size() < 4) {
         code = ErrorNickTooShort;
+    } else if (SameNick(nick, ServerNick)) {
+        // Its notices speak for the server: a disconnect from it would end
+        // every other client's session.
+        code = ErrorNickInUse;
     } else if (request.Attr("domainName") != options_.DomainName ||
                request.Attr("domainPassword") != options_.DomainPassword) {
         code = ErrorBadPassword;

@@ -25,7 +25,7 @@ enum : int32_t {
     ErrorNone = 0,
     ErrorNotLoggedIn = 1, // a request that needs a domain login
     ErrorBadPassword = 11,
-    ErrorNickInUse = 12,
+    ErrorNickInUse = 12, // also for "server", the sender of the server's notices
     ErrorNickTooShort = 13,
     ErrorNoNick = 14,
     ErrorDomainFull = 15,

@@ -68,6 +68,7 @@ TEST_F(SessionTest, EveryErrorCodeReachesItsCallback) {
         {"short nick", "abc", "", "", "", 100, nullptr, 0, "login 13"},
         {"bad password", "alice", "wrong", "", "", 100, nullptr, 0, "login 11"},
         {"nick in use", "Bobby", "", "", "", 100, "bobby", 0, "login 12"},
+        {"the server's own name", "Server", "", "", "", 100, nullptr, 0, "login 12"},
         {"domain full", "alice", "", "", "", 1, "bobby", 0, "login 15"},
         {"bad room password", "alice", "", "small", "x", 100, nullptr, 0, "roomLogin 21"},
         {"unknown room", "alice", "", "nowhere", "", 100, nullptr, 0, "roomLogin 21"},
@@ -180,6 +181,34 @@ TEST_F(SessionTest, ServerEndingTheSessionReturnsToDisconnected) {
         EXPECT_TRUE(PumpUntil([&] { return !server->IsOnline("alice"); }));
         Events.clear();
     }
+}
+
+void AskForTheListWhenSomeoneEnters(const std::string& from) {
+    Events.push_back("entered " + from);
+    Chain->RequestUserList("");
+}
+
+// The server closes while the client still answers its notices, as the
+// main window does: the answer's failed write ends the session, reported
+// once, and the module connects again.
+TEST_F(SessionTest, ServerClosingWhileNoticesAreAnsweredEndsTheSessionOnce) {
+    Chain = module.get();
+    SetUserRoomLoginCallback(AskForTheListWhenSomeoneEnters);
+    Enter("alice");
+    const std::string entered =
+        R"(<protocol><received action="roomLogin" sentFrom="bobby"/></protocol>)";
+    server->SendRaw("alice", entered + '\0' + entered + '\0');
+    server->DropUser("alice");
+    ASSERT_TRUE(
+        PumpUntil([] { return !Events.empty() && Events.back() == "serverDisconnect 0"; }, 1000))
+        << ::testing::PrintToString(Events);
+    PumpFor(50);
+    EXPECT_EQ(std::count(Events.begin(), Events.end(), "serverDisconnect 0"), 1);
+    EXPECT_FALSE(module->Connected || module->LoginSent || module->JoinedRoom);
+    EXPECT_FALSE(module->client.Connected());
+    Events.clear();
+    Enter("alice");
+    EXPECT_TRUE(module->JoinedRoom);
 }
 
 TEST_F(SessionTest, LinesOfSevenBytesAreIgnoredAndLongerOnesCleanedAndChecked) {

@@ -2,7 +2,10 @@
 #include "platform/rtl/Exception.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace rtl;
@@ -53,4 +56,25 @@ TEST_F(FileStreams, ShareModesExcludeEachOther) {
     TFileStream secondReader(path, fmOpenRead | fmShareDenyWrite);
     EXPECT_THROW(TFileStream(path, fmOpenReadWrite | fmShareExclusive), EFOpenError);
     TFileStream free(path, fmOpenReadWrite | fmShareDenyNone);
+}
+
+// A FIFO without a writer would block an ordinary open for ever; a stream
+// refuses it, a device and a folder at once.
+TEST_F(FileStreams, OnlyRegularFilesOpenAndNothingWaits) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    for (const std::string& name : {path, std::string("/dev/zero"), ::testing::TempDir()}) {
+        auto opening = std::async(std::launch::async, [&] {
+            try {
+                TFileStream stream(name, fmOpenRead | fmShareDenyNone);
+                return false;
+            } catch (const EFOpenError&) {
+                return true;
+            }
+        });
+        if (opening.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << name << " blocked the open";
+            ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK)); // lets it go
+        }
+        EXPECT_TRUE(opening.get()) << name;
+    }
 }

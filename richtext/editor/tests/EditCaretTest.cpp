@@ -3,6 +3,7 @@
 // invalid caret index, and the caret drawn by the control.
 #include "EditTestSupport.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "richtext/model/RPItem.h"
 #include "richtext/model/RPMarker.h"
 #include "richtext/model/RPUni.h"
@@ -90,6 +91,10 @@ TEST_F(EditCaretTest, CaretPositionTables) {
          {{1, 1}, {2, 1}, {3, 1}, {2, 1}, {3, 1}},
          3},
     };
+    // Each caret is found among the positions, never set right afterwards
+    // (which would be reported).
+    std::vector<std::string> reports;
+    rtl::LogErrorSink = [&](std::string_view Message) { reports.emplace_back(Message); };
     for (const Case& c : cases) {
         editor->Clear();
         c.fill(*this);
@@ -97,6 +102,8 @@ TEST_F(EditCaretTest, CaretPositionTables) {
         EXPECT_EQ(Positions(c.drawItem, c.wanted), c.positions) << c.what;
         EXPECT_EQ(Data().CaretOffs, c.caret) << c.what;
     }
+    rtl::LogErrorSink = nullptr;
+    EXPECT_EQ(reports, std::vector<std::string>{});
 }
 
 TEST_F(EditCaretTest, RightToLeftTextRunsInVisualOrder) {

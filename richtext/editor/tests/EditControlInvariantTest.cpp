@@ -3,10 +3,12 @@
 // tab items, caret keys in between). After every step, every Undo and
 // every Redo the partially reformatted layout equals a full layout of a
 // copy; undoing everything gives back the RPF bytes from before the
-// script, redoing everything those from after it.
+// script, redoing everything those from after it; the caret never needs
+// setting right.
 #include "EditTestSupport.h"
 
 #include "platform/gui/Bitmap.h"
+#include "platform/rtl/SysUtils.h"
 #include "richtext/model/RPStyle.h"
 
 #include <random>
@@ -82,9 +84,15 @@ protected:
     }
 };
 
+// The caret also stays in step with the layout: it never needs setting
+// right (which would be reported).
 TEST_F(EditControlInvariantTest, RandomControlScriptsKeepLayoutAndUndoRedo) {
+    std::vector<std::string> reports;
+    rtl::LogErrorSink = [&](std::string_view Message) { reports.emplace_back(Message); };
     for (uint32_t seed = 1; seed <= 15; ++seed)
         RunScript(seed);
+    rtl::LogErrorSink = nullptr;
+    EXPECT_EQ(reports, std::vector<std::string>{});
 }
 
 } // namespace

@@ -389,6 +389,12 @@ TEST_F(EditDeleteTest, NumberedListsRenumberInTheSameUndoStep) {
     const Case cases[] = {
         {"a selection across two list items", list, 1, 2, 3, 2, DeleteSelection,
          "P[M] +'ab' P[M] +'cc'", true, 1, 2, "1.2."},
+        // The whole items between go out and come back as one run.
+        {"a selection over whole list items",
+         [](EditDeleteTest& t) {
+             t.Numbered({"aa", "bb", "cc", "dd", "ee"});
+         },
+         3, 2, 7, 2, DeleteSelection, "P[M] +'aa' P[M] +'bd' P[M] +'ee'", true, 3, 2, "1.2.3."},
         {"Backspace at a list item's start", list, 3, 1, Caret, 0, Backspace,
          "P[M] +'aa' P'bb' P[M] +'cc'", true, 2, 1, "1.2."},
         {"Delete before a list item", list, 1, 3, Caret, 0, Delete, "P[M] +'aabb' P[M] +'cc'", true,

@@ -2,8 +2,9 @@
 // richest readable format wins and a format that cannot be read hands over
 // to the next; RPF blocks are read as far as their length and refused
 // beyond the block; bitmap data is checked before use; picture files are
-// pasted as pictures; a web page's address never becomes the base of the
-// pictures an RTF fragment names.
+// pasted as pictures, and nothing but a regular file is opened; pasted RTF
+// reads no file its fields name, and a web page's address never becomes
+// the base of its links.
 #include "EditTestSupport.h"
 
 #include "platform/gui/Bitmap.h"
@@ -18,8 +19,12 @@
 #include <QImage>
 #include <QMimeData>
 #include <QUrl>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace richtext;
 using namespace richtext::testing;
@@ -161,13 +166,34 @@ TEST_F(EditPasteTest, UnreadableRTFIsReportedAndLeavesNothing) {
     EXPECT_FALSE(editor->PasteDoc());
 }
 
+// A FIFO named among the files would block an ordinary open for ever (no
+// writer comes): it is skipped at once, pasted or dropped, whatever its
+// name says it is.
 TEST_F(EditPasteTest, PictureFilesArePastedAndOtherFilesSkipped) {
     const std::string png = WriteFile("blue.png", Png());
     const std::string doc = WriteFile("letter.doc", "not a picture");
+    std::vector<std::string> fifos;
+    for (const char* name : {"/fifo.png", "/fifo.rtf", "/fifo.rpf", "/fifo.txt"}) {
+        fifos.push_back(folder + name);
+        ASSERT_EQ(::mkfifo(fifos.back().c_str(), 0600), 0);
+    }
+    std::promise<void> finished;
+    std::thread watchdog([&fifos, over = finished.get_future()] {
+        if (over.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return;
+        ADD_FAILURE() << "opening a FIFO blocked";
+        // A writer that comes and goes lets each blocked open go.
+        while (over.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+            for (const std::string& fifo : fifos)
+                ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+    });
     Reset();
-    SetClipboard({{}, "", false, {doc, png}});
+    SetClipboard({{}, "", false, {doc, fifos[0], png}});
     EXPECT_TRUE(editor->CanPaste());
     editor->Paste();
+    for (const std::string& fifo : fifos)
+        EXPECT_FALSE(editor->InsertDroppedFile(fifo)) << fifo;
+    finished.set_value();
+    watchdog.join();
     EXPECT_EQ(Dump(Data()), "P'[' +[-3] +']'");
     std::string name;
     EXPECT_TRUE(Data().GetItemExtraStrProperty(1, rpespImageFileName, name));
@@ -220,15 +246,22 @@ TEST_F(EditPasteTest, BitmapBlocksAreCheckedBeforeUse) {
     }
 }
 
-// The editor whose document tells where RTF pictures were looked for.
+// The editor whose document tells whether pictures of pasted RTF were
+// asked for and where its links point.
 class ProbeData : public TRPEditRPData {
 public:
     using TRPEditRPData::TRPEditRPData;
-    std::vector<std::string> Asked;
+    std::vector<std::string> Asked, Links;
     std::unique_ptr<gui::TGraphic> DoImportPicture(const std::string& Location, int32_t, int32_t,
                                                    bool&) override {
         Asked.push_back(Location);
         return nullptr;
+    }
+    void DoReadHyperlink(const std::string& Target, const std::string& Extras,
+                         TRPLoadFormat DocFormat, int32_t& StyleNo, TRPTag& ItemTag,
+                         std::string& ItemName) override {
+        Links.push_back(Target);
+        TRPEditRPData::DoReadHyperlink(Target, Extras, DocFormat, StyleNo, ItemTag, ItemName);
     }
 };
 
@@ -239,35 +272,43 @@ public:
               [](TCustomRichPane& Pane) { return std::make_unique<ProbeData>(Pane); }) {}
 };
 
-TEST_F(EditPasteTest, OnlyALocalSourceFolderBecomesThePicturesBase) {
+// Pasted RTF reads no file, not even one beside the page it was copied
+// from; only a local page's folder becomes the base of its relative links.
+TEST_F(EditPasteTest, PastedRTFReadsNoFileAndOnlyALocalPageIsTheLinksBase) {
     ProbeEditor probe;
     probe.SetStyle(&sheet);
     probe.SetBounds(0, 0, 260, 300);
     auto& data = static_cast<ProbeData&>(probe.EditData());
+    WriteFile("pic.png", Png());
     const std::string rtf = "{\\rtf1\\ansi a{\\field{\\*\\fldinst INCLUDEPICTURE \"pic.png\"}"
-                            "{\\fldrslt }}b}";
+                            "{\\fldrslt }}{\\field{\\*\\fldinst IMPORT " +
+                            folder +
+                            "/pic.png}{\\fldrslt }}{\\field{\\*\\fldinst HYPERLINK "
+                            "\"next.html\"}{\\fldrslt link}}b}";
     struct Case {
         const char* what;
         std::string html;
-        const char* asked;
+        std::string link;
     };
     const Case cases[] = {
-        {"a local page", "Version:0.9\r\nSourceURL:file:///home/user/docs/page.html\r\n<p>x</p>",
-         "/home/user/docs/pic.png"},
+        {"a local page", "Version:0.9\r\nSourceURL:file://" + folder + "/page.html\r\n<p>x</p>",
+         folder + "/next.html"},
         {"a web page", "Version:0.9\r\nSourceURL:http://example.org/docs/page.html\r\n<p>x</p>",
-         "pic.png"},
-        {"no source", "<p>x</p>", "pic.png"},
+         "next.html"},
+        {"no source", "<p>x</p>", "next.html"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         probe.Clear();
         probe.FormatDocument();
         data.Asked.clear();
+        data.Links.clear();
         SetClipboard({{{std::string(RPClipboardFormatRTF), rtf},
                        {std::string(RPClipboardFormatHTML), c.html}}});
         probe.Paste();
-        ASSERT_FALSE(data.Asked.empty());
-        EXPECT_EQ(data.Asked.front(), c.asked);
+        EXPECT_EQ(data.Asked, std::vector<std::string>{});
+        EXPECT_EQ(data.Links, std::vector<std::string>{c.link});
+        EXPECT_EQ(Dump(data).find("[-3]"), std::string::npos) << Dump(data); // no picture
         EXPECT_TRUE(probe.GetRTFReadProperties().BasePath.empty());
     }
 }

@@ -1,14 +1,22 @@
 // Inserting RPF and RTF fragments at the caret: the seams with the text
 // around them, paragraph starts, lines filled by one item, empty
-// paragraphs, lists, failed and empty reads. Every case checks the
-// document, that its partial layout equals a full one, and that one Undo
-// gives back the RPF bytes and one Redo the inserted ones.
+// paragraphs, lists, failed and empty reads, and the pictures an inserted
+// RTF file may name. Every case checks the document, that its partial
+// layout equals a full one, and that one Undo gives back the RPF bytes and
+// one Redo the inserted ones.
 #include "EditTestSupport.h"
 
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/PngImage.h"
 #include "richtext/interchange/RPRTFBuilder.h"
 #include "richtext/interchange/RPWriterHooks.h"
 #include "richtext/model/RPBreakItem.h"
 #include "richtext/model/RPMarker.h"
+#include "richtext/model/tests/RPToolTestSupport.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 using namespace richtext;
 using namespace richtext::testing;
@@ -207,6 +215,28 @@ TEST_F(EditStreamInsertTest, RtfGoesInAtTheCaret) {
     Data().UndoList.Undo(Data());
     EXPECT_EQ(Rpf(*editor), before);
     CheckLayout("caller's group undone");
+}
+
+// An inserted RTF file is a file's RTF: its fields may name pictures in
+// its own folder, and only there.
+TEST_F(EditStreamInsertTest, AnInsertedRTFFileReadsPicturesOnlyFromItsOwnFolder) {
+    const std::string folder = TempPath("insert_rtf", "files");
+    std::filesystem::create_directories(folder + "/docs");
+    gui::TPngImage png;
+    png.Assign(gui::TBitmap(4, 3));
+    png.SaveToFile(folder + "/docs/pic.png");
+    png.SaveToFile(folder + "/secret.png");
+    std::ofstream(folder + "/docs/doc.rtf")
+        << "{\\rtf1\\ansi a{\\field{\\*\\fldinst INCLUDEPICTURE \"pic.png\"}{\\fldrslt }}"
+           "{\\field{\\*\\fldinst INCLUDEPICTURE \"../secret.png\"}{\\fldrslt }}b}";
+    editor->FormatDocument();
+    EXPECT_TRUE(editor->InsertRTFFile(folder + "/docs/doc.rtf"));
+    const std::string inserted = Dump(Data());
+    EXPECT_EQ(std::count(inserted.begin(), inserted.end(), '['), 1) << inserted;
+    EXPECT_NE(inserted.find("[-3]"), std::string::npos) << inserted;
+    EXPECT_TRUE(editor->GetRTFReadProperties().BasePath.empty());
+    EXPECT_FALSE(editor->GetRTFReadProperties().LinkedFiles);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

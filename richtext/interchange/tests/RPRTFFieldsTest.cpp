@@ -1,6 +1,7 @@
 // Fields in RTF: the argument of an instruction, SEQ and SYMBOL fields, and
-// INCLUDEPICTURE fields, which may read only picture files under the
-// document's own folder and never for RTF from the clipboard.
+// INCLUDEPICTURE and IMPORT fields, which may read only regular picture
+// files under the document's own folder and never for RTF from the
+// clipboard, through the application's loader or without it.
 #include "richtext/interchange/tests/RTFRecorder.h"
 
 #include "platform/gui/Bitmap.h"
@@ -97,7 +98,8 @@ protected:
         gui::TBitmap bitmap(4, 3);
         gui::TPngImage png;
         png.Assign(bitmap);
-        png.SaveToFile(folder + "/a b.png");
+        for (const char* name : {"/a b.png", "/x.png", "/bad.png"})
+            png.SaveToFile(folder + name);
         png.SaveToFile(base + "/secret.png");
         // A link inside the folder to a file outside it.
         ASSERT_EQ(::symlink((base + "/secret.png").c_str(), (folder + "/link.png").c_str()), 0);
@@ -113,7 +115,8 @@ protected:
             };
     }
     void TearDown() override {
-        std::remove((folder + "/a b.png").c_str());
+        for (const char* name : {"/a b.png", "/x.png", "/bad.png"})
+            std::remove((folder + name).c_str());
         std::remove((folder + "/link.png").c_str());
         std::remove((base + "/secret.png").c_str());
         ::rmdir(folder.c_str());
@@ -138,16 +141,33 @@ TEST_F(RTFIncludePicture, ReadsFilesUnderTheBasePathWithTheEnclosingLink) {
     EXPECT_EQ(recorder.Log(), "TPngImage " + folder + "/a b.png linked");
 }
 
+// The application's own loader is not asked either: no loader can read
+// past the rule. Only names under the folder at which nothing stands reach
+// it, so that it may stand a placeholder in.
 TEST_F(RTFIncludePicture, RefusesOtherFilesAndClipboardText) {
+    std::vector<std::string> asked;
+    recorder.reader.OnImportPicture = [&](TRPRTFReader&, const std::string& location,
+                                          std::unique_ptr<gui::TGraphic>&,
+                                          bool&) { asked.push_back(location); };
+    ASSERT_EQ(::mkfifo((folder + "/fifo.png").c_str(), 0600), 0);
     for (const std::string& file :
          {std::string("../secret.png"), base + "/secret.png", std::string("link.png"),
-          std::string("."), std::string("C:\\\\\\\\secret.png"), std::string("none.png")}) {
+          std::string("."), std::string("C:\\\\\\\\secret.png"), std::string("none.png"),
+          std::string("fifo.png")}) {
         ASSERT_EQ(recorder.Read(Field(file)), rtf_ec_OK);
         EXPECT_EQ(recorder.Log(), "nil ") << file; // the result's own picture
     }
+    std::remove((folder + "/fifo.png").c_str());
+    // RTF that is no file's: neither field kind reads the folder's picture.
     recorder.reader.LinkedFilesAllowed = false;
-    ASSERT_EQ(recorder.Read(Field("a b.png")), rtf_ec_OK);
-    EXPECT_EQ(recorder.Log(), "nil ");
+    for (const char* kind : {"INCLUDEPICTURE", "IMPORT"}) {
+        ASSERT_EQ(recorder.Read(std::string("{\\rtf1{\\field{\\*\\fldinst ") + kind + " \"" +
+                                folder + "/a b.png\"}{\\fldrslt r}}}"),
+                  rtf_ec_OK);
+        EXPECT_EQ(recorder.Log(), "P:r") << kind;
+    }
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{folder + base + "/secret.png", folder + "/none.png"}));
 }
 
 TEST_F(RTFIncludePicture, TheApplicationMaySupplyThePicture) {
