@@ -98,7 +98,7 @@ protected:
     }
     // Another program's input on the display, while the event loop runs.
     static void Xdotool(const std::string& Arguments) {
-        richtext::testing::RunWhileLooping("xdotool " + Arguments);
+        RunWhileLooping("xdotool " + Arguments);
     }
     bool Focused(const gui::TWinControl* Control) {
         return WaitFor([&] { return gui::FocusedControl() == Control; });

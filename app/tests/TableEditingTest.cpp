@@ -34,7 +34,7 @@ protected:
     }
 
     static void Xdo(const std::string& Args) {
-        richtext::testing::RunWhileLooping("xdotool " + Args);
+        RunWhileLooping("xdotool " + Args);
     }
     // ASCII text typed key by key.
     static void Type(const std::string& Text) { Xdo("type --delay 30 '" + Text + "'"); }

@@ -326,7 +326,7 @@ TEST_F(RPXMLHostile, FixturesAreShownOrRefused) {
     };
     const std::set<std::string> shown = {"marker-in-cell.xml", "marker-in-nested-cell.xml"};
     XmlDoc lists;
-    XmlDocCases().back().build(lists); // lists in tables
+    XmlDocCaseNamed("lists in tables").build(lists);
     RPXMLUseChatForm(lists.xml, false);
     const std::string next = lists.Save();
     const std::map<std::string, std::string> files = ReadFixtures(RP_XML_FIXTURES_DIR);

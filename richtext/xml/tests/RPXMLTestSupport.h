@@ -14,7 +14,9 @@
 
 #include <QPainter>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace richtext::testing {
@@ -313,6 +315,13 @@ inline std::vector<XmlDocCase> XmlDocCases() {
              }
          }},
     };
+}
+
+// The case of that name, for tests that start from one document.
+inline XmlDocCase XmlDocCaseNamed(std::string_view Name) {
+    for (XmlDocCase& c : XmlDocCases())
+        if (c.name == Name) return c;
+    throw std::invalid_argument("no document case " + std::string(Name));
 }
 
 // The application's control handlers the control case needs.

@@ -139,7 +139,7 @@ TEST_F(RichPaneXML, ItemsReadBackAsTheyWere) {
 // are counted once the table is placed, in document order, nested tables too.
 TEST_F(RichPaneXML, MarkersInCellsAreCountedInDocumentOrder) {
     XmlDoc source;
-    XmlDocCases().back().build(source); // lists in tables
+    XmlDocCaseNamed("lists in tables").build(source);
     RPXMLUseChatForm(source.xml, false);
     XmlDoc viewer;
     RPXMLUseChatForm(viewer.xml, true);
