@@ -1,5 +1,6 @@
 #include "xml/XmlWriter.h"
 
+#include "platform/rtl/XmlEscape.h"
 #include "xml/XmlMessages.h"
 #include "xml/XmlNodes.h"
 #include "xml/XmlText.h"
@@ -16,12 +17,12 @@ namespace {
 // read them back.
 enum TByteKind : uint8_t { Plain, Entity, Refused };
 
-constexpr std::array<TByteKind, 256> ByteKinds = [] {
+const std::array<TByteKind, 256> ByteKinds = [] {
     std::array<TByteKind, 256> kinds{};
-    for (int c = 0; c < 32; ++c)
-        kinds[c] = Refused;
-    kinds['\t'] = kinds['\n'] = kinds['\r'] = Plain;
-    kinds['&'] = kinds['<'] = kinds['>'] = kinds['"'] = Entity;
+    for (int c = 0; c < 256; ++c)
+        kinds[c] = c < 32 && c != '\t' && c != '\n' && c != '\r'  ? Refused
+                   : rtl::XmlEntity(static_cast<char>(c)).empty() ? Plain
+                                                                  : Entity;
     return kinds;
 }();
 
@@ -29,19 +30,6 @@ bool HasControlBytes(std::string_view text) {
     for (char c : text)
         if (ByteKinds[static_cast<unsigned char>(c)] == Refused) return true;
     return false;
-}
-
-std::string_view EntityOf(char c) {
-    switch (c) {
-    case '&':
-        return "&amp;";
-    case '<':
-        return "&lt;";
-    case '>':
-        return "&gt;";
-    default:
-        return "&quot;";
-    }
 }
 
 class TXmlWriter {
@@ -81,7 +69,7 @@ private:
             TByteKind kind = ByteKinds[static_cast<unsigned char>(*p)];
             if (kind == Plain) continue;
             if (kind == Refused) RaiseUnwritable(node);
-            out_.append(from, p).append(EntityOf(*p));
+            out_.append(from, p).append(rtl::XmlEntity(*p));
             from = p + 1;
         }
         out_.append(from, end);
