@@ -23,6 +23,10 @@ public:
     static void operator delete(void* p, size_t size) noexcept { XmlFree(p, size); }
 
     TXmlBase* GetObject() override { return this; }
+    // Final, so that a counted pointer to a library class counts without a
+    // virtual call: a parsed tree holds several references per node.
+    int32_t _AddRef() final { return TInterfacedObject::_AddRef(); }
+    int32_t _Release() final { return TInterfacedObject::_Release(); }
 };
 
 // Capacity after a full array of `capacity` items: +4 while below 9, +16

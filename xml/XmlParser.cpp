@@ -14,6 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace xml {
 
 // ---- Sources ----
@@ -61,9 +65,23 @@ bool IsStop(char c, TStops stops) {
     return c == stops.first || c == '<' || c == '&';
 }
 
-// The first stop byte in [p, end), or end; eight bytes at a time, since
-// most of a document is text.
+// The first stop byte in [p, end), or end; sixteen bytes at a time where
+// the processor compares them together, else eight, since most of a
+// document is text.
 const char* FindStop(const char* p, const char* end, TStops stops) {
+#if defined(__SSE2__)
+    const __m128i firsts = _mm_set1_epi8(stops.first);
+    const __m128i lesses = _mm_set1_epi8('<');
+    const __m128i amps = _mm_set1_epi8('&');
+    for (; end - p >= 16; p += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hits =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, firsts),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, lesses), _mm_cmpeq_epi8(bytes, amps)));
+        if (int mask = _mm_movemask_epi8(hits))
+            return p + std::countr_zero(static_cast<unsigned>(mask));
+    }
+#endif
     constexpr uint64_t ones = 0x0101010101010101;
     constexpr uint64_t highs = 0x8080808080808080;
     const uint64_t first = ones * static_cast<unsigned char>(stops.first);
@@ -91,6 +109,14 @@ char EntityChar(std::string_view name) {
         if (name.size() == entity.size() && std::equal(name.begin(), name.end(), entity.begin()))
             return c;
     return '\0';
+}
+
+// Names and end tags are short: a loop compares them faster than a call
+// to memcmp (which std::equal becomes).
+bool SameBytes(std::string_view expected, const char* p) {
+    for (char c : expected)
+        if (c != *p++) return false;
+    return true;
 }
 
 bool IsBlank(char c) {
@@ -259,6 +285,9 @@ private:
     }
 
     void ExpectString(std::string_view s) {
+        const char* p = src_.Pos();
+        if (static_cast<size_t>(src_.Limit() - p) >= s.size() && SameBytes(s, p))
+            return src_.MoveTo(p + s.size());
         for (char c : s) {
             if (src_.AtEnd() || src_.Current() != c) Raise(TXmlMessage::ExpectedString, {s});
             src_.Next();
@@ -377,10 +406,26 @@ private:
             Add(owner, new TXmlText(&names_, TXmlValue(run)));
     }
 
+    // A document repeats a few names: the id of a name read lately is
+    // found by comparing its bytes, without hashing it again. A cache slot
+    // is picked by a plain function of the name, so names made to share
+    // one only miss it and go to the table, which stays safe from them.
+    int32_t NameID(std::string_view name) {
+        TRecentName& recent =
+            recentNames_[(name.size() * 7 + static_cast<unsigned char>(name.front()) * 5 +
+                          static_cast<unsigned char>(name.back())) %
+                         recentNames_.size()];
+        if (recent.size == name.size() && SameBytes(name, recent.chars)) return recent.id;
+        int32_t id = names_.GetID(name);
+        std::string_view stored = names_.NameOf(id);
+        recent = {stored.data(), stored.size(), id};
+        return id;
+    }
+
     void ReadAttributes(TXmlNode& node) {
         SkipBlanks();
         while (!src_.AtEnd() && nameChars_.start[static_cast<unsigned char>(src_.Current())]) {
-            int32_t nameID = names_.GetID(ReadName());
+            int32_t nameID = NameID(ReadName());
             SkipBlanks();
             ExpectChar('=');
             SkipBlanks();
@@ -402,7 +447,7 @@ private:
 
     void ParseElement(TXmlNode& owner, int32_t depth) {
         if (depth > XmlMaxDepth) Raise(TXmlMessage::TooDeep);
-        int32_t nameID = names_.GetID(ReadName());
+        int32_t nameID = NameID(ReadName());
         if (src_.AtEnd()) Raise(TXmlMessage::UnfinishedElement);
         char c = src_.Current();
         if (!IsBlank(c) && c != '/' && c != '>') Raise(TXmlMessage::BadNameCharacter);
@@ -497,6 +542,12 @@ private:
     TCharRefEncoder charRefs_;
     TXmlAttrLoader attrs_;
     std::vector<rtl::TIntfPtr<TXmlNode>> pending_; // children of the open elements
+    struct TRecentName {
+        const char* chars; // the table's copy, which lives as long as the table
+        size_t size;
+        int32_t id;
+    };
+    std::array<TRecentName, 64> recentNames_{};
 };
 
 } // namespace

@@ -5,20 +5,36 @@
 #include "xml/XmlNodes.h"
 #include "xml/XmlText.h"
 
+#include <array>
+#include <vector>
+
 namespace xml {
 namespace {
 
-// Control bytes other than TAB, LF and CR are no XML characters, not even
-// as character references, so no XML parser would read them back.
+// What the writer does with each byte: copies it, writes it as an entity,
+// or refuses it. Control bytes other than TAB, LF and CR are no XML
+// characters, not even as character references, so no XML parser would
+// read them back.
+enum TByteKind : uint8_t { Plain, Entity, Refused };
+
+const std::array<TByteKind, 256> ByteKinds = [] {
+    std::array<TByteKind, 256> kinds{};
+    for (int c = 0; c < 256; ++c)
+        kinds[c] = c < 32 && c != '\t' && c != '\n' && c != '\r'  ? Refused
+                   : rtl::XmlEntity(static_cast<char>(c)).empty() ? Plain
+                                                                  : Entity;
+    return kinds;
+}();
+
 bool HasControlBytes(std::string_view text) {
     for (char c : text)
-        if (static_cast<unsigned char>(c) < 32 && c != '\t' && c != '\n' && c != '\r') return true;
+        if (ByteKinds[static_cast<unsigned char>(c)] == Refused) return true;
     return false;
 }
 
 class TXmlWriter {
 public:
-    TXmlWriter(TXmlNode& top) : compact_(top.KeepsWhitespace()) {}
+    TXmlWriter(TXmlNode& top) : compact_(top.KeepsWhitespace()), names_(&*top.NameTable) {}
 
     void Write(TXmlNode& node) {
         switch (node.GetNodeType()) {
@@ -44,9 +60,19 @@ private:
         RaiseXmlError(TXmlMessage::UnwritableContent, {node.GetNodeName()});
     }
 
+    // Checks and escapes in one pass, copying the runs of plain bytes
+    // between entities at once.
     void WriteEscaped(std::string_view text, TXmlNode& node) {
-        if (HasControlBytes(text)) RaiseUnwritable(node);
-        rtl::AppendXmlEscaped(out_, text);
+        const char* from = text.data();
+        const char* end = from + text.size();
+        for (const char* p = from; p != end; ++p) {
+            TByteKind kind = ByteKinds[static_cast<unsigned char>(*p)];
+            if (kind == Plain) continue;
+            if (kind == Refused) RaiseUnwritable(node);
+            out_.append(from, p).append(rtl::XmlEntity(*p));
+            from = p + 1;
+        }
+        out_.append(from, end);
     }
 
     void WriteEscapedValue(const TXmlValue& value, TXmlNode& node) {
@@ -56,9 +82,17 @@ private:
             WriteEscaped(ValueToText(value), node);
     }
 
+    // Elements repeat a few names: each name of the top node's table is
+    // checked once per write.
     void WriteName(int32_t nameID, TXmlNode& node) {
         std::string_view name = node.NameTable->NameOf(nameID);
-        if (!IsXmlName(name)) RaiseUnwritable(node);
+        bool cached = &*node.NameTable == names_ && names_->HoldsID(nameID);
+        size_t slot = static_cast<size_t>(nameID);
+        if (cached && slot >= checkedNames_.size()) checkedNames_.resize(slot + 1);
+        if (!cached || !checkedNames_[slot]) {
+            if (!IsXmlName(name)) RaiseUnwritable(node);
+            if (cached) checkedNames_[slot] = true;
+        }
         out_ += name;
     }
 
@@ -154,7 +188,9 @@ private:
     }
 
     bool compact_;
+    const TXmlNameTable* names_;
     int32_t depth_ = 0;
+    std::vector<bool> checkedNames_;
     std::string out_;
 };
 

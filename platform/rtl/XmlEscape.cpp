@@ -2,26 +2,26 @@
 
 namespace rtl {
 
+std::string_view XmlEntity(char C) {
+    switch (C) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '"':
+        return "&quot;";
+    default:
+        return {};
+    }
+}
+
 void AppendXmlEscaped(std::string& Out, std::string_view Text) {
     size_t from = 0;
     for (size_t i = 0; i < Text.size(); ++i) {
-        const char* entity;
-        switch (Text[i]) {
-        case '&':
-            entity = "&amp;";
-            break;
-        case '<':
-            entity = "&lt;";
-            break;
-        case '>':
-            entity = "&gt;";
-            break;
-        case '"':
-            entity = "&quot;";
-            break;
-        default:
-            continue;
-        }
+        std::string_view entity = XmlEntity(Text[i]);
+        if (entity.empty()) continue;
         Out.append(Text.substr(from, i - from)).append(entity);
         from = i + 1;
     }

@@ -11,6 +11,8 @@ namespace rtl {
 // & < > " as their entities, every other byte as it is: safe as element
 // content and inside a double-quoted attribute.
 void AppendXmlEscaped(std::string& Out, std::string_view Text);
+// The entity AppendXmlEscaped writes for C; empty for a byte written as it is.
+std::string_view XmlEntity(char C);
 std::string XmlEscaped(std::string_view Text);
 
 // ` name="value"`: & < " as their entities, and TAB, LF and CR as character

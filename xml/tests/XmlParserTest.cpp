@@ -117,6 +117,35 @@ TEST(XmlParser, ElementsAttributesAndEndTags) {
     EXPECT_EQ(ChildNames(doc), "a");
 }
 
+// Runs of text and values are searched many bytes at a time: a stop byte
+// at any place in a run, and runs longer than one search step, must end
+// the run at that byte.
+TEST(XmlParser, RunsEndAtTheirStopByteWhereverItLies) {
+    for (size_t length = 0; length <= 40; ++length) {
+        std::string run(length, 'x');
+        for (char c = 0; static_cast<size_t>(c) < length; ++c)
+            run[c] = static_cast<char>('a' + c % 26);
+        IXmlNodePtr r =
+            Parse("<r v=\"" + run + "&amp;\" w='" + run + "\"'>" + run + "&lt;" + run + "<e/></r>")
+                ->GetDocumentElement();
+        EXPECT_EQ(r->GetAttrString("v", ""), run + "&") << length;
+        EXPECT_EQ(r->GetAttrString("w", ""), run + "\"") << length;
+        EXPECT_EQ(r->GetChildNodes()->GetItem(0)->GetText(), run + "<" + run) << length;
+        EXPECT_EQ(ChildNames(r), "#text,e") << length;
+    }
+}
+
+// Names read lately are looked up by their bytes; names that look alike
+// (same length, same first and last byte) must stay apart.
+TEST(XmlParser, AlikeNamesStayApart) {
+    IXmlNodePtr r =
+        Parse("<r axb='1' ayb='2'><axb/><ayb/><axb></axb><ayb></ayb></r>")->GetDocumentElement();
+    EXPECT_EQ(ChildNames(r), "axb,ayb,axb,ayb");
+    EXPECT_EQ(r->GetAttrString("axb", ""), "1");
+    EXPECT_EQ(r->GetAttrString("ayb", ""), "2");
+    EXPECT_NE(ParseError("<r><axb></ayb></r>"), "");
+}
+
 TEST(XmlParser, CharacterReferencesBecomeCharactersOfTheDocumentsCodePage) {
     struct Case {
         const char* text;
