@@ -144,10 +144,29 @@ void TBTree::CheckNodeKind(TNode& node, int32_t level, int32_t depth, const char
     }
 }
 
-void TBTree::LoadPathNode(int32_t level, uint32_t address) {
+void TBTree::LoadPathNode(int32_t level) {
+    const char* caller = "TBTree.LoadPathNode";
     TNode& node = *Path[level];
-    node.Load(address);
-    CheckNodeKind(node, level, static_cast<int32_t>(Path.size()), "TBTree.LoadPathNode");
+    const uint8_t* parentEntry =
+        level > 0 ? Path[level - 1]->EntryAt(InsertPositions[level - 1]) : nullptr;
+    node.Load(parentEntry ? LoadBlockInt(parentEntry + EntryAddressOffset) : *RootRef);
+    CheckNodeKind(node, level, static_cast<int32_t>(Path.size()), caller);
+    // With every count on the path matching its node, a walk that comes
+    // back to a node (a link to an ancestor or an earlier sibling) counts
+    // it again, so the root's count bounds every walk; the table bounds
+    // the root's count.
+    int64_t keys = node.CountKeys();
+    bool fits = parentEntry ? keys == LoadBlockInt(parentEntry + EntryCountOffset)
+                            : !KeyLimit || keys <= KeyLimit();
+    if (!fits) {
+        node.Forget();
+        RaiseUdbError(UDBERR_INDEXCORRUPT, caller,
+                      parentEntry ? "Index node " + rtl::IntToStr(int64_t(node.Address)) +
+                                        " does not hold the keys its parent counts"
+                                  : std::string("The index holds more keys than its table has "
+                                                "records"),
+                      this);
+    }
 }
 
 void TBTree::LoadSpare(uint32_t address, int32_t level, int32_t depth, const char* caller) {
@@ -169,7 +188,7 @@ void TBTree::ResetPath() {
     Path.resize(depth);
     UDB_ASSERT(Path.size() == InsertPositions.size(), "Node and InsertPos List not in sync");
     SpareNode.Forget();
-    LoadPathNode(0, *RootRef);
+    LoadPathNode(0);
 }
 
 bool TBTree::StepLeaf(bool forward) {
@@ -178,6 +197,12 @@ bool TBTree::StepLeaf(bool forward) {
         int32_t last = static_cast<int32_t>(Path.size()) - 1;
         uint32_t from = Leaf().Address;
         uint32_t link = forward ? Leaf().GetNext() : Leaf().GetPrior();
+        // The key at the edge left behind: keys run on in order across the
+        // step, or the walk has come back to a leaf it passed (a search
+        // only ever uses ScratchKey after its own descent).
+        if (!Leaf().IsEmpty())
+            std::memcpy(ScratchKey.data(), Leaf().EntryAt(forward ? Leaf().Used() - MaxKeySize : 0),
+                        MaxKeySize);
         for (int32_t level = last - 1; level >= 0; --level) {
             TNode& node = *Path[level];
             int32_t position = InsertPositions[level];
@@ -185,7 +210,7 @@ bool TBTree::StepLeaf(bool forward) {
             position += forward ? MaxKeySize : -MaxKeySize;
             InsertPositions[level] = node.Cursor = position;
             for (int32_t below = level + 1; below <= last; ++below) {
-                LoadPathNode(below, Path[below - 1]->EntryAddress(InsertPositions[below - 1]));
+                LoadPathNode(below);
                 TNode& child = *Path[below];
                 InsertPositions[below] = child.Cursor = forward ? 0 : child.Used() - MaxKeySize;
             }
@@ -195,6 +220,12 @@ bool TBTree::StepLeaf(bool forward) {
                 RaiseUdbError(UDBERR_INDEXCORRUPT, caller,
                               "The leaf chain does not match the tree at " +
                                   rtl::IntToStr(int64_t(from)),
+                              this);
+            const uint8_t* edge = reached.EntryAt(forward ? 0 : reached.Used() - MaxKeySize);
+            if (CompareKeys(0, nullptr, ScratchKey.data(), edge, nullptr) != (forward ? 1 : -1))
+                RaiseUdbError(UDBERR_INDEXCORRUPT, caller,
+                              "The keys are out of order at " +
+                                  rtl::IntToStr(int64_t(reached.Address)),
                               this);
             return true;
         }
@@ -237,7 +268,7 @@ int32_t TBTree::FindKey(int32_t fieldCount, bool forceCursor, bool afterEqual) {
         int32_t offset;
         result = node.Search(fieldCount, afterEqual, offset);
         InsertPositions[level] = offset;
-        if (level < last) LoadPathNode(level + 1, node.EntryAddress(offset));
+        if (level < last) LoadPathNode(level + 1);
     }
     PathValid = Positioned = true;
     // The entry sought may begin the next leaf: every entry of this one is
@@ -590,14 +621,18 @@ void TBTree::CollectRange(int32_t fieldCount, bool& done, TCompoundList& list, b
     SpareNode.Forget();
     SpareNode.CopyFrom(Leaf());
     uint32_t current = Leaf().Address;
-    // More leaves than the storage holds nodes: the chain runs in a circle.
-    int64_t leavesLeft = IOInterface->BlockCapacity();
+    // A chain that runs in a circle yields more keys than the table has
+    // records.
+    int64_t keysLeft = KeyLimit ? KeyLimit() : INT32_MAX;
     int32_t position = Leaf().Cursor;
     for (;;) {
         const uint8_t* entry = SpareNode.EntryAt(position);
         if (!backward && searchType == smEqual &&
             CompareKeys(fieldCount, nullptr, entry, TargetKey.data(), nullptr) != 0)
             break;
+        if (--keysLeft < 0)
+            RaiseUdbError(UDBERR_INDEXCORRUPT, caller,
+                          "The leaf chain holds more keys than its table has records", this);
         uint32_t address = LoadBlockInt(entry + EntryAddressOffset);
         list.Add(address, recNo);
         recNo += backward ? -1 : 1;
@@ -608,8 +643,6 @@ void TBTree::CollectRange(int32_t fieldCount, bool& done, TCompoundList& list, b
         }
         uint32_t link = backward ? SpareNode.GetPrior() : SpareNode.GetNext();
         if (link == 0) break;
-        if (--leavesLeft <= 0)
-            RaiseUdbError(UDBERR_INDEXCORRUPT, caller, "The leaf chain runs in a circle", this);
         SpareNode.Forget();
         SpareNode.Load(link);
         uint32_t back = backward ? SpareNode.GetNext() : SpareNode.GetPrior();

@@ -130,6 +130,12 @@ void TIndexItem::PrepareTree() {
     Tree->NodeSize = static_cast<int32_t>(std::min<uint32_t>(IndexPageSize, INT32_MAX));
     Tree->RootRef = &Root;
     Tree->DepthRef = &Depth;
+    // Every record got the next record identifier; one more is being added
+    // while its keys go in.
+    Tree->KeyLimit = [manager]() -> int64_t {
+        return manager->TableHeader ? int64_t(manager->TableHeader->GetLastRecordId()) + 1
+                                    : INT32_MAX;
+    };
 }
 
 void TIndexItem::Open() {

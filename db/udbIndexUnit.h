@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -367,6 +368,10 @@ public:
     bool Positioned = false;
     bool PathValid = false;
     TCompareKeysFunc CompareString = nullptr;
+    // The most keys the index can hold (the records its table can have);
+    // a tree that claims more, or whose subtree counts disagree with their
+    // nodes, is damaged, so that no walk over it outlasts the table.
+    std::function<int64_t()> KeyLimit;
     TOptimizedSearchKey OptimizedKey;
 
 private:
@@ -386,8 +391,10 @@ private:
     TNode& Leaf() { return *Path.back(); }
     // The root and depth to walk, checked.
     int32_t CheckedDepth(const char* caller) const;
-    // Loads a node of the path and checks that it is what its level needs.
-    void LoadPathNode(int32_t level, uint32_t address);
+    // Loads a node of the path (the root, or the child of the entry at the
+    // stored position of the level above) and checks that it is what its
+    // level needs and holds the keys its parent's entry counts.
+    void LoadPathNode(int32_t level);
     // Loads a node into the spare node, always from the block.
     void LoadSpare(uint32_t address, int32_t level, int32_t depth, const char* caller);
     void CheckNodeKind(TNode& node, int32_t level, int32_t depth, const char* caller) const;

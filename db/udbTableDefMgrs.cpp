@@ -70,6 +70,8 @@ void TrialIndexes(TTableDef& def, const std::vector<TStoredRecord>& records) {
     TTableHeader scratch;
     scratch.InitializeBuffer(HeaderBlockSize(count));
     scratch.SetIndexCount(static_cast<uint32_t>(count));
+    // The records are the table's: so many keys may go in.
+    scratch.SetLastRecordId(def.TableHeader->GetLastRecordId());
     FillIndexes(def, trial, scratch, records);
 }
 

@@ -4,10 +4,13 @@
 // the engine's own errors or correct data, within a time and memory bound.
 #include "udbTableTestSupport.h"
 
+#include "db/udbChangeScope.h"
 #include "db/udbFileCheck.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <sys/resource.h>
 #include <thread>
@@ -136,5 +139,174 @@ TEST_F(ChatDatabase, DamageToAnyStructureEndsInEngineErrorsWithinBounds) {
         }
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == Finished) << status;
         EXPECT_LT(usage.ru_maxrss, MemoryLimitKb);
+    }
+}
+
+namespace {
+
+// Counts the index node reads of a table's trees: the steps of a walk.
+class TCountingIO : public TBaseIOInterface {
+public:
+    explicit TCountingIO(TBaseIOInterface& io) : io_(io) { BlockSize = io.BlockSize; }
+    void ReadBlock(uint32_t address, int32_t size, uint8_t* dest) override {
+        ++Reads;
+        io_.ReadBlock(address, size, dest);
+    }
+    uint8_t* ReadBlockByRef(uint32_t address, int32_t size) override {
+        ++Reads;
+        return io_.ReadBlockByRef(address, size);
+    }
+    void ReadBlockHeader(uint32_t address, int32_t size, uint8_t* dest) override {
+        ++Reads;
+        io_.ReadBlockHeader(address, size, dest);
+    }
+    std::shared_ptr<TMemoryBlock> ShareBlock(uint32_t address, int32_t size) override {
+        ++Reads;
+        return io_.ShareBlock(address, size);
+    }
+    int64_t BlockCapacity() const override { return io_.BlockCapacity(); }
+    int64_t Reads = 0;
+
+private:
+    TBaseIOInterface& io_;
+};
+
+// A node of the index as stored, read and written through the table.
+struct TStoredNode {
+    TBaseIOInterface& io;
+    uint32_t address;
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(IndexNodeSize);
+
+    TStoredNode(TBaseIOInterface& io, uint32_t address) : io(io), address(address) {
+        io.ReadBlock(address, IndexNodeSize, bytes.data());
+    }
+    uint32_t Int(int32_t offset) const { return LoadBlockInt(bytes.data() + offset); }
+    void SetInt(int32_t offset, uint32_t value) { StoreBlockInt(bytes.data() + offset, value); }
+    void Write() { io.WriteBlock(address, IndexNodeSize, bytes.data()); }
+};
+
+} // namespace
+
+// A read through an index that comes back to its own nodes, or whose counts
+// lie, ends in the index's corruption error after reading about as many
+// nodes as a whole sound walk does, and the file check calls it damaged.
+TEST_F(ChatDatabase, DamagedIndexWalkEndsWithinTheTable) {
+    constexpr int Rows = 10000;
+    const char* Index = "index1"; // long text keys: a tree four levels deep
+    {
+        auto db = ChatConnection(path);
+        auto messages = OpenTable(*db, "message", Index);
+        TChangeScope change(db->GetDiskMgr()); // one journal for all the rows
+        char key[16];
+        for (int i = 0; i < Rows; ++i) {
+            std::snprintf(key, sizeof key, "k%06d", i);
+            AddMessage(*messages, key, "nick", 45000 + i, "x");
+        }
+        change.Commit();
+    }
+    std::string pristine = folder.Path + "pristine.udb";
+    std::filesystem::copy_file(path, pristine);
+
+    // Reads the table through the index; answers the error code (0 when
+    // none) and the node reads it took.
+    auto walk = [&](int64_t& reads) {
+        auto db = ChatConnection(path);
+        std::unique_ptr<TUdbTable> messages;
+        std::unique_ptr<TCountingIO> counting;
+        int32_t code = ErrorCode([&] {
+            messages = OpenTable(*db, "message", Index);
+            TIndexItem& index = *messages->IndexManager.FindIndex(Index);
+            counting = std::make_unique<TCountingIO>(*messages->IndexManager.IOInterface);
+            index.Tree->IOInterface = counting.get();
+            index.Tree->Open();
+            for (messages->First(); !messages->Eof(); messages->Next())
+                messages->FieldByName("messageKey")->GetAsString();
+        });
+        reads = counting ? counting->Reads : 0;
+        return code;
+    };
+    int64_t soundReads = 0;
+    ASSERT_EQ(walk(soundReads), 0);
+
+    // Each damage gets the nodes along the leftmost path, root first.
+    struct TDamage {
+        const char* what;
+        std::function<void(std::vector<TStoredNode>&)> apply;
+    };
+    const int32_t M = [&] {
+        auto db = ChatConnection(path);
+        return OpenTable(*db, "message", Index)->IndexManager.FindIndex(Index)->MaximumKeySize;
+    }();
+    // Offsets of an entry's child link and subtree count in a node.
+    auto child = [&](int32_t entry) { return NodeHeaderSize + entry * M + EntryAddressOffset; };
+    auto count = [&](int32_t entry) { return NodeHeaderSize + entry * M + EntryCountOffset; };
+    const std::vector<TDamage> damages = {
+        {"a leaf links back to the first leaf",
+         [&](std::vector<TStoredNode>& path) {
+             TStoredNode& first = path.back();
+             TStoredNode second(first.io, first.Int(NodeNextOffset));
+             second.SetInt(NodeNextOffset, first.address);
+             first.SetInt(NodePriorOffset, second.address);
+             second.Write();
+             first.Write();
+         }},
+        {"a child link to an ancestor",
+         [&](std::vector<TStoredNode>& path) {
+             TStoredNode& parent = path[path.size() - 3];
+             parent.SetInt(child(1), path[path.size() - 4].address);
+             parent.Write();
+         }},
+        {"every child link to the first leaf, in a chain of its own, counted up to the root",
+         [&](std::vector<TStoredNode>& path) {
+             TStoredNode& parent = path[path.size() - 2];
+             for (int32_t i = 1; i * M < int32_t(parent.Int(NodeUsedOffset)); ++i) {
+                 parent.SetInt(child(i), parent.Int(child(0)));
+                 parent.SetInt(count(i), parent.Int(count(0)));
+             }
+             TStoredNode& leaf = path.back();
+             leaf.SetInt(NodeNextOffset, leaf.address);
+             leaf.SetInt(NodePriorOffset, leaf.address);
+             for (size_t level = path.size() - 2; level-- > 0;) {
+                 uint32_t keys = 0;
+                 for (int32_t i = 0; i * M < int32_t(path[level + 1].Int(NodeUsedOffset)); ++i)
+                     keys += path[level + 1].Int(count(i));
+                 path[level].SetInt(count(0), keys);
+             }
+             for (TStoredNode& node : path)
+                 node.Write();
+         }},
+        {"the root counts more keys than the table has",
+         [&](std::vector<TStoredNode>& path) {
+             path[0].SetInt(count(0), 0x7FFFF000);
+             path[0].Write();
+         }},
+        {"a parent counts a key more than its leaf holds",
+         [&](std::vector<TStoredNode>& path) {
+             TStoredNode& parent = path[path.size() - 2];
+             parent.SetInt(count(0), parent.Int(count(0)) + 1);
+             parent.Write();
+         }},
+    };
+    for (const TDamage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        std::filesystem::copy_file(pristine, path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(JournalFileNameFor(path));
+        {
+            auto db = ChatConnection(path);
+            auto messages = OpenTable(*db, "message", Index);
+            TIndexItem& index = *messages->IndexManager.FindIndex(Index);
+            ASSERT_GE(index.Depth, 4u);
+            std::vector<TStoredNode> nodes;
+            nodes.emplace_back(*messages->IndexManager.IOInterface, index.Root);
+            while (nodes.size() < index.Depth)
+                nodes.emplace_back(nodes.back().io, nodes.back().Int(child(0)));
+            damage.apply(nodes);
+        }
+        int64_t reads = 0;
+        EXPECT_EQ(walk(reads), UDBERR_INDEXCORRUPT);
+        EXPECT_LE(reads, 2 * soundReads) << "a sound walk reads " << soundReads;
+        auto db = ChatConnection(path);
+        EXPECT_FALSE(CheckDatabaseFile(*db).empty());
     }
 }

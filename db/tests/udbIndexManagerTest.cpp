@@ -105,6 +105,8 @@ protected:
             index.SearchKey(smEqual);
             ASSERT_EQ(index.AddKey(LoadBlockInt(record.data() + RecordIdOffset)), 0);
         }
+        // The table has had this record: the indexes may hold its keys.
+        header->SetLastRecordId(header->GetLastRecordId() + 1);
     }
     // Fills the indexes over many nodes, empties them with CreateIndexes and
     // finds one root block per index, stored in the table header.

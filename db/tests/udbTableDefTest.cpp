@@ -4,6 +4,8 @@
 #include "db/udbTableMgrUnit.h"
 #include "platform/rtl/ComponentText.h"
 
+#include <algorithm>
+
 using namespace udb;
 using namespace udbtest;
 
@@ -77,6 +79,9 @@ protected:
         io.FirstEmptyValid = true;
         uint32_t address = io.AllocateNewAddress(def.RecordSize, record.data());
         def.TableHeader->SetRecordFirstEmpty(io.FirstEmpty);
+        // As posting a row does: the table has had a record of this id.
+        def.TableHeader->SetLastRecordId(
+            std::max(def.TableHeader->GetLastRecordId(), static_cast<uint32_t>(id)));
         return address;
     }
     // The record addresses of an index in key order.
