@@ -7,6 +7,18 @@
 
 namespace rtl {
 
+namespace {
+
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+} // namespace
+
 TWorkerGroup::TWorkerGroup(int32_t workers) : ownerProcess_(CurrentProcessId()) {
     for (int32_t i = 0; i < workers; ++i)
         threads_.emplace_back([this] { WorkerLoop(); });
@@ -62,12 +74,14 @@ void TWorkerGroup::Run(int32_t count, TPartFunction function, void* context, TBe
     runBeside();
     Work(job);
     // Every part is taken. Unpublish the job so that a worker waking late
-    // finds nothing, then wait for the workers still running a part of it.
+    // finds nothing, then wait for the workers still running a part of it:
+    // at most a part's time, too short to sleep on.
     {
-        std::unique_lock lock(mutex_);
+        std::lock_guard lock(mutex_);
         current_ = nullptr;
-        left_.wait(lock, [&] { return inJob_ == 0; });
     }
+    for (int spins = 0; inJob_.load() > 0; ++spins)
+        spins < 1000 ? Pause() : std::this_thread::yield();
     busy_.clear();
     if (besideFailure) std::rethrow_exception(besideFailure);
 }
@@ -82,11 +96,11 @@ void TWorkerGroup::WorkerLoop() {
         if (stopping_) return;
         TJob& job = *current_;
         seen = job.Generation;
-        ++inJob_;
+        inJob_.fetch_add(1);
         lock.unlock();
         Work(job);
+        inJob_.fetch_sub(1); // the job may end from here on
         lock.lock();
-        if (--inJob_ == 0) left_.notify_one();
     }
 }
 

@@ -79,12 +79,12 @@ private:
     std::atomic_flag busy_;
     uint64_t generation_ = 0; // the caller holding busy_ alone counts jobs
     std::mutex mutex_;
-    // Under mutex_: the published job, the workers running parts of it.
+    // Under mutex_: the published job and stopping. inJob_ (the workers
+    // running parts of a job) rises only under it.
     TJob* current_ = nullptr;
-    int32_t inJob_ = 0;
     bool stopping_ = false;
+    std::atomic<int32_t> inJob_{0};
     std::condition_variable wake_; // a job is published, or the group stops
-    std::condition_variable left_; // the last worker left the job
 };
 
 } // namespace rtl
