@@ -3,17 +3,11 @@
 #include "platform/rtl/ProcessId.h"
 
 #include <algorithm>
-#include <chrono>
 #include <exception>
 
 namespace rtl {
 
 namespace {
-
-// How long an idle worker keeps looking for the next job before it sleeps:
-// longer than the work between two pages of a scan, short enough that an
-// idle program does not spin.
-constexpr auto WatchTime = std::chrono::microseconds(200);
 
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -47,15 +41,8 @@ TWorkerGroup& TWorkerGroup::Shared() {
 }
 
 void TWorkerGroup::Work(TJob& job) {
-    for (int32_t index; (index = job.Next.fetch_add(1)) < job.Count;) {
+    for (int32_t index; (index = job.Next.fetch_add(1)) < job.Count;)
         job.Function(job.Context, index);
-        job.Done.fetch_add(1);
-    }
-}
-
-TWorkerGroup::TJob* TWorkerGroup::NewJob(uint64_t seen) const {
-    TJob* job = current_.load();
-    return job && job->Generation != seen ? job : nullptr;
 }
 
 void TWorkerGroup::Run(int32_t count, TPartFunction function, void* context, TBesideFunction beside,
@@ -79,49 +66,41 @@ void TWorkerGroup::Run(int32_t count, TPartFunction function, void* context, TBe
         return;
     }
     TJob job{function, context, count, ++generation_};
-    current_.store(&job);
-    published_.store(job.Generation);
-    if (sleepers_.load() > 0) {
+    {
         std::lock_guard lock(mutex_);
-        wake_.notify_all();
+        current_ = &job;
     }
+    wake_.notify_all();
     runBeside();
     Work(job);
-    // A worker may have been preempted inside its part: let it run.
-    for (int spins = 0; job.Done.load() < count; ++spins)
+    // Every part is taken. Unpublish the job so that a worker waking late
+    // finds nothing, then wait for the workers still running a part of it:
+    // at most a part's time, too short to sleep on.
+    {
+        std::lock_guard lock(mutex_);
+        current_ = nullptr;
+    }
+    for (int spins = 0; inJob_.load() > 0; ++spins)
         spins < 1000 ? Pause() : std::this_thread::yield();
-    // No worker may still look at the job once it is gone: unpublish it,
-    // then wait for those that entered it before that.
-    current_.store(nullptr);
-    while (inJob_.load() > 0)
-        Pause();
     busy_.clear();
     if (besideFailure) std::rethrow_exception(besideFailure);
 }
 
+// An idle worker sleeps on the condition until a job is published: a job
+// costs its caller one wake-up, an idle program costs no processor time.
 void TWorkerGroup::WorkerLoop() {
     uint64_t seen = 0;
-    while (!stopping_.load()) {
-        const auto watchEnd = std::chrono::steady_clock::now() + WatchTime;
-        bool worked = false;
-        while (!worked && !stopping_.load() && std::chrono::steady_clock::now() < watchEnd) {
-            inJob_.fetch_add(1);
-            if (TJob* job = NewJob(seen)) {
-                seen = job->Generation;
-                Work(*job);
-                worked = true;
-            }
-            inJob_.fetch_sub(1);
-            Pause();
-        }
-        if (worked) continue;
-        // A job published from here on wakes the worker; one published just
-        // before is run by its caller alone.
-        std::unique_lock lock(mutex_);
-        const uint64_t published = published_.load();
-        sleepers_.fetch_add(1);
-        wake_.wait(lock, [&] { return stopping_.load() || published_.load() != published; });
-        sleepers_.fetch_sub(1);
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stopping_ || (current_ && current_->Generation != seen); });
+        if (stopping_) return;
+        TJob& job = *current_;
+        seen = job.Generation;
+        inJob_.fetch_add(1);
+        lock.unlock();
+        Work(job);
+        inJob_.fetch_sub(1); // the job may end from here on
+        lock.lock();
     }
 }
 

@@ -1,7 +1,6 @@
 // A few threads that share out the parts of one job with the thread that
-// asks for it: RunParts returns when every part has run. Made for many small
-// jobs in a row (the pages of a table scan), so workers keep watching for the
-// next job a little while before they sleep.
+// asks for it: RunParts returns when every part has run. Idle workers sleep
+// on a condition until the next job.
 #pragma once
 
 #include <atomic>
@@ -68,28 +67,24 @@ private:
         int32_t Count;
         uint64_t Generation;
         std::atomic<int32_t> Next{0};
-        std::atomic<int32_t> Done{0};
     };
 
     void Run(int32_t count, TPartFunction function, void* context, TBesideFunction beside = nullptr,
              void* besideContext = nullptr);
     static void Work(TJob& job);
     void WorkerLoop();
-    // The published job when it is newer than seen; null otherwise. The
-    // caller has entered the job (InJob) before looking.
-    TJob* NewJob(uint64_t seen) const;
 
     std::vector<std::thread> threads_;
     uint32_t ownerProcess_ = 0;
     std::atomic_flag busy_;
-    std::atomic<TJob*> current_{nullptr};
-    std::atomic<int32_t> inJob_{0};
-    std::atomic<uint64_t> published_{0}; // the newest job's generation
-    std::atomic<int32_t> sleepers_{0};
-    std::atomic<bool> stopping_{false};
-    uint64_t generation_ = 0;
+    uint64_t generation_ = 0; // the caller holding busy_ alone counts jobs
     std::mutex mutex_;
-    std::condition_variable wake_;
+    // Under mutex_: the published job and stopping. inJob_ (the workers
+    // running parts of a job) rises only under it.
+    TJob* current_ = nullptr;
+    bool stopping_ = false;
+    std::atomic<int32_t> inJob_{0};
+    std::condition_variable wake_; // a job is published, or the group stops
 };
 
 } // namespace rtl

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -73,6 +75,41 @@ TEST(WorkerGroup, CallersAtTheSameTimeEachGetTheirPartsRun) {
     for (std::thread& caller : callers)
         caller.join();
     EXPECT_EQ(wrong.load(), 0);
+}
+
+double CpuSeconds(clockid_t clock) {
+    timespec time{};
+    clock_gettime(clock, &time);
+    return double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
+}
+
+// The process's processor time besides this thread's: the workers'.
+double WorkersCpuSeconds() {
+    return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+TEST(WorkerGroup, IdleWorkersUseNoProcessorTime) {
+    constexpr int32_t Workers = 3;
+    constexpr int Rounds = 10;
+    constexpr auto Idle = std::chrono::milliseconds(5);
+    rtl::TWorkerGroup group(Workers);
+    double idleCpu = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        // Each part waits for the others to start, so every worker has run a
+        // part when the job returns: the group is idle from here on.
+        std::atomic<int32_t> started = 0;
+        group.RunParts(Workers + 1, [&](int32_t) {
+            started.fetch_add(1);
+            while (started.load() < Workers + 1)
+                std::this_thread::yield();
+        });
+        const double before = WorkersCpuSeconds();
+        std::this_thread::sleep_for(Idle); // the idle time measured, not a wait
+        idleCpu += WorkersCpuSeconds() - before;
+    }
+    // Workers that watch for the next job after each one show here; sleeping
+    // ones use under a hundredth of the idle time.
+    EXPECT_LT(idleCpu, Rounds * std::chrono::duration<double>(Idle).count() / 100);
 }
 
 TEST(WorkerGroup, AForkedChildRunsThePartsItself) {
