@@ -93,11 +93,16 @@ TEST_F(EditorClipboardXvfbTest, RTFFromLibreOfficeThroughAnotherProgramPastesIts
                folder + "' '" + folder + "/page.html'");
     ASSERT_TRUE(std::filesystem::exists(folder + "/page.rtf"));
     // xclip keeps serving the clipboard in the background until another
-    // owner takes it.
+    // owner takes it. The clipboard is this program's first, so that the
+    // paste waits until xclip has taken it over (an earlier test's content
+    // would otherwise be pasted).
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText("before");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clipboard->ownsClipboard(); }, 5000));
     RunWhileLooping("xclip -selection clipboard -i -t text/rtf '" + folder +
                     "/page.rtf' >/dev/null 2>&1");
-    for (int i = 0; i < 200 && !editor->CanPaste(); ++i)
-        QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clipboard->ownsClipboard(); }, 5000));
+    ASSERT_TRUE(editor->CanPaste());
     // Characters beyond the style's code page keep a Unicode style.
     editor->GetRTFReadProperties().UnicodeMode = rpruMixed;
     editor->FormatDocument();
