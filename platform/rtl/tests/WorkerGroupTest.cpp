@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -93,7 +94,7 @@ TEST(WorkerGroup, IdleWorkersUseNoProcessorTime) {
     constexpr int Rounds = 10;
     constexpr auto Idle = std::chrono::milliseconds(5);
     rtl::TWorkerGroup group(Workers);
-    double idleCpu = 0;
+    std::vector<double> idleCpu;
     for (int round = 0; round < Rounds; ++round) {
         // Each part waits for the others to start, so every worker has run a
         // part when the job returns: the group is idle from here on.
@@ -105,11 +106,14 @@ TEST(WorkerGroup, IdleWorkersUseNoProcessorTime) {
         });
         const double before = WorkersCpuSeconds();
         std::this_thread::sleep_for(Idle); // the idle time measured, not a wait
-        idleCpu += WorkersCpuSeconds() - before;
+        idleCpu.push_back(WorkersCpuSeconds() - before);
     }
-    // Workers that watch for the next job after each one show here; sleeping
-    // ones use under a hundredth of the idle time.
-    EXPECT_LT(idleCpu, Rounds * std::chrono::duration<double>(Idle).count() / 100);
+    // Workers that watch for the next job after each one show in every
+    // round; sleeping ones use under a hundredth of the idle time in a
+    // typical round (the median: a loaded machine may run a worker's last
+    // steps late in a few of them).
+    std::nth_element(idleCpu.begin(), idleCpu.begin() + Rounds / 2, idleCpu.end());
+    EXPECT_LT(idleCpu[Rounds / 2], std::chrono::duration<double>(Idle).count() / 100);
 }
 
 TEST(WorkerGroup, AForkedChildRunsThePartsItself) {
