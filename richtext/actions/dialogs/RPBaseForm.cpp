@@ -8,6 +8,7 @@
 #include "richtext/actions/controls/RPOfficeRadioGroup.h"
 #include "richtext/actions/dialogs/RPColorPicker.h"
 #include "richtext/actions/lang/RPALanguages.h"
+#include "richtext/actions/lang/RPAMessageNumbers.h"
 
 namespace richtext {
 
@@ -16,11 +17,8 @@ using namespace gui;
 namespace {
 
 // Message numbers of the texts the base sets.
-constexpr int MsgTransparent = 245;
 constexpr int MsgAuto = 246;
 constexpr int MsgHelp = 215;
-constexpr int MsgOk = 208;
-constexpr int MsgCancel = 209;
 
 // Calls f for every control on the form, at every level.
 template <class F> void ForEachControl(const TWinControl& parent, F&& f) {

@@ -2,12 +2,12 @@
 
 #include "platform/gui/MessageService.h"
 #include "richtext/actions/lang/RPALanguages.h"
+#include "richtext/actions/lang/RPAMessageNumbers.h"
 #include "richtext/interchange/RPPictureFile.h"
 
 namespace richtext {
 
 namespace {
-constexpr int MsgError = 226;
 constexpr int MsgCannotLoad = 228;
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "richtext/actions/dialogs/RPFourSidesForm.h"
 #include "richtext/actions/dialogs/RPGridColorChoice.h"
 #include "richtext/actions/lang/RPALanguages.h"
+#include "richtext/actions/lang/RPAMessageNumbers.h"
 
 namespace richtext {
 
@@ -19,9 +20,6 @@ constexpr int MsgApplyTo = 303;
 constexpr int MsgMoreColors = 304;
 constexpr int MsgPadding = 305;
 constexpr int MsgSelectColor = 306;
-constexpr int MsgTransparent = 245;
-constexpr int MsgOk = 208;
-constexpr int MsgCancel = 209;
 
 } // namespace
 

@@ -3,15 +3,11 @@
 #include "richtext/actions/controls/RPSpinEdit.h"
 #include "richtext/actions/dialogs/RPDialogControls.h"
 #include "richtext/actions/lang/RPALanguages.h"
+#include "richtext/actions/lang/RPAMessageNumbers.h"
 
 namespace richtext {
 
 using namespace gui;
-
-namespace {
-constexpr int MsgOk = 208;
-constexpr int MsgCancel = 209;
-} // namespace
 
 TfrmRPFourSides::TfrmRPFourSides() : TfrmRPFourSides(TLayout{-50, 100, false}) {
     FormCreate();

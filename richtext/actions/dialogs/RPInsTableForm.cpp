@@ -3,6 +3,7 @@
 #include "richtext/actions/controls/RPSpinEdit.h"
 #include "richtext/actions/dialogs/RPPlaceControl.h"
 #include "richtext/actions/lang/RPALanguages.h"
+#include "richtext/actions/lang/RPAMessageNumbers.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -21,10 +22,6 @@ constexpr int MsgAutosize = 377;
 constexpr int MsgFitWindow = 378;
 constexpr int MsgCustomSize = 379;
 constexpr int MsgRemember = 380;
-constexpr int MsgPercent = 216;
-constexpr int MsgPixels = 217;
-constexpr int MsgOk = 208;
-constexpr int MsgCancel = 209;
 constexpr int32_t ItemPercent = 0;
 constexpr int32_t ItemPixels = 1;
 

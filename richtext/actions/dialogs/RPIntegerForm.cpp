@@ -3,17 +3,13 @@
 #include "richtext/actions/controls/RPSpinEdit.h"
 #include "richtext/actions/dialogs/RPPlaceControl.h"
 #include "richtext/actions/lang/RPALanguages.h"
+#include "richtext/actions/lang/RPAMessageNumbers.h"
 
 #include <cmath>
 
 namespace richtext {
 
 using namespace gui;
-
-namespace {
-constexpr int MsgOk = 208;
-constexpr int MsgCancel = 209;
-} // namespace
 
 TfrmInteger::TfrmInteger() {
     Position = poScreenCenter;

@@ -14,6 +14,7 @@
 #include "richtext/actions/dialogs/RPTableBrdrForm.h"
 #include "richtext/actions/framework/RPARoutines.h"
 #include "richtext/actions/lang/RPALanguages.h"
+#include "richtext/actions/lang/RPAMessageNumbers.h"
 #include "richtext/editor/RPEditRPData.h"
 #include "richtext/editor/RichPaneEdit.h"
 #include "richtext/model/RPBreakItem.h"
@@ -31,10 +32,6 @@ using namespace gui;
 namespace {
 
 constexpr int MsgProperties = 381;
-constexpr int MsgPercent = 216;
-constexpr int MsgPixels = 217;
-constexpr int MsgOk = 208;
-constexpr int MsgCancel = 209;
 constexpr int MsgDefaultSize = 402;
 constexpr int MsgShadowColor = 434;
 constexpr int MsgColor = 436;

@@ -10,6 +10,7 @@
 #include "richtext/actions/dialogs/RPParaListForm.h"
 #include "richtext/actions/dialogs/RPPlaceControl.h"
 #include "richtext/actions/lang/RPALanguages.h"
+#include "richtext/actions/lang/RPAMessageNumbers.h"
 #include "richtext/editor/RichPaneEdit.h"
 
 #include <algorithm>
@@ -24,7 +25,6 @@ namespace {
 constexpr int MsgCaption = 446, MsgBulleted = 447, MsgNumbered = 448, MsgBulletedLists = 449;
 constexpr int MsgNumberedLists = 450, MsgCustomize = 451, MsgReset = 452, MsgNone = 453;
 constexpr int MsgContinue = 454, MsgResetTo = 455, MsgNewList = 456;
-constexpr int MsgOk = 208, MsgCancel = 209;
 constexpr int32_t kPictureWidth = 67, kPictureHeight = 93;
 
 // The gallery's styles, kept from the first gallery to the program's end:

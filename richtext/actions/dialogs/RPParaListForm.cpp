@@ -11,6 +11,7 @@
 #include "richtext/actions/dialogs/RPListPreview.h"
 #include "richtext/actions/dialogs/RPPlaceControl.h"
 #include "richtext/actions/lang/RPALanguages.h"
+#include "richtext/actions/lang/RPAMessageNumbers.h"
 #include "richtext/model/RPItemBase.h"
 #include "richtext/model/RPUni.h"
 #include "richtext/view/RichPane.h"
@@ -31,7 +32,6 @@ constexpr int MsgBulletPos = 473, MsgNumberPos = 474, MsgImagePos = 475, MsgText
 constexpr int MsgAt = 477, MsgLeftIndent = 478, MsgFirstIndent = 479, MsgFromLeft = 480;
 constexpr int MsgOneLevelPreview = 481, MsgPreview = 482, MsgSample = 483;
 constexpr int MsgAlignLeft = 484, MsgLevelN = 487, MsgThisLevel = 488;
-constexpr int MsgOk = 208, MsgCancel = 209;
 
 enum TNotebookPage { nbBullet, nbNumber, nbImage, nbOther };
 

@@ -3,6 +3,7 @@
 #include "platform/gui/DataTransfer.h"
 #include "richtext/actions/dialogs/RPPlaceControl.h"
 #include "richtext/actions/lang/RPALanguages.h"
+#include "richtext/actions/lang/RPAMessageNumbers.h"
 #include "richtext/view/RPDropTarget.h"
 
 namespace richtext {
@@ -17,8 +18,6 @@ constexpr int MsgText = 442;
 constexpr int MsgUnicodeText = 443;
 constexpr int MsgBitmap = 444;
 constexpr int MsgMetafile = 445;
-constexpr int MsgOk = 208;
-constexpr int MsgCancel = 209;
 } // namespace
 
 TfrmRPList::TfrmRPList() {

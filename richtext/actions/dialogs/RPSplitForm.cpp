@@ -3,6 +3,7 @@
 #include "richtext/actions/controls/RPSpinEdit.h"
 #include "richtext/actions/dialogs/RPPlaceControl.h"
 #include "richtext/actions/lang/RPALanguages.h"
+#include "richtext/actions/lang/RPAMessageNumbers.h"
 
 namespace richtext {
 
@@ -18,8 +19,6 @@ constexpr int MsgRows = 588;
 constexpr int MsgMerge = 589;
 constexpr int MsgOriginalCols = 590;
 constexpr int MsgOriginalRows = 591;
-constexpr int MsgOk = 208;
-constexpr int MsgCancel = 209;
 
 TRPSpinEdit* Spin(TWinControl& Parent, int32_t Top, double Max) {
     TRPSpinEdit* se = gui::PlaceControl<TRPSpinEdit>(Parent, 190, Top, 70, 22);

@@ -9,6 +9,7 @@
 #include "richtext/actions/dialogs/RPChosenPicture.h"
 #include "richtext/actions/dialogs/RPPlaceControl.h"
 #include "richtext/actions/lang/RPALanguages.h"
+#include "richtext/actions/lang/RPAMessageNumbers.h"
 #include "richtext/model/RPStyleProps.h"
 
 #include <algorithm>
@@ -24,9 +25,6 @@ constexpr int MsgPictureGroup = 294;
 constexpr int MsgOpen = 212;
 constexpr int MsgSave = 213;
 constexpr int MsgClear = 214;
-constexpr int MsgError = 226;
-constexpr int MsgOk = 208;
-constexpr int MsgCancel = 209;
 // The captions of the placement items, in item order.
 constexpr int ItemCaptions[] = {296, 299, 300, 297};
 

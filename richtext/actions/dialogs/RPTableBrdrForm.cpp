@@ -5,6 +5,7 @@
 #include "richtext/actions/dialogs/RPPlaceControl.h"
 #include "richtext/actions/framework/RPAWidthSamples.h"
 #include "richtext/actions/lang/RPALanguages.h"
+#include "richtext/actions/lang/RPAMessageNumbers.h"
 
 namespace richtext {
 
@@ -18,8 +19,6 @@ constexpr int MsgShadowColor = 576;
 constexpr int MsgWidth = 577;
 constexpr int MsgBorderType = 578;
 constexpr int MsgNone = 579;
-constexpr int MsgOk = 208;
-constexpr int MsgCancel = 209;
 constexpr int32_t WidthItems = 10;
 
 // The border type's picture: a sample frame in the type's look.

@@ -8,6 +8,7 @@
 #include "richtext/actions/framework/RPAControlPanel.h"
 #include "richtext/actions/framework/RPARoutines.h"
 #include "richtext/actions/lang/RPALanguages.h"
+#include "richtext/actions/lang/RPAMessageNumbers.h"
 #include "richtext/editor/RichPaneEdit.h"
 
 #include <filesystem>
@@ -20,7 +21,6 @@ namespace {
 constexpr int MsgSaveChanges = 222;
 constexpr int MsgConfirm = 223;
 constexpr int MsgLostFormat = 224;
-constexpr int MsgError = 226;
 constexpr int LineWidth = 80;
 } // namespace
 

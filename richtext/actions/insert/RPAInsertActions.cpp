@@ -7,6 +7,7 @@
 #include "richtext/actions/framework/RPARoutines.h"
 #include "richtext/actions/framework/RPAStyleConversion.h"
 #include "richtext/actions/lang/RPALanguages.h"
+#include "richtext/actions/lang/RPAMessageNumbers.h"
 #include "richtext/editor/RichPaneEdit.h"
 #include "richtext/interchange/RPPictureFile.h"
 #include "richtext/model/RPItemTypes.h"
@@ -20,7 +21,6 @@ RTL_DEFINE_CLASS(TrvActionInsertSymbol, TrvAction);
 
 namespace {
 
-constexpr int MsgError = 226;
 constexpr int MsgPictureError = 228;
 
 // The insert commands' enabling: allowed, and no selection across cells.

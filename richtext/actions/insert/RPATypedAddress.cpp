@@ -6,6 +6,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "richtext/actions/insert/RPAInsertHyperlink.h"
 #include "richtext/actions/lang/RPALanguages.h"
+#include "richtext/actions/lang/RPAMessageNumbers.h"
 #include "richtext/editor/RPEditRPData.h"
 #include "richtext/editor/RichPaneEdit.h"
 #include "richtext/model/RPItemTypes.h"
@@ -19,7 +20,6 @@ namespace richtext {
 
 namespace {
 
-constexpr int MsgError = 226;
 constexpr int MsgCannotNavigate = 354;
 
 bool IsTypographicQuote(char C) {

@@ -6,7 +6,7 @@
 
 namespace richtext {
 namespace {
-const char* const kMessages[] = {
+const char* const kByelorussianMessages[] = {
     /* 0 */ "",
     /* 1 */ "&Файл",
     /* 2 */ "&Праўка",
@@ -689,9 +689,10 @@ const char* const kMessages[] = {
     /* 644 */ "&Прапусціць усе",
     /* 645 */ "&Дадаць у слоўнік",
 };
-static_assert(std::size(kMessages) == RPAMessageCount);
+static_assert(std::size(kByelorussianMessages) == RPAMessageCount);
 } // namespace
 
-const TRPALanguageSource RPALanguageByelorussian = {"Byelorussian", 204, 1251, kMessages};
+const TRPALanguageSource RPALanguageByelorussian = {"Byelorussian", 204, 1251,
+                                                    kByelorussianMessages};
 
 } // namespace richtext

@@ -6,7 +6,7 @@
 
 namespace richtext {
 namespace {
-const char* const kMessages[] = {
+const char* const kChineseBig5Messages[] = {
     /* 0 */ "",
     /* 1 */ "檔案(&F)",
     /* 2 */ "編輯(&E)",
@@ -679,9 +679,10 @@ const char* const kMessages[] = {
     /* 644 */ "全部略過(&I)",
     /* 645 */ "新增至字典(&A)",
 };
-static_assert(std::size(kMessages) == RPAMessageCount);
+static_assert(std::size(kChineseBig5Messages) == RPAMessageCount);
 } // namespace
 
-const TRPALanguageSource RPALanguageChineseBig5 = {"Chinese (Big5)", 136, 950, kMessages};
+const TRPALanguageSource RPALanguageChineseBig5 = {"Chinese (Big5)", 136, 950,
+                                                   kChineseBig5Messages};
 
 } // namespace richtext

@@ -6,7 +6,7 @@
 
 namespace richtext {
 namespace {
-const char* const kMessages[] = {
+const char* const kChineseSimplifiedMessages[] = {
     /* 0 */ "",
     /* 1 */ "文件(&F)",
     /* 2 */ "编辑(&E)",
@@ -679,10 +679,10 @@ const char* const kMessages[] = {
     /* 644 */ "全部忽略(&I)",
     /* 645 */ "添加到词典(&A)",
 };
-static_assert(std::size(kMessages) == RPAMessageCount);
+static_assert(std::size(kChineseSimplifiedMessages) == RPAMessageCount);
 } // namespace
 
 const TRPALanguageSource RPALanguageChineseSimplified = {"Chinese (Simplified)", 134, 936,
-                                                         kMessages};
+                                                         kChineseSimplifiedMessages};
 
 } // namespace richtext

@@ -6,7 +6,7 @@
 
 namespace richtext {
 namespace {
-const char* const kMessages[] = {
+const char* const kCzechMessages[] = {
     /* 0 */ "",
     /* 1 */ "Soubor",
     /* 2 */ "Úpravy",
@@ -673,9 +673,9 @@ const char* const kMessages[] = {
     /* 644 */ "&Ignorovat vše",
     /* 645 */ "&Přidat do slovníku",
 };
-static_assert(std::size(kMessages) == RPAMessageCount);
+static_assert(std::size(kCzechMessages) == RPAMessageCount);
 } // namespace
 
-const TRPALanguageSource RPALanguageCzech = {"Czech", 238, 1250, kMessages};
+const TRPALanguageSource RPALanguageCzech = {"Czech", 238, 1250, kCzechMessages};
 
 } // namespace richtext

@@ -6,7 +6,7 @@
 
 namespace richtext {
 namespace {
-const char* const kMessages[] = {
+const char* const kDutchMessages[] = {
     /* 0 */ "",
     /* 1 */ "&Bestand",
     /* 2 */ "Be&werken",
@@ -703,9 +703,9 @@ const char* const kMessages[] = {
     /* 644 */ "&Alles negeren",
     /* 645 */ "&Toevoegen aan woordenlijst",
 };
-static_assert(std::size(kMessages) == RPAMessageCount);
+static_assert(std::size(kDutchMessages) == RPAMessageCount);
 } // namespace
 
-const TRPALanguageSource RPALanguageDutch = {"Dutch (NL)", 0, 1252, kMessages};
+const TRPALanguageSource RPALanguageDutch = {"Dutch (NL)", 0, 1252, kDutchMessages};
 
 } // namespace richtext

@@ -6,7 +6,7 @@
 
 namespace richtext {
 namespace {
-const char* const kMessages[] = {
+const char* const kEnglishMessages[] = {
     /* 0 */ "",
     /* 1 */ "&File",
     /* 2 */ "&Edit",
@@ -675,9 +675,9 @@ const char* const kMessages[] = {
     /* 644 */ "&Ignore All",
     /* 645 */ "&Add to Dictionary",
 };
-static_assert(std::size(kMessages) == RPAMessageCount);
+static_assert(std::size(kEnglishMessages) == RPAMessageCount);
 } // namespace
 
-const TRPALanguageSource RPALanguageEnglish = {"English (US)", 0, 1252, kMessages};
+const TRPALanguageSource RPALanguageEnglish = {"English (US)", 0, 1252, kEnglishMessages};
 
 } // namespace richtext

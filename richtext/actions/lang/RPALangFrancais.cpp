@@ -6,7 +6,7 @@
 
 namespace richtext {
 namespace {
-const char* const kMessages[] = {
+const char* const kFrancaisMessages[] = {
     /* 0 */ "",
     /* 1 */ "&Fichier",
     /* 2 */ "&Édition",
@@ -701,9 +701,9 @@ const char* const kMessages[] = {
     /* 644 */ "&Ignorer tout",
     /* 645 */ "&Ajouter au dictionnaire",
 };
-static_assert(std::size(kMessages) == RPAMessageCount);
+static_assert(std::size(kFrancaisMessages) == RPAMessageCount);
 } // namespace
 
-const TRPALanguageSource RPALanguageFrancais = {"Francais", 0, 1252, kMessages};
+const TRPALanguageSource RPALanguageFrancais = {"Francais", 0, 1252, kFrancaisMessages};
 
 } // namespace richtext

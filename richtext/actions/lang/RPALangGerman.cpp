@@ -6,7 +6,7 @@
 
 namespace richtext {
 namespace {
-const char* const kMessages[] = {
+const char* const kGermanMessages[] = {
     /* 0 */ "",
     /* 1 */ "&Datei",
     /* 2 */ "&Bearbeiten",
@@ -703,9 +703,9 @@ const char* const kMessages[] = {
     /* 644 */ "&Alle ignorieren",
     /* 645 */ "Zum &Wörterbuch hinzufügen",
 };
-static_assert(std::size(kMessages) == RPAMessageCount);
+static_assert(std::size(kGermanMessages) == RPAMessageCount);
 } // namespace
 
-const TRPALanguageSource RPALanguageGerman = {"German", 0, 1252, kMessages};
+const TRPALanguageSource RPALanguageGerman = {"German", 0, 1252, kGermanMessages};
 
 } // namespace richtext

@@ -6,7 +6,7 @@
 
 namespace richtext {
 namespace {
-const char* const kMessages[] = {
+const char* const kHungarianMessages[] = {
     /* 0 */ "",
     /* 1 */ "&Fájl",
     /* 2 */ "&Szerkesztés",
@@ -699,9 +699,9 @@ const char* const kMessages[] = {
     /* 644 */ "&Mindet kihagyja",
     /* 645 */ "&Felvétel a szótárba",
 };
-static_assert(std::size(kMessages) == RPAMessageCount);
+static_assert(std::size(kHungarianMessages) == RPAMessageCount);
 } // namespace
 
-const TRPALanguageSource RPALanguageHungarian = {"Hungarian", 238, 1250, kMessages};
+const TRPALanguageSource RPALanguageHungarian = {"Hungarian", 238, 1250, kHungarianMessages};
 
 } // namespace richtext

@@ -6,7 +6,7 @@
 
 namespace richtext {
 namespace {
-const char* const kMessages[] = {
+const char* const kItalianMessages[] = {
     /* 0 */ "",
     /* 1 */ "&File",
     /* 2 */ "&Modifica",
@@ -701,9 +701,9 @@ const char* const kMessages[] = {
     /* 644 */ "&Ignora tutto",
     /* 645 */ "&Aggiungi al dizionario",
 };
-static_assert(std::size(kMessages) == RPAMessageCount);
+static_assert(std::size(kItalianMessages) == RPAMessageCount);
 } // namespace
 
-const TRPALanguageSource RPALanguageItalian = {"Italian", 0, 1252, kMessages};
+const TRPALanguageSource RPALanguageItalian = {"Italian", 0, 1252, kItalianMessages};
 
 } // namespace richtext

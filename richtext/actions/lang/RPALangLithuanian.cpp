@@ -6,7 +6,7 @@
 
 namespace richtext {
 namespace {
-const char* const kMessages[] = {
+const char* const kLithuanianMessages[] = {
     /* 0 */ "",
     /* 1 */ "&Failas",
     /* 2 */ "&Taisa",
@@ -695,9 +695,9 @@ const char* const kMessages[] = {
     /* 644 */ "&Praleisti visus",
     /* 645 */ "Į&traukti į žodyną",
 };
-static_assert(std::size(kMessages) == RPAMessageCount);
+static_assert(std::size(kLithuanianMessages) == RPAMessageCount);
 } // namespace
 
-const TRPALanguageSource RPALanguageLithuanian = {"Lithuanian", 186, 1257, kMessages};
+const TRPALanguageSource RPALanguageLithuanian = {"Lithuanian", 186, 1257, kLithuanianMessages};
 
 } // namespace richtext

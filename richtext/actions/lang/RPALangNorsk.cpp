@@ -6,7 +6,7 @@
 
 namespace richtext {
 namespace {
-const char* const kMessages[] = {
+const char* const kNorskMessages[] = {
     /* 0 */ "",
     /* 1 */ "&Fil",
     /* 2 */ "R&ediger",
@@ -692,9 +692,9 @@ const char* const kMessages[] = {
     /* 644 */ "&Ignorer alle",
     /* 645 */ "&Legg til i ordlisten",
 };
-static_assert(std::size(kMessages) == RPAMessageCount);
+static_assert(std::size(kNorskMessages) == RPAMessageCount);
 } // namespace
 
-const TRPALanguageSource RPALanguageNorsk = {"Norsk (Bokmål)", 0, 1252, kMessages};
+const TRPALanguageSource RPALanguageNorsk = {"Norsk (Bokmål)", 0, 1252, kNorskMessages};
 
 } // namespace richtext

@@ -6,7 +6,7 @@
 
 namespace richtext {
 namespace {
-const char* const kMessages[] = {
+const char* const kPolishMessages[] = {
     /* 0 */ "",
     /* 1 */ "&Plik",
     /* 2 */ "&Edycja",
@@ -694,9 +694,9 @@ const char* const kMessages[] = {
     /* 644 */ "&Ignoruj wszystko",
     /* 645 */ "&Dodaj do słownika",
 };
-static_assert(std::size(kMessages) == RPAMessageCount);
+static_assert(std::size(kPolishMessages) == RPAMessageCount);
 } // namespace
 
-const TRPALanguageSource RPALanguagePolish = {"Polish", 238, 1250, kMessages};
+const TRPALanguageSource RPALanguagePolish = {"Polish", 238, 1250, kPolishMessages};
 
 } // namespace richtext

@@ -6,7 +6,7 @@
 
 namespace richtext {
 namespace {
-const char* const kMessages[] = {
+const char* const kPortugueseMessages[] = {
     /* 0 */ "",
     /* 1 */ "&Arquivo",
     /* 2 */ "&Editar",
@@ -701,9 +701,10 @@ const char* const kMessages[] = {
     /* 644 */ "&Ignorar tudo",
     /* 645 */ "&Adicionar ao dicionário",
 };
-static_assert(std::size(kMessages) == RPAMessageCount);
+static_assert(std::size(kPortugueseMessages) == RPAMessageCount);
 } // namespace
 
-const TRPALanguageSource RPALanguagePortuguese = {"Portuguese (Brazilian)", 0, 1252, kMessages};
+const TRPALanguageSource RPALanguagePortuguese = {"Portuguese (Brazilian)", 0, 1252,
+                                                  kPortugueseMessages};
 
 } // namespace richtext

@@ -6,7 +6,7 @@
 
 namespace richtext {
 namespace {
-const char* const kMessages[] = {
+const char* const kRussianMessages[] = {
     /* 0 */ "",
     /* 1 */ "&Файл",
     /* 2 */ "&Правка",
@@ -689,9 +689,9 @@ const char* const kMessages[] = {
     /* 644 */ "&Пропустить все",
     /* 645 */ "&Добавить в словарь",
 };
-static_assert(std::size(kMessages) == RPAMessageCount);
+static_assert(std::size(kRussianMessages) == RPAMessageCount);
 } // namespace
 
-const TRPALanguageSource RPALanguageRussian = {"Russian", 204, 1251, kMessages};
+const TRPALanguageSource RPALanguageRussian = {"Russian", 204, 1251, kRussianMessages};
 
 } // namespace richtext

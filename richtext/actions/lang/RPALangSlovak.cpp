@@ -6,7 +6,7 @@
 
 namespace richtext {
 namespace {
-const char* const kMessages[] = {
+const char* const kSlovakMessages[] = {
     /* 0 */ "",
     /* 1 */ "&Súbor",
     /* 2 */ "Úp&ravy",
@@ -686,9 +686,9 @@ const char* const kMessages[] = {
     /* 644 */ "&Ignorovať všetko",
     /* 645 */ "&Pridať do slovníka",
 };
-static_assert(std::size(kMessages) == RPAMessageCount);
+static_assert(std::size(kSlovakMessages) == RPAMessageCount);
 } // namespace
 
-const TRPALanguageSource RPALanguageSlovak = {"Slovak", 238, 1250, kMessages};
+const TRPALanguageSource RPALanguageSlovak = {"Slovak", 238, 1250, kSlovakMessages};
 
 } // namespace richtext

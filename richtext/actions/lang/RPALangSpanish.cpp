@@ -6,7 +6,7 @@
 
 namespace richtext {
 namespace {
-const char* const kMessages[] = {
+const char* const kSpanishMessages[] = {
     /* 0 */ "",
     /* 1 */ "&Archivo",
     /* 2 */ "&Edición",
@@ -706,9 +706,9 @@ const char* const kMessages[] = {
     /* 644 */ "&Omitir todas",
     /* 645 */ "&Agregar al diccionario",
 };
-static_assert(std::size(kMessages) == RPAMessageCount);
+static_assert(std::size(kSpanishMessages) == RPAMessageCount);
 } // namespace
 
-const TRPALanguageSource RPALanguageSpanish = {"Spanish", 0, 1252, kMessages};
+const TRPALanguageSource RPALanguageSpanish = {"Spanish", 0, 1252, kSpanishMessages};
 
 } // namespace richtext

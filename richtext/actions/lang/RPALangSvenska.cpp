@@ -6,7 +6,7 @@
 
 namespace richtext {
 namespace {
-const char* const kMessages[] = {
+const char* const kSvenskaMessages[] = {
     /* 0 */ "",
     /* 1 */ "&Arkiv",
     /* 2 */ "&Redigera",
@@ -690,9 +690,9 @@ const char* const kMessages[] = {
     /* 644 */ "&Ignorera alla",
     /* 645 */ "&Lägg till i ordlistan",
 };
-static_assert(std::size(kMessages) == RPAMessageCount);
+static_assert(std::size(kSvenskaMessages) == RPAMessageCount);
 } // namespace
 
-const TRPALanguageSource RPALanguageSvenska = {"Svenska", 0, 1252, kMessages};
+const TRPALanguageSource RPALanguageSvenska = {"Svenska", 0, 1252, kSvenskaMessages};
 
 } // namespace richtext

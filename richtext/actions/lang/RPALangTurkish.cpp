@@ -6,7 +6,7 @@
 
 namespace richtext {
 namespace {
-const char* const kMessages[] = {
+const char* const kTurkishMessages[] = {
     /* 0 */ "",
     /* 1 */ "&Dosya",
     /* 2 */ "Dü&zen",
@@ -694,9 +694,9 @@ const char* const kMessages[] = {
     /* 644 */ "&Tümünü Yoksay",
     /* 645 */ "&Sözlüğe Ekle",
 };
-static_assert(std::size(kMessages) == RPAMessageCount);
+static_assert(std::size(kTurkishMessages) == RPAMessageCount);
 } // namespace
 
-const TRPALanguageSource RPALanguageTurkish = {"Turkish", 162, 1254, kMessages};
+const TRPALanguageSource RPALanguageTurkish = {"Turkish", 162, 1254, kTurkishMessages};
 
 } // namespace richtext

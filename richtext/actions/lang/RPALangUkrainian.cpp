@@ -6,7 +6,7 @@
 
 namespace richtext {
 namespace {
-const char* const kMessages[] = {
+const char* const kUkrainianMessages[] = {
     /* 0 */ "",
     /* 1 */ "&Файл",
     /* 2 */ "&Редагування",
@@ -691,9 +691,9 @@ const char* const kMessages[] = {
     /* 644 */ "&Пропустити все",
     /* 645 */ "&Додати до словника",
 };
-static_assert(std::size(kMessages) == RPAMessageCount);
+static_assert(std::size(kUkrainianMessages) == RPAMessageCount);
 } // namespace
 
-const TRPALanguageSource RPALanguageUkrainian = {"Ukrainian", 204, 1251, kMessages};
+const TRPALanguageSource RPALanguageUkrainian = {"Ukrainian", 204, 1251, kUkrainianMessages};
 
 } // namespace richtext

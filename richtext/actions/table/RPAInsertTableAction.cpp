@@ -6,6 +6,7 @@
 #include "richtext/actions/dialogs/RPTableSizeForm.h"
 #include "richtext/actions/framework/RPAControlPanel.h"
 #include "richtext/actions/lang/RPALanguages.h"
+#include "richtext/actions/lang/RPAMessageNumbers.h"
 #include "richtext/editor/RichPaneEdit.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@ using namespace gui;
 RTL_DEFINE_CLASS(TrvActionInsertTable, TrvAction);
 
 namespace {
-constexpr int MsgCancel = 209;
 // What an automatic-width table leaves free of the document's width.
 constexpr int32_t WidthReserve = 10;
 
