@@ -157,7 +157,12 @@ void TXmlNameTable::Rehash(size_t slotCount) {
     std::vector<TSlot> old = std::exchange(slots_, std::vector<TSlot>(slotCount, TSlot{0, -1}));
     slotShift_ = 32 - std::countr_zero(slotCount);
     size_t mask = slotCount - 1;
-    for (const TSlot& slot : old) {
+    // The new places are scattered: fetching a few ahead overlaps their misses.
+    constexpr size_t Ahead = 8;
+    for (size_t k = 0; k < old.size(); ++k) {
+        if (k + Ahead < old.size() && old[k + Ahead].id >= 0)
+            __builtin_prefetch(&slots_[old[k + Ahead].hash >> slotShift_], 1);
+        const TSlot& slot = old[k];
         if (slot.id < 0) continue;
         size_t i = slot.hash >> slotShift_;
         while (slots_[i].id >= 0)
@@ -182,8 +187,10 @@ int32_t TXmlNameTable::AppendName(std::string_view name) {
 }
 
 int32_t TXmlNameTable::GetID(std::string_view name) {
-    if (name.empty()) return -1;
-    uint32_t hash = KeyedHash(name);
+    return name.empty() ? -1 : GetID(name, KeyedHash(name));
+}
+
+int32_t TXmlNameTable::GetID(std::string_view name, uint32_t hash) {
     TSlot& slot = Probe(name, hash);
     if (slot.id >= 0) return slot.id;
     int32_t id = AppendName(name);
