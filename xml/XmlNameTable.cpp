@@ -157,11 +157,16 @@ void TXmlNameTable::Rehash(size_t slotCount) {
     std::vector<TSlot> old = std::exchange(slots_, std::vector<TSlot>(slotCount, TSlot{0, -1}));
     slotShift_ = 32 - std::countr_zero(slotCount);
     size_t mask = slotCount - 1;
-    // The new places are scattered: fetching a few ahead overlaps their misses.
-    constexpr size_t Ahead = 8;
+    // Both tables are passed in order, the new one at twice the pace; the
+    // memory ahead is asked for early, which the processor alone does too
+    // late to hide the misses of a table larger than its caches.
+    constexpr size_t Ahead = 128;
     for (size_t k = 0; k < old.size(); ++k) {
-        if (k + Ahead < old.size() && old[k + Ahead].id >= 0)
-            __builtin_prefetch(&slots_[old[k + Ahead].hash >> slotShift_], 1);
+        if (k % 8 == 0 && k + Ahead < old.size()) {
+            __builtin_prefetch(&old[k + Ahead]);
+            __builtin_prefetch(&slots_[2 * (k + Ahead) & mask], 1);
+            __builtin_prefetch(&slots_[(2 * (k + Ahead) + 8) & mask], 1);
+        }
         const TSlot& slot = old[k];
         if (slot.id < 0) continue;
         size_t i = slot.hash >> slotShift_;
