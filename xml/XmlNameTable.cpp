@@ -157,7 +157,17 @@ void TXmlNameTable::Rehash(size_t slotCount) {
     std::vector<TSlot> old = std::exchange(slots_, std::vector<TSlot>(slotCount, TSlot{0, -1}));
     slotShift_ = 32 - std::countr_zero(slotCount);
     size_t mask = slotCount - 1;
-    for (const TSlot& slot : old) {
+    // Both tables are passed in order, the new one at twice the pace; the
+    // memory ahead is asked for early, which the processor alone does too
+    // late to hide the misses of a table larger than its caches.
+    constexpr size_t Ahead = 128;
+    for (size_t k = 0; k < old.size(); ++k) {
+        if (k % 8 == 0 && k + Ahead < old.size()) {
+            __builtin_prefetch(&old[k + Ahead]);
+            __builtin_prefetch(&slots_[2 * (k + Ahead) & mask], 1);
+            __builtin_prefetch(&slots_[(2 * (k + Ahead) + 8) & mask], 1);
+        }
+        const TSlot& slot = old[k];
         if (slot.id < 0) continue;
         size_t i = slot.hash >> slotShift_;
         while (slots_[i].id >= 0)
@@ -182,8 +192,10 @@ int32_t TXmlNameTable::AppendName(std::string_view name) {
 }
 
 int32_t TXmlNameTable::GetID(std::string_view name) {
-    if (name.empty()) return -1;
-    uint32_t hash = KeyedHash(name);
+    return name.empty() ? -1 : GetID(name, KeyedHash(name));
+}
+
+int32_t TXmlNameTable::GetID(std::string_view name, uint32_t hash) {
     TSlot& slot = Probe(name, hash);
     if (slot.id >= 0) return slot.id;
     int32_t id = AppendName(name);

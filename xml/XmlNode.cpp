@@ -122,9 +122,13 @@ void TXmlChildren::Replace(TXmlNode* owner, int32_t index, TXmlNode* node) {
 
 void TXmlChildren::Clear(TXmlNode* owner) {
     // Taken out first, so a node released here never sees a half-cleared list.
+    // One pass, each node let go as soon as it is released: a large tree
+    // does not stay in the caches for a second one.
     TXmlArray<rtl::TIntfPtr<TXmlNode>> items = std::move(items_);
-    for (auto& node : items)
+    for (auto& node : items) {
         Release(owner, node.Get());
+        node = nullptr;
+    }
 }
 
 // ---- TXmlNode: tree ----

@@ -56,6 +56,12 @@ public:
     TXmlNameTable& operator=(const TXmlNameTable&) = delete;
 
     int32_t GetID(std::string_view name) override;
+    // Interning in two steps, for a reader of many names: the hash of a
+    // name, whose slot can be fetched ahead while other work goes on, then
+    // the id of the (non-empty) name by that hash.
+    uint32_t KeyedHash(std::string_view name) const;
+    void Prefetch(uint32_t hash) const { __builtin_prefetch(&slots_[hash >> slotShift_]); }
+    int32_t GetID(std::string_view name, uint32_t hash);
     std::string GetName(int32_t id) override { return std::string(NameOf(id)); }
 
     // The name of id; empty for an id the table does not hold. The view
@@ -64,6 +70,9 @@ public:
         return HoldsID(id) ? names_[id] : std::string_view();
     }
     int32_t NameCount() const { return static_cast<int32_t>(names_.size()); }
+    // Whether GetID answers id for its name: true of every id interned
+    // since the table was made or loaded (a stored table may repeat a name).
+    bool Interned(int32_t id) const { return id >= storedNames_ && id < NameCount(); }
     bool HoldsID(int32_t id) const { return id >= 0 && id < NameCount(); }
     int32_t BucketCount() const { return bucketCount_; }
     int32_t BucketOf(std::string_view name) const;
@@ -96,7 +105,6 @@ private:
 
     void InternPredefined();
     int32_t AppendName(std::string_view name);
-    uint32_t KeyedHash(std::string_view name) const;
     // The slot holding name, or the free slot where it belongs.
     TSlot& Probe(std::string_view name, uint32_t hash);
     void Occupy(TSlot& slot, uint32_t hash, int32_t id);

@@ -209,6 +209,12 @@ private:
     std::unordered_map<uint32_t, char> singleBytes_;
 };
 
+struct TRecentName {
+    const char* chars; // the table's copy, which lives as long as the table
+    size_t size;
+    int32_t id;
+};
+
 class TXmlParser {
 public:
     TXmlParser(TXmlSource& source, TXmlNameTable& nameTable, bool keepWhitespace)
@@ -228,6 +234,18 @@ public:
             throw;
         }
         MoveChildren(owner, first);
+    }
+
+    // Gives every element read its name id; a load ends with it, also a
+    // failed one.
+    void ResolveNames() {
+        for (const TDeferredName& deferred : deferredNames_) {
+            std::string_view name(deferredChars_.data() + deferred.offset, deferred.size);
+            deferred.element->NameID = names_.GetID(name, deferred.hash);
+            Remember(deferred.element->NameID);
+        }
+        deferredNames_.clear();
+        deferredChars_.clear();
     }
 
 private:
@@ -407,19 +425,63 @@ private:
     }
 
     // A document repeats a few names: the id of a name read lately is
-    // found by comparing its bytes, without hashing it again. A cache slot
-    // is picked by a plain function of the name, so names made to share
-    // one only miss it and go to the table, which stays safe from them.
-    int32_t NameID(std::string_view name) {
-        TRecentName& recent =
-            recentNames_[(name.size() * 7 + static_cast<unsigned char>(name.front()) * 5 +
-                          static_cast<unsigned char>(name.back())) %
-                         recentNames_.size()];
+    // found by comparing its bytes, without hashing it again (-1 when it is
+    // not there). A cache slot is picked by a plain function of the name,
+    // so names made to share one only miss it and go to the table, which
+    // stays safe from them.
+    TRecentName& RecentSlot(std::string_view name) {
+        return recentNames_[(name.size() * 7 + static_cast<unsigned char>(name.front()) * 5 +
+                             static_cast<unsigned char>(name.back())) %
+                            recentNames_.size()];
+    }
+    // A document read again meets its new names in the order the table
+    // interned them, so the id after the last one looked up is tried next:
+    // the names then come one after another, in memory as in the table.
+    int32_t KnownID(std::string_view name) {
+        const TRecentName& recent = RecentSlot(name);
         if (recent.size == name.size() && SameBytes(name, recent.chars)) return recent.id;
-        int32_t id = names_.GetID(name);
+        if (!names_.Interned(nextID_)) return -1;
+        std::string_view next = names_.NameOf(nextID_);
+        if (next.size() != name.size() || !SameBytes(name, next.data())) return -1;
+        Remember(nextID_);
+        return nextID_ - 1;
+    }
+    void Remember(int32_t id) {
         std::string_view stored = names_.NameOf(id);
-        recent = {stored.data(), stored.size(), id};
+        RecentSlot(stored) = {stored.data(), stored.size(), id};
+        nextID_ = id + 1;
+    }
+
+    int32_t NameID(std::string_view name) {
+        int32_t id = KnownID(name);
+        if (id >= 0) return id;
+        id = names_.GetID(name);
+        Remember(id);
         return id;
+    }
+
+    // An element name the recent names lack is looked up later, together
+    // with the next few such names: each lookup in a large table misses the
+    // processor's caches, and fetching their slots ahead overlaps the
+    // misses. Until then the element's id is -1 and its name is kept here.
+    void NameElement(TXmlElement& element, std::string_view name) {
+        element.NameID = KnownID(name);
+        if (element.NameID >= 0) return;
+        uint32_t hash = names_.KeyedHash(name);
+        names_.Prefetch(hash);
+        deferredNames_.push_back({&element, hash, static_cast<uint32_t>(deferredChars_.size()),
+                                  static_cast<uint32_t>(name.size())});
+        deferredChars_.append(name);
+        if (deferredNames_.size() == DeferredNamesAtOnce) ResolveNames();
+    }
+
+    // The name of an element read, resolved or not.
+    std::string_view ElementName(const TXmlElement& element) {
+        if (element.NameID >= 0) return names_.NameOf(element.NameID);
+        for (const TDeferredName& deferred : deferredNames_)
+            if (deferred.element == &element)
+                return {deferredChars_.data() + deferred.offset, deferred.size};
+        return {};
     }
 
     void ReadAttributes(TXmlNode& node) {
@@ -447,12 +509,13 @@ private:
 
     void ParseElement(TXmlNode& owner, int32_t depth) {
         if (depth > XmlMaxDepth) Raise(TXmlMessage::TooDeep);
-        int32_t nameID = NameID(ReadName());
+        std::string_view name = ReadName();
         if (src_.AtEnd()) Raise(TXmlMessage::UnfinishedElement);
         char c = src_.Current();
         if (!IsBlank(c) && c != '/' && c != '>') Raise(TXmlMessage::BadNameCharacter);
-        auto* element = new TXmlElement(&names_, nameID);
+        auto* element = new TXmlElement(&names_, -1);
         Add(owner, element);
+        NameElement(*element, name);
         ReadAttributes(*element);
         if (src_.Current() == '/') {
             src_.Next();
@@ -463,7 +526,7 @@ private:
         ExpectChar('>');
         ParseNodes(*element, depth);
         ExpectChar('/');
-        ExpectString(names_.NameOf(nameID));
+        ExpectString(ElementName(*element));
         SkipBlanks();
         ExpectChar('>');
     }
@@ -542,19 +605,30 @@ private:
     TCharRefEncoder charRefs_;
     TXmlAttrLoader attrs_;
     std::vector<rtl::TIntfPtr<TXmlNode>> pending_; // children of the open elements
-    struct TRecentName {
-        const char* chars; // the table's copy, which lives as long as the table
-        size_t size;
-        int32_t id;
-    };
     std::array<TRecentName, 64> recentNames_{};
+    int32_t nextID_ = 0;
+    struct TDeferredName {
+        TXmlElement* element;
+        uint32_t hash;
+        uint32_t offset, size; // of the name in deferredChars_
+    };
+    static constexpr size_t DeferredNamesAtOnce = 32;
+    std::vector<TDeferredName> deferredNames_;
+    std::string deferredChars_;
 };
 
 } // namespace
 
 void ParseNodes(TXmlNode& owner, TXmlSource& source, TXmlNameTable& nameTable,
                 bool keepWhitespace) {
-    TXmlParser(source, nameTable, keepWhitespace).ParseNodes(owner, 0);
+    TXmlParser parser(source, nameTable, keepWhitespace);
+    try {
+        parser.ParseNodes(owner, 0);
+    } catch (...) {
+        parser.ResolveNames();
+        throw;
+    }
+    parser.ResolveNames();
 }
 
 } // namespace xml

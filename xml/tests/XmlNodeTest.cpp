@@ -184,6 +184,19 @@ TEST(XmlNameTable, LoadedTablesFindAndWriteWhatTheirBucketsHold) {
     EXPECT_EQ(doc->GetBinaryXml(), StoredTable(all, buckets));
 }
 
+// The parser guesses that names follow one another as the table holds
+// them; in a stored table a name may have two ids, and the text must get
+// the one the table answers.
+TEST(XmlNameTable, TextReadIntoALoadedTableGetsTheIDsItAnswers) {
+    const std::vector<std::string> names = {"a", "b", "a"};
+    IXmlDocumentPtr doc =
+        Loaded(StoredTable(names, {{BucketOf("a"), {0, 2}}, {BucketOf("b"), {1}}}));
+    doc->LoadFromString("<r b='1' a='2'><b/><a/></r>");
+    IXmlNodePtr r = doc->GetDocumentElement();
+    EXPECT_EQ(r->GetAttrNameID(1), 0);
+    EXPECT_EQ(r->GetChildNodes()->GetItem(1)->GetNodeNameID(), 0);
+}
+
 TEST(XmlNameTable, DocumentsShareTheLibraryTableUnlessGivenOne) {
     IXmlDocumentPtr a = MakeXmlDocument();
     IXmlDocumentPtr b = MakeXmlDocument("root");

@@ -2,6 +2,8 @@
 // which message, and that written text reads back.
 #include "XmlTestUtil.h"
 
+#include "xml/XmlNodes.h"
+
 #include "platform/rtl/Streams.h"
 
 #include <cstdio>
@@ -144,6 +146,43 @@ TEST(XmlParser, AlikeNamesStayApart) {
     EXPECT_EQ(r->GetAttrString("axb", ""), "1");
     EXPECT_EQ(r->GetAttrString("ayb", ""), "2");
     EXPECT_NE(ParseError("<r><axb></ayb></r>"), "");
+}
+
+// Names new to the table are looked up some at a time, after the elements
+// that bear them are read: every element must still get its name's id,
+// its end tag must still match, and a failed load must name what it kept.
+TEST(XmlParser, ManyNewNamesGetTheirIDs) {
+    std::string flat = "<r>", nested, closing;
+    for (int i = 0; i < 100; ++i) {
+        flat += "<f" + std::to_string(i) + "/>";
+        nested += "<n" + std::to_string(i) + " a" + std::to_string(i) + "='1'>";
+        closing = "</n" + std::to_string(i) + ">" + closing;
+    }
+    IXmlNameTablePtr table(new TXmlNameTable());
+    for (const std::string& text : {flat + nested + closing + "</r>", // names new to the table
+                                    nested + closing}) {              // and known to it
+        IXmlDocumentPtr doc = MakeXmlDocument({}, {}, {}, table);
+        doc->LoadFromString(text);
+        int32_t elements = 0;
+        for (IXmlNodePtr node = doc->GetDocumentElement(); node;) {
+            ++elements;
+            EXPECT_EQ(node->GetNodeNameID(), table->GetID(node->GetNodeName()));
+            EXPECT_FALSE(node->GetNodeName().empty());
+            IXmlNodeListPtr children = node->GetChildNodes();
+            for (int32_t i = 0; i + 1 < children->GetCount(); ++i)
+                EXPECT_EQ(children->GetItem(i)->GetNodeName(), "f" + std::to_string(i));
+            node = children->GetCount() ? children->GetItem(children->GetCount() - 1) : nullptr;
+        }
+        EXPECT_EQ(elements, text == flat + nested + closing + "</r>" ? 101 : 100);
+    }
+    IXmlDocumentPtr doc = MakeXmlDocument({}, {}, {}, IXmlNameTablePtr(new TXmlNameTable()));
+    EXPECT_EQ(RaisedMessage([&] { doc->LoadFromString(nested + "</n98></n0>"); }),
+              Msg("Ожидается \"%s\"", {"n99"}));
+    IXmlNodePtr deepest = doc->GetDocumentElement();
+    while (deepest->GetChildNodes()->GetCount())
+        deepest = deepest->GetChildNodes()->GetItem(0);
+    EXPECT_EQ(deepest->GetNodeName(), "n99");
+    EXPECT_EQ(deepest->GetAttrName(0), "a99");
 }
 
 TEST(XmlParser, CharacterReferencesBecomeCharactersOfTheDocumentsCodePage) {
