@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <QVariant>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace gui {
@@ -88,11 +89,21 @@ struct TTreeView::Impl {
     // Items added while updating, in their final order, not yet in the tree.
     QList<QTreeWidgetItem*> pending;
     int updating = 0;
+    // While updating, the texts already shown: a list refilled from a few
+    // senders shares their converted texts instead of converting each one.
+    std::unordered_map<std::string, QString> shownTexts;
+
+    QString Shown(TTreeView& view, const std::string& text) {
+        if (updating == 0) return QString::fromStdU16String(view.ToUnicode(text));
+        auto [at, added] = shownTexts.try_emplace(text);
+        if (added) at->second = QString::fromStdU16String(view.ToUnicode(text));
+        return at->second;
+    }
 };
 
 TTreeNode::TTreeNode(TTreeView& Owner, std::string Text)
     : owner_(Owner), text_(std::move(Text)), item_(new QTreeWidgetItem) {
-    item_->setText(0, QString::fromStdU16String(Owner.ToUnicode(text_)));
+    item_->setText(0, Owner.impl_->Shown(Owner, text_));
     item_->setData(0, NodeRole, QVariant::fromValue(static_cast<void*>(this)));
 }
 
@@ -200,6 +211,7 @@ void TTreeView::BeginUpdate() {
 
 void TTreeView::EndUpdate() {
     if (--impl_->updating > 0) return;
+    impl_->shownTexts.clear();
     Flush();
     impl_->tree->setUpdatesEnabled(true);
 }
