@@ -86,8 +86,8 @@ std::unique_ptr<TFontAdvances> MakeFontAdvances(const QFont& Font) {
 
 bool SimpleTextAdvances(const TFont& Font, std::u16string_view Text,
                         std::vector<int32_t>& Advances) {
-    TFontAdvances* font = SimpleFontFor(Font, Text);
-    if (!font) {
+    TFontAdvances* font = &QtFontAdvancesOf(Font);
+    if (!font->Usable) {
         Advances.assign(Text.size(), 0);
         return false;
     }
@@ -109,6 +109,11 @@ bool SimpleTextAdvances(const TFont& Font, std::u16string_view Text,
     if (font->Exact)
         while (suffix < std::min(n, m) - prefix && Text[n - 1 - suffix] == last[m - 1 - suffix])
             ++suffix;
+    // The shared ends were simple in the last text.
+    if (!std::all_of(Text.begin() + prefix, Text.end() - suffix, IsSimpleChar)) {
+        Advances.assign(n, 0);
+        return false;
+    }
     std::vector<double>& xs = font->NextX;
     std::vector<int32_t>& result = Advances;
     xs.resize(n);
