@@ -8,7 +8,6 @@
 #include "SimpleTextAdvances.h"
 #include "platform/gui/QtFont.h"
 
-#include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPaintEngine>
 #include <QPainter>
@@ -98,8 +97,19 @@ std::vector<TCanvas::Run> TCanvas::LayOut(std::u16string_view text,
                                           const std::vector<int32_t>* dx) {
     std::vector<Run> result;
     if (text.empty()) return result;
-    const QFont& font = QtFontOf(Font);
-    for (const BidiRun& b : BidiRuns(text, (textAlign_ & TA_RTLREADING) != 0, nullptr)) {
+    const bool rtlParagraph = (textAlign_ & TA_RTLREADING) != 0;
+    // Most text is one left-to-right run of simple characters.
+    if (!dx && !rtlParagraph && SimpleTextAdvances(Font, text, result.emplace_back().Advances)) {
+        Run& run = result.back();
+        run.Length = static_cast<int32_t>(text.size());
+        for (int32_t& a : run.Advances) {
+            a += charExtra_;
+            run.Width += a;
+        }
+        return result;
+    }
+    result.clear();
+    for (const BidiRun& b : BidiRuns(text, rtlParagraph, nullptr)) {
         Run run;
         run.Start = b.start;
         run.Length = b.length;
@@ -111,8 +121,8 @@ std::vector<TCanvas::Run> TCanvas::LayOut(std::u16string_view text,
                 run.Advances[i] = logical < dx->size() ? (*dx)[logical] : 0;
             }
         } else if (b.rtl ||
-                   !SimpleTextAdvances(font, text.substr(b.start, b.length), run.Advances)) {
-            QTextLayout layout(ToQString(text.substr(b.start, b.length)), font, Device());
+                   !SimpleTextAdvances(Font, text.substr(b.start, b.length), run.Advances)) {
+            QTextLayout layout(ToQString(text.substr(b.start, b.length)), QtFontOf(Font), Device());
             QTextOption option;
             option.setTextDirection(b.rtl ? Qt::RightToLeft : Qt::LeftToRight);
             option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
@@ -141,8 +151,10 @@ std::vector<TCanvas::Run> TCanvas::LayOut(std::u16string_view text,
 }
 
 std::vector<int32_t> TCanvas::CharacterAdvances(std::u16string_view text) {
+    std::vector<Run> runs = LayOut(text, nullptr);
+    if (runs.size() == 1) return std::move(runs.front().Advances);
     std::vector<int32_t> advances(text.size(), 0);
-    for (const Run& run : LayOut(text, nullptr))
+    for (const Run& run : runs)
         std::copy(run.Advances.begin(), run.Advances.end(), advances.begin() + run.Start);
     return advances;
 }
@@ -170,16 +182,15 @@ TSize TCanvas::GetTextExtentExPoint(std::u16string_view text, int32_t maxExtent,
 }
 
 TTextMetric TCanvas::GetTextMetrics() {
-    const QFont& font = QtFontOf(Font);
-    QFontMetrics fm(font, Device());
+    const TQtFontMeasures& fm = QtFontMeasuresOf(Font, Device());
     TTextMetric tm;
-    tm.tmAscent = fm.ascent();
-    tm.tmDescent = fm.descent();
+    tm.tmAscent = fm.Ascent;
+    tm.tmDescent = fm.Descent;
     tm.tmHeight = tm.tmAscent + tm.tmDescent;
-    tm.tmInternalLeading = std::max(0, tm.tmHeight - font.pixelSize());
-    tm.tmExternalLeading = std::max(0, fm.leading());
-    tm.tmAveCharWidth = fm.averageCharWidth();
-    tm.tmMaxCharWidth = fm.maxWidth();
+    tm.tmInternalLeading = std::max(0, tm.tmHeight - QtFontOf(Font).pixelSize());
+    tm.tmExternalLeading = std::max(0, fm.Leading);
+    tm.tmAveCharWidth = fm.AverageCharWidth;
+    tm.tmMaxCharWidth = fm.MaxWidth;
     tm.tmWeight = Font.GetStyle().Contains(fsBold) ? FW_BOLD : FW_NORMAL;
     tm.tmItalic = Font.GetStyle().Contains(fsItalic);
     tm.tmUnderlined = Font.GetStyle().Contains(fsUnderline);
@@ -273,7 +284,7 @@ void TCanvas::DrawRun(const Run& run, std::u16string_view text, int32_t x, int32
         if (!run.RightToLeft && !font.underline() && !font.strikeOut() &&
             p.paintEngine()->type() == QPaintEngine::Raster &&
             p.transform().type() <= QTransform::TxTranslate &&
-            SimpleGlyphRun(QtFontOf(Font), piece, glyphs)) {
+            SimpleGlyphRun(Font, piece, glyphs)) {
             p.drawGlyphRun(QPointF(x, baseline), glyphs);
             return;
         }
@@ -346,13 +357,13 @@ int32_t TCanvas::OutputRuns(int32_t x, int32_t y, uint32_t options, const TRect*
         runX += run.Width;
     }
     if (useAdvances && width > 0) {
-        QFontMetrics fm(QtFontOf(Font), Device());
+        const TQtFontMeasures& fm = QtFontMeasuresOf(Font, Device());
         QColor color = ToQColor(Font.GetColor());
-        int thickness = std::max(1, fm.lineWidth());
+        int thickness = std::max(1, fm.LineWidth);
         if (Font.GetStyle().Contains(fsUnderline))
-            p.fillRect(QRect(x, baseline + fm.underlinePos(), width, thickness), color);
+            p.fillRect(QRect(x, baseline + fm.UnderlinePos, width, thickness), color);
         if (Font.GetStyle().Contains(fsStrikeOut))
-            p.fillRect(QRect(x, baseline - fm.strikeOutPos(), width, thickness), color);
+            p.fillRect(QRect(x, baseline - fm.StrikeOutPos, width, thickness), color);
     }
     p.restore();
     return left + width;

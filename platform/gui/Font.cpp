@@ -1,11 +1,13 @@
 #include "Font.h"
 #include "QtFont.h"
 
+#include "SimpleTextAdvances.h"
 #include "platform/gui/Screen.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QPaintDevice>
 #include <algorithm>
 #include <cmath>
 
@@ -127,21 +129,87 @@ void TFont::Assign(const rtl::TPersistent& Source) {
 
 struct TFont::TQtFont {
     QFont Font;
+    // What it was made from: an equal font shares it, with what it measured.
+    std::string Name;
+    int32_t Height = 0;
+    TFontStyles Style;
+    TFontPitch Pitch = fpDefault;
+    int32_t Width = 0;
+    int32_t PixelsPerInch = 0;
+    // The measures per device resolution and the simple-text advances,
+    // made on first use.
+    mutable std::vector<std::pair<std::pair<int, int>, TQtFontMeasures>> Measures;
+    mutable std::unique_ptr<TFontAdvances> Advances;
+
+    bool MadeFrom(const TFont& font) const {
+        return Height == font.height_ && Width == font.width_ && Style == font.style_ &&
+               Pitch == font.pitch_ && PixelsPerInch == font.pixelsPerInch_ && Name == font.name_;
+    }
 };
 
 struct TQtFontMaker {
-    static const QFont& Get(const TFont& font) {
-        if (!font.qtFont_) font.qtFont_ = std::make_shared<const TFont::TQtFont>(Make(font));
-        return font.qtFont_->Font;
+    static const TFont::TQtFont& Get(const TFont& font) {
+        if (!font.qtFont_) font.qtFont_ = Shared(font);
+        return *font.qtFont_;
     }
-    static TFont::TQtFont Make(const TFont& font);
+    // The fonts made last: text styles are applied to canvases over and
+    // over, and a Qt font with its measures is costly to make.
+    static std::shared_ptr<const TFont::TQtFont> Shared(const TFont& font) {
+        static thread_local std::vector<std::shared_ptr<const TFont::TQtFont>> made;
+        for (size_t i = 0; i < made.size(); ++i)
+            if (made[i]->MadeFrom(font)) {
+                if (i > 0) std::swap(made[i], made[0]);
+                return made[0];
+            }
+        constexpr size_t kKept = 32;
+        if (made.size() == kKept) made.pop_back();
+        made.insert(made.begin(), Make(font));
+        return made[0];
+    }
+    static std::shared_ptr<const TFont::TQtFont> Make(const TFont& font);
+    static const TQtFontMeasures& Measures(const TFont& font, const QPaintDevice* device);
+    static TFontAdvances& Advances(const TFont& font);
 };
 
 const QFont& QtFontOf(const TFont& font) {
-    return TQtFontMaker::Get(font);
+    return TQtFontMaker::Get(font).Font;
 }
 
-TFont::TQtFont TQtFontMaker::Make(const TFont& font) {
+const TQtFontMeasures& QtFontMeasuresOf(const TFont& font, const QPaintDevice* device) {
+    return TQtFontMaker::Measures(font, device);
+}
+
+TFontAdvances& QtFontAdvancesOf(const TFont& font) {
+    return TQtFontMaker::Advances(font);
+}
+
+const TQtFontMeasures& TQtFontMaker::Measures(const TFont& font, const QPaintDevice* device) {
+    const TFont::TQtFont& qt = TQtFontMaker::Get(font);
+    const std::pair<int, int> dpi =
+        device ? std::pair(device->logicalDpiX(), device->logicalDpiY()) : std::pair(0, 0);
+    for (const auto& [key, measures] : qt.Measures)
+        if (key == dpi) return measures;
+    const QFontMetrics fm(qt.Font, device);
+    TQtFontMeasures m;
+    m.Ascent = fm.ascent();
+    m.Descent = fm.descent();
+    m.Leading = fm.leading();
+    m.AverageCharWidth = fm.averageCharWidth();
+    m.MaxWidth = fm.maxWidth();
+    m.LineWidth = fm.lineWidth();
+    m.UnderlinePos = fm.underlinePos();
+    m.StrikeOutPos = fm.strikeOutPos();
+    qt.Measures.emplace_back(dpi, m);
+    return qt.Measures.back().second;
+}
+
+TFontAdvances& TQtFontMaker::Advances(const TFont& font) {
+    const TFont::TQtFont& qt = TQtFontMaker::Get(font);
+    if (!qt.Advances) qt.Advances = MakeFontAdvances(qt.Font);
+    return *qt.Advances;
+}
+
+std::shared_ptr<const TFont::TQtFont> TQtFontMaker::Make(const TFont& font) {
     QFont f(QString::fromUtf8(font.name_.c_str()));
     f.setKerning(false);
     f.setHintingPreference(QFont::PreferFullHinting);
@@ -168,7 +236,15 @@ TFont::TQtFont TQtFontMaker::Make(const TFont& font) {
             f.setStretch(
                 std::clamp(static_cast<int>(std::lround(font.width_ * 100.0 / natural)), 1, 4000));
     }
-    return {f};
+    auto made = std::make_shared<TFont::TQtFont>();
+    made->Font = f;
+    made->Name = font.name_;
+    made->Height = font.height_;
+    made->Style = font.style_;
+    made->Pitch = font.pitch_;
+    made->Width = font.width_;
+    made->PixelsPerInch = font.pixelsPerInch_;
+    return made;
 }
 
 } // namespace gui

@@ -1,6 +1,8 @@
 #include "SimpleTextAdvances.h"
+#include "QtFont.h"
 
 #include <QRawFont>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -8,13 +10,23 @@ namespace gui {
 
 namespace {
 
+// Simple characters lie below this one.
+constexpr char16_t kSimpleEnd = 0x0530;
+
+// std::lround for x >= 0, without a library call per character: the
+// fraction x - trunc(x) is exact.
+int32_t RoundPositive(double x) {
+    const auto whole = static_cast<int64_t>(x);
+    return static_cast<int32_t>(whole + (x - static_cast<double>(whole) >= 0.5 ? 1 : 0));
+}
+
 // Characters a simple text may hold: Latin, Greek and Cyrillic letters,
 // digits and punctuation, but no controls, marks or format characters.
 bool IsSimpleChar(char16_t c) {
     if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0xAD) return false;
     if (c >= 0x0300 && c < 0x0370) return false; // combining marks
     if (c >= 0x0483 && c < 0x048A) return false; // Cyrillic marks
-    return c < 0x0530;
+    return c < kSimpleEnd;
 }
 
 // Whether the font's glyph substitutions join or swap glyphs of simple
@@ -39,79 +51,113 @@ bool SubstitutesGlyphs(const QRawFont& raw) {
     return false;
 }
 
-// The glyphs of one font for the simple characters and their advances,
-// filled on first use (NaN: not asked yet; negative: no glyph of its own).
-struct TFontAdvances {
-    QFont Font;
-    QRawFont Raw;
-    bool Usable = false;
-    std::vector<double> Advance = std::vector<double>(0x0530, std::nan(""));
-    std::vector<quint32> Glyph = std::vector<quint32>(0x0530, 0);
-
-    double Get(char16_t c) {
-        double& a = Advance[c];
-        if (std::isnan(a)) {
-            const QList<quint32> glyphs = Raw.glyphIndexesForString(QString(QChar(c)));
-            if (glyphs.size() != 1 || glyphs.front() == 0) {
-                a = -1;
-            } else {
-                const QList<QPointF> advances = Raw.advancesForGlyphIndexes(glyphs);
-                a = advances.isEmpty() ? -1 : advances.front().x();
-                Glyph[c] = glyphs.front();
-            }
-        }
-        return a;
-    }
-};
-
-// The fonts asked for last (a formatting pass uses a few at a time).
-TFontAdvances& AdvancesOf(const QFont& font) {
-    static thread_local std::vector<std::unique_ptr<TFontAdvances>> fonts;
-    for (size_t i = 0; i < fonts.size(); ++i)
-        if (fonts[i]->Font == font) {
-            if (i > 0) std::swap(fonts[i], fonts[0]);
-            return *fonts[0];
-        }
-    constexpr size_t kKept = 16;
-    if (fonts.size() == kKept) fonts.pop_back();
-    auto entry = std::make_unique<TFontAdvances>();
-    entry->Font = font;
-    entry->Raw = QRawFont::fromFont(font);
-    entry->Usable = entry->Raw.isValid() && !SubstitutesGlyphs(entry->Raw);
-    fonts.insert(fonts.begin(), std::move(entry));
-    return *fonts[0];
-}
-
 // The font's table when the text is simple in it, else none.
-TFontAdvances* SimpleFontFor(const QFont& Font, std::u16string_view Text) {
+TFontAdvances* SimpleFontFor(const TFont& Font, std::u16string_view Text) {
     for (char16_t c : Text)
         if (!IsSimpleChar(c)) return nullptr;
-    TFontAdvances& font = AdvancesOf(Font);
+    TFontAdvances& font = QtFontAdvancesOf(Font);
     return font.Usable ? &font : nullptr;
 }
 
 } // namespace
 
-bool SimpleTextAdvances(const QFont& Font, std::u16string_view Text,
+double TFontAdvances::Fill(char16_t c) {
+    double& a = Advance[c];
+    const QList<quint32> glyphs = Raw.glyphIndexesForString(QString(QChar(c)));
+    if (glyphs.size() != 1 || glyphs.front() == 0) {
+        a = -1;
+    } else {
+        const QList<QPointF> advances = Raw.advancesForGlyphIndexes(glyphs);
+        a = advances.isEmpty() ? -1 : advances.front().x();
+        Glyph[c] = glyphs.front();
+        if (a * 64 != std::floor(a * 64)) Exact = false;
+    }
+    return a;
+}
+
+std::unique_ptr<TFontAdvances> MakeFontAdvances(const QFont& Font) {
+    auto made = std::make_unique<TFontAdvances>();
+    made->Raw = QRawFont::fromFont(Font);
+    made->Usable = made->Raw.isValid() && !SubstitutesGlyphs(made->Raw);
+    made->Advance.assign(kSimpleEnd, std::nan(""));
+    made->Glyph.assign(kSimpleEnd, 0);
+    return made;
+}
+
+bool SimpleTextAdvances(const TFont& Font, std::u16string_view Text,
                         std::vector<int32_t>& Advances) {
-    TFontAdvances* font = SimpleFontFor(Font, Text);
-    if (!font) return false;
-    std::vector<int32_t> result(Text.size());
-    double x = 0;
-    int32_t previous = 0;
-    for (size_t i = 0; i < Text.size(); ++i) {
+    TFontAdvances* font = &QtFontAdvancesOf(Font);
+    if (!font->Usable) {
+        Advances.assign(Text.size(), 0);
+        return false;
+    }
+    // The positions are sums from the text's start: those of a prefix the
+    // last text shares are the same. After a changed middle, the shared
+    // end's positions all move by the change in the middle's width; when
+    // the sums are exact and that change is whole pixels, its whole-pixel
+    // advances stay as they were.
+    // A short text (a hyphen measured for a style) is not worth keeping in
+    // place of the paragraph.
+    constexpr size_t kKeptLength = 16;
+    const bool keep = Text.size() >= kKeptLength;
+    const std::u16string_view last = keep ? std::u16string_view(font->LastText) : u"";
+    const size_t n = Text.size(), m = last.size();
+    const size_t prefix = static_cast<size_t>(
+        std::mismatch(Text.begin(), Text.begin() + std::min(n, m), last.begin()).first -
+        Text.begin());
+    size_t suffix = 0;
+    if (font->Exact)
+        while (suffix < std::min(n, m) - prefix && Text[n - 1 - suffix] == last[m - 1 - suffix])
+            ++suffix;
+    // The shared ends were simple in the last text.
+    if (!std::all_of(Text.begin() + prefix, Text.end() - suffix, IsSimpleChar)) {
+        Advances.assign(n, 0);
+        return false;
+    }
+    std::vector<double>& xs = font->NextX;
+    std::vector<int32_t>& result = Advances;
+    xs.resize(n);
+    result.resize(n);
+    std::copy_n(font->LastX.begin(), prefix, xs.begin());
+    std::copy_n(font->LastAdvances.begin(), prefix, result.begin());
+    double x = prefix > 0 ? xs[prefix - 1] : 0;
+    int32_t previous = RoundPositive(x);
+    size_t i = prefix;
+    for (; i < n; ++i) {
+        if (i == n - suffix) {
+            constexpr double kExactSums = 1e12; // far below 2^53 / 64
+            const size_t from = m - suffix;
+            const double delta = x - (from > 0 ? font->LastX[from - 1] : 0);
+            if (font->Exact && delta == std::floor(delta) &&
+                font->LastX.back() + std::abs(delta) < kExactSums) {
+                for (size_t k = 0; k < suffix; ++k) {
+                    xs[i + k] = font->LastX[from + k] + delta;
+                    result[i + k] = font->LastAdvances[from + k];
+                }
+                break;
+            }
+        }
         const double a = font->Get(Text[i]);
-        if (a < 0) return false;
+        if (a < 0) {
+            std::fill(result.begin(), result.end(), 0);
+            return false;
+        }
         x += a;
-        const auto rounded = static_cast<int32_t>(std::lround(x));
+        xs[i] = x;
+        const int32_t rounded = RoundPositive(x);
         result[i] = rounded - previous;
         previous = rounded;
     }
-    Advances = std::move(result);
+    // A prefix of the kept text (a paragraph's first line) keeps it too.
+    if (keep && !(prefix == n && n <= m)) {
+        font->LastText.assign(Text);
+        std::swap(font->LastX, font->NextX);
+        font->LastAdvances = result;
+    }
     return true;
 }
 
-bool SimpleGlyphRun(const QFont& Font, std::u16string_view Text, QGlyphRun& Run) {
+bool SimpleGlyphRun(const TFont& Font, std::u16string_view Text, QGlyphRun& Run) {
     TFontAdvances* font = SimpleFontFor(Font, Text);
     if (!font) return false;
     QList<quint32> glyphs(static_cast<qsizetype>(Text.size()));

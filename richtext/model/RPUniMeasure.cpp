@@ -4,6 +4,8 @@
 #include "richtext/model/RPUni.h"
 #include "richtext/model/RPUniCanvasText.h"
 
+#include <algorithm>
+
 namespace richtext {
 
 // ---- measuring ----
@@ -102,8 +104,12 @@ gui::TSize RPGetTextFitPtr(gui::TCanvas& Canvas, std::string_view Text, uint8_t 
         TRPCanvasText m = RPOneByteForCanvas(Canvas, Text);
         gui::TSize size = Canvas.GetTextExtentExPoint(m.Text, MaxExtent, nullptr, &unitExtents);
         std::vector<int32_t> byteExtents;
-        for (size_t u = 0; u < m.Text.size(); ++u)
-            byteExtents.insert(byteExtents.end(), m.Bytes[u], unitExtents[u]);
+        if (std::all_of(m.Bytes.begin(), m.Bytes.end(), [](int32_t b) { return b == 1; })) {
+            byteExtents = std::move(unitExtents); // a unit per byte
+        } else {
+            for (size_t u = 0; u < m.Text.size(); ++u)
+                byteExtents.insert(byteExtents.end(), m.Bytes[u], unitExtents[u]);
+        }
         while (Fit < static_cast<int32_t>(byteExtents.size()) && byteExtents[Fit] <= MaxExtent)
             ++Fit;
         if (Extents) *Extents = std::move(byteExtents);

@@ -62,6 +62,40 @@ TEST_F(TextMeasure, SimpleTextMeasuresAsLaidOutText) {
         }
 }
 
+TEST_F(TextMeasure, TextsMeasuredOneAfterAnotherMeasureAsAlone) {
+    // Typing measures a paragraph again and again with a character more or
+    // less; what each measure takes over from the one before must give what
+    // the text gives laid out on its own. Scaled and small fonts have
+    // advances of fractions of a pixel.
+    const std::u16string base = u"Příliš žluťoučký kůň úpěl ďábelské ódy na kraji lesa.";
+    const std::u16string edits[] = {
+        base,
+        base.substr(0, 10) + u"x" + base.substr(10),
+        base.substr(0, 10) + u"xW" + base.substr(10),
+        base.substr(0, 10) + u"x" + base.substr(10),
+        base.substr(0, 30),
+        base,
+        base.substr(0, 9) + base.substr(10),
+        u"W" + base,
+        base + u"i",
+        base.substr(0, 20) + u"\u200D" + base.substr(20),
+        base,
+    };
+    for (const char* face : {"Liberation Sans", "DejaVu Sans"})
+        for (int32_t size : {7, 10, 13})
+            for (int32_t width : {0, 7}) {
+                canvas().Font.SetName(face);
+                canvas().Font.SetSize(size);
+                canvas().Font.SetWidth(width);
+                for (const std::u16string& text : edits) {
+                    std::vector<int32_t> measured = canvas().CharacterAdvances(text);
+                    std::vector<int32_t> shaped = canvas().CharacterAdvances(text + u"\u200D");
+                    shaped.pop_back();
+                    EXPECT_EQ(measured, shaped) << face << " " << size << " " << width;
+                }
+            }
+}
+
 TEST_F(TextMeasure, SimpleTextDrawsTheSamePixelsAsShapedText) {
     // Simple text is drawn glyph by glyph without shaping; it must look
     // exactly as Qt draws the text, in any face, size and style, and with
