@@ -33,6 +33,7 @@ void TCacheMgr::Open(int32_t count, int32_t pageSize) {
     if (!WriteIO) RaiseUdbError(UDBERR_INVALIDPROC, "TCacheMgr.Open", "WriteIO", this);
     PageCount = count;
     PageSize = pageSize;
+    ChunkSize = std::max(64, (pageSize + 63) / 64);
     AddressMask = -static_cast<int64_t>(pageSize);
     for (int32_t i = 0; i < count; ++i)
         NewPage();
@@ -81,6 +82,7 @@ TCachePage* TCacheMgr::FindPage(int64_t pageAddress, uint32_t keyPart) const {
 void TCacheMgr::Forget(TCachePage& page) {
     if (page.GetInHash()) RemoveFromHash(page);
     page.State = cpsEmpty;
+    page.Enciphered = 0;
     // An empty page is the first to be taken again.
     Unlink(page);
     LinkOldest(page);
@@ -114,14 +116,45 @@ TCachePage& TCacheMgr::LoadPage(int32_t tableId, uint32_t keyPart, int64_t pageA
     if (!page) page = &GetNextEmptyPage();
     // Until the read succeeds the page holds nothing.
     Forget(*page);
+    bool enciphered = false;
     if (needContent) {
         ++Misses;
-        ReadIO(page->Buffer.data(), tableId, flags, pageAddress, keyPart);
+        enciphered = ReadIO(page->Buffer.data(), tableId, flags, pageAddress, keyPart);
     } else {
         ++Hits;
     }
     Rekey(*page, tableId, keyPart, pageAddress, flags);
+    if (enciphered) {
+        const int32_t chunks = (PageSize + ChunkSize - 1) / ChunkSize;
+        page->Enciphered = chunks == 64 ? ~uint64_t(0) : (uint64_t(1) << chunks) - 1;
+        page->ChunkTails.resize(size_t(chunks));
+    }
     return *page;
+}
+
+void TCacheMgr::MakePlain(TCachePage& page, int64_t offset, int32_t size) {
+    if (!page.Enciphered || size <= 0) return;
+    UDB_ASSERT(Decipher, "Page cache without a decipher");
+    const int32_t chunks = static_cast<int32_t>(page.ChunkTails.size());
+    const int32_t last = static_cast<int32_t>((offset + size - 1) / ChunkSize);
+    uint8_t* buffer = page.Buffer.data();
+    auto enciphered = [&](int32_t chunk) { return (page.Enciphered >> chunk & 1) != 0; };
+    for (int32_t chunk = static_cast<int32_t>(offset / ChunkSize); chunk <= last; ++chunk) {
+        if (!enciphered(chunk)) continue;
+        const int32_t first = chunk;
+        const uint8_t* previous = first == 0              ? nullptr
+                                  : enciphered(first - 1) ? buffer + first * ChunkSize - 8
+                                                          : page.ChunkTails[first - 1].data();
+        // A run of enciphered chunks goes at once; each keeps its cipher
+        // tail for the chunk after it, which may be deciphered later.
+        for (; chunk <= last && enciphered(chunk); ++chunk) {
+            if (chunk + 1 < chunks)
+                std::memcpy(page.ChunkTails[chunk].data(), buffer + (chunk + 1) * ChunkSize - 8, 8);
+            page.Enciphered &= ~(uint64_t(1) << chunk);
+        }
+        const int32_t from = first * ChunkSize;
+        Decipher(previous, buffer + from, std::min(chunk * ChunkSize, PageSize) - from);
+    }
 }
 
 void TCacheMgr::ReadCache(uint8_t* dest, int32_t tableId, int32_t size, uint32_t keyPart,
@@ -131,6 +164,7 @@ void TCacheMgr::ReadCache(uint8_t* dest, int32_t tableId, int32_t size, uint32_t
         int64_t pageAddress = address & AddressMask;
         int32_t inPage = static_cast<int32_t>(std::min(end, pageAddress + PageSize) - address);
         TCachePage& page = LoadPage(tableId, keyPart, pageAddress, flags, true);
+        MakePlain(page, address - pageAddress, inPage);
         std::memcpy(dest, page.Buffer.data() + (address - pageAddress), inPage);
         Touch(page);
         dest += inPage;
@@ -145,6 +179,11 @@ void TCacheMgr::WriteCache(const uint8_t* source, int32_t tableId, int32_t size,
         int64_t pageAddress = address & AddressMask;
         int32_t inPage = static_cast<int32_t>(std::min(end, pageAddress + PageSize) - address);
         TCachePage& page = LoadPage(tableId, keyPart, pageAddress, flags, inPage < PageSize);
+        // The whole page goes to the file, so it must be plain throughout.
+        if (inPage < PageSize)
+            MakePlain(page, 0, PageSize);
+        else
+            page.Enciphered = 0;
         std::memcpy(page.Buffer.data() + (address - pageAddress), source, inPage);
         try {
             WriteIO(page.Buffer.data(), tableId, flags, pageAddress, keyPart);
@@ -165,6 +204,7 @@ uint8_t* TCacheMgr::ReadCacheByRef(int32_t tableId, int32_t size, uint32_t keyPa
     int64_t pageAddress = address & AddressMask;
     UDB_ASSERT(address + size <= pageAddress + PageSize, "ReadCacheByRef failed");
     TCachePage& page = LoadPage(tableId, keyPart, pageAddress, flags, true);
+    MakePlain(page, address - pageAddress, size);
     Touch(page);
     return page.Buffer.data() + (address - pageAddress);
 }
@@ -177,6 +217,7 @@ void TCacheMgr::WriteCacheByRef(int32_t tableId, int32_t size, uint32_t keyPart,
     UDB_ASSERT(page && page->TableId == tableId && page->State != cpsEmpty,
                "WriteCacheByRef - page not found");
     ++Hits;
+    MakePlain(*page, 0, PageSize);
     try {
         WriteIO(page->Buffer.data(), tableId, flags, pageAddress, keyPart);
     } catch (...) {

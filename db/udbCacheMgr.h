@@ -1,10 +1,12 @@
 // The page cache: page buffers found by page address through a hash and
 // replaced least recently used first, growing while the pages in use do not
-// fit. It writes through, so the file is always current.
+// fit. It writes through, so the file is always current. An enciphered page
+// is deciphered piece by piece, as far as it is read.
 #pragma once
 
 #include "udbCommon.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +34,11 @@ public:
     TCachePageState State = cpsEmpty;
     int32_t Flags = 0;
     uint32_t KeyPart = 0;
+    // The chunks of Buffer still enciphered, one bit each (0: all plain).
+    uint64_t Enciphered = 0;
+    // For each chunk deciphered, the last eight cipher bytes it had: the
+    // register that deciphers the chunk after it.
+    std::vector<std::array<uint8_t, 8>> ChunkTails;
     // Neighbours in the cache's order of use, least recently used first.
     TCachePage* Older = nullptr;
     TCachePage* Newer = nullptr;
@@ -40,6 +47,12 @@ public:
 // Reads or writes one whole page at address (buffer, table id, flags,
 // address, key part).
 using TPageIO = std::function<void(uint8_t*, int32_t, int32_t, int64_t, uint32_t)>;
+// Reads one whole page as TPageIO does; answers true when it left the page
+// enciphered, one cipher-feedback chain for TPageDecipher to undo.
+using TPageReadIO = std::function<bool(uint8_t*, int32_t, int32_t, int64_t, uint32_t)>;
+// Deciphers count bytes of such a chain in place, given the eight cipher
+// bytes before them, or null at the page's start.
+using TPageDecipher = std::function<void(const uint8_t*, uint8_t*, int32_t)>;
 
 // A fixed set of page buffers found by page address, replaced least
 // recently used first. It writes through: the file is always current.
@@ -70,7 +83,8 @@ public:
     uint32_t Misses = 0;
     uint32_t Hits = 0;
     TPageIO WriteIO;
-    TPageIO ReadIO;
+    TPageReadIO ReadIO;
+    TPageDecipher Decipher;
     // The cache grows past its opening size while the pages in use do not
     // fit, up to this many pages; only then does it replace the least
     // recently used page. A miss costs a read and, on an enciphered page, a
@@ -90,11 +104,16 @@ private:
     void Rekey(TCachePage& page, int32_t tableId, uint32_t keyPart, int64_t pageAddress,
                int32_t flags);
     void Forget(TCachePage& page);
+    // Deciphers the chunks of size bytes from offset that are still
+    // enciphered: a read of a few rows pays for those rows, not the page.
+    void MakePlain(TCachePage& page, int64_t offset, int32_t size);
     void Touch(TCachePage& page);
     TCachePage& NewPage();
     void Unlink(TCachePage& page);
     void LinkNewest(TCachePage& page);
     void LinkOldest(TCachePage& page);
+    // Bytes per chunk deciphered at once: at most 64 chunks a page.
+    int32_t ChunkSize = 64;
     TCachePage* Oldest = nullptr;
     TCachePage* Newest = nullptr;
 };

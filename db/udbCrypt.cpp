@@ -449,26 +449,31 @@ constexpr int32_t MaximumParts = 8;
 // Every byte needs only the eight cipher bytes before it, so a long text is
 // cut into parts that are deciphered side by side on the worker threads.
 // All registers are taken before any part runs: source may be dest.
-void CfbDecrypt(TBlowfishState& state, const uint8_t* source, uint8_t* dest, int32_t count) {
-    const uint64_t initial = LoadRegister(state.ShiftRegister);
-    const uint64_t last = RegisterAt(initial, source, count);
+void CfbDecryptAfter(const TBlowfishState& state, const uint8_t* previous, const uint8_t* source,
+                     uint8_t* dest, int32_t count) {
+    const uint64_t initial = LoadRegister(previous ? previous : state.InitVector);
     rtl::TWorkerGroup& workers = rtl::TWorkerGroup::Shared();
     const int32_t parts =
         std::clamp(std::min(count / MinimumPart, workers.Workers() + 1), 1, MaximumParts);
     if (parts == 1) {
         DecryptRun(state, initial, source, dest, count);
-    } else {
-        int32_t starts[MaximumParts + 1];
-        uint64_t registers[MaximumParts];
-        for (int32_t part = 0; part <= parts; ++part)
-            starts[part] = static_cast<int32_t>(int64_t(count) * part / parts);
-        for (int32_t part = 0; part < parts; ++part)
-            registers[part] = RegisterAt(initial, source, starts[part]);
-        workers.RunParts(parts, [&](int32_t part) {
-            DecryptRun(state, registers[part], source + starts[part], dest + starts[part],
-                       starts[part + 1] - starts[part]);
-        });
+        return;
     }
+    int32_t starts[MaximumParts + 1];
+    uint64_t registers[MaximumParts];
+    for (int32_t part = 0; part <= parts; ++part)
+        starts[part] = static_cast<int32_t>(int64_t(count) * part / parts);
+    for (int32_t part = 0; part < parts; ++part)
+        registers[part] = RegisterAt(initial, source, starts[part]);
+    workers.RunParts(parts, [&](int32_t part) {
+        DecryptRun(state, registers[part], source + starts[part], dest + starts[part],
+                   starts[part + 1] - starts[part]);
+    });
+}
+
+void CfbDecrypt(TBlowfishState& state, const uint8_t* source, uint8_t* dest, int32_t count) {
+    const uint64_t last = RegisterAt(LoadRegister(state.ShiftRegister), source, count);
+    CfbDecryptAfter(state, state.ShiftRegister, source, dest, count);
     StoreRegister(last, state.ShiftRegister);
 }
 

@@ -63,6 +63,11 @@ void BlowfishEncryptBlock(const TBlowfishState& state, const uint8_t in[8], uint
 void CfbEncrypt(TBlowfishState& state, const uint8_t* source, uint8_t* dest, int32_t count);
 void CfbDecrypt(TBlowfishState& state, const uint8_t* source, uint8_t* dest, int32_t count);
 void CfbReset(TBlowfishState& state);
+// Deciphers count bytes of a text enciphered as one chain from the initial
+// vector, given the eight cipher bytes before them (previous), or null when
+// they begin the text. Leaves the state's register alone; source may be dest.
+void CfbDecryptAfter(const TBlowfishState& state, const uint8_t* previous, const uint8_t* source,
+                     uint8_t* dest, int32_t count);
 // Enciphers count buffers of size bytes in place, each on its own from the
 // initial vector (as CfbReset then CfbEncrypt on each would). The buffers'
 // feedback chains are independent, so they run side by side on the worker

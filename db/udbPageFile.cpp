@@ -12,7 +12,12 @@ namespace udb {
 
 TUdbFile::TUdbFile() {
     PageCache.ReadIO = [this](uint8_t* buffer, int32_t tableId, int32_t flags, int64_t address,
-                              uint32_t) { InternalReadPage(buffer, tableId, address, flags); };
+                              uint32_t) {
+        return InternalReadPage(buffer, tableId, address, flags);
+    };
+    PageCache.Decipher = [this](const uint8_t* previous, uint8_t* bytes, int32_t count) {
+        CfbDecryptAfter(Cipher, previous, bytes, bytes, count);
+    };
     PageCache.WriteIO = [this](uint8_t* buffer, int32_t tableId, int32_t flags, int64_t address,
                                uint32_t) { InternalWritePage(buffer, tableId, address, flags); };
 }
@@ -413,7 +418,7 @@ void TUdbFile::SealPage(int64_t pageAddress) {
     if (plain == PlainPending.end()) return;
     TPageCipher cipher = plain->second;
     PlainPending.erase(plain);
-    CipherPage(Pending.at(pageAddress).data(), cipher.Seed, cipher.Flags, true);
+    CipherPage(Pending.at(pageAddress).data(), cipher.Seed, cipher.Flags);
 }
 
 void TUdbFile::SealAllPages(TPageMap& pages, const std::function<void()>& beside) {
@@ -423,7 +428,7 @@ void TUdbFile::SealAllPages(TPageMap& pages, const std::function<void()>& beside
         if ((cipher.Flags & pfEnciphered) && !(cipher.Flags & pfScrambled))
             enciphered.push_back(page);
         else
-            CipherPage(page, cipher.Seed, cipher.Flags, true);
+            CipherPage(page, cipher.Seed, cipher.Flags);
     }
     PlainPending.clear();
     // Keyed: InternalWritePage refused enciphered pages without a key.
@@ -431,33 +436,40 @@ void TUdbFile::SealAllPages(TPageMap& pages, const std::function<void()>& beside
                       beside);
 }
 
-void TUdbFile::CipherPage(uint8_t* page, int32_t seed, int32_t flags, bool encipher) {
+void TUdbFile::CheckBlowKey(int32_t flags, const char* caller) const {
+    // Never write or read an enciphered page with a cipher nobody keyed.
+    if ((flags & pfEnciphered) && !(flags & pfScrambled) && BlowKey.empty())
+        RaiseUdbError(UDBERR_INTERNAL, caller, "Crypt key error (blowfish): the key is not set",
+                      this);
+}
+
+void TUdbFile::CipherPage(uint8_t* page, int32_t seed, int32_t flags) {
     if (flags & pfScrambled) {
         XorScramble(page, page, XorKey.data(), static_cast<uint32_t>(seed),
                     static_cast<int32_t>(XorKey.size()), PageSize);
     } else if (flags & pfEnciphered) {
-        // Never write or read an enciphered page with a cipher nobody keyed.
-        if (BlowKey.empty())
-            RaiseUdbError(UDBERR_INTERNAL, "TUdbFile.InternalWritePage",
-                          "Crypt key error (blowfish): the key is not set", this);
-        if (encipher)
-            CfbEncrypt(Cipher, page, page, PageSize);
-        else
-            CfbDecrypt(Cipher, page, page, PageSize);
+        CheckBlowKey(flags, "TUdbFile.InternalWritePage");
+        CfbEncrypt(Cipher, page, page, PageSize);
         CfbReset(Cipher);
     }
 }
 
-void TUdbFile::InternalReadPage(uint8_t* buffer, int32_t seed, int64_t address, int32_t flags) {
+bool TUdbFile::InternalReadPage(uint8_t* buffer, int32_t seed, int64_t address, int32_t flags) {
     CheckAddress(address, "TUdbFile.InternalReadPage", "Unable to seek for file read operation");
+    CheckBlowKey(flags, "TUdbFile.InternalReadPage");
     auto plain = PlainPending.find(address);
     if (plain != PlainPending.end() && plain->second == TPageCipher{seed, flags}) {
         std::memcpy(buffer, Pending.at(address).data(), size_t(PageSize));
-        return;
+        return false;
     }
     int32_t got = GetBytes(buffer, PageSize, address);
     if (got != PageSize) RaiseShortRead(got, "TUdbFile.InternalReadPage", this);
-    CipherPage(buffer, seed, flags, false);
+    if (flags & pfScrambled) {
+        CipherPage(buffer, seed, flags); // the scrambler undoes itself
+        return false;
+    }
+    // The cache deciphers what is read of it.
+    return (flags & pfEnciphered) != 0;
 }
 
 void TUdbFile::InternalWritePage(const uint8_t* buffer, int32_t seed, int64_t address,
@@ -466,9 +478,7 @@ void TUdbFile::InternalWritePage(const uint8_t* buffer, int32_t seed, int64_t ad
         address % PageSize == 0) {
         // Kept plain until the commit: a page a change writes many times is
         // enciphered once.
-        if ((flags & pfEnciphered) && !(flags & pfScrambled) && BlowKey.empty())
-            RaiseUdbError(UDBERR_INTERNAL, "TUdbFile.InternalWritePage",
-                          "Crypt key error (blowfish): the key is not set", this);
+        CheckBlowKey(flags, "TUdbFile.InternalWritePage");
         auto found = Pending.find(address); // the whole page: no read
         std::memcpy((found != Pending.end() ? found->second : AddPage(Pending, address)).data(),
                     buffer, size_t(PageSize));
@@ -479,7 +489,7 @@ void TUdbFile::InternalWritePage(const uint8_t* buffer, int32_t seed, int64_t ad
     }
     // The caller's page (a cache buffer) stays plain; the scratch page goes out.
     std::memcpy(PageBuffer.data(), buffer, PageSize);
-    CipherPage(PageBuffer.data(), seed, flags, true);
+    CipherPage(PageBuffer.data(), seed, flags);
     CheckAddress(address, "TUdbFile.InternalWritePage", "Unable to seek for file write operation");
     PutBytes(PageBuffer.data(), PageSize, address, "TUdbFile.InternalWritePage");
 }

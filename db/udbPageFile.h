@@ -76,7 +76,9 @@ public:
 
     void InternalRead(uint8_t* buffer, int32_t size, int64_t address);
     void InternalWrite(const uint8_t* buffer, int32_t size, int64_t address);
-    void InternalReadPage(uint8_t* buffer, int32_t seed, int64_t address, int32_t flags);
+    // Answers true when it left the page enciphered, for the cache to
+    // decipher as far as it is read.
+    bool InternalReadPage(uint8_t* buffer, int32_t seed, int64_t address, int32_t flags);
     void InternalWritePage(const uint8_t* buffer, int32_t seed, int64_t address, int32_t flags);
 
     rtl::THandle Handle = 0;
@@ -107,7 +109,11 @@ private:
     // what it knew of it. Answers the count it made (0: no count is shared).
     uint64_t RaiseWriteCount();
     void CheckTableId(int32_t tableId) const;
-    void CipherPage(uint8_t* page, int32_t seed, int32_t flags, bool encipher);
+    // Enciphers a page under its flags' cipher; the XOR scrambler, its own
+    // inverse, also unscrambles.
+    void CipherPage(uint8_t* page, int32_t seed, int32_t flags);
+    // Raises the key error for a page of the Blowfish cipher without a key.
+    void CheckBlowKey(int32_t flags, const char* caller) const;
     // Enciphers a pending page kept plain, before its bytes reach the file
     // or a reader of disk bytes.
     void SealPage(int64_t pageAddress);

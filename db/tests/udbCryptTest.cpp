@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exception.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -175,6 +176,28 @@ TEST_F(Cfb8, DecryptRestoresAndResetRestarts) {
     CfbEncrypt(state, plain.data(), split.data(), 5);
     CfbEncrypt(state, plain.data() + 5, split.data() + 5, static_cast<int32_t>(plain.size()) - 5);
     EXPECT_EQ(split, cipher);
+}
+
+TEST_F(Cfb8, AnySliceDeciphersFromTheCipherBytesBeforeIt) {
+    std::vector<uint8_t> text(4096);
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<uint8_t>(i * 29 + 3);
+    CfbReset(state);
+    std::vector<uint8_t> cipher(text.size());
+    CfbEncrypt(state, text.data(), cipher.data(), static_cast<int32_t>(text.size()));
+    const std::vector<uint8_t> before(state.ShiftRegister, state.ShiftRegister + 8);
+    struct {
+        int32_t from, count;
+    } slices[] = {{0, 0}, {0, 5}, {0, 4096}, {8, 1}, {9, 64}, {4090, 6}, {100, 3000}};
+    for (const auto& slice : slices) {
+        std::vector<uint8_t> got(cipher.begin() + slice.from,
+                                 cipher.begin() + slice.from + slice.count);
+        CfbDecryptAfter(state, slice.from ? cipher.data() + slice.from - 8 : nullptr, got.data(),
+                        got.data(), slice.count);
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), text.begin() + slice.from)) << slice.from;
+    }
+    // The state's register is left where it was.
+    EXPECT_EQ(std::vector<uint8_t>(state.ShiftRegister, state.ShiftRegister + 8), before);
 }
 
 TEST_F(Cfb8, LongTextsDecipherInPlaceAsByteByByte) {

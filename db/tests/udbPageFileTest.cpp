@@ -3,6 +3,7 @@
 #include "platform/rtl/FileLocks.h"
 #include "platform/rtl/Streams.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace udb;
@@ -158,6 +159,67 @@ TEST_F(PageFile, EncipheredPagesDifferOnDiskAndDecipherBack) {
                   file.SetBlowKeyBuf(reinterpret_cast<const uint8_t*>(tooLong.data()), 57);
               }),
               8581);
+}
+
+// A read deciphers only the part of an enciphered page it reads, in any
+// order; a write, which puts the whole page out, first deciphers the rest.
+TEST_F(PageFile, EncipheredPagesDecipherAsFarAsTheyAreRead) {
+    Make(2);
+    Open();
+    std::string key = "tajny klic";
+    file.SetBlowKeyBuf(reinterpret_cast<const uint8_t*>(key.data()),
+                       static_cast<int32_t>(key.size()));
+    const int32_t flags = pfCached | pfEnciphered;
+    std::vector<uint8_t> plain(DefaultPageSize);
+    for (int i = 0; i < DefaultPageSize; ++i)
+        plain[i] = static_cast<uint8_t>(i * 7 % 253);
+    auto cachedPage = [&] {
+        for (int32_t i = 0; i < file.PageCache.Count(); ++i)
+            if (file.PageCache.GetPage(i).State != cpsEmpty &&
+                file.PageCache.GetPage(i).Address == 0)
+                return &file.PageCache.GetPage(i);
+        return static_cast<TCachePage*>(nullptr);
+    };
+    file.SeekAndWriteUdbFile(plain.data(), 0, flags, 3, DefaultPageSize);
+    file.PageCache.InvalidateTable(3);
+    // Later chunks before earlier ones, runs next to chunks deciphered and
+    // next to chunks still enciphered, across chunk borders, the page's ends.
+    struct {
+        int32_t offset, size;
+    } reads[] = {{100, 30}, {4000, 96}, {60, 10}, {0, 8},      {2000, 100},
+                 {1900, 4}, {127, 2},   {640, 1}, {700, 1000}, {0, 4096}};
+    for (const auto& r : reads) {
+        std::vector<uint8_t> got(size_t(r.size));
+        file.SeekAndReadUdbFile(got.data(), r.offset, flags, 3, r.size);
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), plain.begin() + r.offset)) << r.offset;
+        if (r.offset == 100) {
+            ASSERT_NE(cachedPage(), nullptr);
+            EXPECT_NE(cachedPage()->Enciphered, 0u); // not the whole page at once
+        }
+    }
+    // Writes into a page read only in part: by reference and in part.
+    file.PageCache.InvalidateTable(3);
+    uint8_t* bytes = file.SeekAndReadUdbFileByRef(500, 16, flags, 3);
+    std::fill(bytes, bytes + 16, uint8_t(0xAB));
+    std::fill(plain.begin() + 500, plain.begin() + 516, uint8_t(0xAB));
+    file.SeekAndWriteUdbFileByRef(0, DefaultPageSize, flags, 3);
+    file.PageCache.InvalidateTable(3);
+    uint8_t byte = 0;
+    file.SeekAndReadUdbFile(&byte, 3333, flags, 3, 1);
+    EXPECT_EQ(byte, plain[3333]);
+    const uint8_t patch[3] = {1, 2, 3};
+    file.SeekAndWriteUdbFile(patch, 62, flags, 3, 3);
+    std::copy(patch, patch + 3, plain.begin() + 62);
+    file.PageCache.InvalidateTable(3);
+    std::vector<uint8_t> back(DefaultPageSize);
+    file.SeekAndReadUdbFile(back.data(), 0, flags, 3, DefaultPageSize);
+    EXPECT_EQ(back, plain);
+    TBlowfishState state;
+    BlowfishInit(state, reinterpret_cast<const uint8_t*>(key.data()),
+                 static_cast<int32_t>(key.size()) * 8);
+    std::vector<uint8_t> raw = FileBytes(path, 0, DefaultPageSize);
+    CfbDecrypt(state, raw.data(), back.data(), DefaultPageSize);
+    EXPECT_EQ(back, plain);
 }
 
 TEST_F(PageFile, LeastRecentlyUsedPageIsReplacedAndBadTableIdsLogged) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <sched.h>
 
 namespace rtl {
 
@@ -15,6 +16,15 @@ void Pause() {
 #else
     std::this_thread::yield();
 #endif
+}
+
+// The processors this process may run on, not all the machine has: workers
+// held to the caller's processor (taskset, a container's share) only take
+// turns with it.
+int32_t UsableProcessors() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+    return static_cast<int32_t>(std::thread::hardware_concurrency());
 }
 
 } // namespace
@@ -35,8 +45,7 @@ TWorkerGroup::~TWorkerGroup() {
 }
 
 TWorkerGroup& TWorkerGroup::Shared() {
-    static TWorkerGroup group(
-        std::clamp(static_cast<int32_t>(std::thread::hardware_concurrency()) - 1, 0, 3));
+    static TWorkerGroup group(std::clamp(UsableProcessors() - 1, 0, 3));
     return group;
 }
 

@@ -21,8 +21,8 @@ public:
     TWorkerGroup(const TWorkerGroup&) = delete;
     TWorkerGroup& operator=(const TWorkerGroup&) = delete;
 
-    // One group for the process, with up to three workers as the machine's
-    // processors allow.
+    // One group for the process, with up to three workers as the
+    // processors the process may run on allow.
     static TWorkerGroup& Shared();
 
     int32_t Workers() const { return static_cast<int32_t>(threads_.size()); }
