@@ -93,6 +93,19 @@ void TCanvas::SetDevice(QPaintDevice* device) {
     qt_->image = dynamic_cast<QImage*>(device);
 }
 
+void TCanvas::ResetState() {
+    ReleasePainter();
+    Font.Assign(TFont());
+    Pen.Assign(TPen());
+    Brush.Assign(TBrush());
+    PenPos = TPoint();
+    textAlign_ = TA_LEFT | TA_TOP;
+    charExtra_ = 0;
+    ppiX_ = ScreenPixelsPerInch();
+    ppiY_ = ppiX_;
+    Font.SetPixelsPerInch(ppiY_);
+}
+
 QPaintDevice* TCanvas::Device() const {
     return qt_->device;
 }

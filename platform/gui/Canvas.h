@@ -163,6 +163,10 @@ public:
     void ReleasePainter();
     // Points the canvas at another device, keeping font, pen and brush.
     void SetDevice(QPaintDevice* device);
+    // Back to the state of a new canvas on the same device (default font,
+    // pen, brush, resolution and text state; its own painter ended, so no
+    // clip or origin), so that a reused canvas measures as a new one.
+    void ResetState();
 
     // Lines and shapes.
     TPoint PenPos;

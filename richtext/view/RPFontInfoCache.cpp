@@ -9,8 +9,53 @@
 
 namespace richtext {
 
+namespace {
+
+// 1x1 measuring surfaces of past formatting and caret passes, kept so that
+// a pass does not make a bitmap per text style. Fonts are shared, so giving
+// a kept canvas a style's font is cheap.
+class TSpareMeasureSurfaces {
+public:
+    ~TSpareMeasureSurfaces() { gone_ = true; }
+
+    static std::unique_ptr<gui::TBitmap> Take() {
+        std::vector<std::unique_ptr<gui::TBitmap>>& spare = Spare();
+        if (gone_ || spare.empty()) return std::make_unique<gui::TBitmap>(1, 1);
+        std::unique_ptr<gui::TBitmap> surface = std::move(spare.back());
+        spare.pop_back();
+        // Nothing a past style left on it may change what it measures.
+        surface->Canvas().ResetState();
+        return surface;
+    }
+
+    static void Give(std::unique_ptr<gui::TBitmap> Surface) {
+        if (!Surface || gone_) return;
+        std::vector<std::unique_ptr<gui::TBitmap>>& spare = Spare();
+        if (spare.size() < MaxSpare) spare.push_back(std::move(Surface));
+    }
+
+private:
+    // Enough for the text styles of large style sheets; more are made anew.
+    static constexpr size_t MaxSpare = 64;
+    static std::vector<std::unique_ptr<gui::TBitmap>>& Spare() {
+        static thread_local TSpareMeasureSurfaces kept;
+        return kept.spare_;
+    }
+    // Set once the thread's spares are destroyed (items freed later, at
+    // thread exit, just free their surface).
+    static thread_local bool gone_;
+    std::vector<std::unique_ptr<gui::TBitmap>> spare_;
+};
+
+thread_local bool TSpareMeasureSurfaces::gone_ = false;
+
+} // namespace
+
 TRPFontInfoCacheItem::TRPFontInfoCacheItem() = default;
-TRPFontInfoCacheItem::~TRPFontInfoCacheItem() = default;
+
+TRPFontInfoCacheItem::~TRPFontInfoCacheItem() {
+    TSpareMeasureSurfaces::Give(std::move(OwnSurface));
+}
 
 TRPFontInfoCache::TRPFontInfoCache(TCustomRPData* AOwner, bool ACanUseCustomPPI,
                                    gui::TCanvas* ACanvas, TRPStyle* ARPStyle)
@@ -65,7 +110,7 @@ TRPFontInfoCacheItem& TRPFontInfoCacheFast::GetItems(int32_t StyleNo) {
     std::unique_ptr<TRPFontInfoCacheItem>& slot = Slot(StyleNo);
     if (!slot) {
         auto item = std::make_unique<TRPFontInfoCacheItem>();
-        item->OwnSurface = std::make_unique<gui::TBitmap>(1, 1);
+        item->OwnSurface = TSpareMeasureSurfaces::Take();
         item->Canvas = &item->OwnSurface->Canvas();
         item->Canvas->SetPixelsPerInch(Canvas->PixelsPerInchX(), Canvas->PixelsPerInchY());
         item->FontInfo = RPStyle->GetTextStyles().GetItem(StyleNo);

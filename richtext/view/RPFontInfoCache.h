@@ -38,7 +38,8 @@ public:
     int32_t SubSuperOffset = 0;
     int32_t HyphenHeight = 0;
     int32_t HyphenWidth = 0;
-    // The surface of a canvas the item owns (nil when it shares one).
+    // The surface of a canvas the item owns (nil when it shares one); taken
+    // from the thread's spare measuring surfaces and given back with the item.
     std::unique_ptr<gui::TBitmap> OwnSurface;
 };
 

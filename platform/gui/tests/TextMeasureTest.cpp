@@ -158,6 +158,40 @@ TEST_F(TextMeasure, CharacterSpacingAndHorizontalScalingWiden) {
     EXPECT_LT(wide, plain * 23 / 10);
 }
 
+TEST_F(TextMeasure, ResetCanvasMeasuresAsANewOne) {
+    // Everything a past user may leave on a kept measuring canvas.
+    canvas().SetPixelsPerInch(144, 120);
+    canvas().Font.SetName("DejaVu Serif");
+    canvas().Font.SetSize(17);
+    canvas().Font.SetStyle(TFontStyles{fsBold, fsItalic});
+    canvas().Font.SetPitch(fpFixed);
+    canvas().Font.SetWidth(30);
+    canvas().SetTextCharacterExtra(3);
+    canvas().SetTextAlign(TA_RIGHT | TA_BASELINE);
+    canvas().Pen.Width = 4;
+    canvas().Brush.Style = bsClear;
+    canvas().IntersectClipRect(TRect{5, 5, 10, 10});
+    canvas().SetViewportOrg(TPoint{7, 9});
+    canvas().ResetState();
+    TCanvas fresh(&surface->image);
+    EXPECT_EQ(canvas().PixelsPerInchY(), fresh.PixelsPerInchY());
+    for (TCanvas* c : {&canvas(), &fresh}) {
+        c->Font.SetName("Liberation Sans");
+        c->Font.SetSize(10);
+    }
+    EXPECT_EQ(canvas().Font.GetHeight(), fresh.Font.GetHeight());
+    const std::u16string text = u"Příliš žluťoučký kůň";
+    EXPECT_EQ(canvas().CharacterAdvances(text), fresh.CharacterAdvances(text));
+    EXPECT_EQ(canvas().TextExtent(text).cx, fresh.TextExtent(text).cx);
+    EXPECT_EQ(canvas().GetTextMetrics().tmAveCharWidth, fresh.GetTextMetrics().tmAveCharWidth);
+    EXPECT_EQ(canvas().GetTextCharacterExtra(), 0);
+    EXPECT_EQ(canvas().GetTextAlign(), fresh.GetTextAlign());
+    EXPECT_EQ(canvas().Pen.Width, fresh.Pen.Width);
+    EXPECT_EQ(canvas().Brush.Style, fresh.Brush.Style);
+    EXPECT_EQ(canvas().ClipRect(), fresh.ClipRect());
+    EXPECT_EQ(canvas().GetViewportOrg(), fresh.GetViewportOrg());
+}
+
 TEST_F(TextMeasure, OutlineMetricsGiveUnderlineStrikeOutAndScripts) {
     auto otm = canvas().GetOutlineTextMetrics();
     ASSERT_TRUE(otm.has_value());
