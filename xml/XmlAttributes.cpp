@@ -29,18 +29,6 @@ void TXmlNode::SetAttr(int32_t nameID, TXmlValue value) {
     Attrs.push_back({nameID, std::move(value)});
 }
 
-void TXmlAttrLoader::Store(int32_t nameID, TXmlValue value) {
-    size_t slotIndex = static_cast<size_t>(nameID) + 1;
-    if (slotIndex >= slots_.size()) slots_.resize(slotIndex + 1, TSlot{0, 0});
-    TSlot& slot = slots_[slotIndex];
-    if (slot.round == round_) {
-        attrs_[slot.index].Value = std::move(value);
-        return;
-    }
-    slot = {round_, static_cast<int32_t>(attrs_.size())};
-    attrs_.push_back({nameID, std::move(value)});
-}
-
 void TXmlAttrLoader::MoveTo(TXmlNode& node) {
     node.Attrs.reserve(node.Attrs.size() + attrs_.size());
     for (TXmlAttrData& attr : attrs_)

@@ -419,7 +419,7 @@ private:
         int32_t count = Count(2);
         for (int32_t i = 0; i < count; ++i) {
             int32_t nameID = NameID();
-            attrs_.Store(nameID, TXmlValue(Variant()));
+            attrs_.Slot(nameID) = TXmlValue(Variant());
         }
         attrs_.MoveTo(node);
     }

@@ -34,7 +34,7 @@ IXmlElementPtr TXmlDocument::CreateElement(std::string_view name) {
 }
 
 IXmlNodePtr TXmlDocument::CreateText(std::string_view text) {
-    return new TXmlText(NameTable.Get(), TXmlValue(text));
+    return new TXmlText(NameTable.Get(), text);
 }
 
 IXmlNodePtr TXmlDocument::CreateCDATASection(std::string_view text) {

@@ -10,16 +10,58 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <utility>
 
+// Under AddressSanitizer a piece is poisoned while it is not handed out.
+#if defined(__SANITIZE_ADDRESS__)
+#define XML_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define XML_ASAN 1
+#endif
+#endif
+#ifdef XML_ASAN
+#include <sanitizer/asan_interface.h>
+#define XML_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define XML_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define XML_POISON(p, n) ((void)(p), (void)(n))
+#define XML_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace xml {
 
-struct TXmlBlock;
+struct TXmlBlock {
+    size_t live; // pieces not yet freed, plus one while an arena carves from it
+};
 
-void* XmlAllocate(size_t size);
-void XmlFree(void* p, size_t size) noexcept;
+class TXmlLoadArena;
+
+// The allocator's parts that sit in every node's construction and
+// destruction are inline; the rest, which runs once a block, is not.
+namespace memory {
+// Every piece begins with a header naming its block, or null for the heap.
+using TPieceHeader = TXmlBlock*;
+constexpr size_t HeaderSize = sizeof(TPieceHeader);
+constexpr size_t BlockSize = 64 << 10;
+// Larger pieces go to the heap, so a block wastes at most this at its end.
+constexpr size_t LargestPiece = 2 << 10;
+
+inline size_t PieceSize(size_t size) {
+    return HeaderSize + (size + alignof(void*) - 1) / alignof(void*) * alignof(void*);
+}
+
+extern thread_local constinit TXmlLoadArena* currentArena;
+void* HeapAllocate(size_t size);
+void FreeBlock(TXmlBlock* block) noexcept;
+
+inline void ReleaseBlock(TXmlBlock* block) noexcept {
+    if (--block->live == 0) FreeBlock(block);
+}
+} // namespace memory
 
 // Makes its blocks the memory of every piece allocated on this thread
 // while it lives.
@@ -32,7 +74,17 @@ public:
 
     // A piece of the current block (a new block when it is full), or null
     // for a size that blocks do not take.
-    void* Carve(size_t size);
+    void* Carve(size_t size) {
+        if (size > memory::LargestPiece) return nullptr;
+        size_t piece = memory::PieceSize(size);
+        if (static_cast<size_t>(end_ - next_) < piece) NewBlock();
+        char* raw = next_;
+        next_ += piece;
+        XML_UNPOISON(raw, piece);
+        *reinterpret_cast<memory::TPieceHeader*>(raw) = block_;
+        ++block_->live;
+        return raw + memory::HeaderSize;
+    }
 
 private:
     void NewBlock();
@@ -42,6 +94,21 @@ private:
     char* next_ = nullptr;
     char* end_ = nullptr;
 };
+
+[[gnu::always_inline]] inline void* XmlAllocate(size_t size) {
+    if (TXmlLoadArena* arena = memory::currentArena)
+        if (void* p = arena->Carve(size)) return p;
+    return memory::HeapAllocate(size);
+}
+
+[[gnu::always_inline]] inline void XmlFree(void* p, size_t size) noexcept {
+    if (!p) return;
+    char* raw = static_cast<char*>(p) - memory::HeaderSize;
+    TXmlBlock* block = *reinterpret_cast<memory::TPieceHeader*>(raw);
+    if (!block) return std::free(raw);
+    XML_POISON(raw, memory::PieceSize(size));
+    memory::ReleaseBlock(block);
+}
 
 template <class T> struct TXmlAllocator {
     using value_type = T;

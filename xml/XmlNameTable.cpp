@@ -17,20 +17,49 @@ bool SameName(std::string_view known, std::string_view name) {
     return true;
 }
 
+// Names shorter than this fit one word with their length.
+constexpr size_t ShortName = 8;
+// Names up to this long are hashed as a vector of 32-bit pieces.
+constexpr size_t MediumName = 32;
+constexpr size_t MediumPieces = MediumName / 4;
+
 // The index's key: secret, so that a document cannot be made of names
 // that collide in the index. Two words key SipHash, the third (made odd)
-// multiplies short names.
+// multiplies short names, the rest multiply the pieces and the length of
+// medium names and add the last.
+constexpr size_t KeyWords = 3 + MediumPieces + 2;
+
 struct TSecretKey {
-    uint64_t words[3];
+    uint64_t words[KeyWords];
 };
 
 const TSecretKey& ProcessKey() {
     static const TSecretKey key = [] {
         std::random_device device;
         auto word = [&] { return uint64_t{device()} << 32 | device(); };
-        return TSecretKey{{word(), word(), word() | 1}};
+        TSecretKey made;
+        for (uint64_t& w : made.words)
+            w = word();
+        made.words[2] |= 1;
+        return made;
     }();
     return key;
+}
+
+// Multiply-shift over a vector (Dietzfelbinger): the sum of each 32-bit
+// piece (and the length) times its own random word, plus another, taken
+// modulo 2^64; its top half is a strongly universal hash of the name for
+// random words, so any two names share it for few keys.
+uint32_t MediumHash(std::string_view name, const uint64_t* key) {
+    char padded[MediumName] = {};
+    std::memcpy(padded, name.data(), name.size());
+    uint64_t sum = key[MediumPieces + 1] + key[MediumPieces] * name.size();
+    for (size_t i = 0; i < MediumPieces; ++i) {
+        uint32_t piece;
+        std::memcpy(&piece, padded + 4 * i, 4);
+        sum += key[i] * piece;
+    }
+    return static_cast<uint32_t>(sum >> 32);
 }
 
 uint64_t RotateLeft(uint64_t x, int bits) {
@@ -66,12 +95,13 @@ public:
     }
 
 private:
-    void Absorb(uint64_t word) {
+    // Inline, or a name's few rounds cost a call each.
+    [[gnu::always_inline]] void Absorb(uint64_t word) {
         v3_ ^= word;
         Round();
         v0_ ^= word;
     }
-    void Round() {
+    [[gnu::always_inline]] void Round() {
         v0_ += v1_;
         v1_ = RotateLeft(v1_, 13) ^ v0_;
         v0_ = RotateLeft(v0_, 32);
@@ -88,8 +118,6 @@ private:
 };
 
 constexpr size_t FirstSlotCount = 16;
-// Names shorter than this fit one word with their length.
-constexpr size_t ShortName = 8;
 // Chunks of name characters double in size from 256 bytes to 64 KB (a
 // longer name takes a chunk of its own size).
 constexpr size_t FirstChunkSize = 256;
@@ -130,10 +158,11 @@ int32_t TXmlNameTable::BucketOf(std::string_view name) const {
 // Most names are short: one word holds such a name and its length, and
 // the top bits of its product with a secret odd number are a universal
 // hash of it (any two names share them for few multipliers), which is
-// why a slot's place is the top bits of the hash. Longer names take
-// SipHash.
+// why a slot's place is the top bits of the hash. Medium names take the
+// same kind of hash over their pieces, longer names SipHash.
 uint32_t TXmlNameTable::KeyedHash(std::string_view name) const {
-    if (name.size() >= ShortName) return static_cast<uint32_t>(TKeyedHash(key_).Of(name) >> 32);
+    if (name.size() > MediumName) return static_cast<uint32_t>(TKeyedHash(key_).Of(name) >> 32);
+    if (name.size() >= ShortName) return MediumHash(name, key_ + 3);
     uint64_t word = uint64_t{name.size()} << 56;
     for (size_t i = 0; i < name.size(); ++i)
         word |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
@@ -174,6 +203,16 @@ void TXmlNameTable::Rehash(size_t slotCount) {
             i = (i + 1) & mask;
         slots_[i] = slot;
     }
+}
+
+void TXmlNameTable::Reserve(size_t more) {
+    size_t wanted = indexed_ + more;
+    if (wanted * 2 <= slots_.size()) return;
+    size_t slotCount = slots_.size();
+    while (slotCount < wanted * 2)
+        slotCount *= 2;
+    names_.reserve(names_.size() + more);
+    Rehash(slotCount);
 }
 
 int32_t TXmlNameTable::AppendName(std::string_view name) {

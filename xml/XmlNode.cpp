@@ -124,19 +124,16 @@ void TXmlChildren::Clear(TXmlNode* owner) {
     // Taken out first, so a node released here never sees a half-cleared list.
     // One pass, each node let go as soon as it is released: a large tree
     // does not stay in the caches for a second one.
+    // The next sibling is asked for while this one's subtree goes.
     TXmlArray<rtl::TIntfPtr<TXmlNode>> items = std::move(items_);
-    for (auto& node : items) {
-        Release(owner, node.Get());
-        node = nullptr;
+    for (auto* node = items.begin(); node != items.end(); ++node) {
+        if (node + 1 != items.end()) __builtin_prefetch(node[1].Get(), 1);
+        Release(owner, node->Get());
+        *node = nullptr;
     }
 }
 
 // ---- TXmlNode: tree ----
-
-TXmlNode::~TXmlNode() {
-    Children.Clear(this);
-    if (ChildList) ChildList->Owner = nullptr;
-}
 
 IXmlNodeListPtr TXmlNode::GetChildNodes() {
     if (!ChildList) ChildList = new TXmlNodeList(this);
@@ -211,7 +208,7 @@ IXmlElementPtr TXmlNode::AppendElement(std::string_view name) {
 }
 
 IXmlNodePtr TXmlNode::AppendText(std::string_view text) {
-    auto* node = new TXmlText(NameTable.Get(), TXmlValue(text));
+    auto* node = new TXmlText(NameTable.Get(), text);
     InsertChild(-1, node);
     return node;
 }
@@ -480,7 +477,7 @@ std::string TXmlDocument::GetText() {
 
 void TXmlDocument::SetText(std::string_view text) {
     RemoveAllChildren();
-    InsertChild(0, new TXmlText(NameTable.Get(), TXmlValue(text)));
+    InsertChild(0, new TXmlText(NameTable.Get(), text));
 }
 
 IXmlNodePtr TXmlDocument::GetDocumentElement() {

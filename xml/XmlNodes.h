@@ -62,6 +62,11 @@ public:
     uint32_t KeyedHash(std::string_view name) const;
     void Prefetch(uint32_t hash) const { __builtin_prefetch(&slots_[hash >> slotShift_]); }
     int32_t GetID(std::string_view name, uint32_t hash);
+    // Makes room for more names, so that they are interned without the
+    // index growing on the way.
+    void Reserve(size_t more);
+    // How many more names fit before the index grows.
+    size_t Room() const { return slots_.size() / 2 - indexed_; }
     std::string GetName(int32_t id) override { return std::string(NameOf(id)); }
 
     // The name of id; empty for an id the table does not hold. The view
@@ -111,7 +116,7 @@ private:
     void Rehash(size_t slotCount);
 
     int32_t bucketCount_;
-    const uint64_t* key_; // the process's secret: three words
+    const uint64_t* key_; // the process's secret
     std::vector<std::string_view> names_;
     std::vector<std::unique_ptr<char[]>> chunks_;
     char* free_ = nullptr;
@@ -178,9 +183,16 @@ struct TXmlAttrData {
 
 class TXmlNode : public TXmlBase, public virtual IXmlNode {
 public:
-    explicit TXmlNode(TXmlNameTable* nameTable, int32_t nameID = -1)
+    // Inline into each kind's constructor and destructor, where the layout
+    // is known and the virtual bases' table pointers are plain stores; out
+    // of line they are read through the construction tables, for every
+    // node a loader makes and every node a freed tree lets go.
+    [[gnu::always_inline]] explicit TXmlNode(TXmlNameTable* nameTable, int32_t nameID = -1)
         : NameID(nameID), NameTable(nameTable) {}
-    ~TXmlNode() override;
+    [[gnu::always_inline]] ~TXmlNode() override {
+        if (Children.Count() > 0) Children.Clear(this);
+        if (ChildList) ChildList->Owner = nullptr;
+    }
 
     int32_t ChildCount() const { return Children.Count(); }
     TXmlNode* Child(int32_t index) const { return Children.Item(index); }
@@ -318,7 +330,16 @@ protected:
 // linear search would make an element with very many attributes quadratic.
 class TXmlAttrLoader {
 public:
-    void Store(int32_t nameID, TXmlValue value);
+    // The value to fill for the name: a new one, or the one an earlier
+    // attribute of that name filled. Valid until the next call.
+    TXmlValue& Slot(int32_t nameID) {
+        size_t slotIndex = static_cast<size_t>(nameID) + 1;
+        if (slotIndex >= slots_.size()) slots_.resize(slotIndex + 1, TSlot{0, 0});
+        TSlot& slot = slots_[slotIndex];
+        if (slot.round == round_) return attrs_[slot.index].Value;
+        slot = {round_, static_cast<int32_t>(attrs_.size())};
+        return attrs_.emplace_back(TXmlAttrData{nameID, {}}).Value;
+    }
     void MoveTo(TXmlNode& node);
 
 private:
@@ -363,6 +384,10 @@ class TXmlText : public TXmlNode {
 public:
     TXmlText(TXmlNameTable* nameTable, TXmlValue value)
         : TXmlNode(nameTable), Value(std::move(value)) {}
+    // The text is stored where it stays, not moved there.
+    TXmlText(TXmlNameTable* nameTable, std::string_view text) : TXmlNode(nameTable) {
+        Value.SetText(text);
+    }
 
     IXmlNodePtr CloneNode(bool deep) override;
     int32_t GetNodeNameID() override { return NameTable->TextID; }

@@ -35,15 +35,15 @@ TXmlStrSource::TXmlStrSource(std::string_view text) {
 }
 
 TXmlStmSource::TXmlStmSource(rtl::TStream& stream, int32_t bufferSize)
-    : stream_(stream), buffer_(bufferSize),
-      unread_(std::max<int64_t>(0, stream.GetSize() - stream.GetPosition())) {
+    : stream_(stream), buffer_(bufferSize) {
+    beyond_ = std::max<int64_t>(0, stream.GetSize() - stream.GetPosition());
     Refill();
 }
 
 void TXmlStmSource::Refill() {
-    int32_t n = static_cast<int32_t>(std::min<int64_t>(unread_, buffer_.size()));
+    int32_t n = static_cast<int32_t>(std::min<int64_t>(beyond_, buffer_.size()));
     stream_.ReadBuffer(buffer_.data(), n);
-    unread_ -= n;
+    beyond_ -= n;
     pos_ = buffer_.data();
     limit_ = buffer_.data() + n;
 }
@@ -219,7 +219,7 @@ class TXmlParser {
 public:
     TXmlParser(TXmlSource& source, TXmlNameTable& nameTable, bool keepWhitespace)
         : src_(source), names_(nameTable), keepWhitespace_(keepWhitespace),
-          nameChars_(XmlNameChars()) {}
+          nameChars_(XmlNameChars()), length_(source.Remaining()) {}
 
     // Reads owner's children up to its end tag (or the end of the source).
     // They wait on a stack while read and move into owner at the end, or
@@ -239,11 +239,13 @@ public:
     // Gives every element read its name id; a load ends with it, also a
     // failed one.
     void ResolveNames() {
+        int32_t known = names_.NameCount();
         for (const TDeferredName& deferred : deferredNames_) {
             std::string_view name(deferredChars_.data() + deferred.offset, deferred.size);
             deferred.element->NameID = names_.GetID(name, deferred.hash);
             Remember(deferred.element->NameID);
         }
+        ReserveNames(names_.NameCount() - known);
         deferredNames_.clear();
         deferredChars_.clear();
     }
@@ -420,8 +422,7 @@ private:
     void ReadTextRun(TXmlNode& owner) {
         bool referenced;
         std::string_view run = ScanText(TextStops, referenced);
-        if (keepWhitespace_ || referenced || !IsBlank(run))
-            Add(owner, new TXmlText(&names_, TXmlValue(run)));
+        if (keepWhitespace_ || referenced || !IsBlank(run)) Add(owner, new TXmlText(&names_, run));
     }
 
     // A document repeats a few names: the id of a name read lately is
@@ -458,6 +459,24 @@ private:
         id = names_.GetID(name);
         Remember(id);
         return id;
+    }
+
+    // A document whose names are mostly new to the table would grow its
+    // index many times over, each time passing all of it again. When the
+    // index is about to grow while a look-up of many names found mostly
+    // new ones, the table makes room at once for as many as the rest of
+    // the document brings at this rate, but for no more than sixteen times
+    // the names it holds, so a document that stops bringing new names
+    // wastes little.
+    void ReserveNames(int32_t added) {
+        addedNames_ += added;
+        int64_t remaining = src_.Remaining();
+        int64_t read = length_ - remaining;
+        if (2 * static_cast<size_t>(added) < DeferredNamesAtOnce || read <= 0 ||
+            names_.Room() >= DeferredNamesAtOnce)
+            return;
+        int64_t expected = addedNames_ * remaining / read;
+        names_.Reserve(static_cast<size_t>(std::min<int64_t>(expected, 16 * names_.NameCount())));
     }
 
     // An element name the recent names lack is looked up later, together
@@ -500,7 +519,7 @@ private:
                 ScanText(quote == '"' ? DoubleQuotedStops : SingleQuotedStops, referenced);
             if (src_.AtEnd()) Raise(TXmlMessage::ExpectedString, {std::string_view(&quote, 1)});
             if (src_.Current() == '<') Raise(TXmlMessage::LessThanInAttr);
-            attrs_.Store(nameID, TXmlValue(value));
+            attrs_.Slot(nameID).SetText(value);
             src_.Next();
             SkipBlanks();
         }
@@ -615,6 +634,8 @@ private:
     static constexpr size_t DeferredNamesAtOnce = 32;
     std::vector<TDeferredName> deferredNames_;
     std::string deferredChars_;
+    int64_t length_;         // of the source when the parse began
+    int64_t addedNames_ = 0; // names this parse added to the table
 };
 
 } // namespace

@@ -50,6 +50,8 @@ public:
         return pos_ != limit_;
     }
     const char* Pos() const { return pos_; }
+    // The bytes not yet read, the current one included.
+    int64_t Remaining() const { return (limit_ - pos_) + beyond_; }
     const char* Limit() const { return limit_; }
     // Moves to p, a position within the window (Limit included).
     void MoveTo(const char* p) {
@@ -66,6 +68,7 @@ protected:
     virtual void Refill() = 0;
     const char* pos_ = nullptr;
     const char* limit_ = nullptr;
+    int64_t beyond_ = 0; // bytes after the window
 
 private:
     std::vector<std::unique_ptr<TXmlToken>> tokens_;
@@ -91,7 +94,6 @@ protected:
 private:
     rtl::TStream& stream_;
     std::vector<char> buffer_;
-    int64_t unread_;
 };
 
 constexpr int32_t XmlStreamBufferSize = 65536;

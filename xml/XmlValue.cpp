@@ -28,13 +28,7 @@ std::string_view TXmlValue::Bytes() const {
     return {piece->bytes, piece->size};
 }
 
-void TXmlValue::SetBytes(TVarType type, std::string_view bytes) {
-    type_ = type;
-    if (bytes.size() <= InPlace) {
-        size_ = static_cast<uint8_t>(bytes.size());
-        bytes.copy(text_, bytes.size());
-        return;
-    }
+void TXmlValue::SetPiece(std::string_view bytes) {
     auto size = static_cast<uint32_t>(bytes.size());
     auto* piece = static_cast<TPiece*>(XmlAllocate(PieceBytes(size)));
     piece->size = size;
@@ -43,8 +37,7 @@ void TXmlValue::SetBytes(TVarType type, std::string_view bytes) {
     Store(piece);
 }
 
-void TXmlValue::FreeBytes() noexcept {
-    if (size_ != InPiece) return;
+void TXmlValue::FreePiece() noexcept {
     auto* piece = Load<TPiece*>();
     XmlFree(piece, PieceBytes(piece->size));
     size_ = 0;
@@ -57,24 +50,8 @@ TXmlValue::TXmlValue(const TXmlValue& other) {
         std::memcpy(static_cast<void*>(this), &other, sizeof *this);
 }
 
-TXmlValue::TXmlValue(TXmlValue&& other) noexcept {
-    std::memcpy(static_cast<void*>(this), &other, sizeof *this);
-    other.type_ = varEmpty;
-    other.size_ = 0;
-}
-
 TXmlValue& TXmlValue::operator=(const TXmlValue& other) {
     if (this != &other) *this = TXmlValue(other);
-    return *this;
-}
-
-TXmlValue& TXmlValue::operator=(TXmlValue&& other) noexcept {
-    if (this != &other) {
-        FreeBytes();
-        std::memcpy(static_cast<void*>(this), &other, sizeof *this);
-        other.type_ = varEmpty;
-        other.size_ = 0;
-    }
     return *this;
 }
 

@@ -25,10 +25,24 @@ public:
     explicit TXmlValue(const std::string& text) : TXmlValue(std::string_view(text)) {}
     explicit TXmlValue(const rtl::TVariant& value);
     TXmlValue(const TXmlValue& other);
-    TXmlValue(TXmlValue&& other) noexcept;
+    // Moving and freeing are inline: a loaded tree does both for every
+    // attribute and text, and mostly for values held in place.
+    TXmlValue(TXmlValue&& other) noexcept { Take(other); }
     TXmlValue& operator=(const TXmlValue& other);
-    TXmlValue& operator=(TXmlValue&& other) noexcept;
+    TXmlValue& operator=(TXmlValue&& other) noexcept {
+        if (this != &other) {
+            FreeBytes();
+            Take(other);
+        }
+        return *this;
+    }
     ~TXmlValue() { FreeBytes(); }
+
+    // Makes this the 8-bit string text, which must not lie in this value.
+    void SetText(std::string_view text) {
+        FreeBytes();
+        SetBytes(rtl::varString, text);
+    }
 
     rtl::TVariant ToVariant() const;
     rtl::TVarType Type() const { return type_; }
@@ -43,8 +57,22 @@ private:
     static constexpr size_t NumberAt = 5;    // the last 8 bytes of text_
 
     std::string_view Bytes() const;
-    void SetBytes(rtl::TVarType type, std::string_view bytes);
-    void FreeBytes() noexcept;
+    void SetBytes(rtl::TVarType type, std::string_view bytes) {
+        type_ = type;
+        if (bytes.size() > InPlace) return SetPiece(bytes);
+        size_ = static_cast<uint8_t>(bytes.size());
+        bytes.copy(text_, bytes.size());
+    }
+    void SetPiece(std::string_view bytes);
+    void FreeBytes() noexcept {
+        if (size_ == InPiece) FreePiece();
+    }
+    void FreePiece() noexcept;
+    void Take(TXmlValue& other) noexcept {
+        std::memcpy(static_cast<void*>(this), &other, sizeof *this);
+        other.type_ = rtl::varEmpty;
+        other.size_ = 0;
+    }
     template <class T> T Load() const {
         T value;
         std::memcpy(&value, text_ + NumberAt, sizeof value);

@@ -185,6 +185,32 @@ TEST(XmlParser, ManyNewNamesGetTheirIDs) {
     EXPECT_EQ(deepest->GetAttrName(0), "a99");
 }
 
+// A document that begins with many new names makes the table room for
+// more ahead; one that then brings no more must not leave it much more
+// room than the names it holds.
+TEST(XmlParser, RoomForNewNamesFollowsTheDocument) {
+    std::string names = "<r>";
+    for (int i = 0; i < 64; ++i)
+        names += "<name" + std::to_string(i) + "/>";
+    const std::string text(1 << 20, 't');
+    IXmlNameTablePtr shared(new TXmlNameTable());
+    auto* table = static_cast<TXmlNameTable*>(shared->GetObject());
+    IXmlDocumentPtr doc = MakeXmlDocument({}, {}, {}, shared);
+    doc->LoadFromString(names + text + "</r>");
+    EXPECT_EQ(doc->GetDocumentElement()->GetChildNodes()->GetCount(), 65);
+    EXPECT_LE(table->Room(), 32u * static_cast<size_t>(table->NameCount()));
+
+    std::string many = "<r>";
+    for (int i = 0; i < 5000; ++i)
+        many += "<m" + std::to_string(i) + "/>";
+    rtl::TMemoryStream stream(many + "</r>");
+    doc->LoadFromStream(stream);
+    EXPECT_EQ(doc->GetDocumentElement()->GetChildNodes()->GetCount(), 5000);
+    EXPECT_EQ(
+        table->GetName(doc->GetDocumentElement()->GetChildNodes()->GetItem(4999)->GetNodeNameID()),
+        "m4999");
+}
+
 TEST(XmlParser, CharacterReferencesBecomeCharactersOfTheDocumentsCodePage) {
     struct Case {
         const char* text;
