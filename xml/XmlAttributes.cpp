@@ -29,7 +29,7 @@ void TXmlNode::SetAttr(int32_t nameID, TXmlValue value) {
     Attrs.push_back({nameID, std::move(value)});
 }
 
-void TXmlAttrLoader::MoveTo(TXmlNode& node) {
+void TXmlAttrLoader::MoveAllTo(TXmlNode& node) {
     node.Attrs.reserve(node.Attrs.size() + attrs_.size());
     for (TXmlAttrData& attr : attrs_)
         node.Attrs.push_back(std::move(attr));

@@ -1,4 +1,5 @@
 #include "xml/XmlNodes.h"
+#include "xml/XmlText.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,13 +9,8 @@
 namespace xml {
 namespace {
 
-// Names are short: a loop compares them faster than a call to memcmp
-// (which std::equal and == on strings become).
 bool SameName(std::string_view known, std::string_view name) {
-    if (known.size() != name.size()) return false;
-    for (size_t i = 0; i < name.size(); ++i)
-        if (known[i] != name[i]) return false;
-    return true;
+    return known.size() == name.size() && XmlSameBytes(known.data(), name.data(), name.size());
 }
 
 // Names shorter than this fit one word with their length.
@@ -46,19 +42,30 @@ const TSecretKey& ProcessKey() {
     return key;
 }
 
+// The 8 bytes at p, the first the lowest.
+uint64_t LittleEndianWord(const char* p) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;
+}
+
 // Multiply-shift over a vector (Dietzfelbinger): the sum of each 32-bit
 // piece (and the length) times its own random word, plus another, taken
 // modulo 2^64; its top half is a strongly universal hash of the name for
 // random words, so any two names share it for few keys.
 uint32_t MediumHash(std::string_view name, const uint64_t* key) {
-    char padded[MediumName] = {};
-    std::memcpy(padded, name.data(), name.size());
-    uint64_t sum = key[MediumPieces + 1] + key[MediumPieces] * name.size();
-    for (size_t i = 0; i < MediumPieces; ++i) {
-        uint32_t piece;
-        std::memcpy(&piece, padded + 4 * i, 4);
-        sum += key[i] * piece;
-    }
+    const char* p = name.data();
+    size_t size = name.size();
+    uint64_t sum = key[MediumPieces + 1] + key[MediumPieces] * size;
+    auto add = [&](size_t at, uint64_t word) {
+        sum += key[at / 4] * (word & 0xFFFFFFFF) + key[at / 4 + 1] * (word >> 32);
+    };
+    size_t at = 0;
+    for (; at + 8 <= size; at += 8)
+        add(at, LittleEndianWord(p + at));
+    // The last bytes: those of the word that ends the name.
+    if (at < size) add(at, LittleEndianWord(p + size - 8) >> 8 * (8 - (size - at)));
     return static_cast<uint32_t>(sum >> 32);
 }
 

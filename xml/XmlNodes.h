@@ -340,9 +340,14 @@ public:
         slot = {round_, static_cast<int32_t>(attrs_.size())};
         return attrs_.emplace_back(TXmlAttrData{nameID, {}}).Value;
     }
-    void MoveTo(TXmlNode& node);
+    // Most elements have none: they cost no call.
+    void MoveTo(TXmlNode& node) {
+        if (!attrs_.empty()) MoveAllTo(node);
+    }
 
 private:
+    void MoveAllTo(TXmlNode& node);
+
     struct TSlot {
         uint32_t round;
         int32_t index;

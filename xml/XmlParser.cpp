@@ -111,12 +111,8 @@ char EntityChar(std::string_view name) {
     return '\0';
 }
 
-// Names and end tags are short: a loop compares them faster than a call
-// to memcmp (which std::equal becomes).
 bool SameBytes(std::string_view expected, const char* p) {
-    for (char c : expected)
-        if (c != *p++) return false;
-    return true;
+    return XmlSameBytes(expected.data(), p, expected.size());
 }
 
 bool IsBlank(char c) {
@@ -475,8 +471,10 @@ private:
         if (2 * static_cast<size_t>(added) < DeferredNamesAtOnce || read <= 0 ||
             names_.Room() >= DeferredNamesAtOnce)
             return;
-        int64_t expected = addedNames_ * remaining / read;
-        names_.Reserve(static_cast<size_t>(std::min<int64_t>(expected, 16 * names_.NameCount())));
+        // A quarter more, for a rate that rises a little.
+        double expected = 1.25 * static_cast<double>(addedNames_) * static_cast<double>(remaining) /
+                          static_cast<double>(read);
+        names_.Reserve(static_cast<size_t>(std::min(expected, 16.0 * names_.NameCount())));
     }
 
     // An element name the recent names lack is looked up later, together

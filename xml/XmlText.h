@@ -8,6 +8,7 @@
 #include "platform/rtl/Variant.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,27 @@ struct TXmlNameChars {
 };
 const TXmlNameChars& XmlNameChars();
 bool IsXmlName(std::string_view name);
+
+// Whether the n bytes at a and b are the same. Names and end tags are
+// short, and a call to memcmp costs more than comparing them a word at a
+// time here, the last word overlapping the one before.
+[[gnu::always_inline]] inline bool XmlSameBytes(const char* a, const char* b, size_t n) {
+    auto differ = [&](size_t at, auto word) {
+        decltype(word) x, y;
+        std::memcpy(&x, a + at, sizeof x);
+        std::memcpy(&y, b + at, sizeof y);
+        return x != y;
+    };
+    if (n >= 8) {
+        for (size_t at = 0; at + 8 < n; at += 8)
+            if (differ(at, uint64_t{})) return false;
+        return !differ(n - 8, uint64_t{});
+    }
+    if (n >= 4) return !differ(0, uint32_t{}) && !differ(n - 4, uint32_t{});
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
 
 // A value as the writer puts it into XML text.
 std::string ValueToText(const rtl::TVariant& value);
