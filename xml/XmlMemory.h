@@ -132,6 +132,7 @@ public:
     TXmlArray(const TXmlArray& other) { *this = other; }
     TXmlArray(TXmlArray&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
     ~TXmlArray() {
+        if (!block_) return; // most nodes have no children or no attributes
         clear();
         Release(block_);
     }

@@ -295,9 +295,15 @@ private:
         RaiseXmlError(message, args);
     }
 
-    void ExpectChar(char c) {
-        if (src_.AtEnd() || src_.Current() != c) Raise(TXmlMessage::ExpectedCharacter, {c});
+    // Inline, and the error out of the way: "=", ">" and "/" are expected
+    // several times in every element.
+    [[gnu::always_inline]] void ExpectChar(char c) {
+        if (src_.AtEnd() || src_.Current() != c) [[unlikely]]
+            RaiseExpected(c);
         src_.Next();
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] static void RaiseExpected(char c) {
+        Raise(TXmlMessage::ExpectedCharacter, {c});
     }
 
     void ExpectString(std::string_view s) {
