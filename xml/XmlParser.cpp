@@ -440,12 +440,24 @@ private:
     // A document read again meets its new names in the order the table
     // interned them, so the id after the last one looked up is tried next:
     // the names then come one after another, in memory as in the table.
+    // While names come in that order, the next id is tried first.
     int32_t KnownID(std::string_view name) {
+        if (inOrder_ && IsNext(name)) return TakeNext();
         const TRecentName& recent = RecentSlot(name);
-        if (recent.size == name.size() && SameBytes(name, recent.chars)) return recent.id;
-        if (!names_.Interned(nextID_)) return -1;
+        if (recent.size == name.size() && SameBytes(name, recent.chars)) {
+            inOrder_ = false;
+            return recent.id;
+        }
+        if (inOrder_ || !IsNext(name)) return -1;
+        inOrder_ = true;
+        return TakeNext();
+    }
+    bool IsNext(std::string_view name) const {
+        if (!names_.Interned(nextID_)) return false;
         std::string_view next = names_.NameOf(nextID_);
-        if (next.size() != name.size() || !SameBytes(name, next.data())) return -1;
+        return next.size() == name.size() && SameBytes(name, next.data());
+    }
+    int32_t TakeNext() {
         Remember(nextID_);
         return nextID_ - 1;
     }
@@ -630,6 +642,7 @@ private:
     std::vector<rtl::TIntfPtr<TXmlNode>> pending_; // children of the open elements
     std::array<TRecentName, 64> recentNames_{};
     int32_t nextID_ = 0;
+    bool inOrder_ = false; // the last name known was found as the next id
     struct TDeferredName {
         TXmlElement* element;
         uint32_t hash;

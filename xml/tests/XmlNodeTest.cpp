@@ -2,6 +2,8 @@
 // attributes.
 #include "XmlTestUtil.h"
 
+#include "xml/XmlNodes.h"
+
 #include "platform/rtl/DateTime.h"
 
 #include <cmath>
@@ -122,6 +124,22 @@ TEST(XmlNameTable, NamesDifferingInOneByteAreToldApart) {
         EXPECT_EQ(table->GetName(ids[i]), names[i]) << i;
     }
     EXPECT_EQ(table->GetID(std::string(41, 'a')), 5 + static_cast<int32_t>(names.size()));
+}
+
+// The index hash of a name depends on each of its bytes and on its
+// length, for every way names are hashed: short, in pieces and long.
+TEST(XmlNameTable, EveryByteOfANameChangesItsHash) {
+    rtl::TIntfPtr<TXmlNameTable> table(new TXmlNameTable());
+    for (size_t length = 1; length <= 40; ++length) {
+        std::string name(length, 'n');
+        uint32_t hash = table->KeyedHash(name);
+        EXPECT_NE(table->KeyedHash(name + '\0'), hash) << length;
+        for (size_t at = 0; at < length; ++at) {
+            std::string changed = name;
+            changed[at] = 'o';
+            EXPECT_NE(table->KeyedHash(changed), hash) << length << " " << at;
+        }
+    }
 }
 
 // The stored form lists each name's id in the bucket of its name hash, in
