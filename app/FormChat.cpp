@@ -211,7 +211,7 @@ void TformChat::CreateMenus() {
         &chatMenu.Add(Czech("Odeslat zprávu"), [this] { menuOdeslatZpravuClick(); });
     MainMenu1->Items.Add(" | ").SetEnabled(false); // N31
     gui::TMenuItem& helpMenu = MainMenu1->Items.Add(Czech("Nápověda"));
-    Jakzaitpracovat1 = &helpMenu.Add(Czech("Jak začit pracovat?"), [] { formHelp->ShowModal(); });
+    Jakzaitpracovat1 = &helpMenu.Add(Czech("Jak začit pracovat?"), [] { formHelp->Execute(); });
     Oaplikaci1 = &helpMenu.Add("O aplikaci", [this] { Oaplikaci1Click(); });
 
     Smazatzprvu1 =
