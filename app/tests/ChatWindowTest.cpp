@@ -351,18 +351,30 @@ TEST_F(ChatWindowHistoryTest, ALongListReadsOnlyWhatItShowsAndBehavesAsAWholeOne
     ASSERT_EQ(form->rpeMessage->RPData().GetItemCount(), 1);
     EXPECT_EQ(form->rpeMessage->RPData().GetRawItemText(0), "message 0");
 
+    // Deleting a message whose next one is unread: that one becomes the
+    // selected one, read as it was before the row went.
+    list.SetSelected(list.Item(Stored / 2));
+    ASSERT_EQ(keyOf(list.GetSelected()), Key(Stored / 2 - 1));
+    EXPECT_EQ(list.ReadItem(Stored / 2 + 1), nullptr);
+    form->Smazatzprvu1Click();
+    ASSERT_EQ(list.Count(), Stored - 1);
+    EXPECT_EQ(keyOf(list.GetSelected()), Key(Stored / 2 - 2));
+    EXPECT_EQ(keyOf(list.Item(Stored / 2)), Key(Stored / 2 - 2));
+    EXPECT_FALSE(modules->Data->tableMessage.SeekKey({Key(Stored / 2 - 1)}));
+
     // A new message goes on top; the stored ones keep their places.
     ConnectAndWait();
     apptest::PeerDocument body;
     body.data.AddText("the newest message, long enough to be shown", 0, 0);
     OtherSends(body);
-    ASSERT_TRUE(WaitFor([&] { return list.Count() == Stored + 1; }));
-    EXPECT_EQ(Panel(0), " Počet zpráv: 301");
+    ASSERT_TRUE(WaitFor([&] { return list.Count() == Stored; }));
+    EXPECT_EQ(Panel(0), " Počet zpráv: 300");
     EXPECT_EQ(list.Item(0)->GetText(), "second");
     EXPECT_EQ(list.GetSelected(), list.Item(0));
     EXPECT_EQ(keyOf(list.Item(1)), Key(Stored - 1));
-    EXPECT_EQ(keyOf(list.Item(Stored / 2 + 1)), Key(Stored / 2 - 1));
-    EXPECT_EQ(keyOf(list.Item(Stored)), Key(0));
+    EXPECT_EQ(keyOf(list.Item(Stored / 2)), Key(Stored / 2));
+    EXPECT_EQ(keyOf(list.Item(Stored / 2 + 1)), Key(Stored / 2 - 2));
+    EXPECT_EQ(keyOf(list.Item(Stored - 1)), Key(0));
 
     // "Smazat všechny doručené zprávy" from the list's menu takes every row.
     const QPoint top = rowCentre(0);

@@ -210,6 +210,14 @@ void TTreeView::AddUnread(int32_t Count) {
 }
 
 void TTreeView::Delete(TTreeNode& Node) {
+    // The view may move its current row to a neighbour while the node
+    // leaves: the neighbours are read first, while the positions the
+    // reader sees still hold (the deletion's handler may take the node's
+    // source away).
+    if (const int32_t at = impl_->PositionOf(Node); at >= 0) {
+        Item(at - 1);
+        Item(at + 1);
+    }
     if (OnDeletion) OnDeletion(*this, Node);
     const int32_t at = impl_->PositionOf(Node);
     if (at < 0) return;
