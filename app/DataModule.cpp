@@ -10,7 +10,7 @@ TDataModule1::TDataModule1(const std::string& FileName)
     : UdbDataBase1(std::make_unique<udb::TUdbDataBase>()) {
     // Loaded as a form loads its components: properties first, then the
     // connection and the tables open together.
-    udb::TUdbTable* tables[] = {&tableConfiguration, &tableMessage, &tableUsers};
+    udb::TUdbTable* tables[] = {&tableConfiguration, &tableMessage, &tableMessageList, &tableUsers};
     UdbDataBase1->BeginLoading();
     for (udb::TUdbTable* table : tables)
         table->BeginLoading();
@@ -35,6 +35,8 @@ TDataModule1::TDataModule1(const std::string& FileName)
     tableMessage.SetTableName("message");
     tableMessage.SetIndexName("index1");
     tableMessage.SetIndexFieldNames("messageKey");
+    tableMessageList.SetTableName("message");
+    tableMessageList.SetIndexName("index2");
     tableUsers.SetTableName("users");
     tableUsers.SetIndexName("nickName");
     tableUsers.SetIndexFieldNames("nickName");
@@ -48,7 +50,8 @@ TDataModule1::TDataModule1(const std::string& FileName)
 
 TDataModule1::~TDataModule1() {
     dsConfiguration.SetDataSet(nullptr);
-    for (udb::TUdbTable* table : {&tableConfiguration, &tableMessage, &tableUsers})
+    for (udb::TUdbTable* table :
+         {&tableConfiguration, &tableMessage, &tableMessageList, &tableUsers})
         table->SetActive(false);
     UdbDataBase1->SetConnected(false);
 }
@@ -56,6 +59,12 @@ TDataModule1::~TDataModule1() {
 void TDataModule1::UdbDataBase1BeforeLogin(udb::TUdbDataBase&, std::string&, std::string&,
                                            std::string& MasterKey) {
     MasterKey = udb::ChatMasterKey;
+}
+
+int32_t TDataModule1::SenderIcon(const std::string& Nick) {
+    if (!FitsField(tableUsers, "nickName", Nick)) return 0;
+    const rtl::TVariant icon = tableUsers.Lookup("nickName", rtl::TVariant(Nick), "icon");
+    return icon.IsNull() ? 0 : rtl::VarToInt(icon);
 }
 
 bool TDataModule1::FitsField(udb::TUdbTable& Table, const std::string& FieldName,

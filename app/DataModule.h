@@ -1,6 +1,7 @@
 // The chat client's local tables: the connection to "data.udb" (opened with
-// the program's master key) and its tables configuration, message and
-// users, opened while the module is made and kept open until it goes.
+// the program's master key) and its tables configuration, message (with a
+// second cursor for the list) and users, opened while the module is made
+// and kept open until it goes.
 // Opening failures are the engine's exceptions, raised to whoever makes it.
 #pragma once
 
@@ -32,9 +33,16 @@ public:
     static bool FitsField(udb::TUdbTable& Table, const std::string& FieldName,
                           const std::string& Value);
 
+    // The picture number of a sender's profile (0 without one), looked up
+    // without moving tableUsers, which a dialog may be standing on.
+    int32_t SenderIcon(const std::string& Nick);
+
     std::unique_ptr<udb::TUdbDataBase> UdbDataBase1;
     udb::TUdbTable tableConfiguration;
     udb::TUdbTable tableMessage;
+    // The message list's own cursor on the same table, newest first
+    // (index2), so that reading the list never moves tableMessage.
+    udb::TUdbTable tableMessageList;
     udb::TUdbTable tableUsers;
     data::TDataSource dsConfiguration;
 };

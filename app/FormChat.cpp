@@ -15,7 +15,6 @@
 #include "app/SenderPictures.h"
 #include "app/VersionInfo.h"
 #include "chat/connection/unitClientXMLServer.h"
-#include "db/udbTableLock.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/DesktopLanguage.h"
@@ -27,7 +26,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <map>
 #include <utility>
 
 namespace chatapp {
@@ -213,7 +211,7 @@ void TformChat::CreateMenus() {
         &chatMenu.Add(Czech("Odeslat zprávu"), [this] { menuOdeslatZpravuClick(); });
     MainMenu1->Items.Add(" | ").SetEnabled(false); // N31
     gui::TMenuItem& helpMenu = MainMenu1->Items.Add(Czech("Nápověda"));
-    Jakzaitpracovat1 = &helpMenu.Add(Czech("Jak začit pracovat?"), [] { formHelp->ShowModal(); });
+    Jakzaitpracovat1 = &helpMenu.Add(Czech("Jak začit pracovat?"), [] { formHelp->Execute(); });
     Oaplikaci1 = &helpMenu.Add("O aplikaci", [this] { Oaplikaci1Click(); });
 
     Smazatzprvu1 =
@@ -430,38 +428,34 @@ void TformChat::SignalNewMessage(const std::string&) {
 // ---- message list ----
 
 void TformChat::FillMessageList() {
-    // Newest first through index2. Only the keys and senders are read: a
-    // stored body is parsed only when its message is shown. Each sender's
-    // profile is looked up once, and the count is shown once at the end.
-    udb::TUdbTable& messages = DataModule1->tableMessage;
-    udb::TUdbTable& users = DataModule1->tableUsers;
-    data::TField* nickName = messages.FieldByName("nickName");
-    data::TField* messageKey = messages.FieldByName("messageKey");
-    std::map<std::string, int32_t> icons;
-    auto iconOf = [&](const std::string& nick) {
-        auto [at, added] = icons.try_emplace(nick, 0);
-        if (added && TDataModule1::FitsField(users, "nickName", nick) && users.SeekKey({nick}))
-            at->second = users.FieldByName("icon")->GetAsInteger();
-        return at->second;
+    // Newest first, as the list's cursor walks index2; a node is read only
+    // when the list first shows or hands it out, so a long history costs
+    // its first screen at start. The list and the table move in step (a
+    // new row on top, a deleted one with its node), so a node's position
+    // is its row's position in index2.
+    TreeView1->OnReadNode = [this](gui::TTreeView&, gui::TTreeNode& node, int32_t index) {
+        ReadListNode(node, index);
     };
-    auto onAddition = std::exchange(TreeView1->OnAddition, nullptr);
-    TreeView1->BeginUpdate();
-    // One read lock each for the whole walk instead of one per row: the
-    // list is a consistent picture, and 10,000 rows cost two lock calls.
-    udb::TTableLock messagesLock(messages, false), usersLock(users, false);
-    messages.SetIndexName("index2");
-    for (messages.First(); !messages.Eof(); messages.Next()) {
-        const std::string nick = nickName->GetAsString();
-        gui::TTreeNode& node = TreeView1->Add(nick);
-        auto data = std::make_unique<TmyNodeData>();
-        data->MessageKey = messageKey->GetAsString();
-        node.Data = std::move(data);
-        node.ImageIndex = iconOf(nick);
-    }
-    messages.SetIndexName("index1");
-    TreeView1->EndUpdate();
-    TreeView1->OnAddition = std::move(onAddition);
+    TreeView1->AddUnread(DataModule1->tableMessageList.GetRecordCount());
     ShowMessageCount();
+    DataModule1->tableMessage.First();
+}
+
+void TformChat::ReadListNode(gui::TTreeNode& Node, int32_t Index) {
+    udb::TUdbTable& list = DataModule1->tableMessageList;
+    // A row that cannot be read leaves an empty node without data, which
+    // shows nothing and deletes no row.
+    try {
+        list.SetRecNo(Index + 1);
+        if (list.GetRecNo() != Index + 1) return;
+        const std::string nick = list.FieldByName("nickName")->GetAsString();
+        Node.SetText(nick);
+        auto data = std::make_unique<TmyNodeData>();
+        data->MessageKey = list.FieldByName("messageKey")->GetAsString();
+        Node.Data = std::move(data);
+        Node.ImageIndex = DataModule1->SenderIcon(nick);
+    } catch (...) {
+    }
 }
 
 void TformChat::ShowMessageCount() {

@@ -261,6 +261,9 @@ private:
     void ArrangeControls();
     void LocalizeUI();
     void FillMessageList();
+    // Gives an unread list node the sender, key and picture of the row at
+    // its position in the list's order.
+    void ReadListNode(gui::TTreeNode& Node, int32_t Index);
     // Status panel 0: the number of messages listed.
     void ShowMessageCount();
     void FormCloseQuery(bool& CanClose);

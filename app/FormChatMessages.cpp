@@ -194,10 +194,7 @@ void TformChat::ReceiveMessage(std::string Text, const std::string& SentFrom) {
     }
 
     const rtl::TDateTime deliver = rtl::Now();
-    int32_t icon = 0;
-    udb::TUdbTable& users = DataModule1->tableUsers;
-    if (TDataModule1::FitsField(users, "nickName", SentFrom) && users.SeekKey({SentFrom}))
-        icon = users.FieldByName("icon")->GetAsInteger();
+    const int32_t icon = DataModule1->SenderIcon(SentFrom);
     const std::string key = NewMessageKey();
 
     try {

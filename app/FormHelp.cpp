@@ -7,6 +7,8 @@
 #include "platform/rtl/SharedLibrary.h"
 #include "richtext/actions/dialogs/RPBaseForm.h"
 
+#include <utility>
+
 namespace chatapp {
 
 using texts::Czech;
@@ -28,13 +30,19 @@ TformHelp::TformHelp(const std::string& Folder) {
     OnResize = [this](gui::TForm&) {
         RichPaneEdit1->SetBounds(0, 0, ClientWidth(), ClientHeight());
     };
-    FormCreate(Folder);
+    folder_ = Folder;
 }
 
 TformHelp::TformHelp() : TformHelp(rtl::ProgramDirectory()) {}
 
-void TformHelp::FormCreate(const std::string& Folder) {
-    const std::string path = Folder + "/" + HelpFileName;
+void TformHelp::Execute() {
+    LoadHelp();
+    ShowModal();
+}
+
+bool TformHelp::LoadHelp() {
+    if (std::exchange(tried_, true)) return loaded_;
+    const std::string path = folder_ + "/" + HelpFileName;
     loaded_ = rtl::FileExists(path) && RichPaneEdit1->LoadRPF(path);
     if (!loaded_) {
         // Without its document the window says so rather than stay blank.
@@ -44,6 +52,7 @@ void TformHelp::FormCreate(const std::string& Folder) {
                                0, 0);
     }
     RichPaneEdit1->FormatDocument();
+    return loaded_;
 }
 
 void TformHelp::RichPaneEdit1Jump(int32_t JumpId) {

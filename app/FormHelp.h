@@ -21,18 +21,22 @@ struct TformHelpStyles {
 
 class TformHelp : public TformHelpStyles, public gui::TForm {
 public:
-    // Loads the help document from Folder (the program's own by default).
+    // The help document is read from Folder (the program's own by
+    // default) when the window is first shown, not with the program.
     explicit TformHelp(const std::string& Folder);
     TformHelp();
 
+    // Shows the window modally, with its document.
+    void Execute();
     void RichPaneEdit1Jump(int32_t JumpId);
-    // Whether the help document was read.
-    bool HelpLoaded() const { return loaded_; }
+    // Reads the help document unless done before; whether it was read.
+    bool LoadHelp();
 
     richtext::TRichPaneEdit* RichPaneEdit1;
 
 private:
-    void FormCreate(const std::string& Folder);
+    std::string folder_;
+    bool tried_ = false;
     bool loaded_ = false;
 };
 

@@ -99,13 +99,10 @@ void TformUzivatel::ntnUlozClick() {
     // Moving on posts the note.
     users.Next();
     gui::TTreeView& list = *formChat->TreeView1;
-    for (int32_t i = 0; i < list.Count(); ++i) {
-        gui::TTreeNode& node = *list.Item(i);
-        const std::string& nick = node.GetText();
-        const bool found =
-            TDataModule1::FitsField(users, "nickName", nick) && users.SeekKey({nick});
-        node.ImageIndex = found ? users.FieldByName("icon")->GetAsInteger() : 0;
-    }
+    // Nodes not read yet take the picture when they are.
+    for (int32_t i = 0; i < list.Count(); ++i)
+        if (gui::TTreeNode* node = list.ReadItem(i))
+            node->ImageIndex = DataModule1->SenderIcon(node->GetText());
     list.Repaint();
     // Back on the profile's row, so that further edits stay this sender's.
     users.SeekKey({profile});

@@ -12,12 +12,14 @@ const char* const CachePageStateNames[3] = {"Empty", "Clean", "Dirty"};
 void TCachePage::Open(int32_t pageSize) {
     if (pageSize == 0) RaiseUdbError(UDBERR_INTERNAL, "TCachePage.Open", "Page size = 0", this);
     SetPageSize(pageSize);
-    Buffer.assign(pageSize, 0);
+    // The buffer is made when the page is first loaded: a cache opened
+    // with hundreds of pages costs nothing for the pages never used.
+    Buffer.clear();
     State = cpsEmpty;
 }
 
 void TCachePage::SetPageSize(int32_t pageSize) {
-    if (!Buffer.empty() && pageSize != PageSize)
+    if (PageSize != 0 && pageSize != PageSize)
         RaiseUdbError(UDBERR_INTERNAL, "TCachePage.SetPageSize",
                       "Cannot set page size on opened cache page", this);
     PageSize = pageSize;
@@ -116,6 +118,7 @@ TCachePage& TCacheMgr::LoadPage(int32_t tableId, uint32_t keyPart, int64_t pageA
     if (!page) page = &GetNextEmptyPage();
     // Until the read succeeds the page holds nothing.
     Forget(*page);
+    if (page->Buffer.empty()) page->Buffer.assign(size_t(PageSize), 0);
     bool enciphered = false;
     if (needContent) {
         ++Misses;

@@ -18,18 +18,21 @@
 #include "app/FormChat.h"
 #include "chat/connection/tests/SessionFixture.h"
 #include "chat/connection/unitClientXMLServer.h"
+#include "db/udbJournal.h"
 #include "platform/gui/Action.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/PngImage.h"
 #include "platform/gui/tests/XvfbServer.h"
 #include "platform/rtl/Folders.h"
+#include "richtext/editor/RPLinearPositions.h"
 #include "richtext/model/RPGraphicItem.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
@@ -246,9 +249,9 @@ TEST_F(ChatWindowTest, ARightClickOnTheListOrTheViewerOpensTheListsMenuAtTheMous
     const std::string older = keyOf(form->TreeView1->Item(1));
 
     // The newest message is selected; the click is on the older one.
-    auto* tree = static_cast<QTreeWidget*>(form->TreeView1->Widget());
+    auto* tree = static_cast<QTreeView*>(form->TreeView1->Widget());
     const QPoint row =
-        tree->viewport()->mapToGlobal(tree->visualItemRect(tree->topLevelItem(1)).center());
+        tree->viewport()->mapToGlobal(tree->visualRect(tree->model()->index(1, 0)).center());
     RightClickAt(row);
     ASSERT_TRUE(WaitFor(MenuOpen));
     EXPECT_EQ(form->PopupMenu1.LastPopupPos(), (gui::TPoint{row.x(), row.y()}));
@@ -270,6 +273,119 @@ TEST_F(ChatWindowTest, ARightClickOnTheListOrTheViewerOpensTheListsMenuAtTheMous
     RunOnDisplay("xdotool key Escape");
     EXPECT_TRUE(WaitFor([] { return !MenuOpen(); }));
     EXPECT_EQ(form->TreeView1->Count(), 1);
+}
+
+// A long stored history, oldest first: "K0000" from user0 to "K0299".
+class ChatWindowHistoryTest : public ChatWindowTest {
+protected:
+    static constexpr int Stored = 300;
+    static std::string Key(int i) {
+        char key[8];
+        std::snprintf(key, sizeof key, "K%04d", i);
+        return key;
+    }
+    void SetUp() override {
+        udb::TRollbackJournal::SetFlushing(false);
+        prepareDatabase = [](const std::string& file) {
+            TDataModule1 data(file);
+            udb::TUdbTable& table = data.tableMessage;
+            for (int i = 0; i < Stored; ++i) {
+                table.Append();
+                table.FieldByName("messageKey")->SetAsString(Key(i));
+                table.FieldByName("nickName")->SetAsString("user" + std::to_string(i % 3));
+                table.FieldByName("deliver")->SetAsDateTime(45000.0 + i / 1440.0);
+                table.FieldByName("content")->SetAsString(
+                    "<?xml version=\"1.0\" encoding=\"windows-1250\"?><book><document><text>"
+                    "message " +
+                    std::to_string(i) + "</text></document></book>");
+                table.Post();
+            }
+        };
+        ChatWindowTest::SetUp();
+    }
+    void TearDown() override {
+        ChatWindowTest::TearDown();
+        udb::TRollbackJournal::SetFlushing(true);
+    }
+};
+
+// The list reads only the rows it shows, yet behaves as a whole one: the
+// count, End and the scroll bar over unread rows, a new message on top,
+// and deleting all from its menu.
+TEST_F(ChatWindowHistoryTest, ALongListReadsOnlyWhatItShowsAndBehavesAsAWholeOne) {
+    if (RunOnDisplay("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    gui::TTreeView& list = *form->TreeView1;
+    auto* tree = static_cast<QTreeView*>(list.Widget());
+    const auto keyOf = [](gui::TTreeNode* node) {
+        auto* data = node ? dynamic_cast<TmyNodeData*>(node->Data.get()) : nullptr;
+        return data ? data->MessageKey : std::string("(none)");
+    };
+    const auto readNodes = [&] {
+        int read = 0;
+        for (int32_t i = 0; i < list.Count(); ++i)
+            read += list.ReadItem(i) != nullptr;
+        return read;
+    };
+    const auto rowCentre = [&](int row) {
+        return tree->viewport()->mapToGlobal(
+            tree->visualRect(tree->model()->index(row, 0)).center());
+    };
+    ShowWindow();
+    EXPECT_EQ(Panel(0), " Počet zpráv: 300");
+    ASSERT_EQ(list.Count(), Stored);
+    EXPECT_LT(readNodes(), 60);
+    EXPECT_EQ(keyOf(list.Item(0)), Key(Stored - 1));
+    EXPECT_EQ(list.Item(0)->GetText(), "user2");
+
+    // A click on the first row, then End: the oldest message, shown, with
+    // the scroll bar at its end and the rows between still unread.
+    const QPoint first = rowCentre(0);
+    RunOnDisplay("xdotool mousemove " + std::to_string(first.x()) + " " +
+                 std::to_string(first.y()) + " click 1 key End");
+    ASSERT_TRUE(WaitFor([&] { return keyOf(list.GetSelected()) == Key(0); }))
+        << keyOf(list.GetSelected());
+    EXPECT_EQ(tree->verticalScrollBar()->value(), tree->verticalScrollBar()->maximum());
+    EXPECT_EQ(list.ReadItem(Stored / 2), nullptr);
+    EXPECT_LT(readNodes(), 120);
+    EXPECT_TRUE(Utf8(form->panelZprava->GetCaption()).starts_with(" Zpráva od:  user0 "));
+    ASSERT_EQ(form->rpeMessage->RPData().GetItemCount(), 1);
+    EXPECT_EQ(form->rpeMessage->RPData().GetRawItemText(0), "message 0");
+
+    // Deleting a message whose next one is unread: that one becomes the
+    // selected one, read as it was before the row went.
+    list.SetSelected(list.Item(Stored / 2));
+    ASSERT_EQ(keyOf(list.GetSelected()), Key(Stored / 2 - 1));
+    EXPECT_EQ(list.ReadItem(Stored / 2 + 1), nullptr);
+    form->Smazatzprvu1Click();
+    ASSERT_EQ(list.Count(), Stored - 1);
+    EXPECT_EQ(keyOf(list.GetSelected()), Key(Stored / 2 - 2));
+    EXPECT_EQ(keyOf(list.Item(Stored / 2)), Key(Stored / 2 - 2));
+    EXPECT_FALSE(modules->Data->tableMessage.SeekKey({Key(Stored / 2 - 1)}));
+
+    // A new message goes on top; the stored ones keep their places.
+    ConnectAndWait();
+    apptest::PeerDocument body;
+    body.data.AddText("the newest message, long enough to be shown", 0, 0);
+    OtherSends(body);
+    ASSERT_TRUE(WaitFor([&] { return list.Count() == Stored; }));
+    EXPECT_EQ(Panel(0), " Počet zpráv: 300");
+    EXPECT_EQ(list.Item(0)->GetText(), "second");
+    EXPECT_EQ(list.GetSelected(), list.Item(0));
+    EXPECT_EQ(keyOf(list.Item(1)), Key(Stored - 1));
+    EXPECT_EQ(keyOf(list.Item(Stored / 2)), Key(Stored / 2));
+    EXPECT_EQ(keyOf(list.Item(Stored / 2 + 1)), Key(Stored / 2 - 2));
+    EXPECT_EQ(keyOf(list.Item(Stored - 1)), Key(0));
+
+    // "Smazat všechny doručené zprávy" from the list's menu takes every row.
+    const QPoint top = rowCentre(0);
+    RightClickAt(top);
+    ASSERT_TRUE(WaitFor(MenuOpen));
+    RunOnDisplay("xdotool key Down Down Return");
+    ASSERT_TRUE(WaitFor([&] { return list.Count() == 0; }));
+    EXPECT_EQ(messages.Texts.back(), " Přejete si smazat všechny zprávy?");
+    EXPECT_EQ(Panel(0), " Počet zpráv: 0");
+    EXPECT_EQ(modules->Data->tableMessage.GetRecordCount(), 0);
+    EXPECT_EQ(richtext::RPGetLinearTextLength(*form->rpeMessage), 0);
 }
 
 TEST_F(ChatWindowTest, AMessageBringsTheHiddenWindowBackWithTheFocusWhereTheUserTyped) {

@@ -36,6 +36,7 @@ protected:
         settings.try_emplace("domainName", "chat");
         settings.try_emplace("roomName", "lobby");
         WriteSettings(file, settings);
+        if (prepareDatabase) prepareDatabase(file);
         gui::SetBeepHandler([this](uint32_t) { ++beeps; });
         modules = std::make_unique<chatapp::TChatModules>(file);
         form = modules->Form.get();
@@ -64,6 +65,8 @@ protected:
     int beeps = 0;
     // What the desktop answers when asked for its notification area.
     bool trayAvailable = true;
+    // Run on the new database before the modules open it.
+    std::function<void(const std::string& File)> prepareDatabase;
 };
 
 } // namespace apptest

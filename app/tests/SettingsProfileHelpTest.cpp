@@ -224,13 +224,33 @@ TEST_F(ProfileTest, SavesPicturesOfTheWindows) {
     });
     modules.Setup->Execute();
     modules.Form->Pidatuivateledodatabze1Click();
+    modules.Help->LoadHelp();
     save(*modules.Help, "help");
+}
+
+// The help document is read when its window is first shown from the menu,
+// not with the program.
+TEST_F(ProfileTest, TheHelpMenuShowsTheDocumentReadWhenFirstAskedFor) {
+    TChatModules modules(file);
+    EXPECT_LE(modules.Help->RichPaneEdit1->RPData().GetItemCount(), 1);
+    std::vector<int32_t> shownItems;
+    gui::SetModalHandler([&](gui::TForm& Form) {
+        if (&Form == modules.Help.get())
+            shownItems.push_back(modules.Help->RichPaneEdit1->RPData().GetItemCount());
+        return int32_t(gui::mrCancel);
+    });
+    modules.Form->Jakzaitpracovat1->Click();
+    modules.Form->Jakzaitpracovat1->Click();
+    gui::SetModalHandler(nullptr);
+    ASSERT_EQ(shownItems.size(), 2u);
+    EXPECT_GT(shownItems[0], 10);
+    EXPECT_EQ(shownItems[1], shownItems[0]);
 }
 
 TEST(HelpWindow, ShowsTheBuiltDocumentAndOpensItsLinkThroughTheHandler) {
     gui::EnsureWidgetApplication();
     TformHelp help;
-    ASSERT_TRUE(help.HelpLoaded()) << "help.rpf is built beside the program";
+    ASSERT_TRUE(help.LoadHelp()) << "help.rpf is built beside the program";
     EXPECT_EQ(help.GetCaption(), rtl::Utf8ToAnsi(" Nápověda"));
     EXPECT_TRUE(help.RichPaneEdit1->GetReadOnly());
     const richtext::TCustomRPData& doc = help.RichPaneEdit1->RPData();
@@ -250,7 +270,7 @@ TEST(HelpWindow, AMissingDocumentIsSaidSo) {
     gui::EnsureWidgetApplication();
     apptest::TempFolder empty;
     TformHelp help(empty.Path());
-    EXPECT_FALSE(help.HelpLoaded());
+    EXPECT_FALSE(help.LoadHelp());
     const richtext::TCustomRPData& doc = help.RichPaneEdit1->RPData();
     ASSERT_EQ(doc.GetItemCount(), 1);
     EXPECT_NE(doc.GetRawItemText(0).find("help.rpf"), std::string::npos);

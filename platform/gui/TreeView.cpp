@@ -3,25 +3,53 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/ImageList.h"
 
+#include <QAbstractListModel>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVariant>
+#include <algorithm>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 namespace gui {
 
 namespace {
-// The item's role that points back at its node.
+// The row's role that points at its node.
 constexpr int NodeRole = Qt::UserRole + 1;
 
-TTreeNode* NodeOf(QTreeWidgetItem* item) {
-    return item ? static_cast<TTreeNode*>(item->data(0, NodeRole).value<void*>()) : nullptr;
+TTreeNode* NodeAt(const QModelIndex& index) {
+    return index.isValid() ? static_cast<TTreeNode*>(index.data(NodeRole).value<void*>()) : nullptr;
 }
+
+// The rows are the view's nodes; a row's data is asked for only when Qt
+// shows or measures it, which is when an unread node is read.
+class NodeModel : public QAbstractListModel {
+public:
+    NodeModel(TTreeView& view, QObject* parent) : QAbstractListModel(parent), view_(view) {}
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : view_.Count();
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole && role != NodeRole) return {};
+        TTreeNode* node = view_.Item(index.row());
+        if (!node) return {};
+        if (role == NodeRole) return QVariant::fromValue(static_cast<void*>(node));
+        return QString::fromStdU16String(view_.ToUnicode(node->GetText()));
+    }
+    // The protected signals of row changes, for the view's edits.
+    using QAbstractListModel::beginInsertRows;
+    using QAbstractListModel::beginRemoveRows;
+    using QAbstractListModel::endInsertRows;
+    using QAbstractListModel::endRemoveRows;
+
+private:
+    TTreeView& view_;
+};
+
 // Paints each node's picture from the view's image list before its text;
 // the picture number is read from the node at paint time.
 class NodePictureDelegate : public QStyledItemDelegate {
@@ -31,7 +59,7 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        auto* node = static_cast<TTreeNode*>(index.data(NodeRole).value<void*>());
+        TTreeNode* node = NodeAt(index);
         if (!images || !node) return QStyledItemDelegate::paint(painter, option, index);
         QStyleOptionViewItem textOption(option);
         const int pictureRoom = images->GetWidth() + 3;
@@ -57,7 +85,7 @@ public:
 // keyboard's menu key places the menu on the selected node.
 class ContextMenuWatch : public QObject {
 public:
-    ContextMenuWatch(QTreeWidget& tree, std::function<void(QPoint)> report)
+    ContextMenuWatch(QTreeView& tree, std::function<void(QPoint)> report)
         : QObject(&tree), tree_(tree), report_(std::move(report)) {}
 
 protected:
@@ -66,64 +94,57 @@ protected:
         auto* request = static_cast<QContextMenuEvent*>(event);
         QPoint at = request->globalPos();
         if (request->reason() == QContextMenuEvent::Mouse) {
-            const QPoint inView = tree_.viewport()->mapFromGlobal(at);
-            if (QTreeWidgetItem* clicked = tree_.itemAt(inView)) tree_.setCurrentItem(clicked);
-        } else if (QTreeWidgetItem* current = tree_.currentItem()) {
-            at = tree_.viewport()->mapToGlobal(tree_.visualItemRect(current).center());
+            const QModelIndex clicked = tree_.indexAt(tree_.viewport()->mapFromGlobal(at));
+            if (clicked.isValid()) tree_.setCurrentIndex(clicked);
+        } else if (const QModelIndex current = tree_.currentIndex(); current.isValid()) {
+            at = tree_.viewport()->mapToGlobal(tree_.visualRect(current).center());
         }
         report_(at);
         return true;
     }
 
 private:
-    QTreeWidget& tree_;
+    QTreeView& tree_;
     std::function<void(QPoint)> report_;
 };
 
 } // namespace
 
 struct TTreeView::Impl {
-    QTreeWidget* tree = nullptr;
+    QTreeView* tree = nullptr;
+    NodeModel* model = nullptr;
     NodePictureDelegate* pictures = nullptr;
+    // In their order; null for a node not read yet.
     std::vector<std::unique_ptr<TTreeNode>> nodes;
-    // Items added while updating, in their final order, not yet in the tree.
-    QList<QTreeWidgetItem*> pending;
     int updating = 0;
-    // While updating, the texts already shown: a list refilled from a few
-    // senders shares their converted texts instead of converting each one.
-    std::unordered_map<std::string, QString> shownTexts;
 
-    QString Shown(TTreeView& view, const std::string& text) {
-        if (updating == 0) return QString::fromStdU16String(view.ToUnicode(text));
-        auto [at, added] = shownTexts.try_emplace(text);
-        if (added) at->second = QString::fromStdU16String(view.ToUnicode(text));
-        return at->second;
+    int32_t PositionOf(const TTreeNode& node) const {
+        const auto at = std::find_if(nodes.begin(), nodes.end(),
+                                     [&](const auto& n) { return n.get() == &node; });
+        return at == nodes.end() ? -1 : static_cast<int32_t>(at - nodes.begin());
     }
 };
 
-TTreeNode::TTreeNode(TTreeView& Owner, std::string Text)
-    : owner_(Owner), text_(std::move(Text)), item_(new QTreeWidgetItem) {
-    item_->setText(0, Owner.impl_->Shown(Owner, text_));
-    item_->setData(0, NodeRole, QVariant::fromValue(static_cast<void*>(this)));
-}
+TTreeNode::TTreeNode(TTreeView& Owner, std::string Text) : owner_(Owner), text_(std::move(Text)) {}
 
 int32_t TTreeNode::Index() const {
-    owner_.Flush();
-    return owner_.impl_->tree->indexOfTopLevelItem(item_);
+    return owner_.impl_->PositionOf(*this);
 }
 
-TTreeView::TTreeView() : TWinControl(NewWidget<QTreeWidget>(), true) {
+TTreeView::TTreeView() : TWinControl(NewWidget<QTreeView>(), true) {
     impl_ = std::make_unique<Impl>();
-    impl_->tree = static_cast<QTreeWidget*>(Widget());
+    impl_->tree = static_cast<QTreeView*>(Widget());
     impl_->tree->setHeaderHidden(true);
     impl_->tree->setRootIsDecorated(false);
     impl_->tree->setUniformRowHeights(true);
     impl_->tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    impl_->model = new NodeModel(*this, impl_->tree);
+    impl_->tree->setModel(impl_->model);
     impl_->pictures = new NodePictureDelegate(impl_->tree);
     impl_->tree->setItemDelegate(impl_->pictures);
-    QObject::connect(impl_->tree, &QTreeWidget::currentItemChanged,
-                     [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
-                         if (OnChange) OnChange(*this, NodeOf(current));
+    QObject::connect(impl_->tree->selectionModel(), &QItemSelectionModel::currentChanged,
+                     [this](const QModelIndex& current, const QModelIndex&) {
+                         if (OnChange) OnChange(*this, NodeAt(current));
                      });
     auto* menuWatch = new ContextMenuWatch(*impl_->tree, [this](QPoint at) {
         if (OnContextPopup) OnContextPopup(*this, TPoint{at.x(), at.y()});
@@ -133,16 +154,12 @@ TTreeView::TTreeView() : TWinControl(NewWidget<QTreeWidget>(), true) {
 }
 
 TTreeView::~TTreeView() {
-    // Nodes go without reports: the window is being destroyed.
+    // Nodes go without reports, and none is read any more: the window is
+    // being destroyed.
     OnChange = nullptr;
-    qDeleteAll(impl_->pending);
-    impl_->tree->clear();
-}
-
-void TTreeView::Flush() {
-    if (impl_->pending.isEmpty()) return;
-    impl_->tree->addTopLevelItems(impl_->pending);
-    impl_->pending.clear();
+    OnReadNode = nullptr;
+    impl_->tree->setModel(nullptr);
+    delete impl_->model;
 }
 
 int32_t TTreeView::Count() const {
@@ -150,22 +167,28 @@ int32_t TTreeView::Count() const {
 }
 
 TTreeNode* TTreeView::Item(int32_t Index) const {
-    const_cast<TTreeView*>(this)->Flush();
-    return NodeOf(impl_->tree->topLevelItem(Index));
+    if (Index < 0 || Index >= Count()) return nullptr;
+    std::unique_ptr<TTreeNode>& slot = impl_->nodes[static_cast<size_t>(Index)];
+    if (!slot) {
+        auto* self = const_cast<TTreeView*>(this);
+        slot.reset(new TTreeNode(*self, {}));
+        if (OnReadNode) OnReadNode(*self, *slot, Index);
+    }
+    return slot.get();
+}
+
+TTreeNode* TTreeView::ReadItem(int32_t Index) const {
+    if (Index < 0 || Index >= Count()) return nullptr;
+    return impl_->nodes[static_cast<size_t>(Index)].get();
 }
 
 TTreeNode& TTreeView::Insert(int32_t Index, const std::string& Text) {
-    impl_->nodes.push_back(std::unique_ptr<TTreeNode>(new TTreeNode(*this, Text)));
-    TTreeNode& node = *impl_->nodes.back();
-    if (impl_->updating > 0 && Index < 0) {
-        impl_->pending.append(node.item_);
-    } else {
-        Flush();
-        if (Index < 0)
-            impl_->tree->addTopLevelItem(node.item_);
-        else
-            impl_->tree->insertTopLevelItem(Index, node.item_);
-    }
+    const int32_t at = Index < 0 ? Count() : std::min(Index, Count());
+    impl_->model->beginInsertRows({}, at, at);
+    auto placed = impl_->nodes.insert(impl_->nodes.begin() + at,
+                                      std::unique_ptr<TTreeNode>(new TTreeNode(*this, Text)));
+    TTreeNode& node = **placed;
+    impl_->model->endInsertRows();
     if (OnAddition) OnAddition(*this, node);
     return node;
 }
@@ -178,31 +201,48 @@ TTreeNode& TTreeView::Add(const std::string& Text) {
     return Insert(-1, Text);
 }
 
+void TTreeView::AddUnread(int32_t Count) {
+    if (Count <= 0) return;
+    const int32_t first = this->Count();
+    impl_->model->beginInsertRows({}, first, first + Count - 1);
+    impl_->nodes.resize(impl_->nodes.size() + static_cast<size_t>(Count));
+    impl_->model->endInsertRows();
+}
+
 void TTreeView::Delete(TTreeNode& Node) {
+    // The view may move its current row to a neighbour while the node
+    // leaves: the neighbours are read first, while the positions the
+    // reader sees still hold (the deletion's handler may take the node's
+    // source away).
+    if (const int32_t at = impl_->PositionOf(Node); at >= 0) {
+        Item(at - 1);
+        Item(at + 1);
+    }
     if (OnDeletion) OnDeletion(*this, Node);
-    Flush();
-    QTreeWidgetItem* item = Node.item_;
-    auto owned = std::find_if(impl_->nodes.begin(), impl_->nodes.end(),
-                              [&](const auto& n) { return n.get() == &Node; });
-    std::unique_ptr<TTreeNode> keep = std::move(*owned);
-    impl_->nodes.erase(owned);
-    delete item; // leaves the tree (a change of the current item is reported)
+    const int32_t at = impl_->PositionOf(Node);
+    if (at < 0) return;
+    // The node stays in place while the view moves its current row away
+    // (a change it may report), and is freed once it has left.
+    impl_->model->beginRemoveRows({}, at, at);
+    std::unique_ptr<TTreeNode> keep = std::move(impl_->nodes[static_cast<size_t>(at)]);
+    impl_->nodes.erase(impl_->nodes.begin() + at);
+    impl_->model->endRemoveRows();
 }
 
 void TTreeView::Clear() {
     BeginUpdate();
-    while (!impl_->nodes.empty())
-        Delete(*impl_->nodes.back());
+    while (Count() > 0)
+        Delete(*Item(Count() - 1));
     EndUpdate();
 }
 
 TTreeNode* TTreeView::GetSelected() const {
-    return NodeOf(impl_->tree->currentItem());
+    return NodeAt(impl_->tree->currentIndex());
 }
 
 void TTreeView::SetSelected(TTreeNode* Node) {
-    Flush();
-    impl_->tree->setCurrentItem(Node ? Node->item_ : nullptr);
+    const int32_t at = Node ? impl_->PositionOf(*Node) : -1;
+    impl_->tree->setCurrentIndex(at < 0 ? QModelIndex() : impl_->model->index(at));
 }
 
 void TTreeView::BeginUpdate() {
@@ -211,8 +251,6 @@ void TTreeView::BeginUpdate() {
 
 void TTreeView::EndUpdate() {
     if (--impl_->updating > 0) return;
-    impl_->shownTexts.clear();
-    Flush();
     impl_->tree->setUpdatesEnabled(true);
 }
 

@@ -1,10 +1,11 @@
 #include "platform/net/HttpClient.h"
 
 #include "platform/net/NetError.h"
+#include "platform/rtl/SharedLibrary.h"
 
 #include <curl/curl.h>
 #include <memory>
-#include <mutex>
+#include <type_traits>
 
 namespace net {
 
@@ -31,17 +32,48 @@ size_t AppendBody(char* data, size_t size, size_t count, void* body) {
     return size * count;
 }
 
-void InitCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+// libcurl is loaded when the first form goes out, not with the program: it
+// and the libraries it needs (TLS, LDAP, SSH, IDN...) would otherwise be
+// mapped and relocated at every start, for a request made half a minute
+// later at the earliest. The build names its file by full path.
+struct TCurlApi {
+    CURLcode (*globalInit)(long);
+    CURL* (*easyInit)();
+    void (*easyCleanup)(CURL*);
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...);
+    CURLcode (*easyPerform)(CURL*);
+    const char* (*easyStrerror)(CURLcode);
+    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...);
+    curl_slist* (*slistAppend)(curl_slist*, const char*);
+    void (*slistFreeAll)(curl_slist*);
+};
 
-struct TCurlCleanup {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-struct TSlistCleanup {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
+// Null when the library or one of its functions is missing.
+const TCurlApi* CurlApi() {
+    static const TCurlApi* const api = []() -> const TCurlApi* {
+        static const rtl::TSharedLibrary library(QV_LIBCURL_FILE);
+        if (!library.Loaded()) return nullptr;
+        static TCurlApi loaded;
+        bool complete = true;
+        const auto bind = [&](auto& function, const char* name) {
+            function =
+                reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.Symbol(name));
+            complete = complete && function;
+        };
+        bind(loaded.globalInit, "curl_global_init");
+        bind(loaded.easyInit, "curl_easy_init");
+        bind(loaded.easyCleanup, "curl_easy_cleanup");
+        bind(loaded.easySetopt, "curl_easy_setopt");
+        bind(loaded.easyPerform, "curl_easy_perform");
+        bind(loaded.easyStrerror, "curl_easy_strerror");
+        bind(loaded.easyGetinfo, "curl_easy_getinfo");
+        bind(loaded.slistAppend, "curl_slist_append");
+        bind(loaded.slistFreeAll, "curl_slist_free_all");
+        if (!complete || loaded.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+        return &loaded;
+    }();
+    return api;
+}
 
 } // namespace
 
@@ -61,27 +93,30 @@ std::string EncodeFormFields(const std::vector<std::string>& fields) {
 
 void PostForm(const std::string& url, const std::vector<std::string>& fields, int32_t timeoutMs,
               std::string& body) {
-    InitCurlOnce();
-    std::unique_ptr<CURL, TCurlCleanup> curl(curl_easy_init());
+    const TCurlApi* api = CurlApi();
+    if (!api) throw ENetError("HTTP client could not start.");
+    const auto cleanup = [api](CURL* handle) { api->easyCleanup(handle); };
+    std::unique_ptr<CURL, decltype(cleanup)> curl(api->easyInit(), cleanup);
     if (!curl) throw ENetError("HTTP client could not start.");
-    std::unique_ptr<curl_slist, TSlistCleanup> headers(
-        curl_slist_append(nullptr, "Accept: text/html, */*"));
+    const auto freeList = [api](curl_slist* list) { api->slistFreeAll(list); };
+    std::unique_ptr<curl_slist, decltype(freeList)> headers(
+        api->slistAppend(nullptr, "Accept: text/html, */*"), freeList);
     const std::string form = EncodeFormFields(fields);
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs > 0 ? timeoutMs : 0));
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, form.c_str());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(form.size()));
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, AppendBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
-    CURLcode result = curl_easy_perform(c);
+    api->easySetopt(c, CURLOPT_URL, url.c_str());
+    api->easySetopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    api->easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+    api->easySetopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs > 0 ? timeoutMs : 0));
+    api->easySetopt(c, CURLOPT_HTTPHEADER, headers.get());
+    api->easySetopt(c, CURLOPT_POSTFIELDS, form.c_str());
+    api->easySetopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(form.size()));
+    api->easySetopt(c, CURLOPT_WRITEFUNCTION, AppendBody);
+    api->easySetopt(c, CURLOPT_WRITEDATA, &body);
+    CURLcode result = api->easyPerform(c);
     if (result != CURLE_OK)
-        throw ENetError(std::string("HTTP request failed: ") + curl_easy_strerror(result));
+        throw ENetError(std::string("HTTP request failed: ") + api->easyStrerror(result));
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    api->easyGetinfo(c, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 400) throw ENetError("HTTP error " + std::to_string(status) + ".");
 }
 

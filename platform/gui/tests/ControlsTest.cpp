@@ -33,7 +33,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolTip>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -609,10 +609,10 @@ TEST_F(Controls, ATreeViewsContextMenuBelongsToTheNodeClickedOrTheSelectedOne) {
     list.SetSelected(list.Item(0));
     std::vector<TPoint> requests;
     list.OnContextPopup = [&](TTreeView&, TPoint at) { requests.push_back(at); };
-    auto* tree = static_cast<QTreeWidget*>(list.Widget());
+    auto* tree = static_cast<QTreeView*>(list.Widget());
     list.Widget()->show();
     const auto rowCentre = [&](int row) {
-        return tree->visualItemRect(tree->topLevelItem(row)).center();
+        return tree->visualRect(tree->model()->index(row, 0)).center();
     };
 
     // A right click on the third node selects it; the menu is at the mouse.

@@ -52,15 +52,18 @@ void TRPALanguageList::RegisterLanguage(const TRPALanguageSource& source,
     info->Name = rtl::Utf8ToAnsi(source.Name, source.CodePage);
     info->Charset = source.Charset;
     info->CodePage = source.CodePage;
-    info->Messages = ConvertMessages(source.Messages, source.CodePage);
+    info->Source = source.Messages;
     info->HelpFileName = helpFileName;
+    if (Current == -1) info->Messages = ConvertMessages(info->Source, info->CodePage);
     Languages.push_back(std::move(info));
     if (Current == -1) Current = 0;
 }
 
 void TRPALanguageList::SelectLanguage(std::string_view name) {
     for (size_t i = 0; i < Languages.size(); ++i) {
-        if (Languages[i]->Name != name) continue;
+        TRPALanguageInfo& info = *Languages[i];
+        if (info.Name != name) continue;
+        if (info.Messages.empty()) info.Messages = ConvertMessages(info.Source, info.CodePage);
         Current = static_cast<int>(i);
         for (int c = 0; c < RPAColorCount; ++c)
             Colors[c].Name = Languages[i]->Messages[RPAFirstColorMessage + c].c_str();

@@ -23,12 +23,16 @@ constexpr int RPAFirstColorMessage = 247;
 constexpr uint8_t RPADefaultCharset = 1;
 
 // One registered language, its name and texts converted to its code page.
+// The texts are converted when the language first becomes current: a
+// program starts with 21 languages and uses one or two.
 struct TRPALanguageInfo {
     std::string Name;
     uint8_t Charset = 0;
     uint16_t CodePage = 0;
-    std::vector<std::string> Messages; // RPAMessageCount texts, never resized
+    // RPAMessageCount texts once converted (then never resized), else empty.
+    std::vector<std::string> Messages;
     std::string HelpFileName;
+    const char* const* Source = nullptr; // the UTF-8 texts
 };
 
 // One entry of the palette; Name points into a registered table, or at an

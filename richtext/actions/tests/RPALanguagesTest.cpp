@@ -168,6 +168,25 @@ TEST(RPALanguageList, PaddedMessagesAreCutTo255BytesBetweenCharacters) {
     EXPECT_EQ(list.GetPaddedMessage(5), " " + text.substr(0, 254) + " ");
 }
 
+// A program registers every language and uses one or two: each table is
+// converted once, when its language first becomes current.
+TEST(RPALanguageList, ALanguagesTextsAreConvertedWhenItFirstBecomesCurrent) {
+    FakeLanguage english("English", 0, 1252, {{5, "Edit"}});
+    FakeLanguage czech("Czech", 238, 1250, {{5, "Úpravy"}});
+    TRPALanguageList list;
+    list.RegisterLanguage(english.Source);
+    list.RegisterLanguage(czech.Source);
+    EXPECT_EQ(list.GetLanguage(0).Messages.size(), static_cast<size_t>(RPAMessageCount));
+    EXPECT_TRUE(list.GetLanguage(1).Messages.empty());
+
+    list.SelectLanguage("Czech");
+    const char* text = list.GetMessagePChar(5);
+    EXPECT_EQ(std::string(text), rtl::Utf8ToAnsi("Úpravy", 1250));
+    list.SelectLanguage("English");
+    list.SelectLanguage("Czech");
+    EXPECT_EQ(list.GetMessagePChar(5), text); // not converted again
+}
+
 TEST(RPALanguageList, WithoutALanguageEveryLookupIsEmpty) {
     TRPALanguageList list;
     EXPECT_EQ(list.GetCurrentLanguage(), -1);
