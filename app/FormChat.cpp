@@ -458,6 +458,22 @@ void TformChat::ReadListNode(gui::TTreeNode& Node, int32_t Index) {
     }
 }
 
+int32_t TformChat::ListPositionOf(const std::string& MessageKey) {
+    // Normally the newest row, on top. A row dated later (stored before
+    // the clock was set back, or at the same instant) comes first, and the
+    // node must take the row's place or every unread node below it would
+    // read its neighbour's row.
+    try {
+        udb::TUdbTable& list = DataModule1->tableMessageList;
+        data::TField* key = list.FieldByName("messageKey");
+        int32_t at = 0;
+        for (list.First(); !list.Eof(); list.Next(), ++at)
+            if (key->GetAsString() == MessageKey) return at;
+    } catch (...) {
+    }
+    return 0;
+}
+
 void TformChat::ShowMessageCount() {
     StatusBar1->SetPanelText(0, rtl::Format(Czech(" Počet zpráv: %d"), {TreeView1->Count()}));
 }

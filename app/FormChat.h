@@ -264,6 +264,7 @@ private:
     // Gives an unread list node the sender, key and picture of the row at
     // its position in the list's order.
     void ReadListNode(gui::TTreeNode& Node, int32_t Index);
+    int32_t ListPositionOf(const std::string& MessageKey);
     // Status panel 0: the number of messages listed.
     void ShowMessageCount();
     void FormCloseQuery(bool& CanClose);

@@ -212,7 +212,7 @@ void TformChat::ReceiveMessage(std::string Text, const std::string& SentFrom) {
     }
     shownKey_ = key;
 
-    gui::TTreeNode& node = TreeView1->AddFirst(SentFrom);
+    gui::TTreeNode& node = TreeView1->Insert(ListPositionOf(key), SentFrom);
     auto nodeData = std::make_unique<TmyNodeData>();
     nodeData->MessageKey = key;
     node.Data = std::move(nodeData);

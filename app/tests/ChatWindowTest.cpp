@@ -23,6 +23,7 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/PngImage.h"
 #include "platform/gui/tests/XvfbServer.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Folders.h"
 #include "richtext/editor/RPLinearPositions.h"
 #include "richtext/model/RPGraphicItem.h"
@@ -286,14 +287,14 @@ protected:
     }
     void SetUp() override {
         udb::TRollbackJournal::SetFlushing(false);
-        prepareDatabase = [](const std::string& file) {
+        prepareDatabase = [firstDeliver = FirstDeliver()](const std::string& file) {
             TDataModule1 data(file);
             udb::TUdbTable& table = data.tableMessage;
             for (int i = 0; i < Stored; ++i) {
                 table.Append();
                 table.FieldByName("messageKey")->SetAsString(Key(i));
                 table.FieldByName("nickName")->SetAsString("user" + std::to_string(i % 3));
-                table.FieldByName("deliver")->SetAsDateTime(45000.0 + i / 1440.0);
+                table.FieldByName("deliver")->SetAsDateTime(firstDeliver + i / 1440.0);
                 table.FieldByName("content")->SetAsString(
                     "<?xml version=\"1.0\" encoding=\"windows-1250\"?><book><document><text>"
                     "message " +
@@ -307,6 +308,18 @@ protected:
         ChatWindowTest::TearDown();
         udb::TRollbackJournal::SetFlushing(true);
     }
+    virtual rtl::TDateTime FirstDeliver() const { return 45000.0; }
+    static std::string KeyOf(gui::TTreeNode* node) {
+        auto* data = node ? dynamic_cast<TmyNodeData*>(node->Data.get()) : nullptr;
+        return data ? data->MessageKey : std::string("(none)");
+    }
+};
+
+// The same history dated a day ahead of the clock, as after the clock was
+// set back: a new message is not the newest.
+class ChatWindowFutureHistoryTest : public ChatWindowHistoryTest {
+protected:
+    rtl::TDateTime FirstDeliver() const override { return rtl::Now() + 1.0; }
 };
 
 // The list reads only the rows it shows, yet behaves as a whole one: the
@@ -316,10 +329,7 @@ TEST_F(ChatWindowHistoryTest, ALongListReadsOnlyWhatItShowsAndBehavesAsAWholeOne
     if (RunOnDisplay("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
     gui::TTreeView& list = *form->TreeView1;
     auto* tree = static_cast<QTreeView*>(list.Widget());
-    const auto keyOf = [](gui::TTreeNode* node) {
-        auto* data = node ? dynamic_cast<TmyNodeData*>(node->Data.get()) : nullptr;
-        return data ? data->MessageKey : std::string("(none)");
-    };
+    const auto keyOf = KeyOf;
     const auto readNodes = [&] {
         int read = 0;
         for (int32_t i = 0; i < list.Count(); ++i)
@@ -386,6 +396,23 @@ TEST_F(ChatWindowHistoryTest, ALongListReadsOnlyWhatItShowsAndBehavesAsAWholeOne
     EXPECT_EQ(Panel(0), " Počet zpráv: 0");
     EXPECT_EQ(modules->Data->tableMessage.GetRecordCount(), 0);
     EXPECT_EQ(richtext::RPGetLinearTextLength(*form->rpeMessage), 0);
+}
+
+// A new message dated before stored ones takes its row's place, so every
+// node, read before or after, still stands for its own row.
+TEST_F(ChatWindowFutureHistoryTest, ANewMessageOlderThanStoredOnesTakesItsRowsPlace) {
+    gui::TTreeView& list = *form->TreeView1;
+    ShowWindow();
+    ASSERT_EQ(list.Count(), Stored);
+    ConnectAndWait();
+    apptest::PeerDocument body;
+    body.data.AddText("a message while the clock is behind the stored ones", 0, 0);
+    OtherSends(body);
+    ASSERT_TRUE(WaitFor([&] { return list.Count() == Stored + 1; }));
+    EXPECT_EQ(list.Item(Stored)->GetText(), "second");
+    EXPECT_EQ(list.GetSelected(), list.Item(Stored));
+    for (int i : {0, 1, Stored / 2, Stored - 1})
+        EXPECT_EQ(KeyOf(list.Item(i)), Key(Stored - 1 - i)) << i;
 }
 
 TEST_F(ChatWindowTest, AMessageBringsTheHiddenWindowBackWithTheFocusWhereTheUserTyped) {

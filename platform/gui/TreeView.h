@@ -57,6 +57,8 @@ public:
     // A node before all others, or after all others.
     TTreeNode& AddFirst(const std::string& Text);
     TTreeNode& Add(const std::string& Text);
+    // A node at Index, before the one there (past the end: after all).
+    TTreeNode& Insert(int32_t Index, const std::string& Text);
     // Count nodes after all others, read through OnReadNode when first
     // needed; not reported as additions.
     void AddUnread(int32_t Count);
@@ -91,7 +93,6 @@ private:
     friend class TTreeNode;
     struct Impl;
     std::unique_ptr<Impl> impl_;
-    TTreeNode& Insert(int32_t Index, const std::string& Text);
 };
 
 } // namespace gui
