@@ -168,15 +168,16 @@ TSize TCanvas::TextExtent(std::u16string_view text) {
 
 TSize TCanvas::GetTextExtentExPoint(std::u16string_view text, int32_t maxExtent, int32_t* fit,
                                     std::vector<int32_t>* extents) {
+    // The advances become the running extents in place.
     std::vector<int32_t> advances = CharacterAdvances(text);
     int32_t sum = 0, fitCount = 0;
-    if (extents) extents->assign(advances.size(), 0);
     for (size_t i = 0; i < advances.size(); ++i) {
         sum += advances[i];
-        if (extents) (*extents)[i] = sum;
+        advances[i] = sum;
         if (sum <= maxExtent && fitCount == static_cast<int32_t>(i))
             fitCount = static_cast<int32_t>(i + 1);
     }
+    if (extents) *extents = std::move(advances);
     if (fit) *fit = fitCount;
     return {sum, GetTextMetrics().tmHeight};
 }

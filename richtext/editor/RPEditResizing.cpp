@@ -12,12 +12,12 @@ namespace richtext {
 
 void TRPEditRPData::UpdateResizer() {
     Resizer.reset();
-    if (State & rpstApplyingStyles) return;
+    // The selection first: typing, with none, then asks nothing more.
+    if ((State & rpstApplyingStyles) || !SelectionExists(false, false)) return;
     TCustomRichPaneEdit* editor = Editor();
     if (!editor || editor->EditorOptions.Contains(rpoNoImageResize)) return;
     TCustomRPFormattedData* root = GetFormattedRoot();
     if (editor->GetReadOnly() && !(root && (root->GetFlags() & rpdfReadOnlyItemEditing))) return;
-    if (!SelectionExists(false, false)) return;
     int32_t first = -1, firstOffs = 0, last = -1, lastOffs = 0;
     GetSelectionBounds(first, firstOffs, last, lastOffs, true);
     if (first < 0 || first != last || firstOffs != 0 || lastOffs != 1) return;

@@ -259,9 +259,10 @@ void TRPEditRPData::ActivateJumps(bool Force) {
 }
 
 void TRPEditRPData::DeactivateJumps() {
-    TCustomRichPaneEdit* editor = Editor();
-    if ((editor && editor->GetReadOnly()) || MouseCaptureItem || !(GetFlags() & rpdfBuildJumps))
-        return;
+    // The flag first: an editor that builds no hyperlink areas (as while
+    // typing) asks nothing more.
+    if (!(GetFlags() & rpdfBuildJumps) || MouseCaptureItem) return;
+    if (TCustomRichPaneEdit* editor = Editor(); editor && editor->GetReadOnly()) return;
     ResetHover();
     Jumps.Clear();
     SetFlags(GetFlags() & ~rpdfBuildJumps);

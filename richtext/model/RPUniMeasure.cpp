@@ -63,7 +63,6 @@ TRPCanvasText RPOneByteForCanvas(gui::TCanvas& canvas, std::string_view text) {
     if (!IsDoubleByteCodePage(codePage)) {
         // A single-byte code page: one unit per byte.
         result.Text = rtl::AnsiToUnicode(text, codePage);
-        result.Bytes.assign(result.Text.size(), 1);
         return result;
     }
     for (size_t i = 0; i < text.size();) {
@@ -104,7 +103,8 @@ gui::TSize RPGetTextFitPtr(gui::TCanvas& Canvas, std::string_view Text, uint8_t 
         TRPCanvasText m = RPOneByteForCanvas(Canvas, Text);
         gui::TSize size = Canvas.GetTextExtentExPoint(m.Text, MaxExtent, nullptr, &unitExtents);
         std::vector<int32_t> byteExtents;
-        if (std::all_of(m.Bytes.begin(), m.Bytes.end(), [](int32_t b) { return b == 1; })) {
+        if (m.Bytes.empty() ||
+            std::all_of(m.Bytes.begin(), m.Bytes.end(), [](int32_t b) { return b == 1; })) {
             byteExtents = std::move(unitExtents); // a unit per byte
         } else {
             for (size_t u = 0; u < m.Text.size(); ++u)

@@ -20,12 +20,23 @@ TCustomRPFormattedData::~TCustomRPFormattedData() {
 
 // ---- the root ----
 
+namespace {
+
+// Most documents are their own root: that needs no cast, and these are
+// asked several times for every key typed.
+TCustomRPFormattedData* AsFormatted(const TCustomRPFormattedData& Self, TCustomRPData* Root) {
+    if (Root == &Self) return const_cast<TCustomRPFormattedData*>(&Self);
+    return dynamic_cast<TCustomRPFormattedData*>(Root);
+}
+
+} // namespace
+
 TCustomRPFormattedData* TCustomRPFormattedData::GetFormattedRoot() const {
-    return dynamic_cast<TCustomRPFormattedData*>(GetRootData());
+    return AsFormatted(*this, GetRootData());
 }
 
 TCustomRPFormattedData* TCustomRPFormattedData::GetFormattedRealRoot() const {
-    return dynamic_cast<TCustomRPFormattedData*>(GetRealRootData());
+    return AsFormatted(*this, GetRealRootData());
 }
 
 gui::TCanvas* TCustomRPFormattedData::GetCanvas() {
@@ -161,7 +172,8 @@ void TCustomRPFormattedData::GetStoreRange(int32_t Scope, TRPStoreRange& Range) 
 }
 
 void TCustomRPFormattedData::FreeFontInfoCache(TRPFontInfoCache*& Cache) {
-    if (Cache && Cache->Owner == this && passCache_.get() == Cache) passCache_.reset();
+    if (Cache && Cache->Owner == this && passCache_.get() == Cache && !Cache->KeptAcrossPasses)
+        passCache_.reset();
     Cache = nullptr;
 }
 
@@ -171,9 +183,17 @@ TRPFontInfoCache* TCustomRPFormattedData::GetFontInfoCache(gui::TCanvas* Canvas,
     if (root && root != this) return root->GetFontInfoCache(Canvas, Owner);
     TRPStyle* style = GetRPStyle();
     if (!Canvas || !style) return nullptr;
-    Owner->passCache_ = std::make_unique<TRPFontInfoCacheFast>(
-        Owner, (GetFlags() & rpdfUseStylePPI) != 0, Canvas, style);
-    return Owner->passCache_.get();
+    const bool stylePPI = (GetFlags() & rpdfUseStylePPI) != 0;
+    std::unique_ptr<TRPFontInfoCache>& cache = Owner->passCache_;
+    // The root keeps its metrics from pass to pass (typing formats a few
+    // lines and places the caret on every key); the documents of its
+    // table cells read them again for each pass.
+    if (!cache || Owner != this || !cache->Fits(Canvas, style, stylePPI)) {
+        cache = std::make_unique<TRPFontInfoCacheFast>(Owner, stylePPI, Canvas, style);
+        cache->KeptAcrossPasses = Owner == this && !style->OnApplyStyle;
+    }
+    cache->BeginPass(Canvas);
+    return cache.get();
 }
 
 bool TCustomRPFormattedData::IsTextDrawItem(int32_t DrawItemNo) const {

@@ -169,10 +169,12 @@ public:
     virtual void DoAfterFormat(int32_t /*FirstItemNo*/, int32_t /*LastItemNo*/, bool /*Partial*/) {}
     virtual void AfterFormatDone() {}
     virtual void ResetFontInfoCache(gui::TCanvas* /*Canvas*/) {}
-    // Frees the cache when this document made it; Cache becomes nil.
+    // Frees the cache when this document made it for one pass; Cache
+    // becomes nil.
     virtual void FreeFontInfoCache(TRPFontInfoCache*& Cache);
     // Asked of the root document for this one; a root without a cache of
-    // its own makes one for the asking document, which frees it.
+    // its own makes one for the asking document, which frees it. The root
+    // asking for itself keeps its cache from pass to pass.
     virtual TRPFontInfoCache* GetFontInfoCache(gui::TCanvas* Canvas, TCustomRPFormattedData* Owner);
     virtual void SetFocusedItem(int32_t ItemNo) { FocusedItemIndex = ItemNo; }
     virtual void GetContentOrigin(int32_t& X, int32_t& Y);

@@ -59,7 +59,8 @@ TRPFontInfoCacheItem::~TRPFontInfoCacheItem() {
 
 TRPFontInfoCache::TRPFontInfoCache(TCustomRPData* AOwner, bool ACanUseCustomPPI,
                                    gui::TCanvas* ACanvas, TRPStyle* ARPStyle)
-    : Canvas(ACanvas), RPStyle(ARPStyle), CanUseCustomPPI(ACanUseCustomPPI), Owner(AOwner) {
+    : Canvas(ACanvas), RPStyle(ARPStyle), CanUseCustomPPI(ACanUseCustomPPI), Owner(AOwner),
+      ppiX_(ACanvas->PixelsPerInchX()), ppiY_(ACanvas->PixelsPerInchY()) {
     slots_.resize(static_cast<size_t>(ARPStyle->GetTextStyles().Count()) + 1);
 }
 
@@ -68,6 +69,36 @@ TRPFontInfoCache::~TRPFontInfoCache() = default;
 void TRPFontInfoCache::Clear() {
     for (auto& slot : slots_)
         slot.reset();
+}
+
+bool TRPFontInfoCache::Fits(gui::TCanvas* ACanvas, TRPStyle* ARPStyle,
+                            bool ACanUseCustomPPI) const {
+    // A sheet's own way of applying styles may depend on anything, so its
+    // metrics are read again in every pass.
+    return ARPStyle == RPStyle && ACanUseCustomPPI == CanUseCustomPPI && !ARPStyle->OnApplyStyle &&
+           slots_.size() == static_cast<size_t>(ARPStyle->GetTextStyles().Count()) + 1 &&
+           ACanvas->PixelsPerInchX() == ppiX_ && ACanvas->PixelsPerInchY() == ppiY_;
+}
+
+void TRPFontInfoCache::BeginPass(gui::TCanvas* ACanvas) {
+    Canvas = ACanvas;
+    BiDiMode = rpbdUnspecified;
+    ++pass_;
+}
+
+TRPFontInfoCacheItem::TSource TRPFontInfoCache::SourceOf(const TFontInfo& Style) const {
+    TRPFontInfoCacheItem::TSource source;
+    source.FontName = Style.FontName;
+    source.Size = Style.Size;
+    source.Style = Style.Style;
+    source.Charset = Style.Charset;
+    source.CharScale = Style.CharScale;
+    source.CharSpacing = Style.CharSpacing;
+    source.VShift = Style.VShift;
+    source.SubSuperScriptType = Style.SubSuperScriptType;
+    source.BiDiMode = Style.BiDiMode;
+    source.PPIOverride = CanUseCustomPPI ? RPStyle->GetTextStyles().PixelsPerInchOverride : 0;
+    return source;
 }
 
 std::unique_ptr<TRPFontInfoCacheItem>& TRPFontInfoCache::Slot(int32_t StyleNo) {
@@ -108,6 +139,22 @@ void TRPFontInfoCache::ReadMetrics(TRPFontInfoCacheItem& Item) {
 
 TRPFontInfoCacheItem& TRPFontInfoCacheFast::GetItems(int32_t StyleNo) {
     std::unique_ptr<TRPFontInfoCacheItem>& slot = Slot(StyleNo);
+    if (slot && slot->CheckedPass != Pass()) {
+        // First use in this pass of metrics a past pass read: they serve
+        // only while the style still has what they were read from.
+        TFontInfo& style = *RPStyle->GetTextStyles().GetItem(StyleNo);
+        if (slot->Source == SourceOf(style)) {
+            slot->FontInfo = &style;
+            slot->CheckedPass = Pass();
+            // The canvas as a new item's would be: a past pass may have
+            // left another direction or spacing on it.
+            slot->Canvas->SetTextAlign(gui::TA_LEFT | gui::TA_TOP);
+            style.ApplyBiDiMode(*slot->Canvas, BiDiMode);
+            slot->BiDiMode = BiDiMode;
+        } else {
+            slot.reset();
+        }
+    }
     if (!slot) {
         auto item = std::make_unique<TRPFontInfoCacheItem>();
         item->OwnSurface = TSpareMeasureSurfaces::Take();
@@ -119,6 +166,8 @@ TRPFontInfoCacheItem& TRPFontInfoCacheFast::GetItems(int32_t StyleNo) {
         if (ComputeSubSuperMetrics(*item))
             RPStyle->ApplyTextStyle(*item->Canvas, StyleNo, false, 0, CanUseCustomPPI, BiDiMode);
         ReadMetrics(*item);
+        item->Source = SourceOf(*item->FontInfo);
+        item->CheckedPass = Pass();
         slot = std::move(item);
     } else if (slot->BiDiMode != BiDiMode) {
         slot->FontInfo->ApplyBiDiMode(*slot->Canvas, BiDiMode);

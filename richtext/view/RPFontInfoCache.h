@@ -1,7 +1,8 @@
 // Font metrics of the text styles of a style sheet on one canvas, kept for
-// one formatting pass or for a view: one slot per text style, filled on
-// first use. The base holds the slots; its descendants decide whether each
-// style gets a canvas of its own (the fast kind here) or all share one.
+// one formatting pass or from pass to pass: one slot per text style, filled
+// on first use and checked against its style again at the first use of
+// every later pass. The base holds the slots; its descendants decide
+// whether each style gets a canvas of its own (the fast kind here).
 #pragma once
 
 #include "platform/gui/Canvas.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace gui {
@@ -41,6 +43,25 @@ public:
     // The surface of a canvas the item owns (nil when it shares one); taken
     // from the thread's spare measuring surfaces and given back with the item.
     std::unique_ptr<gui::TBitmap> OwnSurface;
+
+    // What of the style the metrics were read from; equal sources give
+    // equal fonts and metrics.
+    struct TSource {
+        std::string FontName;
+        int32_t Size = 0;
+        gui::TFontStyles Style;
+        gui::TFontCharset Charset = 0;
+        int32_t CharScale = 0;
+        int32_t CharSpacing = 0;
+        int32_t VShift = 0;
+        TRPSubSuperScriptType SubSuperScriptType = rpsssNormal;
+        TRPBiDiMode BiDiMode = rpbdUnspecified;
+        int32_t PPIOverride = 0;
+        bool operator==(const TSource&) const = default;
+    };
+    TSource Source;
+    // The pass whose first use checked the item against its style.
+    uint64_t CheckedPass = 0;
 };
 
 class TRPFontInfoCache {
@@ -65,6 +86,16 @@ public:
     virtual TRPFontInfoCacheItem& GetItems(int32_t StyleNo) = 0;
     virtual void Clear();
 
+    // Whether the cache can serve a new pass on ACanvas for ARPStyle: the
+    // same sheet with as many text styles, the same resolution, and no
+    // event of the sheet applying styles in its own way.
+    bool Fits(gui::TCanvas* ACanvas, TRPStyle* ARPStyle, bool ACanUseCustomPPI) const;
+    // Starts a pass on ACanvas: every item is checked again at its first
+    // use.
+    void BeginPass(gui::TCanvas* ACanvas);
+    // Set for a cache its owner keeps from pass to pass.
+    bool KeptAcrossPasses = false;
+
 protected:
     // The slot of a style: one per text style, then one for every index
     // outside the sheet.
@@ -76,9 +107,14 @@ protected:
     // Text metrics, the vertical shift and the hyphen of the style whose
     // font the item's canvas now carries.
     static void ReadMetrics(TRPFontInfoCacheItem& Item);
+    // The source of the style's metrics as the sheet now has it.
+    TRPFontInfoCacheItem::TSource SourceOf(const TFontInfo& Style) const;
+    uint64_t Pass() const { return pass_; }
 
 private:
     std::vector<std::unique_ptr<TRPFontInfoCacheItem>> slots_;
+    int32_t ppiX_ = 0, ppiY_ = 0;
+    uint64_t pass_ = 1;
 };
 
 // Each style measured on a canvas of its own, so that switching styles

@@ -24,8 +24,11 @@ const TRPListLevel* TCustomRPFormattedData::GetParaListLevel(int32_t ParaStartIt
                                                              bool ForContinuation) {
     if (ParaStartItem < 0 || ParaStartItem >= GetItemCount()) return nullptr;
     const TRPStyle& sheet = *GetRPStyle();
-    if (const auto* marker = dynamic_cast<const TRPMarkerItemInfo*>(GetItem(ParaStartItem)))
-        if (const TRPListLevel* level = marker->GetLevelInfo(sheet)) return level;
+    // Only list markers have the marker style, which spares the cast for
+    // the plain paragraphs every line asks about.
+    if (GetItem(ParaStartItem)->StyleNo == rpsListMarker)
+        if (const auto* marker = dynamic_cast<const TRPMarkerItemInfo*>(GetItem(ParaStartItem)))
+            if (const TRPListLevel* level = marker->GetLevelInfo(sheet)) return level;
     int32_t listNo = -1, level = -1;
     if (ForContinuation && ParaStartItem == 0 && (State & rpstFirstParaAborted) &&
         GetListStartInfo(listNo, level))

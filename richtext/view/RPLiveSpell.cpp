@@ -65,6 +65,11 @@ TCustomRichPane* RPRootView(const TCustomRPData& RPData) {
     return root ? &root->RichPane : nullptr;
 }
 
+TCustomRichPane* RPRootView(const TRichPaneRPData& RPData) {
+    if (RPData.GetRealRootData() == &RPData) return &RPData.RichPane;
+    return RPRootView(static_cast<const TCustomRPData&>(RPData));
+}
+
 // One item's words, taken on the GUI thread and answered on the worker.
 struct TRPWordEnumThread::TBatch {
     struct TWord {

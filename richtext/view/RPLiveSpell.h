@@ -24,6 +24,7 @@ namespace richtext {
 class TCustomRPData;
 class TCustomRPItemInfo;
 class TCustomRichPane;
+class TRichPaneRPData;
 
 // The view's spelling question: Misspelled is set when Word (UTF-16) is
 // wrong in the text style StyleNo. It runs on the worker thread and must
@@ -106,5 +107,8 @@ private:
 
 // The view of a document's real root (nullptr when it is not shown by one).
 TCustomRichPane* RPRootView(const TCustomRPData& RPData);
+// The same for a view's own document, asked on every key typed: one that
+// is its own root is shown by its view, found with no cast.
+TCustomRichPane* RPRootView(const TRichPaneRPData& RPData);
 
 } // namespace richtext

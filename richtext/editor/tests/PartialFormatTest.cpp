@@ -1,11 +1,14 @@
 // Laying out only the paragraphs around an edit: later draw items move
 // and are renumbered, hyperlink areas follow their draw items, the height
-// follows the content, and an unchanged line count repaints only a strip.
+// follows the content, an unchanged line count repaints only a strip, and
+// typing measures with the text styles and resolution of the moment.
 #include "EditTestSupport.h"
 
 #include "platform/gui/Controls.h"
 #include "richtext/model/RPControlItem.h"
 #include "richtext/model/RPItem.h"
+
+#include <functional>
 
 using namespace richtext;
 using namespace richtext::testing;
@@ -91,6 +94,101 @@ TEST_F(PartialFormatTest, ControlsFollowEditsAboveThem) {
         const auto partial = places();
         d.Format(false);
         EXPECT_EQ(partial, places()) << round;
+    }
+}
+
+// The draw items from item 1 on and the caret, from the top of item 0.
+std::vector<std::string> TypedParagraph(TRPEditRPData& d) {
+    std::vector<std::string> out;
+    const int32_t top = d.DrawLines.GetItem(0)->Top;
+    for (int32_t i = 0; i < d.DrawLines.Count(); ++i) {
+        const TRPDrawLineInfo& x = *d.DrawLines.GetItem(i);
+        if (x.ItemNo < 1) continue;
+        out.push_back(std::to_string(x.Left) + "," + std::to_string(x.Top - top) + " " +
+                      std::to_string(x.Width) + "x" + std::to_string(x.Height) + " text " +
+                      std::to_string(x.TextOffset) + "+" + std::to_string(x.CharCount));
+    }
+    const gui::TPoint caret = d.GetCaretClientPoint();
+    out.push_back("caret " + std::to_string(caret.X) + "," + std::to_string(caret.Y - top));
+    return out;
+}
+
+// The editor keeps its font metrics from key to key: a change of a text
+// style, of the sheet's resolution or of the canvas's between two keys must
+// reach the next layout as it reaches an editor that never measured before.
+TEST(TypingAfterStyleChanges, LaysOutAsAFreshEditor) {
+    gui::EnsureWidgetApplication();
+    struct Case {
+        const char* Name;
+        std::function<void(TRPStyle&, TRichPaneEdit&)> Change;
+    };
+    const std::vector<Case> cases = {
+        {"font size", [](TRPStyle& s, TRichPaneEdit&) { s.GetTextStyles().GetItem(1)->Size = 22; }},
+        {"font name",
+         [](TRPStyle& s, TRichPaneEdit&) {
+             s.GetTextStyles().GetItem(1)->FontName = "DejaVu Serif";
+         }},
+        {"bold",
+         [](TRPStyle& s, TRichPaneEdit&) {
+             s.GetTextStyles().GetItem(1)->Style = gui::TFontStyles{gui::fsBold};
+         }},
+        {"spacing",
+         [](TRPStyle& s, TRichPaneEdit&) { s.GetTextStyles().GetItem(1)->CharSpacing = 3; }},
+        {"vertical shift",
+         [](TRPStyle& s, TRichPaneEdit&) { s.GetTextStyles().GetItem(1)->VShift = 40; }},
+        {"superscript",
+         [](TRPStyle& s, TRichPaneEdit&) {
+             s.GetTextStyles().GetItem(1)->SubSuperScriptType = rpsssSuperScript;
+         }},
+        // A new resolution changes every style and the wrap width: the
+        // document is laid out anew before typing goes on.
+        {"sheet resolution",
+         [](TRPStyle& s, TRichPaneEdit& e) {
+             e.Flags |= rpdfUseStylePPI;
+             s.GetTextStyles().PixelsPerInchOverride = 150;
+             e.FormatDocument();
+         }},
+        {"canvas resolution",
+         [](TRPStyle&, TRichPaneEdit& e) {
+             e.FormatCanvas().SetPixelsPerInch(144, 144);
+             e.FormatDocument();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRPStyle sheet;
+        FillLayoutSheet(sheet);
+        const auto make = [&] {
+            auto e = std::make_unique<TRichPaneEdit>();
+            e->SetStyle(&sheet);
+            e->SetBounds(0, 0, 260, 300);
+            return e;
+        };
+        std::unique_ptr<TRichPaneEdit> editor = make();
+        TRPEditRPData& d = editor->EditData();
+        d.AddText("first paragraph in the plain style", 0, 0);
+        d.AddText("the second one, in the large style, long enough to wrap", 1, 0);
+        d.AddText(" and a plain end", 0, -1);
+        d.AddText("third", 0, 0);
+        editor->FormatDocument();
+        d.SetCaretAtItem(1, 4);
+        editor->TypeText(u"ab");
+        c.Change(sheet, *editor);
+        d.SetCaretAtItem(1, 6);
+        editor->TypeText(u"cd");
+
+        std::unique_ptr<TRichPaneEdit> fresh = make();
+        c.Change(sheet, *fresh);
+        rtl::TMemoryStream stream;
+        ASSERT_TRUE(editor->SaveRPFToStream(stream, false));
+        stream.Seek(0, rtl::TSeekOrigin::soBeginning);
+        ASSERT_TRUE(fresh->LoadRPFFromStream(stream));
+        fresh->FormatDocument();
+        fresh->EditData().SetCaretAtItem(1, 8);
+        // The typed paragraph was laid out again below the unchanged one:
+        // its lines (with the plain text beside the changed style) and the
+        // caret after the typed text are those of the fresh layout.
+        EXPECT_EQ(TypedParagraph(d), TypedParagraph(fresh->EditData()));
     }
 }
 
