@@ -53,6 +53,11 @@ void TBaseIOInterface::WriteBlock(uint32_t, int32_t, const uint8_t*) {
     RaiseUdbError(UDBERR_INVALIDPROC, "TBaseIOInterface.WriteBlock", {}, this);
 }
 
+void TBaseIOInterface::ReadBlocks(const TBlockRead* reads, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        ReadBlock(static_cast<uint32_t>(reads[i].Address), reads[i].Size, reads[i].Dest);
+}
+
 void TBaseIOInterface::WriteBlockHeader(uint32_t, int32_t, const uint8_t*) {
     RaiseUdbError(UDBERR_INVALIDPROC, "TBaseIOInterface.WriteBlockHeader", {}, this);
 }
@@ -213,6 +218,13 @@ void TDiskIOInterface::Empty(bool matchKind) {
 void TDiskIOInterface::ReadBlock(uint32_t Address, int32_t Size, uint8_t* Dest) {
     CheckRange(Address, Size, "TDiskIOInterface.ReadBlock");
     DiskMgr->Read(Address, Size, Dest, Flags, TableId);
+}
+
+void TDiskIOInterface::ReadBlocks(const TBlockRead* reads, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        CheckRange(static_cast<uint32_t>(reads[i].Address), reads[i].Size,
+                   "TDiskIOInterface.ReadBlocks");
+    DiskMgr->ReadMany(reads, count, Flags, TableId);
 }
 
 void TDiskIOInterface::WriteBlock(uint32_t Address, int32_t Size, const uint8_t* Data) {
