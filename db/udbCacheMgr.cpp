@@ -135,7 +135,7 @@ TCachePage& TCacheMgr::LoadPage(int32_t tableId, uint32_t keyPart, int64_t pageA
     return *page;
 }
 
-void TCacheMgr::MakePlain(TCachePage& page, int64_t offset, int32_t size) {
+void TCacheMgr::CollectSlices(TCachePage& page, int64_t offset, int32_t size) {
     if (!page.Enciphered || size <= 0) return;
     UDB_ASSERT(Decipher, "Page cache without a decipher");
     const int32_t chunks = static_cast<int32_t>(page.ChunkTails.size());
@@ -145,9 +145,15 @@ void TCacheMgr::MakePlain(TCachePage& page, int64_t offset, int32_t size) {
     for (int32_t chunk = static_cast<int32_t>(offset / ChunkSize); chunk <= last; ++chunk) {
         if (!enciphered(chunk)) continue;
         const int32_t first = chunk;
-        const uint8_t* previous = first == 0              ? nullptr
-                                  : enciphered(first - 1) ? buffer + first * ChunkSize - 8
-                                                          : page.ChunkTails[first - 1].data();
+        TCfbSlice slice;
+        slice.First = first == 0;
+        // The register is copied now: the chunk before may be deciphered
+        // in place beside this one.
+        if (!slice.First)
+            std::memcpy(slice.Previous.data(),
+                        enciphered(first - 1) ? buffer + first * ChunkSize - 8
+                                              : page.ChunkTails[first - 1].data(),
+                        8);
         // A run of enciphered chunks goes at once; each keeps its cipher
         // tail for the chunk after it, which may be deciphered later.
         for (; chunk <= last && enciphered(chunk); ++chunk) {
@@ -155,24 +161,66 @@ void TCacheMgr::MakePlain(TCachePage& page, int64_t offset, int32_t size) {
                 std::memcpy(page.ChunkTails[chunk].data(), buffer + (chunk + 1) * ChunkSize - 8, 8);
             page.Enciphered &= ~(uint64_t(1) << chunk);
         }
-        const int32_t from = first * ChunkSize;
-        Decipher(previous, buffer + from, std::min(chunk * ChunkSize, PageSize) - from);
+        slice.Bytes = buffer + first * ChunkSize;
+        slice.Count = std::min(chunk * ChunkSize, PageSize) - first * ChunkSize;
+        Slices.push_back(slice);
     }
+}
+
+void TCacheMgr::DecipherSlices() {
+    if (Slices.empty()) return;
+    Decipher(Slices.data(), static_cast<int32_t>(Slices.size()));
+    Slices.clear();
+}
+
+void TCacheMgr::MakePlain(TCachePage& page, int64_t offset, int32_t size) {
+    CollectSlices(page, offset, size);
+    DecipherSlices();
 }
 
 void TCacheMgr::ReadCache(uint8_t* dest, int32_t tableId, int32_t size, uint32_t keyPart,
                           int64_t address, int32_t flags) {
-    int64_t end = address + size;
-    while (address < end) {
-        int64_t pageAddress = address & AddressMask;
-        int32_t inPage = static_cast<int32_t>(std::min(end, pageAddress + PageSize) - address);
-        TCachePage& page = LoadPage(tableId, keyPart, pageAddress, flags, true);
-        MakePlain(page, address - pageAddress, inPage);
-        std::memcpy(dest, page.Buffer.data() + (address - pageAddress), inPage);
-        Touch(page);
-        dest += inPage;
-        address += inPage;
+    const TBlockRead read{address, size, dest};
+    ReadCacheMany(&read, 1, tableId, keyPart, flags);
+}
+
+void TCacheMgr::ReadCacheMany(const TBlockRead* reads, int32_t count, int32_t tableId,
+                              uint32_t keyPart, int32_t flags) {
+    // A group's pages are the most recently used until its copies are made,
+    // so while fewer than half the cache none of them is replaced.
+    const int32_t groupPages = std::max(1, Count() / 2);
+    auto finishGroup = [&] {
+        DecipherSlices();
+        for (const TPendingCopy& copy : Copies)
+            std::memcpy(copy.Dest, copy.Page->Buffer.data() + copy.Offset, size_t(copy.Size));
+        Copies.clear();
+    };
+    try {
+        for (int32_t i = 0; i < count; ++i) {
+            uint8_t* dest = reads[i].Dest;
+            int64_t address = reads[i].Address;
+            const int64_t end = address + reads[i].Size;
+            while (address < end) {
+                const int64_t pageAddress = address & AddressMask;
+                const auto inPage =
+                    static_cast<int32_t>(std::min(end, pageAddress + PageSize) - address);
+                TCachePage& page = LoadPage(tableId, keyPart, pageAddress, flags, true);
+                Touch(page);
+                const auto offset = static_cast<int32_t>(address - pageAddress);
+                CollectSlices(page, offset, inPage);
+                Copies.push_back({&page, offset, inPage, dest});
+                if (static_cast<int32_t>(Copies.size()) >= groupPages) finishGroup();
+                dest += inPage;
+                address += inPage;
+            }
+        }
+    } catch (...) {
+        // The chunks collected count as plain already.
+        DecipherSlices();
+        Copies.clear();
+        throw;
     }
+    finishGroup();
 }
 
 void TCacheMgr::WriteCache(const uint8_t* source, int32_t tableId, int32_t size, uint32_t keyPart,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "udbCommon.h"
+#include "udbCrypt.h"
 
 #include <array>
 #include <cstdint>
@@ -50,9 +51,15 @@ using TPageIO = std::function<void(uint8_t*, int32_t, int32_t, int64_t, uint32_t
 // Reads one whole page as TPageIO does; answers true when it left the page
 // enciphered, one cipher-feedback chain for TPageDecipher to undo.
 using TPageReadIO = std::function<bool(uint8_t*, int32_t, int32_t, int64_t, uint32_t)>;
-// Deciphers count bytes of such a chain in place, given the eight cipher
-// bytes before them, or null at the page's start.
-using TPageDecipher = std::function<void(const uint8_t*, uint8_t*, int32_t)>;
+// Deciphers slices of such chains in place (CfbDecryptSlices).
+using TPageDecipher = std::function<void(const TCfbSlice*, int32_t)>;
+
+// Size bytes at Address, to be read into Dest.
+struct TBlockRead {
+    int64_t Address = 0;
+    int32_t Size = 0;
+    uint8_t* Dest = nullptr;
+};
 
 // A fixed set of page buffers found by page address, replaced least
 // recently used first. It writes through: the file is always current.
@@ -62,6 +69,10 @@ public:
     void Clear();
     void ReadCache(uint8_t* dest, int32_t tableId, int32_t size, uint32_t keyPart, int64_t address,
                    int32_t flags);
+    // Several reads at once: the pages they need are read first, then what
+    // they need of them is deciphered together (see TPageDecipher).
+    void ReadCacheMany(const TBlockRead* reads, int32_t count, int32_t tableId, uint32_t keyPart,
+                       int32_t flags);
     void WriteCache(const uint8_t* source, int32_t tableId, int32_t size, uint32_t keyPart,
                     int64_t address, int32_t flags);
     uint8_t* ReadCacheByRef(int32_t tableId, int32_t size, uint32_t keyPart, int64_t address,
@@ -107,6 +118,10 @@ private:
     // Deciphers the chunks of size bytes from offset that are still
     // enciphered: a read of a few rows pays for those rows, not the page.
     void MakePlain(TCachePage& page, int64_t offset, int32_t size);
+    // Adds those chunks to Slices and counts them plain already; their
+    // cipher bytes stay until DecipherSlices.
+    void CollectSlices(TCachePage& page, int64_t offset, int32_t size);
+    void DecipherSlices();
     void Touch(TCachePage& page);
     TCachePage& NewPage();
     void Unlink(TCachePage& page);
@@ -116,6 +131,14 @@ private:
     int32_t ChunkSize = 64;
     TCachePage* Oldest = nullptr;
     TCachePage* Newest = nullptr;
+    // Kept between reads, so that a read allocates nothing.
+    std::vector<TCfbSlice> Slices;
+    struct TPendingCopy {
+        const TCachePage* Page;
+        int32_t Offset, Size;
+        uint8_t* Dest;
+    };
+    std::vector<TPendingCopy> Copies;
 };
 
 } // namespace udb

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 #include <zlib.h>
 
 namespace udb {
@@ -442,33 +443,60 @@ void DecryptRun(const TBlowfishState& state, uint64_t shiftRegister, const uint8
 
 // Below this many bytes a part is not worth handing to another thread.
 constexpr int32_t MinimumPart = 1024;
-constexpr int32_t MaximumParts = 8;
 
 } // namespace
 
-// Every byte needs only the eight cipher bytes before it, so a long text is
-// cut into parts that are deciphered side by side on the worker threads.
-// All registers are taken before any part runs: source may be dest.
-void CfbDecryptAfter(const TBlowfishState& state, const uint8_t* previous, const uint8_t* source,
-                     uint8_t* dest, int32_t count) {
-    const uint64_t initial = LoadRegister(previous ? previous : state.InitVector);
+// Every byte needs only the eight cipher bytes before it, so the slices, and
+// parts of the long ones, are deciphered side by side on the worker threads.
+// All registers are taken before any part runs, from cipher bytes still
+// unchanged.
+void CfbDecryptSlices(const TBlowfishState& state, const TCfbSlice* slices, int32_t count) {
+    auto initial = [&](const TCfbSlice& slice) {
+        return LoadRegister(slice.First ? state.InitVector : slice.Previous.data());
+    };
     rtl::TWorkerGroup& workers = rtl::TWorkerGroup::Shared();
-    const int32_t parts =
-        std::clamp(std::min(count / MinimumPart, workers.Workers() + 1), 1, MaximumParts);
-    if (parts == 1) {
-        DecryptRun(state, initial, source, dest, count);
+    const int32_t threads = workers.Workers() + 1;
+    int64_t total = 0;
+    for (int32_t i = 0; i < count; ++i)
+        total += std::max(slices[i].Count, 0);
+    if (threads == 1 || total < 2 * MinimumPart) {
+        for (int32_t i = 0; i < count; ++i)
+            DecryptRun(state, initial(slices[i]), slices[i].Bytes, slices[i].Bytes,
+                       slices[i].Count);
         return;
     }
-    int32_t starts[MaximumParts + 1];
-    uint64_t registers[MaximumParts];
-    for (int32_t part = 0; part <= parts; ++part)
-        starts[part] = static_cast<int32_t>(int64_t(count) * part / parts);
-    for (int32_t part = 0; part < parts; ++part)
-        registers[part] = RegisterAt(initial, source, starts[part]);
-    workers.RunParts(parts, [&](int32_t part) {
-        DecryptRun(state, registers[part], source + starts[part], dest + starts[part],
-                   starts[part + 1] - starts[part]);
+    // Parts of about a thread's share: a page read alone divides among the
+    // threads as a window of many small slices does.
+    const int64_t partBytes = std::max<int64_t>(MinimumPart, (total + threads - 1) / threads);
+    struct TPart {
+        uint64_t Register;
+        uint8_t* Bytes;
+        int32_t Count;
+    };
+    std::vector<TPart> parts;
+    for (int32_t i = 0; i < count; ++i) {
+        const TCfbSlice& slice = slices[i];
+        const int64_t pieces = (std::max(slice.Count, 0) + partBytes - 1) / partBytes;
+        for (int64_t piece = 0; piece < pieces; ++piece) {
+            const auto from = static_cast<int32_t>(slice.Count * piece / pieces),
+                       to = static_cast<int32_t>(slice.Count * (piece + 1) / pieces);
+            parts.push_back(
+                {RegisterAt(initial(slice), slice.Bytes, from), slice.Bytes + from, to - from});
+        }
+    }
+    workers.RunParts(static_cast<int32_t>(parts.size()), [&](int32_t index) {
+        const TPart& part = parts[size_t(index)];
+        DecryptRun(state, part.Register, part.Bytes, part.Bytes, part.Count);
     });
+}
+
+void CfbDecryptAfter(const TBlowfishState& state, const uint8_t* previous, const uint8_t* source,
+                     uint8_t* dest, int32_t count) {
+    if (count <= 0) return;
+    TCfbSlice slice{dest, count, previous == nullptr};
+    if (previous) std::memcpy(slice.Previous.data(), previous, 8);
+    if (source != dest) std::memmove(dest, source, size_t(count));
+    CfbDecryptSlices(state, &slice, 1);
 }
 
 void CfbDecrypt(TBlowfishState& state, const uint8_t* source, uint8_t* dest, int32_t count) {

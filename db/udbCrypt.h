@@ -68,6 +68,17 @@ void CfbReset(TBlowfishState& state);
 // they begin the text. Leaves the state's register alone; source may be dest.
 void CfbDecryptAfter(const TBlowfishState& state, const uint8_t* previous, const uint8_t* source,
                      uint8_t* dest, int32_t count);
+// A piece of such a chain to decipher in place: its bytes and the eight
+// cipher bytes before them, or the chain's start (the initial vector).
+struct TCfbSlice {
+    uint8_t* Bytes = nullptr;
+    int32_t Count = 0;
+    bool First = false;
+    std::array<uint8_t, 8> Previous{};
+};
+// Deciphers every slice in place, side by side on the worker threads with
+// the caller, long ones cut into parts. The slices must not overlap.
+void CfbDecryptSlices(const TBlowfishState& state, const TCfbSlice* slices, int32_t count);
 // Enciphers count buffers of size bytes in place, each on its own from the
 // initial vector (as CfbReset then CfbEncrypt on each would). The buffers'
 // feedback chains are independent, so they run side by side on the worker

@@ -214,6 +214,8 @@ public:
     std::string Version;
     TEncryptionLevel EncryptionLevel = encNone;
     TReadAheadBuffer ReadAhead;
+    // The reads of the read-ahead window's records, kept between fills.
+    std::vector<TBlockRead> ReadAheadReads;
     uint8_t LastMove = 0; // 0 none, 1 backwards, 2 forwards, 3 other
     bool ReadAheadEnabled = false;
     int32_t ReadAheadCount = 10;

@@ -311,9 +311,17 @@ void TUdbDataSet::FillReadAhead(int32_t Count, int32_t Direction) {
                            "Read ahead buffer recno's are out of sync");
         }
     }
+    // The window's records are read together: an enciphered table's pages
+    // are deciphered side by side.
+    ReadAheadReads.clear();
     for (int32_t i = 0; i < ReadAhead.Count(); ++i) {
-        TReadAheadBufferItem& item = *ReadAhead.Items(i);
-        RecordMgr.ReadRecord(item.RecordAddress, item.RecordBuffer, false);
+        const TReadAheadBufferItem& item = *ReadAhead.Items(i);
+        ReadAheadReads.push_back(
+            {item.RecordAddress, RecordMgr.GetRecordSize(), item.RecordBuffer});
+    }
+    RecordMgr.ReadRecords(ReadAheadReads.data(), static_cast<int32_t>(ReadAheadReads.size()));
+    for (int32_t i = 0; i < ReadAhead.Count(); ++i) {
+        const TReadAheadBufferItem& item = *ReadAhead.Items(i);
         SetTrailer(item.RecordBuffer, item.RecordAddress, item.RecNo, 0);
     }
 }

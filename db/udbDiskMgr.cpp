@@ -531,6 +531,10 @@ void TDiskMgr::Read(int64_t address, int32_t size, uint8_t* buffer, int32_t flag
     UdbFile->SeekAndReadUdbFile(buffer, address, flags, tableId, size);
 }
 
+void TDiskMgr::ReadMany(const TBlockRead* reads, int32_t count, int32_t flags, int32_t tableId) {
+    UdbFile->SeekAndReadUdbFileMany(reads, count, flags, tableId);
+}
+
 void TDiskMgr::Write(int64_t address, int32_t size, const uint8_t* buffer, int32_t flags,
                      int32_t tableId) {
     UdbFile->SeekAndWriteUdbFile(buffer, address, flags, tableId, size);

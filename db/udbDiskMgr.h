@@ -76,6 +76,8 @@ public:
     static int32_t GetBestPageRequestSize(int32_t requestSize, int32_t pageSize);
 
     void Read(int64_t address, int32_t size, uint8_t* buffer, int32_t flags, int32_t tableId);
+    // Several reads of one table at once (see TCacheMgr::ReadCacheMany).
+    void ReadMany(const TBlockRead* reads, int32_t count, int32_t flags, int32_t tableId);
     void Write(int64_t address, int32_t size, const uint8_t* buffer, int32_t flags,
                int32_t tableId);
     void ReadPages(int64_t address, int32_t count, uint8_t* buffer, int32_t flags, int32_t tableId);

@@ -53,6 +53,11 @@ void TBaseIOInterface::WriteBlock(uint32_t, int32_t, const uint8_t*) {
     RaiseUdbError(UDBERR_INVALIDPROC, "TBaseIOInterface.WriteBlock", {}, this);
 }
 
+void TBaseIOInterface::ReadBlocks(const TBlockRead* reads, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        ReadBlock(static_cast<uint32_t>(reads[i].Address), reads[i].Size, reads[i].Dest);
+}
+
 void TBaseIOInterface::WriteBlockHeader(uint32_t, int32_t, const uint8_t*) {
     RaiseUdbError(UDBERR_INVALIDPROC, "TBaseIOInterface.WriteBlockHeader", {}, this);
 }
@@ -213,6 +218,13 @@ void TDiskIOInterface::Empty(bool matchKind) {
 void TDiskIOInterface::ReadBlock(uint32_t Address, int32_t Size, uint8_t* Dest) {
     CheckRange(Address, Size, "TDiskIOInterface.ReadBlock");
     DiskMgr->Read(Address, Size, Dest, Flags, TableId);
+}
+
+void TDiskIOInterface::ReadBlocks(const TBlockRead* reads, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        CheckRange(static_cast<uint32_t>(reads[i].Address), reads[i].Size,
+                   "TDiskIOInterface.ReadBlocks");
+    DiskMgr->ReadMany(reads, count, Flags, TableId);
 }
 
 void TDiskIOInterface::WriteBlock(uint32_t Address, int32_t Size, const uint8_t* Data) {
@@ -424,7 +436,10 @@ TBlobInterface::CollectChain(uint32_t Head, int64_t maxBytes,
         }
         if (int64_t(chain.size()) >= capacity)
             RaiseCorruptChain(caller, "The blob chain runs in a cycle", this);
-        IOInterface->ReadBlock(address, BlockSize, Buffer.data());
+        // The link and count first, then only the data the block holds: the
+        // rest of a last block is unused, and on an enciphered table
+        // deciphering it would cost most of what a short blob's read does.
+        IOInterface->ReadBlock(address, ChainDataOffset, Buffer.data());
         uint32_t next = LoadBlockInt(Buffer.data() + ChainNextOffset);
         uint32_t count = LoadBlockInt(Buffer.data() + ChainCountOffset);
         // Every block but the last is full.
@@ -436,7 +451,11 @@ TBlobInterface::CollectChain(uint32_t Head, int64_t maxBytes,
         total += count;
         if (maxBytes >= 0 && total > maxBytes)
             RaiseCorruptChain(caller, "The blob chain is longer than its recorded length", this);
-        if (visit) visit(Buffer.data() + ChainDataOffset, static_cast<int32_t>(count));
+        if (visit) {
+            IOInterface->ReadBlock(address, ChainDataOffset + static_cast<int32_t>(count),
+                                   Buffer.data());
+            visit(Buffer.data() + ChainDataOffset, static_cast<int32_t>(count));
+        }
         chain.push_back(address);
         address = next;
     }

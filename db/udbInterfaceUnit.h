@@ -61,6 +61,8 @@ public:
     virtual void WriteBlock(uint32_t Address, int32_t Size, const uint8_t* Data);
     virtual void WriteBlockByRef(uint32_t, int32_t) {}
     virtual void ReadBlock(uint32_t, int32_t, uint8_t*) {}
+    // Several blocks at once; on disk their pages are deciphered together.
+    virtual void ReadBlocks(const TBlockRead* reads, int32_t count);
     // The block's bytes in place (the page cache's buffer on disk).
     virtual uint8_t* ReadBlockByRef(uint32_t, int32_t) { return nullptr; }
     virtual void WriteBlockHeader(uint32_t Address, int32_t Size, const uint8_t* Data);
@@ -108,6 +110,7 @@ public:
     void WriteBlock(uint32_t Address, int32_t Size, const uint8_t* Data) override;
     void WriteBlockByRef(uint32_t Address, int32_t Size) override;
     void ReadBlock(uint32_t Address, int32_t Size, uint8_t* Dest) override;
+    void ReadBlocks(const TBlockRead* reads, int32_t count) override;
     uint8_t* ReadBlockByRef(uint32_t Address, int32_t Size) override;
     void WriteBlockHeader(uint32_t Address, int32_t Size, const uint8_t* Data) override;
     void ReadBlockHeader(uint32_t Address, int32_t Size, uint8_t* Dest) override;

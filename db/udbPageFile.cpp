@@ -15,8 +15,8 @@ TUdbFile::TUdbFile() {
                               uint32_t) {
         return InternalReadPage(buffer, tableId, address, flags);
     };
-    PageCache.Decipher = [this](const uint8_t* previous, uint8_t* bytes, int32_t count) {
-        CfbDecryptAfter(Cipher, previous, bytes, bytes, count);
+    PageCache.Decipher = [this](const TCfbSlice* slices, int32_t count) {
+        CfbDecryptSlices(Cipher, slices, count);
     };
     PageCache.WriteIO = [this](uint8_t* buffer, int32_t tableId, int32_t flags, int64_t address,
                                uint32_t) { InternalWritePage(buffer, tableId, address, flags); };
@@ -343,6 +343,17 @@ void TUdbFile::SeekAndReadUdbFile(uint8_t* buffer, int64_t address, int32_t flag
         PageCache.ReadCache(buffer, tableId, size, 0, address, flags);
     else
         InternalRead(buffer, size, address);
+}
+
+void TUdbFile::SeekAndReadUdbFileMany(const TBlockRead* reads, int32_t count, int32_t flags,
+                                      int32_t tableId) {
+    CheckTableId(tableId);
+    if ((flags & pfCached) && UseCache) {
+        PageCache.ReadCacheMany(reads, count, tableId, 0, flags);
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i)
+        InternalRead(reads[i].Dest, reads[i].Size, reads[i].Address);
 }
 
 void TUdbFile::SeekAndWriteUdbFile(const uint8_t* buffer, int64_t address, int32_t flags,

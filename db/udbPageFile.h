@@ -64,6 +64,9 @@ public:
 
     void SeekAndReadUdbFile(uint8_t* buffer, int64_t address, int32_t flags, int32_t tableId,
                             int32_t size);
+    // Several reads at once, through the cache's ReadCacheMany when cached.
+    void SeekAndReadUdbFileMany(const TBlockRead* reads, int32_t count, int32_t flags,
+                                int32_t tableId);
     void SeekAndWriteUdbFile(const uint8_t* buffer, int64_t address, int32_t flags, int32_t tableId,
                              int32_t size);
     int64_t SeekAndAppendUdbFile(const uint8_t* buffer, int32_t size, int32_t flags,

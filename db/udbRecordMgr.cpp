@@ -85,6 +85,11 @@ void TRecordMgr::ReadRecord(uint32_t address, uint8_t* dest, bool makeCurrent) {
     Blobs.MarkAllStale();
 }
 
+void TRecordMgr::ReadRecords(const TBlockRead* reads, int32_t count) {
+    CheckOpen("TRecordMgr.ReadRecords");
+    IOInterface->ReadBlocks(reads, count);
+}
+
 void TRecordMgr::WriteRecord(uint32_t address, const uint8_t* data) {
     CheckOpen("TRecordMgr.WriteRecord");
     IOInterface->WriteBlock(address, RecordSize, data);

@@ -48,6 +48,8 @@ public:
 
     uint32_t AppendRecord(const uint8_t* data);
     void ReadRecord(uint32_t address, uint8_t* dest, bool makeCurrent);
+    // Several records at once, none made current (a read-ahead window).
+    void ReadRecords(const TBlockRead* reads, int32_t count);
     void WriteRecord(uint32_t address, const uint8_t* data);
     void DeleteRecord(uint32_t address);
     void CopyCurrentRecord(uint8_t* dest) const;

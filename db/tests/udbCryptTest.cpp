@@ -222,6 +222,42 @@ TEST_F(Cfb8, LongTextsDecipherInPlaceAsByteByByte) {
     }
 }
 
+TEST_F(Cfb8, SlicesOfSeveralTextsDecipherTogether) {
+    // Two texts cut into slices deciphered at once, in place: starts of a
+    // text, neighbours (each slice's register taken before the one before
+    // it changes), a single byte, and slices long enough to be cut in parts.
+    CfbReset(state);
+    std::vector<std::vector<uint8_t>> texts(2, std::vector<uint8_t>(6000));
+    for (size_t t = 0; t < texts.size(); ++t)
+        for (size_t i = 0; i < texts[t].size(); ++i)
+            texts[t][i] = static_cast<uint8_t>(i * (t + 3) + i / 11);
+    std::vector<std::vector<uint8_t>> cipher = texts;
+    for (auto& text : cipher) {
+        CfbReset(state);
+        CfbEncrypt(state, text.data(), text.data(), static_cast<int32_t>(text.size()));
+    }
+    struct {
+        int32_t text, from, count;
+    } cuts[] = {{0, 0, 64}, {0, 64, 3000}, {0, 3064, 1},  {0, 3065, 935}, {0, 5000, 1000},
+                {1, 0, 9},  {1, 9, 1},     {1, 10, 3999}, {1, 4100, 64},  {1, 4164, 1836}};
+    std::vector<TCfbSlice> slices;
+    for (const auto& cut : cuts) {
+        uint8_t* bytes = cipher[size_t(cut.text)].data() + cut.from;
+        TCfbSlice slice{bytes, cut.count, cut.from == 0};
+        if (cut.from > 0) std::copy(bytes - 8, bytes, slice.Previous.begin());
+        slices.push_back(slice);
+    }
+    CfbDecryptSlices(state, slices.data(), static_cast<int32_t>(slices.size()));
+    for (const auto& cut : cuts)
+        EXPECT_TRUE(std::equal(cipher[size_t(cut.text)].begin() + cut.from,
+                               cipher[size_t(cut.text)].begin() + cut.from + cut.count,
+                               texts[size_t(cut.text)].begin() + cut.from))
+            << cut.text << " " << cut.from;
+    // Bytes of no slice stay enciphered.
+    EXPECT_FALSE(
+        std::equal(cipher[1].begin() + 4009, cipher[1].begin() + 4100, texts[1].begin() + 4009));
+}
+
 TEST_F(Cfb8, BuffersEncipheredTogetherAsEachAlone) {
     // Full and partial groups of every width, and more buffers than the
     // worker threads take eight at a time.

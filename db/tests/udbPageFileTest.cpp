@@ -222,6 +222,61 @@ TEST_F(PageFile, EncipheredPagesDecipherAsFarAsTheyAreRead) {
     EXPECT_EQ(back, plain);
 }
 
+TEST_F(PageFile, SeveralReadsAtOnceDecipherWhatTheyNeed) {
+    const int32_t pages = 8;
+    Make(pages);
+    Open();
+    std::string key = "jiny klic";
+    file.SetBlowKeyBuf(reinterpret_cast<const uint8_t*>(key.data()),
+                       static_cast<int32_t>(key.size()));
+    const int32_t flags = pfCached | pfEnciphered, size = pages * DefaultPageSize;
+    std::vector<uint8_t> plain(static_cast<size_t>(size), 0);
+    for (int32_t i = 0; i < size; ++i)
+        plain[size_t(i)] = static_cast<uint8_t>(i * 13 % 251);
+    file.SeekAndWriteUdbFile(plain.data(), 0, flags, 3, size);
+    file.PageCache.InvalidateTable(3);
+    // Some chunks plain before: runs of the reads begin after them and
+    // before them.
+    uint8_t some[10];
+    file.SeekAndReadUdbFile(some, 200, flags, 3, 10);
+    file.SeekAndReadUdbFile(some, 3 * DefaultPageSize + 4000, flags, 3, 10);
+    // Neighbours in one chunk and in chunks side by side, overlaps, a read
+    // across pages, and more page visits than half the cache (so the reads
+    // go in several groups).
+    std::vector<std::pair<int32_t, int32_t>> spans = {{0, 100},
+                                                      {100, 28},
+                                                      {150, 100},
+                                                      {130, 300},
+                                                      {4090, 20},
+                                                      {5000, 4096},
+                                                      {3 * 4096 + 3900, 1000},
+                                                      {7 * 4096, 4096},
+                                                      {6 * 4096 + 10, 1}};
+    for (int32_t i = 0; i < 60; ++i)
+        spans.emplace_back((i * 977) % (size - 500), 100 + i * 7);
+    std::vector<std::vector<uint8_t>> got;
+    std::vector<TBlockRead> reads;
+    for (auto [offset, count] : spans)
+        got.emplace_back(size_t(count));
+    for (size_t i = 0; i < spans.size(); ++i)
+        reads.push_back({spans[i].first, spans[i].second, got[i].data()});
+    file.SeekAndReadUdbFileMany(reads.data(), static_cast<int32_t>(reads.size()), flags, 3);
+    for (size_t i = 0; i < spans.size(); ++i)
+        EXPECT_TRUE(std::equal(got[i].begin(), got[i].end(), plain.begin() + spans[i].first))
+            << spans[i].first;
+    std::vector<uint8_t> back(plain.size());
+    file.SeekAndReadUdbFile(back.data(), 0, flags, 3, size);
+    EXPECT_EQ(back, plain);
+    // A read past the file's end fails as one read does, and leaves the
+    // pages read before it whole.
+    file.PageCache.InvalidateTable(3);
+    reads = {{100, 50, got[0].data()}, {int64_t(size) + 100, 10, got[1].data()}};
+    EXPECT_EQ(ErrorCode([&] { file.SeekAndReadUdbFileMany(reads.data(), 2, flags, 3); }),
+              UDBERR_CORRUPTFILE);
+    file.SeekAndReadUdbFile(back.data(), 0, flags, 3, size);
+    EXPECT_EQ(back, plain);
+}
+
 TEST_F(PageFile, LeastRecentlyUsedPageIsReplacedAndBadTableIdsLogged) {
     Make(60);
     Open();
