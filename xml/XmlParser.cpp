@@ -479,9 +479,11 @@ private:
     // index many times over, each time passing all of it again. When the
     // index is about to grow while a look-up of many names found mostly
     // new ones, the table makes room at once for as many as the rest of
-    // the document brings at this rate, but for no more than sixteen times
-    // the names it holds, so a document that stops bringing new names
-    // wastes little.
+    // the document brings at this rate, but the first time for no more
+    // than sixteen times the names it holds, so a document that stops
+    // bringing new names wastes little. A document that filled that room
+    // too has shown its rate over many names: then the room may reach 256
+    // times, or a large document would grow the index once more halfway.
     void ReserveNames(int32_t added) {
         addedNames_ += added;
         int64_t remaining = src_.Remaining();
@@ -492,7 +494,9 @@ private:
         // A quarter more, for a rate that rises a little.
         double expected = 1.25 * static_cast<double>(addedNames_) * static_cast<double>(remaining) /
                           static_cast<double>(read);
-        names_.Reserve(static_cast<size_t>(std::min(expected, 16.0 * names_.NameCount())));
+        double most = (reserved_ ? 256.0 : 16.0) * names_.NameCount();
+        names_.Reserve(static_cast<size_t>(std::min(expected, most)));
+        reserved_ = true;
     }
 
     // An element name the recent names lack is looked up later, together
@@ -653,6 +657,7 @@ private:
     std::string deferredChars_;
     int64_t length_;         // of the source when the parse began
     int64_t addedNames_ = 0; // names this parse added to the table
+    bool reserved_ = false;  // whether this parse made the table room ahead
 };
 
 } // namespace
