@@ -32,6 +32,8 @@ TXmlToken& TXmlSource::PushToken() {
 TXmlStrSource::TXmlStrSource(std::string_view text) {
     pos_ = text.data();
     limit_ = text.data() + text.size();
+    lastingBegin_ = reinterpret_cast<uintptr_t>(pos_);
+    lastingEnd_ = reinterpret_cast<uintptr_t>(limit_);
 }
 
 TXmlStmSource::TXmlStmSource(rtl::TStream& stream, int32_t bufferSize)
@@ -237,8 +239,7 @@ public:
     void ResolveNames() {
         int32_t known = names_.NameCount();
         for (const TDeferredName& deferred : deferredNames_) {
-            std::string_view name(deferredChars_.data() + deferred.offset, deferred.size);
-            deferred.element->NameID = names_.GetID(name, deferred.hash);
+            deferred.element->NameID = names_.GetID(DeferredName(deferred), deferred.hash);
             Remember(deferred.element->NameID);
         }
         ReserveNames(names_.NameCount() - known);
@@ -479,9 +480,11 @@ private:
     // index many times over, each time passing all of it again. When the
     // index is about to grow while a look-up of many names found mostly
     // new ones, the table makes room at once for as many as the rest of
-    // the document brings at this rate, but for no more than sixteen times
-    // the names it holds, so a document that stops bringing new names
-    // wastes little.
+    // the document brings at this rate, but the first time for no more
+    // than sixteen times the names it holds, so a document that stops
+    // bringing new names wastes little. A document that filled that room
+    // too has shown its rate over many names: then the room may reach 256
+    // times, or a large document would grow the index once more halfway.
     void ReserveNames(int32_t added) {
         addedNames_ += added;
         int64_t remaining = src_.Remaining();
@@ -492,7 +495,9 @@ private:
         // A quarter more, for a rate that rises a little.
         double expected = 1.25 * static_cast<double>(addedNames_) * static_cast<double>(remaining) /
                           static_cast<double>(read);
-        names_.Reserve(static_cast<size_t>(std::min(expected, 16.0 * names_.NameCount())));
+        double most = (reserved_ ? 256.0 : 16.0) * names_.NameCount();
+        names_.Reserve(static_cast<size_t>(std::min(expected, most)));
+        reserved_ = true;
     }
 
     // An element name the recent names lack is looked up later, together
@@ -504,9 +509,15 @@ private:
         if (element.NameID >= 0) return;
         uint32_t hash = names_.KeyedHash(name);
         names_.Prefetch(hash);
-        deferredNames_.push_back({&element, hash, static_cast<uint32_t>(deferredChars_.size()),
-                                  static_cast<uint32_t>(name.size())});
-        deferredChars_.append(name);
+        auto size = static_cast<uint32_t>(name.size());
+        // A name in a text held whole is not copied: the table copies it.
+        if (src_.Lasting(name)) {
+            deferredNames_.push_back({&element, hash, name.data(), 0, size});
+        } else {
+            deferredNames_.push_back(
+                {&element, hash, nullptr, static_cast<uint32_t>(deferredChars_.size()), size});
+            deferredChars_.append(name);
+        }
         if (deferredNames_.size() == DeferredNamesAtOnce) ResolveNames();
     }
 
@@ -514,8 +525,7 @@ private:
     std::string_view ElementName(const TXmlElement& element) {
         if (element.NameID >= 0) return names_.NameOf(element.NameID);
         for (const TDeferredName& deferred : deferredNames_)
-            if (deferred.element == &element)
-                return {deferredChars_.data() + deferred.offset, deferred.size};
+            if (deferred.element == &element) return DeferredName(deferred);
         return {};
     }
 
@@ -646,13 +656,20 @@ private:
     struct TDeferredName {
         TXmlElement* element;
         uint32_t hash;
-        uint32_t offset, size; // of the name in deferredChars_
+        const char* chars; // null for a name copied into deferredChars_
+        uint32_t offset, size;
     };
+    std::string_view DeferredName(const TDeferredName& deferred) const {
+        const char* chars =
+            deferred.chars ? deferred.chars : deferredChars_.data() + deferred.offset;
+        return {chars, deferred.size};
+    }
     static constexpr size_t DeferredNamesAtOnce = 32;
     std::vector<TDeferredName> deferredNames_;
     std::string deferredChars_;
     int64_t length_;         // of the source when the parse began
     int64_t addedNames_ = 0; // names this parse added to the table
+    bool reserved_ = false;  // whether this parse made the table room ahead
 };
 
 } // namespace

@@ -63,7 +63,15 @@ public:
     TXmlToken& PushToken();
     void PopToken() { --tokenTop_; }
 
+    // Whether bytes lie where they stay as they are until the parse ends:
+    // in a text held whole, not in a block or token read anew.
+    bool Lasting(std::string_view bytes) const {
+        auto at = reinterpret_cast<uintptr_t>(bytes.data());
+        return at >= lastingBegin_ && at + bytes.size() <= lastingEnd_;
+    }
+
 protected:
+    uintptr_t lastingBegin_ = 0, lastingEnd_ = 0;
     // Loads the next block into the window; leaves it empty at the end.
     virtual void Refill() = 0;
     const char* pos_ = nullptr;

@@ -211,6 +211,22 @@ TEST(XmlParser, RoomForNewNamesFollowsTheDocument) {
         "m4999");
 }
 
+// A document that filled the first room with new names may be given more
+// ahead, but still no more than a bounded multiple of the names it holds
+// when it then brings no more.
+TEST(XmlParser, RoomAfterManyNewNamesStaysBounded) {
+    std::string xml = "<r>";
+    for (int i = 0; i < 1200; ++i)
+        xml += "<q" + std::to_string(i) + "/>";
+    xml += std::string(4 << 20, 't') + "</r>";
+    IXmlNameTablePtr fresh(new TXmlNameTable());
+    auto* table = static_cast<TXmlNameTable*>(fresh->GetObject());
+    IXmlDocumentPtr doc = MakeXmlDocument({}, {}, {}, fresh);
+    doc->LoadFromString(xml);
+    EXPECT_EQ(doc->GetDocumentElement()->GetChildNodes()->GetCount(), 1201);
+    EXPECT_LE(table->Room(), 512u * static_cast<size_t>(table->NameCount()));
+}
+
 TEST(XmlParser, CharacterReferencesBecomeCharactersOfTheDocumentsCodePage) {
     struct Case {
         const char* text;
