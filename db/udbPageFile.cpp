@@ -338,11 +338,8 @@ void TUdbFile::CheckTableId(int32_t tableId) const {
 
 void TUdbFile::SeekAndReadUdbFile(uint8_t* buffer, int64_t address, int32_t flags, int32_t tableId,
                                   int32_t size) {
-    CheckTableId(tableId);
-    if ((flags & pfCached) && UseCache)
-        PageCache.ReadCache(buffer, tableId, size, 0, address, flags);
-    else
-        InternalRead(buffer, size, address);
+    const TBlockRead read{address, size, buffer};
+    SeekAndReadUdbFileMany(&read, 1, flags, tableId);
 }
 
 void TUdbFile::SeekAndReadUdbFileMany(const TBlockRead* reads, int32_t count, int32_t flags,
