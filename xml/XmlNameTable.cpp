@@ -5,12 +5,46 @@
 #include <bit>
 #include <cstring>
 #include <random>
+#include <stdexcept>
 
 namespace xml {
 namespace {
 
-bool SameName(std::string_view known, std::string_view name) {
-    return known.size() == name.size() && XmlSameBytes(known.data(), name.data(), name.size());
+// An entry: the id, the size, the characters.
+struct TEntryHead {
+    int32_t id;
+    uint32_t size;
+};
+constexpr size_t HeadBytes = sizeof(TEntryHead);
+
+TEntryHead HeadOf(const char* entry) {
+    TEntryHead head;
+    std::memcpy(&head, entry, HeadBytes);
+    return head;
+}
+
+bool SameName(const char* entry, std::string_view name) {
+    return HeadOf(entry).size == name.size() &&
+           XmlSameBytes(entry + HeadBytes, name.data(), name.size());
+}
+
+// Copies a short name by a few words, not by a call.
+void CopyName(char* to, std::string_view name) {
+    const char* from = name.data();
+    size_t n = name.size();
+    auto copy = [&](size_t at, auto word) {
+        std::memcpy(&word, from + at, sizeof word);
+        std::memcpy(to + at, &word, sizeof word);
+    };
+    if (n >= 8 && n <= 16) {
+        copy(0, uint64_t{});
+        copy(n - 8, uint64_t{});
+    } else if (n >= 4 && n < 8) {
+        copy(0, uint32_t{});
+        copy(n - 4, uint32_t{});
+    } else {
+        std::memcpy(to, from, n);
+    }
 }
 
 // Names shorter than this fit one word with their length.
@@ -180,33 +214,36 @@ TXmlNameTable::TSlot& TXmlNameTable::Probe(std::string_view name, uint32_t hash)
     size_t mask = slots_.size() - 1;
     for (size_t i = hash >> slotShift_;; i = (i + 1) & mask) {
         TSlot& slot = slots_[i];
-        if (slot.id < 0 || (slot.hash == hash && SameName(names_[slot.id], name))) return slot;
+        if (slot.entry == FreeEntry || (slot.hash == hash && SameName(Entry(slot.entry), name)))
+            return slot;
     }
 }
 
-void TXmlNameTable::Occupy(TSlot& slot, uint32_t hash, int32_t id) {
-    slot = {hash, id};
+void TXmlNameTable::Occupy(TSlot& slot, uint32_t hash, uint32_t entry) {
+    slot = {hash, entry};
     if (++indexed_ * 2 > slots_.size()) Rehash(slots_.size() * 2);
 }
 
 void TXmlNameTable::Rehash(size_t slotCount) {
-    std::vector<TSlot> old = std::exchange(slots_, std::vector<TSlot>(slotCount, TSlot{0, -1}));
+    std::vector<TSlot> old =
+        std::exchange(slots_, std::vector<TSlot>(slotCount, TSlot{0, FreeEntry}));
     slotShift_ = 32 - std::countr_zero(slotCount);
     size_t mask = slotCount - 1;
     // Both tables are passed in order, the new one at twice the pace; the
     // memory ahead is asked for early, which the processor alone does too
     // late to hide the misses of a table larger than its caches.
-    constexpr size_t Ahead = 128;
+    constexpr size_t Ahead = 64;
+    constexpr size_t PerLine = 64 / sizeof(TSlot);
     for (size_t k = 0; k < old.size(); ++k) {
-        if (k % 8 == 0 && k + Ahead < old.size()) {
+        if (k % PerLine == 0 && k + Ahead < old.size()) {
             __builtin_prefetch(&old[k + Ahead]);
             __builtin_prefetch(&slots_[2 * (k + Ahead) & mask], 1);
-            __builtin_prefetch(&slots_[(2 * (k + Ahead) + 8) & mask], 1);
+            __builtin_prefetch(&slots_[(2 * (k + Ahead) + PerLine) & mask], 1);
         }
         const TSlot& slot = old[k];
-        if (slot.id < 0) continue;
+        if (slot.entry == FreeEntry) continue;
         size_t i = slot.hash >> slotShift_;
-        while (slots_[i].id >= 0)
+        while (slots_[i].entry != FreeEntry)
             i = (i + 1) & mask;
         slots_[i] = slot;
     }
@@ -222,31 +259,42 @@ void TXmlNameTable::Reserve(size_t more) {
     Rehash(slotCount);
 }
 
-int32_t TXmlNameTable::AppendName(std::string_view name) {
-    if (name.size() > room_) {
-        size_t size =
-            std::max(name.size(), FirstChunkSize << std::min(chunks_.size(), ChunkDoublings));
+uint32_t TXmlNameTable::AppendName(std::string_view name) {
+    size_t need = HeadBytes + name.size();
+    if (need > room_) {
+        // An entry lies within the first 64 KB of its chunk (a longer one
+        // fills a chunk of its own), and there are fewer than 65536
+        // chunks: 4 GB of names, far beyond any document.
+        if (chunks_.size() >= 0xFFFF || name.size() > UINT32_MAX)
+            throw std::length_error("XML name table full");
+        size_t size = std::max(need, FirstChunkSize << std::min(chunks_.size(), ChunkDoublings));
         chunks_.emplace_back(new char[size]);
         free_ = chunks_.back().get();
         room_ = size;
     }
-    std::copy(name.begin(), name.end(), free_);
-    names_.emplace_back(free_, name.size());
-    free_ += name.size();
-    room_ -= name.size();
-    return NameCount() - 1;
+    TEntryHead head{NameCount(), static_cast<uint32_t>(name.size())};
+    std::memcpy(free_, &head, HeadBytes);
+    CopyName(free_ + HeadBytes, name);
+    names_.emplace_back(free_ + HeadBytes, name.size());
+    auto entry = static_cast<uint32_t>((chunks_.size() - 1) << 16 | (free_ - chunks_.back().get()));
+    free_ += need;
+    room_ -= need;
+    return entry;
 }
 
 int32_t TXmlNameTable::GetID(std::string_view name) {
     return name.empty() ? -1 : GetID(name, KeyedHash(name));
 }
 
-int32_t TXmlNameTable::GetID(std::string_view name, uint32_t hash) {
+TXmlNameTable::TInterned TXmlNameTable::Intern(std::string_view name, uint32_t hash) {
     TSlot& slot = Probe(name, hash);
-    if (slot.id >= 0) return slot.id;
-    int32_t id = AppendName(name);
-    Occupy(slot, hash, id);
-    return id;
+    uint32_t entry = slot.entry;
+    if (entry == FreeEntry) {
+        entry = AppendName(name);
+        Occupy(slot, hash, entry); // may move the slots, not the entry
+    }
+    const char* at = Entry(entry);
+    return {HeadOf(at).id, {at + HeadBytes, name.size()}};
 }
 
 void TXmlNameTable::FinishLoading() {
@@ -270,8 +318,10 @@ void TXmlNameTable::FinishLoading() {
         if (name.empty()) continue;
         uint32_t hash = KeyedHash(name);
         TSlot& slot = Probe(name, hash);
-        if (slot.id < 0) Occupy(slot, hash, stored.id); // an earlier id of the name wins
+        // An earlier id of the name wins.
+        if (slot.entry == FreeEntry) Occupy(slot, hash, storedEntries_[stored.id]);
     }
+    storedEntries_ = {};
     InternPredefined();
 }
 

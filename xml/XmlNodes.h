@@ -61,7 +61,19 @@ public:
     // the id of the (non-empty) name by that hash.
     uint32_t KeyedHash(std::string_view name) const;
     void Prefetch(uint32_t hash) const { __builtin_prefetch(&slots_[hash >> slotShift_]); }
-    int32_t GetID(std::string_view name, uint32_t hash);
+    // Once the slot is at hand: fetches ahead the characters a lookup by
+    // hash compares first, so a batch of lookups overlaps those misses too.
+    void PrefetchName(uint32_t hash) const {
+        const TSlot& slot = slots_[hash >> slotShift_];
+        if (slot.hash == hash && slot.entry != FreeEntry) __builtin_prefetch(Entry(slot.entry));
+    }
+    int32_t GetID(std::string_view name, uint32_t hash) { return Intern(name, hash).id; }
+    // The id of the (non-empty) name and the table's copy of it.
+    struct TInterned {
+        int32_t id;
+        std::string_view name;
+    };
+    TInterned Intern(std::string_view name, uint32_t hash);
     // Makes room for more names, so that they are interned without the
     // index growing on the way.
     void Reserve(size_t more);
@@ -82,7 +94,7 @@ public:
     int32_t BucketCount() const { return bucketCount_; }
     int32_t BucketOf(std::string_view name) const;
 
-    void AppendStoredName(std::string_view name) { AppendName(name); }
+    void AppendStoredName(std::string_view name) { storedEntries_.push_back(AppendName(name)); }
     // bucket lies in 0 to BucketCount() - 1 and id is held.
     void AppendStoredID(int32_t bucket, int32_t id) { storedIDs_.push_back({bucket, id}); }
     // Indexes the names the stored buckets find and interns the predefined
@@ -100,19 +112,28 @@ public:
     int32_t TextID = 0, CDATASectionID = 1, CommentID = 2, DocumentID = 3, XmlID = 4;
 
 private:
+    // A name's entry in the chunks: its id, its size, then its characters.
+    // A slot holds the hash and where the entry lies (the chunk's index in
+    // the high half, the offset in the low), so a lookup touches the slot
+    // and the entry, nothing between them, and a slot stays 8 bytes.
     struct TSlot {
         uint32_t hash;
-        int32_t id; // -1 for a free slot
+        uint32_t entry;
     };
+    static constexpr uint32_t FreeEntry = UINT32_MAX; // no entry lies there
+    const char* Entry(uint32_t entry) const {
+        return chunks_[entry >> 16].get() + (entry & 0xFFFF);
+    }
     struct TStoredID {
         int32_t bucket, id;
     };
 
     void InternPredefined();
-    int32_t AppendName(std::string_view name);
+    // Gives the name the next id and answers its new entry.
+    uint32_t AppendName(std::string_view name);
     // The slot holding name, or the free slot where it belongs.
     TSlot& Probe(std::string_view name, uint32_t hash);
-    void Occupy(TSlot& slot, uint32_t hash, int32_t id);
+    void Occupy(TSlot& slot, uint32_t hash, uint32_t entry);
     void Rehash(size_t slotCount);
 
     int32_t bucketCount_;
@@ -128,6 +149,7 @@ private:
     // were added since and sit in the buckets their names hash to.
     int32_t storedNames_ = 0;
     std::vector<TStoredID> storedIDs_;
+    std::vector<uint32_t> storedEntries_; // by id, until loading finishes
 };
 
 // The library's one shared name table.

@@ -102,6 +102,33 @@ const char* FindStop(const char* p, const char* end, TStops stops) {
     return p;
 }
 
+// The end of the run of ASCII name characters (letters, digits, "-", ".",
+// ":" and "_") from p: sixteen bytes a step where the processor compares
+// them together, so a name costs no branch per byte. Null when the run
+// reaches the last sixteen bytes before end, which it leaves unread.
+const char* AsciiNameEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+    auto within = [](__m128i bytes, char low, char high) {
+        return _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(low - 1))),
+                             _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(high + 1))));
+    };
+    for (; end - p >= 16; p += 16) {
+        // Bytes from 0x80 are negative here and fall in no range.
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i letters = within(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 'z');
+        __m128i marks = _mm_andnot_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('/')),
+                                         within(bytes, '-', ':')); // "-", ".", digits, ":"
+        __m128i names =
+            _mm_or_si128(_mm_or_si128(letters, marks), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(names));
+        if (mask != 0xFFFF) return p + std::countr_one(mask);
+    }
+#else
+    (void)p, (void)end;
+#endif
+    return nullptr;
+}
+
 // The character of a predefined entity, or 0 for any other name.
 char EntityChar(std::string_view name) {
     static constexpr std::pair<std::string_view, char> entities[] = {
@@ -113,7 +140,7 @@ char EntityChar(std::string_view name) {
     return '\0';
 }
 
-bool SameBytes(std::string_view expected, const char* p) {
+[[gnu::always_inline]] inline bool SameBytes(std::string_view expected, const char* p) {
     return XmlSameBytes(expected.data(), p, expected.size());
 }
 
@@ -238,9 +265,12 @@ public:
     // failed one.
     void ResolveNames() {
         int32_t known = names_.NameCount();
+        for (const TDeferredName& deferred : deferredNames_)
+            names_.PrefetchName(deferred.hash);
         for (const TDeferredName& deferred : deferredNames_) {
-            deferred.element->NameID = names_.GetID(DeferredName(deferred), deferred.hash);
-            Remember(deferred.element->NameID);
+            auto [id, stored] = names_.Intern(DeferredName(deferred), deferred.hash);
+            deferred.element->NameID = id;
+            Remember(id, stored);
         }
         ReserveNames(names_.NameCount() - known);
         deferredNames_.clear();
@@ -360,7 +390,14 @@ private:
     std::string_view ReadName() {
         if (src_.AtEnd() || !nameChars_.start[static_cast<unsigned char>(src_.Current())])
             Raise(TXmlMessage::NameStart);
-        return ScanWhile(nameChars_.part);
+        const char* start = src_.Pos();
+        const char* end = AsciiNameEnd(start, src_.Limit());
+        // Near the window's end, or at a byte only the table can judge (a
+        // letter of the code page), the table reads the whole name.
+        if (!end || nameChars_.part[static_cast<unsigned char>(*end)])
+            return ScanWhile(nameChars_.part);
+        src_.MoveTo(end);
+        return {start, static_cast<size_t>(end - start)};
     }
 
     // Characters up to the first stop byte (or the end), references
@@ -459,11 +496,11 @@ private:
         return next.size() == name.size() && SameBytes(name, next.data());
     }
     int32_t TakeNext() {
-        Remember(nextID_);
+        Remember(nextID_, names_.NameOf(nextID_));
         return nextID_ - 1;
     }
-    void Remember(int32_t id) {
-        std::string_view stored = names_.NameOf(id);
+    // stored: the table's copy of the name of id.
+    void Remember(int32_t id, std::string_view stored) {
         RecentSlot(stored) = {stored.data(), stored.size(), id};
         nextID_ = id + 1;
     }
@@ -471,9 +508,9 @@ private:
     int32_t NameID(std::string_view name) {
         int32_t id = KnownID(name);
         if (id >= 0) return id;
-        id = names_.GetID(name);
-        Remember(id);
-        return id;
+        auto [interned, stored] = names_.Intern(name, names_.KeyedHash(name));
+        Remember(interned, stored);
+        return interned;
     }
 
     // A document whose names are mostly new to the table would grow its

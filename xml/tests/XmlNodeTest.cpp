@@ -126,6 +126,30 @@ TEST(XmlNameTable, NamesDifferingInOneByteAreToldApart) {
     EXPECT_EQ(table->GetID(std::string(41, 'a')), 5 + static_cast<int32_t>(names.size()));
 }
 
+// A name longer than a chunk of names takes one of its own; the names
+// after it, over many more chunks, keep their ids, also once written and
+// loaded again.
+TEST(XmlNameTable, LongNamesAndManyChunksKeepTheirIDs) {
+    IXmlDocumentPtr doc = MakeXmlDocument("r", "1.0", {}, IXmlNameTablePtr(new TXmlNameTable()));
+    IXmlNameTablePtr table = doc->GetNameTable();
+    std::vector<std::string> names = {std::string(70000, 'L')};
+    for (int i = 0; i < 20000; ++i)
+        names.push_back("n" + std::to_string(i));
+    names.push_back(std::string(65536, 'M'));
+    std::vector<int32_t> ids;
+    for (const std::string& name : names)
+        ids.push_back(table->GetID(name));
+    for (size_t i = 0; i < names.size(); i += 97) {
+        EXPECT_EQ(table->GetID(names[i]), ids[i]) << i;
+        EXPECT_EQ(table->GetName(ids[i]), names[i]) << i;
+    }
+    doc->GetDocumentElement()->AppendElement(names[1]);
+    IXmlNameTablePtr loaded = Loaded(doc->GetBinaryXml())->GetNameTable();
+    for (size_t i = 0; i < names.size(); i += 97)
+        EXPECT_EQ(loaded->GetID(names[i]), ids[i]) << i;
+    EXPECT_EQ(loaded->GetID(names.back()), ids.back());
+}
+
 // The index hash of a name depends on each of its bytes and on its
 // length, for every way names are hashed: short, in pieces and long.
 TEST(XmlNameTable, EveryByteOfANameChangesItsHash) {

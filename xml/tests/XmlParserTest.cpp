@@ -137,6 +137,34 @@ TEST(XmlParser, RunsEndAtTheirStopByteWhereverItLies) {
     }
 }
 
+// Names are read sixteen bytes a step where the text goes on that far:
+// a name must end at its first non-name byte wherever it lies, go on
+// through letters of the code page, and stop at no name character.
+TEST(XmlParser, NamesEndAtTheirFirstNonNameByteWhereverItLies) {
+    const std::string letter = rtl::Utf8ToAnsi("č", rtl::CP_ANSI);
+    const std::string tail(40, ' '); // so that most names lie well before the end
+    for (size_t length = 1; length <= 40; ++length) {
+        std::string name;
+        for (size_t i = 0; i < length; ++i)
+            name += "a-b.c:d_e9Z"[i % 11];
+        std::string lettered = name;
+        lettered[length / 2] = letter[0];
+        if (length > 1) lettered.back() = letter[0];
+        for (const std::string& end : {std::string(tail), std::string()})
+            for (const std::string& n : {name, lettered}) {
+                IXmlNodePtr r =
+                    Parse("<r><" + n + "/><" + n + " x='1'/><" + n + ">t</" + n + "\t></r>" + end)
+                        ->GetDocumentElement();
+                EXPECT_EQ(ChildNames(r), n + "," + n + "," + n) << n;
+                EXPECT_EQ(r->GetChildNodes()->GetItem(1)->GetAttrString("x", ""), "1") << n;
+            }
+        for (char bad : {'!', '@', '[', '`', '{', '/'}) {
+            std::string text = "<r><" + name + bad + "/></r>" + tail;
+            EXPECT_NE(ParseError(text), "") << name << bad;
+        }
+    }
+}
+
 // Names read lately are looked up by their bytes; names that look alike
 // (same length, same first and last byte) must stay apart.
 TEST(XmlParser, AlikeNamesStayApart) {
