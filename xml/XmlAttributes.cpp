@@ -30,9 +30,7 @@ void TXmlNode::SetAttr(int32_t nameID, TXmlValue value) {
 }
 
 void TXmlAttrLoader::MoveAllTo(TXmlNode& node) {
-    node.Attrs.reserve(node.Attrs.size() + attrs_.size());
-    for (TXmlAttrData& attr : attrs_)
-        node.Attrs.push_back(std::move(attr));
+    node.Attrs.append(attrs_.data(), attrs_.size());
     attrs_.clear();
     ++round_;
 }

@@ -179,6 +179,16 @@ public:
         return *item;
     }
     void push_back(T&& item) { emplace_back(std::move(item)); }
+    // Appends an item made from each source item, the array growing to
+    // just hold them: a loader hands over what it collected in one call.
+    template <class TSource> void append(TSource* items, size_t count) {
+        if (count == 0) return;
+        if (size() + count > capacity()) reserve(size() + count);
+        T* to = Items() + block_->count;
+        for (size_t i = 0; i < count; ++i)
+            new (to + i) T(std::move(items[i]));
+        block_->count += static_cast<uint32_t>(count);
+    }
     template <class... TArgs> void emplace(T* at, TArgs&&... args) {
         size_t index = at - begin();
         emplace_back(std::forward<TArgs>(args)...);

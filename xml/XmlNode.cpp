@@ -100,10 +100,8 @@ void TXmlChildren::Insert(TXmlNode* owner, int32_t index, TXmlNode* node) {
         items_.emplace(items_.begin() + index, node);
 }
 
-void TXmlChildren::AppendLoaded(rtl::TIntfPtr<TXmlNode>* nodes, size_t count) {
-    items_.reserve(items_.size() + count);
-    for (size_t i = 0; i < count; ++i)
-        items_.push_back(std::move(nodes[i]));
+void TXmlChildren::AppendLoaded(TXmlNode* const* nodes, size_t count) {
+    items_.append(nodes, count);
 }
 
 void TXmlChildren::Delete(TXmlNode* owner, int32_t index) {

@@ -147,8 +147,9 @@ public:
     // other node's children.
     void Insert(TXmlNode* owner, int32_t index, TXmlNode* node);
     // Appends nodes a loader made for the owner, which they name as their
-    // parent, in its name table; the array grows to just their number.
-    void AppendLoaded(rtl::TIntfPtr<TXmlNode>* nodes, size_t count);
+    // parent, in its name table, and counts them; the array grows to just
+    // their number.
+    void AppendLoaded(TXmlNode* const* nodes, size_t count);
     void Delete(TXmlNode* owner, int32_t index);
     void Replace(TXmlNode* owner, int32_t index, TXmlNode* node);
     void Clear(TXmlNode* owner);

@@ -2,6 +2,7 @@
 
 #include "xml/XmlMessages.h"
 #include "xml/XmlNodes.h"
+#include "xml/XmlScan.h"
 #include "xml/XmlText.h"
 
 #include "platform/rtl/CodePage.h"
@@ -13,10 +14,6 @@
 #include <cstring>
 #include <unordered_map>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace xml {
 
@@ -53,54 +50,6 @@ void TXmlStmSource::Refill() {
 namespace {
 
 // ---- Character tables ----
-
-// The bytes that end a run of text or of an attribute value: its first
-// byte, "<" and "&" (the first is "<" again for text).
-struct TStops {
-    char first;
-};
-constexpr TStops TextStops{'<'};
-constexpr TStops DoubleQuotedStops{'"'};
-constexpr TStops SingleQuotedStops{'\''};
-
-bool IsStop(char c, TStops stops) {
-    return c == stops.first || c == '<' || c == '&';
-}
-
-// The first stop byte in [p, end), or end; sixteen bytes at a time where
-// the processor compares them together, else eight, since most of a
-// document is text.
-const char* FindStop(const char* p, const char* end, TStops stops) {
-#if defined(__SSE2__)
-    const __m128i firsts = _mm_set1_epi8(stops.first);
-    const __m128i lesses = _mm_set1_epi8('<');
-    const __m128i amps = _mm_set1_epi8('&');
-    for (; end - p >= 16; p += 16) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i hits =
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, firsts),
-                         _mm_or_si128(_mm_cmpeq_epi8(bytes, lesses), _mm_cmpeq_epi8(bytes, amps)));
-        if (int mask = _mm_movemask_epi8(hits))
-            return p + std::countr_zero(static_cast<unsigned>(mask));
-    }
-#endif
-    constexpr uint64_t ones = 0x0101010101010101;
-    constexpr uint64_t highs = 0x8080808080808080;
-    const uint64_t first = ones * static_cast<unsigned char>(stops.first);
-    auto zeroBytes = [](uint64_t x) { return (x - ones) & ~x & highs; };
-    for (; end - p >= 8; p += 8) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        // Only a borrow from a zero byte can mark a byte above it, so the
-        // lowest mark is exact (the bytes are read little-endian).
-        uint64_t marks = zeroBytes(word ^ first) | zeroBytes(word ^ (ones * '<')) |
-                         zeroBytes(word ^ (ones * '&'));
-        if (marks) return p + std::countr_zero(le64toh(marks)) / 8;
-    }
-    while (p < end && !IsStop(*p, stops))
-        ++p;
-    return p;
-}
 
 // The character of a predefined entity, or 0 for any other name.
 char EntityChar(std::string_view name) {
@@ -222,7 +171,9 @@ public:
     // Reads owner's children up to its end tag (or the end of the source).
     // They wait on a stack while read and move into owner at the end, or
     // when an error stops the load, so that owner's array holds just their
-    // number and a failed load keeps what was read.
+    // number and a failed load keeps what was read. The stack holds plain
+    // pointers, uncounted: every node on it goes to its owner, which counts
+    // it once, as it takes it.
     void ParseNodes(TXmlNode& owner, int32_t depth) {
         size_t first = pending_.size();
         try {
@@ -284,11 +235,17 @@ private:
 
     void MoveChildren(TXmlNode& owner, size_t first) {
         struct TTakenOff { // the stack loses them even when this fails
-            std::vector<rtl::TIntfPtr<TXmlNode>>& pending;
+            std::vector<TXmlNode*>& pending;
             size_t first;
             ~TTakenOff() { pending.resize(first); }
         } takenOff{pending_, first};
-        owner.Children.AppendLoaded(pending_.data() + first, pending_.size() - first);
+        try {
+            owner.Children.AppendLoaded(pending_.data() + first, pending_.size() - first);
+        } catch (...) { // no room for the array: the nodes no one counts go
+            for (size_t i = first; i < pending_.size(); ++i)
+                rtl::TIntfPtr<TXmlNode> dropped(pending_[i]);
+            throw;
+        }
     }
 
     [[noreturn]] static void Raise(TXmlMessage message,
@@ -317,7 +274,12 @@ private:
         }
     }
 
-    void SkipBlanks() {
+    // Mostly there is no blank or a single one: those cost no loop.
+    [[gnu::always_inline]] void SkipBlanks() {
+        if (!IsBlank(src_.Current()) || src_.AtEnd()) return;
+        if (src_.Next() && IsBlank(src_.Current())) SkipMoreBlanks();
+    }
+    void SkipMoreBlanks() {
         while (!src_.AtEnd()) {
             const char* p = src_.Pos();
             while (p < src_.Limit() && IsBlank(*p))
@@ -366,10 +328,10 @@ private:
     // Characters up to the first stop byte (or the end), references
     // expanded; tells whether there were any. The view lasts as ScanWhile's
     // does.
-    std::string_view ScanText(TStops stops, bool& referenced) {
+    template <char Quote> std::string_view ScanText(bool& referenced) {
         referenced = false;
         const char* start = src_.Pos();
-        const char* p = FindStop(start, src_.Limit(), stops);
+        const char* p = FindXmlStop<Quote>(start, src_.Limit());
         if (p < src_.Limit() && *p != '&') {
             src_.MoveTo(p);
             return {start, static_cast<size_t>(p - start)};
@@ -382,11 +344,11 @@ private:
             if (src_.Current() == '&') {
                 ReadReference(token);
                 referenced = true;
-            } else if (IsStop(src_.Current(), stops)) {
+            } else if (IsXmlStop<Quote>(src_.Current())) {
                 break;
             }
             start = src_.Pos();
-            p = FindStop(start, src_.Limit(), stops);
+            p = FindXmlStop<Quote>(start, src_.Limit());
         }
         src_.PopToken();
         return token.View();
@@ -424,7 +386,7 @@ private:
     // character is content, even a blank one.
     void ReadTextRun(TXmlNode& owner) {
         bool referenced;
-        std::string_view run = ScanText(TextStops, referenced);
+        std::string_view run = ScanText<'<'>(referenced);
         if (keepWhitespace_ || referenced || !IsBlank(run)) Add(owner, new TXmlText(&names_, run));
     }
 
@@ -542,7 +504,7 @@ private:
             src_.Next();
             bool referenced;
             std::string_view value =
-                ScanText(quote == '"' ? DoubleQuotedStops : SingleQuotedStops, referenced);
+                quote == '"' ? ScanText<'"'>(referenced) : ScanText<'\''>(referenced);
             if (src_.AtEnd()) Raise(TXmlMessage::ExpectedString, {std::string_view(&quote, 1)});
             if (src_.Current() == '<') Raise(TXmlMessage::LessThanInAttr);
             attrs_.Slot(nameID).SetText(value);
@@ -649,7 +611,7 @@ private:
     const TXmlNameChars& nameChars_;
     TCharRefEncoder charRefs_;
     TXmlAttrLoader attrs_;
-    std::vector<rtl::TIntfPtr<TXmlNode>> pending_; // children of the open elements
+    std::vector<TXmlNode*> pending_; // children of the open elements, uncounted
     std::array<TRecentName, 64> recentNames_{};
     int32_t nextID_ = 0;
     bool inOrder_ = false; // the last name known was found as the next id

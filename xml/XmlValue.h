@@ -61,7 +61,21 @@ private:
         type_ = type;
         if (bytes.size() > InPlace) return SetPiece(bytes);
         size_ = static_cast<uint8_t>(bytes.size());
-        bytes.copy(text_, bytes.size());
+        CopyInPlace(bytes.data(), bytes.size());
+    }
+    // Copies n <= InPlace bytes into text_ without a call: most attribute
+    // values are short, and a call to memcpy costs more than they do.
+    void CopyInPlace(const char* from, size_t n) {
+        if (n >= 8) {
+            std::memcpy(text_, from, 8);
+            std::memcpy(text_ + n - 8, from + n - 8, 8);
+        } else if (n >= 4) {
+            std::memcpy(text_, from, 4);
+            std::memcpy(text_ + n - 4, from + n - 4, 4);
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                text_[i] = from[i];
+        }
     }
     void SetPiece(std::string_view bytes);
     void FreeBytes() noexcept {

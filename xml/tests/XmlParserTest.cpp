@@ -3,6 +3,7 @@
 #include "XmlTestUtil.h"
 
 #include "xml/XmlNodes.h"
+#include "xml/XmlScan.h"
 
 #include "platform/rtl/Streams.h"
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <unistd.h>
 
 using namespace xml;
@@ -135,6 +137,41 @@ TEST(XmlParser, RunsEndAtTheirStopByteWhereverItLies) {
         EXPECT_EQ(r->GetChildNodes()->GetItem(0)->GetText(), run + "<" + run) << length;
         EXPECT_EQ(ChildNames(r), "#text,e") << length;
     }
+}
+
+// Both ways of finding a run's end, the SSE2 one and the one by words, on
+// every stop at every place of runs shorter and longer than their steps,
+// among bytes of multi-byte characters and every other byte; a run without
+// a stop ends at its end, read no further (the runs lie in pieces of their
+// exact size, which AddressSanitizer guards).
+template <char Quote> void ExpectStopsFound() {
+    using TFind = const char* (*)(const char*, const char*);
+    std::vector<std::pair<const char*, TFind>> ways = {{"words", FindXmlStopByWords<Quote>}};
+#if defined(__SSE2__)
+    ways.push_back({"sse2", FindXmlStopBySse2<Quote>});
+#endif
+    const std::string fill = "\xC5\xBE\xC3\xA1\x80\xFFz \x01\xBC\xA6\xA2\xA7\x3B\x3D\x3E\x25";
+    for (size_t length = 0; length <= 40; ++length) {
+        std::unique_ptr<char[]> run(new char[length]);
+        for (size_t i = 0; i < length; ++i)
+            run[i] = fill[i % fill.size()];
+        for (auto [name, find] : ways) {
+            EXPECT_EQ(find(run.get(), run.get() + length), run.get() + length) << name << length;
+            for (size_t at = 0; at < length; ++at)
+                for (char stop : {Quote, '<', '&'}) {
+                    char kept = std::exchange(run[at], stop);
+                    EXPECT_EQ(find(run.get(), run.get() + length) - run.get(), at)
+                        << name << ' ' << Quote << ' ' << length << ' ' << at;
+                    run[at] = kept;
+                }
+        }
+    }
+}
+
+TEST(XmlParser, BothWaysOfSearchingRunsFindTheFirstStop) {
+    ExpectStopsFound<'<'>();
+    ExpectStopsFound<'"'>();
+    ExpectStopsFound<'\''>();
 }
 
 // Names read lately are looked up by their bytes; names that look alike
