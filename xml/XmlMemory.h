@@ -162,9 +162,7 @@ public:
 
     void reserve(size_t capacity) {
         if (capacity <= this->capacity()) return;
-        TBlock* grown = static_cast<TBlock*>(XmlAllocate(BlockBytes(capacity)));
-        grown->count = 0;
-        grown->capacity = static_cast<uint32_t>(capacity);
+        TBlock* grown = NewBlock(capacity);
         T* items = ItemsOf(grown);
         for (T& item : *this)
             new (items + grown->count++) T(std::move(item));
@@ -183,7 +181,10 @@ public:
     // just hold them: a loader hands over what it collected in one call.
     template <class TSource> void append(TSource* items, size_t count) {
         if (count == 0) return;
-        if (size() + count > capacity()) reserve(size() + count);
+        if (!block_) // a loaded node's array, mostly
+            block_ = NewBlock(count);
+        else if (size() + count > capacity())
+            reserve(size() + count);
         T* to = Items() + block_->count;
         for (size_t i = 0; i < count; ++i)
             new (to + i) T(std::move(items[i]));
@@ -216,6 +217,12 @@ private:
         return reinterpret_cast<T*>(reinterpret_cast<char*>(block) + sizeof(TBlock));
     }
     T* Items() const { return block_ ? ItemsOf(block_) : nullptr; }
+    static TBlock* NewBlock(size_t capacity) {
+        auto* block = static_cast<TBlock*>(XmlAllocate(BlockBytes(capacity)));
+        block->count = 0;
+        block->capacity = static_cast<uint32_t>(capacity);
+        return block;
+    }
     static void Release(TBlock* block) {
         if (block) XmlFree(block, BlockBytes(block->capacity));
     }

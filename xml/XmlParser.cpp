@@ -26,7 +26,7 @@ TXmlToken& TXmlSource::PushToken() {
     return token;
 }
 
-TXmlStrSource::TXmlStrSource(std::string_view text) {
+TXmlStrSource::TXmlStrSource(const std::string& text) {
     pos_ = text.data();
     limit_ = text.data() + text.size();
     lastingBegin_ = reinterpret_cast<uintptr_t>(pos_);
@@ -34,14 +34,15 @@ TXmlStrSource::TXmlStrSource(std::string_view text) {
 }
 
 TXmlStmSource::TXmlStmSource(rtl::TStream& stream, int32_t bufferSize)
-    : stream_(stream), buffer_(bufferSize) {
+    : stream_(stream), buffer_(bufferSize + 1) {
     beyond_ = std::max<int64_t>(0, stream.GetSize() - stream.GetPosition());
     Refill();
 }
 
 void TXmlStmSource::Refill() {
-    int32_t n = static_cast<int32_t>(std::min<int64_t>(beyond_, buffer_.size()));
+    int32_t n = static_cast<int32_t>(std::min<int64_t>(beyond_, buffer_.size() - 1));
     stream_.ReadBuffer(buffer_.data(), n);
+    buffer_[n] = '\0';
     beyond_ -= n;
     pos_ = buffer_.data();
     limit_ = buffer_.data() + n;
