@@ -74,7 +74,7 @@ public:
 
     // A piece of the current block (a new block when it is full), or null
     // for a size that blocks do not take.
-    void* Carve(size_t size) {
+    [[gnu::always_inline]] void* Carve(size_t size) {
         if (size > memory::LargestPiece) return nullptr;
         size_t piece = memory::PieceSize(size);
         if (static_cast<size_t>(end_ - next_) < piece) NewBlock();

@@ -19,8 +19,10 @@ class TXmlDocument;
 
 class TXmlBase : public rtl::TInterfacedObject, public virtual IXmlBase {
 public:
-    static void* operator new(size_t size) { return XmlAllocate(size); }
-    static void operator delete(void* p, size_t size) noexcept { XmlFree(p, size); }
+    [[gnu::always_inline]] static void* operator new(size_t size) { return XmlAllocate(size); }
+    [[gnu::always_inline]] static void operator delete(void* p, size_t size) noexcept {
+        XmlFree(p, size);
+    }
 
     TXmlBase* GetObject() override { return this; }
     // Final, so that a counted pointer to a library class counts without a

@@ -267,7 +267,8 @@ private:
 
     void ExpectString(std::string_view s) {
         const char* p = src_.Pos();
-        if (static_cast<size_t>(src_.Limit() - p) >= s.size() && SameBytes(s, p))
+        if (static_cast<size_t>(src_.Limit() - p) >= s.size() &&
+            XmlSameBytes(s.data(), p, s.size()))
             return src_.MoveTo(p + s.size());
         for (char c : s) {
             if (src_.AtEnd() || src_.Current() != c) Raise(TXmlMessage::ExpectedString, {s});
@@ -492,17 +493,34 @@ private:
         return {};
     }
 
+    // Reads from the end of an attribute's name to its value's first
+    // byte and tells the value's quote. Mostly that is just "=" and the
+    // quote, taken together (the byte after "=" can be read: a 0 byte
+    // follows the window).
+    char ReadValueStart() {
+        const char* p = src_.Pos();
+        if (p[0] == '=') {
+            char quote = p[1];
+            if (quote == '"' || quote == '\'') {
+                src_.MoveTo(p + 2); // which may read the next block over p
+                return quote;
+            }
+        }
+        SkipBlanks();
+        ExpectChar('=');
+        SkipBlanks();
+        if (src_.AtEnd()) Raise(TXmlMessage::AttrValueExpected);
+        char quote = src_.Current();
+        if (quote != '"' && quote != '\'') Raise(TXmlMessage::StringExpected);
+        src_.Next();
+        return quote;
+    }
+
     void ReadAttributes(TXmlNode& node) {
         SkipBlanks();
         while (!src_.AtEnd() && nameChars_.start[static_cast<unsigned char>(src_.Current())]) {
             int32_t nameID = NameID(ReadName());
-            SkipBlanks();
-            ExpectChar('=');
-            SkipBlanks();
-            if (src_.AtEnd()) Raise(TXmlMessage::AttrValueExpected);
-            char quote = src_.Current();
-            if (quote != '"' && quote != '\'') Raise(TXmlMessage::StringExpected);
-            src_.Next();
+            char quote = ReadValueStart();
             bool referenced;
             std::string_view value =
                 quote == '"' ? ScanText<'"'>(referenced) : ScanText<'\''>(referenced);

@@ -3,6 +3,7 @@
 #include "XmlTestUtil.h"
 
 #include "xml/XmlNodes.h"
+#include "xml/XmlParser.h"
 #include "xml/XmlScan.h"
 
 #include "platform/rtl/Streams.h"
@@ -483,6 +484,33 @@ TEST(XmlParser, StreamsAreReadFromTheirPositionAcrossBlocks) {
     // Unterminated constructs at the very end of a stream.
     rtl::TMemoryStream cut(text.substr(0, text.size() - 3));
     EXPECT_NE(RaisedMessage([&] { doc->LoadFromStream(cut); }), "");
+}
+
+// Blocks of one to five bytes put a block's end at every place of a tag:
+// between "=" and the quote, after a name, inside an end tag. A stream so
+// read loads what the whole text loads and fails where it fails.
+TEST(XmlParser, TinyBlocksReadAsTheWholeText) {
+    const std::string good = "<?xml version=\"1.0\"?><r a=\"1\" bb = '2'\tc=\"&amp;x\"><t s='3'>"
+                             "te&lt;xt</t ><e/><e x=\"\" /><![CDATA[c]]><!--n--></r >";
+    const std::string bad[] = {"<r a=\"1\" b=2/>", "<r a=\"1\" b/>", "<r a=\"1",
+                               "<r a='1'></s>",    "<r a=",          "<r a='<'/>"};
+    for (const std::string& text :
+         std::vector<std::string>{good, bad[0], bad[1], bad[2], bad[3], bad[4], bad[5]}) {
+        IXmlDocumentPtr whole = MakeXmlDocument();
+        std::string wholeError = RaisedMessage([&] { whole->LoadFromString(text); });
+        for (int32_t blockSize = 1; blockSize <= 5; ++blockSize) {
+            IXmlDocumentPtr streamed = MakeXmlDocument();
+            rtl::TMemoryStream stream(text);
+            TXmlStmSource source(stream, blockSize);
+            std::string error = RaisedMessage([&] {
+                ParseNodes(*static_cast<TXmlNode*>(streamed->GetObject()), source,
+                           SharedNameTable(), false);
+            });
+            EXPECT_EQ(error, wholeError) << text << ' ' << blockSize;
+            EXPECT_EQ(streamed->GetXml(), whole->GetXml()) << text << ' ' << blockSize;
+        }
+    }
+    EXPECT_EQ(RaisedMessage([&] { Parse(good); }), "");
 }
 
 TEST(XmlDocument, FilesSaveAndLoad) {
