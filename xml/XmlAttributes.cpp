@@ -29,12 +29,6 @@ void TXmlNode::SetAttr(int32_t nameID, TXmlValue value) {
     Attrs.push_back({nameID, std::move(value)});
 }
 
-void TXmlAttrLoader::MoveAllTo(TXmlNode& node) {
-    node.Attrs.append(attrs_.data(), attrs_.size());
-    attrs_.clear();
-    ++round_;
-}
-
 int32_t TXmlNode::GetAttrNameID(int32_t index) {
     if (index < 0 || index >= GetAttrCount()) RaiseXmlError(TXmlMessage::ListIndexOutOfBounds);
     return Attrs[index].NameID;

@@ -179,7 +179,7 @@ public:
     void push_back(T&& item) { emplace_back(std::move(item)); }
     // Appends an item made from each source item, the array growing to
     // just hold them: a loader hands over what it collected in one call.
-    template <class TSource> void append(TSource* items, size_t count) {
+    template <class TSource> [[gnu::always_inline]] void append(TSource* items, size_t count) {
         if (count == 0) return;
         if (!block_) // a loaded node's array, mostly
             block_ = NewBlock(count);
@@ -217,7 +217,7 @@ private:
         return reinterpret_cast<T*>(reinterpret_cast<char*>(block) + sizeof(TBlock));
     }
     T* Items() const { return block_ ? ItemsOf(block_) : nullptr; }
-    static TBlock* NewBlock(size_t capacity) {
+    [[gnu::always_inline]] static TBlock* NewBlock(size_t capacity) {
         auto* block = static_cast<TBlock*>(XmlAllocate(BlockBytes(capacity)));
         block->count = 0;
         block->capacity = static_cast<uint32_t>(capacity);

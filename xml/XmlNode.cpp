@@ -100,10 +100,6 @@ void TXmlChildren::Insert(TXmlNode* owner, int32_t index, TXmlNode* node) {
         items_.emplace(items_.begin() + index, node);
 }
 
-void TXmlChildren::AppendLoaded(TXmlNode* const* nodes, size_t count) {
-    items_.append(nodes, count);
-}
-
 void TXmlChildren::Delete(TXmlNode* owner, int32_t index) {
     rtl::TIntfPtr<TXmlNode> node = std::move(items_[index]);
     items_.erase(items_.begin() + index);

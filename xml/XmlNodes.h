@@ -151,7 +151,9 @@ public:
     // Appends nodes a loader made for the owner, which they name as their
     // parent, in its name table, and counts them; the array grows to just
     // their number.
-    void AppendLoaded(TXmlNode* const* nodes, size_t count);
+    [[gnu::always_inline]] void AppendLoaded(TXmlNode* const* nodes, size_t count) {
+        items_.append(nodes, count);
+    }
     void Delete(TXmlNode* owner, int32_t index);
     void Replace(TXmlNode* owner, int32_t index, TXmlNode* node);
     void Clear(TXmlNode* owner);
@@ -343,14 +345,11 @@ public:
         slot = {round_, static_cast<int32_t>(attrs_.size())};
         return attrs_.emplace_back(TXmlAttrData{nameID, {}}).Value;
     }
-    // Most elements have none: they cost no call.
-    void MoveTo(TXmlNode& node) {
-        if (!attrs_.empty()) MoveAllTo(node);
-    }
+    // Inline: a call would cost more than moving an element's few
+    // attributes, and most elements have none.
+    [[gnu::always_inline]] void MoveTo(TXmlNode& node);
 
 private:
-    void MoveAllTo(TXmlNode& node);
-
     struct TSlot {
         uint32_t round;
         int32_t index;
@@ -359,6 +358,13 @@ private:
     std::vector<TXmlAttrData> attrs_;
     uint32_t round_ = 1;
 };
+
+inline void TXmlAttrLoader::MoveTo(TXmlNode& node) {
+    if (attrs_.empty()) return;
+    node.Attrs.append(attrs_.data(), attrs_.size());
+    attrs_.clear();
+    ++round_;
+}
 
 // The internal form of an interface argument.
 TXmlNode* NodeOf(const IXmlNodePtr& node);
