@@ -234,7 +234,8 @@ private:
         pending_.emplace_back(node);
     }
 
-    void MoveChildren(TXmlNode& owner, size_t first) {
+    // Inline: a call costs more than moving an element's one or two children.
+    [[gnu::always_inline]] void MoveChildren(TXmlNode& owner, size_t first) {
         struct TTakenOff { // the stack loses them even when this fails
             std::vector<TXmlNode*>& pending;
             size_t first;
