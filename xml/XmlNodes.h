@@ -398,8 +398,10 @@ class TXmlText : public TXmlNode {
 public:
     TXmlText(TXmlNameTable* nameTable, TXmlValue value)
         : TXmlNode(nameTable), Value(std::move(value)) {}
-    // The text is stored where it stays, not moved there.
-    TXmlText(TXmlNameTable* nameTable, std::string_view text) : TXmlNode(nameTable) {
+    // The text is stored where it stays, not moved there. Inline: a loader
+    // makes one for most runs of text.
+    [[gnu::always_inline]] TXmlText(TXmlNameTable* nameTable, std::string_view text)
+        : TXmlNode(nameTable) {
         Value.SetText(text);
     }
 

@@ -39,7 +39,8 @@ template <char Quote> const char* FindXmlStopByWords(const char* p, const char* 
 }
 
 #if defined(__SSE2__)
-template <char Quote> const char* FindXmlStopBySse2(const char* p, const char* end) {
+template <char Quote>
+[[gnu::always_inline]] inline const char* FindXmlStopBySse2(const char* p, const char* end) {
     const __m128i quotes = _mm_set1_epi8(Quote);
     const __m128i lesses = _mm_set1_epi8('<');
     const __m128i amps = _mm_set1_epi8('&');
@@ -55,7 +56,9 @@ template <char Quote> const char* FindXmlStopBySse2(const char* p, const char* e
 }
 #endif
 
-template <char Quote> const char* FindXmlStop(const char* p, const char* end) {
+// Inline: it runs for every text and value, mostly over a few bytes.
+template <char Quote>
+[[gnu::always_inline]] inline const char* FindXmlStop(const char* p, const char* end) {
 #if defined(__SSE2__)
     return FindXmlStopBySse2<Quote>(p, end);
 #else
