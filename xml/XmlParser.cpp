@@ -71,8 +71,12 @@ bool IsBlank(char c) {
     return static_cast<unsigned char>(c) <= ' ';
 }
 
+// A plain loop: most runs are either text, which fails at the first
+// byte, or a line break between tags.
 bool IsBlank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return IsBlank(c); });
+    for (char c : text)
+        if (!IsBlank(c)) return false;
+    return true;
 }
 
 int HexDigit(char c) {
@@ -203,8 +207,9 @@ private:
     void ParseContent(TXmlNode& owner, int32_t depth) {
         while (!src_.AtEnd()) {
             ReadTextRun(owner);
-            if (src_.AtEnd() || !src_.Next()) // past the "<"
-                continue;
+            if (src_.AtEnd()) continue;
+            src_.Skip(); // past the "<"
+            if (src_.AtEnd()) continue;
             switch (src_.Current()) {
             case '/':
                 return;
@@ -257,10 +262,11 @@ private:
 
     // Inline, and the error out of the way: "=", ">" and "/" are expected
     // several times in every element.
+    // c is never 0, which the window's end shows as its current character.
     [[gnu::always_inline]] void ExpectChar(char c) {
-        if (src_.AtEnd() || src_.Current() != c) [[unlikely]]
+        if (src_.Current() != c) [[unlikely]]
             RaiseExpected(c);
-        src_.Next();
+        src_.Skip();
     }
     [[noreturn, gnu::cold, gnu::noinline]] static void RaiseExpected(char c) {
         Raise(TXmlMessage::ExpectedCharacter, {c});
@@ -280,7 +286,8 @@ private:
     // Mostly there is no blank or a single one: those cost no loop.
     [[gnu::always_inline]] void SkipBlanks() {
         if (!IsBlank(src_.Current()) || src_.AtEnd()) return;
-        if (src_.Next() && IsBlank(src_.Current())) SkipMoreBlanks();
+        src_.Skip();
+        if (IsBlank(src_.Current()) && !src_.AtEnd()) SkipMoreBlanks();
     }
     void SkipMoreBlanks() {
         while (!src_.AtEnd()) {
@@ -528,7 +535,7 @@ private:
             if (src_.AtEnd()) Raise(TXmlMessage::ExpectedString, {std::string_view(&quote, 1)});
             if (src_.Current() == '<') Raise(TXmlMessage::LessThanInAttr);
             attrs_.Slot(nameID).SetText(value);
-            src_.Next();
+            src_.Skip(); // past the closing quote
             SkipBlanks();
         }
         attrs_.MoveTo(node);

@@ -50,6 +50,10 @@ public:
         if (++pos_ == limit_) Refill();
         return pos_ != limit_;
     }
+    // Advances past the current character, which is not the end.
+    void Skip() {
+        if (++pos_ == limit_) Refill();
+    }
     const char* Pos() const { return pos_; }
     // The bytes not yet read, the current one included.
     int64_t Remaining() const { return (limit_ - pos_) + beyond_; }
