@@ -342,7 +342,7 @@ public:
         if (slotIndex >= slots_.size()) slots_.resize(slotIndex + 1, TSlot{0, 0});
         TSlot& slot = slots_[slotIndex];
         if (slot.round == round_) return attrs_[slot.index].Value;
-        slot = {round_, static_cast<int32_t>(attrs_.size())};
+        slot = {round_, count_++};
         return attrs_.emplace_back(TXmlAttrData{nameID, {}}).Value;
     }
     // Inline: a call would cost more than moving an element's few
@@ -356,13 +356,15 @@ private:
     };
     std::vector<TSlot> slots_; // by name id + 1
     std::vector<TXmlAttrData> attrs_;
+    int32_t count_ = 0; // attrs_.size(), which the vector finds by a division
     uint32_t round_ = 1;
 };
 
 inline void TXmlAttrLoader::MoveTo(TXmlNode& node) {
-    if (attrs_.empty()) return;
-    node.Attrs.append(attrs_.data(), attrs_.size());
+    if (count_ == 0) return;
+    node.Attrs.append(attrs_.data(), count_);
     attrs_.clear();
+    count_ = 0;
     ++round_;
 }
 
