@@ -201,8 +201,14 @@ public:
         --block_->count;
     }
     void clear() {
-        for (T& item : *this)
+        clear([](T&) {});
+    }
+    // Destroys the items in order, each just after before(item).
+    template <class TBefore> void clear(TBefore before) {
+        for (T& item : *this) {
+            before(item);
             item.~T();
+        }
         if (block_) block_->count = 0;
     }
 
