@@ -80,6 +80,10 @@ public:
         if (static_cast<size_t>(end_ - next_) < piece) NewBlock();
         char* raw = next_;
         next_ += piece;
+        // The pieces to come are written soon: their memory is asked for
+        // ahead (an address past the block is only a useless hint).
+        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(next_) + 1024),
+                           1);
         XML_UNPOISON(raw, piece);
         *reinterpret_cast<memory::TPieceHeader*>(raw) = block_;
         ++block_->live;
