@@ -261,8 +261,8 @@ private:
     }
 
     // Inline, and the error out of the way: "=", ">" and "/" are expected
-    // several times in every element.
-    // c is never 0, which the window's end shows as its current character.
+    // several times in every element. c is never 0, the current character
+    // at the window's end, so the end needs no test of its own.
     [[gnu::always_inline]] void ExpectChar(char c) {
         if (src_.Current() != c) [[unlikely]]
             RaiseExpected(c);
