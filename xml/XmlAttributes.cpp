@@ -29,14 +29,6 @@ void TXmlNode::SetAttr(int32_t nameID, TXmlValue value) {
     Attrs.push_back({nameID, std::move(value)});
 }
 
-void TXmlAttrLoader::MoveAllTo(TXmlNode& node) {
-    node.Attrs.reserve(node.Attrs.size() + attrs_.size());
-    for (TXmlAttrData& attr : attrs_)
-        node.Attrs.push_back(std::move(attr));
-    attrs_.clear();
-    ++round_;
-}
-
 int32_t TXmlNode::GetAttrNameID(int32_t index) {
     if (index < 0 || index >= GetAttrCount()) RaiseXmlError(TXmlMessage::ListIndexOutOfBounds);
     return Attrs[index].NameID;

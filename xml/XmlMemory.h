@@ -74,12 +74,16 @@ public:
 
     // A piece of the current block (a new block when it is full), or null
     // for a size that blocks do not take.
-    void* Carve(size_t size) {
+    [[gnu::always_inline]] void* Carve(size_t size) {
         if (size > memory::LargestPiece) return nullptr;
         size_t piece = memory::PieceSize(size);
         if (static_cast<size_t>(end_ - next_) < piece) NewBlock();
         char* raw = next_;
         next_ += piece;
+        // The pieces to come are written soon: their memory is asked for
+        // ahead (an address past the block is only a useless hint).
+        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(next_) + 1024),
+                           1);
         XML_UNPOISON(raw, piece);
         *reinterpret_cast<memory::TPieceHeader*>(raw) = block_;
         ++block_->live;
@@ -162,9 +166,7 @@ public:
 
     void reserve(size_t capacity) {
         if (capacity <= this->capacity()) return;
-        TBlock* grown = static_cast<TBlock*>(XmlAllocate(BlockBytes(capacity)));
-        grown->count = 0;
-        grown->capacity = static_cast<uint32_t>(capacity);
+        TBlock* grown = NewBlock(capacity);
         T* items = ItemsOf(grown);
         for (T& item : *this)
             new (items + grown->count++) T(std::move(item));
@@ -179,6 +181,19 @@ public:
         return *item;
     }
     void push_back(T&& item) { emplace_back(std::move(item)); }
+    // Appends an item made from each source item, the array growing to
+    // just hold them: a loader hands over what it collected in one call.
+    template <class TSource> [[gnu::always_inline]] void append(TSource* items, size_t count) {
+        if (count == 0) return;
+        if (!block_) // a loaded node's array, mostly
+            block_ = NewBlock(count);
+        else if (size() + count > capacity())
+            reserve(size() + count);
+        T* to = Items() + block_->count;
+        for (size_t i = 0; i < count; ++i)
+            new (to + i) T(std::move(items[i]));
+        block_->count += static_cast<uint32_t>(count);
+    }
     template <class... TArgs> void emplace(T* at, TArgs&&... args) {
         size_t index = at - begin();
         emplace_back(std::forward<TArgs>(args)...);
@@ -190,8 +205,14 @@ public:
         --block_->count;
     }
     void clear() {
-        for (T& item : *this)
+        clear([](T&) {});
+    }
+    // Destroys the items in order, each just after before(item).
+    template <class TBefore> void clear(TBefore before) {
+        for (T& item : *this) {
+            before(item);
             item.~T();
+        }
         if (block_) block_->count = 0;
     }
 
@@ -206,6 +227,12 @@ private:
         return reinterpret_cast<T*>(reinterpret_cast<char*>(block) + sizeof(TBlock));
     }
     T* Items() const { return block_ ? ItemsOf(block_) : nullptr; }
+    [[gnu::always_inline]] static TBlock* NewBlock(size_t capacity) {
+        auto* block = static_cast<TBlock*>(XmlAllocate(BlockBytes(capacity)));
+        block->count = 0;
+        block->capacity = static_cast<uint32_t>(capacity);
+        return block;
+    }
     static void Release(TBlock* block) {
         if (block) XmlFree(block, BlockBytes(block->capacity));
     }

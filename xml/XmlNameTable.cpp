@@ -28,25 +28,6 @@ bool SameName(const char* entry, std::string_view name) {
            XmlSameBytes(entry + HeadBytes, name.data(), name.size());
 }
 
-// Copies a short name by a few words, not by a call.
-void CopyName(char* to, std::string_view name) {
-    const char* from = name.data();
-    size_t n = name.size();
-    auto copy = [&](size_t at, auto word) {
-        std::memcpy(&word, from + at, sizeof word);
-        std::memcpy(to + at, &word, sizeof word);
-    };
-    if (n >= 8 && n <= 16) {
-        copy(0, uint64_t{});
-        copy(n - 8, uint64_t{});
-    } else if (n >= 4 && n < 8) {
-        copy(0, uint32_t{});
-        copy(n - 4, uint32_t{});
-    } else {
-        std::memcpy(to, from, n);
-    }
-}
-
 // Names shorter than this fit one word with their length.
 constexpr size_t ShortName = 8;
 // Names up to this long are hashed as a vector of 32-bit pieces.
@@ -274,7 +255,7 @@ uint32_t TXmlNameTable::AppendName(std::string_view name) {
     }
     TEntryHead head{NameCount(), static_cast<uint32_t>(name.size())};
     std::memcpy(free_, &head, HeadBytes);
-    CopyName(free_ + HeadBytes, name);
+    XmlCopyBytes(free_ + HeadBytes, name.data(), name.size());
     names_.emplace_back(free_ + HeadBytes, name.size());
     auto entry = static_cast<uint32_t>((chunks_.size() - 1) << 16 | (free_ - chunks_.back().get()));
     free_ += need;

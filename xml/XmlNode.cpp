@@ -100,12 +100,6 @@ void TXmlChildren::Insert(TXmlNode* owner, int32_t index, TXmlNode* node) {
         items_.emplace(items_.begin() + index, node);
 }
 
-void TXmlChildren::AppendLoaded(rtl::TIntfPtr<TXmlNode>* nodes, size_t count) {
-    items_.reserve(items_.size() + count);
-    for (size_t i = 0; i < count; ++i)
-        items_.push_back(std::move(nodes[i]));
-}
-
 void TXmlChildren::Delete(TXmlNode* owner, int32_t index) {
     rtl::TIntfPtr<TXmlNode> node = std::move(items_[index]);
     items_.erase(items_.begin() + index);
@@ -123,14 +117,15 @@ void TXmlChildren::Replace(TXmlNode* owner, int32_t index, TXmlNode* node) {
 void TXmlChildren::Clear(TXmlNode* owner) {
     // Taken out first, so a node released here never sees a half-cleared list.
     // One pass, each node let go as soon as it is released: a large tree
-    // does not stay in the caches for a second one.
-    // The next sibling is asked for while this one's subtree goes.
+    // does not stay in the caches for a second one, and the emptied
+    // references are not passed again. The next sibling is asked for while
+    // this one's subtree goes.
     TXmlArray<rtl::TIntfPtr<TXmlNode>> items = std::move(items_);
-    for (auto* node = items.begin(); node != items.end(); ++node) {
-        if (node + 1 != items.end()) __builtin_prefetch(node[1].Get(), 1);
-        Release(owner, node->Get());
-        *node = nullptr;
-    }
+    const rtl::TIntfPtr<TXmlNode>* end = items.end();
+    items.clear([&](rtl::TIntfPtr<TXmlNode>& node) {
+        if (&node + 1 != end) __builtin_prefetch((&node)[1].Get(), 1);
+        Release(owner, node.Get());
+    });
 }
 
 // ---- TXmlNode: tree ----

@@ -19,8 +19,10 @@ class TXmlDocument;
 
 class TXmlBase : public rtl::TInterfacedObject, public virtual IXmlBase {
 public:
-    static void* operator new(size_t size) { return XmlAllocate(size); }
-    static void operator delete(void* p, size_t size) noexcept { XmlFree(p, size); }
+    [[gnu::always_inline]] static void* operator new(size_t size) { return XmlAllocate(size); }
+    [[gnu::always_inline]] static void operator delete(void* p, size_t size) noexcept {
+        XmlFree(p, size);
+    }
 
     TXmlBase* GetObject() override { return this; }
     // Final, so that a counted pointer to a library class counts without a
@@ -169,8 +171,11 @@ public:
     // other node's children.
     void Insert(TXmlNode* owner, int32_t index, TXmlNode* node);
     // Appends nodes a loader made for the owner, which they name as their
-    // parent, in its name table; the array grows to just their number.
-    void AppendLoaded(rtl::TIntfPtr<TXmlNode>* nodes, size_t count);
+    // parent, in its name table, and counts them; the array grows to just
+    // their number.
+    [[gnu::always_inline]] void AppendLoaded(TXmlNode* const* nodes, size_t count) {
+        items_.append(nodes, count);
+    }
     void Delete(TXmlNode* owner, int32_t index);
     void Replace(TXmlNode* owner, int32_t index, TXmlNode* node);
     void Clear(TXmlNode* owner);
@@ -359,25 +364,31 @@ public:
         if (slotIndex >= slots_.size()) slots_.resize(slotIndex + 1, TSlot{0, 0});
         TSlot& slot = slots_[slotIndex];
         if (slot.round == round_) return attrs_[slot.index].Value;
-        slot = {round_, static_cast<int32_t>(attrs_.size())};
+        slot = {round_, count_++};
         return attrs_.emplace_back(TXmlAttrData{nameID, {}}).Value;
     }
-    // Most elements have none: they cost no call.
-    void MoveTo(TXmlNode& node) {
-        if (!attrs_.empty()) MoveAllTo(node);
-    }
+    // Inline: a call would cost more than moving an element's few
+    // attributes, and most elements have none.
+    [[gnu::always_inline]] void MoveTo(TXmlNode& node);
 
 private:
-    void MoveAllTo(TXmlNode& node);
-
     struct TSlot {
         uint32_t round;
         int32_t index;
     };
     std::vector<TSlot> slots_; // by name id + 1
     std::vector<TXmlAttrData> attrs_;
+    int32_t count_ = 0; // attrs_.size(), which the vector finds by a division
     uint32_t round_ = 1;
 };
+
+inline void TXmlAttrLoader::MoveTo(TXmlNode& node) {
+    if (count_ == 0) return;
+    node.Attrs.append(attrs_.data(), count_);
+    attrs_.clear();
+    count_ = 0;
+    ++round_;
+}
 
 // The internal form of an interface argument.
 TXmlNode* NodeOf(const IXmlNodePtr& node);
@@ -411,8 +422,10 @@ class TXmlText : public TXmlNode {
 public:
     TXmlText(TXmlNameTable* nameTable, TXmlValue value)
         : TXmlNode(nameTable), Value(std::move(value)) {}
-    // The text is stored where it stays, not moved there.
-    TXmlText(TXmlNameTable* nameTable, std::string_view text) : TXmlNode(nameTable) {
+    // The text is stored where it stays, not moved there. Inline: a loader
+    // makes one for most runs of text.
+    [[gnu::always_inline]] TXmlText(TXmlNameTable* nameTable, std::string_view text)
+        : TXmlNode(nameTable) {
         Value.SetText(text);
     }
 

@@ -2,6 +2,7 @@
 
 #include "xml/XmlMessages.h"
 #include "xml/XmlNodes.h"
+#include "xml/XmlScan.h"
 #include "xml/XmlText.h"
 
 #include "platform/rtl/CodePage.h"
@@ -14,10 +15,6 @@
 #include <unordered_map>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace xml {
 
 // ---- Sources ----
@@ -29,7 +26,7 @@ TXmlToken& TXmlSource::PushToken() {
     return token;
 }
 
-TXmlStrSource::TXmlStrSource(std::string_view text) {
+TXmlStrSource::TXmlStrSource(const std::string& text) {
     pos_ = text.data();
     limit_ = text.data() + text.size();
     lastingBegin_ = reinterpret_cast<uintptr_t>(pos_);
@@ -37,14 +34,15 @@ TXmlStrSource::TXmlStrSource(std::string_view text) {
 }
 
 TXmlStmSource::TXmlStmSource(rtl::TStream& stream, int32_t bufferSize)
-    : stream_(stream), buffer_(bufferSize) {
+    : stream_(stream), buffer_(bufferSize + 1) {
     beyond_ = std::max<int64_t>(0, stream.GetSize() - stream.GetPosition());
     Refill();
 }
 
 void TXmlStmSource::Refill() {
-    int32_t n = static_cast<int32_t>(std::min<int64_t>(beyond_, buffer_.size()));
+    int32_t n = static_cast<int32_t>(std::min<int64_t>(beyond_, buffer_.size() - 1));
     stream_.ReadBuffer(buffer_.data(), n);
+    buffer_[n] = '\0';
     beyond_ -= n;
     pos_ = buffer_.data();
     limit_ = buffer_.data() + n;
@@ -53,54 +51,6 @@ void TXmlStmSource::Refill() {
 namespace {
 
 // ---- Character tables ----
-
-// The bytes that end a run of text or of an attribute value: its first
-// byte, "<" and "&" (the first is "<" again for text).
-struct TStops {
-    char first;
-};
-constexpr TStops TextStops{'<'};
-constexpr TStops DoubleQuotedStops{'"'};
-constexpr TStops SingleQuotedStops{'\''};
-
-bool IsStop(char c, TStops stops) {
-    return c == stops.first || c == '<' || c == '&';
-}
-
-// The first stop byte in [p, end), or end; sixteen bytes at a time where
-// the processor compares them together, else eight, since most of a
-// document is text.
-const char* FindStop(const char* p, const char* end, TStops stops) {
-#if defined(__SSE2__)
-    const __m128i firsts = _mm_set1_epi8(stops.first);
-    const __m128i lesses = _mm_set1_epi8('<');
-    const __m128i amps = _mm_set1_epi8('&');
-    for (; end - p >= 16; p += 16) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i hits =
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, firsts),
-                         _mm_or_si128(_mm_cmpeq_epi8(bytes, lesses), _mm_cmpeq_epi8(bytes, amps)));
-        if (int mask = _mm_movemask_epi8(hits))
-            return p + std::countr_zero(static_cast<unsigned>(mask));
-    }
-#endif
-    constexpr uint64_t ones = 0x0101010101010101;
-    constexpr uint64_t highs = 0x8080808080808080;
-    const uint64_t first = ones * static_cast<unsigned char>(stops.first);
-    auto zeroBytes = [](uint64_t x) { return (x - ones) & ~x & highs; };
-    for (; end - p >= 8; p += 8) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        // Only a borrow from a zero byte can mark a byte above it, so the
-        // lowest mark is exact (the bytes are read little-endian).
-        uint64_t marks = zeroBytes(word ^ first) | zeroBytes(word ^ (ones * '<')) |
-                         zeroBytes(word ^ (ones * '&'));
-        if (marks) return p + std::countr_zero(le64toh(marks)) / 8;
-    }
-    while (p < end && !IsStop(*p, stops))
-        ++p;
-    return p;
-}
 
 // The end of the run of ASCII name characters (letters, digits, "-", ".",
 // ":" and "_") from p: sixteen bytes a step where the processor compares
@@ -148,8 +98,12 @@ bool IsBlank(char c) {
     return static_cast<unsigned char>(c) <= ' ';
 }
 
+// A plain loop: most runs are either text, which fails at the first
+// byte, or a line break between tags.
 bool IsBlank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return IsBlank(c); });
+    for (char c : text)
+        if (!IsBlank(c)) return false;
+    return true;
 }
 
 int HexDigit(char c) {
@@ -249,7 +203,9 @@ public:
     // Reads owner's children up to its end tag (or the end of the source).
     // They wait on a stack while read and move into owner at the end, or
     // when an error stops the load, so that owner's array holds just their
-    // number and a failed load keeps what was read.
+    // number and a failed load keeps what was read. The stack holds plain
+    // pointers, uncounted: every node on it goes to its owner, which counts
+    // it once, as it takes it.
     void ParseNodes(TXmlNode& owner, int32_t depth) {
         size_t first = pending_.size();
         try {
@@ -281,8 +237,9 @@ private:
     void ParseContent(TXmlNode& owner, int32_t depth) {
         while (!src_.AtEnd()) {
             ReadTextRun(owner);
-            if (src_.AtEnd() || !src_.Next()) // past the "<"
-                continue;
+            if (src_.AtEnd()) continue;
+            src_.Skip(); // past the "<"
+            if (src_.AtEnd()) continue;
             switch (src_.Current()) {
             case '/':
                 return;
@@ -312,13 +269,20 @@ private:
         pending_.emplace_back(node);
     }
 
-    void MoveChildren(TXmlNode& owner, size_t first) {
+    // Inline: a call costs more than moving an element's one or two children.
+    [[gnu::always_inline]] void MoveChildren(TXmlNode& owner, size_t first) {
         struct TTakenOff { // the stack loses them even when this fails
-            std::vector<rtl::TIntfPtr<TXmlNode>>& pending;
+            std::vector<TXmlNode*>& pending;
             size_t first;
             ~TTakenOff() { pending.resize(first); }
         } takenOff{pending_, first};
-        owner.Children.AppendLoaded(pending_.data() + first, pending_.size() - first);
+        try {
+            owner.Children.AppendLoaded(pending_.data() + first, pending_.size() - first);
+        } catch (...) { // no room for the array: the nodes no one counts go
+            for (size_t i = first; i < pending_.size(); ++i)
+                rtl::TIntfPtr<TXmlNode> dropped(pending_[i]);
+            throw;
+        }
     }
 
     [[noreturn]] static void Raise(TXmlMessage message,
@@ -327,11 +291,12 @@ private:
     }
 
     // Inline, and the error out of the way: "=", ">" and "/" are expected
-    // several times in every element.
+    // several times in every element. c is never 0, the current character
+    // at the window's end, so the end needs no test of its own.
     [[gnu::always_inline]] void ExpectChar(char c) {
-        if (src_.AtEnd() || src_.Current() != c) [[unlikely]]
+        if (src_.Current() != c) [[unlikely]]
             RaiseExpected(c);
-        src_.Next();
+        src_.Skip();
     }
     [[noreturn, gnu::cold, gnu::noinline]] static void RaiseExpected(char c) {
         Raise(TXmlMessage::ExpectedCharacter, {c});
@@ -339,7 +304,8 @@ private:
 
     void ExpectString(std::string_view s) {
         const char* p = src_.Pos();
-        if (static_cast<size_t>(src_.Limit() - p) >= s.size() && SameBytes(s, p))
+        if (static_cast<size_t>(src_.Limit() - p) >= s.size() &&
+            XmlSameBytes(s.data(), p, s.size()))
             return src_.MoveTo(p + s.size());
         for (char c : s) {
             if (src_.AtEnd() || src_.Current() != c) Raise(TXmlMessage::ExpectedString, {s});
@@ -347,7 +313,13 @@ private:
         }
     }
 
-    void SkipBlanks() {
+    // Mostly there is no blank or a single one: those cost no loop.
+    [[gnu::always_inline]] void SkipBlanks() {
+        if (!IsBlank(src_.Current()) || src_.AtEnd()) return;
+        src_.Skip();
+        if (IsBlank(src_.Current()) && !src_.AtEnd()) SkipMoreBlanks();
+    }
+    void SkipMoreBlanks() {
         while (!src_.AtEnd()) {
             const char* p = src_.Pos();
             while (p < src_.Limit() && IsBlank(*p))
@@ -403,10 +375,10 @@ private:
     // Characters up to the first stop byte (or the end), references
     // expanded; tells whether there were any. The view lasts as ScanWhile's
     // does.
-    std::string_view ScanText(TStops stops, bool& referenced) {
+    template <char Quote> std::string_view ScanText(bool& referenced) {
         referenced = false;
         const char* start = src_.Pos();
-        const char* p = FindStop(start, src_.Limit(), stops);
+        const char* p = FindXmlStop<Quote>(start, src_.Limit());
         if (p < src_.Limit() && *p != '&') {
             src_.MoveTo(p);
             return {start, static_cast<size_t>(p - start)};
@@ -419,11 +391,11 @@ private:
             if (src_.Current() == '&') {
                 ReadReference(token);
                 referenced = true;
-            } else if (IsStop(src_.Current(), stops)) {
+            } else if (IsXmlStop<Quote>(src_.Current())) {
                 break;
             }
             start = src_.Pos();
-            p = FindStop(start, src_.Limit(), stops);
+            p = FindXmlStop<Quote>(start, src_.Limit());
         }
         src_.PopToken();
         return token.View();
@@ -461,7 +433,7 @@ private:
     // character is content, even a blank one.
     void ReadTextRun(TXmlNode& owner) {
         bool referenced;
-        std::string_view run = ScanText(TextStops, referenced);
+        std::string_view run = ScanText<'<'>(referenced);
         if (keepWhitespace_ || referenced || !IsBlank(run)) Add(owner, new TXmlText(&names_, run));
     }
 
@@ -566,24 +538,41 @@ private:
         return {};
     }
 
+    // Reads from the end of an attribute's name to its value's first
+    // byte and tells the value's quote. Mostly that is just "=" and the
+    // quote, taken together (the byte after "=" can be read: a 0 byte
+    // follows the window).
+    char ReadValueStart() {
+        const char* p = src_.Pos();
+        if (p[0] == '=') {
+            char quote = p[1];
+            if (quote == '"' || quote == '\'') {
+                src_.MoveTo(p + 2); // which may read the next block over p
+                return quote;
+            }
+        }
+        SkipBlanks();
+        ExpectChar('=');
+        SkipBlanks();
+        if (src_.AtEnd()) Raise(TXmlMessage::AttrValueExpected);
+        char quote = src_.Current();
+        if (quote != '"' && quote != '\'') Raise(TXmlMessage::StringExpected);
+        src_.Next();
+        return quote;
+    }
+
     void ReadAttributes(TXmlNode& node) {
         SkipBlanks();
         while (!src_.AtEnd() && nameChars_.start[static_cast<unsigned char>(src_.Current())]) {
             int32_t nameID = NameID(ReadName());
-            SkipBlanks();
-            ExpectChar('=');
-            SkipBlanks();
-            if (src_.AtEnd()) Raise(TXmlMessage::AttrValueExpected);
-            char quote = src_.Current();
-            if (quote != '"' && quote != '\'') Raise(TXmlMessage::StringExpected);
-            src_.Next();
+            char quote = ReadValueStart();
             bool referenced;
             std::string_view value =
-                ScanText(quote == '"' ? DoubleQuotedStops : SingleQuotedStops, referenced);
+                quote == '"' ? ScanText<'"'>(referenced) : ScanText<'\''>(referenced);
             if (src_.AtEnd()) Raise(TXmlMessage::ExpectedString, {std::string_view(&quote, 1)});
             if (src_.Current() == '<') Raise(TXmlMessage::LessThanInAttr);
             attrs_.Slot(nameID).SetText(value);
-            src_.Next();
+            src_.Skip(); // past the closing quote
             SkipBlanks();
         }
         attrs_.MoveTo(node);
@@ -686,7 +675,7 @@ private:
     const TXmlNameChars& nameChars_;
     TCharRefEncoder charRefs_;
     TXmlAttrLoader attrs_;
-    std::vector<rtl::TIntfPtr<TXmlNode>> pending_; // children of the open elements
+    std::vector<TXmlNode*> pending_; // children of the open elements, uncounted
     std::array<TRecentName, 64> recentNames_{};
     int32_t nextID_ = 0;
     bool inOrder_ = false; // the last name known was found as the next id

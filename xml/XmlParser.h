@@ -36,18 +36,23 @@ private:
 
 // The characters to parse, seen through a window of bytes [Pos, Limit)
 // that Refill moves on. The current character is *Pos; at the end Pos
-// equals Limit and the current character is 0.
+// equals Limit and the current character is 0: a 0 byte always follows
+// the window, so reading the current character needs no test.
 class TXmlSource {
 public:
     virtual ~TXmlSource() = default;
 
     bool AtEnd() const { return pos_ == limit_; }
-    char Current() const { return pos_ < limit_ ? *pos_ : '\0'; }
+    char Current() const { return *pos_; }
     // Advances one character; false at the end.
     bool Next() {
         if (pos_ == limit_) return false;
         if (++pos_ == limit_) Refill();
         return pos_ != limit_;
+    }
+    // Advances past the current character, which is not the end.
+    void Skip() {
+        if (++pos_ == limit_) Refill();
     }
     const char* Pos() const { return pos_; }
     // The bytes not yet read, the current one included.
@@ -83,9 +88,10 @@ private:
     size_t tokenTop_ = 0;
 };
 
+// A string's bytes, which its terminating 0 follows.
 class TXmlStrSource : public TXmlSource {
 public:
-    explicit TXmlStrSource(std::string_view text);
+    explicit TXmlStrSource(const std::string& text);
 
 protected:
     void Refill() override {}
@@ -101,7 +107,7 @@ protected:
 
 private:
     rtl::TStream& stream_;
-    std::vector<char> buffer_;
+    std::vector<char> buffer_; // a block and a 0 byte after it
 };
 
 constexpr int32_t XmlStreamBufferSize = 65536;

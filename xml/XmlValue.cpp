@@ -32,7 +32,7 @@ void TXmlValue::SetPiece(std::string_view bytes) {
     auto size = static_cast<uint32_t>(bytes.size());
     auto* piece = static_cast<TPiece*>(XmlAllocate(PieceBytes(size)));
     piece->size = size;
-    bytes.copy(piece->bytes, size);
+    XmlCopyBytes(piece->bytes, bytes.data(), size);
     size_ = InPiece;
     Store(piece);
 }

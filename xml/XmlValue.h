@@ -18,6 +18,34 @@
 
 namespace xml {
 
+// Copies n bytes between places that do not overlap, without a call up to
+// 32 bytes: most values and texts are that short, and a call to memcpy
+// costs more than copying them.
+[[gnu::always_inline]] inline void XmlCopyBytes(char* to, const char* from, size_t n) {
+    auto copy = [&](size_t at, auto word) {
+        std::memcpy(&word, from + at, sizeof word);
+        std::memcpy(to + at, &word, sizeof word);
+    };
+    struct TWords {
+        uint64_t first, second;
+    };
+    if (n > 32) {
+        std::memcpy(to, from, n);
+    } else if (n >= 16) {
+        copy(0, TWords{});
+        copy(n - 16, TWords{});
+    } else if (n >= 8) {
+        copy(0, uint64_t{});
+        copy(n - 8, uint64_t{});
+    } else if (n >= 4) {
+        copy(0, uint32_t{});
+        copy(n - 4, uint32_t{});
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            to[i] = from[i];
+    }
+}
+
 class TXmlValue {
 public:
     TXmlValue() = default;
@@ -57,11 +85,11 @@ private:
     static constexpr size_t NumberAt = 5;    // the last 8 bytes of text_
 
     std::string_view Bytes() const;
-    void SetBytes(rtl::TVarType type, std::string_view bytes) {
+    [[gnu::always_inline]] void SetBytes(rtl::TVarType type, std::string_view bytes) {
         type_ = type;
         if (bytes.size() > InPlace) return SetPiece(bytes);
         size_ = static_cast<uint8_t>(bytes.size());
-        bytes.copy(text_, bytes.size());
+        XmlCopyBytes(text_, bytes.data(), bytes.size());
     }
     void SetPiece(std::string_view bytes);
     void FreeBytes() noexcept {

@@ -3,6 +3,8 @@
 #include "XmlTestUtil.h"
 
 #include "xml/XmlNodes.h"
+#include "xml/XmlParser.h"
+#include "xml/XmlScan.h"
 
 #include "platform/rtl/Streams.h"
 
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <unistd.h>
 
 using namespace xml;
@@ -163,6 +166,41 @@ TEST(XmlParser, NamesEndAtTheirFirstNonNameByteWhereverItLies) {
             EXPECT_NE(ParseError(text), "") << name << bad;
         }
     }
+}
+
+// Both ways of finding a run's end, the SSE2 one and the one by words, on
+// every stop at every place of runs shorter and longer than their steps,
+// among bytes of multi-byte characters and every other byte; a run without
+// a stop ends at its end, read no further (the runs lie in pieces of their
+// exact size, which AddressSanitizer guards).
+template <char Quote> void ExpectStopsFound() {
+    using TFind = const char* (*)(const char*, const char*);
+    std::vector<std::pair<const char*, TFind>> ways = {{"words", FindXmlStopByWords<Quote>}};
+#if defined(__SSE2__)
+    ways.push_back({"sse2", FindXmlStopBySse2<Quote>});
+#endif
+    const std::string fill = "\xC5\xBE\xC3\xA1\x80\xFFz \x01\xBC\xA6\xA2\xA7\x3B\x3D\x3E\x25";
+    for (size_t length = 0; length <= 40; ++length) {
+        std::unique_ptr<char[]> run(new char[length]);
+        for (size_t i = 0; i < length; ++i)
+            run[i] = fill[i % fill.size()];
+        for (auto [name, find] : ways) {
+            EXPECT_EQ(find(run.get(), run.get() + length), run.get() + length) << name << length;
+            for (size_t at = 0; at < length; ++at)
+                for (char stop : {Quote, '<', '&'}) {
+                    char kept = std::exchange(run[at], stop);
+                    EXPECT_EQ(find(run.get(), run.get() + length) - run.get(), at)
+                        << name << ' ' << Quote << ' ' << length << ' ' << at;
+                    run[at] = kept;
+                }
+        }
+    }
+}
+
+TEST(XmlParser, BothWaysOfSearchingRunsFindTheFirstStop) {
+    ExpectStopsFound<'<'>();
+    ExpectStopsFound<'"'>();
+    ExpectStopsFound<'\''>();
 }
 
 // Names read lately are looked up by their bytes; names that look alike
@@ -474,6 +512,33 @@ TEST(XmlParser, StreamsAreReadFromTheirPositionAcrossBlocks) {
     // Unterminated constructs at the very end of a stream.
     rtl::TMemoryStream cut(text.substr(0, text.size() - 3));
     EXPECT_NE(RaisedMessage([&] { doc->LoadFromStream(cut); }), "");
+}
+
+// Blocks of one to five bytes put a block's end at every place of a tag:
+// between "=" and the quote, after a name, inside an end tag. A stream so
+// read loads what the whole text loads and fails where it fails.
+TEST(XmlParser, TinyBlocksReadAsTheWholeText) {
+    const std::string good = "<?xml version=\"1.0\"?><r a=\"1\" bb = '2'\tc=\"&amp;x\"><t s='3'>"
+                             "te&lt;xt</t ><e/><e x=\"\" /><![CDATA[c]]><!--n--></r >";
+    const std::string bad[] = {"<r a=\"1\" b=2/>", "<r a=\"1\" b/>", "<r a=\"1",
+                               "<r a='1'></s>",    "<r a=",          "<r a='<'/>"};
+    for (const std::string& text :
+         std::vector<std::string>{good, bad[0], bad[1], bad[2], bad[3], bad[4], bad[5]}) {
+        IXmlDocumentPtr whole = MakeXmlDocument();
+        std::string wholeError = RaisedMessage([&] { whole->LoadFromString(text); });
+        for (int32_t blockSize = 1; blockSize <= 5; ++blockSize) {
+            IXmlDocumentPtr streamed = MakeXmlDocument();
+            rtl::TMemoryStream stream(text);
+            TXmlStmSource source(stream, blockSize);
+            std::string error = RaisedMessage([&] {
+                ParseNodes(*static_cast<TXmlNode*>(streamed->GetObject()), source,
+                           SharedNameTable(), false);
+            });
+            EXPECT_EQ(error, wholeError) << text << ' ' << blockSize;
+            EXPECT_EQ(streamed->GetXml(), whole->GetXml()) << text << ' ' << blockSize;
+        }
+    }
+    EXPECT_EQ(RaisedMessage([&] { Parse(good); }), "");
 }
 
 TEST(XmlDocument, FilesSaveAndLoad) {
