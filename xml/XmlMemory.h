@@ -181,9 +181,10 @@ public:
         return *item;
     }
     void push_back(T&& item) { emplace_back(std::move(item)); }
-    // Appends an item made from each source item, the array growing to
-    // just hold them: a loader hands over what it collected in one call.
-    template <class TSource> [[gnu::always_inline]] void append(TSource* items, size_t count) {
+    // Appends make(item) for each source item, the array growing to just
+    // hold them: a loader hands over what it collected in one call.
+    template <class TSource, class TMake>
+    [[gnu::always_inline]] void append(TSource* items, size_t count, TMake make) {
         if (count == 0) return;
         if (!block_) // a loaded node's array, mostly
             block_ = NewBlock(count);
@@ -191,7 +192,7 @@ public:
             reserve(size() + count);
         T* to = Items() + block_->count;
         for (size_t i = 0; i < count; ++i)
-            new (to + i) T(std::move(items[i]));
+            new (to + i) T(make(items[i]));
         block_->count += static_cast<uint32_t>(count);
     }
     template <class... TArgs> void emplace(T* at, TArgs&&... args) {

@@ -171,10 +171,10 @@ public:
     // other node's children.
     void Insert(TXmlNode* owner, int32_t index, TXmlNode* node);
     // Appends nodes a loader made for the owner, which they name as their
-    // parent, in its name table, and counts them; the array grows to just
-    // their number.
+    // parent, in its name table, taking over the count the loader holds on
+    // each; the array grows to just their number.
     [[gnu::always_inline]] void AppendLoaded(TXmlNode* const* nodes, size_t count) {
-        items_.append(nodes, count);
+        items_.append(nodes, count, rtl::TIntfPtr<TXmlNode>::Adopt);
     }
     void Delete(TXmlNode* owner, int32_t index);
     void Replace(TXmlNode* owner, int32_t index, TXmlNode* node);
@@ -384,7 +384,7 @@ private:
 
 inline void TXmlAttrLoader::MoveTo(TXmlNode& node) {
     if (count_ == 0) return;
-    node.Attrs.append(attrs_.data(), count_);
+    node.Attrs.append(attrs_.data(), count_, [](TXmlAttrData& attr) { return std::move(attr); });
     attrs_.clear();
     count_ = 0;
     ++round_;

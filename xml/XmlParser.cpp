@@ -203,9 +203,10 @@ public:
     // Reads owner's children up to its end tag (or the end of the source).
     // They wait on a stack while read and move into owner at the end, or
     // when an error stops the load, so that owner's array holds just their
-    // number and a failed load keeps what was read. The stack holds plain
-    // pointers, uncounted: every node on it goes to its owner, which counts
-    // it once, as it takes it.
+    // number and a failed load keeps what was read. The stack holds one
+    // count on each node, taken while the node is new and in the caches,
+    // which its owner's array takes over without touching the node again:
+    // a parent of many children would find most of them evicted.
     void ParseNodes(TXmlNode& owner, int32_t depth) {
         size_t first = pending_.size();
         try {
@@ -264,9 +265,15 @@ private:
 
     // The node names its parent at once: moving the children into their
     // parent then touches no child again.
-    void Add(TXmlNode& owner, TXmlNode* node) {
+    [[gnu::always_inline]] void Add(TXmlNode& owner, TXmlNode* node) {
         node->Parent = &owner;
-        pending_.emplace_back(node);
+        node->_AddRef();
+        try {
+            pending_.emplace_back(node);
+        } catch (...) {
+            node->_Release();
+            throw;
+        }
     }
 
     // Inline: a call costs more than moving an element's one or two children.
@@ -278,9 +285,9 @@ private:
         } takenOff{pending_, first};
         try {
             owner.Children.AppendLoaded(pending_.data() + first, pending_.size() - first);
-        } catch (...) { // no room for the array: the nodes no one counts go
+        } catch (...) { // no room for the array: the stack's counts go
             for (size_t i = first; i < pending_.size(); ++i)
-                rtl::TIntfPtr<TXmlNode> dropped(pending_[i]);
+                pending_[i]->_Release();
             throw;
         }
     }
@@ -359,11 +366,27 @@ private:
         return token.View();
     }
 
-    std::string_view ReadName() {
+    // Inline, the common short name read by the table with no call; a
+    // longer one goes on sixteen bytes a step.
+    [[gnu::always_inline]] std::string_view ReadName() {
         if (src_.AtEnd() || !nameChars_.start[static_cast<unsigned char>(src_.Current())])
             Raise(TXmlMessage::NameStart);
         const char* start = src_.Pos();
-        const char* end = AsciiNameEnd(start, src_.Limit());
+        const char* limit = src_.Limit();
+        const char* shortEnd = limit - start > ShortNameBytes ? start + ShortNameBytes : limit;
+        const char* p = start;
+        while (p < shortEnd && nameChars_.part[static_cast<unsigned char>(*p)])
+            ++p;
+        if (p == shortEnd) [[unlikely]]
+            return ReadLongName(p);
+        src_.MoveTo(p);
+        return {start, static_cast<size_t>(p - start)};
+    }
+    static constexpr ptrdiff_t ShortNameBytes = 16;
+    // The name whose first bytes up to p were read.
+    [[gnu::noinline]] std::string_view ReadLongName(const char* p) {
+        const char* start = src_.Pos();
+        const char* end = AsciiNameEnd(p, src_.Limit());
         // Near the window's end, or at a byte only the table can judge (a
         // letter of the code page), the table reads the whole name.
         if (!end || nameChars_.part[static_cast<unsigned char>(*end)])
@@ -675,7 +698,7 @@ private:
     const TXmlNameChars& nameChars_;
     TCharRefEncoder charRefs_;
     TXmlAttrLoader attrs_;
-    std::vector<TXmlNode*> pending_; // children of the open elements, uncounted
+    std::vector<TXmlNode*> pending_; // children of the open elements, counted
     std::array<TRecentName, 64> recentNames_{};
     int32_t nextID_ = 0;
     bool inOrder_ = false; // the last name known was found as the next id

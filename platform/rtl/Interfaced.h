@@ -51,6 +51,12 @@ public:
     TIntfPtr(TIntfPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
     template <class U> TIntfPtr(const TIntfPtr<U>& o) : p_(o.Get()) { Retain(); }
     ~TIntfPtr() { Drop(); }
+    // Takes over a count the caller already holds on p.
+    static TIntfPtr Adopt(T* p) {
+        TIntfPtr adopted;
+        adopted.p_ = p;
+        return adopted;
+    }
 
     TIntfPtr& operator=(TIntfPtr o) noexcept {
         std::swap(p_, o.p_);
