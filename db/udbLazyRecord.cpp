@@ -1,6 +1,7 @@
 #include "udbLazyRecord.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace udb {
@@ -49,6 +50,11 @@ bool TLazyRecord::AnyEnciphered(const uint8_t* record, int32_t recordSize) {
 }
 
 uint64_t TLazyRecord::Shift(uint64_t reg, const uint8_t* bytes, int32_t from, int32_t to) {
+    // Eight bytes replace the register whole: one big-endian load.
+    if (to - from == 8) {
+        const uint64_t v = Load64(bytes + from);
+        return std::endian::native == std::endian::little ? __builtin_bswap64(v) : v;
+    }
     for (int32_t i = from; i < to; ++i)
         reg = reg << 8 | bytes[i];
     return reg;
