@@ -41,6 +41,21 @@ protected:
         file.OpenUdbFile(path);
         file.UseCache = true;
     }
+    // Pages of a pattern written enciphered under key, none of them cached.
+    std::vector<uint8_t> WriteEnciphered(int32_t pages, const std::string& key, int32_t step,
+                                         int32_t modulo) {
+        Make(pages);
+        Open();
+        file.SetBlowKeyBuf(reinterpret_cast<const uint8_t*>(key.data()),
+                           static_cast<int32_t>(key.size()));
+        std::vector<uint8_t> plain(size_t(pages) * DefaultPageSize);
+        for (size_t i = 0; i < plain.size(); ++i)
+            plain[i] = static_cast<uint8_t>(i * size_t(step) % size_t(modulo));
+        file.SeekAndWriteUdbFile(plain.data(), 0, pfCached | pfEnciphered, 3,
+                                 static_cast<int32_t>(plain.size()));
+        file.PageCache.InvalidateTable(3);
+        return plain;
+    }
     std::vector<uint8_t> Page(uint8_t value) {
         return std::vector<uint8_t>(DefaultPageSize, value);
     }
@@ -226,17 +241,8 @@ TEST_F(PageFile, EncipheredPagesDecipherAsFarAsTheyAreRead) {
 
 TEST_F(PageFile, SeveralReadsAtOnceDecipherWhatTheyNeed) {
     const int32_t pages = 8;
-    Make(pages);
-    Open();
-    std::string key = "jiny klic";
-    file.SetBlowKeyBuf(reinterpret_cast<const uint8_t*>(key.data()),
-                       static_cast<int32_t>(key.size()));
     const int32_t flags = pfCached | pfEnciphered, size = pages * DefaultPageSize;
-    std::vector<uint8_t> plain(static_cast<size_t>(size), 0);
-    for (int32_t i = 0; i < size; ++i)
-        plain[size_t(i)] = static_cast<uint8_t>(i * 13 % 251);
-    file.SeekAndWriteUdbFile(plain.data(), 0, flags, 3, size);
-    file.PageCache.InvalidateTable(3);
+    const std::vector<uint8_t> plain = WriteEnciphered(pages, "jiny klic", 13, 251);
     // Some chunks plain before: runs of the reads begin after them and
     // before them.
     uint8_t some[10];
@@ -339,17 +345,8 @@ TEST_F(PageFile, ReadingPastTheEndIsCorruption) {
 
 TEST_F(PageFile, LazyReadsLeaveWholePiecesEncipheredUntilTheyAreRead) {
     const int32_t pages = 3, size = pages * DefaultPageSize;
-    Make(pages);
-    Open();
-    std::string key = "liny klic";
-    file.SetBlowKeyBuf(reinterpret_cast<const uint8_t*>(key.data()),
-                       static_cast<int32_t>(key.size()));
     const int32_t flags = pfCached | pfEnciphered;
-    std::vector<uint8_t> plain(static_cast<size_t>(size));
-    for (int32_t i = 0; i < size; ++i)
-        plain[size_t(i)] = static_cast<uint8_t>(i * 31 % 241);
-    file.SeekAndWriteUdbFile(plain.data(), 0, flags, 3, size);
-    file.PageCache.InvalidateTable(3);
+    const std::vector<uint8_t> plain = WriteEnciphered(pages, "liny klic", 31, 241);
     // Chunks deciphered before: lazy runs start right after them, end right
     // before them and take the register from the tail they kept.
     uint8_t some[10];
