@@ -198,6 +198,8 @@ TEST_F(Tables, RecordsReadAheadDecipherTheirFieldsAsTheyAreRead) {
     messages->FieldByName("nickName")->SetAsString("renamed");
     messages->Post();
     rows[edited].Nick = "renamed";
+    messages->First();
+    messages->Next();
     messages->Next();
     const std::string deleted = messages->FieldByName("messageKey")->GetAsString();
     messages->Delete();
