@@ -198,11 +198,13 @@ void TUdbBaseTable::FreeRecordBuffer(data::TRecordBuffer& Buffer) {
 
 void TUdbBaseTable::GetBookmarkData(data::TRecordBuffer Buffer, uint8_t* Data) {
     StoreBlockInt(Data, TrailerValue(Buffer, TrailerAddress));
+    RecordMgr.PlainBytes(Buffer, RecordIdOffset, 4);
     StoreBlockInt(Data + 4, ReadRecordInt(Buffer, RecordIdOffset));
 }
 
 void TUdbBaseTable::SetBookmarkData(data::TRecordBuffer Buffer, const uint8_t* Data) {
     StoreBlockInt(Trailer(Buffer) + TrailerAddress, LoadBlockInt(Data));
+    RecordMgr.PlainRecord(Buffer);
     WriteRecordInt(Buffer, RecordIdOffset, LoadBlockInt(Data + 4));
 }
 
@@ -307,6 +309,7 @@ int32_t TUdbBaseTable::CompareBookmarks(const data::TBookmark& A, const data::TB
 
 bool TUdbBaseTable::GetCurrentRecord(data::TRecordBuffer Buffer) {
     if (IsEmpty()) return false;
+    RecordMgr.PlainRecord(ActiveBuffer());
     std::memcpy(Buffer, ActiveBuffer(), static_cast<size_t>(bufferSize_));
     return true;
 }
@@ -345,6 +348,7 @@ bool TUdbBaseTable::GetFieldData(data::TField* Field, void* Buffer) {
     }
     int32_t physical = PhysicalField(*Field);
     const TInternalFieldItem& field = FieldAt(physical, "TUdbBaseTable.GetFieldData");
+    RecordMgr.PlainField(record, field);
     bool present = record[field.NullFlagOffset] == nfValue;
     if (!Buffer || !present || IsBlobFieldType(field.GetDataType())) return present;
     bool isNull;
@@ -465,6 +469,7 @@ void TUdbBaseTable::InternalPost() {
     TDataSet::InternalPost();
     uint8_t* buffer = ActiveBuffer();
     std::memcpy(RecBuf.data(), buffer, static_cast<size_t>(RecBufSize));
+    RecordMgr.PlainRecord(RecBuf.data());
     RecBufState = 2;
     TTableLock lock(*this, true);
     if (State() == data::dsEdit) {
@@ -487,6 +492,7 @@ void TUdbBaseTable::InternalPost() {
 
 void TUdbBaseTable::InternalAddRecord(data::TRecordBuffer Buffer, bool) {
     std::memcpy(RecBuf.data(), Buffer, static_cast<size_t>(RecBufSize));
+    RecordMgr.PlainRecord(RecBuf.data());
     RecBufState = 2;
     AddRecord(true);
 }

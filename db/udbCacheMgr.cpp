@@ -1,4 +1,5 @@
 #include "udbDisk.h"
+#include "udbLazyRecord.h"
 
 #include <algorithm>
 #include <cstring>
@@ -173,6 +174,44 @@ void TCacheMgr::DecipherSlices() {
     Slices.clear();
 }
 
+uint64_t TCacheMgr::RegisterBefore(const TCachePage& page, int32_t offset) const {
+    uint64_t reg = 0;
+    for (int32_t at = offset - 8; at < offset; ++at) {
+        uint8_t byte;
+        if (at < 0) {
+            byte = ChainStart[size_t(at + 8)];
+        } else if (page.Enciphered >> (at / ChunkSize) & 1) {
+            byte = page.Buffer[size_t(at)];
+        } else {
+            // The chunk before was deciphered: its tail kept the cipher bytes.
+            byte =
+                page.ChunkTails[size_t(at / ChunkSize)][size_t(at % ChunkSize - (ChunkSize - 8))];
+        }
+        reg = reg << 8 | byte;
+    }
+    return reg;
+}
+
+void TCacheMgr::CopyLazy(const TCachePage& page, int32_t offset, int32_t size, uint8_t* record,
+                         int32_t recordOffset, int32_t recordSize) {
+    std::memcpy(record + recordOffset, page.Buffer.data() + offset, size_t(size));
+    const int32_t end = offset + size;
+    auto enciphered = [&](int32_t at) { return (page.Enciphered >> (at / ChunkSize) & 1) != 0; };
+    for (int32_t at = offset; at < end;) {
+        int32_t runEnd = std::min(end, (at / ChunkSize + 1) * ChunkSize);
+        if (!enciphered(at)) {
+            at = runEnd;
+            continue;
+        }
+        while (runEnd < end && enciphered(runEnd))
+            runEnd = std::min(end, runEnd + ChunkSize);
+        TLazyRecord::Keep(record, recordSize, recordOffset + at - offset, runEnd - at,
+                          RegisterBefore(page, at),
+                          [&](const TCfbSlice& slice) { Slices.push_back(slice); });
+        at = runEnd;
+    }
+}
+
 void TCacheMgr::MakePlain(TCachePage& page, int64_t offset, int32_t size) {
     CollectSlices(page, offset, size);
     DecipherSlices();
@@ -197,6 +236,13 @@ void TCacheMgr::ReadCacheMany(const TBlockRead* reads, int32_t count, int32_t ta
     };
     try {
         for (int32_t i = 0; i < count; ++i) {
+            const bool lazy = reads[i].Lazy;
+            if (lazy) {
+                // Pages collected by the reads before are deciphered first:
+                // a lazy read takes their cipher bytes as they lie.
+                if (!Copies.empty()) finishGroup();
+                TLazyRecord::Clear(reads[i].Dest, reads[i].Size);
+            }
             uint8_t* dest = reads[i].Dest;
             int64_t address = reads[i].Address;
             const int64_t end = address + reads[i].Size;
@@ -207,8 +253,13 @@ void TCacheMgr::ReadCacheMany(const TBlockRead* reads, int32_t count, int32_t ta
                 TCachePage& page = LoadPage(tableId, keyPart, pageAddress, flags, true);
                 Touch(page);
                 const auto offset = static_cast<int32_t>(address - pageAddress);
-                CollectSlices(page, offset, inPage);
-                Copies.push_back({&page, offset, inPage, dest});
+                if (lazy) {
+                    CopyLazy(page, offset, inPage, reads[i].Dest,
+                             static_cast<int32_t>(dest - reads[i].Dest), reads[i].Size);
+                } else {
+                    CollectSlices(page, offset, inPage);
+                    Copies.push_back({&page, offset, inPage, dest});
+                }
                 if (static_cast<int32_t>(Copies.size()) >= groupPages) finishGroup();
                 dest += inPage;
                 address += inPage;

@@ -54,11 +54,14 @@ using TPageReadIO = std::function<bool(uint8_t*, int32_t, int32_t, int64_t, uint
 // Deciphers slices of such chains in place (CfbDecryptSlices).
 using TPageDecipher = std::function<void(const TCfbSlice*, int32_t)>;
 
-// Size bytes at Address, to be read into Dest.
+// Size bytes at Address, to be read into Dest. A lazy read of an enciphered
+// page leaves what it can of Dest enciphered, as TLazyRecord describes in
+// the area after Size bytes.
 struct TBlockRead {
     int64_t Address = 0;
     int32_t Size = 0;
     uint8_t* Dest = nullptr;
+    bool Lazy = false;
 };
 
 // A fixed set of page buffers found by page address, replaced least
@@ -96,6 +99,8 @@ public:
     TPageIO WriteIO;
     TPageReadIO ReadIO;
     TPageDecipher Decipher;
+    // The register before a page's first byte (the cipher's initial vector).
+    std::array<uint8_t, 8> ChainStart{};
     // The cache grows past its opening size while the pages in use do not
     // fit, up to this many pages; only then does it replace the least
     // recently used page. A miss costs a read and, on an enciphered page, a
@@ -122,6 +127,13 @@ private:
     // cipher bytes stay until DecipherSlices.
     void CollectSlices(TCachePage& page, int64_t offset, int32_t size);
     void DecipherSlices();
+    // The register before the page's byte at offset, whose chunk is still
+    // enciphered.
+    uint64_t RegisterBefore(const TCachePage& page, int32_t offset) const;
+    // Copies size bytes from offset into the record at recordOffset, the
+    // page's enciphered chunks kept enciphered in the record.
+    void CopyLazy(const TCachePage& page, int32_t offset, int32_t size, uint8_t* record,
+                  int32_t recordOffset, int32_t recordSize);
     void Touch(TCachePage& page);
     TCachePage& NewPage();
     void Unlink(TCachePage& page);

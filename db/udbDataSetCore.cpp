@@ -132,7 +132,7 @@ void TUdbDataSet::InternalOpenDataSet() {
         RecordMgr.SetRecordSize(TableDef.RecordSize);
         RecordMgr.Open(TableDef.RecordInterface);
 
-        RecBufSize = TableDef.RecordSize + TrailerSize;
+        RecBufSize = TableDef.RecordSize + RecordMgr.LazySize() + TrailerSize;
         RecBuf.assign(RecBufSize, 0);
         FilterRecBuf.assign(RecBufSize, 0);
         for (int32_t end = 0; end < 2; ++end) {
@@ -239,6 +239,8 @@ bool TUdbDataSet::TableExists() {
 // ---- locks ----
 
 TTableLock::TTableLock(TUdbDataSet& DataSet, bool Write) : dataSet_(DataSet) {
+    // A change compares, keys and stores the current record whole.
+    if (Write && !DataSet.RecBuf.empty()) DataSet.RecordMgr.PlainRecord(DataSet.RecBuf.data());
     if (Write ? DataSet.WriteLocked : DataSet.ReadLocked) return;
     // A write inside a read-locked operation would end the outer lock.
     UDB_ASSERT(!DataSet.ReadLocked, "Write lock requested under a read lock");

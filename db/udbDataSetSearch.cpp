@@ -10,6 +10,7 @@
 
 #include "platform/rtl/SystemInfo.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace udb {
@@ -25,6 +26,17 @@ bool SameRecord(const uint8_t* a, const uint8_t* b) {
 } // namespace
 
 void TUdbDataSet::SetSearchKey(TIndexItem& Index, const uint8_t* Buffer) {
+    // Only the key's fields: a walk searches from its last row read ahead.
+    for (int32_t i = 0; i < Index.KeyFields.Count(); ++i) {
+        const TKeyFieldItem& key = *Index.KeyFields.Items(i);
+        if (key.NullFlagOffset != 0) RecordMgr.PlainBytes(Buffer, key.NullFlagOffset, 1);
+        int32_t size = CoreDataSize(key.DataType);
+        if (key.IsText()) {
+            RecordMgr.PlainBytes(Buffer, key.SizeMarkerOffset, 2);
+            size = std::min<int32_t>(LoadBlockWord(Buffer + key.SizeMarkerOffset), key.FieldSize);
+        }
+        RecordMgr.PlainBytes(Buffer, key.RecBufOffset, size);
+    }
     uint32_t keyMode = TrailerValue(Buffer, TrailerKeyMode);
     if (keyMode == 0) {
         Index.SetKeyFromRecord(Buffer, TableDef.RecordSize);
@@ -218,6 +230,7 @@ bool TUdbDataSet::SetToRecord(uint32_t Address, const uint8_t* Data, bool Update
     const char* caller = "TUdbDataSet.SetToRecord";
     CheckActive();
     UDB_ASSERT(Address != 0, "Invalid address of 0 for SetToRecord");
+    if (Data) RecordMgr.PlainRecord(Data);
     TTableLock lock(*this, false);
     RecordMgr.ReadRecord(Address, RecBuf.data(), false);
     bool live = IsTableRecord(RecBuf.data(), static_cast<uint16_t>(TableDef.TableID));
@@ -229,9 +242,10 @@ bool TUdbDataSet::SetToRecord(uint32_t Address, const uint8_t* Data, bool Update
         // A record verified against Data must still be there: its block may
         // hold another row or nothing now.
         if (Verify) RaiseUdbError(UDBERR_RECORDDELETED, caller, TableName);
-        if (Data)
+        if (Data) {
             std::memcpy(RecBuf.data(), Data, static_cast<size_t>(TableDef.RecordSize));
-        else
+            RecordMgr.MarkPlain(RecBuf.data());
+        } else
             RecordMgr.CopyCurrentRecord(RecBuf.data());
     }
     SetTrailer(RecBuf.data(), live ? Address : 0, 0, 0);
@@ -260,7 +274,7 @@ bool TUdbDataSet::BookmarkValid(const data::TBookmark& Bookmark) {
     uint32_t address = LoadBlockInt(Bookmark.data());
     if (address == 0) return false;
     try {
-        std::vector<uint8_t> record(static_cast<size_t>(TableDef.RecordSize));
+        std::vector<uint8_t> record(static_cast<size_t>(RecBufSize));
         TTableLock lock(*this, false);
         RecordMgr.ReadRecord(address, record.data(), false);
         // A freed block's chain link may hold the same four bytes: the
@@ -316,8 +330,8 @@ void TUdbDataSet::FillReadAhead(int32_t Count, int32_t Direction) {
     ReadAheadReads.clear();
     for (int32_t i = 0; i < ReadAhead.Count(); ++i) {
         const TReadAheadBufferItem& item = *ReadAhead.Items(i);
-        ReadAheadReads.push_back(
-            {item.RecordAddress, RecordMgr.GetRecordSize(), item.RecordBuffer});
+        ReadAheadReads.push_back({item.RecordAddress, RecordMgr.GetRecordSize(), item.RecordBuffer,
+                                  RecordMgr.LazySize() > 0});
     }
     RecordMgr.ReadRecords(ReadAheadReads.data(), static_cast<int32_t>(ReadAheadReads.size()));
     for (int32_t i = 0; i < ReadAhead.Count(); ++i) {
@@ -335,8 +349,7 @@ bool TUdbDataSet::UseReadAhead(int32_t Which) {
     if (!item) return false;
     std::memcpy(RecBuf.data(), item->RecordBuffer, static_cast<size_t>(RecBufSize));
     // The record is current now, as if read from its block.
-    std::memcpy(RecordMgr.RecordBuffer.data(), item->RecordBuffer,
-                static_cast<size_t>(TableDef.RecordSize));
+    std::memcpy(RecordMgr.RecordBuffer.data(), item->RecordBuffer, RecordMgr.RecordBuffer.size());
     RecordMgr.Blobs.MarkAllStale();
     RecBufState = 1;
     return true;

@@ -57,6 +57,7 @@ void TUdbDataSet::DataSetGetFieldDataFromRecBuf(int32_t Field, bool& IsNull, voi
         RaiseUdbError(UDBERR_INTERNAL, caller,
                       "Unable to use this method to access blob fields. Field : " +
                           rtl::IntToStr(Field));
+    RecordMgr.PlainField(Buffer, field);
     IsNull = Buffer[field.NullFlagOffset] == nfNull;
     if (!Dest || IsNull) return;
     // A damaged size marker cannot take a text's terminator away.
@@ -68,6 +69,7 @@ void TUdbDataSet::DataSetGetFieldDataFromRecBuf(int32_t Field, bool& IsNull, voi
 int32_t TUdbDataSet::InternalGetFieldLength(int32_t Field, const uint8_t* Buffer) const {
     const char* caller = "TUdbDataSet.InternalGetFieldLength";
     const TInternalFieldItem& field = FieldAt(Field, caller);
+    RecordMgr.PlainField(Buffer, field);
     data::TFieldType type = field.GetDataType();
     bool hasValue = Buffer[field.NullFlagOffset] == nfValue;
     if (IsBlobFieldType(type))
@@ -83,6 +85,7 @@ void TUdbDataSet::DataSetGetFieldDataFromRecBufAsVariant(const uint8_t* Buffer, 
                                                          rtl::TVariant& Value) const {
     const char* caller = "TUdbDataSet.DataSetGetFieldDataFromRecBufAsVariant";
     const TInternalFieldItem& field = FieldAt(Field, caller);
+    RecordMgr.PlainField(Buffer, field);
     Value = rtl::TVariant::Null();
     data::TFieldType type = field.GetDataType();
     if (!IsTextFieldType(type) && !IsBlobFieldType(type) && type != data::ftBytes &&
@@ -148,6 +151,7 @@ void TUdbDataSet::GetFieldStream(const uint8_t* Buffer, int32_t Field, rtl::TStr
         IsNull = entry->Data.GetSize() == 0;
         return;
     }
+    RecordMgr.PlainField(Buffer, field);
     IsNull = Buffer[field.NullFlagOffset] == nfNull;
     if (IsNull) return;
     TBlobReference reference = ReadBlobReference(Buffer, field);
@@ -188,6 +192,8 @@ void TUdbDataSet::DataSetSetFieldData(int32_t Field, int32_t Length, const void*
     const char* caller = "TUdbDataSet.DataSetSetFieldData";
     const TInternalFieldItem& field = FieldAt(Field, caller);
     CheckPrivilegePresent(field.Privileges, privUpdateData);
+    // A piece left enciphered may hold this field's bytes beside another's.
+    RecordMgr.PlainRecord(RecBuf.data());
     StoreValue(field, Length, RecBuf.data(), Source, SetNull, caller);
     RecBufState = 2;
 }
@@ -195,6 +201,7 @@ void TUdbDataSet::DataSetSetFieldData(int32_t Field, int32_t Length, const void*
 void TUdbDataSet::DataSetSetFieldDataToRecBuf(int32_t Field, int32_t Length, uint8_t* Buffer,
                                               const void* Source, bool SetNull) {
     const char* caller = "TUdbDataSet.DataSetSetFieldDataToRecBuf";
+    RecordMgr.PlainRecord(Buffer);
     StoreValue(FieldAt(Field, caller), Length, Buffer, Source, SetNull, caller);
 }
 
@@ -214,6 +221,7 @@ void TUdbDataSet::DataSetSetFieldStreamFromRecBuf(const uint8_t* Buffer, int32_t
         return;
     }
     // Emptied: a stored value, or one staged earlier in this edit, goes.
+    RecordMgr.PlainField(Buffer, field);
     bool stored = Buffer[field.NullFlagOffset] == nfValue && ReadBlobReference(Buffer, field).Head;
     if (stored || !entry->NeedsReload) {
         entry->Data.Clear();
@@ -225,6 +233,8 @@ int TUdbDataSet::InternalCompareRecords(const uint8_t* A, const uint8_t* B, int3
                                         bool CaseInsensitive, bool Partial,
                                         const TSearchFields& SearchFields) const {
     const char* caller = "TUdbDataSet.InternalCompareRecords";
+    RecordMgr.PlainRecord(A);
+    RecordMgr.PlainRecord(B);
     FieldPos = -1;
     for (int32_t i = 0; i < SearchFields.Count(); ++i) {
         const TSearchFieldItem& search = *SearchFields.Items(i);
@@ -282,7 +292,9 @@ int TUdbDataSet::InternalCompareRecords(const uint8_t* A, const uint8_t* B, int3
 }
 
 bool TUdbDataSet::IsNullInBuffer(const uint8_t* Buffer, int32_t Field) const {
-    return Buffer[FieldAt(Field, "TUdbDataSet.IsNullInBuffer").NullFlagOffset] == nfNull;
+    const TInternalFieldItem& field = FieldAt(Field, "TUdbDataSet.IsNullInBuffer");
+    RecordMgr.PlainBytes(Buffer, field.NullFlagOffset, 1);
+    return Buffer[field.NullFlagOffset] == nfNull;
 }
 
 void TUdbDataSet::ReadRecordAt(uint32_t Address, uint8_t* Buffer) {

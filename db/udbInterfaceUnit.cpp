@@ -1,4 +1,5 @@
 #include "udbInterfaceUnit.h"
+#include "udbLazyRecord.h"
 
 #include "platform/rtl/SysUtils.h"
 
@@ -54,8 +55,10 @@ void TBaseIOInterface::WriteBlock(uint32_t, int32_t, const uint8_t*) {
 }
 
 void TBaseIOInterface::ReadBlocks(const TBlockRead* reads, int32_t count) {
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t i = 0; i < count; ++i) {
         ReadBlock(static_cast<uint32_t>(reads[i].Address), reads[i].Size, reads[i].Dest);
+        if (reads[i].Lazy) TLazyRecord::Clear(reads[i].Dest, reads[i].Size);
+    }
 }
 
 void TBaseIOInterface::WriteBlockHeader(uint32_t, int32_t, const uint8_t*) {
@@ -225,6 +228,11 @@ void TDiskIOInterface::ReadBlocks(const TBlockRead* reads, int32_t count) {
         CheckRange(static_cast<uint32_t>(reads[i].Address), reads[i].Size,
                    "TDiskIOInterface.ReadBlocks");
     DiskMgr->ReadMany(reads, count, Flags, TableId);
+}
+
+const TBlowfishState* TDiskIOInterface::LazyCipher() const {
+    const TUdbFile& file = *DiskMgr->UdbFile;
+    return (Flags & pfEnciphered) && (Flags & pfCached) && file.UseCache ? &file.Cipher : nullptr;
 }
 
 void TDiskIOInterface::WriteBlock(uint32_t Address, int32_t Size, const uint8_t* Data) {

@@ -63,6 +63,9 @@ public:
     virtual void ReadBlock(uint32_t, int32_t, uint8_t*) {}
     // Several blocks at once; on disk their pages are deciphered together.
     virtual void ReadBlocks(const TBlockRead* reads, int32_t count);
+    // The cipher of blocks a lazy read may leave enciphered (TLazyRecord),
+    // or null when every read is plain.
+    virtual const TBlowfishState* LazyCipher() const { return nullptr; }
     // The block's bytes in place (the page cache's buffer on disk).
     virtual uint8_t* ReadBlockByRef(uint32_t, int32_t) { return nullptr; }
     virtual void WriteBlockHeader(uint32_t Address, int32_t Size, const uint8_t* Data);
@@ -111,6 +114,7 @@ public:
     void WriteBlockByRef(uint32_t Address, int32_t Size) override;
     void ReadBlock(uint32_t Address, int32_t Size, uint8_t* Dest) override;
     void ReadBlocks(const TBlockRead* reads, int32_t count) override;
+    const TBlowfishState* LazyCipher() const override;
     uint8_t* ReadBlockByRef(uint32_t Address, int32_t Size) override;
     void WriteBlockHeader(uint32_t Address, int32_t Size, const uint8_t* Data) override;
     void ReadBlockHeader(uint32_t Address, int32_t Size, uint8_t* Dest) override;

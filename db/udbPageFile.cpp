@@ -1,4 +1,5 @@
 #include "udbDisk.h"
+#include "udbLazyRecord.h"
 
 #include "platform/rtl/SysUtils.h"
 
@@ -41,6 +42,7 @@ void TUdbFile::SetBlowKeyBuf(const uint8_t* key, int32_t length) {
                       "Crypt key error (blowfish): Message was - " + e.Message, this);
     }
     BlowKey.assign(key, key + length);
+    std::memcpy(PageCache.ChainStart.data(), Cipher.InitVector, 8);
 }
 
 rtl::THandle TUdbFile::OpenUdbFile(const std::string& fileName) {
@@ -349,8 +351,10 @@ void TUdbFile::SeekAndReadUdbFileMany(const TBlockRead* reads, int32_t count, in
         PageCache.ReadCacheMany(reads, count, tableId, 0, flags);
         return;
     }
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t i = 0; i < count; ++i) {
         InternalRead(reads[i].Dest, reads[i].Size, reads[i].Address);
+        if (reads[i].Lazy) TLazyRecord::Clear(reads[i].Dest, reads[i].Size);
+    }
 }
 
 void TUdbFile::SeekAndWriteUdbFile(const uint8_t* buffer, int64_t address, int32_t flags,

@@ -295,6 +295,7 @@ int32_t TUdbDataSet::DeleteRecord(const uint8_t* Buffer) {
     const char* caller = "TUdbDataSet.DeleteRecord";
     CheckPrivilegePresent(TableDef.Privileges, privDeleteData);
     UDB_ASSERT(!RecBuf.empty(), "Delete record. RecBuf not assigned");
+    if (Buffer) RecordMgr.PlainRecord(Buffer);
     TTableLock lock(*this, true);
     const int32_t size = TableDef.RecordSize;
     uint32_t stored = TrailerValue(RecBuf.data(), TrailerAddress);

@@ -1,5 +1,7 @@
 #include "udbRecordMgr.h"
 
+#include "udbLazyRecord.h"
+
 #include "platform/rtl/CodePage.h"
 
 #include <algorithm>
@@ -46,7 +48,9 @@ void TRecordMgr::CheckLayout() const {
 void TRecordMgr::Open(TBaseIOInterface* io) {
     if (RecordSize == 0) RaiseUdbError(UDBERR_NOTINITIALIZED, "TRecordMgr.Open", {}, this);
     CheckLayout();
-    RecordBuffer.assign(RecordSize, 0);
+    Cipher = io->LazyCipher();
+    LazyArea = Cipher ? TLazyRecord::AreaSize(RecordSize) : 0;
+    RecordBuffer.assign(size_t(RecordSize + LazyArea), 0);
     IOInterface = io;
     Fields.BuildFieldMap();
     Fields.RecordSize = RecordSize;
@@ -72,16 +76,19 @@ void TRecordMgr::CheckOpen(const char* caller) const {
 
 uint32_t TRecordMgr::AppendRecord(const uint8_t* data) {
     CheckOpen("TRecordMgr.AppendRecord");
+    PlainRecord(data);
     uint32_t address = IOInterface->AllocateNewAddress(RecordSize, data);
     std::copy_n(data, RecordSize, RecordBuffer.begin());
+    MarkPlain(RecordBuffer.data());
     return address;
 }
 
 void TRecordMgr::ReadRecord(uint32_t address, uint8_t* dest, bool makeCurrent) {
     CheckOpen("TRecordMgr.ReadRecord");
     IOInterface->ReadBlock(address, RecordSize, dest);
+    MarkPlain(dest);
     if (!makeCurrent) return;
-    std::copy_n(dest, RecordSize, RecordBuffer.begin());
+    std::copy_n(dest, RecordSize + LazyArea, RecordBuffer.begin());
     Blobs.MarkAllStale();
 }
 
@@ -92,8 +99,10 @@ void TRecordMgr::ReadRecords(const TBlockRead* reads, int32_t count) {
 
 void TRecordMgr::WriteRecord(uint32_t address, const uint8_t* data) {
     CheckOpen("TRecordMgr.WriteRecord");
+    PlainRecord(data);
     IOInterface->WriteBlock(address, RecordSize, data);
     std::copy_n(data, RecordSize, RecordBuffer.begin());
+    MarkPlain(RecordBuffer.data());
 }
 
 void TRecordMgr::DeleteRecord(uint32_t address) {
@@ -104,6 +113,28 @@ void TRecordMgr::DeleteRecord(uint32_t address) {
 
 void TRecordMgr::CopyCurrentRecord(uint8_t* dest) const {
     std::copy(RecordBuffer.begin(), RecordBuffer.end(), dest);
+    PlainRecord(dest);
+}
+
+void TRecordMgr::PlainBytes(const uint8_t* record, int32_t offset, int32_t size) const {
+    if (Cipher) TLazyRecord::MakePlain(*Cipher, record, RecordSize, offset, size);
+}
+
+void TRecordMgr::PlainField(const uint8_t* record, const TInternalFieldItem& field) const {
+    if (!Cipher) return;
+    PlainBytes(record, field.NullFlagOffset, 1);
+    int32_t size = field.FieldSize;
+    if (IsTextFieldType(field.GetDataType())) {
+        // Only the text's own bytes, as its size marker tells.
+        PlainBytes(record, field.SizeMarkerOffset, 2);
+        if (record[field.NullFlagOffset] != nfValue) return;
+        size = std::min<int32_t>(LoadBlockWord(record + field.SizeMarkerOffset), size);
+    }
+    PlainBytes(record, field.DataOffset, size);
+}
+
+void TRecordMgr::MarkPlain(uint8_t* record) const {
+    if (Cipher) TLazyRecord::Clear(record, RecordSize);
 }
 
 // ---- Read-ahead ----

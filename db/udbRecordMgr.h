@@ -47,12 +47,26 @@ public:
     void Close();
 
     uint32_t AppendRecord(const uint8_t* data);
+    // Reads the record plain; dest holds LazySize() bytes after it.
     void ReadRecord(uint32_t address, uint8_t* dest, bool makeCurrent);
-    // Several records at once, none made current (a read-ahead window).
+    // Several records at once, none made current (a read-ahead window); on
+    // an enciphered table what can stay enciphered until read does.
     void ReadRecords(const TBlockRead* reads, int32_t count);
     void WriteRecord(uint32_t address, const uint8_t* data);
     void DeleteRecord(uint32_t address);
+    // The current record, made plain, into dest (with LazySize() after it).
     void CopyCurrentRecord(uint8_t* dest) const;
+
+    // The bytes after a record in its buffers that tell what a read left
+    // enciphered (TLazyRecord); 0 on a table whose reads are plain.
+    int32_t LazySize() const { return LazyArea; }
+    // Deciphers what a read left enciphered of a record buffer: of one
+    // field, of size bytes from offset, of the whole record.
+    void PlainField(const uint8_t* record, const TInternalFieldItem& field) const;
+    void PlainBytes(const uint8_t* record, int32_t offset, int32_t size) const;
+    void PlainRecord(const uint8_t* record) const { PlainBytes(record, 0, RecordSize); }
+    // Marks a record buffer whose bytes were written plain.
+    void MarkPlain(uint8_t* record) const;
 
     TBaseIOInterface* IOInterface = nullptr; // not owned
     TBlobMgr Blobs;
@@ -64,6 +78,8 @@ private:
     void CheckLayout() const;
 
     int32_t RecordSize = 0;
+    int32_t LazyArea = 0;
+    const TBlowfishState* Cipher = nullptr;
 };
 
 // ---- Read-ahead ----

@@ -1,9 +1,13 @@
 #include "udbTableTestSupport.h"
 
+#include "db/udbLazyRecord.h"
+
 #include "platform/data/DataSource.h"
 #include "platform/rtl/DateTime.h"
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,6 +116,123 @@ TEST_F(Tables, AutoIncrementNumbersGoOnAfterEmptyingAndTheIndexesStartAfresh) {
     EXPECT_EQ(messages->GetRecordCount(), 60);
     messages->Last();
     EXPECT_EQ(messages->FieldByName("content")->GetAsString(), std::string(300, 'a' + 59 % 26));
+}
+
+// The rows of an enciphered table read ahead keep their fields enciphered
+// until they are read; whatever reads them, in whatever order, sees them
+// plain, and so does whatever compares, keys or stores the whole record.
+TEST_F(Tables, RecordsReadAheadDecipherTheirFieldsAsTheyAreRead) {
+    struct TRow {
+        std::string Key, Nick, Content;
+        double Deliver;
+    };
+    std::map<std::string, TRow> rows;
+    {
+        auto messages = OpenTable(*db, "message", "index1");
+        for (int i = 0; i < 60; ++i) {
+            // Nick names of every length move the records across chunk and
+            // page borders.
+            TRow row{"KEY-" + std::to_string(1000 + i) + "-0123456789ABCDEF0123456789",
+                     std::string(size_t(1 + i * 37 % 240), char('a' + i % 26)),
+                     "body " + std::to_string(i), Day(1 + i % 28) + i / 100.0};
+            AddMessage(*messages, row.Key, row.Nick, row.Deliver, row.Content);
+            rows[row.Key] = row;
+        }
+    }
+    db->Close();
+    // A new connection reads the pages enciphered from the file.
+    db = ChatConnection(path);
+    auto messages = OpenTable(*db, "message", "index1");
+    ASSERT_GT(messages->RecordMgr.LazySize(), 0);
+    const int32_t recordSize = messages->RecordMgr.GetRecordSize();
+    std::vector<std::string> fields = {"messageKey", "nickName", "deliver", "content", "id"};
+    auto check = [&](udb::TUdbTable& table) {
+        const TRow& row = rows.at(table.FieldByName("messageKey")->GetAsString());
+        EXPECT_EQ(table.FieldByName("nickName")->GetAsString(), row.Nick);
+        EXPECT_EQ(table.FieldByName("deliver")->GetAsDateTime(), row.Deliver);
+        EXPECT_EQ(table.FieldByName("content")->GetAsString(), row.Content);
+    };
+    bool lazy = false;
+    int count = 0;
+    for (messages->First(); !messages->Eof(); messages->Next(), ++count) {
+        lazy = lazy || TLazyRecord::AnyEnciphered(messages->RecBuf.data(), recordSize);
+        // Every row its own order of reading: each field first once.
+        std::next_permutation(fields.begin(), fields.end());
+        std::map<std::string, std::string> seen;
+        for (const std::string& field : fields)
+            seen[field] = messages->FieldByName(field)->GetAsString();
+        const TRow& row = rows.at(seen["messageKey"]);
+        EXPECT_EQ(seen["nickName"], row.Nick);
+        EXPECT_EQ(seen["content"], row.Content);
+        EXPECT_EQ(messages->FieldByName("deliver")->GetAsDateTime(), row.Deliver);
+    }
+    EXPECT_EQ(count, 60);
+    EXPECT_TRUE(lazy) << "no row was read ahead enciphered";
+
+    // A bookmark and a refresh of a row read ahead, a step back searched by
+    // its key, a locate and a key range compared with it.
+    messages->First();
+    messages->Next();
+    messages->Next();
+    const std::string third = messages->FieldByName("messageKey")->GetAsString();
+    data::TBookmark mark = messages->GetBookmark();
+    messages->Last();
+    messages->GotoBookmark(mark);
+    EXPECT_EQ(messages->FieldByName("messageKey")->GetAsString(), third);
+    messages->Refresh();
+    EXPECT_EQ(messages->FieldByName("messageKey")->GetAsString(), third);
+    messages->Next();
+    messages->Prior();
+    EXPECT_EQ(messages->FieldByName("messageKey")->GetAsString(), third);
+    check(*messages);
+    const std::string& nick = rows.at(third).Nick;
+    EXPECT_TRUE(messages->Locate("nickName", nick, {}));
+    EXPECT_EQ(messages->FieldByName("nickName")->GetAsString(), nick);
+
+    // Edited and deleted right after being read ahead: the stored records
+    // keep every other field.
+    messages->First();
+    messages->Next();
+    const std::string edited = messages->FieldByName("messageKey")->GetAsString();
+    messages->Edit();
+    messages->FieldByName("nickName")->SetAsString("renamed");
+    messages->Post();
+    rows[edited].Nick = "renamed";
+    messages->First();
+    messages->Next();
+    messages->Next();
+    const std::string deleted = messages->FieldByName("messageKey")->GetAsString();
+    messages->Delete();
+    rows.erase(deleted);
+    // The other fields of the edited row, once more read ahead.
+    messages->Last();
+    messages->First();
+    messages->Next();
+    EXPECT_EQ(messages->FieldByName("messageKey")->GetAsString(), edited);
+    check(*messages);
+
+    // A filter on the rows, and their order by delivery, from the file.
+    db->Close();
+    db = ChatConnection(path);
+    messages = OpenTable(*db, "message", "index2");
+    messages->SetFilterText("nickName = 'renamed' or id = 8");
+    messages->SetFiltered(true);
+    std::vector<std::string> passed = Column(*messages, "nickName"), expected;
+    for (const auto& [key, row] : rows)
+        if (row.Nick == "renamed" || row.Content == "body 7") expected.push_back(row.Nick);
+    std::sort(passed.begin(), passed.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(passed, expected);
+    EXPECT_EQ(expected.size(), 2u);
+    messages->SetFiltered(false);
+    count = 0;
+    double previous = 1e9;
+    for (messages->First(); !messages->Eof(); messages->Next(), ++count) {
+        check(*messages);
+        EXPECT_LE(messages->FieldByName("deliver")->GetAsDateTime(), previous);
+        previous = messages->FieldByName("deliver")->GetAsDateTime();
+    }
+    EXPECT_EQ(count, 59);
 }
 
 TEST_F(Tables, DuplicateKeysAreRefusedBeforeAnythingChanges) {

@@ -1,5 +1,7 @@
 #include "udbTestSupport.h"
 
+#include "db/udbLazyRecord.h"
+
 #include "platform/rtl/FileLocks.h"
 #include "platform/rtl/Streams.h"
 
@@ -38,6 +40,21 @@ protected:
         file.ReadAccess = file.WriteAccess = true;
         file.OpenUdbFile(path);
         file.UseCache = true;
+    }
+    // Pages of a pattern written enciphered under key, none of them cached.
+    std::vector<uint8_t> WriteEnciphered(int32_t pages, const std::string& key, int32_t step,
+                                         int32_t modulo) {
+        Make(pages);
+        Open();
+        file.SetBlowKeyBuf(reinterpret_cast<const uint8_t*>(key.data()),
+                           static_cast<int32_t>(key.size()));
+        std::vector<uint8_t> plain(size_t(pages) * DefaultPageSize);
+        for (size_t i = 0; i < plain.size(); ++i)
+            plain[i] = static_cast<uint8_t>(i * size_t(step) % size_t(modulo));
+        file.SeekAndWriteUdbFile(plain.data(), 0, pfCached | pfEnciphered, 3,
+                                 static_cast<int32_t>(plain.size()));
+        file.PageCache.InvalidateTable(3);
+        return plain;
     }
     std::vector<uint8_t> Page(uint8_t value) {
         return std::vector<uint8_t>(DefaultPageSize, value);
@@ -224,17 +241,8 @@ TEST_F(PageFile, EncipheredPagesDecipherAsFarAsTheyAreRead) {
 
 TEST_F(PageFile, SeveralReadsAtOnceDecipherWhatTheyNeed) {
     const int32_t pages = 8;
-    Make(pages);
-    Open();
-    std::string key = "jiny klic";
-    file.SetBlowKeyBuf(reinterpret_cast<const uint8_t*>(key.data()),
-                       static_cast<int32_t>(key.size()));
     const int32_t flags = pfCached | pfEnciphered, size = pages * DefaultPageSize;
-    std::vector<uint8_t> plain(static_cast<size_t>(size), 0);
-    for (int32_t i = 0; i < size; ++i)
-        plain[size_t(i)] = static_cast<uint8_t>(i * 13 % 251);
-    file.SeekAndWriteUdbFile(plain.data(), 0, flags, 3, size);
-    file.PageCache.InvalidateTable(3);
+    const std::vector<uint8_t> plain = WriteEnciphered(pages, "jiny klic", 13, 251);
     // Some chunks plain before: runs of the reads begin after them and
     // before them.
     uint8_t some[10];
@@ -333,4 +341,63 @@ TEST_F(PageFile, ReadingPastTheEndIsCorruption) {
         8962);
     EXPECT_EQ(ErrorCode([&] { file.ReadRaw(page.data(), DefaultPageSize + 100, DefaultPageSize); }),
               8962);
+}
+
+TEST_F(PageFile, LazyReadsLeaveWholePiecesEncipheredUntilTheyAreRead) {
+    const int32_t pages = 3, size = pages * DefaultPageSize;
+    const int32_t flags = pfCached | pfEnciphered;
+    const std::vector<uint8_t> plain = WriteEnciphered(pages, "liny klic", 31, 241);
+    // Chunks deciphered before: lazy runs start right after them, end right
+    // before them and take the register from the tail they kept.
+    uint8_t some[10];
+    file.SeekAndReadUdbFile(some, 130, flags, 3, 10);
+    file.SeekAndReadUdbFile(some, DefaultPageSize + 300, flags, 3, 10);
+    // Records from a page's first bytes (registers partly the initial
+    // vector), across chunk and page borders, of odd sizes, beside a plain
+    // read in the same call.
+    const std::vector<std::pair<int32_t, int32_t>> spans = {{0, 37},
+                                                            {3, 61},
+                                                            {60, 380},
+                                                            {120, 9},
+                                                            {190, 200},
+                                                            {4000, 380},
+                                                            {4093, 11},
+                                                            {DefaultPageSize + 250, 101},
+                                                            {2 * DefaultPageSize - 5, 13},
+                                                            {2 * DefaultPageSize + 1000, 1}};
+    const auto area = [](int32_t count) { return TLazyRecord::AreaSize(count); };
+    std::vector<std::vector<uint8_t>> got;
+    std::vector<TBlockRead> reads;
+    for (auto [offset, count] : spans)
+        got.emplace_back(size_t(count + area(count)));
+    std::vector<uint8_t> beside(50);
+    for (size_t i = 0; i < spans.size(); ++i) {
+        reads.push_back({spans[i].first, spans[i].second, got[i].data(), true});
+        if (i == 4) reads.push_back({500, 50, beside.data()});
+    }
+    file.SeekAndReadUdbFileMany(reads.data(), static_cast<int32_t>(reads.size()), flags, 3);
+    EXPECT_TRUE(std::equal(beside.begin(), beside.end(), plain.begin() + 500));
+    bool anyLazy = false;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const auto [offset, count] = spans[i];
+        anyLazy = anyLazy || TLazyRecord::AnyEnciphered(got[i].data(), count);
+        // Each byte read on its own: the piece it lies in, or a plain one.
+        for (int32_t at = 0; at < count; ++at) {
+            std::vector<uint8_t> copy = got[i];
+            TLazyRecord::MakePlain(file.Cipher, copy.data(), count, at, 1);
+            ASSERT_EQ(copy[size_t(at)], plain[size_t(offset + at)]) << offset << "+" << at;
+        }
+        // Pieces in a scattered order, then the whole record.
+        for (int32_t at = count - 1; at >= 0; at -= 11)
+            TLazyRecord::MakePlain(file.Cipher, got[i].data(), count, at, 3);
+        TLazyRecord::MakePlain(file.Cipher, got[i].data(), count, 0, count);
+        EXPECT_FALSE(TLazyRecord::AnyEnciphered(got[i].data(), count));
+        EXPECT_TRUE(std::equal(got[i].begin(), got[i].begin() + count, plain.begin() + offset))
+            << offset;
+    }
+    EXPECT_TRUE(anyLazy);
+    // The pages stay as they were read: whole reads of them decipher right.
+    std::vector<uint8_t> back(plain.size());
+    file.SeekAndReadUdbFile(back.data(), 0, flags, 3, size);
+    EXPECT_EQ(back, plain);
 }

@@ -1,0 +1,62 @@
+// A record read from an enciphered page may keep 8-byte pieces of it
+// enciphered until they are read: the area after the record in its buffer
+// marks those pieces and keeps the cipher register before each.
+#pragma once
+
+#include "udbCrypt.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace udb {
+
+struct TLazyRecord {
+    static constexpr int32_t PieceSize = 8;
+
+    // Bytes of the area after a record of recordSize bytes.
+    static int32_t AreaSize(int32_t recordSize);
+    // Marks the whole record plain: its bytes were written plain.
+    static void Clear(uint8_t* record, int32_t recordSize);
+    static bool AnyEnciphered(const uint8_t* record, int32_t recordSize);
+    // The size bytes from start are cipher text that followed the register
+    // before them (the eight cipher bytes before start in its chain): the
+    // whole pieces among them stay enciphered, the rest is added to slices
+    // to be deciphered in place.
+    template <class AddSlice>
+    static void Keep(uint8_t* record, int32_t recordSize, int32_t start, int32_t size,
+                     uint64_t registerBefore, AddSlice addSlice);
+    // Deciphers the pieces of size bytes from offset still enciphered. The
+    // record's value does not change, so a const buffer may be passed.
+    static void MakePlain(const TBlowfishState& cipher, const uint8_t* record, int32_t recordSize,
+                          int32_t offset, int32_t size);
+
+    // The register after shifting the cipher bytes [from, to) in.
+    static uint64_t Shift(uint64_t reg, const uint8_t* bytes, int32_t from, int32_t to);
+    static void MarkPiece(uint8_t* record, int32_t recordSize, int32_t piece, uint64_t reg);
+    static TCfbSlice Slice(uint8_t* bytes, int32_t count, uint64_t reg);
+};
+
+template <class AddSlice>
+void TLazyRecord::Keep(uint8_t* record, int32_t recordSize, int32_t start, int32_t size,
+                       uint64_t registerBefore, AddSlice addSlice) {
+    const int32_t end = start + size;
+    // Pieces wholly inside; the record's last piece may be short.
+    const int32_t first = (start + PieceSize - 1) / PieceSize;
+    const int32_t last = end == recordSize ? (end + PieceSize - 1) / PieceSize : end / PieceSize;
+    if (first >= last) {
+        addSlice(Slice(record + start, size, registerBefore));
+        return;
+    }
+    const int32_t head = first * PieceSize;
+    if (head > start) addSlice(Slice(record + start, head - start, registerBefore));
+    for (int32_t piece = first; piece < last; ++piece)
+        MarkPiece(record, recordSize, piece,
+                  Shift(registerBefore, record, std::max(start, piece * PieceSize - 8),
+                        piece * PieceSize));
+    const int32_t tail = last * PieceSize;
+    if (tail < end)
+        addSlice(Slice(record + tail, end - tail,
+                       Shift(registerBefore, record, std::max(start, tail - 8), tail)));
+}
+
+} // namespace udb
