@@ -12,6 +12,11 @@ int32_t Pieces(int32_t recordSize) {
     return (recordSize + TLazyRecord::PieceSize - 1) / TLazyRecord::PieceSize;
 }
 
+// The 64-bit words of the area's mask.
+int32_t MaskWords(int32_t recordSize) {
+    return (Pieces(recordSize) + 63) / 64;
+}
+
 // The area: one bit a piece (set: still enciphered) in 64-bit words, then
 // the register before each piece.
 uint8_t* MaskWord(const uint8_t* record, int32_t recordSize, int32_t piece) {
@@ -19,8 +24,7 @@ uint8_t* MaskWord(const uint8_t* record, int32_t recordSize, int32_t piece) {
 }
 
 uint8_t* RegisterOf(const uint8_t* record, int32_t recordSize, int32_t piece) {
-    return const_cast<uint8_t*>(record) + recordSize + 8 * ((Pieces(recordSize) + 63) / 64) +
-           8 * piece;
+    return const_cast<uint8_t*>(record) + recordSize + 8 * MaskWords(recordSize) + 8 * piece;
 }
 
 uint64_t Load64(const uint8_t* p) {
@@ -36,15 +40,15 @@ void Store64(uint64_t v, uint8_t* p) {
 } // namespace
 
 int32_t TLazyRecord::AreaSize(int32_t recordSize) {
-    return 8 * ((Pieces(recordSize) + 63) / 64) + 8 * Pieces(recordSize);
+    return 8 * MaskWords(recordSize) + 8 * Pieces(recordSize);
 }
 
 void TLazyRecord::Clear(uint8_t* record, int32_t recordSize) {
-    std::memset(record + recordSize, 0, size_t(8 * ((Pieces(recordSize) + 63) / 64)));
+    std::memset(record + recordSize, 0, size_t(8 * MaskWords(recordSize)));
 }
 
 bool TLazyRecord::AnyEnciphered(const uint8_t* record, int32_t recordSize) {
-    for (int32_t word = 0; word < (Pieces(recordSize) + 63) / 64; ++word)
+    for (int32_t word = 0; word < MaskWords(recordSize); ++word)
         if (Load64(record + recordSize + 8 * word) != 0) return true;
     return false;
 }
