@@ -237,12 +237,9 @@ void TCacheMgr::ReadCacheMany(const TBlockRead* reads, int32_t count, int32_t ta
     try {
         for (int32_t i = 0; i < count; ++i) {
             const bool lazy = reads[i].Lazy;
-            if (lazy) {
-                // Pages collected by the reads before are deciphered first:
-                // a lazy read takes their cipher bytes as they lie.
-                if (!Copies.empty()) finishGroup();
-                TLazyRecord::Clear(reads[i].Dest, reads[i].Size);
-            }
+            // Pages collected by the reads before are deciphered first: a
+            // lazy read takes their cipher bytes as they lie.
+            if (lazy && !Copies.empty()) finishGroup();
             uint8_t* dest = reads[i].Dest;
             int64_t address = reads[i].Address;
             const int64_t end = address + reads[i].Size;

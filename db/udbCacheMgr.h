@@ -56,7 +56,7 @@ using TPageDecipher = std::function<void(const TCfbSlice*, int32_t)>;
 
 // Size bytes at Address, to be read into Dest. A lazy read of an enciphered
 // page leaves what it can of Dest enciphered, as TLazyRecord describes in
-// the area after Size bytes.
+// the area after Size bytes, which the caller hands over cleared.
 struct TBlockRead {
     int64_t Address = 0;
     int32_t Size = 0;

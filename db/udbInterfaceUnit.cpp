@@ -1,5 +1,4 @@
 #include "udbInterfaceUnit.h"
-#include "udbLazyRecord.h"
 
 #include "platform/rtl/SysUtils.h"
 
@@ -55,10 +54,8 @@ void TBaseIOInterface::WriteBlock(uint32_t, int32_t, const uint8_t*) {
 }
 
 void TBaseIOInterface::ReadBlocks(const TBlockRead* reads, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i)
         ReadBlock(static_cast<uint32_t>(reads[i].Address), reads[i].Size, reads[i].Dest);
-        if (reads[i].Lazy) TLazyRecord::Clear(reads[i].Dest, reads[i].Size);
-    }
 }
 
 void TBaseIOInterface::WriteBlockHeader(uint32_t, int32_t, const uint8_t*) {

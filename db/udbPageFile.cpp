@@ -1,5 +1,4 @@
 #include "udbDisk.h"
-#include "udbLazyRecord.h"
 
 #include "platform/rtl/SysUtils.h"
 
@@ -351,10 +350,8 @@ void TUdbFile::SeekAndReadUdbFileMany(const TBlockRead* reads, int32_t count, in
         PageCache.ReadCacheMany(reads, count, tableId, 0, flags);
         return;
     }
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i)
         InternalRead(reads[i].Dest, reads[i].Size, reads[i].Address);
-        if (reads[i].Lazy) TLazyRecord::Clear(reads[i].Dest, reads[i].Size);
-    }
 }
 
 void TUdbFile::SeekAndWriteUdbFile(const uint8_t* buffer, int64_t address, int32_t flags,

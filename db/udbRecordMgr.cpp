@@ -94,6 +94,10 @@ void TRecordMgr::ReadRecord(uint32_t address, uint8_t* dest, bool makeCurrent) {
 
 void TRecordMgr::ReadRecords(const TBlockRead* reads, int32_t count) {
     CheckOpen("TRecordMgr.ReadRecords");
+    // The buffers held another window's records: nothing is left enciphered
+    // until a read leaves it so.
+    for (int32_t i = 0; i < count; ++i)
+        if (reads[i].Lazy) MarkPlain(reads[i].Dest);
     IOInterface->ReadBlocks(reads, count);
 }
 
