@@ -212,7 +212,7 @@ private:
         case NODE_CDATA_SECTION:
         case NODE_COMMENT:
             Raw(type, 1);
-            return OptionString(static_cast<TXmlCharacterData&>(node).Text);
+            return OptionString(static_cast<TXmlCharacterData&>(node).Text());
         case NODE_PROCESSING_INSTRUCTION: {
             auto& pi = static_cast<TXmlProcessingInstruction&>(node);
             Raw(type, 1);

@@ -436,22 +436,22 @@ std::string TXmlText::GetText() {
 }
 
 std::string TXmlCharacterData::GetText() {
-    std::string_view text = Text;
+    std::string_view text = Text();
     if (KeepsWhitespace()) return std::string(text);
-    size_t first = 0, last = Text.size();
-    while (first < last && static_cast<unsigned char>(Text[first]) <= ' ')
+    size_t first = 0, last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
         ++first;
-    while (last > first && static_cast<unsigned char>(Text[last - 1]) <= ' ')
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
         --last;
     return std::string(text.substr(first, last - first));
 }
 
 IXmlNodePtr TXmlCDATASection::CloneNode(bool) {
-    return new TXmlCDATASection(NameTable.Get(), Text);
+    return new TXmlCDATASection(NameTable.Get(), Text());
 }
 
 IXmlNodePtr TXmlComment::CloneNode(bool) {
-    return new TXmlComment(NameTable.Get(), Text);
+    return new TXmlComment(NameTable.Get(), Text());
 }
 
 IXmlNodePtr TXmlProcessingInstruction::CloneNode(bool) {

@@ -444,18 +444,24 @@ public:
 
 class TXmlCharacterData : public TXmlNode {
 public:
-    TXmlCharacterData(TXmlNameTable* nameTable, std::string_view text)
-        : TXmlNode(nameTable), Text(text) {}
+    // Inline, the text in a value: a loader makes one for every CDATA
+    // section, and a short text then needs no memory of its own.
+    [[gnu::always_inline]] TXmlCharacterData(TXmlNameTable* nameTable, std::string_view text)
+        : TXmlNode(nameTable) {
+        Value.SetText(text);
+    }
 
     std::string GetText() override;
-    void SetText(std::string_view text) override { Text.assign(text); }
+    void SetText(std::string_view text) override { Value = TXmlValue(text); }
+    std::string_view Text() const { return Value.Text(); }
 
-    TXmlString Text;
+    TXmlValue Value; // always an 8-bit string
 };
 
 class TXmlCDATASection : public TXmlCharacterData {
 public:
-    using TXmlCharacterData::TXmlCharacterData;
+    [[gnu::always_inline]] TXmlCDATASection(TXmlNameTable* nameTable, std::string_view text)
+        : TXmlCharacterData(nameTable, text) {}
     IXmlNodePtr CloneNode(bool deep) override;
     int32_t GetNodeNameID() override { return NameTable->CDATASectionID; }
     int32_t GetNodeType() override { return NODE_CDATA_SECTION; }
@@ -464,7 +470,8 @@ public:
 
 class TXmlComment : public TXmlCharacterData {
 public:
-    using TXmlCharacterData::TXmlCharacterData;
+    [[gnu::always_inline]] TXmlComment(TXmlNameTable* nameTable, std::string_view text)
+        : TXmlCharacterData(nameTable, text) {}
     IXmlNodePtr CloneNode(bool deep) override;
     int32_t GetNodeNameID() override { return NameTable->CommentID; }
     int32_t GetNodeType() override { return NODE_COMMENT; }

@@ -19,11 +19,8 @@ namespace xml {
 
 // ---- Sources ----
 
-TXmlToken& TXmlSource::PushToken() {
-    if (tokenTop_ == tokens_.size()) tokens_.push_back(std::make_unique<TXmlToken>());
-    TXmlToken& token = *tokens_[tokenTop_++];
-    token.Clear();
-    return token;
+void TXmlSource::AddToken() {
+    tokens_.push_back(std::make_unique<TXmlToken>());
 }
 
 TXmlStrSource::TXmlStrSource(const std::string& text) {
@@ -424,7 +421,28 @@ private:
         return token.View();
     }
 
+    // The entities a text mostly holds ("&lt;", "&gt;", "&amp;", "&quot;",
+    // "&apos;") are told by their bytes, read where they lie when the
+    // window holds them whole (a 0 byte follows it, so the tests stop
+    // there); anything else takes the general way.
     void ReadReference(TXmlToken& token) {
+        const char* p = src_.Pos(); // at the "&"
+        auto at = [&](std::string_view rest) { return SameBytes(rest, p + 1); };
+        size_t left = static_cast<size_t>(src_.Limit() - p);
+        size_t size = 0;
+        char c = '\0';
+        if (left >= 4 && (p[1] == 'l' || p[1] == 'g') && p[2] == 't' && p[3] == ';')
+            size = 4, c = p[1] == 'l' ? '<' : '>';
+        else if (left >= 5 && at("amp;"))
+            size = 5, c = '&';
+        else if (left >= 6 && (at("quot;") || at("apos;")))
+            size = 6, c = p[1] == 'q' ? '"' : '\'';
+        if (size == 0) return ReadAnyReference(token);
+        token.Append(c);
+        src_.MoveTo(p + size);
+    }
+
+    [[gnu::noinline]] void ReadAnyReference(TXmlToken& token) {
         if (!src_.Next()) Raise(TXmlMessage::ReferenceExpected);
         if (src_.Current() == '#') return ReadCharReference(token);
         char c = EntityChar(ReadName());

@@ -65,7 +65,13 @@ public:
     }
 
     // The stack of token buffers: nested reads collect into their own.
-    TXmlToken& PushToken();
+    TXmlToken& PushToken() {
+        if (tokenTop_ == tokens_.size()) [[unlikely]]
+            AddToken();
+        TXmlToken& token = *tokens_[tokenTop_++];
+        token.Clear();
+        return token;
+    }
     void PopToken() { --tokenTop_; }
 
     // Whether bytes lie where they stay as they are until the parse ends:
@@ -84,6 +90,7 @@ protected:
     int64_t beyond_ = 0; // bytes after the window
 
 private:
+    void AddToken();
     std::vector<std::unique_ptr<TXmlToken>> tokens_;
     size_t tokenTop_ = 0;
 };

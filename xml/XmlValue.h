@@ -67,7 +67,8 @@ public:
     ~TXmlValue() { FreeBytes(); }
 
     // Makes this the 8-bit string text, which must not lie in this value.
-    void SetText(std::string_view text) {
+    // Inline: a loader sets one for most attributes and texts.
+    [[gnu::always_inline]] void SetText(std::string_view text) {
         FreeBytes();
         SetBytes(rtl::varString, text);
     }

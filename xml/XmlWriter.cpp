@@ -154,8 +154,8 @@ private:
     }
 
     void WriteCData(TXmlCDATASection& section) {
-        if (HasControlBytes(section.Text)) RaiseUnwritable(section);
-        for (std::string_view piece : SplitCDataText(section.Text)) {
+        if (HasControlBytes(section.Text())) RaiseUnwritable(section);
+        for (std::string_view piece : SplitCDataText(section.Text())) {
             out_ += "<![CDATA[";
             out_ += piece;
             out_ += "]]>";
@@ -163,7 +163,7 @@ private:
     }
 
     void WriteComment(TXmlComment& comment) {
-        std::string_view text = comment.Text;
+        std::string_view text = comment.Text();
         if (HasControlBytes(text) || text.find("--") != std::string::npos || text.ends_with('-'))
             RaiseUnwritable(comment);
         out_ += "<!--";
