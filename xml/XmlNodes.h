@@ -478,6 +478,21 @@ public:
     IXmlNodePtr AsComment() override { return this; }
 };
 
+// A new text, CDATA or comment node for a loader, whose text, when it is
+// too long to lie in place, follows the node in the node's own memory: one
+// piece to carve and free instead of two, for most nodes of a body.
+template <class TNode>
+[[gnu::always_inline]] inline TNode* NewLoadedText(TXmlNameTable* nameTable,
+                                                   std::string_view text) {
+    size_t lent = TXmlValue::LentBytes(text.size());
+    void* memory = XmlAllocate(sizeof(TNode) + lent);
+    auto* node = ::new (memory) TNode(nameTable, std::string_view());
+    char* bytes = static_cast<char*>(memory) + sizeof(TNode);
+    XmlCopyBytes(bytes, text.data(), lent);
+    node->Value.LendText(lent ? bytes : text.data(), text.size());
+    return node;
+}
+
 class TXmlProcessingInstruction : public TXmlNode {
 public:
     TXmlProcessingInstruction(TXmlNameTable* nameTable, int32_t targetID, std::string_view data)

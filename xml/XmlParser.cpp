@@ -475,7 +475,8 @@ private:
     void ReadTextRun(TXmlNode& owner) {
         bool referenced;
         std::string_view run = ScanText<'<'>(referenced);
-        if (keepWhitespace_ || referenced || !IsBlank(run)) Add(owner, new TXmlText(&names_, run));
+        if (keepWhitespace_ || referenced || !IsBlank(run))
+            Add(owner, NewLoadedText<TXmlText>(&names_, run));
     }
 
     // A document repeats a few names: the id of a name read lately is
@@ -660,12 +661,12 @@ private:
 
     void ParseComment(TXmlNode& owner) {
         ExpectString("--");
-        Add(owner, new TXmlComment(&names_, ReadUntil("-->")));
+        Add(owner, NewLoadedText<TXmlComment>(&names_, ReadUntil("-->")));
     }
 
     void ParseCData(TXmlNode& owner) {
         ExpectString("[CDATA[");
-        Add(owner, new TXmlCDATASection(&names_, ReadUntil("]]>")));
+        Add(owner, NewLoadedText<TXmlCDATASection>(&names_, ReadUntil("]]>")));
     }
 
     void SkipDocumentType() {

@@ -23,6 +23,7 @@ static_assert(sizeof(TXmlValue) == 16);
 } // namespace
 
 std::string_view TXmlValue::Bytes() const {
+    if (size_ == Lent) return {Load<const char*>(), Load<uint32_t>(0)};
     if (size_ != InPiece) return {text_, size_};
     const auto* piece = Load<const TPiece*>();
     return {piece->bytes, piece->size};
@@ -44,10 +45,14 @@ void TXmlValue::FreePiece() noexcept {
 }
 
 TXmlValue::TXmlValue(const TXmlValue& other) {
-    if (other.size_ == InPiece)
+    if (other.size_ > InPlace) // in a piece, or lent: the copy has its own
         SetBytes(other.type_, other.Bytes());
     else
         std::memcpy(static_cast<void*>(this), &other, sizeof *this);
+}
+
+void TXmlValue::CopyLent(const TXmlValue& other) noexcept {
+    SetBytes(other.type_, other.Bytes());
 }
 
 TXmlValue& TXmlValue::operator=(const TXmlValue& other) {

@@ -3,8 +3,9 @@
 // document holds one for every attribute, text and element. A number sits
 // in place; so do texts of up to 13 bytes (most attribute values); longer
 // texts, the UTF-16 units of an OLE string and the bytes of a byte array
-// lie in a piece of their own. Variant arrays other than byte arrays are
-// not kept: storing one raises EVariantError.
+// lie in a piece of their own, or, for a loaded text, in its owner's
+// memory. Variant arrays other than byte arrays are not kept: storing one
+// raises EVariantError.
 #pragma once
 
 #include "xml/XmlMemory.h"
@@ -55,6 +56,8 @@ public:
     TXmlValue(const TXmlValue& other);
     // Moving and freeing are inline: a loaded tree does both for every
     // attribute and text, and mostly for values held in place.
+    // A value whose bytes lie in its owner's memory moves by copying them,
+    // since they go with the owner.
     TXmlValue(TXmlValue&& other) noexcept { Take(other); }
     TXmlValue& operator=(const TXmlValue& other);
     TXmlValue& operator=(TXmlValue&& other) noexcept {
@@ -73,6 +76,20 @@ public:
         SetBytes(rtl::varString, text);
     }
 
+    // Makes this the 8-bit string of the size bytes at bytes, which lie in
+    // memory that lives as long as this value does and stay unchanged: a
+    // loaded text keeps its bytes after its node, so they need no piece.
+    void LendText(const char* bytes, size_t size) {
+        FreeBytes();
+        if (size <= InPlace) return SetBytes(rtl::varString, {bytes, size});
+        type_ = rtl::varString;
+        size_ = Lent;
+        Store(static_cast<uint32_t>(size), 0);
+        Store(bytes);
+    }
+    // The room LendText's owner keeps for a text of size bytes.
+    static size_t LentBytes(size_t size) { return size <= InPlace ? 0 : size; }
+
     rtl::TVariant ToVariant() const;
     rtl::TVarType Type() const { return type_; }
     bool IsEmpty() const { return type_ == rtl::varEmpty; }
@@ -83,6 +100,7 @@ public:
 private:
     static constexpr size_t InPlace = 13;
     static constexpr uint8_t InPiece = 0xFF; // size_ of bytes that lie in a piece
+    static constexpr uint8_t Lent = 0xFE;    // of bytes in the owner's memory
     static constexpr size_t NumberAt = 5;    // the last 8 bytes of text_
 
     std::string_view Bytes() const;
@@ -97,21 +115,27 @@ private:
         if (size_ == InPiece) FreePiece();
     }
     void FreePiece() noexcept;
-    void Take(TXmlValue& other) noexcept {
+    void CopyLent(const TXmlValue& other) noexcept;
+    [[gnu::always_inline]] void Take(TXmlValue& other) noexcept {
+        if (other.size_ == Lent) [[unlikely]]
+            return CopyLent(other);
         std::memcpy(static_cast<void*>(this), &other, sizeof *this);
         other.type_ = rtl::varEmpty;
         other.size_ = 0;
     }
-    template <class T> T Load() const {
+    template <class T> T Load(size_t at = NumberAt) const {
         T value;
-        std::memcpy(&value, text_ + NumberAt, sizeof value);
+        std::memcpy(&value, text_ + at, sizeof value);
         return value;
     }
-    template <class T> void Store(T value) { std::memcpy(text_ + NumberAt, &value, sizeof value); }
+    template <class T> void Store(T value, size_t at = NumberAt) {
+        std::memcpy(text_ + at, &value, sizeof value);
+    }
 
     rtl::TVarType type_ = rtl::varEmpty;
     uint8_t size_ = 0; // bytes in place, or InPiece
-    // Texts of up to 13 bytes; numbers and the piece's address in the last 8.
+    // Texts of up to 13 bytes; numbers and the piece's address in the last
+    // 8; a lent text's size in the first 4 and its address in the last 8.
     char text_[InPlace] = {};
 };
 

@@ -448,6 +448,37 @@ TEST(XmlNode, ListsAndChildrenOutliveTheirOwners) {
     EXPECT_EQ(child->GetNodeName(), "a");
 }
 
+// A loaded text keeps its bytes in its node's memory when they do not fit
+// in place: they go with the node, never with the document, and copies
+// and moves take their own.
+TEST(XmlNode, LoadedTextsOfEveryLengthOutliveTheirDocument) {
+    for (size_t n : {1, 13, 14, 40, 5000}) {
+        std::string text(n, 'x');
+        std::vector<IXmlNodePtr> nodes;
+        {
+            IXmlDocumentPtr doc =
+                Parse("<r><t>" + text + "</t><![CDATA[" + text + "]]><!--" + text + "--></r>");
+            IXmlNodeListPtr list = doc->GetDocumentElement()->GetChildNodes();
+            for (int32_t i = 0; i < list->GetCount(); ++i)
+                nodes.push_back(list->GetItem(i));
+        }
+        ASSERT_EQ(nodes.size(), 3u) << n;
+        IXmlNodePtr clone = nodes[0]->CloneNode(true);
+        EXPECT_EQ(clone->GetText(), text) << n;
+        EXPECT_EQ(nodes[1]->GetText(), text) << n;
+        EXPECT_EQ(nodes[1]->GetXml(), "<![CDATA[" + text + "]]>") << n;
+        EXPECT_EQ(nodes[2]->GetXml(), "<!--" + text + "-->") << n;
+        IXmlNodePtr textNode = nodes[0]->GetChildNodes()->GetItem(0);
+        auto& value = static_cast<TXmlText*>(NodeOf(textNode))->Value;
+        TXmlValue moved(std::move(value));
+        textNode->SetText("new " + text);
+        nodes.clear();
+        textNode = nullptr;
+        EXPECT_EQ(moved.Text(), text) << n;
+        EXPECT_EQ(clone->GetText(), text) << n;
+    }
+}
+
 TEST(XmlNode, ClonesCopyWhatTheirKindHolds) {
     IXmlDocumentPtr doc =
         Parse("<?xml version='1.0'?><r a='1'>t<e/><![CDATA[c]]><!--m--><?p d?></r>", true);
