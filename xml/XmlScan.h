@@ -1,7 +1,8 @@
 // Where a run of text or an attribute value ends: at its first byte that
-// is Quote (the value's quote, or "<" for text), "<" or "&". Sixteen bytes
-// are compared at a time with SSE2, eight with plain words where SSE2 is
-// missing; both ways are here so that each can be tested on any processor.
+// is Quote (the value's quote, or "<" for text), "<" or "&"; and where text
+// to write first needs escaping. Sixteen bytes are compared at a time with
+// SSE2, fewer where SSE2 is missing; both ways are here so that each can be
+// tested on any processor.
 #pragma once
 
 #include <bit>
@@ -63,6 +64,45 @@ template <char Quote>
     return FindXmlStopBySse2<Quote>(p, end);
 #else
     return FindXmlStopByWords<Quote>(p, end);
+#endif
+}
+
+// Where text written as XML first needs a look: its first "&", "<", ">",
+// '"' or byte below 0x20 (a control byte, refused, or TAB, LF or CR, kept),
+// or end. Writing passes most bytes of a document through here.
+constexpr bool IsXmlSpecial(char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == '&' || c == '<' || c == '>' || c == '"';
+}
+
+inline const char* FindXmlSpecialByBytes(const char* p, const char* end) {
+    while (p < end && !IsXmlSpecial(*p))
+        ++p;
+    return p;
+}
+
+#if defined(__SSE2__)
+inline const char* FindXmlSpecialBySse2(const char* p, const char* end) {
+    const __m128i lastControl = _mm_set1_epi8(0x1F);
+    for (; end - p >= 16; p += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // A byte is at most 0x1F when the unsigned minimum leaves it as it is.
+        __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
+        __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')),
+                                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'))),
+                                     _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')),
+                                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))));
+        if (int mask = _mm_movemask_epi8(_mm_or_si128(controls, marks)))
+            return p + std::countr_zero(static_cast<unsigned>(mask));
+    }
+    return FindXmlSpecialByBytes(p, end);
+}
+#endif
+
+inline const char* FindXmlSpecial(const char* p, const char* end) {
+#if defined(__SSE2__)
+    return FindXmlSpecialBySse2(p, end);
+#else
+    return FindXmlSpecialByBytes(p, end);
 #endif
 }
 

@@ -3,6 +3,7 @@
 #include "platform/rtl/XmlEscape.h"
 #include "xml/XmlMessages.h"
 #include "xml/XmlNodes.h"
+#include "xml/XmlScan.h"
 #include "xml/XmlText.h"
 
 #include <array>
@@ -61,11 +62,12 @@ private:
     }
 
     // Checks and escapes in one pass, copying the runs of plain bytes
-    // between entities at once.
+    // between entities at once; the bytes that may need more are searched
+    // for many at a time.
     void WriteEscaped(std::string_view text, TXmlNode& node) {
         const char* from = text.data();
         const char* end = from + text.size();
-        for (const char* p = from; p != end; ++p) {
+        for (const char* p = FindXmlSpecial(from, end); p != end; p = FindXmlSpecial(p + 1, end)) {
             TByteKind kind = ByteKinds[static_cast<unsigned char>(*p)];
             if (kind == Plain) continue;
             if (kind == Refused) RaiseUnwritable(node);
@@ -91,7 +93,7 @@ private:
         if (cached && slot >= checkedNames_.size()) checkedNames_.resize(slot + 1);
         if (!cached || !checkedNames_[slot]) {
             if (!IsXmlName(name)) RaiseUnwritable(node);
-            if (cached) checkedNames_[slot] = true;
+            if (cached) checkedNames_[slot] = 1;
         }
         out_ += name;
     }
@@ -190,7 +192,7 @@ private:
     bool compact_;
     const TXmlNameTable* names_;
     int32_t depth_ = 0;
-    std::vector<bool> checkedNames_;
+    std::vector<uint8_t> checkedNames_; // by id; bytes, which read faster than bits
     std::string out_;
 };
 

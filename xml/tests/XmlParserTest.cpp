@@ -209,6 +209,33 @@ TEST(XmlParser, BothWaysOfSearchingRunsFindTheFirstStop) {
     ExpectStopsFound<'\''>();
 }
 
+// Both ways of finding the first byte a writer must look at, on every such
+// byte at every place of runs shorter and longer than a step, among bytes
+// of multi-byte characters and every other byte it passes.
+TEST(XmlWriter, BothWaysOfSearchingTextFindTheFirstSpecialByte) {
+    using TFind = const char* (*)(const char*, const char*);
+    std::vector<std::pair<const char*, TFind>> ways = {{"bytes", FindXmlSpecialByBytes}};
+#if defined(__SSE2__)
+    ways.push_back({"sse2", FindXmlSpecialBySse2});
+#endif
+    const std::string fill = "\xC5\xBE\xC3\xA1\x80\xFFz \x7F\xBC\xA6'=;%]";
+    for (size_t length = 0; length <= 40; ++length) {
+        std::unique_ptr<char[]> run(new char[length]);
+        for (size_t i = 0; i < length; ++i)
+            run[i] = fill[i % fill.size()];
+        for (auto [name, find] : ways) {
+            EXPECT_EQ(find(run.get(), run.get() + length), run.get() + length) << name << length;
+            for (size_t at = 0; at < length; ++at)
+                for (char special : {'&', '<', '>', '"', '\x01', '\x1F', '\t', '\n', '\r', '\0'}) {
+                    char kept = std::exchange(run[at], special);
+                    EXPECT_EQ(find(run.get(), run.get() + length) - run.get(), at)
+                        << name << ' ' << int(special) << ' ' << length << ' ' << at;
+                    run[at] = kept;
+                }
+        }
+    }
+}
+
 // Names read lately are looked up by their bytes; names that look alike
 // (same length, same first and last byte) must stay apart.
 TEST(XmlParser, AlikeNamesStayApart) {
