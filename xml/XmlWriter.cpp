@@ -28,8 +28,9 @@ const std::array<TByteKind, 256> ByteKinds = [] {
 }();
 
 bool HasControlBytes(std::string_view text) {
-    for (char c : text)
-        if (ByteKinds[static_cast<unsigned char>(c)] == Refused) return true;
+    const char* end = text.data() + text.size();
+    for (const char* p = FindXmlSpecial(text.data(), end); p != end; p = FindXmlSpecial(p + 1, end))
+        if (ByteKinds[static_cast<unsigned char>(*p)] == Refused) return true;
     return false;
 }
 
