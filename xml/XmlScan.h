@@ -81,20 +81,27 @@ inline const char* FindXmlSpecialByBytes(const char* p, const char* end) {
 }
 
 #if defined(__SSE2__)
+// The marks of the sixteen bytes at p that may need a look.
+[[gnu::always_inline]] inline unsigned XmlSpecialMarks(const char* p) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // A byte is at most 0x1F when the unsigned minimum leaves it as it is.
+    __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
+    __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')),
+                                              _mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'))),
+                                 _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')),
+                                              _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(controls, marks)));
+}
+
 inline const char* FindXmlSpecialBySse2(const char* p, const char* end) {
-    const __m128i lastControl = _mm_set1_epi8(0x1F);
-    for (; end - p >= 16; p += 16) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        // A byte is at most 0x1F when the unsigned minimum leaves it as it is.
-        __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
-        __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')),
-                                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'))),
-                                     _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')),
-                                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))));
-        if (int mask = _mm_movemask_epi8(_mm_or_si128(controls, marks)))
-            return p + std::countr_zero(static_cast<unsigned>(mask));
-    }
-    return FindXmlSpecialByBytes(p, end);
+    if (end - p < 16) return FindXmlSpecialByBytes(p, end);
+    for (; end - p > 16; p += 16)
+        if (unsigned marks = XmlSpecialMarks(p)) return p + std::countr_zero(marks);
+    // The last bytes are read as the sixteen before end, the ones already
+    // passed left out: no loop over a short rest.
+    const char* last = end - 16;
+    unsigned marks = XmlSpecialMarks(last) >> (p - last);
+    return marks ? p + std::countr_zero(marks) : end;
 }
 #endif
 
