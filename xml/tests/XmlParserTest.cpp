@@ -174,18 +174,16 @@ TEST(XmlParser, NamesEndAtTheirFirstNonNameByteWhereverItLies) {
     }
 }
 
-// Both ways of finding a run's end, the SSE2 one and the one by words, on
-// every stop at every place of runs shorter and longer than their steps,
-// among bytes of multi-byte characters and every other byte; a run without
-// a stop ends at its end, read no further (the runs lie in pieces of their
+namespace {
+
+using TFind = const char* (*)(const char*, const char*);
+using TWays = std::vector<std::pair<const char*, TFind>>;
+
+// Each way of searching, on each of the bytes it looks for at every place
+// of runs of fill bytes shorter and longer than its steps; a run without
+// one ends at its end, read no further (the runs lie in pieces of their
 // exact size, which AddressSanitizer guards).
-template <char Quote> void ExpectStopsFound() {
-    using TFind = const char* (*)(const char*, const char*);
-    std::vector<std::pair<const char*, TFind>> ways = {{"words", FindXmlStopByWords<Quote>}};
-#if defined(__SSE2__)
-    ways.push_back({"sse2", FindXmlStopBySse2<Quote>});
-#endif
-    const std::string fill = "\xC5\xBE\xC3\xA1\x80\xFFz \x01\xBC\xA6\xA2\xA7\x3B\x3D\x3E\x25";
+void ExpectFirstFound(const TWays& ways, const std::string& fill, std::string_view sought) {
     for (size_t length = 0; length <= 40; ++length) {
         std::unique_ptr<char[]> run(new char[length]);
         for (size_t i = 0; i < length; ++i)
@@ -193,15 +191,29 @@ template <char Quote> void ExpectStopsFound() {
         for (auto [name, find] : ways) {
             EXPECT_EQ(find(run.get(), run.get() + length), run.get() + length) << name << length;
             for (size_t at = 0; at < length; ++at)
-                for (char stop : {Quote, '<', '&'}) {
-                    char kept = std::exchange(run[at], stop);
+                for (char c : sought) {
+                    char kept = std::exchange(run[at], c);
                     EXPECT_EQ(find(run.get(), run.get() + length) - run.get(), at)
-                        << name << ' ' << Quote << ' ' << length << ' ' << at;
+                        << name << ' ' << int(c) << ' ' << length << ' ' << at;
                     run[at] = kept;
                 }
         }
     }
 }
+
+// Both ways of finding a run's end, the SSE2 one and the one by words, on
+// every stop, among bytes of multi-byte characters and every other byte.
+template <char Quote> void ExpectStopsFound() {
+    TWays ways = {{"words", FindXmlStopByWords<Quote>}};
+#if defined(__SSE2__)
+    ways.push_back({"sse2", FindXmlStopBySse2<Quote>});
+#endif
+    const char stops[] = {Quote, '<', '&'};
+    ExpectFirstFound(ways, "\xC5\xBE\xC3\xA1\x80\xFFz \x01\xBC\xA6\xA2\xA7\x3B\x3D\x3E\x25",
+                     {stops, sizeof stops});
+}
+
+} // namespace
 
 TEST(XmlParser, BothWaysOfSearchingRunsFindTheFirstStop) {
     ExpectStopsFound<'<'>();
@@ -209,31 +221,16 @@ TEST(XmlParser, BothWaysOfSearchingRunsFindTheFirstStop) {
     ExpectStopsFound<'\''>();
 }
 
-// Both ways of finding the first byte a writer must look at, on every such
-// byte at every place of runs shorter and longer than a step, among bytes
+// Both ways of finding the first byte a writer must look at, among bytes
 // of multi-byte characters and every other byte it passes.
 TEST(XmlWriter, BothWaysOfSearchingTextFindTheFirstSpecialByte) {
-    using TFind = const char* (*)(const char*, const char*);
-    std::vector<std::pair<const char*, TFind>> ways = {{"bytes", FindXmlSpecialByBytes}};
+    TWays ways = {{"bytes", FindXmlSpecialByBytes}};
 #if defined(__SSE2__)
     ways.push_back({"sse2", FindXmlSpecialBySse2});
 #endif
-    const std::string fill = "\xC5\xBE\xC3\xA1\x80\xFFz \x7F\xBC\xA6'=;%]";
-    for (size_t length = 0; length <= 40; ++length) {
-        std::unique_ptr<char[]> run(new char[length]);
-        for (size_t i = 0; i < length; ++i)
-            run[i] = fill[i % fill.size()];
-        for (auto [name, find] : ways) {
-            EXPECT_EQ(find(run.get(), run.get() + length), run.get() + length) << name << length;
-            for (size_t at = 0; at < length; ++at)
-                for (char special : {'&', '<', '>', '"', '\x01', '\x1F', '\t', '\n', '\r', '\0'}) {
-                    char kept = std::exchange(run[at], special);
-                    EXPECT_EQ(find(run.get(), run.get() + length) - run.get(), at)
-                        << name << ' ' << int(special) << ' ' << length << ' ' << at;
-                    run[at] = kept;
-                }
-        }
-    }
+    const char specials[] = {'&', '<', '>', '"', '\x01', '\x1F', '\t', '\n', '\r', '\0'};
+    ExpectFirstFound(ways, "\xC5\xBE\xC3\xA1\x80\xFFz \x7F\xBC\xA6'=;%]",
+                     {specials, sizeof specials});
 }
 
 // Names read lately are looked up by their bytes; names that look alike
