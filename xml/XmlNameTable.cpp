@@ -222,7 +222,7 @@ void TXmlNameTable::Reserve(size_t more) {
     size_t slotCount = slots_.size();
     while (slotCount < wanted * 2)
         slotCount *= 2;
-    names_.reserve(names_.size() + more);
+    entries_.reserve(entries_.size() + more);
     Rehash(slotCount);
 }
 
@@ -248,33 +248,32 @@ void TXmlNameTable::FinishLoading() {
     std::stable_sort(storedIDs_.begin(), storedIDs_.end(),
                      [](const TStoredID& a, const TStoredID& b) { return a.bucket < b.bucket; });
     size_t slotCount = FirstSlotCount;
-    while (slotCount < 2 * names_.size())
+    while (slotCount < 2 * entries_.size())
         slotCount *= 2;
     Rehash(slotCount);
     // Each name is hashed once, however often the stored buckets repeat
     // its id: the work stays in proportion to the stored bytes.
-    std::vector<int32_t> ownBucket(names_.size(), -1);
+    std::vector<int32_t> ownBucket(entries_.size(), -1);
     for (const TStoredID& stored : storedIDs_) {
         int32_t& bucket = ownBucket[stored.id];
         if (bucket == -2) continue; // decided already
-        if (bucket == -1) bucket = BucketOf(names_[stored.id]);
+        if (bucket == -1) bucket = BucketOf(NameOf(stored.id));
         if (bucket != stored.bucket) continue;
         bucket = -2;
-        std::string_view name = names_[stored.id];
+        std::string_view name = NameOf(stored.id);
         if (name.empty()) continue;
         uint32_t hash = KeyedHash(name);
         TSlot& slot = Probe(name, hash);
         // An earlier id of the name wins.
-        if (slot.entry == FreeEntry) Occupy(slot, hash, storedEntries_[stored.id]);
+        if (slot.entry == FreeEntry) Occupy(slot, hash, entries_[stored.id]);
     }
-    storedEntries_ = {};
     InternPredefined();
 }
 
 TXmlNameTable::TBucketLayout TXmlNameTable::BucketLayout() const {
-    std::vector<int32_t> added(names_.size() - storedNames_);
+    std::vector<int32_t> added(entries_.size() - storedNames_);
     for (size_t i = 0; i < added.size(); ++i)
-        added[i] = BucketOf(names_[storedNames_ + i]);
+        added[i] = BucketOf(NameOf(storedNames_ + static_cast<int32_t>(i)));
     TBucketLayout layout;
     layout.starts.assign(bucketCount_ + 1, 0);
     for (const TStoredID& stored : storedIDs_)

@@ -97,10 +97,12 @@ public:
 
     // The name of id; empty for an id the table does not hold. The view
     // lasts as long as the table.
-    std::string_view NameOf(int32_t id) const {
-        return HoldsID(id) ? names_[id] : std::string_view();
+    [[gnu::always_inline]] std::string_view NameOf(int32_t id) const {
+        if (!HoldsID(id)) return {};
+        const char* at = Entry(entries_[id]);
+        return {at + HeadBytes, HeadOf(at).size};
     }
-    int32_t NameCount() const { return static_cast<int32_t>(names_.size()); }
+    int32_t NameCount() const { return static_cast<int32_t>(entries_.size()); }
     // Whether GetID answers id for its name: true of every id interned
     // since the table was made or loaded (a stored table may repeat a name).
     bool Interned(int32_t id) const { return id >= storedNames_ && id < NameCount(); }
@@ -108,7 +110,7 @@ public:
     int32_t BucketCount() const { return bucketCount_; }
     int32_t BucketOf(std::string_view name) const;
 
-    void AppendStoredName(std::string_view name) { storedEntries_.push_back(AppendName(name)); }
+    void AppendStoredName(std::string_view name) { AppendName(name); }
     // bucket lies in 0 to BucketCount() - 1 and id is held.
     void AppendStoredID(int32_t bucket, int32_t id) { storedIDs_.push_back({bucket, id}); }
     // Indexes the names the stored buckets find and interns the predefined
@@ -165,8 +167,8 @@ private:
         TEntryHead head{NameCount(), static_cast<uint32_t>(name.size())};
         std::memcpy(free_, &head, HeadBytes);
         XmlCopyBytes(free_ + HeadBytes, name.data(), name.size());
-        names_.emplace_back(free_ + HeadBytes, name.size());
         uint32_t entry = freeEntry_;
+        entries_.push_back(entry);
         free_ += need;
         room_ -= need;
         freeEntry_ += static_cast<uint32_t>(need);
@@ -191,8 +193,8 @@ private:
     [[gnu::noinline]] void Rehash(size_t slotCount);
 
     int32_t bucketCount_;
-    const uint64_t* key_; // the process's secret
-    std::vector<std::string_view> names_;
+    const uint64_t* key_;           // the process's secret
+    std::vector<uint32_t> entries_; // by id
     std::vector<std::unique_ptr<char[]>> chunks_;
     char* free_ = nullptr;
     size_t room_ = 0;
@@ -204,7 +206,6 @@ private:
     // were added since and sit in the buckets their names hash to.
     int32_t storedNames_ = 0;
     std::vector<TStoredID> storedIDs_;
-    std::vector<uint32_t> storedEntries_; // by id, until loading finishes
 };
 
 // The library's one shared name table.

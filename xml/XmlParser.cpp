@@ -499,21 +499,18 @@ private:
     // nowhere near the caches for every name.
     int32_t KnownID(std::string_view name) {
         if (followOrder_ > 0) {
-            if (IsNext(name)) return TakeNext();
+            if (names_.Interned(nextID_)) {
+                std::string_view next = names_.NameOf(nextID_);
+                if (next.size() == name.size() && SameBytes(name, next.data())) {
+                    Remember(nextID_, next);
+                    return nextID_ - 1;
+                }
+            }
             --followOrder_;
         }
         const TRecentName& recent = RecentSlot(name);
         if (recent.size == name.size() && SameBytes(name, recent.chars)) return recent.id;
         return -1;
-    }
-    bool IsNext(std::string_view name) const {
-        if (!names_.Interned(nextID_)) return false;
-        std::string_view next = names_.NameOf(nextID_);
-        return next.size() == name.size() && SameBytes(name, next.data());
-    }
-    int32_t TakeNext() {
-        Remember(nextID_, names_.NameOf(nextID_));
-        return nextID_ - 1;
     }
     // stored: the table's copy of the name of id.
     void Remember(int32_t id, std::string_view stored) {
