@@ -192,8 +192,7 @@ uint32_t TXmlNameTable::KeyedHash(std::string_view name) const {
 }
 
 void TXmlNameTable::Rehash(size_t slotCount) {
-    std::vector<TSlot> old =
-        std::exchange(slots_, std::vector<TSlot>(slotCount, TSlot{0, FreeEntry}));
+    std::vector<TSlot> old = std::exchange(slots_, std::vector<TSlot>(slotCount)); // all free
     slotShift_ = 32 - std::countr_zero(slotCount);
     size_t mask = slotCount - 1;
     // Both tables are passed in order, the new one at twice the pace; the
@@ -232,11 +231,13 @@ void TXmlNameTable::NewChunk(size_t need) {
     // 4 GB of names, far beyond any document.
     if (chunks_.size() >= 0xFFFF || need > UINT32_MAX)
         throw std::length_error("XML name table full");
-    size_t size = std::max(need, FirstChunkSize << std::min(chunks_.size(), ChunkDoublings));
+    size_t unused = chunks_.empty() ? HeadBytes : 0; // so that no entry is FreeEntry
+    size_t size =
+        std::max(need + unused, FirstChunkSize << std::min(chunks_.size(), ChunkDoublings));
     chunks_.emplace_back(new char[size]);
-    free_ = chunks_.back().get();
-    room_ = size;
-    freeEntry_ = static_cast<uint32_t>(chunks_.size() - 1) << 16;
+    free_ = chunks_.back().get() + unused;
+    room_ = size - unused;
+    freeEntry_ = static_cast<uint32_t>((chunks_.size() - 1) << 16 | unused);
 }
 
 int32_t TXmlNameTable::GetID(std::string_view name) {

@@ -136,7 +136,9 @@ private:
         uint32_t hash;
         uint32_t entry;
     };
-    static constexpr uint32_t FreeEntry = UINT32_MAX; // no entry lies there
+    // No entry lies there (the first chunk leaves its first bytes unused),
+    // so a fresh index is all zero bytes, which the allocator clears fast.
+    static constexpr uint32_t FreeEntry = 0;
     const char* Entry(uint32_t entry) const {
         return chunks_[entry >> 16].get() + (entry & 0xFFFF);
     }

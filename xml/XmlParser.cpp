@@ -233,7 +233,7 @@ public:
         for (const TDeferredName& deferred : deferredNames_) {
             auto [id, stored] = names_.Intern(DeferredName(deferred), deferred.hash);
             deferred.element->NameID = id;
-            Remember(id, stored);
+            Remember(id, stored, recentNames_[deferred.recent]);
         }
         ReserveNames(names_.NameCount() - known);
         deferredNames_.clear();
@@ -484,7 +484,8 @@ private:
     // found by comparing its bytes, without hashing it again (-1 when it is
     // not there). A cache slot is picked by a plain function of the name,
     // so names made to share one only miss it and go to the table, which
-    // stays safe from them.
+    // stays safe from them. The slot of a name is the slot of the table's
+    // copy of it, so a lookup finds it once and remembers the name there.
     TRecentName& RecentSlot(std::string_view name) {
         return recentNames_[(name.size() * 7 + static_cast<unsigned char>(name.front()) * 5 +
                              static_cast<unsigned char>(name.back())) %
@@ -497,34 +498,34 @@ private:
     // end the streak, and only a name found at the next id starts it
     // again: in another order, trying the next id would touch a name
     // nowhere near the caches for every name.
-    int32_t KnownID(std::string_view name) {
+    int32_t KnownID(std::string_view name, TRecentName& recent) {
         if (followOrder_ > 0) {
             if (names_.Interned(nextID_)) {
                 std::string_view next = names_.NameOf(nextID_);
                 if (next.size() == name.size() && SameBytes(name, next.data())) {
-                    Remember(nextID_, next);
+                    Remember(nextID_, next, recent);
                     return nextID_ - 1;
                 }
             }
             --followOrder_;
         }
-        const TRecentName& recent = RecentSlot(name);
         if (recent.size == name.size() && SameBytes(name, recent.chars)) return recent.id;
         return -1;
     }
-    // stored: the table's copy of the name of id.
-    void Remember(int32_t id, std::string_view stored) {
-        RecentSlot(stored) = {stored.data(), stored.size(), id};
+    // stored: the table's copy of the name of id; recent: its slot.
+    void Remember(int32_t id, std::string_view stored, TRecentName& recent) {
+        recent = {stored.data(), stored.size(), id};
         if (id == nextID_) followOrder_ = OrderBreaks;
         nextID_ = id + 1;
     }
     static constexpr int OrderBreaks = 4;
 
     int32_t NameID(std::string_view name) {
-        int32_t id = KnownID(name);
+        TRecentName& recent = RecentSlot(name);
+        int32_t id = KnownID(name, recent);
         if (id >= 0) return id;
         auto [interned, stored] = names_.Intern(name, names_.KeyedHash(name));
-        Remember(interned, stored);
+        Remember(interned, stored, recent);
         return interned;
     }
 
@@ -557,17 +558,19 @@ private:
     // processor's caches, and fetching their slots ahead overlaps the
     // misses. Until then the element's id is -1 and its name is kept here.
     void NameElement(TXmlElement& element, std::string_view name) {
-        element.NameID = KnownID(name);
+        TRecentName& recent = RecentSlot(name);
+        element.NameID = KnownID(name, recent);
         if (element.NameID >= 0) return;
         uint32_t hash = names_.KeyedHash(name);
         names_.Prefetch(hash);
         auto size = static_cast<uint32_t>(name.size());
+        auto slot = static_cast<uint32_t>(&recent - recentNames_.data());
         // A name in a text held whole is not copied: the table copies it.
         if (src_.Lasting(name)) {
-            deferredNames_.push_back({&element, hash, name.data(), 0, size});
+            deferredNames_.push_back({&element, name.data(), hash, 0, size, slot});
         } else {
-            deferredNames_.push_back(
-                {&element, hash, nullptr, static_cast<uint32_t>(deferredChars_.size()), size});
+            deferredNames_.push_back({&element, nullptr, hash,
+                                      static_cast<uint32_t>(deferredChars_.size()), size, slot});
             deferredChars_.append(name);
         }
         if (deferredNames_.size() == DeferredNamesAtOnce) ResolveNames();
@@ -724,9 +727,9 @@ private:
     int followOrder_ = 0; // how many more names may break the streak
     struct TDeferredName {
         TXmlElement* element;
-        uint32_t hash;
         const char* chars; // null for a name copied into deferredChars_
-        uint32_t offset, size;
+        uint32_t hash, offset, size;
+        uint32_t recent; // the name's slot in recentNames_
     };
     std::string_view DeferredName(const TDeferredName& deferred) const {
         const char* chars =
