@@ -7,10 +7,11 @@
 // show what interning costs: names that all share one bucket of the stored
 // name table (a hostile document) and ordinary names, each parsed into the
 // shared name table that already knows them and into a new table that
-// meets every name for the first time. The heap keeps freed memory for
-// all three: on this virtual machine touching a fresh page costs more
-// than parsing it, and glibc would otherwise hand every freed tree back to
-// the system.
+// meets every name for the first time; the ordinary names are also
+// parsed shuffled into the shared table that learnt them in order. The
+// heap keeps freed memory for all three: on this virtual machine
+// touching a fresh page costs more than parsing it, and glibc would
+// otherwise hand every freed tree back to the system.
 #include "xml/XmlCore.h"
 #include "xml/XmlNodes.h"
 
@@ -18,11 +19,13 @@
 
 #include "bench/KeepFreedMemory.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <malloc.h>
 #include <memory>
 #include <pugixml.hpp>
+#include <random>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -102,7 +105,7 @@ std::string OrdinaryName(uint32_t i) {
     return std::string(words[i % 7]) + '.' + std::to_string(i);
 }
 
-enum class TInput { Message1MB, Message20MB, SharedBucketNames, OrdinaryNames };
+enum class TInput { Message1MB, Message20MB, SharedBucketNames, OrdinaryNames, ShuffledNames };
 
 // The names of a many-names input.
 const std::vector<std::string>& Names(TInput input) {
@@ -114,7 +117,14 @@ const std::vector<std::string>& Names(TInput input) {
     };
     static const std::vector<std::string> sharedBucket = make(SharedBucketName);
     static const std::vector<std::string> ordinary = make(OrdinaryName);
-    return input == TInput::SharedBucketNames ? sharedBucket : ordinary;
+    static const std::vector<std::string> shuffled = [] {
+        std::vector<std::string> names = ordinary;
+        std::shuffle(names.begin(), names.end(), std::mt19937(12345));
+        return names;
+    }();
+    return input == TInput::SharedBucketNames ? sharedBucket
+           : input == TInput::ShuffledNames   ? shuffled
+                                              : ordinary;
 }
 
 const std::string& Input(TInput input) {
@@ -122,6 +132,7 @@ const std::string& Input(TInput input) {
     static const std::string large = MessageBody(20 << 20);
     static const std::string sharedBucket = ManyNamesDocument(Names(TInput::SharedBucketNames));
     static const std::string ordinary = ManyNamesDocument(Names(TInput::OrdinaryNames));
+    static const std::string shuffled = ManyNamesDocument(Names(TInput::ShuffledNames));
     switch (input) {
     case TInput::Message1MB:
         return small;
@@ -129,6 +140,8 @@ const std::string& Input(TInput input) {
         return large;
     case TInput::SharedBucketNames:
         return sharedBucket;
+    case TInput::ShuffledNames:
+        return shuffled;
     case TInput::OrdinaryNames:
         break;
     }
@@ -170,6 +183,13 @@ xml::IXmlDocumentPtr OursLoad(const std::string& text, const xml::IXmlNameTableP
 // Into the library's shared name table, as the chat parses its messages.
 void BM_Ours_Parse(benchmark::State& state, TInput input) {
     ParseLoop(state, input, [](const std::string& text) { return OursLoad(text, nullptr); });
+}
+
+// Names the shared table learnt in another order: each is found through
+// the table's index, none as the one after the name before.
+void BM_Ours_ParseKnownShuffled(benchmark::State& state, TInput input) {
+    OursLoad(Input(TInput::OrdinaryNames), nullptr);
+    BM_Ours_Parse(state, input);
 }
 
 // Into a new name table each time: every name is interned for the first time.
@@ -257,6 +277,8 @@ XML_BENCH(BM_Pugixml_Parse, SharedBucketNames);
 XML_BENCH(BM_Ours_Parse, OrdinaryNames);
 XML_BENCH(BM_Ours_ParseNewNames, OrdinaryNames);
 XML_BENCH(BM_Pugixml_Parse, OrdinaryNames);
+XML_BENCH(BM_Ours_ParseKnownShuffled, ShuffledNames);
+XML_BENCH(BM_Pugixml_Parse, ShuffledNames);
 XML_BENCH(BM_Ours_Intern, SharedBucketNames);
 XML_BENCH(BM_StdUnorderedMap_Intern, SharedBucketNames);
 XML_BENCH(BM_Ours_Intern, OrdinaryNames);

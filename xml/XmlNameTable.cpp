@@ -10,24 +10,6 @@
 namespace xml {
 namespace {
 
-// An entry: the id, the size, the characters.
-struct TEntryHead {
-    int32_t id;
-    uint32_t size;
-};
-constexpr size_t HeadBytes = sizeof(TEntryHead);
-
-TEntryHead HeadOf(const char* entry) {
-    TEntryHead head;
-    std::memcpy(&head, entry, HeadBytes);
-    return head;
-}
-
-bool SameName(const char* entry, std::string_view name) {
-    return HeadOf(entry).size == name.size() &&
-           XmlSameBytes(entry + HeadBytes, name.data(), name.size());
-}
-
 // Names shorter than this fit one word with their length.
 constexpr size_t ShortName = 8;
 // Names up to this long are hashed as a vector of 32-bit pieces.
@@ -57,12 +39,27 @@ const TSecretKey& ProcessKey() {
     return key;
 }
 
-// The 8 bytes at p, the first the lowest.
+// The 8 (or 4) bytes at p, the first the lowest.
 uint64_t LittleEndianWord(const char* p) {
     uint64_t word;
     std::memcpy(&word, p, 8);
     if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
     return word;
+}
+uint64_t LittleEndianHalf(const char* p) {
+    uint32_t half;
+    std::memcpy(&half, p, 4);
+    if constexpr (std::endian::native == std::endian::big) half = __builtin_bswap32(half);
+    return half;
+}
+
+// The n bytes at p (n below 8), the first the lowest, read in at most
+// three loads that stay within them rather than byte by byte.
+uint64_t ShortWord(const char* p, size_t n) {
+    if (n >= 4) return LittleEndianHalf(p) | LittleEndianHalf(p + n - 4) << 8 * (n - 4);
+    if (n == 0) return 0;
+    auto byte = [&](size_t at) { return uint64_t{static_cast<unsigned char>(p[at])} << 8 * at; };
+    return byte(0) | byte(n / 2) | byte(n - 1);
 }
 
 // Multiply-shift over a vector (Dietzfelbinger): the sum of each 32-bit
@@ -76,6 +73,11 @@ uint32_t MediumHash(std::string_view name, const uint64_t* key) {
     auto add = [&](size_t at, uint64_t word) {
         sum += key[at / 4] * (word & 0xFFFFFFFF) + key[at / 4 + 1] * (word >> 32);
     };
+    if (size <= 16) { // most of them: the same sum without a loop
+        add(0, LittleEndianWord(p));
+        if (size > 8) add(8, LittleEndianWord(p + size - 8) >> 8 * (16 - size));
+        return static_cast<uint32_t>(sum >> 32);
+    }
     size_t at = 0;
     for (; at + 8 <= size; at += 8)
         add(at, LittleEndianWord(p + at));
@@ -185,29 +187,12 @@ int32_t TXmlNameTable::BucketOf(std::string_view name) const {
 uint32_t TXmlNameTable::KeyedHash(std::string_view name) const {
     if (name.size() > MediumName) return static_cast<uint32_t>(TKeyedHash(key_).Of(name) >> 32);
     if (name.size() >= ShortName) return MediumHash(name, key_ + 3);
-    uint64_t word = uint64_t{name.size()} << 56;
-    for (size_t i = 0; i < name.size(); ++i)
-        word |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+    uint64_t word = uint64_t{name.size()} << 56 | ShortWord(name.data(), name.size());
     return static_cast<uint32_t>(word * key_[2] >> 32);
 }
 
-TXmlNameTable::TSlot& TXmlNameTable::Probe(std::string_view name, uint32_t hash) {
-    size_t mask = slots_.size() - 1;
-    for (size_t i = hash >> slotShift_;; i = (i + 1) & mask) {
-        TSlot& slot = slots_[i];
-        if (slot.entry == FreeEntry || (slot.hash == hash && SameName(Entry(slot.entry), name)))
-            return slot;
-    }
-}
-
-void TXmlNameTable::Occupy(TSlot& slot, uint32_t hash, uint32_t entry) {
-    slot = {hash, entry};
-    if (++indexed_ * 2 > slots_.size()) Rehash(slots_.size() * 2);
-}
-
 void TXmlNameTable::Rehash(size_t slotCount) {
-    std::vector<TSlot> old =
-        std::exchange(slots_, std::vector<TSlot>(slotCount, TSlot{0, FreeEntry}));
+    std::vector<TSlot> old = std::exchange(slots_, std::vector<TSlot>(slotCount)); // all free
     slotShift_ = 32 - std::countr_zero(slotCount);
     size_t mask = slotCount - 1;
     // Both tables are passed in order, the new one at twice the pace; the
@@ -236,46 +221,27 @@ void TXmlNameTable::Reserve(size_t more) {
     size_t slotCount = slots_.size();
     while (slotCount < wanted * 2)
         slotCount *= 2;
-    names_.reserve(names_.size() + more);
+    entries_.reserve(entries_.size() + more);
     Rehash(slotCount);
 }
 
-uint32_t TXmlNameTable::AppendName(std::string_view name) {
-    size_t need = HeadBytes + name.size();
-    if (need > room_) {
-        // An entry lies within the first 64 KB of its chunk (a longer one
-        // fills a chunk of its own), and there are fewer than 65536
-        // chunks: 4 GB of names, far beyond any document.
-        if (chunks_.size() >= 0xFFFF || name.size() > UINT32_MAX)
-            throw std::length_error("XML name table full");
-        size_t size = std::max(need, FirstChunkSize << std::min(chunks_.size(), ChunkDoublings));
-        chunks_.emplace_back(new char[size]);
-        free_ = chunks_.back().get();
-        room_ = size;
-    }
-    TEntryHead head{NameCount(), static_cast<uint32_t>(name.size())};
-    std::memcpy(free_, &head, HeadBytes);
-    XmlCopyBytes(free_ + HeadBytes, name.data(), name.size());
-    names_.emplace_back(free_ + HeadBytes, name.size());
-    auto entry = static_cast<uint32_t>((chunks_.size() - 1) << 16 | (free_ - chunks_.back().get()));
-    free_ += need;
-    room_ -= need;
-    return entry;
+void TXmlNameTable::NewChunk(size_t need) {
+    // An entry lies within the first 64 KB of its chunk (a longer one
+    // fills a chunk of its own), and there are fewer than 65536 chunks:
+    // 4 GB of names, far beyond any document.
+    if (chunks_.size() >= 0xFFFF || need > UINT32_MAX)
+        throw std::length_error("XML name table full");
+    size_t unused = chunks_.empty() ? HeadBytes : 0; // so that no entry is FreeEntry
+    size_t size =
+        std::max(need + unused, FirstChunkSize << std::min(chunks_.size(), ChunkDoublings));
+    chunks_.emplace_back(new char[size]);
+    free_ = chunks_.back().get() + unused;
+    room_ = size - unused;
+    freeEntry_ = static_cast<uint32_t>((chunks_.size() - 1) << 16 | unused);
 }
 
 int32_t TXmlNameTable::GetID(std::string_view name) {
     return name.empty() ? -1 : GetID(name, KeyedHash(name));
-}
-
-TXmlNameTable::TInterned TXmlNameTable::Intern(std::string_view name, uint32_t hash) {
-    TSlot& slot = Probe(name, hash);
-    uint32_t entry = slot.entry;
-    if (entry == FreeEntry) {
-        entry = AppendName(name);
-        Occupy(slot, hash, entry); // may move the slots, not the entry
-    }
-    const char* at = Entry(entry);
-    return {HeadOf(at).id, {at + HeadBytes, name.size()}};
 }
 
 void TXmlNameTable::FinishLoading() {
@@ -283,33 +249,32 @@ void TXmlNameTable::FinishLoading() {
     std::stable_sort(storedIDs_.begin(), storedIDs_.end(),
                      [](const TStoredID& a, const TStoredID& b) { return a.bucket < b.bucket; });
     size_t slotCount = FirstSlotCount;
-    while (slotCount < 2 * names_.size())
+    while (slotCount < 2 * entries_.size())
         slotCount *= 2;
     Rehash(slotCount);
     // Each name is hashed once, however often the stored buckets repeat
     // its id: the work stays in proportion to the stored bytes.
-    std::vector<int32_t> ownBucket(names_.size(), -1);
+    std::vector<int32_t> ownBucket(entries_.size(), -1);
     for (const TStoredID& stored : storedIDs_) {
         int32_t& bucket = ownBucket[stored.id];
         if (bucket == -2) continue; // decided already
-        if (bucket == -1) bucket = BucketOf(names_[stored.id]);
+        if (bucket == -1) bucket = BucketOf(NameOf(stored.id));
         if (bucket != stored.bucket) continue;
         bucket = -2;
-        std::string_view name = names_[stored.id];
+        std::string_view name = NameOf(stored.id);
         if (name.empty()) continue;
         uint32_t hash = KeyedHash(name);
         TSlot& slot = Probe(name, hash);
         // An earlier id of the name wins.
-        if (slot.entry == FreeEntry) Occupy(slot, hash, storedEntries_[stored.id]);
+        if (slot.entry == FreeEntry) Occupy(slot, hash, entries_[stored.id]);
     }
-    storedEntries_ = {};
     InternPredefined();
 }
 
 TXmlNameTable::TBucketLayout TXmlNameTable::BucketLayout() const {
-    std::vector<int32_t> added(names_.size() - storedNames_);
+    std::vector<int32_t> added(entries_.size() - storedNames_);
     for (size_t i = 0; i < added.size(); ++i)
-        added[i] = BucketOf(names_[storedNames_ + i]);
+        added[i] = BucketOf(NameOf(storedNames_ + static_cast<int32_t>(i)));
     TBucketLayout layout;
     layout.starts.assign(bucketCount_ + 1, 0);
     for (const TStoredID& stored : storedIDs_)

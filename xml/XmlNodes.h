@@ -3,9 +3,11 @@
 #pragma once
 
 #include "xml/XmlCore.h"
+#include "xml/XmlText.h"
 #include "xml/XmlValue.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,12 +72,22 @@ public:
         if (slot.hash == hash && slot.entry != FreeEntry) __builtin_prefetch(Entry(slot.entry));
     }
     int32_t GetID(std::string_view name, uint32_t hash) { return Intern(name, hash).id; }
-    // The id of the (non-empty) name and the table's copy of it.
+    // The id of the (non-empty) name and the table's copy of it. Inline, as
+    // are the steps of a new name: a reader interns name after name.
     struct TInterned {
         int32_t id;
         std::string_view name;
     };
-    TInterned Intern(std::string_view name, uint32_t hash);
+    [[gnu::always_inline]] TInterned Intern(std::string_view name, uint32_t hash) {
+        TSlot& slot = Probe(name, hash);
+        uint32_t entry = slot.entry;
+        if (entry == FreeEntry) {
+            entry = AppendName(name);
+            Occupy(slot, hash, entry); // may move the slots, not the entry
+        }
+        const char* at = Entry(entry);
+        return {HeadOf(at).id, {at + HeadBytes, name.size()}};
+    }
     // Makes room for more names, so that they are interned without the
     // index growing on the way.
     void Reserve(size_t more);
@@ -85,10 +97,12 @@ public:
 
     // The name of id; empty for an id the table does not hold. The view
     // lasts as long as the table.
-    std::string_view NameOf(int32_t id) const {
-        return HoldsID(id) ? names_[id] : std::string_view();
+    [[gnu::always_inline]] std::string_view NameOf(int32_t id) const {
+        if (!HoldsID(id)) return {};
+        const char* at = Entry(entries_[id]);
+        return {at + HeadBytes, HeadOf(at).size};
     }
-    int32_t NameCount() const { return static_cast<int32_t>(names_.size()); }
+    int32_t NameCount() const { return static_cast<int32_t>(entries_.size()); }
     // Whether GetID answers id for its name: true of every id interned
     // since the table was made or loaded (a stored table may repeat a name).
     bool Interned(int32_t id) const { return id >= storedNames_ && id < NameCount(); }
@@ -96,7 +110,7 @@ public:
     int32_t BucketCount() const { return bucketCount_; }
     int32_t BucketOf(std::string_view name) const;
 
-    void AppendStoredName(std::string_view name) { storedEntries_.push_back(AppendName(name)); }
+    void AppendStoredName(std::string_view name) { AppendName(name); }
     // bucket lies in 0 to BucketCount() - 1 and id is held.
     void AppendStoredID(int32_t bucket, int32_t id) { storedIDs_.push_back({bucket, id}); }
     // Indexes the names the stored buckets find and interns the predefined
@@ -122,9 +136,25 @@ private:
         uint32_t hash;
         uint32_t entry;
     };
-    static constexpr uint32_t FreeEntry = UINT32_MAX; // no entry lies there
+    // No entry lies there (the first chunk leaves its first bytes unused),
+    // so a fresh index is all zero bytes, which the allocator clears fast.
+    static constexpr uint32_t FreeEntry = 0;
     const char* Entry(uint32_t entry) const {
         return chunks_[entry >> 16].get() + (entry & 0xFFFF);
+    }
+    struct TEntryHead {
+        int32_t id;
+        uint32_t size;
+    };
+    static constexpr size_t HeadBytes = sizeof(TEntryHead);
+    static TEntryHead HeadOf(const char* entry) {
+        TEntryHead head;
+        std::memcpy(&head, entry, HeadBytes);
+        return head;
+    }
+    static bool SameName(const char* entry, std::string_view name) {
+        return HeadOf(entry).size == name.size() &&
+               XmlSameBytes(entry + HeadBytes, name.data(), name.size());
     }
     struct TStoredID {
         int32_t bucket, id;
@@ -132,18 +162,45 @@ private:
 
     void InternPredefined();
     // Gives the name the next id and answers its new entry.
-    uint32_t AppendName(std::string_view name);
+    [[gnu::always_inline]] uint32_t AppendName(std::string_view name) {
+        size_t need = HeadBytes + name.size();
+        if (need > room_) [[unlikely]]
+            NewChunk(need);
+        TEntryHead head{NameCount(), static_cast<uint32_t>(name.size())};
+        std::memcpy(free_, &head, HeadBytes);
+        XmlCopyBytes(free_ + HeadBytes, name.data(), name.size());
+        uint32_t entry = freeEntry_;
+        entries_.push_back(entry);
+        free_ += need;
+        room_ -= need;
+        freeEntry_ += static_cast<uint32_t>(need);
+        return entry;
+    }
+    // Starts a chunk with room for need bytes.
+    [[gnu::noinline]] void NewChunk(size_t need);
     // The slot holding name, or the free slot where it belongs.
-    TSlot& Probe(std::string_view name, uint32_t hash);
-    void Occupy(TSlot& slot, uint32_t hash, uint32_t entry);
-    void Rehash(size_t slotCount);
+    [[gnu::always_inline]] TSlot& Probe(std::string_view name, uint32_t hash) {
+        size_t mask = slots_.size() - 1;
+        for (size_t i = hash >> slotShift_;; i = (i + 1) & mask) {
+            TSlot& slot = slots_[i];
+            if (slot.entry == FreeEntry || (slot.hash == hash && SameName(Entry(slot.entry), name)))
+                return slot;
+        }
+    }
+    [[gnu::always_inline]] void Occupy(TSlot& slot, uint32_t hash, uint32_t entry) {
+        slot = {hash, entry};
+        if (++indexed_ * 2 > slots_.size()) [[unlikely]]
+            Rehash(slots_.size() * 2);
+    }
+    [[gnu::noinline]] void Rehash(size_t slotCount);
 
     int32_t bucketCount_;
-    const uint64_t* key_; // the process's secret
-    std::vector<std::string_view> names_;
+    const uint64_t* key_;           // the process's secret
+    std::vector<uint32_t> entries_; // by id
     std::vector<std::unique_ptr<char[]>> chunks_;
     char* free_ = nullptr;
     size_t room_ = 0;
+    uint32_t freeEntry_ = 0;   // the entry that would lie at free_
     std::vector<TSlot> slots_; // a slot's place is the top bits of the hash
     int slotShift_ = 32;
     size_t indexed_ = 0;
@@ -151,7 +208,6 @@ private:
     // were added since and sit in the buckets their names hash to.
     int32_t storedNames_ = 0;
     std::vector<TStoredID> storedIDs_;
-    std::vector<uint32_t> storedEntries_; // by id, until loading finishes
 };
 
 // The library's one shared name table.

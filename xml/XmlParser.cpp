@@ -49,27 +49,33 @@ namespace {
 
 // ---- Character tables ----
 
-// The end of the run of ASCII name characters (letters, digits, "-", ".",
-// ":" and "_") from p: sixteen bytes a step where the processor compares
-// them together, so a name costs no branch per byte. Null when the run
-// reaches the last sixteen bytes before end, which it leaves unread.
-const char* AsciiNameEnd(const char* p, const char* end) {
 #if defined(__SSE2__)
+// Which of the sixteen bytes at p are ASCII name characters (letters,
+// digits, "-", ".", ":" and "_"), a bit each, the first lowest: compared
+// together, so a name costs no branch per byte.
+[[gnu::always_inline]] inline unsigned AsciiNameMask(const char* p) {
     auto within = [](__m128i bytes, char low, char high) {
         return _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(low - 1))),
                              _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(high + 1))));
     };
-    for (; end - p >= 16; p += 16) {
-        // Bytes from 0x80 are negative here and fall in no range.
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i letters = within(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 'z');
-        __m128i marks = _mm_andnot_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('/')),
-                                         within(bytes, '-', ':')); // "-", ".", digits, ":"
-        __m128i names =
-            _mm_or_si128(_mm_or_si128(letters, marks), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(names));
-        if (mask != 0xFFFF) return p + std::countr_one(mask);
-    }
+    // Bytes from 0x80 are negative here and fall in no range.
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i letters = within(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 'z');
+    __m128i marks = _mm_andnot_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('/')),
+                                     within(bytes, '-', ':')); // "-", ".", digits, ":"
+    __m128i names =
+        _mm_or_si128(_mm_or_si128(letters, marks), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')));
+    return static_cast<unsigned>(_mm_movemask_epi8(names));
+}
+#endif
+
+// The end of the run of ASCII name characters from p, sixteen bytes a
+// step where the processor compares them together. Null when the run
+// reaches the last sixteen bytes before end, which it leaves unread.
+const char* AsciiNameEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+    for (; end - p >= 16; p += 16)
+        if (unsigned mask = AsciiNameMask(p); mask != 0xFFFF) return p + std::countr_one(mask);
 #else
     (void)p, (void)end;
 #endif
@@ -224,7 +230,7 @@ public:
         for (const TDeferredName& deferred : deferredNames_) {
             auto [id, stored] = names_.Intern(DeferredName(deferred), deferred.hash);
             deferred.element->NameID = id;
-            Remember(id, stored);
+            Remember(id, stored, recentNames_[deferred.recent]);
         }
         ReserveNames(names_.NameCount() - known);
         deferredNames_.clear();
@@ -363,13 +369,26 @@ private:
         return token.View();
     }
 
-    // Inline, the common short name read by the table with no call; a
-    // longer one goes on sixteen bytes a step.
+    // Inline, the common short name read with no call: with SSE2 its first
+    // sixteen bytes in one step, else byte by byte from the table; a longer
+    // one goes on sixteen bytes a step.
     [[gnu::always_inline]] std::string_view ReadName() {
         if (src_.AtEnd() || !nameChars_.start[static_cast<unsigned char>(src_.Current())])
             Raise(TXmlMessage::NameStart);
         const char* start = src_.Pos();
         const char* limit = src_.Limit();
+#if defined(__SSE2__)
+        if (limit - start >= ShortNameBytes) {
+            const char* end = start + std::countr_one(AsciiNameMask(start));
+            // The name ends there unless at a letter of the code page.
+            if (end < start + ShortNameBytes &&
+                !nameChars_.part[static_cast<unsigned char>(*end)]) {
+                src_.MoveTo(end);
+                return {start, static_cast<size_t>(end - start)};
+            }
+        }
+        return ReadLongName(start);
+#else
         const char* shortEnd = limit - start > ShortNameBytes ? start + ShortNameBytes : limit;
         const char* p = start;
         while (p < shortEnd && nameChars_.part[static_cast<unsigned char>(*p)])
@@ -378,6 +397,7 @@ private:
             return ReadLongName(p);
         src_.MoveTo(p);
         return {start, static_cast<size_t>(p - start)};
+#endif
     }
     static constexpr ptrdiff_t ShortNameBytes = 16;
     // The name whose first bytes up to p were read.
@@ -483,47 +503,48 @@ private:
     // found by comparing its bytes, without hashing it again (-1 when it is
     // not there). A cache slot is picked by a plain function of the name,
     // so names made to share one only miss it and go to the table, which
-    // stays safe from them.
+    // stays safe from them. The slot of a name is the slot of the table's
+    // copy of it, so a lookup finds it once and remembers the name there.
     TRecentName& RecentSlot(std::string_view name) {
         return recentNames_[(name.size() * 7 + static_cast<unsigned char>(name.front()) * 5 +
                              static_cast<unsigned char>(name.back())) %
                             recentNames_.size()];
     }
     // A document read again meets its new names in the order the table
-    // interned them, so the id after the last one looked up is tried next:
-    // the names then come one after another, in memory as in the table.
-    // While names come in that order, the next id is tried first.
-    int32_t KnownID(std::string_view name) {
-        if (inOrder_ && IsNext(name)) return TakeNext();
-        const TRecentName& recent = RecentSlot(name);
-        if (recent.size == name.size() && SameBytes(name, recent.chars)) {
-            inOrder_ = false;
-            return recent.id;
+    // interned them, so while the names found come in that order, the id
+    // after the last one found is tried first: the names then come one
+    // after another, in memory as in the table. A few names out of order
+    // end the streak, and only a name found at the next id starts it
+    // again: in another order, trying the next id would touch a name
+    // nowhere near the caches for every name.
+    int32_t KnownID(std::string_view name, TRecentName& recent) {
+        if (followOrder_ > 0) {
+            if (names_.Interned(nextID_)) {
+                std::string_view next = names_.NameOf(nextID_);
+                if (next.size() == name.size() && SameBytes(name, next.data())) {
+                    Remember(nextID_, next, recent);
+                    return nextID_ - 1;
+                }
+            }
+            --followOrder_;
         }
-        if (inOrder_ || !IsNext(name)) return -1;
-        inOrder_ = true;
-        return TakeNext();
+        if (recent.size == name.size() && SameBytes(name, recent.chars)) return recent.id;
+        return -1;
     }
-    bool IsNext(std::string_view name) const {
-        if (!names_.Interned(nextID_)) return false;
-        std::string_view next = names_.NameOf(nextID_);
-        return next.size() == name.size() && SameBytes(name, next.data());
-    }
-    int32_t TakeNext() {
-        Remember(nextID_, names_.NameOf(nextID_));
-        return nextID_ - 1;
-    }
-    // stored: the table's copy of the name of id.
-    void Remember(int32_t id, std::string_view stored) {
-        RecentSlot(stored) = {stored.data(), stored.size(), id};
+    // stored: the table's copy of the name of id; recent: its slot.
+    void Remember(int32_t id, std::string_view stored, TRecentName& recent) {
+        recent = {stored.data(), stored.size(), id};
+        if (id == nextID_) followOrder_ = OrderBreaks;
         nextID_ = id + 1;
     }
+    static constexpr int OrderBreaks = 4;
 
     int32_t NameID(std::string_view name) {
-        int32_t id = KnownID(name);
+        TRecentName& recent = RecentSlot(name);
+        int32_t id = KnownID(name, recent);
         if (id >= 0) return id;
         auto [interned, stored] = names_.Intern(name, names_.KeyedHash(name));
-        Remember(interned, stored);
+        Remember(interned, stored, recent);
         return interned;
     }
 
@@ -556,17 +577,19 @@ private:
     // processor's caches, and fetching their slots ahead overlaps the
     // misses. Until then the element's id is -1 and its name is kept here.
     void NameElement(TXmlElement& element, std::string_view name) {
-        element.NameID = KnownID(name);
+        TRecentName& recent = RecentSlot(name);
+        element.NameID = KnownID(name, recent);
         if (element.NameID >= 0) return;
         uint32_t hash = names_.KeyedHash(name);
         names_.Prefetch(hash);
         auto size = static_cast<uint32_t>(name.size());
+        auto slot = static_cast<uint32_t>(&recent - recentNames_.data());
         // A name in a text held whole is not copied: the table copies it.
         if (src_.Lasting(name)) {
-            deferredNames_.push_back({&element, hash, name.data(), 0, size});
+            deferredNames_.push_back({&element, name.data(), hash, 0, size, slot});
         } else {
-            deferredNames_.push_back(
-                {&element, hash, nullptr, static_cast<uint32_t>(deferredChars_.size()), size});
+            deferredNames_.push_back({&element, nullptr, hash,
+                                      static_cast<uint32_t>(deferredChars_.size()), size, slot});
             deferredChars_.append(name);
         }
         if (deferredNames_.size() == DeferredNamesAtOnce) ResolveNames();
@@ -720,12 +743,12 @@ private:
     std::vector<TXmlNode*> pending_; // children of the open elements, counted
     std::array<TRecentName, 64> recentNames_{};
     int32_t nextID_ = 0;
-    bool inOrder_ = false; // the last name known was found as the next id
+    int followOrder_ = 0; // how many more names may break the streak
     struct TDeferredName {
         TXmlElement* element;
-        uint32_t hash;
         const char* chars; // null for a name copied into deferredChars_
-        uint32_t offset, size;
+        uint32_t hash, offset, size;
+        uint32_t recent; // the name's slot in recentNames_
     };
     std::string_view DeferredName(const TDeferredName& deferred) const {
         const char* chars =

@@ -281,6 +281,41 @@ TEST(XmlParser, ManyNewNamesGetTheirIDs) {
     EXPECT_EQ(deepest->GetAttrName(0), "a99");
 }
 
+// A document read again may follow the order in which the table learnt
+// its names, leave it, take it up again and repeat a name in between:
+// every element gets its own name's id whichever way it was found.
+TEST(XmlParser, KnownNamesInAnyOrderGetTheirIDs) {
+    IXmlNameTablePtr table(new TXmlNameTable());
+    std::string learnt = "<r>";
+    for (int i = 0; i < 100; ++i)
+        learnt += "<k" + std::to_string(i) + "/>";
+    MakeXmlDocument({}, {}, {}, table)->LoadFromString(learnt + "</r>");
+    std::vector<int> order;
+    for (int i = 0; i < 10; ++i) // in order
+        order.push_back(i);
+    for (int i = 99; i >= 50; --i) // backwards
+        order.push_back(i);
+    for (int i = 10; i < 40; ++i) // in order again, a repeated name between
+        order.insert(order.end(), {i, 99});
+    std::string text = "<r>", expected;
+    for (int i : order) {
+        text += "<k" + std::to_string(i) + " k" + std::to_string(i) + "='1'/>";
+        expected += (expected.empty() ? "k" : ",k") + std::to_string(i);
+    }
+    IXmlDocumentPtr doc = MakeXmlDocument({}, {}, {}, table);
+    doc->LoadFromString(text + "</r>");
+    IXmlNodePtr r = doc->GetDocumentElement();
+    EXPECT_EQ(ChildNames(r), expected);
+    IXmlNodeListPtr children = r->GetChildNodes();
+    for (int32_t i = 0; i < children->GetCount(); ++i) {
+        IXmlNodePtr child = children->GetItem(i);
+        EXPECT_EQ(child->GetNodeNameID(), table->GetID(child->GetNodeName())) << i;
+        EXPECT_EQ(child->GetAttrName(0), child->GetNodeName()) << i;
+    }
+    EXPECT_EQ(table->GetName(table->GetID("k99")), "k99");
+    EXPECT_EQ(static_cast<TXmlNameTable*>(table->GetObject())->NameCount(), 5 + 1 + 100);
+}
+
 // A document that begins with many new names makes the table room for
 // more ahead; one that then brings no more must not leave it much more
 // room than the names it holds.
