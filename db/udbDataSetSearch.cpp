@@ -29,13 +29,13 @@ void TUdbDataSet::SetSearchKey(TIndexItem& Index, const uint8_t* Buffer) {
     // Only the key's fields: a walk searches from its last row read ahead.
     for (int32_t i = 0; i < Index.KeyFields.Count(); ++i) {
         const TKeyFieldItem& key = *Index.KeyFields.Items(i);
-        if (key.NullFlagOffset != 0) RecordMgr.PlainBytes(Buffer, key.NullFlagOffset, 1);
+        if (key.NullFlagOffset != 0) RecordMgr.PlainAside(Buffer, key.NullFlagOffset, 1);
         int32_t size = CoreDataSize(key.DataType);
         if (key.IsText()) {
-            RecordMgr.PlainBytes(Buffer, key.SizeMarkerOffset, 2);
+            RecordMgr.PlainAside(Buffer, key.SizeMarkerOffset, 2);
             size = std::min<int32_t>(LoadBlockWord(Buffer + key.SizeMarkerOffset), key.FieldSize);
         }
-        RecordMgr.PlainBytes(Buffer, key.RecBufOffset, size);
+        RecordMgr.PlainAside(Buffer, key.RecBufOffset, size);
     }
     uint32_t keyMode = TrailerValue(Buffer, TrailerKeyMode);
     if (keyMode == 0) {

@@ -1,6 +1,5 @@
 #include "udbLazyRecord.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -8,23 +7,40 @@ namespace udb {
 
 namespace {
 
+constexpr int32_t PieceSize = TLazyRecord::PieceSize;
+
 int32_t Pieces(int32_t recordSize) {
-    return (recordSize + TLazyRecord::PieceSize - 1) / TLazyRecord::PieceSize;
+    return (recordSize + PieceSize - 1) / PieceSize;
 }
 
-// The 64-bit words of the area's mask.
-int32_t MaskWords(int32_t recordSize) {
-    return (Pieces(recordSize) + 63) / 64;
-}
-
-// The area: one bit a piece (set: still enciphered) in 64-bit words, then
-// the register before each piece.
-uint8_t* MaskWord(const uint8_t* record, int32_t recordSize, int32_t piece) {
-    return const_cast<uint8_t*>(record) + recordSize + 8 * (piece / 64);
+// The area: a mask byte a piece (bit k set: the piece's byte k is still
+// enciphered), padded to whole words, then the register before each piece,
+// then each piece's cipher bytes, kept once a part of it is deciphered.
+uint8_t* MaskOf(const uint8_t* record, int32_t recordSize) {
+    return const_cast<uint8_t*>(record) + recordSize;
 }
 
 uint8_t* RegisterOf(const uint8_t* record, int32_t recordSize, int32_t piece) {
-    return const_cast<uint8_t*>(record) + recordSize + 8 * MaskWords(recordSize) + 8 * piece;
+    return MaskOf(record, recordSize) + TLazyRecord::MaskSize(recordSize) + 8 * piece;
+}
+
+uint8_t* KeptCipherOf(const uint8_t* record, int32_t recordSize, int32_t piece) {
+    return RegisterOf(record, recordSize, Pieces(recordSize) + piece);
+}
+
+int32_t PieceBytes(int32_t recordSize, int32_t piece) {
+    return std::min(PieceSize, recordSize - piece * PieceSize);
+}
+
+uint8_t WholePiece(int32_t recordSize, int32_t piece) {
+    return static_cast<uint8_t>((1u << PieceBytes(recordSize, piece)) - 1);
+}
+
+// The piece's bits among the bytes [offset, end).
+uint8_t RangeBits(int32_t piece, int32_t offset, int32_t end) {
+    const int32_t from = std::max(offset - piece * PieceSize, 0);
+    const int32_t to = std::min(end - piece * PieceSize, PieceSize);
+    return to <= from ? 0 : static_cast<uint8_t>(((1u << to) - 1) & ~((1u << from) - 1));
 }
 
 uint64_t Load64(const uint8_t* p) {
@@ -37,19 +53,96 @@ void Store64(uint64_t v, uint8_t* p) {
     std::memcpy(p, &v, 8);
 }
 
+// Takes the enciphered bytes that wanted(piece) asks for of the pieces
+// [first, last] out of the mask and hands them to sink as slices, a run
+// that goes on in the next piece's chain joining the slice before.
+template <class Wanted, class Sink>
+void Take(const uint8_t* record, int32_t recordSize, int32_t first, int32_t last, Wanted wanted,
+          Sink& sink) {
+    uint8_t* bytes = const_cast<uint8_t*>(record);
+    uint8_t* mask = MaskOf(record, recordSize);
+    // The cipher bytes of the piece before, when a run reached its end.
+    const uint8_t* cipherBefore = nullptr;
+    for (int32_t piece = first; piece <= last; ++piece) {
+        const uint8_t take = mask[piece] & wanted(piece);
+        if (take == 0) {
+            cipherBefore = nullptr;
+            continue;
+        }
+        // A whole piece holds its cipher bytes in place; once a part of it
+        // is deciphered, the rest takes its register from the kept copy.
+        const uint8_t* cipher = bytes + piece * PieceSize;
+        if (mask[piece] != WholePiece(recordSize, piece)) {
+            cipher = KeptCipherOf(record, recordSize, piece);
+        } else if (take != mask[piece]) {
+            uint8_t* kept = KeptCipherOf(record, recordSize, piece);
+            std::memcpy(kept, cipher, size_t(PieceBytes(recordSize, piece)));
+            cipher = kept;
+        }
+        mask[piece] &= static_cast<uint8_t>(~take);
+        const uint64_t reg = Load64(RegisterOf(record, recordSize, piece));
+        for (unsigned bits = take; bits != 0;) {
+            const int k = std::countr_zero(bits);
+            const int n = std::countr_one(bits >> k);
+            bits &= ~(((1u << n) - 1) << k);
+            uint8_t* at = bytes + piece * PieceSize + k;
+            TCfbSlice* before = sink.Last();
+            if (k == 0 && cipherBefore && before && before->Bytes + before->Count == at &&
+                TLazyRecord::Shift(0, cipherBefore, 0, 8) == reg) {
+                before->Count += n;
+                continue;
+            }
+            sink.Add(TLazyRecord::Slice(at, n, TLazyRecord::Shift(reg, cipher, 0, k)));
+        }
+        cipherBefore = take & 0x80 ? cipher : nullptr;
+    }
+}
+
+// Slices deciphered a batch at a time, without allocating.
+struct TBatch {
+    static constexpr int32_t Size = 16;
+    explicit TBatch(const TBlowfishState& cipher) : Cipher(cipher) {}
+
+    const TBlowfishState& Cipher;
+    TCfbSlice Items[Size];
+    int32_t Count = 0;
+
+    TCfbSlice* Last() { return Count > 0 ? &Items[Count - 1] : nullptr; }
+    void Add(const TCfbSlice& slice) {
+        if (Count == Size) Flush();
+        Items[Count++] = slice;
+    }
+    void Flush() {
+        CfbDecryptSlices(Cipher, Items, Count);
+        Count = 0;
+    }
+};
+
+struct TSliceList {
+    std::vector<TCfbSlice>& Items;
+
+    TCfbSlice* Last() { return Items.empty() ? nullptr : &Items.back(); }
+    void Add(const TCfbSlice& slice) { Items.push_back(slice); }
+};
+
 } // namespace
 
+int32_t TLazyRecord::MaskSize(int32_t recordSize) {
+    return (Pieces(recordSize) + 7) / 8 * 8;
+}
+
 int32_t TLazyRecord::AreaSize(int32_t recordSize) {
-    return 8 * MaskWords(recordSize) + 8 * Pieces(recordSize);
+    return MaskSize(recordSize) + 16 * Pieces(recordSize);
 }
 
 void TLazyRecord::Clear(uint8_t* record, int32_t recordSize) {
-    std::memset(record + recordSize, 0, size_t(8 * MaskWords(recordSize)));
+    std::memset(MaskOf(record, recordSize), 0, size_t(MaskSize(recordSize)));
 }
 
 bool TLazyRecord::AnyEnciphered(const uint8_t* record, int32_t recordSize) {
-    for (int32_t word = 0; word < MaskWords(recordSize); ++word)
-        if (Load64(record + recordSize + 8 * word) != 0) return true;
+    const uint8_t* mask = MaskOf(record, recordSize);
+    for (int32_t at = 0; at < MaskSize(recordSize); at += 8)
+        if (Load64(mask + at) != 0) return true;
     return false;
 }
 
@@ -65,8 +158,7 @@ uint64_t TLazyRecord::Shift(uint64_t reg, const uint8_t* bytes, int32_t from, in
 }
 
 void TLazyRecord::MarkPiece(uint8_t* record, int32_t recordSize, int32_t piece, uint64_t reg) {
-    uint8_t* word = MaskWord(record, recordSize, piece);
-    Store64(Load64(word) | uint64_t(1) << (piece % 64), word);
+    MaskOf(record, recordSize)[piece] = WholePiece(recordSize, piece);
     Store64(reg, RegisterOf(record, recordSize, piece));
 }
 
@@ -79,35 +171,36 @@ TCfbSlice TLazyRecord::Slice(uint8_t* bytes, int32_t count, uint64_t reg) {
     return slice;
 }
 
+void TLazyRecord::MarkRange(uint8_t* mask, int32_t recordSize, int32_t offset, int32_t size) {
+    const int32_t end = std::min(offset + size, recordSize);
+    for (int32_t piece = std::max(0, offset / PieceSize); piece * PieceSize < end; ++piece)
+        mask[piece] |= RangeBits(piece, offset, end);
+}
+
 void TLazyRecord::MakePlain(const TBlowfishState& cipher, const uint8_t* record, int32_t recordSize,
                             int32_t offset, int32_t size) {
     if (size <= 0) return;
-    uint8_t* bytes = const_cast<uint8_t*>(record);
-    const int32_t last = std::min(Pieces(recordSize) - 1, (offset + size - 1) / PieceSize);
-    constexpr int32_t Batch = 16;
-    TCfbSlice slices[Batch];
-    int32_t count = 0;
-    for (int32_t piece = std::max(0, offset / PieceSize); piece <= last; ++piece) {
-        uint8_t* word = MaskWord(record, recordSize, piece);
-        const uint64_t bit = uint64_t(1) << (piece % 64);
-        if ((Load64(word) & bit) == 0) continue;
-        Store64(Load64(word) & ~bit, word);
-        const int32_t from = piece * PieceSize;
-        const int32_t count8 = std::min(PieceSize, recordSize - from);
-        const uint64_t reg = Load64(RegisterOf(record, recordSize, piece));
-        // A piece that follows the one before in its chain joins its slice.
-        if (count > 0 && slices[count - 1].Bytes + slices[count - 1].Count == bytes + from &&
-            Shift(0, bytes, from - 8, from) == reg) {
-            slices[count - 1].Count += count8;
-            continue;
-        }
-        if (count == Batch) {
-            CfbDecryptSlices(cipher, slices, count);
-            count = 0;
-        }
-        slices[count++] = Slice(bytes + from, count8, reg);
-    }
-    CfbDecryptSlices(cipher, slices, count);
+    const int32_t end = offset + size;
+    const int32_t first = std::max(0, offset / PieceSize);
+    const int32_t last = std::min(Pieces(recordSize), (end + PieceSize - 1) / PieceSize) - 1;
+    const auto wanted = [&](int32_t piece) { return RangeBits(piece, offset, end); };
+    // Most reads find their bytes plain already (a window deciphered them).
+    const uint8_t* mask = MaskOf(record, recordSize);
+    int32_t piece = first;
+    while (piece <= last && (mask[piece] & wanted(piece)) == 0)
+        ++piece;
+    if (piece > last) return;
+    TBatch batch(cipher);
+    Take(record, recordSize, piece, last, wanted, batch);
+    batch.Flush();
+}
+
+void TLazyRecord::Collect(const uint8_t* record, int32_t recordSize, const uint8_t* wanted,
+                          std::vector<TCfbSlice>& slices) {
+    TSliceList list{slices};
+    Take(
+        record, recordSize, 0, Pieces(recordSize) - 1, [&](int32_t piece) { return wanted[piece]; },
+        list);
 }
 
 } // namespace udb

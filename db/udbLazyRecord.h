@@ -1,12 +1,13 @@
 // A record read from an enciphered page may keep 8-byte pieces of it
 // enciphered until they are read: the area after the record in its buffer
-// marks those pieces and keeps the cipher register before each.
+// marks, byte by byte, what is still enciphered and keeps what deciphers it.
 #pragma once
 
 #include "udbCrypt.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace udb {
 
@@ -15,6 +16,8 @@ struct TLazyRecord {
 
     // Bytes of the area after a record of recordSize bytes.
     static int32_t AreaSize(int32_t recordSize);
+    // Bytes of a mask of the record's bytes, one bit a byte (see Collect).
+    static int32_t MaskSize(int32_t recordSize);
     // Marks the whole record plain: its bytes were written plain.
     static void Clear(uint8_t* record, int32_t recordSize);
     static bool AnyEnciphered(const uint8_t* record, int32_t recordSize);
@@ -25,10 +28,17 @@ struct TLazyRecord {
     template <class AddSlice>
     static void Keep(uint8_t* record, int32_t recordSize, int32_t start, int32_t size,
                      uint64_t registerBefore, AddSlice addSlice);
-    // Deciphers the pieces of size bytes from offset still enciphered. The
+    // Deciphers the bytes among size bytes from offset still enciphered. The
     // record's value does not change, so a const buffer may be passed.
     static void MakePlain(const TBlowfishState& cipher, const uint8_t* record, int32_t recordSize,
                           int32_t offset, int32_t size);
+    // Adds to slices the bytes still enciphered among those set in wanted
+    // (a mask of MaskSize bytes) and counts them plain already: they must be
+    // deciphered before the record is read.
+    static void Collect(const uint8_t* record, int32_t recordSize, const uint8_t* wanted,
+                        std::vector<TCfbSlice>& slices);
+    // Sets the size bytes from offset in a mask of MaskSize bytes.
+    static void MarkRange(uint8_t* mask, int32_t recordSize, int32_t offset, int32_t size);
 
     // The register after shifting the cipher bytes [from, to) in.
     static uint64_t Shift(uint64_t reg, const uint8_t* bytes, int32_t from, int32_t to);

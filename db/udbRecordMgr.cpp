@@ -50,6 +50,7 @@ void TRecordMgr::Open(TBaseIOInterface* io) {
     CheckLayout();
     Cipher = io->LazyCipher();
     LazyArea = Cipher ? TLazyRecord::AreaSize(RecordSize) : 0;
+    BytesRead.assign(Cipher ? size_t(TLazyRecord::MaskSize(RecordSize)) : 0, 0);
     RecordBuffer.assign(size_t(RecordSize + LazyArea), 0);
     IOInterface = io;
     Fields.BuildFieldMap();
@@ -99,6 +100,16 @@ void TRecordMgr::ReadRecords(const TBlockRead* reads, int32_t count) {
     for (int32_t i = 0; i < count; ++i)
         if (reads[i].Lazy) MarkPlain(reads[i].Dest);
     IOInterface->ReadBlocks(reads, count);
+    if (!Cipher) return;
+    // A walk reads the same fields of every record: what was read since the
+    // window before is deciphered now for the whole window, in one go that
+    // the worker threads share. A wrong guess costs bytes, never a value.
+    Slices.clear();
+    for (int32_t i = 0; i < count; ++i)
+        if (reads[i].Lazy)
+            TLazyRecord::Collect(reads[i].Dest, RecordSize, BytesRead.data(), Slices);
+    std::fill(BytesRead.begin(), BytesRead.end(), 0);
+    CfbDecryptSlices(*Cipher, Slices.data(), static_cast<int32_t>(Slices.size()));
 }
 
 void TRecordMgr::WriteRecord(uint32_t address, const uint8_t* data) {
@@ -121,6 +132,12 @@ void TRecordMgr::CopyCurrentRecord(uint8_t* dest) const {
 }
 
 void TRecordMgr::PlainBytes(const uint8_t* record, int32_t offset, int32_t size) const {
+    if (!Cipher) return;
+    TLazyRecord::MarkRange(BytesRead.data(), RecordSize, offset, size);
+    TLazyRecord::MakePlain(*Cipher, record, RecordSize, offset, size);
+}
+
+void TRecordMgr::PlainAside(const uint8_t* record, int32_t offset, int32_t size) const {
     if (Cipher) TLazyRecord::MakePlain(*Cipher, record, RecordSize, offset, size);
 }
 

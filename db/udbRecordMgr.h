@@ -64,7 +64,11 @@ public:
     // field, of size bytes from offset, of the whole record.
     void PlainField(const uint8_t* record, const TInternalFieldItem& field) const;
     void PlainBytes(const uint8_t* record, int32_t offset, int32_t size) const;
-    void PlainRecord(const uint8_t* record) const { PlainBytes(record, 0, RecordSize); }
+    // As PlainBytes, for a read that says nothing of what the rows are read
+    // for (a record written or compared whole, a window's search key), so
+    // the next window does not decipher it ahead.
+    void PlainAside(const uint8_t* record, int32_t offset, int32_t size) const;
+    void PlainRecord(const uint8_t* record) const { PlainAside(record, 0, RecordSize); }
     // Marks a record buffer whose bytes were written plain.
     void MarkPlain(uint8_t* record) const;
 
@@ -80,6 +84,11 @@ private:
     int32_t RecordSize = 0;
     int32_t LazyArea = 0;
     const TBlowfishState* Cipher = nullptr;
+    // The bytes of records read since the last read-ahead window (a mask,
+    // TLazyRecord::MarkRange), and the slices of a window kept between
+    // windows, so that a window allocates nothing.
+    mutable std::vector<uint8_t> BytesRead;
+    std::vector<TCfbSlice> Slices;
 };
 
 // ---- Read-ahead ----

@@ -235,6 +235,81 @@ TEST_F(Tables, RecordsReadAheadDecipherTheirFieldsAsTheyAreRead) {
     EXPECT_EQ(count, 59);
 }
 
+// A walk's read-ahead window deciphers at once what the rows before it had
+// read of theirs: a field the walk stops reading stays enciphered, one it
+// starts reading is deciphered as it is read, and an edit of a row
+// deciphered ahead stores it whole.
+TEST_F(Tables, ReadAheadWindowsDecipherWhatTheRowsBeforeHadRead) {
+    std::map<std::string, std::string> keyOfNick, nickOfKey;
+    {
+        auto messages = OpenTable(*db, "message", "index1");
+        for (int i = 0; i < 90; ++i) {
+            const std::string key = "KEY-" + std::to_string(1000 + i) + "-0123456789ABCDEF";
+            const std::string nick =
+                std::string(size_t(1 + i * 37 % 90), char('a' + i % 26)) + std::to_string(i);
+            AddMessage(*messages, key, nick, Day(1 + i % 28), "body " + std::to_string(i));
+            keyOfNick[nick] = key;
+            nickOfKey[key] = nick;
+        }
+    }
+    db->Close();
+    db = ChatConnection(path);
+    auto messages = OpenTable(*db, "message", "index1");
+    const TInternalFieldItem& keyField = *messages->RecordMgr.Fields.FindField("messageKey");
+    const TInternalFieldItem& nickField = *messages->RecordMgr.Fields.FindField("nickName");
+    // Whether a copy of the record buffer taken before the row's first read
+    // held the field's text plain.
+    auto plainBefore = [](const std::vector<uint8_t>& before, const TInternalFieldItem& field,
+                          const std::string& text) {
+        return std::equal(text.begin(), text.end(), before.begin() + field.DataOffset);
+    };
+    int keysAhead = 0, nicksAhead = 0, keysLeft = 0, row = 0;
+    for (messages->First(); !messages->Eof(); messages->Next(), ++row) {
+        const std::vector<uint8_t> before = messages->RecBuf;
+        if (row < 30) {
+            // Keys alone.
+            const std::string key = messages->FieldByName("messageKey")->GetAsString();
+            ASSERT_TRUE(nickOfKey.count(key)) << row;
+            keysAhead += plainBefore(before, keyField, key);
+        } else if (row < 60) {
+            // Nick names alone: the keys are no longer deciphered ahead.
+            const std::string nick = messages->FieldByName("nickName")->GetAsString();
+            ASSERT_TRUE(keyOfNick.count(nick)) << row;
+            nicksAhead += plainBefore(before, nickField, nick);
+            keysLeft += !plainBefore(before, keyField, keyOfNick[nick]);
+        } else {
+            // Every field, and an edit of a row whose nick name was read ahead.
+            const std::string key = messages->FieldByName("messageKey")->GetAsString();
+            EXPECT_EQ(messages->FieldByName("nickName")->GetAsString(), nickOfKey[key]);
+            EXPECT_EQ(messages->FieldByName("content")->GetAsString(),
+                      "body " + std::to_string(std::stoi(key.substr(4)) - 1000));
+            if (row == 75) {
+                messages->Edit();
+                messages->FieldByName("nickName")->SetAsString("renamed");
+                messages->Post();
+                nickOfKey[key] = "renamed";
+            }
+        }
+    }
+    EXPECT_EQ(row, 90);
+    // The first window of each pattern still has the pattern before it.
+    EXPECT_GE(keysAhead, 10);
+    EXPECT_GE(nicksAhead, 10);
+    EXPECT_GE(keysLeft, 10);
+
+    db->Close();
+    db = ChatConnection(path);
+    messages = OpenTable(*db, "message", "index1");
+    row = 0;
+    for (messages->First(); !messages->Eof(); messages->Next(), ++row) {
+        const std::string key = messages->FieldByName("messageKey")->GetAsString();
+        EXPECT_EQ(messages->FieldByName("nickName")->GetAsString(), nickOfKey[key]) << key;
+        EXPECT_EQ(messages->FieldByName("deliver")->GetAsDateTime(),
+                  Day(1 + (std::stoi(key.substr(4)) - 1000) % 28));
+    }
+    EXPECT_EQ(row, 90);
+}
+
 TEST_F(Tables, DuplicateKeysAreRefusedBeforeAnythingChanges) {
     auto users = Users();
     users->Append();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 
 using namespace udb;
 using namespace udbtest;
@@ -387,6 +388,31 @@ TEST_F(PageFile, LazyReadsLeaveWholePiecesEncipheredUntilTheyAreRead) {
             TLazyRecord::MakePlain(file.Cipher, copy.data(), count, at, 1);
             ASSERT_EQ(copy[size_t(at)], plain[size_t(offset + at)]) << offset << "+" << at;
         }
+        // On a copy: the bytes a mask asks for, deciphered as a read-ahead
+        // window does, then ranges of any size in any order, each leaving
+        // parts of pieces enciphered beside the parts deciphered.
+        std::vector<uint8_t> copy = got[i];
+        auto plainAt = [&](int32_t at, int32_t n) {
+            return std::equal(copy.begin() + at, copy.begin() + at + n,
+                              plain.begin() + offset + at);
+        };
+        std::vector<uint8_t> wanted(size_t(TLazyRecord::MaskSize(count)));
+        TLazyRecord::MarkRange(wanted.data(), count, count / 3, count / 4 + 1);
+        TLazyRecord::MarkRange(wanted.data(), count, 1, 2);
+        std::vector<TCfbSlice> slices;
+        TLazyRecord::Collect(copy.data(), count, wanted.data(), slices);
+        CfbDecryptSlices(file.Cipher, slices.data(), static_cast<int32_t>(slices.size()));
+        EXPECT_TRUE(plainAt(count / 3, count / 4 + 1) && plainAt(1, std::min(count - 1, 2)))
+            << offset;
+        std::mt19937 random(static_cast<uint32_t>(offset));
+        for (int k = 0; k < 40; ++k) {
+            const auto at = static_cast<int32_t>(random() % uint32_t(count));
+            const int32_t n = std::min(count - at, static_cast<int32_t>(1 + random() % 12));
+            TLazyRecord::MakePlain(file.Cipher, copy.data(), count, at, n);
+            ASSERT_TRUE(plainAt(at, n)) << offset << "+" << at << ":" << n;
+        }
+        TLazyRecord::MakePlain(file.Cipher, copy.data(), count, 0, count);
+        EXPECT_TRUE(plainAt(0, count)) << offset;
         // Pieces in a scattered order, then the whole record.
         for (int32_t at = count - 1; at >= 0; at -= 11)
             TLazyRecord::MakePlain(file.Cipher, got[i].data(), count, at, 3);
