@@ -306,6 +306,7 @@ private:
     bool WithinRangeEnd(int32_t End);
     bool InsideRange();
     void FillReadAhead(int32_t Count, int32_t Direction);
+    void ReadWindow(int32_t Count, int32_t Direction); // FillReadAhead's reads
     bool UseReadAhead(int32_t Which);
     void ResetReadAhead();
 };

@@ -307,9 +307,21 @@ void TUdbDataSet::ResetReadAhead() {
 
 void TUdbDataSet::FillReadAhead(int32_t Count, int32_t Direction) {
     if (LastMove == 0 || Count <= 1) return;
+    ReadAhead.Reset();
+    try {
+        ReadWindow(Count, Direction);
+    } catch (const EUdbDatabaseError&) {
+        // A window is the engine's own guess, and its buffers may still hold
+        // the window before: drop it whole. The move that asked for it has
+        // its record; a row that cannot be read reports so when a move
+        // reads it.
+        ReadAhead.Reset();
+    }
+}
+
+void TUdbDataSet::ReadWindow(int32_t Count, int32_t Direction) {
     TIndexItem* index = IndexManager.FindIndex(CurrentIndexName);
     UDB_ASSERT(index != nullptr, "Current Index item is not assigned");
-    ReadAhead.Reset();
     index->FillReadAhead(Direction, Count, ReadAhead);
     ReadAhead.FillTime = rtl::GetTickCount64();
     if (RangeActive && ReadAhead.Count() > 0) {

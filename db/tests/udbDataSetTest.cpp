@@ -28,6 +28,7 @@ public:
     }
 
     bool FailAllocate = false, FailWrite = false, FailRelease = false;
+    int32_t FailWindows = 0; // read-ahead windows still to fail
 
     uint32_t AllocateNewAddress(int32_t Size, const uint8_t* Data) override {
         Fail(FailAllocate);
@@ -43,6 +44,11 @@ public:
     }
     void ReadBlock(uint32_t Address, int32_t Size, uint8_t* Dest) override {
         inner_.ReadBlock(Address, Size, Dest);
+    }
+    // The records of a read-ahead window, read together.
+    void ReadBlocks(const TBlockRead* reads, int32_t count) override {
+        Fail(FailWindows > 0 && FailWindows-- > 0);
+        inner_.ReadBlocks(reads, count);
     }
 
 private:
@@ -674,6 +680,30 @@ TEST_F(Tables, AFailedDeleteKeepsTheRowAndItsKeys) {
     Goto(*users, "nickName", "bob");
     users->Delete();
     EXPECT_EQ(users->GetRecordCount(), 5);
+}
+
+// Reading ahead is the engine's own guess: a window whose records could not
+// be read fails no move and is dropped whole, since its buffers still hold
+// the records of the window before.
+TEST_F(Tables, AFailedReadAheadFailsNoMoveAndLeavesNoWindow) {
+    auto users = OpenTable(*db, "users", "nickName");
+    std::vector<std::string> nicks;
+    for (int i = 0; i < 30; ++i) {
+        nicks.push_back("n" + std::to_string(10 + i));
+        users->Append();
+        users->FieldByName("nickName")->SetAsString(nicks.back());
+        users->Post();
+    }
+    TFailingRecords failing(*users->TableDef.RecordInterface);
+    users->RecordMgr.IOInterface = &failing;
+    users->ReadAheadCount = 4;
+    std::vector<std::string> seen;
+    for (users->First(); !users->Eof(); users->Next()) {
+        seen.push_back(CurrentNick(*users));
+        if (seen.size() == 6) failing.FailWindows = 1;
+    }
+    EXPECT_EQ(failing.FailWindows, 0);
+    EXPECT_EQ(seen, nicks);
 }
 
 TEST_F(Tables, RangesLimitMovesCountsAndRecordNumbers) {
