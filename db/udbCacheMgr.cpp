@@ -217,6 +217,21 @@ void TCacheMgr::MakePlain(TCachePage& page, int64_t offset, int32_t size) {
     DecipherSlices();
 }
 
+int32_t TCacheMgr::UsedExtent(const TBlockRead& read, int32_t tableId, uint32_t keyPart,
+                              int32_t flags) {
+    const int64_t pageAddress = read.Address & AddressMask;
+    const auto offset = static_cast<int32_t>(read.Address - pageAddress);
+    if (read.HeadSize <= 0 || read.HeadSize > read.Size || offset + read.Size > PageSize)
+        return read.Size;
+    // The copy that follows finds this very page: nothing is read from the
+    // file between the head and the rest.
+    TCachePage& page = LoadPage(tableId, keyPart, pageAddress, flags, true);
+    if (!page.Enciphered) return read.Size;
+    MakePlain(page, offset, read.HeadSize);
+    return std::clamp(read.Extent(page.Buffer.data() + offset, read.Size), read.HeadSize,
+                      read.Size);
+}
+
 void TCacheMgr::ReadCache(uint8_t* dest, int32_t tableId, int32_t size, uint32_t keyPart,
                           int64_t address, int32_t flags) {
     const TBlockRead read{address, size, dest};
@@ -242,7 +257,10 @@ void TCacheMgr::ReadCacheMany(const TBlockRead* reads, int32_t count, int32_t ta
             if (lazy && !Copies.empty()) finishGroup();
             uint8_t* dest = reads[i].Dest;
             int64_t address = reads[i].Address;
-            const int64_t end = address + reads[i].Size;
+            const int32_t size =
+                reads[i].Extent ? UsedExtent(reads[i], tableId, keyPart, flags) : reads[i].Size;
+            std::memset(dest + size, 0, size_t(reads[i].Size - size));
+            const int64_t end = address + size;
             while (address < end) {
                 const int64_t pageAddress = address & AddressMask;
                 const auto inPage =

@@ -54,14 +54,23 @@ using TPageReadIO = std::function<bool(uint8_t*, int32_t, int32_t, int64_t, uint
 // Deciphers slices of such chains in place (CfbDecryptSlices).
 using TPageDecipher = std::function<void(const TCfbSlice*, int32_t)>;
 
+// How many of a block's bytes hold anything, told by its first bytes (a
+// head of TBlockRead::HeadSize bytes); answers at most size.
+using TBlockExtent = int32_t (*)(const uint8_t* head, int32_t size);
+
 // Size bytes at Address, to be read into Dest. A lazy read of an enciphered
 // page leaves what it can of Dest enciphered, as TLazyRecord describes in
-// the area after Size bytes, which the caller hands over cleared.
+// the area after Size bytes, which the caller hands over cleared. With an
+// Extent, a cached enciphered block is deciphered only as far as its head
+// says it is used, head and rest from one image of the block, and the rest
+// of Dest is cleared; elsewhere the whole block is read.
 struct TBlockRead {
     int64_t Address = 0;
     int32_t Size = 0;
     uint8_t* Dest = nullptr;
     bool Lazy = false;
+    int32_t HeadSize = 0;
+    TBlockExtent Extent = nullptr;
 };
 
 // A fixed set of page buffers found by page address, replaced least
@@ -123,6 +132,9 @@ private:
     // Deciphers the chunks of size bytes from offset that are still
     // enciphered: a read of a few rows pays for those rows, not the page.
     void MakePlain(TCachePage& page, int64_t offset, int32_t size);
+    // The bytes of read's block to copy: as far as its head says when the
+    // block lies enciphered in one page, else all of it.
+    int32_t UsedExtent(const TBlockRead& read, int32_t tableId, uint32_t keyPart, int32_t flags);
     // Adds those chunks to Slices and counts them plain already; their
     // cipher bytes stay until DecipherSlices.
     void CollectSlices(TCachePage& page, int64_t offset, int32_t size);

@@ -3,11 +3,10 @@
 // that keep the tree's nodes filled.
 #include "udbIndexUnit.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace udb {
-
-namespace {}
 
 void TNode::Setup(TBTree* tree, TBaseIOInterface* io, int32_t size) {
     UDB_ASSERT(tree != nullptr && io != nullptr, "Node buffers not assigned");
@@ -47,13 +46,32 @@ void TNode::Validate(const char* caller) {
                       "Index node " + rtl::IntToStr(int64_t(Address)) + " is damaged", this);
 }
 
+namespace {
+
+// A node holds nothing after its entries (every change clears the bytes it
+// frees), so the bytes its used count covers are all there is to read.
+int32_t NodeExtent(const uint8_t* head, int32_t size) {
+    const uint32_t used = LoadBlockInt(head + NodeUsedOffset);
+    return NodeHeaderSize +
+           static_cast<int32_t>(std::min<uint32_t>(used, uint32_t(size - NodeHeaderSize)));
+}
+
+} // namespace
+
+void TNode::ReadNode(uint32_t address) {
+    TBlockRead read{address, NodeSize, Buffer.data()};
+    read.HeadSize = NodeHeaderSize;
+    read.Extent = NodeExtent;
+    IOInterface->ReadBlocks(&read, 1);
+}
+
 void TNode::Load(uint32_t address) {
     CheckOpen();
     if (address == 0) RaiseUdbError(UDBERR_INDEXCORRUPT, "TNode.Load", "An index link is 0", this);
     if (address != Address) {
         Address = 0; // a failed read leaves nothing to trust
         Shared = IOInterface->ShareBlock(address, NodeSize);
-        if (!Shared) IOInterface->ReadBlock(address, NodeSize, Buffer.data());
+        if (!Shared) ReadNode(address);
         Address = address;
         // A shared block is checked again only after it was written.
         if (!Shared || !Shared->Checked) {

@@ -269,6 +269,9 @@ private:
     std::shared_ptr<TMemoryBlock> Shared;
     void SetUsed(int32_t used);
     void Validate(const char* caller);
+    // Reads the block at address into Buffer; an enciphered one only as far
+    // as its header and entries, the rest cleared.
+    void ReadNode(uint32_t address);
     void MoveBlock(int32_t start, int32_t delta, bool forward);
 };
 

@@ -427,3 +427,84 @@ TEST_F(PageFile, LazyReadsLeaveWholePiecesEncipheredUntilTheyAreRead) {
     file.SeekAndReadUdbFile(back.data(), 0, flags, 3, size);
     EXPECT_EQ(back, plain);
 }
+
+// A block whose head counts the bytes used after it, read as an index node
+// is: an enciphered page is deciphered only as far as the count says, head
+// and rest from one image of the page, and the rest of the destination is
+// cleared. A page that changed in the file is read anew only once the cache
+// forgets it (as a header refresh makes it), and then whole.
+TEST_F(PageFile, BlocksReadAsFarAsTheirHeadSaysComeFromOneImage) {
+    Make(1);
+    Open();
+    const std::string key = "klic uzlu";
+    file.SetBlowKeyBuf(reinterpret_cast<const uint8_t*>(key.data()),
+                       static_cast<int32_t>(key.size()));
+    const int32_t flags = pfCached | pfEnciphered, headSize = 16;
+    TBlockExtent extent = [](const uint8_t* head, int32_t size) {
+        return static_cast<int32_t>(
+            std::min<uint32_t>(uint32_t(size), uint32_t(headSize) + LoadBlockInt(head + 4)));
+    };
+    // A page whose every byte is set, saying used bytes follow its head.
+    auto version = [](uint32_t used, int32_t seed) {
+        std::vector<uint8_t> page(DefaultPageSize);
+        for (int32_t i = 0; i < DefaultPageSize; ++i)
+            page[size_t(i)] = static_cast<uint8_t>(1 + (i * seed) % 250);
+        StoreBlockInt(page.data() + 4, used);
+        return page;
+    };
+    // What another connection writes: the page enciphered as the file holds it.
+    auto writeBehindTheCache = [&](const std::vector<uint8_t>& page) {
+        TBlowfishState state;
+        BlowfishInit(state, reinterpret_cast<const uint8_t*>(key.data()),
+                     static_cast<int32_t>(key.size()) * 8);
+        std::vector<uint8_t> raw(page.size());
+        CfbEncrypt(state, page.data(), raw.data(), DefaultPageSize);
+        file.WriteRaw(raw.data(), 0, DefaultPageSize);
+    };
+    auto readNode = [&] {
+        std::vector<uint8_t> got(DefaultPageSize, 0xEE);
+        TBlockRead read{0, DefaultPageSize, got.data()};
+        read.HeadSize = headSize;
+        read.Extent = extent;
+        file.SeekAndReadUdbFileMany(&read, 1, flags, 3);
+        return got;
+    };
+    auto asFarAsUsed = [](std::vector<uint8_t> page, int32_t end) {
+        std::fill(page.begin() + end, page.end(), uint8_t(0));
+        return page;
+    };
+    // Nothing used, ends inside the head's chunk and on a chunk border, a
+    // full node, and a damaged count (the whole block, for its reader to
+    // refuse).
+    const uint32_t useds[] = {0, 1, 48, 300, 4080, 100000};
+    for (size_t i = 0; i < std::size(useds); ++i) {
+        SCOPED_TRACE(useds[i]);
+        const std::vector<uint8_t> page = version(useds[i], 7 + int32_t(i) * 2);
+        writeBehindTheCache(page);
+        file.PageCache.InvalidateTable(3);
+        const uint32_t misses = file.PageCache.Misses;
+        const int32_t end = extent(page.data(), DefaultPageSize);
+        EXPECT_EQ(readNode(), asFarAsUsed(page, end));
+        EXPECT_EQ(file.PageCache.Misses, misses + 1);
+        // Changed in the file while its page is cached in part: the reads
+        // keep to the image they began with until the cache forgets it.
+        const std::vector<uint8_t> changed = version(useds[i] + 2000, 3);
+        writeBehindTheCache(changed);
+        EXPECT_EQ(readNode(), asFarAsUsed(page, end));
+        std::vector<uint8_t> back(DefaultPageSize);
+        file.SeekAndReadUdbFile(back.data(), 0, flags, 3, DefaultPageSize);
+        EXPECT_EQ(back, page); // the chunks left enciphered decipher right
+        file.PageCache.InvalidateTable(3);
+        EXPECT_EQ(readNode(), asFarAsUsed(changed, extent(changed.data(), DefaultPageSize)));
+    }
+    // A plain page is copied whole, as any other read of it.
+    file.PageCache.InvalidateTable(3);
+    const std::vector<uint8_t> plain = version(300, 11);
+    file.SeekAndWriteUdbFile(plain.data(), 0, pfCached, 3, DefaultPageSize);
+    std::vector<uint8_t> got(DefaultPageSize);
+    TBlockRead read{0, DefaultPageSize, got.data()};
+    read.HeadSize = headSize;
+    read.Extent = extent;
+    file.SeekAndReadUdbFileMany(&read, 1, pfCached, 3);
+    EXPECT_EQ(got, plain);
+}

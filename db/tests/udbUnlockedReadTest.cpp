@@ -257,6 +257,31 @@ TEST_F(UnlockedReads, AChangeBegunDuringAReadIsNotSeenHalfWay) {
     EXPECT_EQ(BaseKeysInOrder(*messages), expected);
 }
 
+// The index nodes held in the cache were read only as far as their entries
+// went: once another connection has added keys into them and removed some,
+// each walk sees every entry of the new nodes, whole and in order.
+TEST_F(UnlockedReads, NodesReadInPartShowAnotherConnectionsChangesWhole) {
+    auto other = ChatConnection(path, 400);
+    auto writer = OpenTable(*other, "message", "index1");
+    std::set<std::string> keys(baseOrder["index1"].begin(), baseOrder["index1"].end());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = round; i < BaseRows; i += 3) {
+            AddRow(*writer, BaseKey(i) + std::to_string(round), 700 + i);
+            keys.insert(BaseKey(i) + std::to_string(round));
+        }
+        ASSERT_TRUE(writer->SeekKey({BaseKey(round * 7)}));
+        writer->Delete();
+        keys.erase(BaseKey(round * 7));
+        messages->SetIndexName("index1");
+        EXPECT_EQ(BaseKeysInOrder(*messages), std::vector<std::string>(keys.begin(), keys.end()));
+        messages->SetIndexName("index2");
+        std::vector<std::string> byDeliver = BaseKeysInOrder(*messages);
+        EXPECT_EQ(std::set<std::string>(byDeliver.begin(), byDeliver.end()), keys);
+        EXPECT_EQ(byDeliver.size(), keys.size());
+    }
+}
+
 TEST_F(UnlockedReads, WalksWhileAnotherProcessAppendsAndDeletesSeeEveryRowOnce) {
     int status = 0;
     pid_t child = StartWriter(150, 100000);
