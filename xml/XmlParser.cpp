@@ -369,26 +369,14 @@ private:
         return token.View();
     }
 
-    // Inline, the common short name read with no call: with SSE2 its first
-    // sixteen bytes in one step, else byte by byte from the table; a longer
-    // one goes on sixteen bytes a step.
+    // Inline, the common short name read by the table with no call; a
+    // longer one goes on sixteen bytes a step. (Reading every name's first
+    // sixteen bytes in one step costs a body of short names a tenth more.)
     [[gnu::always_inline]] std::string_view ReadName() {
         if (src_.AtEnd() || !nameChars_.start[static_cast<unsigned char>(src_.Current())])
             Raise(TXmlMessage::NameStart);
         const char* start = src_.Pos();
         const char* limit = src_.Limit();
-#if defined(__SSE2__)
-        if (limit - start >= ShortNameBytes) {
-            const char* end = start + std::countr_one(AsciiNameMask(start));
-            // The name ends there unless at a letter of the code page.
-            if (end < start + ShortNameBytes &&
-                !nameChars_.part[static_cast<unsigned char>(*end)]) {
-                src_.MoveTo(end);
-                return {start, static_cast<size_t>(end - start)};
-            }
-        }
-        return ReadLongName(start);
-#else
         const char* shortEnd = limit - start > ShortNameBytes ? start + ShortNameBytes : limit;
         const char* p = start;
         while (p < shortEnd && nameChars_.part[static_cast<unsigned char>(*p)])
@@ -397,7 +385,6 @@ private:
             return ReadLongName(p);
         src_.MoveTo(p);
         return {start, static_cast<size_t>(p - start)};
-#endif
     }
     static constexpr ptrdiff_t ShortNameBytes = 16;
     // The name whose first bytes up to p were read.
