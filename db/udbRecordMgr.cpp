@@ -132,9 +132,8 @@ void TRecordMgr::CopyCurrentRecord(uint8_t* dest) const {
 }
 
 void TRecordMgr::PlainBytes(const uint8_t* record, int32_t offset, int32_t size) const {
-    if (!Cipher) return;
-    TLazyRecord::MarkRange(BytesRead.data(), RecordSize, offset, size);
-    TLazyRecord::MakePlain(*Cipher, record, RecordSize, offset, size);
+    if (Cipher) TLazyRecord::MarkRange(BytesRead.data(), RecordSize, offset, size);
+    PlainAside(record, offset, size);
 }
 
 void TRecordMgr::PlainAside(const uint8_t* record, int32_t offset, int32_t size) const {
