@@ -191,9 +191,36 @@ private:
     std::unordered_map<uint32_t, char> singleBytes_;
 };
 
+// A name of four bytes or more, told apart from any other such name of
+// up to sixteen bytes in one compare without a branch on either's size
+// (a compare that stops at a size guessed wrong costs more than it
+// saves): each word holds bytes of the name, read within it, and
+// together they hold all of a name of up to sixteen bytes. A longer name
+// is told by its key and its bytes.
+struct TNameKey {
+    uint64_t head = 0, tail = 0, size = 0;
+
+    TNameKey() = default;
+    // name has four bytes or more.
+    explicit TNameKey(std::string_view name) : size(name.size()) {
+        const char* p = name.data();
+        auto load = [&](size_t at, auto word) {
+            std::memcpy(&word, p + at, sizeof word);
+            return uint64_t{word};
+        };
+        if (size >= 8)
+            head = load(0, uint64_t{}), tail = load(size - 8, uint64_t{});
+        else
+            head = load(0, uint32_t{}) | load(size - 4, uint32_t{}) << 32;
+    }
+    bool operator==(const TNameKey& other) const {
+        return ((head ^ other.head) | (tail ^ other.tail) | (size ^ other.size)) == 0;
+    }
+};
+
 struct TRecentName {
+    TNameKey key;      // the size alone for a name of fewer than four bytes
     const char* chars; // the table's copy, which lives as long as the table
-    size_t size;
     int32_t id;
 };
 
@@ -225,8 +252,11 @@ public:
     // failed one.
     void ResolveNames() {
         int32_t known = names_.NameCount();
-        for (const TDeferredName& deferred : deferredNames_)
-            names_.PrefetchName(deferred.hash);
+        // The entries of the names before these were fetched while names
+        // were read.
+        for (size_t i = deferredNames_.size() > EntryLead ? deferredNames_.size() - EntryLead : 0;
+             i < deferredNames_.size(); ++i)
+            names_.PrefetchName(deferredNames_[i].hash);
         for (const TDeferredName& deferred : deferredNames_) {
             auto [id, stored] = names_.Intern(DeferredName(deferred), deferred.hash);
             deferred.element->NameID = id;
@@ -369,26 +399,44 @@ private:
         return token.View();
     }
 
-    // Inline, the common short name read by the table with no call; a
-    // longer one goes on sixteen bytes a step. (Reading every name's first
-    // sixteen bytes in one step costs a body of short names a tenth more.)
+    // Inline, the common short name read with no call: by the table, whose
+    // loop the processor runs ahead of the bytes while it guesses where
+    // names end, as it does in a body of a few short names. After a long
+    // name the next is mostly long too, of a length it cannot guess, and
+    // its first sixteen bytes are read in one step. A longer name goes on
+    // sixteen bytes a step.
     [[gnu::always_inline]] std::string_view ReadName() {
         if (src_.AtEnd() || !nameChars_.start[static_cast<unsigned char>(src_.Current())])
             Raise(TXmlMessage::NameStart);
         const char* start = src_.Pos();
         const char* limit = src_.Limit();
+#if defined(__SSE2__)
+        if (longNames_ && limit - start >= ShortNameBytes) {
+            const char* end = start + std::countr_one(AsciiNameMask(start));
+            // The name ends there unless at a letter of the code page.
+            if (end == start + ShortNameBytes || nameChars_.part[static_cast<unsigned char>(*end)])
+                [[unlikely]]
+                return ReadLongName(start);
+            longNames_ = end - start >= LongNameBytes;
+            src_.MoveTo(end);
+            return {start, static_cast<size_t>(end - start)};
+        }
+#endif
         const char* shortEnd = limit - start > ShortNameBytes ? start + ShortNameBytes : limit;
         const char* p = start;
         while (p < shortEnd && nameChars_.part[static_cast<unsigned char>(*p)])
             ++p;
         if (p == shortEnd) [[unlikely]]
             return ReadLongName(p);
+        longNames_ = p - start >= LongNameBytes;
         src_.MoveTo(p);
         return {start, static_cast<size_t>(p - start)};
     }
     static constexpr ptrdiff_t ShortNameBytes = 16;
+    static constexpr ptrdiff_t LongNameBytes = 6;
     // The name whose first bytes up to p were read.
     [[gnu::noinline]] std::string_view ReadLongName(const char* p) {
+        longNames_ = true;
         const char* start = src_.Pos();
         const char* end = AsciiNameEnd(p, src_.Limit());
         // Near the window's end, or at a byte only the table can judge (a
@@ -515,12 +563,23 @@ private:
             }
             --followOrder_;
         }
-        if (recent.size == name.size() && SameBytes(name, recent.chars)) return recent.id;
+        // The few short names a body mostly has are compared as they are.
+        if (name.size() < 4) {
+            if (recent.key.size == name.size() && SameBytes(name, recent.chars)) return recent.id;
+        } else if (recent.key == TNameKey(name) &&
+                   (name.size() <= 16 || SameBytes(name, recent.chars))) {
+            return recent.id;
+        }
         return -1;
     }
     // stored: the table's copy of the name of id; recent: its slot.
     void Remember(int32_t id, std::string_view stored, TRecentName& recent) {
-        recent = {stored.data(), stored.size(), id};
+        TNameKey key;
+        if (stored.size() < 4)
+            key.size = stored.size();
+        else
+            key = TNameKey(stored);
+        recent = {key, stored.data(), id};
         if (id == nextID_) followOrder_ = OrderBreaks;
         nextID_ = id + 1;
     }
@@ -579,6 +638,10 @@ private:
                                       static_cast<uint32_t>(deferredChars_.size()), size, slot});
             deferredChars_.append(name);
         }
+        // The entry of a name some names back is fetched now: its slot has
+        // come by then, and the entry comes before the name is resolved.
+        if (deferredNames_.size() > EntryLead)
+            names_.PrefetchName(deferredNames_[deferredNames_.size() - 1 - EntryLead].hash);
         if (deferredNames_.size() == DeferredNamesAtOnce) ResolveNames();
     }
 
@@ -730,7 +793,8 @@ private:
     std::vector<TXmlNode*> pending_; // children of the open elements, counted
     std::array<TRecentName, 64> recentNames_{};
     int32_t nextID_ = 0;
-    int followOrder_ = 0; // how many more names may break the streak
+    int followOrder_ = 0;    // how many more names may break the streak
+    bool longNames_ = false; // whether the last name read was long
     struct TDeferredName {
         TXmlElement* element;
         const char* chars; // null for a name copied into deferredChars_
@@ -743,6 +807,7 @@ private:
         return {chars, deferred.size};
     }
     static constexpr size_t DeferredNamesAtOnce = 32;
+    static constexpr size_t EntryLead = 8;
     std::vector<TDeferredName> deferredNames_;
     std::string deferredChars_;
     int64_t length_;         // of the source when the parse began

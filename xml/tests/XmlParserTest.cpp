@@ -167,10 +167,12 @@ TEST(XmlParser, NamesEndAtTheirFirstNonNameByteWhereverItLies) {
                 EXPECT_EQ(ChildNames(r), n + "," + n + "," + n) << n;
                 EXPECT_EQ(r->GetChildNodes()->GetItem(1)->GetAttrString("x", ""), "1") << n;
             }
-        for (char bad : {'!', '@', '[', '`', '{', '/'}) {
-            std::string text = "<r><" + name + bad + "/></r>" + tail;
-            EXPECT_NE(ParseError(text), "") << name << bad;
-        }
+        // After a short name and after a long one, which are read apart.
+        for (char bad : {'!', '@', '[', '`', '{', '/'})
+            for (const std::string& before : {std::string("<a/>"), "<" + tail.substr(1) + "/>"}) {
+                std::string text = "<r>" + before + "<" + name + bad + "/></r>" + tail;
+                EXPECT_NE(ParseError(text), "") << name << bad;
+            }
     }
 }
 
@@ -242,6 +244,25 @@ TEST(XmlParser, AlikeNamesStayApart) {
     EXPECT_EQ(r->GetAttrString("axb", ""), "1");
     EXPECT_EQ(r->GetAttrString("ayb", ""), "2");
     EXPECT_NE(ParseError("<r><axb></ayb></r>"), "");
+}
+
+// A name read lately is found again by its size and bytes: names alike
+// but for one byte anywhere, of every short length and just beyond, stay
+// apart as elements and as attributes, also where the text ends with them.
+TEST(XmlParser, NamesAlikeButForOneByteStayApart) {
+    for (size_t length = 1; length <= 17; ++length) {
+        const std::string name = std::string("abcdefghijklmnopq").substr(0, length);
+        for (size_t at = 0; at < length; ++at) {
+            std::string other = name;
+            other[at] = 'x';
+            std::string text = "<r " + name + "='1' " + other + "='2'><" + name + "/><" + other +
+                               "/><" + name + "/><" + other + "></" + other + "></r>";
+            IXmlNodePtr r = Parse(text)->GetDocumentElement();
+            EXPECT_EQ(ChildNames(r), name + "," + other + "," + name + "," + other) << text;
+            EXPECT_EQ(r->GetAttrString(name, ""), "1") << text;
+            EXPECT_EQ(r->GetAttrString(other, ""), "2") << text;
+        }
+    }
 }
 
 // Names new to the table are looked up some at a time, after the elements
