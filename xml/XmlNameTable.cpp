@@ -192,7 +192,8 @@ uint32_t TXmlNameTable::KeyedHash(std::string_view name) const {
 }
 
 void TXmlNameTable::Rehash(size_t slotCount) {
-    std::vector<TSlot> old = std::exchange(slots_, std::vector<TSlot>(slotCount)); // all free
+    std::unique_ptr<TSlot[]> old = std::exchange(slots_, std::make_unique<TSlot[]>(slotCount));
+    size_t oldCount = std::exchange(slotCount_, slotCount); // the new slots are all free
     slotShift_ = 32 - std::countr_zero(slotCount);
     size_t mask = slotCount - 1;
     // Both tables are passed in order, the new one at twice the pace; the
@@ -200,8 +201,8 @@ void TXmlNameTable::Rehash(size_t slotCount) {
     // late to hide the misses of a table larger than its caches.
     constexpr size_t Ahead = 64;
     constexpr size_t PerLine = 64 / sizeof(TSlot);
-    for (size_t k = 0; k < old.size(); ++k) {
-        if (k % PerLine == 0 && k + Ahead < old.size()) {
+    for (size_t k = 0; k < oldCount; ++k) {
+        if (k % PerLine == 0 && k + Ahead < oldCount) {
             __builtin_prefetch(&old[k + Ahead]);
             __builtin_prefetch(&slots_[2 * (k + Ahead) & mask], 1);
             __builtin_prefetch(&slots_[(2 * (k + Ahead) + PerLine) & mask], 1);
@@ -217,8 +218,8 @@ void TXmlNameTable::Rehash(size_t slotCount) {
 
 void TXmlNameTable::Reserve(size_t more) {
     size_t wanted = indexed_ + more;
-    if (wanted * 2 <= slots_.size()) return;
-    size_t slotCount = slots_.size();
+    if (wanted * 2 <= slotCount_) return;
+    size_t slotCount = slotCount_;
     while (slotCount < wanted * 2)
         slotCount *= 2;
     entries_.reserve(entries_.size() + more);

@@ -92,7 +92,7 @@ public:
     // index growing on the way.
     void Reserve(size_t more);
     // How many more names fit before the index grows.
-    size_t Room() const { return slots_.size() / 2 - indexed_; }
+    size_t Room() const { return slotCount_ / 2 - indexed_; }
     std::string GetName(int32_t id) override { return std::string(NameOf(id)); }
 
     // The name of id; empty for an id the table does not hold. The view
@@ -180,7 +180,7 @@ private:
     [[gnu::noinline]] void NewChunk(size_t need);
     // The slot holding name, or the free slot where it belongs.
     [[gnu::always_inline]] TSlot& Probe(std::string_view name, uint32_t hash) {
-        size_t mask = slots_.size() - 1;
+        size_t mask = slotCount_ - 1;
         for (size_t i = hash >> slotShift_;; i = (i + 1) & mask) {
             TSlot& slot = slots_[i];
             if (slot.entry == FreeEntry || (slot.hash == hash && SameName(Entry(slot.entry), name)))
@@ -189,8 +189,8 @@ private:
     }
     [[gnu::always_inline]] void Occupy(TSlot& slot, uint32_t hash, uint32_t entry) {
         slot = {hash, entry};
-        if (++indexed_ * 2 > slots_.size()) [[unlikely]]
-            Rehash(slots_.size() * 2);
+        if (++indexed_ * 2 > slotCount_) [[unlikely]]
+            Rehash(slotCount_ * 2);
     }
     [[gnu::noinline]] void Rehash(size_t slotCount);
 
@@ -200,8 +200,11 @@ private:
     std::vector<std::unique_ptr<char[]>> chunks_;
     char* free_ = nullptr;
     size_t room_ = 0;
-    uint32_t freeEntry_ = 0;   // the entry that would lie at free_
-    std::vector<TSlot> slots_; // a slot's place is the top bits of the hash
+    uint32_t freeEntry_ = 0; // the entry that would lie at free_
+    // A slot's place is the top bits of the hash. An array, not a vector:
+    // a new one is cleared as one block rather than slot by slot.
+    std::unique_ptr<TSlot[]> slots_;
+    size_t slotCount_ = 0;
     int slotShift_ = 32;
     size_t indexed_ = 0;
     // Names and bucket entries read from a stored table; names after them
