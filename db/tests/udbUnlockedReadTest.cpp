@@ -154,6 +154,29 @@ protected:
         return changes;
     }
 
+    // This reader, on a quiet table again, and writer on the row of key;
+    // the body is then read from its chain, not from the bodies the
+    // set-up's walks cached.
+    void PositionOn(TUdbTable& writer, const std::string& key) {
+        messages->SetIndexName("index1");
+        Column(*messages, "messageKey");
+        messages->BlobCache.Clear();
+        ASSERT_TRUE(messages->SeekKey({key}));
+        ASSERT_TRUE(writer.SeekKey({key}));
+    }
+
+    void ExpectBody(const TBodyChange& change) {
+        std::string body, message;
+        int32_t code =
+            ErrorCode([&] { body = messages->FieldByName("content")->GetAsString(); }, &message);
+        if (change.Body.empty()) {
+            EXPECT_EQ(code, UDBERR_RECORDDELETED) << message;
+        } else {
+            EXPECT_EQ(code, 0) << message;
+            EXPECT_EQ(body, change.Body);
+        }
+    }
+
     std::unique_ptr<TUdbDataBase> db;
     std::unique_ptr<TUdbTable> messages;
     std::map<std::string, std::vector<std::string>> baseOrder;
@@ -308,23 +331,9 @@ TEST_F(UnlockedReads, ABodyReadAfterAnotherConnectionChangedItsRowIsThatRowsOrAn
     for (const TBodyChange& change : BodyChanges()) {
         SCOPED_TRACE(change.Name);
         const std::string key = BaseKey(row++);
-        // Quiet again; the body is read from its chain, not from the bodies
-        // the set-up's walks cached.
-        messages->SetIndexName("index1");
-        Column(*messages, "messageKey");
-        messages->BlobCache.Clear();
-        ASSERT_TRUE(messages->SeekKey({key}));
-        ASSERT_TRUE(writer->SeekKey({key}));
+        PositionOn(*writer, key);
         change.Change(*writer, key);
-        std::string body, message;
-        int32_t code =
-            ErrorCode([&] { body = messages->FieldByName("content")->GetAsString(); }, &message);
-        if (change.Body.empty()) {
-            EXPECT_EQ(code, UDBERR_RECORDDELETED) << message;
-        } else {
-            EXPECT_EQ(code, 0) << message;
-            EXPECT_EQ(body, change.Body);
-        }
+        ExpectBody(change);
         EXPECT_EQ(messages->FieldByName("nickName")->GetAsString(), key);
     }
     // An emptied body reads empty.
@@ -345,27 +354,13 @@ TEST_F(UnlockedReads, ARowChangedWhileItsBodyIsReadIsThatRowsOrAnError) {
     for (const TBodyChange& change : BodyChanges()) {
         SCOPED_TRACE(change.Name);
         const std::string key = BaseKey(row++);
-        // Quiet again; the body is read from its chain, not from the bodies
-        // the set-up's walks cached.
-        messages->SetIndexName("index1");
-        Column(*messages, "messageKey");
-        messages->BlobCache.Clear();
-        ASSERT_TRUE(messages->SeekKey({key}));
-        ASSERT_TRUE(writer->SeekKey({key}));
+        PositionOn(*writer, key);
         blobs.Change = [&] {
             change.Change(*writer, key);
             db->GetDiskMgr()->UdbFile->PageCache.InvalidateAll();
         };
-        std::string body, message;
-        int32_t code =
-            ErrorCode([&] { body = messages->FieldByName("content")->GetAsString(); }, &message);
+        ExpectBody(change);
         EXPECT_FALSE(blobs.Change);
-        if (change.Body.empty()) {
-            EXPECT_EQ(code, UDBERR_RECORDDELETED) << message;
-        } else {
-            EXPECT_EQ(code, 0) << message;
-            EXPECT_EQ(body, change.Body);
-        }
     }
     messages->BlobInterface.IOInterface = plain;
 }
