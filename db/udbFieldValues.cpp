@@ -166,19 +166,18 @@ void TUdbDataSet::GetFieldStream(const uint8_t* Buffer, int32_t Field, rtl::TStr
     // Outside the lock the record read may be older than the chain it names:
     // another connection may have deleted the row or changed its body since,
     // freeing the blocks or giving them to another value. The chain read is
-    // kept only while no change of the table began before it ended.
-    if (!ChangedSinceLocked()) {
-        const int64_t start = Stream.GetPosition();
-        try {
-            readChain(Buffer);
-            if (!ChangedSinceLocked()) return;
-        } catch (const EUdbDatabaseError& e) {
-            // Blocks given to something else may name any address.
-            if (e.ErrorCode != UDBERR_MEMOCORRUPT && e.ErrorCode != UDBERR_CORRUPTFILE) throw;
-        }
-        Stream.SetSize(start);
-        Stream.SetPosition(start);
+    // kept only when it checked out and no change of the table began before
+    // it ended.
+    const int64_t start = Stream.GetPosition();
+    try {
+        readChain(Buffer);
+        if (!ChangedSinceLocked()) return;
+    } catch (const EUdbDatabaseError& e) {
+        // Blocks given to something else may name any address.
+        if (e.ErrorCode != UDBERR_MEMOCORRUPT && e.ErrorCode != UDBERR_CORRUPTFILE) throw;
     }
+    Stream.SetSize(start);
+    Stream.SetPosition(start);
     // Under the lock the row as it is now: gone, or its current body. A
     // chain that fails here too is corrupt.
     TTableLock lock(*this, false);
