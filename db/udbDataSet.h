@@ -138,6 +138,9 @@ public:
     void DataSetGetFieldDataFromRecBufAsVariant(const uint8_t* Buffer, int32_t Field,
                                                 rtl::TVariant& Value) const;
     int32_t InternalGetFieldLength(int32_t Field, const uint8_t* Buffer) const;
+    // Read outside the table's lock, a body whose row another connection
+    // deleted meanwhile raises 8708; a body changed meanwhile reads as it is
+    // now.
     void GetFieldStream(const uint8_t* Buffer, int32_t Field, rtl::TStream& Stream, bool& IsNull);
     void DataSetSetFieldData(int32_t Field, int32_t Length, const void* Source, bool SetNull);
     void DataSetSetFieldDataToRecBuf(int32_t Field, int32_t Length, uint8_t* Buffer,
@@ -286,6 +289,12 @@ private:
     // Whether the table is quiet and this data set may read it without
     // the lock.
     bool MayReadUnlocked() const;
+    // Whether some connection began a change of the table since this data
+    // set last read it under the lock (false where no shared count tells).
+    bool ChangedSinceLocked() const;
+    // The record at Address as the file holds it now, read under the
+    // caller's lock; 8708 when it is no longer the row Buffer holds.
+    std::vector<uint8_t> ReadSameRecord(uint32_t Address, const uint8_t* Buffer);
     // Starts a read without the lock: false (nothing started) unless the
     // table is quiet and this data set may read it so.
     bool BeginUnlockedRead();

@@ -371,13 +371,18 @@ bool TUdbDataSet::MayReadUnlocked() const {
     // only looked up, but its record event is the application's code,
     // which must not run twice for one move nor see a half-made change.
     bool browsing = State() == data::dsBrowse || State() == data::dsSetKey;
-    if (!disk || ReadLocked || WriteLocked || HeaderStale || SeenChangeCount == 0 ||
-        disk->InChange() || !IsOpen || !browsing ||
-        (FilterMgr.Active && FilterMgr.HasRecordEvent()))
+    if (!disk || ReadLocked || WriteLocked || SeenChangeCount == 0 || disk->InChange() || !IsOpen ||
+        !browsing || (FilterMgr.Active && FilterMgr.HasRecordEvent()))
         return false;
+    return !ChangedSinceLocked();
+}
+
+bool TUdbDataSet::ChangedSinceLocked() const {
+    TDiskMgr* disk = ChangeDisk();
+    uint64_t count = disk ? disk->TableChangeCount(TableDef.TableID) : 0;
     // A writer counts before it writes anything, so an unchanged count
     // means that the file holds what this data set read under the lock.
-    return disk->TableChangeCount(TableDef.TableID) == SeenChangeCount;
+    return count != 0 && (count != SeenChangeCount || HeaderStale);
 }
 
 bool TUdbDataSet::BeginUnlockedRead() {

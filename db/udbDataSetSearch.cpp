@@ -15,16 +15,6 @@
 
 namespace udb {
 
-namespace {
-
-// Status, owner value and record identifier: the same stored record.
-bool SameRecord(const uint8_t* a, const uint8_t* b) {
-    return a[RecordStatusOffset] == b[RecordStatusOffset] &&
-           ReadRecordInt(a, RecordOwnerOffset) == ReadRecordInt(b, RecordOwnerOffset) &&
-           ReadRecordInt(a, RecordIdOffset) == ReadRecordInt(b, RecordIdOffset);
-}
-} // namespace
-
 void TUdbDataSet::SetSearchKey(TIndexItem& Index, const uint8_t* Buffer) {
     // Only the key's fields: a walk searches from its last row read ahead.
     for (int32_t i = 0; i < Index.KeyFields.Count(); ++i) {

@@ -26,6 +26,12 @@ bool IsTableRecord(const uint8_t* record, uint16_t tableId) {
            ReadRecordInt(record, RecordOwnerOffset) == RecordOwnerValue(tableId);
 }
 
+bool SameRecord(const uint8_t* a, const uint8_t* b) {
+    return a[RecordStatusOffset] == b[RecordStatusOffset] &&
+           ReadRecordInt(a, RecordOwnerOffset) == ReadRecordInt(b, RecordOwnerOffset) &&
+           ReadRecordInt(a, RecordIdOffset) == ReadRecordInt(b, RecordIdOffset);
+}
+
 namespace {
 enum : int32_t { BlobHeadAt = 0, BlobLengthAt = 4, BlobModeAt = 8, BlobInfoAt = 12 };
 constexpr int32_t ShortBlobReferenceSize = 8;

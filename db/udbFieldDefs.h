@@ -36,6 +36,9 @@ constexpr uint16_t RecordUsage = 9; // the usage of a table's record blocks
 uint32_t RecordOwnerValue(uint16_t tableId);
 // Whether the record is live and carries the table's owner value.
 bool IsTableRecord(const uint8_t* record, uint16_t tableId);
+// Status, owner value and record identifier: the same stored record (its
+// fields may have changed since).
+bool SameRecord(const uint8_t* a, const uint8_t* b);
 
 uint32_t ReadRecordInt(const uint8_t* record, int32_t offset);
 void WriteRecordInt(uint8_t* record, int32_t offset, uint32_t value);

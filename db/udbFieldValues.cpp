@@ -151,14 +151,50 @@ void TUdbDataSet::GetFieldStream(const uint8_t* Buffer, int32_t Field, rtl::TStr
         IsNull = entry->Data.GetSize() == 0;
         return;
     }
+    auto readChain = [&](const uint8_t* record) {
+        TBlobReference reference = ReadBlobReference(record, field);
+        if (reference.Head == 0)
+            RaiseUdbError(UDBERR_MEMOCORRUPT, caller, "GetFieldStream. Blob address = 0");
+        BlobInterface.ReadBlob(Field, reference.Head, reference.Length,
+                               static_cast<int32_t>(reference.Info), reference.Mode, Stream);
+    };
     RecordMgr.PlainField(Buffer, field);
     IsNull = Buffer[field.NullFlagOffset] == nfNull;
     if (IsNull) return;
-    TBlobReference reference = ReadBlobReference(Buffer, field);
-    if (reference.Head == 0)
-        RaiseUdbError(UDBERR_MEMOCORRUPT, caller, "GetFieldStream. Blob address = 0");
-    BlobInterface.ReadBlob(Field, reference.Head, reference.Length,
-                           static_cast<int32_t>(reference.Info), reference.Mode, Stream);
+    const uint32_t address = TrailerValue(Buffer, TrailerAddress);
+    if (ReadLocked || WriteLocked || address == 0) return readChain(Buffer);
+    // Outside the lock the record read may be older than the chain it names:
+    // another connection may have deleted the row or changed its body since,
+    // freeing the blocks or giving them to another value. The chain read is
+    // kept only when it checked out and no change of the table began before
+    // it ended.
+    const int64_t start = Stream.GetPosition();
+    try {
+        readChain(Buffer);
+        if (!ChangedSinceLocked()) return;
+    } catch (const EUdbDatabaseError& e) {
+        // Blocks given to something else may name any address.
+        if (e.ErrorCode != UDBERR_MEMOCORRUPT && e.ErrorCode != UDBERR_CORRUPTFILE) throw;
+    }
+    Stream.SetSize(start);
+    Stream.SetPosition(start);
+    // Under the lock the row as it is now: gone, or its current body. A
+    // chain that fails here too is corrupt.
+    TTableLock lock(*this, false);
+    const std::vector<uint8_t> stored = ReadSameRecord(address, Buffer);
+    IsNull = stored[field.NullFlagOffset] == nfNull;
+    if (!IsNull) readChain(stored.data());
+    lock.Release();
+}
+
+std::vector<uint8_t> TUdbDataSet::ReadSameRecord(uint32_t Address, const uint8_t* Buffer) {
+    std::vector<uint8_t> stored(static_cast<size_t>(RecBufSize), 0);
+    RecordMgr.ReadRecord(Address, stored.data(), false);
+    RecordMgr.PlainAside(Buffer, 0, RecordHeaderSize);
+    if (!IsTableRecord(stored.data(), static_cast<uint16_t>(TableDef.TableID)) ||
+        !SameRecord(stored.data(), Buffer))
+        RaiseUdbError(UDBERR_RECORDDELETED, "TUdbDataSet.GetFieldStream", TableName);
+    return stored;
 }
 
 namespace {

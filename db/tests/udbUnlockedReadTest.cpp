@@ -58,8 +58,15 @@ protected:
         for (table.First(); !table.Eof(); table.Next()) {
             std::string key = table.FieldByName("messageKey")->GetAsString();
             EXPECT_EQ(table.FieldByName("nickName")->GetAsString(), key);
-            EXPECT_EQ(table.FieldByName("content")->GetAsString(),
-                      "body of " + key + std::string(200, 'x'));
+            // A writer's row may be gone by the time its body is read.
+            std::string body, message;
+            int32_t code =
+                ErrorCode([&] { body = table.FieldByName("content")->GetAsString(); }, &message);
+            if (code == 0)
+                EXPECT_EQ(body, "body of " + key + std::string(200, 'x'));
+            else
+                EXPECT_TRUE(code == UDBERR_RECORDDELETED && key[0] != 'm')
+                    << key << ": " << code << " " << message;
             EXPECT_TRUE(seen.insert(key).second) << key << " came twice";
             if (key[0] == 'm') keys.push_back(key);
         }
@@ -112,6 +119,62 @@ protected:
             _exit(2);
         }
         _exit(0);
+    }
+
+    // A change of the row under writer's cursor, and the body a reader of
+    // that row then reads (empty: the row is gone).
+    struct TBodyChange {
+        const char* Name;
+        std::function<void(TUdbTable& writer, const std::string& key)> Change;
+        std::string Body;
+    };
+
+    static void SetBody(TUdbTable& writer, const std::string& body) {
+        writer.Edit();
+        writer.FieldByName("content")->SetAsString(body);
+        writer.Post();
+    }
+
+    static const std::vector<TBodyChange>& BodyChanges() {
+        static const std::vector<TBodyChange> changes = {
+            {"deleted", [](TUdbTable& w, const std::string&) { w.Delete(); }, ""},
+            // Another row with a body just as long takes the freed blocks.
+            {"deleted, its blocks taken by another row's body",
+             [](TUdbTable& w, const std::string& key) {
+                 w.Delete();
+                 AddRow(w, "n" + key.substr(1), 1);
+             },
+             ""},
+            {"body made longer",
+             [](TUdbTable& w, const std::string&) { SetBody(w, std::string(3000, 'L')); },
+             std::string(3000, 'L')},
+            {"body made shorter", [](TUdbTable& w, const std::string&) { SetBody(w, "short"); },
+             "short"},
+        };
+        return changes;
+    }
+
+    // This reader, on a quiet table again, and writer on the row of key;
+    // the body is then read from its chain, not from the bodies the
+    // set-up's walks cached.
+    void PositionOn(TUdbTable& writer, const std::string& key) {
+        messages->SetIndexName("index1");
+        Column(*messages, "messageKey");
+        messages->BlobCache.Clear();
+        ASSERT_TRUE(messages->SeekKey({key}));
+        ASSERT_TRUE(writer.SeekKey({key}));
+    }
+
+    void ExpectBody(const TBodyChange& change) {
+        std::string body, message;
+        int32_t code =
+            ErrorCode([&] { body = messages->FieldByName("content")->GetAsString(); }, &message);
+        if (change.Body.empty()) {
+            EXPECT_EQ(code, UDBERR_RECORDDELETED) << message;
+        } else {
+            EXPECT_EQ(code, 0) << message;
+            EXPECT_EQ(body, change.Body);
+        }
     }
 
     std::unique_ptr<TUdbDataBase> db;
@@ -202,7 +265,7 @@ TEST_F(UnlockedReads, ResynchronisationsSeeksAndFilteredReadsOfAQuietTableTakeNo
     grid.SetDataSource(nullptr);
 }
 
-// Record blocks read through another interface that, at the first read
+// Blocks read through another interface that, at the first read
 // after being armed, lets a change happen first.
 class TChangeBeforeRead : public TBaseIOInterface {
 public:
@@ -257,6 +320,72 @@ TEST_F(UnlockedReads, AChangeBegunDuringAReadIsNotSeenHalfWay) {
     EXPECT_EQ(BaseKeysInOrder(*messages), expected);
 }
 
+// A row read without the lock, then changed or deleted by another
+// connection before its body is read: the body read is that row's as it is
+// now, or the error of a record deleted under the reader; never another
+// row's body, nor a healthy file reported corrupt.
+TEST_F(UnlockedReads, ABodyReadAfterAnotherConnectionChangedItsRowIsThatRowsOrAnError) {
+    auto other = ChatConnection(path, 400);
+    auto writer = OpenTable(*other, "message", "index1");
+    int row = 10;
+    for (const TBodyChange& change : BodyChanges()) {
+        SCOPED_TRACE(change.Name);
+        const std::string key = BaseKey(row++);
+        PositionOn(*writer, key);
+        change.Change(*writer, key);
+        ExpectBody(change);
+        EXPECT_EQ(messages->FieldByName("nickName")->GetAsString(), key);
+    }
+    // An emptied body reads empty.
+    ASSERT_TRUE(messages->SeekKey({BaseKey(row)}));
+    ASSERT_TRUE(writer->SeekKey({BaseKey(row)}));
+    SetBody(*writer, "");
+    EXPECT_EQ(messages->FieldByName("content")->GetAsString(), "");
+}
+
+// The same change made while the body's chain is being read.
+TEST_F(UnlockedReads, ARowChangedWhileItsBodyIsReadIsThatRowsOrAnError) {
+    auto other = ChatConnection(path, 400);
+    auto writer = OpenTable(*other, "message", "index1");
+    TChangeBeforeRead blobs(*messages->BlobInterface.IOInterface);
+    TBaseIOInterface* const plain = messages->BlobInterface.IOInterface;
+    messages->BlobInterface.IOInterface = &blobs;
+    int row = 20;
+    for (const TBodyChange& change : BodyChanges()) {
+        SCOPED_TRACE(change.Name);
+        const std::string key = BaseKey(row++);
+        PositionOn(*writer, key);
+        blobs.Change = [&] {
+            change.Change(*writer, key);
+            db->GetDiskMgr()->UdbFile->PageCache.InvalidateAll();
+        };
+        ExpectBody(change);
+        EXPECT_FALSE(blobs.Change);
+    }
+    messages->BlobInterface.IOInterface = plain;
+}
+
+// A chain that does not check out while the row still names it is corrupt.
+TEST_F(UnlockedReads, ABodyWhoseChainIsDamagedIsStillReportedCorrupt) {
+    messages->SetIndexName("index1");
+    messages->BlobCache.Clear();
+    ASSERT_TRUE(messages->SeekKey({BaseKey(30)}));
+    const TInternalFieldItem& content = *messages->RecordMgr.Fields.FindField("content");
+    messages->RecordMgr.PlainField(messages->RecBuf.data(), content);
+    const uint32_t head = ReadBlobReference(messages->RecBuf.data(), content).Head;
+    ASSERT_NE(head, 0u);
+    // The block's data count (enciphered: its bytes change all the same).
+    std::vector<uint8_t> count = FileBytes(path, head + 4, 1);
+    count[0] ^= 0xFF;
+    PatchFile(path, head + 4, count);
+    db->GetDiskMgr()->UdbFile->PageCache.InvalidateAll();
+    std::string message;
+    EXPECT_EQ(ErrorCode([&] { messages->FieldByName("content")->GetAsString(); }, &message),
+              UDBERR_MEMOCORRUPT)
+        << message;
+    EXPECT_EQ(messages->FieldByName("nickName")->GetAsString(), BaseKey(30));
+}
+
 // The index nodes held in the cache were read only as far as their entries
 // went: once another connection has added keys into them and removed some,
 // each walk sees every entry of the new nodes, whole and in order.
@@ -304,7 +433,10 @@ TEST_F(UnlockedReads, AWriterKilledInTheMiddleOfAChangeLeavesReadersAWholeTable)
     for (int round = 0; round < 20; ++round) {
         int status = 0;
         int killBeforeWrite = round < 6 ? 0 : round - 5;
-        pid_t child = StartWriter(0, 100000 * (round + 1), killBeforeWrite);
+        // Keys of one width: a row a killed writer left after its append
+        // sorts before every key of the next writer, which finds its own
+        // row last.
+        pid_t child = StartWriter(0, 1000000 + 100000 * round, killBeforeWrite);
         // Reads go on while the child works, until it is killed or kills
         // itself.
         auto killAt = std::chrono::steady_clock::now() +
@@ -317,7 +449,8 @@ TEST_F(UnlockedReads, AWriterKilledInTheMiddleOfAChangeLeavesReadersAWholeTable)
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
         }
-        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ", exit code "
+                                         << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
         // As a reader of a table larger than its cache: the pages come from
         // the file as the child left it.
         db->GetDiskMgr()->UdbFile->PageCache.InvalidateAll();
