@@ -416,12 +416,7 @@ TEST(IndexTree, EncipheredNodesReadInPartHoldWhatAWholeReadHolds) {
     }
     TUdbFile& file = *storage.Disk()->UdbFile;
     int64_t deciphered = 0;
-    auto decipher = file.PageCache.Decipher;
-    file.PageCache.Decipher = [&](const TCfbSlice* slices, int32_t count) {
-        for (int32_t i = 0; i < count; ++i)
-            deciphered += slices[i].Count;
-        decipher(slices, count);
-    };
+    CountDeciphered(file, deciphered);
     std::vector<uint32_t> nodes;
     storage.IO().ListAllocatedBlocks(nodes);
     ASSERT_GT(nodes.size(), 4u);

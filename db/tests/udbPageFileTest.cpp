@@ -525,12 +525,7 @@ TEST_F(PageFile, BlocksReadInPartLeaveThePageAsItLiesUntilReadAgain) {
     file.SeekAndWriteUdbFile(page.data(), 0, flags, 3, DefaultPageSize);
     file.PageCache.InvalidateTable(3);
     int64_t deciphered = 0;
-    auto decipher = file.PageCache.Decipher;
-    file.PageCache.Decipher = [&](const TCfbSlice* slices, int32_t count) {
-        for (int32_t i = 0; i < count; ++i)
-            deciphered += slices[i].Count;
-        decipher(slices, count);
-    };
+    CountDeciphered(file, deciphered);
     // The second step's place is told by a byte the first step read.
     struct TTwoSteps : TBlockUse {
         int32_t Step = 0;
