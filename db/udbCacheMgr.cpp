@@ -86,6 +86,7 @@ void TCacheMgr::Forget(TCachePage& page) {
     if (page.GetInHash()) RemoveFromHash(page);
     page.State = cpsEmpty;
     page.Enciphered = 0;
+    page.ReadInPart = false;
     // An empty page is the first to be taken again.
     Unlink(page);
     LinkOldest(page);
@@ -232,6 +233,43 @@ int32_t TCacheMgr::UsedExtent(const TBlockRead& read, int32_t tableId, uint32_t 
                       read.Size);
 }
 
+bool TCacheMgr::ReadUsedInPart(const TBlockRead& read, int32_t tableId, uint32_t keyPart,
+                               int32_t flags) {
+    const int64_t pageAddress = read.Address & AddressMask;
+    const auto offset = static_cast<int32_t>(read.Address - pageAddress);
+    if (read.HeadSize <= 0 || read.HeadSize > read.Size || offset + read.Size > PageSize)
+        return false;
+    TCachePage& page = LoadPage(tableId, keyPart, pageAddress, flags, true);
+    if (page.ReadInPart) return false;
+    // Only cipher bytes are copied, so every chunk of the block must still
+    // hold them.
+    for (int32_t chunk = offset / ChunkSize; chunk <= (offset + read.Size - 1) / ChunkSize; ++chunk)
+        if ((page.Enciphered >> chunk & 1) == 0) return false;
+    Touch(page);
+    page.ReadInPart = true;
+    std::memset(read.Dest, 0, size_t(read.Size));
+    // The head first, then a step at a time what the bytes so far say is
+    // used; nothing between the steps reads the file, so all of it comes
+    // from this one image of the page.
+    PartRanges.assign(1, TByteRange{0, read.HeadSize});
+    while (!PartRanges.empty()) {
+        PartSlices.clear();
+        for (const TByteRange& range : PartRanges) {
+            const int32_t from = std::clamp(range.Offset, 0, read.Size);
+            const int32_t to = std::clamp(range.Offset + range.Size, from, read.Size);
+            if (to == from) continue;
+            std::memcpy(read.Dest + from, page.Buffer.data() + offset + from, size_t(to - from));
+            PartSlices.push_back(TLazyRecord::Slice(read.Dest + from, to - from,
+                                                    RegisterBefore(page, offset + from)));
+        }
+        if (!PartSlices.empty())
+            Decipher(PartSlices.data(), static_cast<int32_t>(PartSlices.size()));
+        PartRanges.clear();
+        read.Use->NextRanges(read.Dest, PartRanges);
+    }
+    return true;
+}
+
 void TCacheMgr::ReadCache(uint8_t* dest, int32_t tableId, int32_t size, uint32_t keyPart,
                           int64_t address, int32_t flags) {
     const TBlockRead read{address, size, dest};
@@ -254,7 +292,8 @@ void TCacheMgr::ReadCacheMany(const TBlockRead* reads, int32_t count, int32_t ta
             const bool lazy = reads[i].Lazy;
             // Pages collected by the reads before are deciphered first: a
             // lazy read takes their cipher bytes as they lie.
-            if (lazy && !Copies.empty()) finishGroup();
+            if ((lazy || reads[i].Use) && !Copies.empty()) finishGroup();
+            if (reads[i].Use && ReadUsedInPart(reads[i], tableId, keyPart, flags)) continue;
             uint8_t* dest = reads[i].Dest;
             int64_t address = reads[i].Address;
             const int32_t size =

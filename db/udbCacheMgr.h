@@ -4,6 +4,7 @@
 // is deciphered piece by piece, as far as it is read.
 #pragma once
 
+#include "udbBlockUse.h"
 #include "udbCommon.h"
 #include "udbCrypt.h"
 
@@ -40,6 +41,9 @@ public:
     // For each chunk deciphered, the last eight cipher bytes it had: the
     // register that deciphers the chunk after it.
     std::vector<std::array<uint8_t, 8>> ChunkTails;
+    // A block of it was deciphered in part into a reader's buffer, the page
+    // left as it lies: a second such read makes the page plain instead.
+    bool ReadInPart = false;
     // Neighbours in the cache's order of use, least recently used first.
     TCachePage* Older = nullptr;
     TCachePage* Newer = nullptr;
@@ -63,7 +67,10 @@ using TBlockExtent = int32_t (*)(const uint8_t* head, int32_t size);
 // the area after Size bytes, which the caller hands over cleared. With an
 // Extent, a cached enciphered block is deciphered only as far as its head
 // says it is used, head and rest from one image of the block, and the rest
-// of Dest is cleared; elsewhere the whole block is read.
+// of Dest is cleared; elsewhere the whole block is read. With a Use as well,
+// the first such read of a page still wholly enciphered deciphers only the
+// head and the ranges Use names into Dest, leaving the page as it lies; a
+// later one reads as Extent says and so leaves the page plain that far.
 struct TBlockRead {
     int64_t Address = 0;
     int32_t Size = 0;
@@ -71,6 +78,7 @@ struct TBlockRead {
     bool Lazy = false;
     int32_t HeadSize = 0;
     TBlockExtent Extent = nullptr;
+    TBlockUse* Use = nullptr;
 };
 
 // A fixed set of page buffers found by page address, replaced least
@@ -135,6 +143,10 @@ private:
     // The bytes of read's block to copy: as far as its head says when the
     // block lies enciphered in one page, else all of it.
     int32_t UsedExtent(const TBlockRead& read, int32_t tableId, uint32_t keyPart, int32_t flags);
+    // Reads the head and the ranges read.Use names into read.Dest, straight
+    // from the cipher bytes of a page still wholly enciphered there and not
+    // read so before; false, reading nothing, for any other block.
+    bool ReadUsedInPart(const TBlockRead& read, int32_t tableId, uint32_t keyPart, int32_t flags);
     // Adds those chunks to Slices and counts them plain already; their
     // cipher bytes stay until DecipherSlices.
     void CollectSlices(TCachePage& page, int64_t offset, int32_t size);
@@ -157,6 +169,8 @@ private:
     TCachePage* Newest = nullptr;
     // Kept between reads, so that a read allocates nothing.
     std::vector<TCfbSlice> Slices;
+    std::vector<TCfbSlice> PartSlices;
+    std::vector<TByteRange> PartRanges;
     struct TPendingCopy {
         const TCachePage* Page;
         int32_t Offset, Size;

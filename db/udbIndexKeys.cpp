@@ -414,4 +414,21 @@ int TBTree::CompareToOptimizedKey(int32_t fieldCount, const uint8_t* entry) cons
     return 0;
 }
 
+int32_t TBTree::EntryReadUpTo(const uint8_t* entry, int32_t known) const {
+    const int32_t bitmapEnd = EntryBitmapOffset + KeyFields.NullBitmapSize;
+    const bool bitmapKnown = known >= bitmapEnd;
+    int32_t pos = bitmapEnd;
+    for (int32_t i = 0; i < int32_t(Layout.size()) && pos < MaxKeySize; ++i) {
+        if (bitmapKnown && !BitSet(entry, i)) continue;
+        if (Layout[i].FixedSize != 0) {
+            pos += Layout[i].FixedSize;
+        } else if (pos + 2 > known) {
+            return std::min(pos + 2, MaxKeySize);
+        } else {
+            pos += 2 + LoadBlockWord(entry + pos);
+        }
+    }
+    return std::min(pos, MaxKeySize);
+}
+
 } // namespace udb

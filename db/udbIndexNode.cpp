@@ -62,7 +62,29 @@ void TNode::ReadNode(uint32_t address) {
     TBlockRead read{address, NodeSize, Buffer.data()};
     read.HeadSize = NodeHeaderSize;
     read.Extent = NodeExtent;
+    read.Use = this;
+    EntryRead.assign(size_t((NodeSize - NodeHeaderSize) / MaxKeySize), 0);
     IOInterface->ReadBlocks(&read, 1);
+}
+
+// An entry's padding is never read: every comparison and key copy reads a
+// value through its bitmap and counts (TEntryReader), Validate reads only
+// the heads, and the bytes that splits, merges and parent updates copy
+// whole are read the same way wherever they land. The engine writes every
+// entry with zero padding (its key buffers start cleared), so padding read
+// as zero is what the file holds, and a file whose padding differs reads
+// the same keys. A damaged count or bitmap is clamped to its entry here and
+// refused by the reader of the key.
+void TNode::NextRanges(const uint8_t* block, std::vector<TByteRange>& ranges) {
+    const int32_t entries = (NodeExtent(block, NodeSize) - NodeHeaderSize) / MaxKeySize;
+    for (int32_t i = 0; i < entries; ++i) {
+        const int32_t start = NodeHeaderSize + i * MaxKeySize;
+        int32_t& known = EntryRead[size_t(i)];
+        const int32_t upTo = Tree->EntryReadUpTo(block + start, known);
+        if (upTo <= known) continue;
+        ranges.push_back({start + known, upTo - known});
+        known = upTo;
+    }
 }
 
 void TNode::Load(uint32_t address) {

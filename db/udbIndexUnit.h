@@ -11,6 +11,7 @@
 #include "platform/data/FieldTypes.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Variant.h"
+#include "udbBlockUse.h"
 #include "udbCommon.h"
 #include "udbDataUnit.h"
 #include "udbInterfaceUnit.h"
@@ -170,7 +171,7 @@ class TBTree;
 // One node block in memory. A block that the interface shares (memory
 // tables) is read in place and copied into Buffer only when the node is
 // changed; it is checked once after each write of it, not at every visit.
-class TNode : public TUdbObject {
+class TNode : public TUdbObject, private TBlockUse {
 public:
     void Setup(TBTree* tree, TBaseIOInterface* io, int32_t size);
     // Reads the block unless it is already here; a damaged node (bad leaf
@@ -270,8 +271,14 @@ private:
     void SetUsed(int32_t used);
     void Validate(const char* caller);
     // Reads the block at address into Buffer; an enciphered one only as far
-    // as its header and entries, the rest cleared.
+    // as its header and entries, the rest cleared, and the first time its
+    // page is read only the bytes its entries use (NextRanges).
     void ReadNode(uint32_t address);
+    // Each entry a step further: its head and bitmap with the first text
+    // count, then each text count up to the end of its values.
+    void NextRanges(const uint8_t* block, std::vector<TByteRange>& ranges) override;
+    // Per entry slot, the bytes of it read so far.
+    std::vector<int32_t> EntryRead;
     void MoveBlock(int32_t start, int32_t delta, bool forward);
 };
 
@@ -353,6 +360,11 @@ public:
     int CompareKeys(int32_t fieldCount, const TForceList* forceList, const uint8_t* entry,
                     const uint8_t* key, const TForceList* secondForceList) const;
     int CompareToOptimizedKey(int32_t fieldCount, const uint8_t* entry) const;
+    // How far an entry's bytes are to be read, given that its first known
+    // bytes are read: up to the first text count not among them, else to the
+    // end of its values, at most the whole entry. Before its bitmap is read
+    // every field counts as present.
+    int32_t EntryReadUpTo(const uint8_t* entry, int32_t known) const;
     void OptimizeKeyFromEntry(const uint8_t* entry);
 
     TBaseIOInterface* IOInterface = nullptr;  // not owned

@@ -20,10 +20,11 @@ struct TFieldSpec {
     bool CaseInsensitive = false;
 };
 
-// Index node blocks in memory or in a fresh database file.
+// Index node blocks in memory or in a fresh database file (its pages
+// enciphered when asked).
 class TIndexStorage {
 public:
-    explicit TIndexStorage(bool onDisk) {
+    explicit TIndexStorage(bool onDisk, bool enciphered = false) {
         if (!onDisk) {
             io_ = std::make_unique<udb::TMemoryIOInterface>();
             io_->BlockSize = udb::IndexNodeSize;
@@ -38,7 +39,7 @@ public:
         io->TableId = 5;
         io->Usage = udb::BlockUsageIndexNodes;
         io->GlobalHeaderItem = udb::ghiIndexNodeFirstEmpty;
-        io->Flags = udb::pfCached;
+        io->Flags = udb::pfCached | (enciphered ? udb::pfEnciphered : 0);
         io->Open();
         io_ = std::move(io);
     }

@@ -5,6 +5,7 @@
 #include "udbIndexTestSupport.h"
 
 #include <algorithm>
+#include <map>
 
 using namespace udb;
 using namespace udbtest;
@@ -394,4 +395,80 @@ TEST(IndexTree, ABrokenLeafChainIsReportedNotFollowed) {
                   }),
                   UDBERR_INDEXCORRUPT);
     }
+}
+
+// Nodes of an enciphered file read the first time are deciphered only as far
+// as their entries use them: texts empty, of one byte, of the full width and
+// null, null integers and the hidden record identifier give exactly the bytes
+// a whole read gives, and so do the reads after it. A damaged text count
+// reads no further than its own entry and is refused when the key is read.
+TEST(IndexTree, EncipheredNodesReadInPartHoldWhatAWholeReadHolds) {
+    TIndexStorage storage(true, true);
+    TIndexHarness h({{data::ftString, 20}, {data::ftInteger}}, storage.IO(), soANSI, false);
+    const std::string texts[] = {"", "x", std::string(20, 'w'), "mid"};
+    std::vector<std::vector<uint8_t>> records;
+    for (int i = 0; i < 400; ++i) {
+        std::vector<uint8_t> record = h.NewRecord(uint32_t(i) + 1);
+        if (i % 5 != 4) h.SetText(record, 0, texts[i % 4]);
+        if (i % 7 != 0) h.SetValue<int32_t>(record, 1, i * 37 % 101);
+        ASSERT_EQ(h.Add(record), 0);
+        records.push_back(std::move(record));
+    }
+    TUdbFile& file = *storage.Disk()->UdbFile;
+    int64_t deciphered = 0;
+    CountDeciphered(file, deciphered);
+    std::vector<uint32_t> nodes;
+    storage.IO().ListAllocatedBlocks(nodes);
+    ASSERT_GT(nodes.size(), 4u);
+    std::map<uint32_t, std::vector<uint8_t>> whole;
+    int64_t used = 0;
+    for (uint32_t address : nodes) {
+        whole[address] = ReadNode(storage, address);
+        used += NodeHeaderSize + LoadBlockInt(whole[address].data() + NodeUsedOffset);
+    }
+    auto forget = [&] {
+        file.PageCache.InvalidateTable(5);
+        h.Tree.InvalidateNodes();
+        deciphered = 0;
+    };
+    forget();
+    TNode node;
+    node.Setup(&h.Tree, &storage.IO(), IndexNodeSize);
+    for (int pass = 0; pass < 3; ++pass) {
+        for (uint32_t address : nodes) {
+            node.Forget();
+            node.Load(address);
+            EXPECT_TRUE(
+                std::equal(node.Bytes(), node.Bytes() + IndexNodeSize, whole[address].begin()))
+                << "node " << address << " pass " << pass;
+        }
+        if (pass == 0) {
+            EXPECT_LT(deciphered, used * 3 / 4); // the padding stayed enciphered
+        }
+    }
+    forget();
+    for (const std::vector<uint8_t>& record : records) {
+        h.Tree.SetKeyFromRecord(record.data(), h.RecordSize);
+        ASSERT_EQ(h.Tree.SearchKey(smEqual), 0);
+        EXPECT_EQ(h.Tree.GetRecordAddress(), ReadRecordInt(record.data(), RecordIdOffset));
+    }
+    // The first entry of a leaf says its text runs far past it.
+    uint32_t leaf = 0;
+    for (uint32_t address : nodes)
+        if (LoadBlockInt(whole[address].data() + NodeLeafOffset) == 1 &&
+            (whole[address][NodeHeaderSize + EntryBitmapOffset] & 0x80))
+            leaf = address;
+    ASSERT_NE(leaf, 0u);
+    std::vector<uint8_t> damaged = whole[leaf];
+    StoreBlockWord(damaged.data() + NodeHeaderSize + EntryBitmapOffset + 1, 0xFFFF);
+    storage.IO().WriteBlock(leaf, IndexNodeSize, damaged.data());
+    forget();
+    node.Forget();
+    node.Load(leaf);
+    EXPECT_TRUE(std::equal(node.Bytes(), node.Bytes() + IndexNodeSize, damaged.begin()));
+    EXPECT_EQ(ErrorCode([&] {
+                  h.Tree.CompareKeys(0, nullptr, node.EntryAt(0), node.EntryAt(h.MaxKeySize),
+                                     nullptr);
+              }),
+              UDBERR_INDEXCORRUPT);
 }

@@ -508,3 +508,58 @@ TEST_F(PageFile, BlocksReadAsFarAsTheirHeadSaysComeFromOneImage) {
     file.SeekAndReadUdbFileMany(&read, 1, pfCached, 3);
     EXPECT_EQ(got, plain);
 }
+
+// A block read with a use the first time its page is read: only its head and
+// the ranges the use names, a step at a time, are deciphered, straight into
+// the destination, and the page is left as it lies. The second such read
+// deciphers the page in the cache as far as the head says it is used, and
+// later ones decipher nothing.
+TEST_F(PageFile, BlocksReadInPartLeaveThePageAsItLiesUntilReadAgain) {
+    constexpr int32_t headSize = 16;
+    const int32_t flags = pfCached | pfEnciphered, used = 1000;
+    TBlockExtent extent = [](const uint8_t* head, int32_t) {
+        return headSize + static_cast<int32_t>(LoadBlockInt(head + 4));
+    };
+    std::vector<uint8_t> page = WriteEnciphered(1, "klic po castech", 7, 251);
+    StoreBlockInt(page.data() + 4, used);
+    file.SeekAndWriteUdbFile(page.data(), 0, flags, 3, DefaultPageSize);
+    file.PageCache.InvalidateTable(3);
+    int64_t deciphered = 0;
+    CountDeciphered(file, deciphered);
+    // The second step's place is told by a byte the first step read.
+    struct TTwoSteps : TBlockUse {
+        int32_t Step = 0;
+        void NextRanges(const uint8_t* block, std::vector<TByteRange>& ranges) override {
+            if (Step == 0) ranges = {{100, 10}, {300, 1}, {999, 17}};
+            if (Step == 1) ranges.push_back({400 + block[100], 5});
+            ++Step;
+        }
+    };
+    auto read = [&] {
+        std::vector<uint8_t> got(DefaultPageSize, 0xEE);
+        TTwoSteps use;
+        TBlockRead block{0, DefaultPageSize, got.data()};
+        block.HeadSize = headSize;
+        block.Extent = extent;
+        block.Use = &use;
+        deciphered = 0;
+        file.SeekAndReadUdbFileMany(&block, 1, flags, 3);
+        return got;
+    };
+    std::vector<uint8_t> inPart(DefaultPageSize, 0);
+    const std::pair<int32_t, int32_t> parts[] = {
+        {0, headSize}, {100, 10}, {300, 1}, {999, 17}, {400 + page[100], 5}};
+    for (auto [from, size] : parts)
+        std::copy_n(page.begin() + from, size, inPart.begin() + from);
+    EXPECT_EQ(read(), inPart);
+    EXPECT_EQ(deciphered, headSize + 10 + 1 + 17 + 5);
+    std::vector<uint8_t> asFarAsUsed = page;
+    std::fill(asFarAsUsed.begin() + headSize + used, asFarAsUsed.end(), uint8_t(0));
+    EXPECT_EQ(read(), asFarAsUsed);
+    EXPECT_EQ(deciphered, 16 * 64); // the chunks that hold the used bytes
+    EXPECT_EQ(read(), asFarAsUsed);
+    EXPECT_EQ(deciphered, 0);
+    std::vector<uint8_t> back(DefaultPageSize);
+    file.SeekAndReadUdbFile(back.data(), 0, flags, 3, DefaultPageSize);
+    EXPECT_EQ(back, page);
+}

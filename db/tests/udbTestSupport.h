@@ -46,6 +46,17 @@ OpenDatabase(const std::string& fileName, int32_t openMode = 2 | 0x40, int32_t l
     return disk;
 }
 
+// Adds to bytes the count of every byte the file's page cache deciphers
+// from now on.
+inline void CountDeciphered(udb::TUdbFile& file, int64_t& bytes) {
+    file.PageCache.Decipher =
+        [&bytes, decipher = file.PageCache.Decipher](const udb::TCfbSlice* slices, int32_t count) {
+            for (int32_t i = 0; i < count; ++i)
+                bytes += slices[i].Count;
+            decipher(slices, count);
+        };
+}
+
 // Runs action and answers the engine error it raised (code 0 when none).
 inline int32_t ErrorCode(const std::function<void()>& action, std::string* message = nullptr) {
     try {

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <random>
@@ -109,7 +110,10 @@ protected:
                     if (++writes == killBeforeWrite) raise(SIGKILL);
                 };
             for (int round = 0; rounds == 0 || round < rounds; ++round) {
-                std::string key = "z" + std::to_string(firstKey + round);
+                // Of equal width, so that its row sorts after any an earlier
+                // child killed between its append and its delete left.
+                char key[16];
+                std::snprintf(key, sizeof key, "z%09d", firstKey + round);
                 AddRow(*table, key, round % 500);
                 table->Last();
                 if (table->FieldByName("messageKey")->GetAsString() != key) _exit(3);
