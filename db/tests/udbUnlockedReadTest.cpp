@@ -437,10 +437,7 @@ TEST_F(UnlockedReads, AWriterKilledInTheMiddleOfAChangeLeavesReadersAWholeTable)
     for (int round = 0; round < 20; ++round) {
         int status = 0;
         int killBeforeWrite = round < 6 ? 0 : round - 5;
-        // Keys of one width: a row a killed writer left after its append
-        // sorts before every key of the next writer, which finds its own
-        // row last.
-        pid_t child = StartWriter(0, 1000000 + 100000 * round, killBeforeWrite);
+        pid_t child = StartWriter(0, 100000 * (round + 1), killBeforeWrite);
         // Reads go on while the child works, until it is killed or kills
         // itself.
         auto killAt = std::chrono::steady_clock::now() +
