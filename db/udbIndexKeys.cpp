@@ -4,6 +4,7 @@
 
 #include "platform/rtl/CodePage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -412,6 +413,11 @@ int TBTree::CompareToOptimizedKey(int32_t fieldCount, const uint8_t* entry) cons
         if (int c = CompareValues(field, OptimizedKey.Values[i], value)) return Sign(c);
     }
     return 0;
+}
+
+bool TBTree::EntriesHavePadding() const {
+    return std::any_of(Layout.begin(), Layout.end(),
+                       [](const TFieldLayout& field) { return field.FixedSize == 0; });
 }
 
 int32_t TBTree::EntryReadUpTo(const uint8_t* entry, int32_t known) const {

@@ -62,7 +62,10 @@ void TNode::ReadNode(uint32_t address) {
     TBlockRead read{address, NodeSize, Buffer.data()};
     read.HeadSize = NodeHeaderSize;
     read.Extent = NodeExtent;
-    read.Use = this;
+    // Entries of fixed-size values only are read whole: a read in part
+    // would decipher the same bytes, and a page read again would decipher
+    // them once more.
+    if (Tree->EntriesHavePadding()) read.Use = this;
     EntryRead.assign(size_t((NodeSize - NodeHeaderSize) / MaxKeySize), 0);
     IOInterface->ReadBlocks(&read, 1);
 }

@@ -365,6 +365,9 @@ public:
     // end of its values, at most the whole entry. Before its bitmap is read
     // every field counts as present.
     int32_t EntryReadUpTo(const uint8_t* entry, int32_t known) const;
+    // Whether an entry may end before its fixed size: only a text key
+    // leaves padding that a read in part need not decipher.
+    bool EntriesHavePadding() const;
     void OptimizeKeyFromEntry(const uint8_t* entry);
 
     TBaseIOInterface* IOInterface = nullptr;  // not owned
