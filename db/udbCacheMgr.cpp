@@ -218,28 +218,25 @@ void TCacheMgr::MakePlain(TCachePage& page, int64_t offset, int32_t size) {
     DecipherSlices();
 }
 
-int32_t TCacheMgr::UsedExtent(const TBlockRead& read, int32_t tableId, uint32_t keyPart,
-                              int32_t flags) {
+TCachePage* TCacheMgr::HeadedBlockPage(const TBlockRead& read, int32_t tableId, uint32_t keyPart,
+                                       int32_t flags, int32_t& offset) {
     const int64_t pageAddress = read.Address & AddressMask;
-    const auto offset = static_cast<int32_t>(read.Address - pageAddress);
+    offset = static_cast<int32_t>(read.Address - pageAddress);
     if (read.HeadSize <= 0 || read.HeadSize > read.Size || offset + read.Size > PageSize)
-        return read.Size;
+        return nullptr;
     // The copy that follows finds this very page: nothing is read from the
     // file between the head and the rest.
-    TCachePage& page = LoadPage(tableId, keyPart, pageAddress, flags, true);
+    return &LoadPage(tableId, keyPart, pageAddress, flags, true);
+}
+
+int32_t TCacheMgr::UsedExtent(const TBlockRead& read, TCachePage& page, int32_t offset) {
     if (!page.Enciphered) return read.Size;
     MakePlain(page, offset, read.HeadSize);
     return std::clamp(read.Extent(page.Buffer.data() + offset, read.Size), read.HeadSize,
                       read.Size);
 }
 
-bool TCacheMgr::ReadUsedInPart(const TBlockRead& read, int32_t tableId, uint32_t keyPart,
-                               int32_t flags) {
-    const int64_t pageAddress = read.Address & AddressMask;
-    const auto offset = static_cast<int32_t>(read.Address - pageAddress);
-    if (read.HeadSize <= 0 || read.HeadSize > read.Size || offset + read.Size > PageSize)
-        return false;
-    TCachePage& page = LoadPage(tableId, keyPart, pageAddress, flags, true);
+bool TCacheMgr::ReadUsedInPart(const TBlockRead& read, TCachePage& page, int32_t offset) {
     if (page.ReadInPart) return false;
     // Only cipher bytes are copied, so every chunk of the block must still
     // hold them.
@@ -293,11 +290,17 @@ void TCacheMgr::ReadCacheMany(const TBlockRead* reads, int32_t count, int32_t ta
             // Pages collected by the reads before are deciphered first: a
             // lazy read takes their cipher bytes as they lie.
             if ((lazy || reads[i].Use) && !Copies.empty()) finishGroup();
-            if (reads[i].Use && ReadUsedInPart(reads[i], tableId, keyPart, flags)) continue;
+            int32_t size = reads[i].Size;
+            int32_t offset = 0;
+            TCachePage* headed = reads[i].Extent
+                                     ? HeadedBlockPage(reads[i], tableId, keyPart, flags, offset)
+                                     : nullptr;
+            if (headed) {
+                if (reads[i].Use && ReadUsedInPart(reads[i], *headed, offset)) continue;
+                size = UsedExtent(reads[i], *headed, offset);
+            }
             uint8_t* dest = reads[i].Dest;
             int64_t address = reads[i].Address;
-            const int32_t size =
-                reads[i].Extent ? UsedExtent(reads[i], tableId, keyPart, flags) : reads[i].Size;
             std::memset(dest + size, 0, size_t(reads[i].Size - size));
             const int64_t end = address + size;
             while (address < end) {

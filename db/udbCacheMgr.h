@@ -140,13 +140,18 @@ private:
     // Deciphers the chunks of size bytes from offset that are still
     // enciphered: a read of a few rows pays for those rows, not the page.
     void MakePlain(TCachePage& page, int64_t offset, int32_t size);
-    // The bytes of read's block to copy: as far as its head says when the
-    // block lies enciphered in one page, else all of it.
-    int32_t UsedExtent(const TBlockRead& read, int32_t tableId, uint32_t keyPart, int32_t flags);
+    // The cached page of read's block when it has a head and lies in one
+    // page (offset: the block's place in it), else null.
+    TCachePage* HeadedBlockPage(const TBlockRead& read, int32_t tableId, uint32_t keyPart,
+                                int32_t flags, int32_t& offset);
+    // The bytes of that block to copy: as far as its head says when the
+    // page is enciphered, else all of it.
+    int32_t UsedExtent(const TBlockRead& read, TCachePage& page, int32_t offset);
     // Reads the head and the ranges read.Use names into read.Dest, straight
-    // from the cipher bytes of a page still wholly enciphered there and not
-    // read so before; false, reading nothing, for any other block.
-    bool ReadUsedInPart(const TBlockRead& read, int32_t tableId, uint32_t keyPart, int32_t flags);
+    // from the cipher bytes of the page when the block still lies wholly
+    // enciphered there and was not read so before; false, reading nothing,
+    // otherwise.
+    bool ReadUsedInPart(const TBlockRead& read, TCachePage& page, int32_t offset);
     // Adds those chunks to Slices and counts them plain already; their
     // cipher bytes stay until DecipherSlices.
     void CollectSlices(TCachePage& page, int64_t offset, int32_t size);

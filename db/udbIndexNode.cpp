@@ -65,8 +65,10 @@ void TNode::ReadNode(uint32_t address) {
     // Entries of fixed-size values only are read whole: a read in part
     // would decipher the same bytes, and a page read again would decipher
     // them once more.
-    if (Tree->EntriesHavePadding()) read.Use = this;
-    EntryRead.assign(size_t((NodeSize - NodeHeaderSize) / MaxKeySize), 0);
+    if (Tree->EntriesHavePadding()) {
+        read.Use = this;
+        EntryRead.assign(size_t((NodeSize - NodeHeaderSize) / MaxKeySize), 0);
+    }
     IOInterface->ReadBlocks(&read, 1);
 }
 
