@@ -80,12 +80,13 @@ public:
     };
     [[gnu::always_inline]] TInterned Intern(std::string_view name, uint32_t hash) {
         TSlot& slot = Probe(name, hash);
-        uint32_t entry = slot.entry;
-        if (entry == FreeEntry) {
-            entry = AppendName(name);
-            Occupy(slot, hash, entry); // may move the slots, not the entry
+        if (slot.entry == FreeEntry) {
+            // A new entry is not read back: its line may not have reached
+            // the cache yet, and a load of bytes just stored would wait.
+            Occupy(slot, hash, AppendName(name)); // may move the slots, not the entry
+            return {NameCount() - 1, {free_ - name.size(), name.size()}};
         }
-        const char* at = Entry(entry);
+        const char* at = Entry(slot.entry);
         return {HeadOf(at).id, {at + HeadBytes, name.size()}};
     }
     // Makes room for more names, so that they are interned without the

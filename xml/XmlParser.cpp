@@ -52,14 +52,17 @@ namespace {
 #if defined(__SSE2__)
 // Which of the sixteen bytes at p are ASCII name characters (letters,
 // digits, "-", ".", ":" and "_"), a bit each, the first lowest: compared
-// together, so a name costs no branch per byte.
-[[gnu::always_inline]] inline unsigned AsciiNameMask(const char* p) {
+// together, so a name costs no branch per byte. high, when given, gets
+// the same for the bytes from 0x80, taken from the same load: those the
+// table judges by the code page.
+[[gnu::always_inline]] inline unsigned AsciiNameMask(const char* p, unsigned* high = nullptr) {
     auto within = [](__m128i bytes, char low, char high) {
         return _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(low - 1))),
                              _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(high + 1))));
     };
     // Bytes from 0x80 are negative here and fall in no range.
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (high) *high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
     __m128i letters = within(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 'z');
     __m128i marks = _mm_andnot_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('/')),
                                      within(bytes, '-', ':')); // "-", ".", digits, ":"
@@ -258,9 +261,10 @@ public:
              i < deferredNames_.size(); ++i)
             names_.PrefetchName(deferredNames_[i].hash);
         for (const TDeferredName& deferred : deferredNames_) {
-            auto [id, stored] = names_.Intern(DeferredName(deferred), deferred.hash);
+            std::string_view name = DeferredName(deferred);
+            auto [id, stored] = names_.Intern(name, deferred.hash);
             deferred.element->NameID = id;
-            Remember(id, stored, recentNames_[deferred.recent]);
+            Remember(id, name, stored.data(), recentNames_[deferred.recent]);
         }
         ReserveNames(names_.NameCount() - known);
         deferredNames_.clear();
@@ -412,14 +416,15 @@ private:
         const char* limit = src_.Limit();
 #if defined(__SSE2__)
         if (longNames_ && limit - start >= ShortNameBytes) {
-            const char* end = start + std::countr_one(AsciiNameMask(start));
-            // The name ends there unless at a letter of the code page.
-            if (end == start + ShortNameBytes || nameChars_.part[static_cast<unsigned char>(*end)])
-                [[unlikely]]
+            unsigned high;
+            int size = std::countr_one(AsciiNameMask(start, &high));
+            // The name ends there unless at a byte from 0x80, which may be a
+            // letter of the code page: told without loading the byte again.
+            if (size == ShortNameBytes || (high >> size & 1)) [[unlikely]]
                 return ReadLongName(start);
-            longNames_ = end - start >= LongNameBytes;
-            src_.MoveTo(end);
-            return {start, static_cast<size_t>(end - start)};
+            longNames_ = size >= LongNameBytes;
+            src_.MoveTo(start + size);
+            return {start, static_cast<size_t>(size)};
         }
 #endif
         const char* shortEnd = limit - start > ShortNameBytes ? start + ShortNameBytes : limit;
@@ -557,7 +562,7 @@ private:
             if (names_.Interned(nextID_)) {
                 std::string_view next = names_.NameOf(nextID_);
                 if (next.size() == name.size() && SameBytes(name, next.data())) {
-                    Remember(nextID_, next, recent);
+                    Remember(nextID_, name, next.data(), recent);
                     return nextID_ - 1;
                 }
             }
@@ -572,14 +577,16 @@ private:
         }
         return -1;
     }
-    // stored: the table's copy of the name of id; recent: its slot.
-    void Remember(int32_t id, std::string_view stored, TRecentName& recent) {
+    // stored: the table's copy of name, whose id is id; recent: its slot.
+    // The key is made from name, whose bytes are at hand, not from a copy
+    // the table may have just written.
+    void Remember(int32_t id, std::string_view name, const char* stored, TRecentName& recent) {
         TNameKey key;
-        if (stored.size() < 4)
-            key.size = stored.size();
+        if (name.size() < 4)
+            key.size = name.size();
         else
-            key = TNameKey(stored);
-        recent = {key, stored.data(), id};
+            key = TNameKey(name);
+        recent = {key, stored, id};
         if (id == nextID_) followOrder_ = OrderBreaks;
         nextID_ = id + 1;
     }
@@ -590,7 +597,7 @@ private:
         int32_t id = KnownID(name, recent);
         if (id >= 0) return id;
         auto [interned, stored] = names_.Intern(name, names_.KeyedHash(name));
-        Remember(interned, stored, recent);
+        Remember(interned, name, stored.data(), recent);
         return interned;
     }
 
@@ -702,7 +709,8 @@ private:
         auto* element = new TXmlElement(&names_, -1);
         Add(owner, element);
         NameElement(*element, name);
-        ReadAttributes(*element);
+        // Most elements have no attributes: those cost no call.
+        if (c != '/' && c != '>') ReadAttributes(*element);
         if (src_.Current() == '/') {
             src_.Next();
             if (src_.AtEnd() || src_.Current() != '>') Raise(TXmlMessage::ExpectedString, {"/>"});

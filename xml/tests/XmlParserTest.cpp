@@ -167,8 +167,9 @@ TEST(XmlParser, NamesEndAtTheirFirstNonNameByteWhereverItLies) {
                 EXPECT_EQ(ChildNames(r), n + "," + n + "," + n) << n;
                 EXPECT_EQ(r->GetChildNodes()->GetItem(1)->GetAttrString("x", ""), "1") << n;
             }
-        // After a short name and after a long one, which are read apart.
-        for (char bad : {'!', '@', '[', '`', '{', '/'})
+        // After a short name and after a long one, which are read apart;
+        // a byte from 0x80 that is no letter (no-break space) ends it too.
+        for (char bad : {'!', '@', '[', '`', '{', '/', '\xA0'})
             for (const std::string& before : {std::string("<a/>"), "<" + tail.substr(1) + "/>"}) {
                 std::string text = "<r>" + before + "<" + name + bad + "/></r>" + tail;
                 EXPECT_NE(ParseError(text), "") << name << bad;
