@@ -231,7 +231,13 @@ class TXmlParser {
 public:
     TXmlParser(TXmlSource& source, TXmlNameTable& nameTable, bool keepWhitespace)
         : src_(source), names_(nameTable), keepWhitespace_(keepWhitespace),
-          nameChars_(XmlNameChars()), length_(source.Remaining()) {}
+          nameChars_(XmlNameChars()), length_(source.Remaining()) {
+        // The stack's room for a node every dozen bytes of text, which a
+        // document of many small siblings nears: it would otherwise copy
+        // all of them at each step it grows. Capped, and only reserved, so
+        // a large text costs no more than the nodes it brings.
+        pending_.reserve(static_cast<size_t>(std::min<int64_t>(length_ / 12, 1 << 20)));
+    }
 
     // Reads owner's children up to its end tag (or the end of the source).
     // They wait on a stack while read and move into owner at the end, or
@@ -274,7 +280,9 @@ public:
 private:
     void ParseContent(TXmlNode& owner, int32_t depth) {
         while (!src_.AtEnd()) {
-            ReadTextRun(owner);
+            // Between two tags there is mostly no run to scan for; an empty
+            // one is a node only where whitespace is kept.
+            if (src_.Current() != '<' || keepWhitespace_) ReadTextRun(owner);
             if (src_.AtEnd()) continue;
             src_.Skip(); // past the "<"
             if (src_.AtEnd()) continue;
