@@ -720,10 +720,12 @@ private:
         // Most elements have no attributes: those cost no call.
         if (c != '/' && c != '>') ReadAttributes(*element);
         if (src_.Current() == '/') {
-            src_.Next();
-            if (src_.AtEnd() || src_.Current() != '>') Raise(TXmlMessage::ExpectedString, {"/>"});
-            src_.Next();
-            return;
+            // Both bytes of "/>" taken together where the window holds them
+            // (a 0 byte follows it, so the second can be read).
+            const char* p = src_.Pos();
+            if (p[1] != '>') [[unlikely]]
+                return ExpectEmptyElementEnd();
+            return src_.MoveTo(p + 2);
         }
         ExpectChar('>');
         ParseNodes(*element, depth);
@@ -731,6 +733,14 @@ private:
         ExpectString(ElementName(*element));
         SkipBlanks();
         ExpectChar('>');
+    }
+
+    // At the "/" of an empty element's "/>" that the window does not hold
+    // whole, or a "/" without its ">".
+    [[gnu::noinline, gnu::cold]] void ExpectEmptyElementEnd() {
+        src_.Next();
+        if (src_.AtEnd() || src_.Current() != '>') Raise(TXmlMessage::ExpectedString, {"/>"});
+        src_.Next();
     }
 
     void ParseProcessingInstruction(TXmlNode& owner) {

@@ -73,6 +73,7 @@ TEST(XmlParser, SyntaxErrorsRaiseTheirMessages) {
         {"<a b=\"x", Msg(expectedString.c_str(), {"\""})},
         {"<a b='x\"/>", Msg(expectedString.c_str(), {"'"})},
         {"<a/ >", Msg(expectedString.c_str(), {"/>"})},
+        {"<r><a/", Msg(expectedString.c_str(), {"/>"})}, // the text ends between the two
         {"<a b='1'?>", Msg(expectedChar.c_str(), {'>'})},
         {"<a>", Msg(expectedChar.c_str(), {'/'})},
         {"<a><b></a>", Msg(expectedString.c_str(), {"b"})},
