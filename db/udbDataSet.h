@@ -138,6 +138,10 @@ public:
     void DataSetGetFieldDataFromRecBufAsVariant(const uint8_t* Buffer, int32_t Field,
                                                 rtl::TVariant& Value) const;
     int32_t InternalGetFieldLength(int32_t Field, const uint8_t* Buffer) const;
+    // As the two above for a field that PlainField already made plain: a
+    // value present copied into Dest, and its length.
+    void CopyPlainValue(const TInternalFieldItem& Field, void* Dest, const uint8_t* Buffer) const;
+    int32_t PlainFieldLength(const TInternalFieldItem& Field, const uint8_t* Buffer) const;
     // Read outside the table's lock, a body whose row another connection
     // deleted meanwhile raises 8708; a body changed meanwhile reads as it is
     // now.
