@@ -351,19 +351,18 @@ bool TUdbBaseTable::GetFieldData(data::TField* Field, void* Buffer) {
     RecordMgr.PlainField(record, field);
     bool present = record[field.NullFlagOffset] == nfValue;
     if (!Buffer || !present || IsBlobFieldType(field.GetDataType())) return present;
-    bool isNull;
     switch (field.GetDataType()) {
     case data::ftDate:
     case data::ftTime:
     case data::ftDateTime: {
         double value;
-        DataSetGetFieldDataFromRecBuf(physical, isNull, &value, record);
+        CopyPlainValue(field, &value, record);
         data::DateTimeToNative(field.GetDataType(), value, Buffer);
         break;
     }
     default:
         std::memset(Buffer, 0, static_cast<size_t>(Field->GetDataSize()));
-        DataSetGetFieldDataFromRecBuf(physical, isNull, Buffer, record);
+        CopyPlainValue(field, Buffer, record);
     }
     return true;
 }

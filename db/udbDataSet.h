@@ -138,6 +138,10 @@ public:
     void DataSetGetFieldDataFromRecBufAsVariant(const uint8_t* Buffer, int32_t Field,
                                                 rtl::TVariant& Value) const;
     int32_t InternalGetFieldLength(int32_t Field, const uint8_t* Buffer) const;
+    // As the two above for a field that PlainField already made plain: a
+    // value present copied into Dest, and its length.
+    void CopyPlainValue(const TInternalFieldItem& Field, void* Dest, const uint8_t* Buffer) const;
+    int32_t PlainFieldLength(const TInternalFieldItem& Field, const uint8_t* Buffer) const;
     // Read outside the table's lock, a body whose row another connection
     // deleted meanwhile raises 8708; a body changed meanwhile reads as it is
     // now.
@@ -308,7 +312,13 @@ private:
     // The search key of RecBuf in index: plain for a record, with the
     // comparison mode of each key field for a search-key buffer.
     void SetSearchKey(TIndexItem& Index, const uint8_t* Buffer);
+    // Makes the record at Address, which Index's cursor names, current. A
+    // record that starts a new read-ahead window is taken from the window,
+    // as enciphered as the window left it, instead of read whole again.
     void ReadCurrent(TIndexItem& Index, uint32_t Address);
+    // RecBuf as the search key of the index's first (nfLowest) or last
+    // (nfHighest) row.
+    void SetEndKey(uint8_t Flag);
     bool Stepping() const;
     // Whether the entry under the current index's cursor lies after the
     // range's start (End 0) or before its end (End 1).
@@ -317,6 +327,8 @@ private:
     void FillReadAhead(int32_t Count, int32_t Direction);
     void ReadWindow(int32_t Count, int32_t Direction); // FillReadAhead's reads
     bool UseReadAhead(int32_t Which);
+    // Makes a record of the window current, as if read from its block.
+    void TakeFromReadAhead(const TReadAheadBufferItem& Item);
     void ResetReadAhead();
 };
 

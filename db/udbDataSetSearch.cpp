@@ -50,23 +50,41 @@ bool TUdbDataSet::Stepping() const {
 }
 
 void TUdbDataSet::ReadCurrent(TIndexItem& Index, uint32_t Address) {
-    RecordMgr.ReadRecord(Address, RecBuf.data(), true);
-    if (!IsTableRecord(RecBuf.data(), static_cast<uint16_t>(TableDef.TableID)))
+    TIndexItem& current = CurrentIndex("TUdbDataSet.InternalFind");
+    auto countRecords = [&] {
+        if (ReadAhead.RecordCountValid) return;
+        ReadAhead.RecordCount = current.RecordCount();
+        ReadAhead.RecordCountValid = true;
+    };
+    // The window read now holds the record as the file holds it, under the
+    // same lock: a walk deciphers of it only what it reads, once.
+    const bool windowFirst =
+        &Index == &current && ReadAheadEnabled && !ReadAhead.FindByAddress(Address);
+    if (windowFirst) {
+        countRecords();
+        FillReadAhead(ReadAheadCount, LastMove);
+    }
+    const TReadAheadBufferItem* fresh = windowFirst ? ReadAhead.FindByAddress(Address) : nullptr;
+    if (fresh)
+        TakeFromReadAhead(*fresh);
+    else
+        RecordMgr.ReadRecord(Address, RecBuf.data(), true);
+    RecordMgr.PlainAside(RecBuf.data(), 0, RecordHeaderSize);
+    if (!IsTableRecord(RecBuf.data(), static_cast<uint16_t>(TableDef.TableID))) {
+        // Nor may a later move step through the window around that block.
+        ResetReadAhead();
         RaiseUdbError(UDBERR_INDEXCORRUPT, "TUdbDataSet.InternalFind",
                       "Index " + Index.IndexName + " names a block that is not a record of " +
                           TableName);
-    TIndexItem& current = CurrentIndex("TUdbDataSet.InternalFind");
+    }
     if (&Index != &current) {
         current.SetKeyFromRecord(RecBuf.data(), TableDef.RecordSize);
         UDB_ASSERT(current.SearchKey(smEqual) == 0, "Key found but not in current index");
     }
     SetTrailer(RecBuf.data(), Address, current.GetRecNo(), 0);
     RecBufState = 1;
-    if (!ReadAhead.RecordCountValid) {
-        ReadAhead.RecordCount = current.RecordCount();
-        ReadAhead.RecordCountValid = true;
-    }
-    if (ReadAheadEnabled && !ReadAhead.FindByAddress(Address))
+    countRecords();
+    if (!windowFirst && ReadAheadEnabled && !ReadAhead.FindByAddress(Address))
         FillReadAhead(ReadAheadCount, LastMove);
     LastMove = 3;
 }
@@ -155,15 +173,22 @@ void SetNullFlags(uint8_t* buffer, int32_t fieldCount, uint8_t flag) {
 }
 } // namespace
 
+void TUdbDataSet::SetEndKey(uint8_t Flag) {
+    // The row read last may have bytes still enciphered, which the plain
+    // flags written over them must not leave marked so.
+    RecordMgr.PlainRecord(RecBuf.data());
+    SetNullFlags(RecBuf.data(), RecordMgr.Fields.Count(), Flag);
+    SetTrailer(RecBuf.data(), 0, 0, Flag);
+    RecBufState = 2;
+}
+
 bool TUdbDataSet::MoveFirst() {
     CheckActive();
     if (FilterMgr.Active) return MoveFiltered(fmvFirst);
     TTableLock lock(*this, false);
     bool found;
     if (!RangeActive) {
-        SetNullFlags(RecBuf.data(), RecordMgr.Fields.Count(), nfLowest);
-        SetTrailer(RecBuf.data(), 0, 0, nfLowest);
-        RecBufState = 2;
+        SetEndKey(nfLowest);
         found = Search(fmGreaterOrEqual, CurrentIndexName);
     } else {
         found = RangeNotEmpty && MoveToRangeEnd(0) && WithinRangeEnd(1);
@@ -178,9 +203,7 @@ bool TUdbDataSet::MoveLast() {
     TTableLock lock(*this, false);
     bool found;
     if (!RangeActive) {
-        SetNullFlags(RecBuf.data(), RecordMgr.Fields.Count(), nfHighest);
-        SetTrailer(RecBuf.data(), 0, 0, nfHighest);
-        RecBufState = 2;
+        SetEndKey(nfHighest);
         found = Search(fmLessOrEqual, CurrentIndexName);
     } else {
         found = RangeNotEmpty && MoveToRangeEnd(1) && WithinRangeEnd(0);
@@ -349,12 +372,15 @@ bool TUdbDataSet::UseReadAhead(int32_t Which) {
                                  : Which == 2 ? ReadAhead.NextAfter(address)
                                               : ReadAhead.FindByAddress(address);
     if (!item) return false;
-    std::memcpy(RecBuf.data(), item->RecordBuffer, static_cast<size_t>(RecBufSize));
-    // The record is current now, as if read from its block.
-    std::memcpy(RecordMgr.RecordBuffer.data(), item->RecordBuffer, RecordMgr.RecordBuffer.size());
-    RecordMgr.Blobs.MarkAllStale();
+    TakeFromReadAhead(*item);
     RecBufState = 1;
     return true;
+}
+
+void TUdbDataSet::TakeFromReadAhead(const TReadAheadBufferItem& Item) {
+    std::memcpy(RecBuf.data(), Item.RecordBuffer, static_cast<size_t>(RecBufSize));
+    std::memcpy(RecordMgr.RecordBuffer.data(), Item.RecordBuffer, RecordMgr.RecordBuffer.size());
+    RecordMgr.Blobs.MarkAllStale();
 }
 
 // ---- ranges ----

@@ -60,25 +60,35 @@ void TUdbDataSet::DataSetGetFieldDataFromRecBuf(int32_t Field, bool& IsNull, voi
     RecordMgr.PlainField(Buffer, field);
     IsNull = Buffer[field.NullFlagOffset] == nfNull;
     if (!Dest || IsNull) return;
+    CopyPlainValue(field, Dest, Buffer);
+}
+
+void TUdbDataSet::CopyPlainValue(const TInternalFieldItem& Field, void* Dest,
+                                 const uint8_t* Buffer) const {
     // A damaged size marker cannot take a text's terminator away.
-    int32_t length = std::min(InternalGetFieldLength(Field, Buffer), ValueLimit(field));
-    if (length < field.FieldSize) std::memset(Dest, 0, static_cast<size_t>(field.FieldSize));
-    std::memcpy(Dest, Buffer + field.DataOffset, static_cast<size_t>(length));
+    int32_t length = std::min(PlainFieldLength(Field, Buffer), ValueLimit(Field));
+    if (length < Field.FieldSize) std::memset(Dest, 0, static_cast<size_t>(Field.FieldSize));
+    std::memcpy(Dest, Buffer + Field.DataOffset, static_cast<size_t>(length));
 }
 
 int32_t TUdbDataSet::InternalGetFieldLength(int32_t Field, const uint8_t* Buffer) const {
-    const char* caller = "TUdbDataSet.InternalGetFieldLength";
-    const TInternalFieldItem& field = FieldAt(Field, caller);
+    const TInternalFieldItem& field = FieldAt(Field, "TUdbDataSet.InternalGetFieldLength");
     RecordMgr.PlainField(Buffer, field);
-    data::TFieldType type = field.GetDataType();
-    bool hasValue = Buffer[field.NullFlagOffset] == nfValue;
+    return PlainFieldLength(field, Buffer);
+}
+
+int32_t TUdbDataSet::PlainFieldLength(const TInternalFieldItem& Field,
+                                      const uint8_t* Buffer) const {
+    data::TFieldType type = Field.GetDataType();
+    bool hasValue = Buffer[Field.NullFlagOffset] == nfValue;
     if (IsBlobFieldType(type))
-        return hasValue ? static_cast<int32_t>(ReadBlobReference(Buffer, field).Length) : 0;
-    if (!IsTextFieldType(type)) return field.FieldSize;
-    if (field.SizeMarkerOffset == 0)
-        RaiseUdbError(UDBERR_INVALIDFIELDTYPE, caller, FieldTypeName(type));
-    return Buffer[field.NullFlagOffset] == nfNull ? 0
-                                                  : LoadBlockWord(Buffer + field.SizeMarkerOffset);
+        return hasValue ? static_cast<int32_t>(ReadBlobReference(Buffer, Field).Length) : 0;
+    if (!IsTextFieldType(type)) return Field.FieldSize;
+    if (Field.SizeMarkerOffset == 0)
+        RaiseUdbError(UDBERR_INVALIDFIELDTYPE, "TUdbDataSet.InternalGetFieldLength",
+                      FieldTypeName(type));
+    return Buffer[Field.NullFlagOffset] == nfNull ? 0
+                                                  : LoadBlockWord(Buffer + Field.SizeMarkerOffset);
 }
 
 void TUdbDataSet::DataSetGetFieldDataFromRecBufAsVariant(const uint8_t* Buffer, int32_t Field,
@@ -95,13 +105,13 @@ void TUdbDataSet::DataSetGetFieldDataFromRecBufAsVariant(const uint8_t* Buffer, 
     switch (type) {
     case data::ftString:
         if (Buffer[field.NullFlagOffset] == nfNull) return;
-        Value = std::string(reinterpret_cast<const char*>(data),
-                            static_cast<size_t>(std::min(InternalGetFieldLength(Field, Buffer),
-                                                         ValueLimit(field))));
+        Value = std::string(
+            reinterpret_cast<const char*>(data),
+            static_cast<size_t>(std::min(PlainFieldLength(field, Buffer), ValueLimit(field))));
         break;
     case data::ftWideString: {
         if (Buffer[field.NullFlagOffset] == nfNull) return;
-        int32_t bytes = std::min(InternalGetFieldLength(Field, Buffer), ValueLimit(field));
+        int32_t bytes = std::min(PlainFieldLength(field, Buffer), ValueLimit(field));
         std::u16string text(static_cast<size_t>(bytes / 2), u'\0');
         std::memcpy(text.data(), data, text.size() * 2);
         Value = text;

@@ -187,7 +187,7 @@ void TLazyRecord::MakePlain(const TBlowfishState& cipher, const uint8_t* record,
     // Most reads find their bytes plain already (a window deciphered them).
     const uint8_t* mask = MaskOf(record, recordSize);
     int32_t piece = first;
-    while (piece <= last && (mask[piece] & wanted(piece)) == 0)
+    while (piece <= last && (mask[piece] == 0 || (mask[piece] & wanted(piece)) == 0))
         ++piece;
     if (piece > last) return;
     TBatch batch(cipher);

@@ -245,6 +245,46 @@ TEST_F(Tables, RecordsReadAheadDecipherTheirFieldsAsTheyAreRead) {
 // read of theirs: a field the walk stops reading stays enciphered, one it
 // starts reading is deciphered as it is read, and an edit of a row
 // deciphered ahead stores it whole.
+// A walk deciphers of each row only what it reads, of the rows that start a
+// read-ahead window too; a move to either end from rows none of whose
+// fields were read still finds its row.
+TEST_F(Tables, AWalkLeavesWhatItDoesNotReadEnciphered) {
+    std::vector<std::string> newestFirst;
+    {
+        auto messages = OpenTable(*db, "message", "index1");
+        for (int i = 0; i < 45; ++i) {
+            const std::string key = "KEY-" + std::to_string(1000 + i);
+            AddMessage(*messages, key, "nick" + std::to_string(i), Day(1) + i / 10.0, "body");
+            newestFirst.insert(newestFirst.begin(), key);
+        }
+    }
+    db->Close();
+    db = ChatConnection(path);
+    auto messages = OpenTable(*db, "message", "index2");
+    auto key = [&] { return messages->FieldByName("messageKey")->GetAsString(); };
+    const int32_t recordSize = messages->RecordMgr.GetRecordSize();
+    std::vector<std::string> walked;
+    int plainRows = 0;
+    // From the first row, which the opening read.
+    for (; !messages->Eof(); messages->Next()) {
+        plainRows += !TLazyRecord::AnyEnciphered(messages->RecBuf.data(), recordSize);
+        walked.push_back(key());
+    }
+    EXPECT_EQ(walked, newestFirst);
+    EXPECT_EQ(plainRows, 0);
+    for (int steps : {0, 1, 12}) {
+        messages->First();
+        for (int i = 0; i < steps; ++i)
+            messages->Next();
+        messages->Last();
+        EXPECT_EQ(key(), newestFirst.back()) << steps;
+        for (int i = 0; i < steps; ++i)
+            messages->Prior();
+        messages->First();
+        EXPECT_EQ(key(), newestFirst.front()) << steps;
+    }
+}
+
 TEST_F(Tables, ReadAheadWindowsDecipherWhatTheRowsBeforeHadRead) {
     std::map<std::string, std::string> keyOfNick, nickOfKey;
     {
