@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <unistd.h>
 
 using namespace xml;
@@ -302,6 +303,39 @@ TEST(XmlParser, ManyNewNamesGetTheirIDs) {
         deepest = deepest->GetChildNodes()->GetItem(0);
     EXPECT_EQ(deepest->GetNodeName(), "n99");
     EXPECT_EQ(deepest->GetAttrName(0), "a99");
+}
+
+// After a long run of new names the next are taken for new as well: a
+// name met again there, within the same few names or after an attribute
+// of that name, must still get the one id its name has.
+TEST(XmlParser, NamesMetAgainAfterARunOfNewOnesKeepTheirIDs) {
+    std::string text = "<r>", expected;
+    std::set<std::string> names{"r"};
+    auto add = [&](int i, bool attribute) {
+        std::string name = "new" + std::to_string(i), attr = "a" + std::to_string(i);
+        text += "<" + name + (attribute ? " " + attr + "='1'>" : ">") + "</" + name + ">";
+        expected += (expected.empty() ? "" : ",") + name;
+        names.insert(name);
+        if (attribute) names.insert(attr);
+    };
+    for (int i = 0; i < 100; ++i)
+        add(i, false);
+    for (int i : {99, 98, 99, 0, 1, 64, 64, 2})
+        add(i, i == 64);
+    for (int i = 100; i < 150; ++i) // a third of them met before
+        add(i % 3 ? i : i - 100, i % 5 == 0);
+    IXmlNameTablePtr table(new TXmlNameTable());
+    IXmlDocumentPtr doc = MakeXmlDocument({}, {}, {}, table);
+    doc->LoadFromString(text + "</r>");
+    IXmlNodePtr r = doc->GetDocumentElement();
+    EXPECT_EQ(ChildNames(r), expected);
+    IXmlNodeListPtr children = r->GetChildNodes();
+    for (int32_t i = 0; i < children->GetCount(); ++i) {
+        IXmlNodePtr child = children->GetItem(i);
+        EXPECT_EQ(child->GetNodeNameID(), table->GetID(child->GetNodeName())) << i;
+    }
+    // Each name once, after the predefined ones.
+    EXPECT_EQ(static_cast<TXmlNameTable*>(table->GetObject())->NameCount(), 5 + names.size());
 }
 
 // A document read again may follow the order in which the table learnt
