@@ -645,8 +645,12 @@ private:
     // processor's caches, and fetching their slots ahead overlaps the
     // misses. Until then the element's id is -1 and its name is kept here.
     void NameElement(TXmlElement& element, std::string_view name) {
-        uint32_t slot = NoRecentSlot;
-        if (!newNamesOnly_) {
+        uint32_t slot;
+        // Unlikely only for the layout: the known names' way runs straight
+        // on, and a new name's costs a jump beside its lookup.
+        if (newNamesOnly_) [[unlikely]] {
+            slot = NoRecentSlot;
+        } else {
             TRecentName& recent = RecentSlot(name);
             element.NameID = KnownID(name, recent);
             if (element.NameID >= 0) return;
