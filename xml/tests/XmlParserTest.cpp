@@ -33,6 +33,20 @@ std::string ChildNames(const IXmlNodePtr& node) {
     return s;
 }
 
+// The root of text read into table; each of its children must bear its
+// own name's id.
+IXmlNodePtr RootWithOwnNameIDs(const IXmlNameTablePtr& table, const std::string& text) {
+    IXmlDocumentPtr doc = MakeXmlDocument({}, {}, {}, table);
+    doc->LoadFromString(text);
+    IXmlNodePtr root = doc->GetDocumentElement();
+    IXmlNodeListPtr children = root->GetChildNodes();
+    for (int32_t i = 0; i < children->GetCount(); ++i) {
+        IXmlNodePtr child = children->GetItem(i);
+        EXPECT_EQ(child->GetNodeNameID(), table->GetID(child->GetNodeName())) << i;
+    }
+    return root;
+}
+
 std::string ParseError(const std::string& text) {
     return RaisedMessage([&] { Parse(text); });
 }
@@ -325,15 +339,7 @@ TEST(XmlParser, NamesMetAgainAfterARunOfNewOnesKeepTheirIDs) {
     for (int i = 100; i < 150; ++i) // a third of them met before
         add(i % 3 ? i : i - 100, i % 5 == 0);
     IXmlNameTablePtr table(new TXmlNameTable());
-    IXmlDocumentPtr doc = MakeXmlDocument({}, {}, {}, table);
-    doc->LoadFromString(text + "</r>");
-    IXmlNodePtr r = doc->GetDocumentElement();
-    EXPECT_EQ(ChildNames(r), expected);
-    IXmlNodeListPtr children = r->GetChildNodes();
-    for (int32_t i = 0; i < children->GetCount(); ++i) {
-        IXmlNodePtr child = children->GetItem(i);
-        EXPECT_EQ(child->GetNodeNameID(), table->GetID(child->GetNodeName())) << i;
-    }
+    EXPECT_EQ(ChildNames(RootWithOwnNameIDs(table, text + "</r>")), expected);
     // Each name once, after the predefined ones.
     EXPECT_EQ(static_cast<TXmlNameTable*>(table->GetObject())->NameCount(), 5 + names.size());
 }
@@ -359,16 +365,11 @@ TEST(XmlParser, KnownNamesInAnyOrderGetTheirIDs) {
         text += "<k" + std::to_string(i) + " k" + std::to_string(i) + "='1'/>";
         expected += (expected.empty() ? "k" : ",k") + std::to_string(i);
     }
-    IXmlDocumentPtr doc = MakeXmlDocument({}, {}, {}, table);
-    doc->LoadFromString(text + "</r>");
-    IXmlNodePtr r = doc->GetDocumentElement();
+    IXmlNodePtr r = RootWithOwnNameIDs(table, text + "</r>");
     EXPECT_EQ(ChildNames(r), expected);
     IXmlNodeListPtr children = r->GetChildNodes();
-    for (int32_t i = 0; i < children->GetCount(); ++i) {
-        IXmlNodePtr child = children->GetItem(i);
-        EXPECT_EQ(child->GetNodeNameID(), table->GetID(child->GetNodeName())) << i;
-        EXPECT_EQ(child->GetAttrName(0), child->GetNodeName()) << i;
-    }
+    for (int32_t i = 0; i < children->GetCount(); ++i)
+        EXPECT_EQ(children->GetItem(i)->GetAttrName(0), children->GetItem(i)->GetNodeName()) << i;
     EXPECT_EQ(table->GetName(table->GetID("k99")), "k99");
     EXPECT_EQ(static_cast<TXmlNameTable*>(table->GetObject())->NameCount(), 5 + 1 + 100);
 }
