@@ -192,7 +192,12 @@ uint32_t TXmlNameTable::KeyedHash(std::string_view name) const {
 }
 
 void TXmlNameTable::Rehash(size_t slotCount) {
-    std::unique_ptr<TSlot[]> old = std::exchange(slots_, std::make_unique<TSlot[]>(slotCount));
+    // Cleared as one block: value-initialised, the slots are cleared a few
+    // bytes a store, which for a large index costs about as much as
+    // passing the old one.
+    std::unique_ptr<TSlot[]> old =
+        std::exchange(slots_, std::make_unique_for_overwrite<TSlot[]>(slotCount));
+    std::memset(static_cast<void*>(slots_.get()), 0, slotCount * sizeof(TSlot));
     size_t oldCount = std::exchange(slotCount_, slotCount); // the new slots are all free
     slotShift_ = 32 - std::countr_zero(slotCount);
     size_t mask = slotCount - 1;

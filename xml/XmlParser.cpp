@@ -270,9 +270,16 @@ public:
             std::string_view name = DeferredName(deferred);
             auto [id, stored] = names_.Intern(name, deferred.hash);
             deferred.element->NameID = id;
-            Remember(id, name, stored.data(), recentNames_[deferred.recent]);
+            if (deferred.recent != NoRecentSlot)
+                Remember(id, name, stored.data(), recentNames_[deferred.recent]);
         }
-        ReserveNames(names_.NameCount() - known);
+        int32_t added = names_.NameCount() - known;
+        // A full batch of names all new says the names read next are new
+        // too: they skip the recent names, which would only miss. One name
+        // found among them turns the recent names on again.
+        newNamesOnly_ = deferredNames_.size() == DeferredNamesAtOnce &&
+                        static_cast<size_t>(added) == DeferredNamesAtOnce;
+        ReserveNames(added);
         deferredNames_.clear();
         deferredChars_.clear();
     }
@@ -638,13 +645,20 @@ private:
     // processor's caches, and fetching their slots ahead overlaps the
     // misses. Until then the element's id is -1 and its name is kept here.
     void NameElement(TXmlElement& element, std::string_view name) {
-        TRecentName& recent = RecentSlot(name);
-        element.NameID = KnownID(name, recent);
-        if (element.NameID >= 0) return;
+        uint32_t slot;
+        // Unlikely only for the layout: the known names' way runs straight
+        // on, and a new name's costs a jump beside its lookup.
+        if (newNamesOnly_) [[unlikely]] {
+            slot = NoRecentSlot;
+        } else {
+            TRecentName& recent = RecentSlot(name);
+            element.NameID = KnownID(name, recent);
+            if (element.NameID >= 0) return;
+            slot = static_cast<uint32_t>(&recent - recentNames_.data());
+        }
         uint32_t hash = names_.KeyedHash(name);
         names_.Prefetch(hash);
         auto size = static_cast<uint32_t>(name.size());
-        auto slot = static_cast<uint32_t>(&recent - recentNames_.data());
         // A name in a text held whole is not copied: the table copies it.
         if (src_.Lasting(name)) {
             deferredNames_.push_back({&element, name.data(), hash, 0, size, slot});
@@ -825,8 +839,10 @@ private:
         TXmlElement* element;
         const char* chars; // null for a name copied into deferredChars_
         uint32_t hash, offset, size;
-        uint32_t recent; // the name's slot in recentNames_
+        uint32_t recent; // the name's slot in recentNames_, or NoRecentSlot
     };
+    static constexpr uint32_t NoRecentSlot = UINT32_MAX;
+    bool newNamesOnly_ = false; // whether the last batch of names was all new
     std::string_view DeferredName(const TDeferredName& deferred) const {
         const char* chars =
             deferred.chars ? deferred.chars : deferredChars_.data() + deferred.offset;

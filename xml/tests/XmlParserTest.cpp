@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <unistd.h>
 
 using namespace xml;
@@ -30,6 +31,20 @@ std::string ChildNames(const IXmlNodePtr& node) {
         s += list->GetItem(i)->GetNodeName();
     }
     return s;
+}
+
+// The root of text read into table; each of its children must bear its
+// own name's id.
+IXmlNodePtr RootWithOwnNameIDs(const IXmlNameTablePtr& table, const std::string& text) {
+    IXmlDocumentPtr doc = MakeXmlDocument({}, {}, {}, table);
+    doc->LoadFromString(text);
+    IXmlNodePtr root = doc->GetDocumentElement();
+    IXmlNodeListPtr children = root->GetChildNodes();
+    for (int32_t i = 0; i < children->GetCount(); ++i) {
+        IXmlNodePtr child = children->GetItem(i);
+        EXPECT_EQ(child->GetNodeNameID(), table->GetID(child->GetNodeName())) << i;
+    }
+    return root;
 }
 
 std::string ParseError(const std::string& text) {
@@ -304,6 +319,31 @@ TEST(XmlParser, ManyNewNamesGetTheirIDs) {
     EXPECT_EQ(deepest->GetAttrName(0), "a99");
 }
 
+// After a long run of new names the next are taken for new as well: a
+// name met again there, within the same few names or after an attribute
+// of that name, must still get the one id its name has.
+TEST(XmlParser, NamesMetAgainAfterARunOfNewOnesKeepTheirIDs) {
+    std::string text = "<r>", expected;
+    std::set<std::string> names{"r"};
+    auto add = [&](int i, bool attribute) {
+        std::string name = "new" + std::to_string(i), attr = "a" + std::to_string(i);
+        text += "<" + name + (attribute ? " " + attr + "='1'>" : ">") + "</" + name + ">";
+        expected += (expected.empty() ? "" : ",") + name;
+        names.insert(name);
+        if (attribute) names.insert(attr);
+    };
+    for (int i = 0; i < 100; ++i)
+        add(i, false);
+    for (int i : {99, 98, 99, 0, 1, 64, 64, 2})
+        add(i, i == 64);
+    for (int i = 100; i < 150; ++i) // a third of them met before
+        add(i % 3 ? i : i - 100, i % 5 == 0);
+    IXmlNameTablePtr table(new TXmlNameTable());
+    EXPECT_EQ(ChildNames(RootWithOwnNameIDs(table, text + "</r>")), expected);
+    // Each name once, after the predefined ones.
+    EXPECT_EQ(static_cast<TXmlNameTable*>(table->GetObject())->NameCount(), 5 + names.size());
+}
+
 // A document read again may follow the order in which the table learnt
 // its names, leave it, take it up again and repeat a name in between:
 // every element gets its own name's id whichever way it was found.
@@ -325,16 +365,11 @@ TEST(XmlParser, KnownNamesInAnyOrderGetTheirIDs) {
         text += "<k" + std::to_string(i) + " k" + std::to_string(i) + "='1'/>";
         expected += (expected.empty() ? "k" : ",k") + std::to_string(i);
     }
-    IXmlDocumentPtr doc = MakeXmlDocument({}, {}, {}, table);
-    doc->LoadFromString(text + "</r>");
-    IXmlNodePtr r = doc->GetDocumentElement();
+    IXmlNodePtr r = RootWithOwnNameIDs(table, text + "</r>");
     EXPECT_EQ(ChildNames(r), expected);
     IXmlNodeListPtr children = r->GetChildNodes();
-    for (int32_t i = 0; i < children->GetCount(); ++i) {
-        IXmlNodePtr child = children->GetItem(i);
-        EXPECT_EQ(child->GetNodeNameID(), table->GetID(child->GetNodeName())) << i;
-        EXPECT_EQ(child->GetAttrName(0), child->GetNodeName()) << i;
-    }
+    for (int32_t i = 0; i < children->GetCount(); ++i)
+        EXPECT_EQ(children->GetItem(i)->GetAttrName(0), children->GetItem(i)->GetNodeName()) << i;
     EXPECT_EQ(table->GetName(table->GetID("k99")), "k99");
     EXPECT_EQ(static_cast<TXmlNameTable*>(table->GetObject())->NameCount(), 5 + 1 + 100);
 }
