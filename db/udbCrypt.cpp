@@ -416,40 +416,65 @@ uint64_t RegisterAt(uint64_t initial, const uint8_t* source, int32_t at) {
     return shiftRegister;
 }
 
-// Deciphers count bytes from the register before the first: every register
-// is made of cipher bytes known in advance, so eight bytes go at once.
-void DecryptRun(const TBlowfishState& state, uint64_t shiftRegister, const uint8_t* source,
-                uint8_t* dest, int32_t count) {
-    constexpr int Lanes = 8;
-    int32_t i = 0;
-    for (; i + Lanes <= count; i += Lanes) {
-        uint64_t blocks[Lanes];
-        uint64_t next = shiftRegister;
-        for (int k = 0; k < Lanes; ++k) {
-            blocks[k] = next;
-            next = next << 8 | source[i + k];
+// Deciphers runs of bytes in place, Lanes block encryptions at a time. A
+// byte's block input is the eight cipher bytes before it, all known before
+// anything is deciphered, so the bytes of many short runs fill a group as
+// those of one long run do, and no run ends in a byte-by-byte tail.
+template <int Lanes> class TLaneDecipher {
+public:
+    explicit TLaneDecipher(const TBlowfishState& state) : state_(state) {}
+
+    // Takes the count bytes at bytes, whose register before the first is reg.
+    // The cipher bytes are read here, so a later run may be any of their
+    // neighbours. A byte is deciphered by the time Finish returns.
+    void Add(uint64_t reg, uint8_t* bytes, int32_t count) {
+        for (int32_t i = 0; i < count; ++i) {
+            blocks_[filled_] = reg;
+            at_[filled_] = bytes + i;
+            reg = reg << 8 | bytes[i];
+            if (++filled_ == Lanes) Run<Lanes>();
         }
-        EncryptLanes<Lanes>(state, blocks);
-        for (int k = 0; k < Lanes; ++k)
-            dest[i + k] = source[i + k] ^ static_cast<uint8_t>(blocks[k] >> 56);
-        shiftRegister = next;
     }
-    for (; i < count; ++i) {
-        uint8_t cipherByte = source[i];
-        dest[i] = cipherByte ^ KeyByte(state, shiftRegister);
-        shiftRegister = shiftRegister << 8 | cipherByte;
+
+    // Deciphers the bytes still waiting, in the narrowest group of a
+    // multiple of four lanes that holds them (one lane for one byte).
+    void Finish() {
+        if (filled_ <= 1) return filled_ == 1 ? Run<1>() : void();
+        RunRounded(std::make_integer_sequence<int, Lanes / 4>());
     }
-}
+
+private:
+    template <int Width> void Run() {
+        EncryptLanes<Width>(state_, blocks_);
+        for (int k = 0; k < filled_; ++k)
+            *at_[k] ^= static_cast<uint8_t>(blocks_[k] >> 56);
+        filled_ = 0;
+    }
+
+    template <int... Quarter> void RunRounded(std::integer_sequence<int, Quarter...>) {
+        (void)((filled_ <= 4 * (Quarter + 1) && (Run<4 * (Quarter + 1)>(), true)) || ...);
+    }
+
+    const TBlowfishState& state_;
+    // Lanes beyond those filled encipher what was left there.
+    uint64_t blocks_[Lanes] = {};
+    uint8_t* at_[Lanes] = {};
+    int filled_ = 0;
+};
+
+// More lanes keep more table look-ups in flight until the halves no longer
+// fit the registers: twelve beat eight and sixteen in optimised builds.
+using TDecipher = TLaneDecipher<12>;
 
 // Below this many bytes a part is not worth handing to another thread.
 constexpr int32_t MinimumPart = 1024;
 
 } // namespace
 
-// Every byte needs only the eight cipher bytes before it, so the slices, and
-// parts of the long ones, are deciphered side by side on the worker threads.
-// All registers are taken before any part runs, from cipher bytes still
-// unchanged.
+// Every byte needs only the eight cipher bytes before it, so the slices are
+// deciphered together in lane groups and, when long in all, in parts side by
+// side on the worker threads. All registers are taken before any part runs,
+// from cipher bytes still unchanged.
 void CfbDecryptSlices(const TBlowfishState& state, const TCfbSlice* slices, int32_t count) {
     auto initial = [&](const TCfbSlice& slice) {
         return LoadRegister(slice.First ? state.InitVector : slice.Previous.data());
@@ -460,33 +485,42 @@ void CfbDecryptSlices(const TBlowfishState& state, const TCfbSlice* slices, int3
     for (int32_t i = 0; i < count; ++i)
         total += std::max(slices[i].Count, 0);
     if (threads == 1 || total < 2 * MinimumPart) {
+        TDecipher decipher(state);
         for (int32_t i = 0; i < count; ++i)
-            DecryptRun(state, initial(slices[i]), slices[i].Bytes, slices[i].Bytes,
-                       slices[i].Count);
+            decipher.Add(initial(slices[i]), slices[i].Bytes, slices[i].Count);
+        decipher.Finish();
         return;
     }
-    // Parts of about a thread's share: a page read alone divides among the
-    // threads as a window of many small slices does.
+    // Parts of about a thread's share of all the slices' bytes taken in
+    // order: a page read alone divides among the threads as a window of
+    // many small slices does. A part begins where a slice does or inside
+    // one, from the register there.
     const int64_t partBytes = std::max<int64_t>(MinimumPart, (total + threads - 1) / threads);
     struct TPart {
+        int32_t Slice, Offset;
         uint64_t Register;
-        uint8_t* Bytes;
-        int32_t Count;
     };
     std::vector<TPart> parts;
-    for (int32_t i = 0; i < count; ++i) {
-        const TCfbSlice& slice = slices[i];
-        const int64_t pieces = (std::max(slice.Count, 0) + partBytes - 1) / partBytes;
-        for (int64_t piece = 0; piece < pieces; ++piece) {
-            const auto from = static_cast<int32_t>(slice.Count * piece / pieces),
-                       to = static_cast<int32_t>(slice.Count * (piece + 1) / pieces);
-            parts.push_back(
-                {RegisterAt(initial(slice), slice.Bytes, from), slice.Bytes + from, to - from});
-        }
+    for (int64_t from = 0, before = 0, slice = 0; from < total; from += partBytes) {
+        while (from >= before + std::max(slices[slice].Count, 0))
+            before += std::max(slices[slice++].Count, 0);
+        const auto offset = static_cast<int32_t>(from - before);
+        parts.push_back({static_cast<int32_t>(slice), offset,
+                         RegisterAt(initial(slices[slice]), slices[slice].Bytes, offset)});
     }
     workers.RunParts(static_cast<int32_t>(parts.size()), [&](int32_t index) {
         const TPart& part = parts[size_t(index)];
-        DecryptRun(state, part.Register, part.Bytes, part.Bytes, part.Count);
+        TDecipher decipher(state);
+        int32_t offset = part.Offset;
+        for (int64_t left = partBytes, slice = part.Slice; left > 0 && slice < count;
+             ++slice, offset = 0) {
+            const TCfbSlice& s = slices[slice];
+            const auto take = static_cast<int32_t>(std::min<int64_t>(left, s.Count - offset));
+            if (take <= 0) continue;
+            decipher.Add(offset == 0 ? initial(s) : part.Register, s.Bytes + offset, take);
+            left -= take;
+        }
+        decipher.Finish();
     });
 }
 

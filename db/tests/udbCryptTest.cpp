@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 #include <zlib.h>
@@ -256,6 +257,57 @@ TEST_F(Cfb8, SlicesOfSeveralTextsDecipherTogether) {
     // Bytes of no slice stay enciphered.
     EXPECT_FALSE(
         std::equal(cipher[1].begin() + 4009, cipher[1].begin() + 4100, texts[1].begin() + 4009));
+}
+
+TEST_F(Cfb8, RandomSliceSetsDecipherAsTheSerialCipherEnciphered) {
+    // Slices of every short length, some from the text's start, in any
+    // order, are deciphered together in lane groups that cross from one
+    // slice to the next; with a 4 KB slice the set is long enough to be
+    // shared out in parts. Each must give what the byte-by-byte encipher
+    // was given, in place, and alone with source and dest apart.
+    std::vector<uint8_t> text(24000);
+    std::mt19937 rng(69);
+    for (uint8_t& byte : text)
+        byte = static_cast<uint8_t>(rng());
+    BlowfishInit(state, key.data(), 128, iv.data());
+    std::vector<uint8_t> cipher(text.size());
+    CfbEncrypt(state, text.data(), cipher.data(), static_cast<int32_t>(text.size()));
+    // The cipher bytes before a slice, the vector's last ones near the start.
+    std::vector<uint8_t> stream(iv);
+    stream.insert(stream.end(), cipher.begin(), cipher.end());
+    for (int trial = 0; trial < 40; ++trial) {
+        struct TCut {
+            int32_t from, count;
+        };
+        std::vector<TCut> cuts;
+        const bool withPage = trial % 2 == 1;
+        for (int32_t at = trial % 3 == 0 ? 0 : int32_t(rng() % 9); at < 24000;) {
+            const int32_t count = withPage && cuts.size() == 5 ? 4096 : int32_t(rng() % 71);
+            if (at + count > 24000 || cuts.size() == 60) break;
+            cuts.push_back({at, count});
+            at += count + int32_t(rng() % 3); // neighbours, and gaps left enciphered
+        }
+        std::shuffle(cuts.begin(), cuts.end(), rng);
+        std::vector<uint8_t> bytes = cipher;
+        std::vector<TCfbSlice> slices;
+        for (const TCut& cut : cuts) {
+            TCfbSlice slice{bytes.data() + cut.from, cut.count, cut.from == 0};
+            std::copy_n(stream.begin() + cut.from, 8, slice.Previous.begin());
+            slices.push_back(slice);
+        }
+        CfbDecryptSlices(state, slices.data(), static_cast<int32_t>(slices.size()));
+        std::vector<uint8_t> expected = cipher;
+        for (const TCut& cut : cuts) {
+            std::copy_n(text.begin() + cut.from, cut.count, expected.begin() + cut.from);
+            std::vector<uint8_t> apart(size_t(cut.count) + 1, 0xA5);
+            CfbDecryptAfter(state, cut.from ? stream.data() + cut.from : nullptr,
+                            cipher.data() + cut.from, apart.data(), cut.count);
+            EXPECT_TRUE(std::equal(apart.begin(), apart.end() - 1, text.begin() + cut.from))
+                << trial << ": " << cut.from << "+" << cut.count;
+            EXPECT_EQ(apart.back(), 0xA5);
+        }
+        ASSERT_EQ(bytes, expected) << trial;
+    }
 }
 
 TEST_F(Cfb8, BuffersEncipheredTogetherAsEachAlone) {
