@@ -241,10 +241,6 @@ TEST_F(Tables, RecordsReadAheadDecipherTheirFieldsAsTheyAreRead) {
     EXPECT_EQ(count, 59);
 }
 
-// A walk's read-ahead window deciphers at once what the rows before it had
-// read of theirs: a field the walk stops reading stays enciphered, one it
-// starts reading is deciphered as it is read, and an edit of a row
-// deciphered ahead stores it whole.
 // A walk deciphers of each row only what it reads, of the rows that start a
 // read-ahead window too; a move to either end from rows none of whose
 // fields were read still finds its row.
@@ -285,6 +281,10 @@ TEST_F(Tables, AWalkLeavesWhatItDoesNotReadEnciphered) {
     }
 }
 
+// A walk's read-ahead window deciphers at once what the rows before it had
+// read of theirs: a field the walk stops reading stays enciphered, one it
+// starts reading is deciphered as it is read, and an edit of a row
+// deciphered ahead stores it whole.
 TEST_F(Tables, ReadAheadWindowsDecipherWhatTheRowsBeforeHadRead) {
     std::map<std::string, std::string> keyOfNick, nickOfKey;
     {
