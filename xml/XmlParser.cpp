@@ -12,6 +12,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -263,10 +264,10 @@ public:
         int32_t known = names_.NameCount();
         // The entries of the names before these were fetched while names
         // were read.
-        for (size_t i = deferredNames_.size() > EntryLead ? deferredNames_.size() - EntryLead : 0;
-             i < deferredNames_.size(); ++i)
+        for (size_t i = deferredCount_ > EntryLead ? deferredCount_ - EntryLead : 0;
+             i < deferredCount_; ++i)
             names_.PrefetchName(deferredNames_[i].hash);
-        for (const TDeferredName& deferred : deferredNames_) {
+        for (const TDeferredName& deferred : Deferred()) {
             std::string_view name = DeferredName(deferred);
             auto [id, stored] = names_.Intern(name, deferred.hash);
             deferred.element->NameID = id;
@@ -277,10 +278,10 @@ public:
         // A full batch of names all new says the names read next are new
         // too: they skip the recent names, which would only miss. One name
         // found among them turns the recent names on again.
-        newNamesOnly_ = deferredNames_.size() == DeferredNamesAtOnce &&
+        newNamesOnly_ = deferredCount_ == DeferredNamesAtOnce &&
                         static_cast<size_t>(added) == DeferredNamesAtOnce;
         ReserveNames(added);
-        deferredNames_.clear();
+        deferredCount_ = 0;
         deferredChars_.clear();
     }
 
@@ -661,23 +662,24 @@ private:
         auto size = static_cast<uint32_t>(name.size());
         // A name in a text held whole is not copied: the table copies it.
         if (src_.Lasting(name)) {
-            deferredNames_.push_back({&element, name.data(), hash, 0, size, slot});
+            deferredNames_[deferredCount_] = {&element, name.data(), hash, 0, size, slot};
         } else {
-            deferredNames_.push_back({&element, nullptr, hash,
-                                      static_cast<uint32_t>(deferredChars_.size()), size, slot});
+            deferredNames_[deferredCount_] = {
+                &element, nullptr, hash, static_cast<uint32_t>(deferredChars_.size()), size, slot};
             deferredChars_.append(name);
         }
         // The entry of a name some names back is fetched now: its slot has
         // come by then, and the entry comes before the name is resolved.
-        if (deferredNames_.size() > EntryLead)
-            names_.PrefetchName(deferredNames_[deferredNames_.size() - 1 - EntryLead].hash);
-        if (deferredNames_.size() == DeferredNamesAtOnce) ResolveNames();
+        // Names that come new have no entry to fetch.
+        if (++deferredCount_ > EntryLead && !newNamesOnly_)
+            names_.PrefetchName(deferredNames_[deferredCount_ - 1 - EntryLead].hash);
+        if (deferredCount_ == DeferredNamesAtOnce) ResolveNames();
     }
 
     // The name of an element read, resolved or not.
     std::string_view ElementName(const TXmlElement& element) {
         if (element.NameID >= 0) return names_.NameOf(element.NameID);
-        for (const TDeferredName& deferred : deferredNames_)
+        for (const TDeferredName& deferred : Deferred())
             if (deferred.element == &element) return DeferredName(deferred);
         return {};
     }
@@ -850,7 +852,13 @@ private:
     }
     static constexpr size_t DeferredNamesAtOnce = 32;
     static constexpr size_t EntryLead = 8;
-    std::vector<TDeferredName> deferredNames_;
+    // The names waiting, in a fixed array: a name is added with no test
+    // of its room.
+    std::array<TDeferredName, DeferredNamesAtOnce> deferredNames_;
+    size_t deferredCount_ = 0;
+    std::span<const TDeferredName> Deferred() const {
+        return {deferredNames_.data(), deferredCount_};
+    }
     std::string deferredChars_;
     int64_t length_;         // of the source when the parse began
     int64_t addedNames_ = 0; // names this parse added to the table
