@@ -298,23 +298,28 @@ inline void EncryptHalves(const TBlowfishState& s, uint32_t& left, uint32_t& rig
     right = l ^ s.PArray[16];
 }
 
-// Lanes blocks at once, round by round: their table look-ups overlap.
-template <int Lanes> inline void EncryptLanes(const TBlowfishState& s, uint64_t* blocks) {
+// The first byte of the block each of Lanes registers enciphers to, round
+// by round across the lanes so that their table look-ups overlap. That byte
+// comes from the right half after the fifteenth half round: the last one
+// feeds only the left half and is left out.
+template <int Lanes>
+inline void KeyBytesLanes(const TBlowfishState& s, const uint64_t* registers, uint8_t* keys) {
     uint32_t l[Lanes], r[Lanes];
     for (int k = 0; k < Lanes; ++k) {
-        l[k] = static_cast<uint32_t>(blocks[k] >> 32);
-        r[k] = static_cast<uint32_t>(blocks[k]);
+        l[k] = static_cast<uint32_t>(registers[k] >> 32);
+        r[k] = static_cast<uint32_t>(registers[k]);
     }
-    for (int i = 0; i < 16; i += 2) {
+    for (int i = 0;; i += 2) {
         for (int k = 0; k < Lanes; ++k) {
             l[k] ^= s.PArray[i];
             r[k] ^= F(s, l[k]) ^ s.PArray[i + 1];
         }
+        if (i == 14) break;
         for (int k = 0; k < Lanes; ++k)
             l[k] ^= F(s, r[k]);
     }
     for (int k = 0; k < Lanes; ++k)
-        blocks[k] = uint64_t(r[k] ^ s.PArray[17]) << 32 | (l[k] ^ s.PArray[16]);
+        keys[k] = static_cast<uint8_t>((r[k] ^ s.PArray[17]) >> 24);
 }
 
 // The first byte of the block the register enciphers to.
@@ -429,7 +434,7 @@ public:
     // neighbours. A byte is deciphered by the time Finish returns.
     void Add(uint64_t reg, uint8_t* bytes, int32_t count) {
         for (int32_t i = 0; i < count; ++i) {
-            blocks_[filled_] = reg;
+            registers_[filled_] = reg;
             at_[filled_] = bytes + i;
             reg = reg << 8 | bytes[i];
             if (++filled_ == Lanes) Run<Lanes>();
@@ -445,9 +450,10 @@ public:
 
 private:
     template <int Width> void Run() {
-        EncryptLanes<Width>(state_, blocks_);
+        uint8_t keys[Width];
+        KeyBytesLanes<Width>(state_, registers_, keys);
         for (int k = 0; k < filled_; ++k)
-            *at_[k] ^= static_cast<uint8_t>(blocks_[k] >> 56);
+            *at_[k] ^= keys[k];
         filled_ = 0;
     }
 
@@ -457,7 +463,7 @@ private:
 
     const TBlowfishState& state_;
     // Lanes beyond those filled encipher what was left there.
-    uint64_t blocks_[Lanes] = {};
+    uint64_t registers_[Lanes] = {};
     uint8_t* at_[Lanes] = {};
     int filled_ = 0;
 };
@@ -550,12 +556,11 @@ void EncipherGroup(const TBlowfishState& state, uint8_t* const* buffers, int32_t
     uint64_t registers[Lanes];
     std::fill(registers, registers + Lanes, LoadRegister(state.InitVector));
     for (int32_t i = 0; i < size; ++i) {
-        uint64_t blocks[Lanes];
-        std::copy(registers, registers + Lanes, blocks);
-        EncryptLanes<Lanes>(state, blocks);
+        uint8_t keys[Lanes];
+        KeyBytesLanes<Lanes>(state, registers, keys);
         for (int k = 0; k < Lanes; ++k) {
             uint8_t& byte = buffers[k][i];
-            byte ^= static_cast<uint8_t>(blocks[k] >> 56);
+            byte ^= keys[k];
             registers[k] = registers[k] << 8 | byte;
         }
     }

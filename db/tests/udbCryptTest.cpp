@@ -310,6 +310,31 @@ TEST_F(Cfb8, RandomSliceSetsDecipherAsTheSerialCipherEnciphered) {
     }
 }
 
+TEST_F(Cfb8, EveryLengthOfALastLaneGroupDeciphers) {
+    // A set ends in a partial lane group deciphered in a narrower one, so
+    // every total from one byte to past three full groups, cut in two
+    // slices, must give what the serial cipher was given.
+    std::vector<uint8_t> text(64);
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<uint8_t>(i * 37 + 11);
+    BlowfishInit(state, key.data(), 128, iv.data());
+    std::vector<uint8_t> cipher(text.size());
+    CfbEncrypt(state, text.data(), cipher.data(), static_cast<int32_t>(text.size()));
+    std::vector<uint8_t> stream(iv); // the cipher bytes before each byte
+    stream.insert(stream.end(), cipher.begin(), cipher.end());
+    for (int32_t total = 1; total <= 40; ++total) {
+        std::vector<uint8_t> bytes = cipher;
+        const int32_t first = total / 3;
+        TCfbSlice slices[2] = {{bytes.data(), first, true},
+                               {bytes.data() + first, total - first, first == 0}};
+        std::copy_n(stream.begin() + first, 8, slices[1].Previous.begin());
+        CfbDecryptSlices(state, slices, 2);
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + total, text.begin())) << total;
+        EXPECT_TRUE(std::equal(bytes.begin() + total, bytes.end(), cipher.begin() + total))
+            << total;
+    }
+}
+
 TEST_F(Cfb8, BuffersEncipheredTogetherAsEachAlone) {
     // Full and partial groups of every width, and more buffers than the
     // worker threads take eight at a time.
