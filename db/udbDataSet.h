@@ -226,6 +226,9 @@ public:
     uint8_t LastMove = 0; // 0 none, 1 backwards, 2 forwards, 3 other
     bool ReadAheadEnabled = false;
     int32_t ReadAheadCount = 10;
+    // The rows of the last window filled: a walk that runs through its
+    // windows one way reads longer ones (FillReadAhead).
+    int32_t WindowRows = 0;
     bool BlobCacheEnabled = false;
     TBlobMgr BlobCache;
     TBlobInterface::TCompressDataEvent OnCompressData;
@@ -325,6 +328,8 @@ private:
     bool WithinRangeEnd(int32_t End);
     bool InsideRange();
     void FillReadAhead(int32_t Count, int32_t Direction);
+    // The rows of the window Direction asks for after the window held.
+    int32_t WindowRowsAfter(int32_t Count, int32_t Direction) const;
     void ReadWindow(int32_t Count, int32_t Direction); // FillReadAhead's reads
     bool UseReadAhead(int32_t Which);
     // Makes a record of the window current, as if read from its block.

@@ -9,11 +9,18 @@
 #include "udbDatabase.h"
 
 #include "platform/rtl/SystemInfo.h"
+#include "platform/rtl/WorkerGroup.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace udb {
+
+namespace {
+// The most rows a walk's window grows to; an index leaf of all but the
+// shortest keys holds fewer.
+constexpr int32_t MaxWalkWindow = 160;
+} // namespace
 
 void TUdbDataSet::SetSearchKey(TIndexItem& Index, const uint8_t* Buffer) {
     // Only the key's fields: a walk searches from its last row read ahead.
@@ -318,8 +325,24 @@ void TUdbDataSet::ResetReadAhead() {
     ReadAhead.RecordCountValid = false;
 }
 
+int32_t TUdbDataSet::WindowRowsAfter(int32_t Count, int32_t Direction) const {
+    // An enciphered window is deciphered in one go, which the worker threads
+    // share only when it is long: a walk that left the window before at its
+    // far end, going on the same way, reads one twice as long (the index
+    // leaf bounds it still), so a cursor that stops early reads at most as
+    // much again as it read. A wrong guess costs bytes, never a value.
+    if (RecordMgr.LazySize() == 0 || rtl::TWorkerGroup::Shared().Workers() == 0 ||
+        ReadAhead.Count() == 0 || (Direction != 1 && Direction != 2))
+        return Count;
+    const TReadAheadBufferItem& edge = Direction == 2 ? *ReadAhead.LastItem() : *ReadAhead.Items(0);
+    if (edge.RecordAddress != TrailerValue(RecBuf.data(), TrailerAddress)) return Count;
+    return std::clamp(WindowRows * 2, Count, std::max(Count, MaxWalkWindow));
+}
+
 void TUdbDataSet::FillReadAhead(int32_t Count, int32_t Direction) {
     if (LastMove == 0 || Count <= 1) return;
+    Count = WindowRowsAfter(Count, Direction);
+    WindowRows = Count;
     ReadAhead.Reset();
     try {
         ReadWindow(Count, Direction);

@@ -157,9 +157,21 @@ uint64_t TLazyRecord::Shift(uint64_t reg, const uint8_t* bytes, int32_t from, in
     return reg;
 }
 
-void TLazyRecord::MarkPiece(uint8_t* record, int32_t recordSize, int32_t piece, uint64_t reg) {
-    MaskOf(record, recordSize)[piece] = WholePiece(recordSize, piece);
-    Store64(reg, RegisterOf(record, recordSize, piece));
+void TLazyRecord::MarkPieces(uint8_t* record, int32_t recordSize, int32_t first, int32_t last,
+                             int32_t start, uint64_t registerBefore) {
+    if (first >= last) return;
+    uint8_t* mask = MaskOf(record, recordSize);
+    std::memset(mask + first, 0xFF, size_t(last - first));
+    mask[last - 1] = WholePiece(recordSize, last - 1);
+    // Only the first piece may take bytes of the register before start;
+    // every later one's register is the eight cipher bytes before it.
+    uint8_t* registers = RegisterOf(record, recordSize, 0);
+    const int32_t head = first * PieceSize;
+    Store64(head - 8 >= start ? Shift(0, record, head - 8, head)
+                              : Shift(registerBefore, record, start, head),
+            registers + 8 * first);
+    for (int32_t piece = first + 1; piece < last; ++piece)
+        Store64(Shift(0, record, piece * PieceSize - 8, piece * PieceSize), registers + 8 * piece);
 }
 
 TCfbSlice TLazyRecord::Slice(uint8_t* bytes, int32_t count, uint64_t reg) {

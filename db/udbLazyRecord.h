@@ -42,7 +42,10 @@ struct TLazyRecord {
 
     // The register after shifting the cipher bytes [from, to) in.
     static uint64_t Shift(uint64_t reg, const uint8_t* bytes, int32_t from, int32_t to);
-    static void MarkPiece(uint8_t* record, int32_t recordSize, int32_t piece, uint64_t reg);
+    // Marks the whole pieces [first, last) enciphered, from cipher text that
+    // begins at start after registerBefore.
+    static void MarkPieces(uint8_t* record, int32_t recordSize, int32_t first, int32_t last,
+                           int32_t start, uint64_t registerBefore);
     static TCfbSlice Slice(uint8_t* bytes, int32_t count, uint64_t reg);
 };
 
@@ -59,10 +62,7 @@ void TLazyRecord::Keep(uint8_t* record, int32_t recordSize, int32_t start, int32
     }
     const int32_t head = first * PieceSize;
     if (head > start) addSlice(Slice(record + start, head - start, registerBefore));
-    for (int32_t piece = first; piece < last; ++piece)
-        MarkPiece(record, recordSize, piece,
-                  Shift(registerBefore, record, std::max(start, piece * PieceSize - 8),
-                        piece * PieceSize));
+    MarkPieces(record, recordSize, first, last, start, registerBefore);
     const int32_t tail = last * PieceSize;
     if (tail < end)
         addSlice(Slice(record + tail, end - tail,

@@ -4,6 +4,7 @@
 
 #include "platform/data/DataSource.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/WorkerGroup.h"
 
 #include <algorithm>
 #include <functional>
@@ -281,15 +282,53 @@ TEST_F(Tables, AWalkLeavesWhatItDoesNotReadEnciphered) {
     }
 }
 
+// With workers to share the deciphering, a walk that goes on one way reads
+// ever longer windows, up to the leaf; a jump starts again from the short
+// one, and every row, either way, reads as stored.
+TEST_F(Tables, AWalkThatGoesOnReadsLongerWindows) {
+    if (rtl::TWorkerGroup::Shared().Workers() == 0) GTEST_SKIP() << "no worker threads";
+    std::vector<std::string> keys;
+    {
+        auto messages = OpenTable(*db, "message", "index1");
+        for (int i = 0; i < 300; ++i) {
+            keys.push_back("KEY-" + std::to_string(1000 + i));
+            AddMessage(*messages, keys.back(), "nick", Day(1), "body");
+        }
+    }
+    db->Close();
+    db = ChatConnection(path);
+    auto messages = OpenTable(*db, "message", "index1");
+    const int32_t shortWindow = messages->ReadAheadCount;
+    auto walk = [&](bool forward) {
+        std::vector<std::string> walked;
+        int32_t longest = 0;
+        for (; !(forward ? messages->Eof() : messages->Bof());
+             forward ? messages->Next() : messages->Prior()) {
+            walked.push_back(messages->FieldByName("messageKey")->GetAsString());
+            longest = std::max(longest, messages->ReadAhead.Count());
+        }
+        if (!forward) std::reverse(walked.begin(), walked.end());
+        EXPECT_EQ(walked, keys) << forward;
+        EXPECT_GT(longest, 2 * shortWindow) << forward;
+    };
+    walk(true);
+    walk(false);
+    messages->Last();
+    messages->First();
+    EXPECT_LE(messages->ReadAhead.Count(), shortWindow);
+}
+
 // A walk's read-ahead window deciphers at once what the rows before it had
 // read of theirs: a field the walk stops reading stays enciphered, one it
 // starts reading is deciphered as it is read, and an edit of a row
 // deciphered ahead stores it whole.
 TEST_F(Tables, ReadAheadWindowsDecipherWhatTheRowsBeforeHadRead) {
     std::map<std::string, std::string> keyOfNick, nickOfKey;
+    // Each pattern of reads goes on for longer than a walk's longest window.
+    const int phase = 200;
     {
         auto messages = OpenTable(*db, "message", "index1");
-        for (int i = 0; i < 90; ++i) {
+        for (int i = 0; i < 3 * phase; ++i) {
             const std::string key = "KEY-" + std::to_string(1000 + i) + "-0123456789ABCDEF";
             const std::string nick =
                 std::string(size_t(1 + i * 37 % 90), char('a' + i % 26)) + std::to_string(i);
@@ -312,12 +351,12 @@ TEST_F(Tables, ReadAheadWindowsDecipherWhatTheRowsBeforeHadRead) {
     int keysAhead = 0, nicksAhead = 0, keysLeft = 0, row = 0;
     for (messages->First(); !messages->Eof(); messages->Next(), ++row) {
         const std::vector<uint8_t> before = messages->RecBuf;
-        if (row < 30) {
+        if (row < phase) {
             // Keys alone.
             const std::string key = messages->FieldByName("messageKey")->GetAsString();
             ASSERT_TRUE(nickOfKey.count(key)) << row;
             keysAhead += plainBefore(before, keyField, key);
-        } else if (row < 60) {
+        } else if (row < 2 * phase) {
             // Nick names alone: the keys are no longer deciphered ahead.
             const std::string nick = messages->FieldByName("nickName")->GetAsString();
             ASSERT_TRUE(keyOfNick.count(nick)) << row;
@@ -329,7 +368,7 @@ TEST_F(Tables, ReadAheadWindowsDecipherWhatTheRowsBeforeHadRead) {
             EXPECT_EQ(messages->FieldByName("nickName")->GetAsString(), nickOfKey[key]);
             EXPECT_EQ(messages->FieldByName("content")->GetAsString(),
                       "body " + std::to_string(std::stoi(key.substr(4)) - 1000));
-            if (row == 75) {
+            if (row == 2 * phase + 15) {
                 messages->Edit();
                 messages->FieldByName("nickName")->SetAsString("renamed");
                 messages->Post();
@@ -337,7 +376,7 @@ TEST_F(Tables, ReadAheadWindowsDecipherWhatTheRowsBeforeHadRead) {
             }
         }
     }
-    EXPECT_EQ(row, 90);
+    EXPECT_EQ(row, 3 * phase);
     // The first window of each pattern still has the pattern before it.
     EXPECT_GE(keysAhead, 10);
     EXPECT_GE(nicksAhead, 10);
@@ -353,7 +392,7 @@ TEST_F(Tables, ReadAheadWindowsDecipherWhatTheRowsBeforeHadRead) {
         EXPECT_EQ(messages->FieldByName("deliver")->GetAsDateTime(),
                   Day(1 + (std::stoi(key.substr(4)) - 1000) % 28));
     }
-    EXPECT_EQ(row, 90);
+    EXPECT_EQ(row, 3 * phase);
 }
 
 TEST_F(Tables, DuplicateKeysAreRefusedBeforeAnythingChanges) {
