@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -285,6 +286,15 @@ void BM_LookupByKey_Sqlite(benchmark::State& state) {
 
 // ---- walking every row in an index's order ----
 
+// Whether this walk of the table at this size comes for the first time in
+// the run. The first walk of each is not timed: it takes the file's pages
+// back from the storage device when a later table's fill pushed them out of
+// the system's memory, which would time the device for one side only.
+bool FirstWalk(const benchmark::State& state, const std::string& walk) {
+    static std::set<std::pair<std::string, int64_t>> walked;
+    return walked.insert({walk, state.range(0)}).second;
+}
+
 // Reads every row in the order of the index (the bodies only when asked).
 template <bool Enciphered>
 void WalkUdb(benchmark::State& state, const char* indexName, bool bodies) {
@@ -297,12 +307,15 @@ void WalkUdb(benchmark::State& state, const char* indexName, bool bodies) {
     data::TField* content = table.FieldByName("content");
     size_t bytes = 0;
     int rows = 0;
-    for (auto _ : state) {
+    auto walk = [&] {
         rows = 0;
         for (table.First(); !table.Eof(); table.Next(), ++rows)
             bytes += key->GetAsString().size() + nick->GetAsString().size() +
                      (bodies ? content->GetAsString().size() : 0) + (deliver->GetAsDateTime() > 0);
-    }
+    };
+    if (FirstWalk(state, std::string(Enciphered ? "enciphered " : "plain ") + indexName)) walk();
+    for (auto _ : state)
+        walk();
     benchmark::DoNotOptimize(bytes);
     if (rows != state.range(0)) state.SkipWithError("rows are missing");
     PerRow(state);
@@ -314,7 +327,7 @@ void WalkSqlite(benchmark::State& state, const char* sql, bool bodies) {
     sqlite3_stmt* select = side.Prepare(sql);
     size_t bytes = 0;
     int rows = 0;
-    for (auto _ : state) {
+    auto walk = [&] {
         rows = 0;
         while (sqlite3_step(select) == SQLITE_ROW) {
             ++rows;
@@ -323,7 +336,10 @@ void WalkSqlite(benchmark::State& state, const char* sql, bool bodies) {
                      (sqlite3_column_double(select, 2) > 0);
         }
         sqlite3_reset(select);
-    }
+    };
+    if (FirstWalk(state, sql)) walk();
+    for (auto _ : state)
+        walk();
     sqlite3_finalize(select);
     benchmark::DoNotOptimize(bytes);
     if (rows != state.range(0)) state.SkipWithError("rows are missing");
