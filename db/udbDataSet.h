@@ -226,9 +226,6 @@ public:
     uint8_t LastMove = 0; // 0 none, 1 backwards, 2 forwards, 3 other
     bool ReadAheadEnabled = false;
     int32_t ReadAheadCount = 10;
-    // The rows of the last window filled: a walk that runs through its
-    // windows one way reads longer ones (FillReadAhead).
-    int32_t WindowRows = 0;
     bool BlobCacheEnabled = false;
     TBlobMgr BlobCache;
     TBlobInterface::TCompressDataEvent OnCompressData;
@@ -335,6 +332,10 @@ private:
     // Makes a record of the window current, as if read from its block.
     void TakeFromReadAhead(const TReadAheadBufferItem& Item);
     void ResetReadAhead();
+
+    // The rows of the last window filled: a walk that runs through its
+    // windows one way reads longer ones (FillReadAhead).
+    int32_t WindowRows = 0;
 };
 
 } // namespace udb
