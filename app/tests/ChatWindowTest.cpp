@@ -281,7 +281,7 @@ class ChatWindowHistoryTest : public ChatWindowTest {
 protected:
     static constexpr int Stored = 300;
     static std::string Key(int i) {
-        char key[8];
+        char key[16];
         std::snprintf(key, sizeof key, "K%04d", i);
         return key;
     }
