@@ -44,7 +44,7 @@ void TCacheMgr::Open(int32_t count, int32_t pageSize) {
 }
 
 void TCacheMgr::Clear() {
-    Oldest = Newest = nullptr;
+    ReadOrder = KeptOrder = {};
     ClearAll();
 }
 
@@ -56,21 +56,39 @@ TCachePage& TCacheMgr::NewPage() {
 }
 
 void TCacheMgr::Unlink(TCachePage& page) {
-    (page.Older ? page.Older->Newer : Oldest) = page.Newer;
-    (page.Newer ? page.Newer->Older : Newest) = page.Older;
+    TPageOrder& order = OrderOf(page);
+    (page.Older ? page.Older->Newer : order.Oldest) = page.Newer;
+    (page.Newer ? page.Newer->Older : order.Newest) = page.Older;
     page.Older = page.Newer = nullptr;
+    --order.Count;
 }
 
 void TCacheMgr::LinkNewest(TCachePage& page) {
-    page.Older = Newest;
-    (Newest ? Newest->Newer : Oldest) = &page;
-    Newest = &page;
+    TPageOrder& order = OrderOf(page);
+    page.Older = order.Newest;
+    (order.Newest ? order.Newest->Newer : order.Oldest) = &page;
+    order.Newest = &page;
+    ++order.Count;
 }
 
 void TCacheMgr::LinkOldest(TCachePage& page) {
-    page.Newer = Oldest;
-    (Oldest ? Oldest->Older : Newest) = &page;
-    Oldest = &page;
+    TPageOrder& order = OrderOf(page);
+    page.Newer = order.Oldest;
+    (order.Oldest ? order.Oldest->Older : order.Newest) = &page;
+    order.Oldest = &page;
+    ++order.Count;
+}
+
+void TCacheMgr::Keep(TCachePage& page) {
+    if (page.Kept) return;
+    Unlink(page);
+    page.Kept = true;
+    LinkNewest(page);
+    if (KeptOrder.Count <= GrowthLimit / 2) return;
+    TCachePage& oldest = *KeptOrder.Oldest;
+    Unlink(oldest);
+    oldest.Kept = false;
+    LinkOldest(oldest);
 }
 
 TCachePage* TCacheMgr::FindPage(int64_t pageAddress, uint32_t keyPart) const {
@@ -89,6 +107,7 @@ void TCacheMgr::Forget(TCachePage& page) {
     page.ReadInPart = false;
     // An empty page is the first to be taken again.
     Unlink(page);
+    page.Kept = false;
     LinkOldest(page);
 }
 
@@ -105,7 +124,7 @@ void TCacheMgr::Rekey(TCachePage& page, int32_t tableId, uint32_t keyPart, int64
 
 void TCacheMgr::Touch(TCachePage& page) {
     page.Stamp = AccessCounter++;
-    if (Newest == &page) return;
+    if (OrderOf(page).Newest == &page) return;
     Unlink(page);
     LinkNewest(page);
 }
@@ -166,6 +185,7 @@ void TCacheMgr::CollectSlices(TCachePage& page, int64_t offset, int32_t size) {
         slice.Bytes = buffer + first * ChunkSize;
         slice.Count = std::min(chunk * ChunkSize, PageSize) - first * ChunkSize;
         Slices.push_back(slice);
+        Keep(page);
     }
 }
 
@@ -275,9 +295,12 @@ void TCacheMgr::ReadCache(uint8_t* dest, int32_t tableId, int32_t size, uint32_t
 
 void TCacheMgr::ReadCacheMany(const TBlockRead* reads, int32_t count, int32_t tableId,
                               uint32_t keyPart, int32_t flags) {
-    // A group's pages are the most recently used until its copies are made,
-    // so while fewer than half the cache none of them is replaced.
-    const int32_t groupPages = std::max(1, Count() / 2);
+    // A group's pages are the most recently used of their order until its
+    // copies are made. Pages are replaced only at the growth limit; then
+    // those that cost a read, replaced first, are at least half of it, and a
+    // kept page is moved to be replaced only when more than half of it are
+    // kept. So while the group is smaller, none of its pages is replaced.
+    const int32_t groupPages = std::max(1, std::min(Count(), GrowthLimit) / 2);
     auto finishGroup = [&] {
         DecipherSlices();
         for (const TPendingCopy& copy : Copies)
@@ -409,11 +432,21 @@ void TCacheMgr::InvalidateAll() {
 }
 
 TCachePage& TCacheMgr::GetNextEmptyPage() {
-    // Pages in the order of use, least recent first; empty ones lead.
-    TCachePage* taken = Oldest;
-    if (taken && taken->State != cpsEmpty && Count() < GrowthLimit) taken = nullptr;
-    while (taken && taken->State == cpsDirty)
-        taken = taken->Newer;
+    auto firstClean = [](TCachePage* page) {
+        while (page && page->State == cpsDirty)
+            page = page->Newer;
+        return page;
+    };
+    // Empty pages lead; below the growth limit only they are taken, and at
+    // it the least recently used clean page that costs a read, or else a
+    // kept one.
+    TCachePage* taken = ReadOrder.Oldest;
+    if (taken && taken->State != cpsEmpty) {
+        if (Count() < GrowthLimit)
+            taken = nullptr;
+        else if (!(taken = firstClean(taken)))
+            taken = firstClean(KeptOrder.Oldest);
+    }
     if (!taken) taken = &NewPage();
     Forget(*taken);
     return *taken;

@@ -1,7 +1,8 @@
 // The page cache: page buffers found by page address through a hash and
 // replaced least recently used first, growing while the pages in use do not
 // fit. It writes through, so the file is always current. An enciphered page
-// is deciphered piece by piece, as far as it is read.
+// is deciphered piece by piece, as far as it is read, and the pages holding
+// deciphered bytes are replaced only after those that cost a read.
 #pragma once
 
 #include "udbBlockUse.h"
@@ -44,6 +45,9 @@ public:
     // A block of it was deciphered in part into a reader's buffer, the page
     // left as it lies: a second such read makes the page plain instead.
     bool ReadInPart = false;
+    // It holds bytes deciphered here, so taking it back costs a decipher
+    // and not only a read (see TCacheMgr::Keep).
+    bool Kept = false;
     // Neighbours in the cache's order of use, least recently used first.
     TCachePage* Older = nullptr;
     TCachePage* Newer = nullptr;
@@ -170,8 +174,24 @@ private:
     void LinkOldest(TCachePage& page);
     // Bytes per chunk deciphered at once: at most 64 chunks a page.
     int32_t ChunkSize = 64;
-    TCachePage* Oldest = nullptr;
-    TCachePage* Newest = nullptr;
+    // Pages in their order of use, least recently used first.
+    struct TPageOrder {
+        TCachePage* Oldest = nullptr;
+        TCachePage* Newest = nullptr;
+        int32_t Count = 0;
+    };
+    TPageOrder& OrderOf(const TCachePage& page) { return page.Kept ? KeptOrder : ReadOrder; }
+    // Moves a page that now holds deciphered bytes to the kept pages. A walk
+    // through more pages than the cache holds would otherwise push out every
+    // page it deciphered (an index, say) for pages that cost only a read, and
+    // decipher them all again on the next walk. Kept pages are at most half
+    // the growth limit: past it the least recently used goes back to be
+    // replaced first.
+    void Keep(TCachePage& page);
+    // Empty pages and those that cost a read, empty ones first.
+    TPageOrder ReadOrder;
+    // Pages holding deciphered bytes of an enciphered page.
+    TPageOrder KeptOrder;
     // Kept between reads, so that a read allocates nothing.
     std::vector<TCfbSlice> Slices;
     std::vector<TCfbSlice> PartSlices;

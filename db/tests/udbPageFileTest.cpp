@@ -42,11 +42,13 @@ protected:
         file.OpenUdbFile(path);
         file.UseCache = true;
     }
-    // Pages of a pattern written enciphered under key, none of them cached.
+    // Pages of a pattern written enciphered under key, none of them cached;
+    // with growthLimit, by a cache that grows no further.
     std::vector<uint8_t> WriteEnciphered(int32_t pages, const std::string& key, int32_t step,
-                                         int32_t modulo) {
+                                         int32_t modulo, int32_t growthLimit = 0) {
         Make(pages);
         Open();
+        if (growthLimit) file.PageCache.GrowthLimit = growthLimit;
         file.SetBlowKeyBuf(reinterpret_cast<const uint8_t*>(key.data()),
                            static_cast<int32_t>(key.size()));
         std::vector<uint8_t> plain(size_t(pages) * DefaultPageSize);
@@ -307,6 +309,55 @@ TEST_F(PageFile, LeastRecentlyUsedPageIsReplacedAndBadTableIdsLogged) {
     file.SeekAndReadUdbFile(&byte, 5 * DefaultPageSize, pfCached, 2049, 1);
     EXPECT_EQ(byte, 5);
     EXPECT_NE(UdbLog.GetLines().back().find("UdbFile : Invalid table id"), std::string::npos);
+}
+
+// A walk through more pages than the cache holds, reading them lazily
+// (records) and so leaving them enciphered, replaces those before the pages
+// it deciphered (an index): the next walk deciphers the index again only
+// when more than half the cache would hold deciphered pages.
+TEST_F(PageFile, DecipheredPagesOutlastAWalkThroughMorePagesThanTheCacheHolds) {
+    const int32_t pages = 160, flags = pfCached | pfEnciphered;
+    const int32_t limit = 50;
+    const std::vector<uint8_t> plain = WriteEnciphered(pages, "drahy klic", 17, 239, limit);
+    ASSERT_EQ(file.PageCache.Count(), limit);
+    uint8_t byte = 0;
+    auto decipher = [&](int32_t page) {
+        file.SeekAndReadUdbFile(&byte, int64_t(page) * DefaultPageSize + 77, flags, 3, 1);
+        EXPECT_EQ(byte, plain[size_t(page) * DefaultPageSize + 77]);
+    };
+    std::vector<uint8_t> record(size_t(40 + TLazyRecord::AreaSize(40)));
+    auto walk = [&](int32_t from, int32_t to) {
+        for (int32_t page = from; page < to; ++page) {
+            std::fill(record.begin(), record.end(), 0);
+            TBlockRead read{int64_t(page) * DefaultPageSize + 200, 40, record.data(), true};
+            file.SeekAndReadUdbFileMany(&read, 1, flags, 3);
+        }
+    };
+    auto missesOf = [&](int32_t from, int32_t to) {
+        const uint32_t before = file.PageCache.Misses;
+        for (int32_t page = from; page < to; ++page)
+            decipher(page);
+        return file.PageCache.Misses - before;
+    };
+    // Every page's bytes are deciphered on their first read, and again
+    // only when they were replaced.
+    for (int32_t page = 0; page < 10; ++page)
+        decipher(page);
+    walk(60, 160);
+    EXPECT_EQ(missesOf(0, 10), 0u);
+    // More deciphered pages than half the cache: the least recently used of
+    // them go back to be replaced first.
+    for (int32_t page = 0; page < 40; ++page)
+        decipher(page);
+    walk(60, 160);
+    EXPECT_EQ(missesOf(40 - limit / 2, 40), 0u);
+    EXPECT_EQ(missesOf(0, 40 - limit / 2), uint32_t(40 - limit / 2));
+    EXPECT_EQ(file.PageCache.Count(), limit);
+    // The lazy reads still read what the file holds.
+    walk(100, 101);
+    TLazyRecord::MakePlain(file.Cipher, record.data(), 40, 0, 40);
+    EXPECT_TRUE(std::equal(record.begin(), record.begin() + 40,
+                           plain.begin() + 100 * DefaultPageSize + 200));
 }
 
 TEST_F(PageFile, ByReferenceAccessAndDirectWrites) {
