@@ -51,7 +51,7 @@ void TCacheMgr::Clear() {
 TCachePage& TCacheMgr::NewPage() {
     auto& page = static_cast<TCachePage&>(AddItem());
     page.Open(PageSize);
-    LinkOldest(page);
+    Link(page, TOrderEnd::Oldest);
     return page;
 }
 
@@ -63,19 +63,17 @@ void TCacheMgr::Unlink(TCachePage& page) {
     --order.Count;
 }
 
-void TCacheMgr::LinkNewest(TCachePage& page) {
+void TCacheMgr::Link(TCachePage& page, TOrderEnd end) {
     TPageOrder& order = OrderOf(page);
-    page.Older = order.Newest;
-    (order.Newest ? order.Newest->Newer : order.Oldest) = &page;
-    order.Newest = &page;
-    ++order.Count;
-}
-
-void TCacheMgr::LinkOldest(TCachePage& page) {
-    TPageOrder& order = OrderOf(page);
-    page.Newer = order.Oldest;
-    (order.Oldest ? order.Oldest->Older : order.Newest) = &page;
-    order.Oldest = &page;
+    if (end == TOrderEnd::Newest) {
+        page.Older = order.Newest;
+        (order.Newest ? order.Newest->Newer : order.Oldest) = &page;
+        order.Newest = &page;
+    } else {
+        page.Newer = order.Oldest;
+        (order.Oldest ? order.Oldest->Older : order.Newest) = &page;
+        order.Oldest = &page;
+    }
     ++order.Count;
 }
 
@@ -83,12 +81,12 @@ void TCacheMgr::Keep(TCachePage& page) {
     if (page.Kept) return;
     Unlink(page);
     page.Kept = true;
-    LinkNewest(page);
+    Link(page, TOrderEnd::Newest);
     if (KeptOrder.Count <= GrowthLimit / 2) return;
     TCachePage& oldest = *KeptOrder.Oldest;
     Unlink(oldest);
     oldest.Kept = false;
-    LinkOldest(oldest);
+    Link(oldest, TOrderEnd::Oldest);
 }
 
 TCachePage* TCacheMgr::FindPage(int64_t pageAddress, uint32_t keyPart) const {
@@ -108,7 +106,7 @@ void TCacheMgr::Forget(TCachePage& page) {
     // An empty page is the first to be taken again.
     Unlink(page);
     page.Kept = false;
-    LinkOldest(page);
+    Link(page, TOrderEnd::Oldest);
 }
 
 void TCacheMgr::Rekey(TCachePage& page, int32_t tableId, uint32_t keyPart, int64_t pageAddress,
@@ -126,7 +124,7 @@ void TCacheMgr::Touch(TCachePage& page) {
     page.Stamp = AccessCounter++;
     if (OrderOf(page).Newest == &page) return;
     Unlink(page);
-    LinkNewest(page);
+    Link(page, TOrderEnd::Newest);
 }
 
 TCachePage& TCacheMgr::LoadPage(int32_t tableId, uint32_t keyPart, int64_t pageAddress,

@@ -170,8 +170,9 @@ private:
     void Touch(TCachePage& page);
     TCachePage& NewPage();
     void Unlink(TCachePage& page);
-    void LinkNewest(TCachePage& page);
-    void LinkOldest(TCachePage& page);
+    enum class TOrderEnd { Oldest, Newest };
+    // Links an unlinked page at that end of its order.
+    void Link(TCachePage& page, TOrderEnd end);
     // Bytes per chunk deciphered at once: at most 64 chunks a page.
     int32_t ChunkSize = 64;
     // Pages in their order of use, least recently used first.
