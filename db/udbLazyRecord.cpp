@@ -53,6 +53,16 @@ void Store64(uint64_t v, uint8_t* p) {
     std::memcpy(p, &v, 8);
 }
 
+// The slice is written where it is kept: one built aside and copied in is
+// read back, in other widths, before its own stores have landed.
+void SetSlice(TCfbSlice& slice, uint8_t* bytes, int32_t count, uint64_t reg) {
+    slice.Bytes = bytes;
+    slice.Count = count;
+    slice.First = false;
+    for (int i = 7; i >= 0; --i, reg >>= 8)
+        slice.Previous[size_t(i)] = static_cast<uint8_t>(reg);
+}
+
 // Takes the enciphered bytes that wanted(piece) asks for of the pieces
 // [first, last] out of the mask and hands them to sink as slices, a run
 // that goes on in the next piece's chain joining the slice before.
@@ -92,7 +102,7 @@ void Take(const uint8_t* record, int32_t recordSize, int32_t first, int32_t last
                 before->Count += n;
                 continue;
             }
-            sink.Add(TLazyRecord::Slice(at, n, TLazyRecord::Shift(reg, cipher, 0, k)));
+            SetSlice(sink.Add(), at, n, TLazyRecord::Shift(reg, cipher, 0, k));
         }
         cipherBefore = take & 0x80 ? cipher : nullptr;
     }
@@ -108,9 +118,10 @@ struct TBatch {
     int32_t Count = 0;
 
     TCfbSlice* Last() { return Count > 0 ? &Items[Count - 1] : nullptr; }
-    void Add(const TCfbSlice& slice) {
+    // A new slice at the end, to be set.
+    TCfbSlice& Add() {
         if (Count == Size) Flush();
-        Items[Count++] = slice;
+        return Items[Count++];
     }
     void Flush() {
         CfbDecryptSlices(Cipher, Items, Count);
@@ -122,7 +133,7 @@ struct TSliceList {
     std::vector<TCfbSlice>& Items;
 
     TCfbSlice* Last() { return Items.empty() ? nullptr : &Items.back(); }
-    void Add(const TCfbSlice& slice) { Items.push_back(slice); }
+    TCfbSlice& Add() { return Items.emplace_back(); }
 };
 
 } // namespace
@@ -176,10 +187,7 @@ void TLazyRecord::MarkPieces(uint8_t* record, int32_t recordSize, int32_t first,
 
 TCfbSlice TLazyRecord::Slice(uint8_t* bytes, int32_t count, uint64_t reg) {
     TCfbSlice slice;
-    slice.Bytes = bytes;
-    slice.Count = count;
-    for (int i = 7; i >= 0; --i, reg >>= 8)
-        slice.Previous[size_t(i)] = static_cast<uint8_t>(reg);
+    SetSlice(slice, bytes, count, reg);
     return slice;
 }
 
@@ -210,9 +218,16 @@ void TLazyRecord::MakePlain(const TBlowfishState& cipher, const uint8_t* record,
 void TLazyRecord::Collect(const uint8_t* record, int32_t recordSize, const uint8_t* wanted,
                           std::vector<TCfbSlice>& slices) {
     TSliceList list{slices};
-    Take(
-        record, recordSize, 0, Pieces(recordSize) - 1, [&](int32_t piece) { return wanted[piece]; },
-        list);
+    const int32_t pieces = Pieces(recordSize);
+    const uint8_t* mask = MaskOf(record, recordSize);
+    // Eight pieces at a time (the mask is padded to whole words): most of a
+    // record holds nothing the reader asks for.
+    for (int32_t word = 0; word < pieces; word += 8) {
+        if ((Load64(mask + word) & Load64(wanted + word)) == 0) continue;
+        Take(
+            record, recordSize, word, std::min(word + 8, pieces) - 1,
+            [&](int32_t piece) { return wanted[piece]; }, list);
+    }
 }
 
 } // namespace udb
