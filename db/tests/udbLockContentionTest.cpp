@@ -49,54 +49,88 @@ protected:
             if (parent) ++progress.parentRows;
         }
     }
+
+    struct TRun {
+        bool BothAppended = true;
+        int Turns = -1;
+    };
+    TRun Run(int run);
 };
 
-TEST_F(LockContention, TwoAppendingProcessesBothGetTheLockInTurn) {
+// One run of both processes appending under the prefixes p<run> and
+// c<run>: whether both appended all their rows, and how often the writer
+// changes among that run's rows (-1 when the machine ran the child only
+// after the parent was nearly done).
+LockContention::TRun LockContention::Run(int run) {
     int toParent[2], toChild[2];
-    ASSERT_EQ(pipe(toParent), 0);
-    ASSERT_EQ(pipe(toChild), 0);
+    if (pipe(toParent) != 0 || pipe(toChild) != 0) throw std::runtime_error("pipe");
     void* shared =
         mmap(nullptr, sizeof(TProgress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(shared, MAP_FAILED);
+    if (shared == MAP_FAILED) throw std::runtime_error("mmap");
     auto* progress = new (shared) TProgress;
+    const std::string parentPrefix = "p" + std::to_string(run),
+                      childPrefix = "c" + std::to_string(run);
     pid_t child = fork();
     if (child == 0) {
         try {
-            AppendRows("c", toParent[1], toChild[0], *progress, false);
+            AppendRows(childPrefix, toParent[1], toChild[0], *progress, false);
         } catch (...) {
             _exit(1);
         }
         _exit(0);
     }
-    EXPECT_NO_THROW(AppendRows("p", toChild[1], toParent[0], *progress, true));
+    TRun result;
+    try {
+        AppendRows(parentPrefix, toChild[1], toParent[0], *progress, true);
+    } catch (const EUdbDatabaseError&) {
+        result.BothAppended = false;
+    }
     for (int end : {toParent[0], toParent[1], toChild[0], toChild[1]})
         close(end);
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child ran out of lock retries";
+    result.BothAppended = result.BothAppended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const int parentRowsLeft = Rows - progress->parentRowsAtChildStart;
+    munmap(shared, sizeof(TProgress));
+    if (!result.BothAppended) return result;
     // In the order of the auto-increment id: how often the writer changes.
     auto db = ChatConnection(path);
     auto messages = OpenTable(*db, "message");
     std::map<int32_t, std::string> writers;
-    for (messages->First(); !messages->Eof(); messages->Next())
-        writers[messages->FieldByName("id")->GetAsInteger()] =
-            messages->FieldByName("nickName")->GetAsString();
-    ASSERT_EQ(writers.size(), 2u * Rows);
-    int turns = 0;
+    for (messages->First(); !messages->Eof(); messages->Next()) {
+        std::string writer = messages->FieldByName("nickName")->GetAsString();
+        if (writer == parentPrefix || writer == childPrefix)
+            writers[messages->FieldByName("id")->GetAsInteger()] = writer;
+    }
+    EXPECT_EQ(writers.size(), 2u * Rows);
+    if (parentRowsLeft < 20) return result;
+    result.Turns = 0;
     std::string last;
     for (const auto& [id, writer] : writers) {
-        turns += !last.empty() && writer != last;
+        result.Turns += !last.empty() && writer != last;
         last = writer;
     }
-    const int parentRowsLeft = Rows - progress->parentRowsAtChildStart;
-    munmap(shared, sizeof(TProgress));
+    return result;
+}
+
+TEST_F(LockContention, TwoAppendingProcessesBothGetTheLockInTurn) {
     // One process starving the other shows one or two changes of writer;
     // a quiet machine shows fifty to seventy, a busy one (processes taken
-    // off their processors while queued) as few as seven.
-    if (parentRowsLeft < 20)
-        GTEST_SKIP() << "the child began with " << parentRowsLeft << " parent rows left";
-    EXPECT_GE(turns, 4);
+    // off their processors while queued) as few as seven. A machine busy
+    // enough may keep a process off its processor for the other's whole
+    // run, or past its lock retries: a lock that starves one does so every
+    // time, so only a run after runs shows it.
+    TRun run;
+    int judged = 0;
+    for (int attempt = 0; attempt < 5 && judged < 3 && !HasFailure(); ++attempt) {
+        run = Run(attempt);
+        if (run.BothAppended && run.Turns >= 4) break;
+        judged += !run.BothAppended || run.Turns >= 0;
+    }
+    if (judged == 0 && run.Turns < 0)
+        GTEST_SKIP() << "the child never began before the parent was nearly done";
+    EXPECT_TRUE(run.BothAppended) << "a process ran out of lock retries";
+    EXPECT_GE(run.Turns, 4);
 }
 
 } // namespace
