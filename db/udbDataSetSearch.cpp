@@ -9,7 +9,6 @@
 #include "udbDatabase.h"
 
 #include "platform/rtl/SystemInfo.h"
-#include "platform/rtl/WorkerGroup.h"
 
 #include <algorithm>
 #include <cstring>
@@ -326,13 +325,13 @@ void TUdbDataSet::ResetReadAhead() {
 }
 
 int32_t TUdbDataSet::WindowRowsAfter(int32_t Count, int32_t Direction) const {
-    // An enciphered window is deciphered in one go, which the worker threads
-    // share only when it is long: a walk that left the window before at its
-    // far end, going on the same way, reads one twice as long (the index
-    // leaf bounds it still), so a cursor that stops early reads at most as
-    // much again as it read. A wrong guess costs bytes, never a value.
-    if (RecordMgr.LazySize() == 0 || rtl::TWorkerGroup::Shared().Workers() == 0 ||
-        ReadAhead.Count() == 0 || (Direction != 1 && Direction != 2))
+    // An enciphered window is deciphered in one go: a long one keeps the
+    // cipher's tables warm for longer and the worker threads can share it. A
+    // walk that left the window before at its far end, going on the same
+    // way, reads one twice as long (the index leaf bounds it still), so a
+    // cursor that stops early reads at most as much again as it read. A
+    // wrong guess costs bytes, never a value.
+    if (RecordMgr.LazySize() == 0 || ReadAhead.Count() == 0 || (Direction != 1 && Direction != 2))
         return Count;
     const TReadAheadBufferItem& edge = Direction == 2 ? *ReadAhead.LastItem() : *ReadAhead.Items(0);
     if (edge.RecordAddress != TrailerValue(RecBuf.data(), TrailerAddress)) return Count;

@@ -4,7 +4,6 @@
 
 #include "platform/data/DataSource.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/rtl/WorkerGroup.h"
 
 #include <algorithm>
 #include <functional>
@@ -282,11 +281,10 @@ TEST_F(Tables, AWalkLeavesWhatItDoesNotReadEnciphered) {
     }
 }
 
-// With workers to share the deciphering, a walk that goes on one way reads
-// ever longer windows, up to the leaf; a jump starts again from the short
-// one, and every row, either way, reads as stored.
+// A walk of an enciphered table that goes on one way reads ever longer
+// windows, up to the leaf; a jump starts again from the short one, and
+// every row, either way, reads as stored.
 TEST_F(Tables, AWalkThatGoesOnReadsLongerWindows) {
-    if (rtl::TWorkerGroup::Shared().Workers() == 0) GTEST_SKIP() << "no worker threads";
     std::vector<std::string> keys;
     {
         auto messages = OpenTable(*db, "message", "index1");
