@@ -304,10 +304,6 @@ inline void EncryptHalves(const TBlowfishState& s, uint32_t& left, uint32_t& rig
 // feeds only the left half and is left out.
 template <int Lanes>
 inline void KeyBytesLanes(const TBlowfishState& s, const uint64_t* registers, uint8_t* keys) {
-    const uint32_t* pairs = s.PairSums->data();
-    const auto F = [&](uint32_t x) {
-        return (pairs[x >> 16] ^ s.SBox[2][(x >> 8) & 0xFF]) + s.SBox[3][x & 0xFF];
-    };
     uint32_t l[Lanes], r[Lanes];
     for (int k = 0; k < Lanes; ++k) {
         l[k] = static_cast<uint32_t>(registers[k] >> 32);
@@ -316,19 +312,14 @@ inline void KeyBytesLanes(const TBlowfishState& s, const uint64_t* registers, ui
     for (int i = 0;; i += 2) {
         for (int k = 0; k < Lanes; ++k) {
             l[k] ^= s.PArray[i];
-            r[k] ^= F(l[k]) ^ s.PArray[i + 1];
+            r[k] ^= F(s, l[k]) ^ s.PArray[i + 1];
         }
         if (i == 14) break;
         for (int k = 0; k < Lanes; ++k)
-            l[k] ^= F(r[k]);
+            l[k] ^= F(s, r[k]);
     }
     for (int k = 0; k < Lanes; ++k)
         keys[k] = static_cast<uint8_t>((r[k] ^ s.PArray[17]) >> 24);
-}
-
-// The lane ciphers read the table of pair sums that only a key makes.
-void RequireKey(const TBlowfishState& state) {
-    if (!state.PairSums) throw rtl::Exception("Blowfish cipher used before its key was set");
 }
 
 // The first byte of the block the register enciphers to.
@@ -391,11 +382,6 @@ void BlowfishInit(TBlowfishState& state, const uint8_t* key, int keyBits,
             s.SBox[box][i] = left;
             s.SBox[box][i + 1] = right;
         }
-    auto pairs = std::make_shared<std::vector<uint32_t>>(size_t(65536));
-    for (uint32_t a = 0; a < 256; ++a)
-        for (uint32_t b = 0; b < 256; ++b)
-            (*pairs)[a << 8 | b] = s.SBox[0][a] + s.SBox[1][b];
-    s.PairSums = std::move(pairs);
     if (initVector) {
         std::memcpy(s.InitVector, initVector, 8);
     } else {
@@ -496,7 +482,6 @@ constexpr int32_t MinimumPart = 1024;
 // side on the worker threads. All registers are taken before any part runs,
 // from cipher bytes still unchanged.
 void CfbDecryptSlices(const TBlowfishState& state, const TCfbSlice* slices, int32_t count) {
-    RequireKey(state);
     auto initial = [&](const TCfbSlice& slice) {
         return LoadRegister(slice.First ? state.InitVector : slice.Previous.data());
     };
@@ -601,7 +586,6 @@ void EncipherOnThisThread(const TBlowfishState& state, uint8_t* const* buffers, 
 // out among the worker threads, each enciphering its share side by side.
 void CfbEncryptBuffers(const TBlowfishState& state, uint8_t* const* buffers, int32_t count,
                        int32_t size, const std::function<void()>& beside) {
-    RequireKey(state);
     rtl::TWorkerGroup& workers = rtl::TWorkerGroup::Shared();
     // The caller is busy beside: the workers alone share out the pages.
     const int32_t threads = beside ? std::max(workers.Workers(), 1) : workers.Workers() + 1;

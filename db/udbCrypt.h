@@ -9,9 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace udb {
 
@@ -53,10 +51,6 @@ struct TBlowfishState {
     uint8_t ShiftRegister[8];
     uint32_t SBox[4][256];
     uint32_t PArray[18];
-    // SBox[0][a] + SBox[1][b] at a << 8 | b, made with the key: the
-    // deciphers that run many blocks side by side look up one table fewer
-    // a round.
-    std::shared_ptr<const std::vector<uint32_t>> PairSums;
 };
 
 // keyBits must be 8 to 448 and a multiple of 8; any other length raises

@@ -136,17 +136,6 @@ TEST(Blowfish, KeyLengthOutOfRangeRaisesAndKeepsTheState) {
     BlowfishInit(state, key, 448); // 56 bytes is the longest key
 }
 
-TEST(Blowfish, AStateWithoutAKeyIsRefusedByTheSideBySideCiphers) {
-    TBlowfishState state{};
-    uint8_t bytes[16] = {};
-    TCfbSlice slice;
-    slice.Bytes = bytes;
-    slice.Count = 16;
-    EXPECT_THROW(CfbDecryptSlices(state, &slice, 1), rtl::Exception);
-    uint8_t* buffers[1] = {bytes};
-    EXPECT_THROW(CfbEncryptBuffers(state, buffers, 1, 16, nullptr), rtl::Exception);
-}
-
 TEST(Blowfish, InitVectorDefaultsToEncipheredOnes) {
     const uint8_t key[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
                              0xF0, 0xE1, 0xD2, 0xC3, 0xB4, 0xA5, 0x96, 0x87};
