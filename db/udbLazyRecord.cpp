@@ -221,11 +221,18 @@ void TLazyRecord::Collect(const uint8_t* record, int32_t recordSize, const uint8
     const int32_t pieces = Pieces(recordSize);
     const uint8_t* mask = MaskOf(record, recordSize);
     // Eight pieces at a time (the mask is padded to whole words): most of a
-    // record holds nothing the reader asks for.
+    // record holds nothing the reader asks for. Neighbouring words that do
+    // go to Take together, so that a run across their border stays whole.
+    auto asked = [&](int32_t word) {
+        return word < pieces && (Load64(mask + word) & Load64(wanted + word)) != 0;
+    };
     for (int32_t word = 0; word < pieces; word += 8) {
-        if ((Load64(mask + word) & Load64(wanted + word)) == 0) continue;
+        if (!asked(word)) continue;
+        const int32_t first = word;
+        while (asked(word + 8))
+            word += 8;
         Take(
-            record, recordSize, word, std::min(word + 8, pieces) - 1,
+            record, recordSize, first, std::min(word + 8, pieces) - 1,
             [&](int32_t piece) { return wanted[piece]; }, list);
     }
 }
