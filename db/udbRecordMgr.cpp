@@ -197,8 +197,10 @@ void TReadAheadBuffer::FreeBuffers() {
 }
 
 int32_t TReadAheadBuffer::IndexOfAddress(uint32_t address) const {
+    for (int32_t i : {LastFound, LastFound + 1, LastFound - 1})
+        if (i >= 0 && i < Count() && Items(i)->RecordAddress == address) return LastFound = i;
     for (int32_t i = Count() - 1; i >= 0; --i)
-        if (Items(i)->RecordAddress == address) return i;
+        if (Items(i)->RecordAddress == address) return LastFound = i;
     return -1;
 }
 

@@ -119,7 +119,9 @@ public:
         return static_cast<TReadAheadBufferItem*>(GetItem(index));
     }
     TReadAheadBufferItem* LastItem() const { return Count() ? Items(Count() - 1) : nullptr; }
-    // The last item with the address, searching from the end; -1 when none.
+    // The item with the address, -1 when none. A window holds each record
+    // once (an index has one entry a record), so the item found last and its
+    // neighbours are tried first: a walk finds its next row at once.
     int32_t IndexOfAddress(uint32_t address) const;
     TReadAheadBufferItem* FindByAddress(uint32_t address) const;
     TReadAheadBufferItem* NextAfter(uint32_t address) const;
@@ -140,7 +142,8 @@ public:
 private:
     int32_t RecordBufferSize = 0;
     int32_t KeyBufferSize = 0;
-    int32_t Cursor = 0; // pairs handed out since the last reset
+    int32_t Cursor = 0;            // pairs handed out since the last reset
+    mutable int32_t LastFound = 0; // a hint, checked before use
     std::vector<std::unique_ptr<uint8_t[]>> RecordBuffers;
     std::vector<std::unique_ptr<uint8_t[]>> KeyBuffers;
 };

@@ -181,6 +181,24 @@ TEST(ReadAhead, NeighboursByAddress) {
     EXPECT_EQ(buffer.LastItem()->RecNo, 3);
     buffer.Delete(2);
     EXPECT_EQ(buffer.LastItem()->RecNo, 2);
+    // The item found last is gone: the next search must not trust it.
+    EXPECT_EQ(buffer.FindByAddress(300), nullptr);
+    EXPECT_EQ(buffer.NextAfter(200), nullptr);
+}
+
+TEST(ReadAhead, WalksAndJumpsFindTheirRows) {
+    TReadAheadBuffer buffer;
+    buffer.Setup(8, 8, 10000);
+    constexpr int32_t rows = 40;
+    for (int32_t i = 0; i < rows; ++i)
+        buffer.AddItem()->RecordAddress = 1000 + 7 * static_cast<uint32_t>(i);
+    auto address = [](int32_t i) { return 1000 + 7 * static_cast<uint32_t>(i); };
+    for (int32_t i = 0; i + 1 < rows; ++i)
+        ASSERT_EQ(buffer.NextAfter(address(i))->RecordAddress, address(i + 1));
+    for (int32_t i = rows - 1; i > 0; --i)
+        ASSERT_EQ(buffer.PriorBefore(address(i))->RecordAddress, address(i - 1));
+    for (int32_t i : {17, 3, 39, 0, 22, 21, 23})
+        EXPECT_EQ(buffer.FindByAddress(address(i)), buffer.Items(i)) << i;
 }
 
 TEST(ReadAhead, LifetimeOnTheSixtyFourBitClock) {
