@@ -14,7 +14,8 @@
 // message key (index1), the sender, the delivery time (index2, descending)
 // and a body of about 300 bytes. The per_row counter is the time per row;
 // run the benchmarks in their order (append first), later ones read what
-// the appends wrote.
+// the appends wrote. The *_EncipheredOverPlain benchmarks walk both engine
+// files in turn at 1,000,000 rows and report the ratio of their times.
 #include "db/udbCreate.h"
 #include "db/udbDatabase.h"
 #include "db/udbJournal.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -295,30 +297,79 @@ bool FirstWalk(const benchmark::State& state, const std::string& walk) {
     return walked.insert({walk, state.range(0)}).second;
 }
 
-// Reads every row in the order of the index (the bodies only when asked).
+// Walks of every row of a table in the order of an index, reading
+// messageKey, nickName, deliver (and content, when asked).
+class TUdbWalk {
+public:
+    TUdbWalk(TUdbSide& side, const char* indexName, bool bodies)
+        : table_(*side.table), indexName_(indexName), bodies_(bodies),
+          key_(table_.FieldByName("messageKey")), nick_(table_.FieldByName("nickName")),
+          deliver_(table_.FieldByName("deliver")), content_(table_.FieldByName("content")) {}
+
+    // One walk; answers the rows read.
+    int operator()() {
+        table_.SetIndexName(indexName_);
+        int rows = 0;
+        for (table_.First(); !table_.Eof(); table_.Next(), ++rows)
+            bytes_ += key_->GetAsString().size() + nick_->GetAsString().size() +
+                      (bodies_ ? content_->GetAsString().size() : 0) +
+                      (deliver_->GetAsDateTime() > 0);
+        benchmark::DoNotOptimize(bytes_);
+        return rows;
+    }
+
+    // One walk, timed in seconds.
+    double Timed(int& rows) {
+        const auto start = std::chrono::steady_clock::now();
+        rows = (*this)();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+private:
+    udb::TUdbTable& table_;
+    const char* indexName_;
+    bool bodies_;
+    data::TField *key_, *nick_, *deliver_, *content_;
+    size_t bytes_ = 0;
+};
+
+std::string WalkName(bool enciphered, const char* indexName) {
+    return std::string(enciphered ? "enciphered " : "plain ") + indexName;
+}
+
 template <bool Enciphered>
 void WalkUdb(benchmark::State& state, const char* indexName, bool bodies) {
-    TUdbSide& side = FilledUdb<Enciphered>(state);
-    udb::TUdbTable& table = *side.table;
-    table.SetIndexName(indexName);
-    data::TField* key = table.FieldByName("messageKey");
-    data::TField* nick = table.FieldByName("nickName");
-    data::TField* deliver = table.FieldByName("deliver");
-    data::TField* content = table.FieldByName("content");
-    size_t bytes = 0;
+    TUdbWalk walk(FilledUdb<Enciphered>(state), indexName, bodies);
+    if (FirstWalk(state, WalkName(Enciphered, indexName))) walk();
     int rows = 0;
-    auto walk = [&] {
-        rows = 0;
-        for (table.First(); !table.Eof(); table.Next(), ++rows)
-            bytes += key->GetAsString().size() + nick->GetAsString().size() +
-                     (bodies ? content->GetAsString().size() : 0) + (deliver->GetAsDateTime() > 0);
-    };
-    if (FirstWalk(state, std::string(Enciphered ? "enciphered " : "plain ") + indexName)) walk();
     for (auto _ : state)
-        walk();
-    benchmark::DoNotOptimize(bytes);
+        rows = walk();
     if (rows != state.range(0)) state.SkipWithError("rows are missing");
     PerRow(state);
+}
+
+// The enciphered table's walk against the plain one's, in turn within each
+// iteration (plain, enciphered, enciphered, plain): on a shared machine whose
+// load changes within minutes, walks seconds apart meet the same load where
+// separate benchmarks' repetitions do not. The time is the enciphered walks'.
+void WalkEncipheredOverPlain(benchmark::State& state, const char* indexName, bool bodies) {
+    TUdbWalk plain(FilledUdb<false>(state), indexName, bodies);
+    TUdbWalk enciphered(FilledUdb<true>(state), indexName, bodies);
+    if (FirstWalk(state, WalkName(false, indexName))) plain();
+    if (FirstWalk(state, WalkName(true, indexName))) enciphered();
+    double plainSeconds = 0, encipheredSeconds = 0;
+    int rows[4] = {};
+    for (auto _ : state) {
+        plainSeconds += plain.Timed(rows[0]);
+        const double both = enciphered.Timed(rows[1]) + enciphered.Timed(rows[2]);
+        plainSeconds += plain.Timed(rows[3]);
+        encipheredSeconds += both;
+        state.SetIterationTime(both / 2);
+    }
+    for (int walked : rows)
+        if (walked != state.range(0)) state.SkipWithError("rows are missing");
+    state.counters["plain_s"] = plainSeconds / 2 / double(state.iterations());
+    state.counters["ratio"] = encipheredSeconds / plainSeconds;
 }
 
 // The same through a query of messageKey, nickName, deliver (and content).
@@ -364,6 +415,14 @@ template <bool Enciphered> void BM_ListByDeliver_Udb(benchmark::State& state) {
 void BM_ListByDeliver_Sqlite(benchmark::State& state) {
     WalkSqlite(state, "SELECT messageKey, nickName, deliver FROM message ORDER BY deliver DESC",
                false);
+}
+
+void BM_ReadInKeyOrder_EncipheredOverPlain(benchmark::State& state) {
+    WalkEncipheredOverPlain(state, "index1", true);
+}
+
+void BM_ListByDeliver_EncipheredOverPlain(benchmark::State& state) {
+    WalkEncipheredOverPlain(state, "index2", false);
 }
 
 // ---- a filter that one key range answers ----
@@ -436,5 +495,15 @@ UDB_BENCHMARKS(BM_LookupByKey);
 UDB_BENCHMARKS(BM_ReadInKeyOrder);
 UDB_BENCHMARKS(BM_ListByDeliver);
 UDB_BENCHMARKS(BM_FilterKeyRange);
+BENCHMARK(BM_ReadInKeyOrder_EncipheredOverPlain)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListByDeliver_EncipheredOverPlain)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
