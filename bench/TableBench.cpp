@@ -366,8 +366,9 @@ void WalkEncipheredOverPlain(benchmark::State& state, const char* indexName, boo
         encipheredSeconds += both;
         state.SetIterationTime(both / 2);
     }
-    for (int walked : rows)
-        if (walked != state.range(0)) state.SkipWithError("rows are missing");
+    if (!std::all_of(std::begin(rows), std::end(rows),
+                     [&](int walked) { return walked == state.range(0); }))
+        state.SkipWithError("rows are missing");
     state.counters["plain_s"] = plainSeconds / 2 / double(state.iterations());
     state.counters["ratio"] = encipheredSeconds / plainSeconds;
 }
