@@ -298,6 +298,7 @@ void TformChat::ArrangeControls() {
     panelSpodni->SetBounds(0, lowerTop, rest, panelSpodniHeight_);
     rpeMessage->SetBounds(0, 0, rest, panelSpodniHeight_ - MessageLineHeight);
     panelZprava->SetBounds(0, panelSpodniHeight_ - MessageLineHeight, rest, MessageLineHeight);
+    if (refusalShown_) ShowRefusalLine();
 
     // Connection panel: the buttons in one row, the recipient box, the
     // check box and the menu word in the next.

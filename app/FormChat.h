@@ -279,6 +279,13 @@ private:
     // message it showed before, and the line under it names the sender
     // and the reason (also kept in LastRejection).
     void RefuseMessage(const std::string& SentFrom, const std::string& Reason);
+    // Writes the refusal line for the line's width: a nick name too wide
+    // to leave the reason in sight loses its middle to "…".
+    void ShowRefusalLine();
+    // The refusal the line tells of, while it tells of one.
+    bool refusalShown_ = false;
+    std::string refusedFrom_;
+    std::string refusedReason_;
     // The recipient of a private message, or empty when the box names none.
     std::string ChosenRecipient() const;
     std::string Setting(const char* Name) const;

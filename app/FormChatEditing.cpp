@@ -138,6 +138,10 @@ void TformChat::CreateEditingPane() {
     for (richtext::TrvActionCustomColor* action : ColorActions(actions))
         action->ColorDialog = &ColorDialog1;
     actions.rpActionFillColor1->ColorDialog = &ColorDialog1;
+    // The message has no file yet: printouts go by the name New gives one,
+    // as the file commands' changes do afterwards.
+    actions.rpActionPrint1->Title = actions.rpActionQuickPrint1->Title =
+        richtext::RPAShownFileName(settings.DefaultFileName);
 
     RPAPopupMenu1.SetActionList(&actions.ActionList1);
     RPAPopupMenu1.PopupComponent = RichPaneEdit1;

@@ -10,6 +10,8 @@
 #include "app/FormUzivatel.h"
 #include "chat/connection/unitClientXMLServer.h"
 #include "platform/gui/Application.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Canvas.h"
 #include "platform/gui/MessageService.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"
@@ -235,8 +237,44 @@ void TformChat::RefuseMessage(const std::string& SentFrom, const std::string& Re
     rpeMessage->FormatDocument();
     shownKey_.clear();
     ShowCurrentMessage();
-    panelZprava->SetCaption(
-        rtl::Format(Czech(" Zpráva od:  %s byla odmítnuta: %s"), {SentFrom, Reason}));
+    refusalShown_ = true;
+    refusedFrom_ = SentFrom;
+    refusedReason_ = Reason;
+    ShowRefusalLine();
+}
+
+void TformChat::ShowRefusalLine() {
+    const auto line = [this](const std::string& Nick) {
+        return rtl::Format(Czech(" Zpráva od:  %s byla odmítnuta: %s"), {Nick, refusedReason_});
+    };
+    gui::TBitmap scratch(1, 1);
+    gui::TCanvas& canvas = scratch.Canvas();
+    canvas.Font.Assign(panelZprava->Font);
+    // The caption stands centred inside the panel's frame.
+    const int32_t room = panelZprava->GetWidth() - 8;
+    const auto fits = [&](const std::string& Text) {
+        return canvas.TextWidth(panelZprava->ToUnicode(Text)) <= room;
+    };
+    // The nick's characters are single bytes of the ANSI code page.
+    const std::string& nick = refusedFrom_;
+    const auto elided = [&nick](size_t Kept) {
+        return nick.substr(0, Kept - Kept / 2) + Czech("…") + nick.substr(nick.size() - Kept / 2);
+    };
+    if (nick.empty() || fits(line(nick))) {
+        panelZprava->SetCaption(line(nick));
+        return;
+    }
+    // The most characters of the nick that leave the whole line in sight.
+    size_t low = 0;
+    size_t high = nick.size() - 1;
+    while (low < high) {
+        const size_t mid = (low + high + 1) / 2;
+        if (fits(line(elided(mid))))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    panelZprava->SetCaption(line(elided(low)));
 }
 
 // ---- the list and the viewer ----
@@ -275,6 +313,7 @@ void TformChat::ShowCurrentMessage() {
             xml2.LoadFromStream(stream);
             shownKey_ = key;
         }
+        refusalShown_ = false;
         panelZprava->SetCaption(
             rtl::Format(Czech(" Zpráva od:  %s         Datum a čas doručení: %s"),
                         {messages.FieldByName("nickName")->GetAsString(),

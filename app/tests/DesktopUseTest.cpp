@@ -4,9 +4,10 @@
 // merely clicked into and left, the standard font dialog closed with OK
 // keeps Arial bold italic, copied text ends its lines with LF for other
 // programs, the window cannot be sized down until its controls overlap,
-// printing works without a print server, and the desktop's dialogs speak
-// Czech. Pictures of the dialogs and of
-// the smallest window are saved among the build's artifacts.
+// printing works without a print server also in a new home folder, the
+// header and footer typed into Page Setup print letter for letter, and the
+// desktop's dialogs speak Czech. Pictures of the dialogs and of the
+// smallest window are saved among the build's artifacts.
 #include "ClientFixture.h"
 #include "WindowTestSupport.h"
 
@@ -17,6 +18,9 @@
 #include "platform/gui/PrinterPaper.h"
 #include "platform/gui/tests/DesktopTestSupport.h"
 #include "platform/gui/tests/XvfbServer.h"
+#include "richtext/actions/dialogs/RPPageSetupForm.h"
+#include "richtext/actions/lang/RPALanguages.h"
+#include "richtext/actions/print/RPAHeaderFooter.h"
 #include "richtext/editor/tests/XvfbEditorSupport.h"
 
 #include <QAbstractButton>
@@ -29,8 +33,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 
@@ -51,6 +58,65 @@ std::vector<std::string> ButtonTexts(QWidget& Dialog) {
 
 bool Contains(const std::vector<std::string>& Texts, const std::string& Text) {
     return std::find(Texts.begin(), Texts.end(), Text) != Texts.end();
+}
+
+bool HavePopplerTools() {
+    return !RunOnDisplay("command -v pdftotext").empty() &&
+           !RunOnDisplay("command -v pdfinfo").empty();
+}
+
+// The title a PDF file names in its information, as pdfinfo reads it.
+std::string PdfTitle(const std::string& Pdf) {
+    const std::string info = RunOnDisplay("pdfinfo '" + Pdf + "'");
+    const size_t at = info.find("Title:");
+    if (at == std::string::npos) return {};
+    const size_t start = info.find_first_not_of(' ', at + 6);
+    return info.substr(start, info.find('\n', start) - start);
+}
+
+// A new, empty home folder for the user while it lives: no documents
+// folder, no desktop settings.
+class NewHome {
+public:
+    NewHome() : home_(qgetenv("HOME")), config_(qgetenv("XDG_CONFIG_HOME")) {
+        qputenv("HOME", folder_.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", folder_.filePath(".config").toUtf8());
+    }
+    ~NewHome() { Leave(); }
+    // The user's own home again; the new one stays until the end.
+    void Leave() const {
+        qputenv("HOME", home_);
+        if (config_.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", config_);
+    }
+    NewHome(const NewHome&) = delete;
+    NewHome& operator=(const NewHome&) = delete;
+    std::string Path() const { return folder_.path().toStdString(); }
+
+private:
+    QTemporaryDir folder_;
+    QByteArray home_;
+    QByteArray config_;
+};
+
+// When a window of the form class Form shows, Act runs on it. The form's
+// own run is watched for, since it need not be the application's modal
+// widget.
+template <class Form> void WhenFormShows(std::function<void(Form*)> Act) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, Act] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* form = dynamic_cast<Form*>(gui::TWinControl::ControlOfWidget(window));
+                form && window->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                Act(form);
+                return;
+            }
+    });
+    timer->start(20);
 }
 
 class DesktopUseTest : public apptest::ClientFixture {
@@ -97,9 +163,7 @@ protected:
         ASSERT_TRUE(Focused(&Editor()));
     }
     // Another program's input on the display, while the event loop runs.
-    static void Xdotool(const std::string& Arguments) {
-        RunWhileLooping("xdotool " + Arguments);
-    }
+    static void Xdotool(const std::string& Arguments) { RunWhileLooping("xdotool " + Arguments); }
     bool Focused(const gui::TWinControl* Control) {
         return WaitFor([&] { return gui::FocusedControl() == Control; });
     }
@@ -213,11 +277,12 @@ TEST_F(DesktopUseTest, TheWindowSizedDownKeepsEveryControlUsable) {
     EXPECT_GE(form->ClientWidth(), 150 + 170 + 260) << "the status texts keep their panels";
 }
 
-// A machine without a print server: the print commands stay available,
-// and Ctrl+P prints to the PDF file the print dialog offers.
+// A machine without a print server, in a new home folder: the print
+// commands stay available, and Ctrl+P then the dialog's "Tisk" button write
+// the PDF file the dialog offers, named and titled after the document.
 TEST_F(DesktopUseTest, WithoutAPrintServerTheDocumentPrintsToAPdfFile) {
     if (gui::DefaultPrinterPaperSize()) GTEST_SKIP() << "this machine has a printer";
-    if (RunOnDisplay("command -v pdftotext").empty()) GTEST_SKIP() << "pdftotext is missing";
+    if (!HavePopplerTools()) GTEST_SKIP() << "pdftotext or pdfinfo is missing";
     StartWith({{"Tisk bez tiskárny", 0}});
     FocusEditor();
     for (gui::TAction* command : std::initializer_list<gui::TAction*>{
@@ -227,28 +292,108 @@ TEST_F(DesktopUseTest, WithoutAPrintServerTheDocumentPrintsToAPdfFile) {
         EXPECT_TRUE(command->GetEnabled()) << command->GetCaption();
     }
 
-    QTemporaryDir folder;
-    const QString pdf = folder.filePath("zprava.pdf");
+    const std::string title = rtl::AnsiToUtf8(actions->rpActionPrint1->Title);
+    ASSERT_FALSE(title.empty());
+    const NewHome home;
+    const std::string expected = home.Path() + "/Documents/" + title + ".pdf";
     std::string offered;
     WhenModalShows<QPrintDialog>([&](QPrintDialog& dialog) {
         dialog.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
         SaveArtifact(dialog, "chat_print_dialog.png");
         for (QLineEdit* box : dialog.findChildren<QLineEdit*>())
-            if (box->isVisible() && box->text().endsWith(".pdf")) {
+            if (box->isVisible() && box->text().endsWith(".pdf"))
                 offered = box->text().toStdString();
-                ClickOn(*box);
-                Xdotool("key ctrl+a type --delay 0 '" + pdf.toStdString() + "'");
-                WaitFor([&] { return box->text() == pdf; });
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->isVisible() && button->text().remove('&') == "Tisk") {
+                ClickOn(*button);
+                return;
             }
-        Xdotool("key Return");
+        ADD_FAILURE() << "the dialog has no Tisk button";
+        dialog.reject();
     });
     Xdotool("key ctrl+p");
+    EXPECT_TRUE(WaitFor([&] { return !offered.empty() && QFile::exists(expected.c_str()); }));
+    home.Leave();
     gui::Printer().SetOutputFile("");
-    EXPECT_NE(offered, "") << "the dialog offers a PDF file";
-    ASSERT_TRUE(QFile::exists(pdf));
-    EXPECT_NE(RunOnDisplay("pdftotext '" + pdf.toStdString() + "' -").find("Tisk bez tiskárny"),
+    EXPECT_EQ(offered, expected);
+    ASSERT_TRUE(QFile::exists(expected.c_str()));
+    EXPECT_NE(RunOnDisplay("pdftotext '" + expected + "' -").find("Tisk bez tiskárny"),
               std::string::npos);
+    EXPECT_EQ(PdfTitle(expected), title);
+}
+
+// Header and footer texts typed into Page Setup with the keys print letter
+// for letter, in the chat's Czech and with the dialogs in Russian (another
+// code page); automatic paper selection reads in the dialog's language.
+TEST_F(DesktopUseTest, HeadersAndFootersTypedInPageSetupPrintLetterForLetter) {
+    if (!CanTypeWithXdotool()) GTEST_SKIP() << "xdotool or xmodmap is not installed";
+    if (!HavePopplerTools()) GTEST_SKIP() << "pdftotext or pdfinfo is missing";
+    StartWith({{"Tělo zprávy", 0}});
+    const struct {
+        const char* language;
+        const char* source;
+        const char* header;
+        const char* footer;
+        const char* printedHeader;
+    } cases[] = {
+        {"Czech", "Automaticky", "Stránka &p – Žluťoučký kůň", "Příliš úpěl ďábelské ódy",
+         "Stránka 1 – Žluťoučký kůň"},
+        {"Russian", "Авто", "Страница &p – Съешь же ещё", "этих мягких французских булок",
+         "Страница 1 – Съешь же ещё"},
+    };
+    // The language and the lines are the program's: put back however the
+    // test ends.
+    const std::shared_ptr<void> restore(nullptr, [](void*) {
+        richtext::RPASelectLanguage("Czech");
+        richtext::RPAGetHeaderInfo().Text = "- &p -";
+        richtext::RPAGetFooterInfo().Text.clear();
+    });
+    QTemporaryDir folder;
+    for (const auto& c : cases) {
+        richtext::RPASelectLanguage(c.language);
+        std::string source;
+        WhenFormShows<richtext::TfrmRPPageSetup>([&](richtext::TfrmRPPageSetup* dialog) {
+            QWidget& window = *dialog->Widget();
+            // A step that fails leaves the dialog cancelled, not waiting.
+            const std::unique_ptr<QWidget, void (*)(QWidget*)> cancel(&window, [](QWidget* w) {
+                if (w->isVisible()) static_cast<QDialog*>(w)->reject();
+            });
+            window.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+            source =
+                static_cast<QComboBox*>(dialog->cmbSource->Widget())->currentText().toStdString();
+            QTabBar* tabs = window.findChild<QTabBar*>();
+            ASSERT_NE(tabs, nullptr);
+            const QPoint tab = tabs->mapToGlobal(tabs->tabRect(1).center());
+            Xdotool("mousemove " + std::to_string(tab.x()) + " " + std::to_string(tab.y()) +
+                    " click 1");
+            for (const auto& [edit, text] :
+                 {std::pair{dialog->txtHText, c.header}, std::pair{dialog->txtFText, c.footer}}) {
+                auto* line = static_cast<QLineEdit*>(edit->Widget());
+                ASSERT_TRUE(WaitFor([&] { return line->isVisible(); }));
+                ClickOn(*line);
+                ASSERT_TRUE(WaitFor([&] { return line->hasFocus(); }));
+                Xdotool("key ctrl+a BackSpace");
+                TypeWithXdotool(text);
+                EXPECT_TRUE(WaitFor([&] { return line->text() == QString::fromUtf8(text); }))
+                    << line->text().toStdString();
+            }
+            SaveArtifact(window, std::string("page_setup_") + c.language + ".png");
+            ClickOn(*dialog->btnOk->Widget());
+        });
+        FindItem(*form->mitFile, actions->rpActionPageSetup1)->Click();
+        EXPECT_EQ(source, c.source) << c.language;
+
+        const std::string pdf = folder.filePath(QString(c.language) + ".pdf").toStdString();
+        gui::Printer().SetOutputFile(pdf);
+        ClickOn(*FindButton(*form->ToolBar1, actions->rpActionQuickPrint1)->Widget());
+        EXPECT_TRUE(WaitFor([&] { return QFile::exists(pdf.c_str()); }));
+        gui::Printer().SetOutputFile("");
+        const std::string text = RunOnDisplay("pdftotext '" + pdf + "' -");
+        EXPECT_NE(text.find(c.printedHeader), std::string::npos) << text;
+        EXPECT_NE(text.find(c.footer), std::string::npos) << text;
+    }
 }
 
 TEST_F(DesktopUseTest, TheDesktopsDialogsAndMessageBoxesSpeakCzech) {

@@ -8,6 +8,7 @@
 // with the same rich-text engines, offscreen.
 #include "ClientFixture.h"
 #include "MessageTestSupport.h"
+#include "WindowTestSupport.h"
 
 #include "app/ChatStartup.h"
 #include "app/FormChat.h"
@@ -42,6 +43,21 @@ const char* const PassPhraseKey = "7CD711FF7D87D9EDA602DD67D18FBB9C";
 
 std::string Utf8(const std::string& ansi) {
     return rtl::AnsiToUtf8(ansi);
+}
+
+// Whether the red text of a line keeps clear of its left and of its right
+// edge (a text too wide for the line is cut at both).
+std::pair<bool, bool> RedColumns(const QImage& Line) {
+    int first = Line.width(), last = -1;
+    for (int x = 0; x < Line.width(); ++x)
+        for (int y = 0; y < Line.height(); ++y) {
+            const QColor c = Line.pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 100 && c.blue() < 100) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    return {last >= 0 && first > 4, last >= 0 && last < Line.width() - 5};
 }
 
 class MessagesTest : public apptest::ClientFixture {
@@ -380,17 +396,34 @@ TEST_F(MessagesTest, HostileBodiesAreRefusedOrMadeHarmless) {
         EXPECT_NE(Line().find("karel byla odmítnuta: "), std::string::npos) << Line();
         EXPECT_EQ(Dump(form->rpeMessage->RPData()), shown); // back to the shown message
     }
-    // A sender whose nick name the table cannot hold is refused the same way.
+    // A sender whose nick name the table cannot hold is refused the same
+    // way; the nick, wide as it is, gives up its middle so that the whole
+    // reason stays in sight on the line.
     {
         chat::testing::TRawPeer longNick(port);
-        longNick.Enter(std::string(251, 'n'));
+        std::string nick;
+        for (int i = 0; i < 251; ++i)
+            nick += "Ž";
+        longNick.Enter(rtl::Utf8ToAnsi(nick));
         form->LastRejection.clear();
         PeerDocument body;
         body.data.AddText("a message from a nick name too long to be stored", 0, 0);
         longNick.Send(chat::TclientXMLServer::RoomMsgRequest(body.Save(), ""));
         ASSERT_TRUE(WaitFor([&] { return !form->LastRejection.empty(); }));
-        EXPECT_EQ(Line(), " Zpráva od:  " + std::string(250, 'n') +
-                              "... byla odmítnuta: přezdívka odesílatele je delší než 250 znaků");
+        EXPECT_TRUE(Line().starts_with(" Zpráva od:  ŽŽŽ")) << Line();
+        EXPECT_NE(Line().find("ŽŽ…ŽŽ"), std::string::npos) << Line();
+        EXPECT_TRUE(
+            Line().ends_with("Ž... byla odmítnuta: přezdívka odesílatele je delší než 250 znaků"))
+            << Line();
+        QWidget& line = *form->panelZprava->Widget();
+        EXPECT_EQ(RedColumns(line.grab().toImage()), std::make_pair(true, true)) << Line();
+        apptest::SaveArtifact(line, "chat_refused_long_nick.png");
+        // A narrower line gives up more of the nick, not of the reason.
+        const std::string wide = Line();
+        form->SetWidth(form->GetWidth() - 200);
+        EXPECT_LT(Line().size(), wide.size());
+        EXPECT_EQ(RedColumns(line.grab().toImage()), std::make_pair(true, true)) << Line();
+        form->SetWidth(form->GetWidth() + 200);
         EXPECT_EQ(Dump(form->rpeMessage->RPData()), shown);
     }
     EXPECT_EQ(StoredRows(), 1);

@@ -3,6 +3,8 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/PrinterPaper.h"
+#include "platform/gui/QtPrinterPapers.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
 
 #include <QDir>
@@ -25,8 +27,6 @@ constexpr double kMMPerInch = 25.4;
 int32_t ToDevice(double MM, int32_t Dpi) {
     return static_cast<int32_t>(std::lround(MM * Dpi / kMMPerInch));
 }
-
-constexpr int32_t kAutomaticSource = 7;
 
 bool HaveSystemPrinter() {
     return DefaultPrinterPaperSize().has_value();
@@ -66,13 +66,16 @@ std::string TPrinter::FallbackPdfPath() const {
     EnsureWidgetApplication();
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty()) folder = QDir::homePath();
-    QString name = QString::fromStdString(Title).trimmed();
+    QString name = QString::fromStdU16String(rtl::AnsiToUnicode(Title)).trimmed();
     name.replace(QRegularExpression(QStringLiteral("[/\\x00-\\x1f]")), QStringLiteral("_"));
     if (name.isEmpty() || name.startsWith(u'.')) name.prepend(QStringLiteral("print"));
     const QDir dir(folder);
     QString path = dir.filePath(name + QStringLiteral(".pdf"));
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = dir.filePath(QStringLiteral("%1 (%2).pdf").arg(name).arg(n));
+    // Offered before anything is printed (the print dialog checks that the
+    // file can be written), so the folder is made here, not when printing.
+    QDir().mkpath(folder);
     return path.toStdString();
 }
 
@@ -118,7 +121,10 @@ std::vector<TPrinterChoice> TPrinter::Papers() const {
 }
 
 std::vector<TPrinterChoice> TPrinter::PaperSources() const {
-    return {{"Automatically Select", kAutomaticSource}};
+    std::vector<TPrinterChoice> sources;
+    for (const TPaperSource& source : PrinterPaperSources())
+        sources.push_back({source.Name, source.Code});
+    return sources;
 }
 
 bool TPrinter::GetDeviceSettings(TPrinterDeviceSettings& Settings) const {
@@ -152,15 +158,12 @@ void TPrinter::BeginDoc() {
     if (job_) throw rtl::Exception("Printing in progress");
     EnsureWidgetApplication();
     std::string file = outputFile_;
-    if (file.empty() && !HaveSystemPrinter()) {
-        file = FallbackPdfPath();
-        // The documents folder need not exist yet.
-        QDir().mkpath(QFileInfo(QString::fromStdString(file)).absolutePath());
-    }
+    if (file.empty() && !HaveSystemPrinter()) file = FallbackPdfPath();
     if (file.empty()) {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull()) throw rtl::Exception("There is no default printer currently selected");
         job_ = std::make_unique<Job>(info);
+        job_->Device.setPaperSource(QtPaperSource(paperSource_));
     } else {
         job_ = std::make_unique<Job>();
         job_->Device.setOutputFormat(QPrinter::PdfFormat);
@@ -175,7 +178,7 @@ void TPrinter::BeginDoc() {
                     orientation_ == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                     QMarginsF(marginsMM_[0], marginsMM_[1], marginsMM_[2], marginsMM_[3]),
                     QPageLayout::Millimeter));
-    device.setDocName(QString::fromStdString(Title));
+    device.setDocName(QString::fromStdU16String(rtl::AnsiToUnicode(Title)));
     device.setCopyCount(CanCopy() ? std::max(Copies, 1) : 1);
     job_->Canvas.SetPixelsPerInch(dpi_, dpi_);
     // Opening the painter opens the device: a file that cannot be written

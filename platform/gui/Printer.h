@@ -49,7 +49,8 @@ public:
     bool HasPrinter() const { return true; }
     // The PDF file a document goes to when no output file is set and the
     // system has no printer: named after the title, in the user's
-    // documents folder, and not a file already there.
+    // documents folder, and not a file already there. The folder is made
+    // when missing (a new home has none), so the file can be written.
     std::string FallbackPdfPath() const;
 
     // The paper in millimetres (at first the default printer's, else A4),
@@ -62,7 +63,8 @@ public:
     TPrinterOrientation GetOrientation() const { return orientation_; }
     void SetOrientation(TPrinterOrientation Value);
 
-    // The papers and sources that can be chosen.
+    // The papers and sources that can be chosen: the default printer's
+    // own sources after automatic selection, which comes first.
     std::vector<TPrinterChoice> Papers() const;
     std::vector<TPrinterChoice> PaperSources() const;
     // True: the printer always has settings. The paper is the listed paper
@@ -82,6 +84,8 @@ public:
     int32_t GetPhysicalOffsetX() const { return offsetX_; }
     int32_t GetPhysicalOffsetY() const { return offsetY_; }
 
+    // The job's name, in the ANSI code page like the texts of controls;
+    // a PDF file takes it as its title.
     std::string Title;
     // The copies the device makes of the document.
     int32_t Copies = 1;

@@ -1,7 +1,8 @@
 // The paper of the default printer, in inches, as the page size that rulers
-// and page layouts start from, and the papers it offers. The printer is
-// asked once; the answers are kept for the life of the program. Without a
-// printer there is no paper size, and the papers are the common ones.
+// and page layouts start from, and the papers and paper sources it offers.
+// The printer is asked once; the answers are kept for the life of the
+// program. Without a printer there is no paper size, the papers are the
+// common ones and the only source is automatic selection.
 #pragma once
 
 #include <cstdint>
@@ -33,5 +34,17 @@ struct TPrinterPaper {
 const std::vector<TPrinterPaper>& PrinterPapers();
 // Letter, Legal, Executive, A3, A4, A5, B5 (JIS) and two envelopes.
 const std::vector<TPrinterPaper>& CommonPapers();
+
+// A paper source with the number that names it in the device settings
+// (the classic bin numbers: upper tray 1, manual feed 4, automatic
+// selection 7).
+struct TPaperSource {
+    std::string Name;
+    int32_t Code = 0;
+};
+constexpr int32_t kAutomaticPaperSource = 7;
+
+// The default printer's paper sources, automatic selection first.
+const std::vector<TPaperSource>& PrinterPaperSources();
 
 } // namespace gui

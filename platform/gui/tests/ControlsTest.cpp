@@ -26,6 +26,7 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -409,6 +410,30 @@ TEST_F(Controls, ADevicesPageSizesBecomeNumberedPapers) {
     }
 }
 
+// A device's paper sources become sources by their classic bin numbers,
+// after automatic selection, which every printer offers; repeats and
+// sources without a number are left out.
+TEST_F(Controls, ADevicesPaperSourcesFollowAutomaticSelection) {
+    const auto listed = [](const QList<QPrinter::PaperSource>& Sources) {
+        std::vector<std::pair<std::string, int32_t>> codes;
+        for (const TPaperSource& source : SourcesOfPaperSources(Sources))
+            codes.emplace_back(source.Name, source.Code);
+        return codes;
+    };
+    using Sources = std::vector<std::pair<std::string, int32_t>>;
+    EXPECT_EQ(listed({}), (Sources{{"Automatically Select", 7}}));
+    EXPECT_EQ(
+        listed({QPrinter::Lower, QPrinter::Auto, QPrinter::Manual, QPrinter::Lower,
+                QPrinter::CustomSource, QPrinter::Cassette}),
+        (Sources{
+            {"Automatically Select", 7}, {"Lower Tray", 2}, {"Manual Feed", 4}, {"Cassette", 14}}));
+    // Printing asks the device for the chosen source by the same numbers.
+    for (const QPrinter::PaperSource source :
+         {QPrinter::Upper, QPrinter::Manual, QPrinter::Auto, QPrinter::Cassette})
+        EXPECT_EQ(QtPaperSource(SourcesOfPaperSources({source}).back().Code), source);
+    EXPECT_EQ(QtPaperSource(99), QPrinter::Auto);
+}
+
 // With no printer known the printer offers the common papers, and the
 // device settings name and set them by their numbers.
 TEST_F(Controls, WithoutAPrinterTheCommonPapersAreOffered) {
@@ -419,6 +444,8 @@ TEST_F(Controls, WithoutAPrinterTheCommonPapersAreOffered) {
         names.push_back(paper.Name);
     EXPECT_EQ(names, (std::vector<std::string>{"Letter", "Legal", "Executive", "A3", "A4", "A5",
                                                "B5 (JIS)", "Envelope DL", "Envelope C5"}));
+    ASSERT_EQ(printer.PaperSources().size(), 1u);
+    EXPECT_EQ(printer.PaperSources()[0].Code, 7);
     TPrinterDeviceSettings settings;
     ASSERT_TRUE(printer.GetDeviceSettings(settings));
     EXPECT_EQ(settings.PaperSize, 9); // A4 at first
@@ -432,8 +459,9 @@ TEST_F(Controls, WithoutAPrinterTheCommonPapersAreOffered) {
 }
 
 // Without a system printer a document goes to a PDF file in the user's
-// documents folder, named after the job and never over a file there, and
-// the copies are left to the program.
+// documents folder (made when the file is first named, so that a dialog
+// can offer it), named after the job and never over a file there, and the
+// copies are left to the program.
 TEST_F(Controls, WithoutAPrinterDocumentsGoToAPdfFile) {
     if (DefaultPrinterPaperSize()) GTEST_SKIP() << "this machine has a printer";
     QTemporaryDir home;
@@ -447,8 +475,9 @@ TEST_F(Controls, WithoutAPrinterDocumentsGoToAPdfFile) {
     const std::string documents = home.filePath("Documents").toStdString();
     std::vector<std::string> written;
     for (const char* title : {"Zpráva/kopie", "Zpráva/kopie", ""}) {
-        printer.Title = title;
+        printer.Title = rtl::Utf8ToAnsi(title);
         written.push_back(printer.FallbackPdfPath());
+        EXPECT_TRUE(QFileInfo(QString::fromStdString(documents)).isDir());
         printer.BeginDoc();
         printer.Canvas().TextOut(10, 10, u"x");
         printer.EndDoc();

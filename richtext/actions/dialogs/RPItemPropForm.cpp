@@ -282,7 +282,7 @@ void TfrmRPItemProp::Localize() {
     cbTransp->SetCaption(RPAGetMessage(390));
     lblTrColor->SetCaption(RPAGetMessage(391));
     btnChangeImage->SetCaption(RPAGetMessage(392));
-    cmbColor->DefaultCaption = RPAGetMessage(393);
+    cmbColor->DefaultCaption = RPAGetMessage(MsgAutomatic);
     gbVAlign->SetCaption(RPAGetPaddedMessage(394));
     lblAlignTo->SetCaption(RPAGetMessage(395));
     cmbAlignTo->Items().Clear();

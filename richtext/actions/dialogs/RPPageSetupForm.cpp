@@ -2,11 +2,14 @@
 
 #include "platform/gui/FontDialog.h"
 #include "platform/gui/Printer.h"
+#include "platform/gui/PrinterPaper.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 #include "richtext/actions/controls/RPOfficeRadioButton.h"
 #include "richtext/actions/controls/RPOfficeRadioGroup.h"
 #include "richtext/actions/controls/RPSpinEdit.h"
 #include "richtext/actions/lang/RPALanguages.h"
+#include "richtext/actions/lang/RPAMessageNumbers.h"
 #include "richtext/actions/print/RPAHeaderFooter.h"
 #include "richtext/interchange/print/RPPrint.h"
 
@@ -89,6 +92,9 @@ TfrmRPPageSetup::TfrmRPPageSetup() {
         Box = PlaceControl<TGroupBox>(*tsHF, 8, Top, 388, 132);
         Label = Caption(*Box, 12, 26, 60);
         Text = PlaceControl<TEdit>(*Box, 74, 22, 200, 22);
+        // The texts are kept in UTF-8, so they hold every letter typed
+        // whatever the dialog's language and code page.
+        Text->SetTextCodePage(rtl::CP_UTF8);
         OnFirstPage = PlaceControl<TCheckBox>(*Box, 12, 54, 262, 20);
         FontButton = PlaceControl<TButton>(*Box, 284, 21, 92, 25);
         // The three alignments side by side, each a parent of its own.
@@ -233,7 +239,12 @@ bool TfrmRPPageSetup::Init(TRPPrint& Print) {
     TPrinter& printer = Print.Printer;
     TPrinterDeviceSettings settings;
     if (!printer.GetDeviceSettings(settings)) return false;
-    Fill(*cmbSource, printer.PaperSources(), settings.DefaultSource);
+    // Automatic selection, which every printer offers, reads in the
+    // dialog's language; the device names its own sources.
+    std::vector<TPrinterChoice> sources = printer.PaperSources();
+    for (TPrinterChoice& source : sources)
+        if (source.Code == kAutomaticPaperSource) source.Name = RPAGetMessage(MsgAutomatic);
+    Fill(*cmbSource, sources, settings.DefaultSource);
     Fill(*cmbSize, printer.Papers(), settings.PaperSize);
     rgOrientation->SetItemIndex(printer.GetOrientation() == gui::poLandscape ? 1 : 0);
     const auto show = [this](TRPSpinEdit& Edit, int32_t MM) {

@@ -10,5 +10,8 @@ constexpr int MsgPercent = 216;
 constexpr int MsgPixels = 217;
 constexpr int MsgError = 226;
 constexpr int MsgTransparent = 245;
+// "Auto": a picture's automatic transparent colour, a printer's automatic
+// paper source.
+constexpr int MsgAutomatic = 393;
 
 } // namespace richtext

@@ -18,6 +18,7 @@ namespace richtext {
 struct THFInfo {
     THFInfo();
     gui::TFont Font;
+    // UTF-8, whatever the language of the dialogs.
     std::string Text;
     gui::TAlignment Alignment = gui::taCenter;
     bool PrintOnFirstPage = true;

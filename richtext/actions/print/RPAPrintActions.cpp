@@ -177,6 +177,8 @@ void TrvActionPrint::ExecuteTarget(gui::TWinControl* Target) {
     dialog.MinPage = dialog.FromPage = 1;
     dialog.MaxPage = dialog.ToPage = pages;
     dialog.Printer = &print.Printer;
+    // The dialog offers a file named after the job, as Quick Print names it.
+    print.Printer.Title = Title;
     if (!dialog.Execute()) return;
     const gui::TBusyCursor busy;
     // The printer or its settings may have changed in the dialog.

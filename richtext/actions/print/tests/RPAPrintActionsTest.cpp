@@ -345,7 +345,7 @@ TEST_F(PageSetup, ValuesGoInAndComeOutOnlyOnApply) {
     EXPECT_EQ(dialog.txtHText->Font.GetSize(), 8);
     // The test printer's 100 x 80 mm paper is none of the listed papers.
     EXPECT_EQ(dialog.cmbSize->GetItemIndex(), -1);
-    EXPECT_EQ(dialog.cmbSource->GetText(), "Automatically Select");
+    EXPECT_EQ(dialog.cmbSource->GetText(), "Auto"); // in the dialog's language
     EXPECT_EQ(dialog.rgOrientation->GetItemIndex(), 0);
 
     Type(*dialog.seLeft, "15");
