@@ -8,8 +8,10 @@
 // message brings the hidden window back; a right click (xdotool) on the
 // list or the viewer opens the list's menu; a typed word goes out with the
 // editor's own style sheet (read with xmllint); a PNG picture of a received
-// body shows its pixels. Pictures of the connected window, and of the
-// window showing received messages, are saved among the build's artifacts.
+// body shows its pixels; a flood of notices while another program owns the
+// clipboard asks the clipboard only once per change. Pictures of the
+// connected window, and of the window showing received messages, are saved
+// among the build's artifacts.
 #include "ClientFixture.h"
 #include "MessageTestSupport.h"
 
@@ -21,6 +23,7 @@
 #include "db/udbJournal.h"
 #include "platform/gui/Action.h"
 #include "platform/gui/Application.h"
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/PngImage.h"
 #include "platform/gui/tests/XvfbServer.h"
 #include "platform/rtl/DateTime.h"
@@ -29,10 +32,13 @@
 #include "richtext/model/RPGraphicItem.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QEventLoop>
 #include <QImage>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QWidget>
 #include <filesystem>
@@ -165,6 +171,58 @@ TEST_F(ChatWindowTest, AReceivedMessageIsListedAndShown) {
     QTest::qWait(200);
     EXPECT_TRUE(
         form->Widget()->grab().save(QString::fromStdString(dir + "/chat_received_message.png")));
+}
+
+// The event loop as the program runs it: it goes idle, and the actions
+// update, whenever nothing is pending (a wait that only processes events
+// never goes idle). Answers whether Done came true in time.
+bool RunProgramLoopUntil(const std::function<bool()>& Done, int TimeoutMs) {
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (Done()) loop.quit();
+    });
+    check.start(20);
+    QTimer::singleShot(TimeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return Done();
+}
+
+// While another program owns the clipboard, a flood of notices makes the
+// actions update after each one: the clipboard is asked what it holds no
+// more often than it changes, and the message after the flood is shown.
+TEST_F(ChatWindowTest, AFloodOfNoticesAsksTheClipboardOncePerChange) {
+    if (RunOnDisplay("command -v xclip").empty()) GTEST_SKIP() << "xclip is not installed";
+    ShowWindow();
+    ConnectAndWait();
+    Other();
+    ASSERT_TRUE(WaitFor([&] { return Recipients().size() == 3; }));
+    // The user is writing a message: Paste asks the editor.
+    form->RichPaneEdit1->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return gui::FocusedControl() == form->RichPaneEdit1; }));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText("ours");
+    ASSERT_TRUE(WaitFor([&] { return clipboard->ownsClipboard(); }));
+    RunWhileLooping("printf text | xclip -selection clipboard -i -t text/rtf >/dev/null 2>&1");
+    ASSERT_TRUE(WaitFor([&] { return !clipboard->ownsClipboard(); }));
+    ASSERT_TRUE(WaitFor([] { return gui::ClipboardHasFormat("text/rtf"); }));
+    const uint64_t reads = gui::ClipboardReads();
+
+    const std::string entered =
+        R"(<protocol><received action="roomLogin" sentFrom="second"/></protocol>)";
+    std::string notices;
+    for (int i = 0; i < 3000; ++i)
+        notices += entered + '\0';
+    server->SendRaw("tester", notices);
+    apptest::PeerDocument body;
+    body.data.AddText(rtl::Utf8ToAnsi("po záplavě"), 0, 0);
+    OtherSends(body);
+    // Each notice costs the window a round trip for the user list.
+    ASSERT_TRUE(RunProgramLoopUntil([&] { return form->TreeView1->Count() == 1; }, 180000));
+    EXPECT_EQ(apptest::Dump(form->rpeMessage->RPData()), apptest::Dump(body.data));
+    // The clipboard did not change; an owner's change reported late may
+    // cost one read.
+    EXPECT_LE(gui::ClipboardReads() - reads, 1u);
 }
 
 TEST_F(ChatWindowTest, ABanOrASilentCloseLeavesAWindowThatCanConnectAgain) {

@@ -3,10 +3,11 @@
 // font boxes show the caret's style from the start and choose nothing when
 // merely clicked into and left, the standard font dialog closed with OK
 // keeps Arial bold italic, copied text ends its lines with LF for other
-// programs, the window cannot be sized down until its controls overlap,
-// printing works without a print server also in a new home folder, the
-// header and footer typed into Page Setup print letter for letter, and the
-// desktop's dialogs speak Czech. Pictures of the dialogs and of the
+// programs, RTF pasted from another program that stops inside nested
+// tables leaves the message alone, the window cannot be sized down until
+// its controls overlap, printing works without a print server also in a
+// new home folder, the header and footer typed into Page Setup print
+// letter for letter, and the desktop's dialogs speak Czech. Pictures of the dialogs and of the
 // smallest window are saved among the build's artifacts.
 #include "ClientFixture.h"
 #include "WindowTestSupport.h"
@@ -25,6 +26,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -243,6 +245,41 @@ TEST_F(DesktopUseTest, CopiedTextEndsItsLinesWithLineFeeds) {
     Xdotool("key ctrl+c");
     ASSERT_TRUE(WaitFor([] { return gui::ClipboardHasFormat("text/plain"); }));
     EXPECT_EQ(ReadClipboardWithXclip("-t text/plain"), "Štěně\na kočka");
+}
+
+// RTF that another program put on the clipboard and that stops inside
+// nested tables: Ctrl+V in the message editor fails to read it, and the
+// program goes on with the message being written as it was.
+TEST_F(DesktopUseTest, PastedRTFCutInsideNestedTablesLeavesTheMessageAlone) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const struct {
+        const char* rtf;
+        const char* message;
+    } cases[] = {
+        {"\\itap2 x}", "Rozepsaná zprávax"},
+        {"\\itap4j}", "Rozepsaná zprávax"},
+        // RTF that reads shows that the keys paste.
+        {"{\\rtf1 vlozeno}", "Rozepsaná zprávavlozenox"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        StartWith({{"Rozepsaná zpráva", 0}});
+        FocusEditor();
+        Xdotool("key ctrl+End");
+        // The clipboard is ours first, so that xclip is seen taking it over.
+        clipboard->setText("ours");
+        ASSERT_TRUE(WaitFor([&] { return clipboard->ownsClipboard(); }));
+        RunWhileLooping(std::string("printf '%s' '") + c.rtf +
+                        "' | xclip -selection clipboard -i -t text/rtf >/dev/null 2>&1");
+        ASSERT_TRUE(WaitFor([&] { return !clipboard->ownsClipboard(); }));
+        ASSERT_TRUE(WaitFor([] { return gui::ClipboardHasFormat("text/rtf"); }));
+        // A key typed after the paste shows that the paste is over.
+        Xdotool("key ctrl+v");
+        Xdotool("type x");
+        const auto text = [&] { return richtext::testing::DocumentText(Editor().EditData()); };
+        EXPECT_TRUE(WaitFor([&] { return text().ends_with("x"); }));
+        EXPECT_EQ(text(), c.message);
+    }
 }
 
 // Sized down as far as it goes, and its side panel dragged across: the

@@ -1,8 +1,10 @@
 // The clipboard: one write puts several formats of the same data (MIME
 // types, text, a picture) on it together, so a paste finds them all; the
-// readers answer what is there now.
+// readers of data answer what is there now, its formats are read once per
+// change of the clipboard.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,8 +36,19 @@ private:
     std::unique_ptr<Data> data_;
 };
 
+// What the clipboard offers, read from it once per change of the clipboard
+// (this program's writes and other programs' alike), since actions ask on
+// every idle moment.
 std::vector<std::string> ClipboardFormats();
 bool ClipboardHasFormat(std::string_view MimeType);
+// Text as the platform reads it: plain text or a URI list.
+bool ClipboardHasText();
+// A picture in any image format.
+bool ClipboardHasImage();
+// How many times this program asked the clipboard itself what it holds:
+// for tests.
+uint64_t ClipboardReads();
+
 std::string ClipboardBytes(std::string_view MimeType);
 std::u16string ClipboardText();
 

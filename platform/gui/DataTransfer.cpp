@@ -4,8 +4,6 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/QtDataSource.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 #include <QPointer>
@@ -146,13 +144,6 @@ private:
 
 QMimeData* NewMimeDataOf(std::shared_ptr<TDragData> Data) {
     return new LazyMimeData(std::move(Data));
-}
-
-TDataSource ClipboardData() {
-    QClipboard* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                                ? QGuiApplication::clipboard()
-                                : nullptr;
-    return DataSourceOf(clipboard ? clipboard->mimeData() : nullptr);
 }
 
 } // namespace gui

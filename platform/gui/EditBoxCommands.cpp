@@ -3,10 +3,8 @@
 #include "platform/gui/Controls.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMimeData>
 
 namespace gui {
 
@@ -53,12 +51,6 @@ void EditBoxPaste(TWinControl& Control) {
 
 void EditBoxUndo(TWinControl& Control) {
     OnEditLine(Control, [](QLineEdit& line) { line.undo(); });
-}
-
-bool ClipboardHasText() {
-    EnsureWidgetApplication();
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    return data && data->hasText();
 }
 
 } // namespace gui

@@ -16,7 +16,5 @@ void EditBoxCopy(TWinControl& Control);
 void EditBoxCut(TWinControl& Control);
 void EditBoxPaste(TWinControl& Control);
 void EditBoxUndo(TWinControl& Control);
-// The clipboard holds plain text.
-bool ClipboardHasText();
 
 } // namespace gui

@@ -6,6 +6,7 @@
 #include "richtext/editor/RichPaneEdit.h"
 
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/Metafile.h"
 #include "platform/rtl/CodePage.h"
 #include "richtext/editor/RPEditRPData.h"
@@ -18,11 +19,12 @@
 namespace richtext {
 
 bool TCustomRichPaneEdit::CanPaste() {
-    const gui::TDataSource data = gui::ClipboardData();
-    for (TRPDragDropFormat f :
-         {rpddRPF, rpddRTF, rpddUnicodeText, rpddFiles, rpddBitmap, rpddMetafile})
-        if (RPDataHasFormat(data, f)) return true;
-    return false;
+    // Asked on every idle moment, so from the formats the clipboard layer
+    // read at its last change: text covers a list of files as well.
+    return gui::ClipboardHasFormat(RPClipboardFormatRPF) ||
+           gui::ClipboardHasFormat(RPClipboardFormatRTF) || gui::ClipboardHasText() ||
+           gui::ClipboardHasImage() || gui::ClipboardHasFormat(gui::MimeEnhMetafile) ||
+           gui::ClipboardHasFormat(gui::MimeMetafile);
 }
 
 void TCustomRichPaneEdit::Paste() {

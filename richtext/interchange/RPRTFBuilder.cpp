@@ -38,7 +38,9 @@ TRPRTFDocumentBuilder::TRPRTFDocumentBuilder(TRPRTFReaderProperties& Options, TC
     : options_(Options), target_(Target), current_(&Target),
       index_(std::clamp(Index, 0, Target.GetItemCount())), inserting_(Inserting) {}
 
-TRPRTFDocumentBuilder::~TRPRTFDocumentBuilder() = default;
+TRPRTFDocumentBuilder::~TRPRTFDocumentBuilder() {
+    AbandonOpenDocuments();
+}
 
 int32_t TRPRTFDocumentBuilder::Read(rtl::TStream& Stream, bool LinkedFiles) {
     options_.Aborted = false;
@@ -55,9 +57,8 @@ int32_t TRPRTFDocumentBuilder::Read(rtl::TStream& Stream, bool LinkedFiles) {
     } catch (const std::exception&) {
         if (code == rtf_ec_OK) code = rtf_ec_Exception;
     }
-    // Whatever stayed open (a note at a read error) is left behind.
-    current_ = &target_;
-    stack_.clear();
+    // Whatever stayed open (a note, tables at a read error) is left behind.
+    AbandonOpenDocuments();
     reader_ = nullptr;
     return options_.ErrorCode = code;
 }
@@ -270,6 +271,27 @@ void TRPRTFDocumentBuilder::AttachBookmark(TCustomRPData& Document, TCustomRPIte
 }
 
 // ---- the document ----
+
+void TRPRTFDocumentBuilder::AbandonOpenDocuments() {
+    // Innermost first: an open table's rows are collected in a cell of the
+    // table around it, and a note's text lives in the cell that holds it.
+    while (!stack_.empty())
+        stack_.pop_back();
+    current_ = &target_;
+    ForgetPendingIn(nullptr);
+}
+
+void TRPRTFDocumentBuilder::ForgetPendingIn(const TCustomRPData* Kept) {
+    if (markerDocument_ != Kept) {
+        markerDocument_ = nullptr;
+        markerIndex_ = -1;
+    }
+    if (noteRefDocument_ != Kept) {
+        noteRefDocument_ = nullptr;
+        noteRefIndex_ = -1;
+    }
+    if (pendingBreak_ != Kept) pendingBreak_ = nullptr;
+}
 
 void TRPRTFDocumentBuilder::EndParsing() {
     if (inserting_ || !options_.ReadDocParameters) return;

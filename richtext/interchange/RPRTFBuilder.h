@@ -68,6 +68,12 @@ private:
     void AttachBookmark(TCustomRPData& Document, TCustomRPItemInfo& Item, int32_t ItemNo);
     void EndParsing();
     void HeaderFooter(TRPRTFHeaderFooterType Kind, bool Starting, bool& Supported);
+    // Drops the tables and notes still open, innermost first, and what
+    // waited in them.
+    void AbandonOpenDocuments();
+    // Forgets a waiting marker, note reference or page break unless it is
+    // in Kept: the documents it was in are gone.
+    void ForgetPendingIn(const TCustomRPData* Kept);
 
     // ---- tables (RPRTFBuilderTables.cpp) ----
     void Table(TRPRTFTableEventKind WhatHappens, bool& Processed);

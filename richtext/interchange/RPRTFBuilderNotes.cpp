@@ -163,14 +163,21 @@ void TRPRTFDocumentBuilder::Note(TRPRTFNoteEventType What, TRPRTFPosition Positi
         noteRefIndex_ = -1;
         break;
     }
-    case rtf_ne_End:
+    case rtf_ne_End: {
         noteRefIndex_ = -1;
         noteRefDocument_ = nullptr;
-        if (!stack_.empty() && !stack_.back().Table) {
-            current_ = stack_.back().Saved;
-            stack_.pop_back();
-        }
+        const bool inNote = std::any_of(stack_.begin(), stack_.end(),
+                                        [](const TSubDocument& Entry) { return !Entry.Table; });
+        if (!inNote) break;
+        // A table in the note that never finished a row is still open here
+        // (its end was refused); the reader has left it, so it ends with
+        // the note and keeps its text in the note.
+        while (stack_.back().Table)
+            EndTable(true);
+        current_ = stack_.back().Saved;
+        stack_.pop_back();
         break;
+    }
     }
 }
 

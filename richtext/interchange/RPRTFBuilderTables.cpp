@@ -78,6 +78,8 @@ bool TRPRTFDocumentBuilder::EndTable(bool Forced) {
     stack_.pop_back();
     current_ = entry.Saved;
     if (pageBreak) pendingBreak_ = nullptr;
+    // The cells read so far go with the entry.
+    ForgetPendingIn(current_);
 
     TRPRTFTableOptions options;
     options.UseSingleCellPadding = options_.UseSingleCellPadding;

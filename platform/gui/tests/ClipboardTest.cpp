@@ -1,7 +1,7 @@
 // The clipboard on a real X server: one write puts every format on it at
 // once, another program (xclip) lists and reads them, plain text ends its
-// lines as the desktop does (LF), and a write with nothing in it leaves
-// the clipboard alone.
+// lines as the desktop does (LF), a write with nothing in it leaves the
+// clipboard alone, and its formats are read once per change of it.
 #include "platform/gui/Clipboard.h"
 
 #include "XvfbServer.h"
@@ -72,6 +72,35 @@ TEST_F(ClipboardTest, AnEmptyWriteChangesNothing) {
     EXPECT_TRUE(empty.Empty());
     EXPECT_FALSE(empty.Commit());
     EXPECT_EQ(ClipboardText(), u"kept");
+}
+
+// Actions ask on every idle moment: the formats come from one read per
+// change of the clipboard, another program's write or this program's.
+TEST_F(ClipboardTest, FormatsAreReadOncePerChange) {
+    TClipboardWriter ours;
+    ours.AddText(u"ours");
+    ASSERT_TRUE(ours.Commit());
+    EXPECT_TRUE(ClipboardHasText());
+    EXPECT_FALSE(ClipboardHasImage());
+    uint64_t reads = ClipboardReads();
+    for (int i = 0; i < 100; ++i)
+        EXPECT_FALSE(ClipboardHasFormat("text/rtf"));
+    EXPECT_EQ(ClipboardReads(), reads);
+
+    RunWhileLooping("printf x | xclip -selection clipboard -i -t text/rtf >/dev/null 2>&1");
+    ASSERT_TRUE(QTest::qWaitFor([] { return ClipboardHasFormat("text/rtf"); }, 5000));
+    EXPECT_FALSE(ClipboardHasText());
+    reads = ClipboardReads();
+    for (int i = 0; i < 100; ++i)
+        EXPECT_TRUE(ClipboardHasFormat("text/rtf"));
+    EXPECT_EQ(ClipboardReads(), reads);
+
+    // This program's write is seen at once.
+    TClipboardWriter picture;
+    picture.AddImage(TBitmap(2, 2));
+    ASSERT_TRUE(picture.Commit());
+    EXPECT_TRUE(ClipboardHasImage());
+    EXPECT_FALSE(ClipboardHasFormat("text/rtf"));
 }
 
 } // namespace

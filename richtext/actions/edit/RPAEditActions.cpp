@@ -1,5 +1,6 @@
 #include "richtext/actions/edit/RPAEditActions.h"
 
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/EditBoxCommands.h"
 #include "richtext/actions/dialogs/RPPasteFormatForm.h"

@@ -361,17 +361,80 @@ TEST_F(RPRTFBuilder, ListsInTableCellsAreCountedInDocumentOrder) {
     }
 }
 
+// Input that stops inside nested state (tables within tables, a note, a
+// field or a list in a cell; cut short, or with its groups closed): read
+// whole and inserted between two paragraphs, each ends with its result and
+// what it read; an insertion that fails leaves the document as it was.
+TEST_F(RPRTFBuilder, InputEndingInsideNestedStateReadsOrFails) {
+    const std::string head = "{\\rtf1";
+    const std::string cell = head + "\\trowd\\cellx4000\\intbl ";
+    const std::string note = "{\\super\\chftn}{\\footnote\\pard note";
+    const std::string field = "{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt link";
+    const std::string list =
+        head + ListTable("\\'02\\'00.") + "\\trowd\\cellx4000\\pard\\intbl\\ls1 a";
+    const std::string marked = "P marker list0 level0\n+ 'a'\n";
+    const struct {
+        std::string rtf;
+        int32_t result;
+        std::string read; // the document read whole
+    } cases[] = {
+        {cell + "outer\\par\\itap2 inner\\nestcell", 3, "P 'outer'\nP 'inner'\n"},
+        {cell + "outer\\par\\itap2 inner\\nestcell}", 0, "P 'outer'\nP 'inner'\n"},
+        {cell + "\\itap3 deep\\nestcell", 3, "P 'deep'\n"},
+        {cell + "\\itap3 deep\\nestcell}", 0, "P 'deep'\n"},
+        {cell + "a" + note, 3, ""},
+        {cell + "a" + note + "}}", 0, "P 'a'\n+ footnote\n  P 'note'\n"},
+        {cell + "\\itap2 a" + note, 3, ""},
+        {cell + "\\itap2 a" + note + "}}", 0, "P 'a'\n+ footnote\n  P 'note'\n"},
+        {cell + field, 3, ""},
+        {cell + field + "}}}", 0, "P 'link'\n"},
+        {list, 3, ""},
+        {list + "}", 0, marked},
+        {list + "\\par\\itap2\\ls1 b\\nestcell", 3, marked + "P marker list0 level0\n+ 'b'\n"},
+        // A table in a note that never ends a row ends with the note.
+        {head + " x{\\super\\chftn}{\\footnote\\pard\\trowd\\cellx1000\\intbl n\\cell}after\\par}",
+         0, "P 'x'\n+ footnote\n  P 'n'\nP 'after'\n"},
+        {cell + "a{\\super\\chftn}{\\footnote\\pard\\trowd\\cellx1000\\intbl n\\cell}b\\cell\\row"
+                "\\pard after\\par}",
+         0,
+         "P table 1x1\n  cell 0,0\n    P 'a'\n    + footnote\n      P 'n'\n    P 'b'\nP 'after'\n"},
+        {head +
+             " x{\\super\\chftn}{\\footnote\\pard\\trowd\\cellx1000\\intbl n\\itap2 m\\nestcell}}",
+         0, "P 'x'\n+ footnote\n  P 'nm'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        doc.Clear();
+        EXPECT_EQ(Read(c.rtf), c.result);
+        EXPECT_EQ(Dump(doc), c.read);
+
+        doc.Clear();
+        doc.AddText("before", 0, 0);
+        doc.AddText("after", 0, 0);
+        rtl::TMemoryStream input{c.rtf};
+        int32_t index = 1;
+        EXPECT_EQ(options.InsertFromStream(input, doc, index), c.result);
+        EXPECT_EQ(Dump(doc), "P 'before'\n" + (c.result == 0 ? c.read : "") + "P 'after'\n");
+    }
+}
+
 // RTF that once ended the program, kept in fixtures/: each reads with its
-// result, also into a document that held it and was emptied.
+// result, also into a document that held it and was emptied, and inserted.
 TEST_F(RPRTFBuilder, FixturesReadIntoADocumentTwice) {
-    const std::map<std::string, int32_t> results = {{"list-in-cell.rtf", 0}};
+    const std::map<std::string, int32_t> results = {
+        {"list-in-cell.rtf", 0}, {"nested-table-cut.rtf", 1}, {"nested-table-cut-2.rtf", 1}};
     const std::map<std::string, std::string> files = ReadFixtures(RP_RTF_FIXTURES_DIR);
     for (const auto& [name, rtf] : files) {
         SCOPED_TRACE(name);
+        const int32_t result = results.contains(name) ? results.at(name) : -1;
         for (int pass = 0; pass < 2; ++pass) {
             doc.Clear();
-            EXPECT_EQ(Read(rtf), results.contains(name) ? results.at(name) : -1);
+            EXPECT_EQ(Read(rtf), result);
         }
+        // Inserted, as a paste inserts it.
+        rtl::TMemoryStream input{rtf};
+        int32_t index = doc.GetItemCount();
+        EXPECT_EQ(options.InsertFromStream(input, doc, index), result);
     }
     EXPECT_EQ(files.size(), results.size());
 }
