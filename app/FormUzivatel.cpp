@@ -75,8 +75,9 @@ void TformUzivatel::FormCreate() {
 }
 
 void TformUzivatel::Execute() {
+    // A note left unsaved stays pending in the table: the next move of the
+    // cursor (another profile, "Ulož") stores it.
     ShowModal();
-    CancelPendingNote();
 }
 
 void TformUzivatel::dsUsersDataChange() {
@@ -109,13 +110,7 @@ void TformUzivatel::ntnUlozClick() {
 }
 
 void TformUzivatel::btnZavriClick() {
-    CancelPendingNote();
     SetModalResult(gui::mrCancel);
-}
-
-void TformUzivatel::CancelPendingNote() {
-    udb::TUdbTable& users = DataModule1->tableUsers;
-    if (Editing(users)) users.Cancel();
 }
 
 } // namespace chatapp

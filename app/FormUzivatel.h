@@ -2,7 +2,8 @@
 // picture that marks the sender (chosen from the main window's sender
 // pictures, stored at once) and a note. "Ulož" stores the note, gives
 // every message of the sender in the list the chosen picture and stays on
-// the profile's row; "Zavři" (and closing) drops a note not stored.
+// the profile's row; "Zavři" (and closing) leaves a note not stored
+// pending in the table, for the next move of its cursor to store.
 #pragma once
 
 #include "app/DBTextControl.h"
@@ -34,8 +35,6 @@ public:
 
 private:
     void FormCreate();
-    // Drops an edit of the note that was not stored.
-    void CancelPendingNote();
 };
 
 } // namespace chatapp

@@ -2,9 +2,9 @@
 // stored in the row and found again after reopening; a bad port refused
 // and never stored), the profile dialog (picture and note stored, the
 // list's nodes updated, the cursor kept on the profile, an unsaved note
-// dropped) and the help window (the built help document with a
-// link that opens only through the URL handler; a clear line when the
-// document is missing).
+// left pending until the cursor moves) and the help window (the built
+// help document with a link that opens only through the URL handler; a
+// clear line when the document is missing).
 #include "AppTestSupport.h"
 
 #include "app/ChatStartup.h"
@@ -174,8 +174,6 @@ TEST_F(ProfileTest, StoresPictureAndNoteAndStaysOnTheProfile) {
             p.ntnUloz->Click();
             EXPECT_EQ(users.FieldByName("nickName")->GetAsString(), "alice")
                 << "the cursor is back on the profile";
-            // A later note edit is this profile's, and "Zavři" drops it.
-            p.DBMemo1->SetText(rtl::Utf8ToAnsi("jiná poznámka"));
             p.btnZavri->Click();
             return p.GetModalResult();
         });
@@ -190,20 +188,36 @@ TEST_F(ProfileTest, StoresPictureAndNoteAndStaysOnTheProfile) {
     EXPECT_EQ(StoredProfile("bob"), std::make_pair(2, std::string()));
 }
 
-TEST_F(ProfileTest, ClosingDropsAnUnsavedNote) {
+// A note not stored when the dialog closes stays pending in the table, as
+// this profile's: the next move of the cursor (here opening another
+// profile) stores it.
+TEST_F(ProfileTest, ClosingKeepsAnUnsavedNotePending) {
     StoreMessages();
     {
         TChatModules modules(file);
         TformChat& form = *modules.Form;
+        udb::TUdbTable& users = modules.Data->tableUsers;
         form.TreeView1->SetSelected(&NodeOf(form, "bob"));
         gui::SetModalHandler([&](gui::TForm& Form) {
-            static_cast<TformUzivatel&>(Form).DBMemo1->SetText(rtl::Utf8ToAnsi("neuloženo"));
+            auto& p = static_cast<TformUzivatel&>(Form);
+            p.DBMemo1->SetText(rtl::Utf8ToAnsi("neuloženo"));
+            p.btnZavri->Click();
+            return p.GetModalResult();
+        });
+        form.Pidatuivateledodatabze1Click();
+        EXPECT_EQ(users.State(), data::dsEdit);
+        EXPECT_EQ(users.FieldByName("nickName")->GetAsString(), "bob");
+
+        form.TreeView1->SetSelected(&NodeOf(form, "alice"));
+        gui::SetModalHandler([&](gui::TForm& Form) {
+            EXPECT_EQ(static_cast<TformUzivatel&>(Form).DBMemo1->GetText(), "");
             return int32_t(gui::mrCancel); // the close box
         });
         form.Pidatuivateledodatabze1Click();
-        EXPECT_EQ(modules.Data->tableUsers.State(), data::dsBrowse);
+        EXPECT_EQ(users.State(), data::dsBrowse);
     }
-    EXPECT_EQ(StoredProfile("bob"), std::make_pair(0, std::string()));
+    EXPECT_EQ(StoredProfile("bob"), std::make_pair(0, rtl::Utf8ToAnsi("neuloženo")));
+    EXPECT_EQ(StoredProfile("alice"), std::make_pair(0, std::string()));
 }
 
 // Pictures of the three windows for a reviewer, under the build's

@@ -83,17 +83,26 @@ TRPUndoModifyItemIntProperties* TRPEditRPData::SetItemIntPropertiesByName(
         Record->ChangesSize = ChangesSize;
         Record->ChangesWidth = ChangesWidth;
     }
-    bool changed = false;
+    // The names set so far with their old values, in the order set.
+    std::vector<std::pair<std::string, int64_t>> set;
     ChangeProperty(item, [&] {
-        for (auto it = Values.rbegin(); it != Values.rend(); ++it) {
-            const int64_t old = target.GetOrdPropByName(it->first);
-            if (old == it->second) continue;
-            if (Record) Record->PropertyValues.emplace_back(it->first, old);
-            target.SetOrdPropByName(it->first, it->second);
-            changed = true;
+        try {
+            for (auto it = Values.rbegin(); it != Values.rend(); ++it) {
+                const int64_t old = target.GetOrdPropByName(it->first);
+                if (old == it->second) continue;
+                target.SetOrdPropByName(it->first, it->second);
+                set.emplace_back(it->first, old);
+            }
+        } catch (...) {
+            // All or none: a value refused undoes those set before it, so
+            // nothing is left changed without its undo record.
+            for (auto it = set.rbegin(); it != set.rend(); ++it)
+                target.SetOrdPropByName(it->first, it->second);
+            throw;
         }
     });
-    if (!changed) return nullptr;
+    if (set.empty()) return nullptr;
+    if (Record) Record->PropertyValues = std::move(set);
     return AddPropertyRecord(GetActiveUndoList(), Editor(), std::move(Record), Index, Target);
 }
 

@@ -66,7 +66,9 @@ std::optional<std::string> RPRTFIncludePictureName(std::string_view Instruction,
         if (c != '\\' || !name.ends_with('\\')) name.push_back(c);
     const auto isSeparator = [](char c) { return c == '/' || c == '\\'; };
     if (!BasePath.empty() && isSeparator(BasePath.back()) && isSeparator(name[0])) name.erase(0, 1);
-    if (name.find(':') == std::string::npos) name.insert(0, BasePath);
+    // A drive letter or a colon means nothing here: every name a file gives
+    // is looked up under that file's folder, never the working folder.
+    name.insert(0, BasePath);
     return name;
 }
 

@@ -33,8 +33,8 @@ std::optional<TRPRTFFieldArgument> RPRTFGetFieldArgument(std::string_view Instru
                                                          bool BackslashAllowed);
 
 // The picture file an INCLUDEPICTURE or IMPORT instruction (trimmed) names,
-// runs of backslashes made single and a name without ":" put after
-// BasePath; nullopt for other instructions or when no file is named.
+// runs of backslashes made single and put after BasePath; nullopt for other instructions or when no
+// file is named.
 std::optional<std::string> RPRTFIncludePictureName(std::string_view Instruction,
                                                    std::string_view BasePath);
 

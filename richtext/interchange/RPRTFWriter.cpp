@@ -26,6 +26,9 @@ struct ItemRange {
     int32_t FirstOffs = 0;
     int32_t Last = -1;
     int32_t LastOffs = 0;
+    // The range's only item when only a selected part of it is written
+    // (cells selected in a table).
+    TCustomRPItemInfo* SelectedPartOf = nullptr;
     bool Valid() const { return First >= 0 && Last >= First; }
 };
 
@@ -50,8 +53,8 @@ private:
     // The style an item is written in as text; none for other items.
     std::optional<int32_t> TextStyleOf(int32_t itemNo) const;
     void WriteText(int32_t itemNo, int32_t styleNo, const ItemRange& range);
-    void WriteOther(int32_t itemNo);
-    void WriteItemRTF(int32_t itemNo);
+    void WriteOther(int32_t itemNo, const ItemRange& range);
+    void WriteItemRTF(int32_t itemNo, bool selectedPart = false);
     void Write(std::string_view s) { RPStreamWrite(stream_, s); }
 
     TCustomRPData& data_;
@@ -75,6 +78,7 @@ ItemRange StoreRange(TCustomRPData& data, bool selectionOnly) {
     data.GetStoreRange(data.GetStoreScope(selectionOnly), store);
     ItemRange range{store.StartItemNo, store.StartOffs, store.EndItemNo, store.EndOffs};
     if (range.Last >= data.GetItemCount()) range.Last = -1;
+    if (range.First == range.Last) range.SelectedPartOf = store.SelectedPartOf;
     return range;
 }
 
@@ -181,16 +185,21 @@ std::optional<int32_t> TRPRTFBodyWriter::TextStyleOf(int32_t itemNo) const {
     return styleNo;
 }
 
-void TRPRTFBodyWriter::WriteItemRTF(int32_t itemNo) {
+void TRPRTFBodyWriter::WriteItemRTF(int32_t itemNo, bool selectedPart) {
     TCustomRPItemInfo& item = *data_.GetItem(itemNo);
     std::string output;
     if (data_.DoSaveItemToFile(args_.Path, item, rpsfRTF, false, output)) {
         Write(output);
         return;
     }
-    item.SaveRTF(stream_, data_, itemNo, args_.Level, tables_.ColorList, tables_.FontTable,
-                 tables_.ListOverrideOffsets1, tables_.ListOverrideOffsets2,
-                 format_.GetTwipsPerPixel());
+    if (selectedPart)
+        item.SaveRTFSelection(stream_, data_, itemNo, args_.Level, tables_.ColorList,
+                              tables_.FontTable, tables_.ListOverrideOffsets1,
+                              tables_.ListOverrideOffsets2, format_.GetTwipsPerPixel());
+    else
+        item.SaveRTF(stream_, data_, itemNo, args_.Level, tables_.ColorList, tables_.FontTable,
+                     tables_.ListOverrideOffsets1, tables_.ListOverrideOffsets2,
+                     format_.GetTwipsPerPixel());
 }
 
 void TRPRTFBodyWriter::WriteText(int32_t itemNo, int32_t styleNo, const ItemRange& range) {
@@ -227,14 +236,14 @@ void TRPRTFBodyWriter::WriteText(int32_t itemNo, int32_t styleNo, const ItemRang
         Write(RPEscapeRTF(text, rtfCode, true));
 }
 
-void TRPRTFBodyWriter::WriteOther(int32_t itemNo) {
+void TRPRTFBodyWriter::WriteOther(int32_t itemNo, const ItemRange& range) {
     // The item itself runs left to right inside a right-to-left paragraph:
     // a character direction, as a paragraph direction here would turn the
     // whole paragraph for a reader that takes it from its start.
     const bool rightToLeft =
         style_.GetParaStyles().GetItem(format_.CurrentParaNo)->BiDiMode == rpbdRightToLeft;
     if (rightToLeft) Write("\\ltrch");
-    WriteItemRTF(itemNo);
+    WriteItemRTF(itemNo, range.SelectedPartOf == data_.GetItem(itemNo));
     if (rightToLeft) Write("\\rtlch");
     format_.CurrentTextNo = -1;
 }
@@ -250,7 +259,7 @@ void TRPRTFBodyWriter::WriteItems(const ItemRange& range) {
         if (const std::optional<int32_t> styleNo = TextStyleOf(i))
             WriteText(i, *styleNo, range);
         else if (item.StyleNo < 0)
-            WriteOther(i);
+            WriteOther(i, range);
         if (hyperlink) {
             Write("}}");
             format_.CurrentTextNo = -1;

@@ -146,6 +146,15 @@ public:
                          const TRPColorList& ColorList, TRPRTFFontTable& FontTable,
                          TRPIntegerList& ListOverrideOffsets1, TRPIntegerList& ListOverrideOffsets2,
                          double TwipsPerPixel);
+    // The RTF of the selected part, for an item that holds one (as
+    // SaveRPFSelection); the whole item by default.
+    virtual void SaveRTFSelection(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo,
+                                  int32_t Level, const TRPColorList& ColorList,
+                                  TRPRTFFontTable& FontTable, TRPIntegerList& ListOverrideOffsets1,
+                                  TRPIntegerList& ListOverrideOffsets2, double TwipsPerPixel) {
+        SaveRTF(Stream, RPData, ItemNo, Level, ColorList, FontTable, ListOverrideOffsets1,
+                ListOverrideOffsets2, TwipsPerPixel);
+    }
     // Adds the item's colours and list overrides to an RTF export's tables.
     virtual void FillRTFTables(TRPColorList& ColorList, TRPIntegerList& ListOverrideCount,
                                TCustomRPData& RPData);

@@ -482,6 +482,12 @@ public:
                  const TRPColorList& ColorList, TRPRTFFontTable& FontTable,
                  TRPIntegerList& ListOverrideOffsets1, TRPIntegerList& ListOverrideOffsets2,
                  double TwipsPerPixel) override;
+    // The selected rectangle of cells as a table of its own (the whole
+    // table without one), the same cells SaveRPFSelection writes.
+    void SaveRTFSelection(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo,
+                          int32_t Level, const TRPColorList& ColorList, TRPRTFFontTable& FontTable,
+                          TRPIntegerList& ListOverrideOffsets1,
+                          TRPIntegerList& ListOverrideOffsets2, double TwipsPerPixel) override;
     void SaveToHTML(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo,
                     const std::string& Path, const std::string& ImagesPrefix, int32_t& ImageCounter,
                     gui::TColor CurrentFileColor, TRPSaveOptions SaveOptions, bool UseCSS,
@@ -531,6 +537,11 @@ private:
                             bool Unicode);
     void SaveRPFRecord(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ParaNo,
                        const std::string& Name, bool ForceSameAsPrev, const TRPTableSW& Component);
+    // The rows and columns of Rect as RTF.
+    void SaveRTFCells(const TRPCellRect& Rect, rtl::TStream& Stream, TCustomRPData& RPData,
+                      int32_t ItemNo, int32_t Level, const TRPColorList& ColorList,
+                      TRPRTFFontTable& FontTable, TRPIntegerList& ListOverrideOffsets1,
+                      TRPIntegerList& ListOverrideOffsets2, double TwipsPerPixel);
     // The selection (or the edited cell); a beep and False without either.
     bool SelectionOrBeep(TRPCellRect& Rect);
     void DeleteLines(bool ByRows, int32_t Index, int32_t Count, bool Decrease);

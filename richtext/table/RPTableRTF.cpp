@@ -5,6 +5,7 @@
 // table inside a cell writes its cells' contents first and its row
 // definition after them in the ignorable nested-table properties group,
 // so that a reader that knows no nested tables still reads every text.
+// The selected cells are written the same way, as a table of their own.
 #include "platform/gui/Bitmap.h"
 #include "platform/rtl/SysUtils.h"
 #include "richtext/model/RPDocParams.h"
@@ -25,22 +26,33 @@ int64_t R(double Value) {
     return rtl::Round(Value);
 }
 
+// A cell as the written block holds it: its first and last row and
+// column cut to the block.
+struct TBlockCell {
+    TRPTableCellData* Cell = nullptr;
+    int32_t Row = 0, Col = 0, LastRow = 0, LastCol = 0;
+};
+
 class TRPTableRTFWriter {
 public:
     TRPTableRTFWriter(TRPTableItemInfo& Table, rtl::TStream& Stream, TCustomRPData& RPData,
                       int32_t ItemNo, int32_t Level, const TRPColorList& Colors,
-                      TRPRTFSaveArgs CellArgs)
+                      TRPRTFSaveArgs CellArgs, const TRPCellRect& Block)
         : t_(Table), stream_(Stream), data_(RPData), itemNo_(ItemNo), level_(Level),
-          colors_(Colors), cellArgs_(std::move(CellArgs)) {}
+          colors_(Colors), cellArgs_(std::move(CellArgs)), block_(Block) {}
 
     void Write();
 
 private:
     void W(std::string_view S) { RPStreamWrite(stream_, S); }
     int32_t ColorIndex(gui::TColor Color) const { return colors_.IndexOf(Color); }
+    // The cell covering the slot; none for a slot no cell covers.
+    TBlockCell BlockCell(int32_t Row, int32_t Col) const;
+    int32_t FirstRow() const { return block_.Row; }
+    int32_t LastRow() const { return block_.Row + block_.RowCount - 1; }
+    int32_t LastCol() const { return block_.Col + block_.ColCount - 1; }
     void RowDefinition(int32_t Row);
-    void CellDefinition(int32_t Row, int32_t Col, const TRPTableCellData& Cell, int32_t CellRow,
-                        int32_t CellCol);
+    void CellDefinition(int32_t Row, const TBlockCell& Cell);
     void CellContents(int32_t Row);
     void Borders(TRPTableBorderStyle Style, int32_t Width, gui::TColor Color,
                  gui::TColor LightColor, const TRPBooleanRect* Visible, std::string_view Prefix);
@@ -48,6 +60,7 @@ private:
     bool Nested() const { return level_ > 0; }
     // The right edge of a cell ending in the column, in pixels.
     double Edge(int32_t LastCol) const;
+    double BlockShift() const;
     double PageFitScale() const;
 
     TRPTableItemInfo& t_;
@@ -57,6 +70,8 @@ private:
     const int32_t level_;
     const TRPColorList& colors_;
     TRPRTFSaveArgs cellArgs_;
+    // The rows and columns written.
+    const TRPCellRect block_;
     double tw_ = cellArgs_.TwipsPerPixel;
     // The twips per pixel of the cells' edges and widths.
     double edgeTw_ = tw_;
@@ -68,6 +83,13 @@ double TRPTableRTFWriter::Edge(int32_t LastCol) const {
     const int32_t edge =
         last >= 0 ? info.ColStarts.GetItem(last) + info.ColWidths.GetItem(last) : 0;
     return edge + t_.CellHSpacing / 2.0;
+}
+
+// A block that starts further right is moved to the table's left edge.
+double TRPTableRTFWriter::BlockShift() const {
+    const TRPTableItemFormattingInfo& info = t_.FormattingInfo;
+    const int32_t first = std::min(block_.Col, info.ColStarts.Count() - 1);
+    return first > 0 ? info.ColStarts.GetItem(first) - info.ColStarts.GetItem(0) : 0;
 }
 
 // A table whose width follows the window (a percentage of it, or automatic
@@ -117,8 +139,19 @@ void TRPTableRTFWriter::Borders(TRPTableBorderStyle Style, int32_t Width, gui::T
     if (!Visible || Visible->Bottom) W(prefix + "brdrb" + BorderWord(Style, w, bottomRight));
 }
 
+TBlockCell TRPTableRTFWriter::BlockCell(int32_t Row, int32_t Col) const {
+    TBlockCell b;
+    int32_t cr = 0, cc = 0;
+    b.Cell = t_.Rows->GetCoveringCell(Row, Col, cr, cc);
+    if (!b.Cell) return b;
+    b.Row = std::max(cr, FirstRow());
+    b.Col = std::max(cc, block_.Col);
+    b.LastRow = std::min(cr + b.Cell->RowSpan - 1, LastRow());
+    b.LastCol = std::min(cc + b.Cell->ColSpan - 1, LastCol());
+    return b;
+}
+
 void TRPTableRTFWriter::RowDefinition(int32_t Row) {
-    const int32_t rows = t_.GetRowCount();
     std::string align;
     if (const TRPStyle* style = data_.GetRPStyle()) {
         const TRPAlignment a =
@@ -137,8 +170,8 @@ void TRPTableRTFWriter::RowDefinition(int32_t Row) {
       "\\trpaddfl3\\trpaddft3\\trpaddfr3\\trpaddfb3");
     const std::string hs = Int(R(t_.CellHSpacing * tw_ / 2));
     W("\\trspdl" + hs + "\\trspdr" + hs + "\\trspdfl3\\trspdfr3");
-    const int32_t top = Row == 0 ? t_.BorderVSpacing : t_.CellVSpacing;
-    const int32_t bottom = Row == rows - 1 ? t_.BorderVSpacing : t_.CellVSpacing;
+    const int32_t top = Row == FirstRow() ? t_.BorderVSpacing : t_.CellVSpacing;
+    const int32_t bottom = Row == LastRow() ? t_.BorderVSpacing : t_.CellVSpacing;
     W("\\trspdt" + Int(R(top * tw_ / 2)) + "\\trspdft3\\trspdb" + Int(R(bottom * tw_ / 2)) +
       "\\trspdfb3");
     if (t_.BestWidth > 0)
@@ -150,25 +183,21 @@ void TRPTableRTFWriter::RowDefinition(int32_t Row) {
         W(std::string("\\trftsWidth1") +
           (t_.Options.Contains(rptoRTFAllowAutofit) ? "\\trautofit1" : ""));
     if (!t_.PrintOptions.Contains(rptoRowsSplit)) W("\\trkeep\\trkeepfollow");
-    if (Row == rows - 1 && !Nested()) W("\\lastrow");
+    if (Row == LastRow() && !Nested()) W("\\lastrow");
     W("\\richpanetbw" + Int(t_.BestWidth));
     Borders(t_.BorderStyle, t_.BorderWidth, t_.BorderColor, t_.BorderLightColor,
             t_.VisibleBorders.get(), "tr");
     W(data_.DoSaveRTFExtra(rp_rtfs_RowProps, &t_, Row, -1));
-    const TRPTableRow& row = *t_.Rows->GetRow(Row);
-    for (int32_t c = 0; c < row.Count(); ++c) {
-        int32_t cr = 0, cc = 0;
-        const TRPTableCellData* cell = t_.Rows->GetCoveringCell(Row, c, cr, cc);
-        if (!cell || cc < c) continue;
-        CellDefinition(Row, c, *cell, cr, cc);
-    }
+    for (int32_t c = block_.Col; c <= LastCol(); ++c)
+        if (const TBlockCell cell = BlockCell(Row, c); cell.Cell && cell.Col == c)
+            CellDefinition(Row, cell);
 }
 
-void TRPTableRTFWriter::CellDefinition(int32_t Row, int32_t Col, const TRPTableCellData& Cell,
-                                       int32_t CellRow, int32_t CellCol) {
-    const bool own = CellRow == Row && CellCol == Col;
-    if (CellRow < Row) W("\\clvmrg");
-    if (own && Cell.RowSpan > 1) W("\\clvmgf");
+void TRPTableRTFWriter::CellDefinition(int32_t Row, const TBlockCell& Block) {
+    const TRPTableCellData& Cell = *Block.Cell;
+    const bool own = Block.Row == Row;
+    if (!own) W("\\clvmrg");
+    if (own && Block.LastRow > Row) W("\\clvmgf");
     if (own) {
         if (Cell.BestWidth > 0)
             W(t_.Options.Contains(rptoRTFSaveCellPixelBestWidth)
@@ -190,18 +219,18 @@ void TRPTableRTFWriter::CellDefinition(int32_t Row, int32_t Col, const TRPTableC
     const TRPCellVAlign valign = Cell.GetRealVAlign();
     if (valign == rpcMiddle) W("\\clvertalc");
     if (valign == rpcBottom) W("\\clvertalb");
-    W(data_.DoSaveRTFExtra(rp_rtfs_CellProps, const_cast<TRPTableCellData*>(&Cell), Row, Col));
-    W("\\cellx" + Int(R(Edge(CellCol + Cell.ColSpan - 1) * edgeTw_)));
+    W(data_.DoSaveRTFExtra(rp_rtfs_CellProps, const_cast<TRPTableCellData*>(&Cell), Row,
+                           Block.Col));
+    W("\\cellx" + Int(R((Edge(Block.LastCol) - BlockShift()) * edgeTw_)));
 }
 
 void TRPTableRTFWriter::CellContents(int32_t Row) {
-    const TRPTableRow& row = *t_.Rows->GetRow(Row);
-    for (int32_t c = 0; c < row.Count(); ++c) {
-        int32_t cr = 0, cc = 0;
-        if (!t_.Rows->GetCoveringCell(Row, c, cr, cc) || cc < c) continue;
+    for (int32_t c = block_.Col; c <= LastCol(); ++c) {
+        const TBlockCell cell = BlockCell(Row, c);
+        if (!cell.Cell || cell.Col < c) continue;
         W("{");
-        if (TRPTableCellData* cell = row.GetCell(c)) {
-            cell->SaveRTFToStream(stream_, cellArgs_);
+        if (cell.Row == Row) {
+            cell.Cell->SaveRTFToStream(stream_, cellArgs_);
         } else {
             // A slot merged from above: an empty paragraph of this level.
             W("\\pard\\intbl\\itap" + Int(level_ + 1) + " ");
@@ -212,7 +241,7 @@ void TRPTableRTFWriter::CellContents(int32_t Row) {
 
 void TRPTableRTFWriter::Write() {
     edgeTw_ = tw_ * PageFitScale();
-    for (int32_t r = 0; r < t_.GetRowCount(); ++r) {
+    for (int32_t r = FirstRow(); r <= LastRow(); ++r) {
         if (Nested()) {
             CellContents(r);
             W("{\\*\\nesttableprops");
@@ -269,7 +298,28 @@ void TRPTableItemInfo::SaveRTF(rtl::TStream& Stream, TCustomRPData& RPData, int3
                                int32_t Level, const TRPColorList& ColorList,
                                TRPRTFFontTable& FontTable, TRPIntegerList& ListOverrideOffsets1,
                                TRPIntegerList& ListOverrideOffsets2, double TwipsPerPixel) {
-    if (Rows->IsEmpty()) return;
+    SaveRTFCells({0, 0, GetRowCount(), GetColCount()}, Stream, RPData, ItemNo, Level, ColorList,
+                 FontTable, ListOverrideOffsets1, ListOverrideOffsets2, TwipsPerPixel);
+}
+
+void TRPTableItemInfo::SaveRTFSelection(rtl::TStream& Stream, TCustomRPData& RPData, int32_t ItemNo,
+                                        int32_t Level, const TRPColorList& ColorList,
+                                        TRPRTFFontTable& FontTable,
+                                        TRPIntegerList& ListOverrideOffsets1,
+                                        TRPIntegerList& ListOverrideOffsets2,
+                                        double TwipsPerPixel) {
+    TRPCellRect rect{0, 0, GetRowCount(), GetColCount()};
+    if (TRPCellRect selected; GetNormalizedSelectionBounds(false, selected)) rect = selected;
+    SaveRTFCells(rect, Stream, RPData, ItemNo, Level, ColorList, FontTable, ListOverrideOffsets1,
+                 ListOverrideOffsets2, TwipsPerPixel);
+}
+
+void TRPTableItemInfo::SaveRTFCells(const TRPCellRect& Rect, rtl::TStream& Stream,
+                                    TCustomRPData& RPData, int32_t ItemNo, int32_t Level,
+                                    const TRPColorList& ColorList, TRPRTFFontTable& FontTable,
+                                    TRPIntegerList& ListOverrideOffsets1,
+                                    TRPIntegerList& ListOverrideOffsets2, double TwipsPerPixel) {
+    if (Rows->IsEmpty() || Rect.RowCount <= 0 || Rect.ColCount <= 0) return;
     if (FormattingInfo.Width == 0) {
         // Never laid out: the cell edges come from a layout 600 pixels wide.
         gui::TBitmap surface(1, 1);
@@ -283,7 +333,8 @@ void TRPTableItemInfo::SaveRTF(rtl::TStream& Stream, TCustomRPData& RPData, int3
     args.ListOverrideOffsets1 = &ListOverrideOffsets1;
     args.ListOverrideOffsets2 = &ListOverrideOffsets2;
     args.TwipsPerPixel = TwipsPerPixel;
-    TRPTableRTFWriter(*this, Stream, RPData, ItemNo, Level, ColorList, std::move(args)).Write();
+    TRPTableRTFWriter(*this, Stream, RPData, ItemNo, Level, ColorList, std::move(args), Rect)
+        .Write();
 }
 
 } // namespace richtext

@@ -274,7 +274,8 @@ public:
     std::string GetSelText();
     std::u16string GetSelUnicodeText();
     gui::TGraphic* GetSelectedImage() { return rpData_->GetSelectedImage(); }
-    // False when nothing was written (no format enabled or no selection).
+    // False when copying is off (no format enabled and no OnCopy); True
+    // otherwise, also without a selection.
     bool CopySelection();
 
     // ---- load and save: True on success, never an exception ----

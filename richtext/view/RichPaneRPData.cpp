@@ -435,8 +435,10 @@ bool TRichPaneRPData::Copy(gui::TColor Color, TRPBackground* Background) {
                          options.Contains(rpoAutoCopyUnicodeText) ||
                          options.Contains(rpoAutoCopyRTF) || options.Contains(rpoAutoCopyImage) ||
                          IsAssignedOnCopy();
-    // Cells selected in a table are a selection too.
-    if (!enabled || !SelectionExists(true, true)) return false;
+    // The answer says whether copying is on, not whether there was
+    // anything to copy; cells selected in a table are a selection too.
+    if (!enabled) return false;
+    if (!SelectionExists(true, true)) return true;
     DoCopy();
     gui::TClipboardWriter clipboard;
     if (options.Contains(rpoAutoCopyRPF))
@@ -462,7 +464,8 @@ bool TRichPaneRPData::Copy(gui::TColor Color, TRPBackground* Background) {
         args.Background = Background;
         if (SaveRTFToStream(rtf, args)) clipboard.AddBytes(RPClipboardFormatRTF, rtf.DataString());
     }
-    return clipboard.Commit();
+    clipboard.Commit();
+    return true;
 }
 
 bool TRichPaneRPData::AllowAnimations() const {

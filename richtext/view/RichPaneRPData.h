@@ -146,7 +146,7 @@ public:
     TCustomRPFormattedData& SelectionSource();
     // Puts the selection (also cells selected in a table) on the clipboard
     // in every format the options enable, after OnCopy; answers whether
-    // anything was written.
+    // copying is on (an option or OnCopy), with a selection or without.
     bool Copy(gui::TColor Color, TRPBackground* Background);
     // The selection as plain text (one-byte, or UTF-16 bytes), line width
     // 80; empty without a selection.

@@ -99,12 +99,13 @@ TRect TRPCustomGrid::CellRect(int32_t Col, int32_t Row) const {
 }
 
 void TRPCustomGrid::PointToCell(int32_t X, int32_t Y, int32_t& Col, int32_t& Row) const {
-    // A cell begins at its left edge: the first pixel column is column 0.
+    // The last column and row whose edge lies before the point: the first
+    // pixel column (and row) belongs to none.
     Col = -1;
-    for (int32_t c = 0; c < colCount_ && ColumnLeft(c) <= X; ++c)
+    for (int32_t c = 0; c < colCount_ && ColumnLeft(c) < X; ++c)
         Col = c;
     Row = -1;
-    for (int32_t r = topRow_ - 1; r < topRow_ + rowsVisible_ && RowTop(r) <= Y; ++r)
+    for (int32_t r = topRow_ - 1; r < topRow_ + rowsVisible_ && RowTop(r) < Y; ++r)
         Row = r;
 }
 

@@ -1,7 +1,9 @@
 // The clipboard on a private X server: what one editor copies another
 // pastes, format by format; RTF that LibreOffice wrote, put on the
-// clipboard by another program (xclip), pastes its text; and the RTF the
-// chat's editor copies reads right in LibreOffice and back in an editor.
+// clipboard by another program (xclip), pastes its text; the RTF the
+// chat's editor copies reads right in LibreOffice and back in an editor;
+// and four cells of a table, selected with the mouse and copied with the
+// keys, are four cells in LibreOffice.
 #include "EditTestSupport.h"
 #include "XvfbEditorSupport.h"
 
@@ -12,9 +14,11 @@
 #include "richtext/interchange/tests/RPChatDocument.h"
 #include "richtext/model/RPGraphicItem.h"
 #include "richtext/model/tests/RPToolTestSupport.h"
+#include "richtext/table/RPTableItem.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QWidget>
 #include <filesystem>
 #include <fstream>
 
@@ -149,6 +153,86 @@ TEST_F(EditorClipboardXvfbTest, TheChatEditorsRTFReadsRightElsewhereAndHere) {
     ASSERT_TRUE(target->CanPaste());
     target->Paste();
     EXPECT_EQ(MessageLines(target->EditData()), MessageLines(source->EditData()));
+    std::filesystem::remove_all(folder);
+}
+
+// Cells e, f, h and i of a 3 x 3 table of "a".."i", selected by another
+// program's mouse (xdotool) and copied with Ctrl+C: the RTF that another
+// program (xclip) reads from the clipboard holds those four cells alone,
+// as LibreOffice, converting it to HTML, shows.
+TEST_F(EditorClipboardXvfbTest, FourSelectedCellsCopiedAreFourCellsInLibreOffice) {
+    if (!HasProgram("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+    if (RunOnDisplay("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    editor->SetBounds(0, 0, 400, 300);
+    editor->Clear();
+    Data().AddText("Cells:", 0, 0);
+    auto made = TRPTableItemInfo::CreateWith(3, 3, &Data());
+    TRPTableItemInfo& table = *made;
+    for (int32_t r = 0; r < 3; ++r)
+        for (int32_t c = 0; c < 3; ++c) {
+            TRPTableCellData& cell = *table.GetCell(r, c);
+            cell.Clear();
+            cell.AddText(std::string(1, static_cast<char>('a' + 3 * r + c)), 0, 0);
+        }
+    Data().AddItem({}, std::move(made));
+    Data().AddText("after", 0, 0);
+    editor->FormatDocument();
+    QWidget* window = editor->Widget();
+    window->show();
+    window->activateWindow();
+    editor->SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->Focused(); }, 5000));
+
+    const auto inCell = [&](int32_t row, int32_t col) {
+        int32_t left = 0, top = 0;
+        EXPECT_TRUE(Data().GetItemClientCoords(table.GetOwnItemNo(), left, top));
+        const TRPTableCellData& cell = *table.GetCell(row, col);
+        const QPoint p = editor->ClientWidget()->mapToGlobal(
+            QPoint(left + cell.Left + table.CellHPadding + 2, top + cell.Top + cell.Height / 2));
+        return std::to_string(p.x()) + " " + std::to_string(p.y());
+    };
+    RunWhileLooping("xdotool mousemove " + inCell(1, 1) + " mousedown 1 mousemove " + inCell(2, 1) +
+                    " mousemove " + inCell(2, 2) + " mouseup 1");
+    TRPCellRect selected;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return table.GetSelectionBounds(false, selected) && selected.Row == 1 &&
+                   selected.Col == 1 && selected.RowCount == 2 && selected.ColCount == 2;
+        },
+        5000));
+    QGuiApplication::clipboard()->setText("before");
+    RunWhileLooping("xdotool key ctrl+c");
+    std::string rtf;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            rtf = ReadClipboardWithXclip("-t text/rtf");
+            return rtf.starts_with("{\\rtf");
+        },
+        5000));
+
+    const std::string folder = TempPath("clipboard", "cells");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/cells.rtf", std::ios::binary) << rtf;
+    RunCommand("soffice -env:UserInstallation=file://" + folder +
+               "/profile --headless --convert-to html --outdir '" + folder + "' '" + folder +
+               "/cells.rtf'");
+    std::ifstream in(folder + "/cells.html", std::ios::binary);
+    const std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(page.empty()) << "LibreOffice made no page of:\n" << rtf;
+    int32_t cells = 0;
+    for (size_t at = page.find("<td"); at != std::string::npos; at = page.find("<td", at + 1))
+        ++cells;
+    EXPECT_EQ(cells, 4) << page;
+    EXPECT_EQ(page.find("<table", page.find("<table") + 1), std::string::npos) << "one table";
+    // The letters as cell texts: each alone between a tag's end and the
+    // next tag.
+    for (char letter = 'a'; letter <= 'i'; ++letter) {
+        const bool copied = std::string("efhi").find(letter) != std::string::npos;
+        EXPECT_EQ(page.find(std::string(">") + letter + "<") != std::string::npos, copied)
+            << letter << " in\n"
+            << page;
+    }
     std::filesystem::remove_all(folder);
 }
 

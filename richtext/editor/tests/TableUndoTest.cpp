@@ -399,6 +399,53 @@ TEST_F(TableUndo, CellAttributesCopiedFromAnotherCellAreOneStep) {
     EXPECT_TRUE(State() == copied);
 }
 
+// Several properties set by name are set all or none: a name that cannot
+// be set leaves the ones before it unchanged and records nothing; a list
+// that can be set is one record, undone as a whole.
+TEST_F(TableUndo, PropertiesSetByNameAreAllOrNone) {
+    TRPTableItemInfo* t = AddTable(1, 2);
+    TRPTableCellData* cell = t->GetCell(0, 1);
+    const int32_t item = Data().GetItemNo(t);
+    const TState start = State();
+    // As the table's recorder sets a cell's properties.
+    const auto set = [&](const std::vector<std::pair<std::string, int64_t>>& values) {
+        EXPECT_TRUE(Data().BeginUndoItem(ugtModifyItem, false));
+        TRPFinally end([&] { Data().EndUndoItem(); });
+        auto* r = static_cast<TRPUndoModifyCellIntProperties*>(Data().SetItemIntPropertiesByName(
+            item, cell, values, true, true, std::make_unique<TRPUndoModifyCellIntProperties>()));
+        if (r) {
+            r->RowIndex = 0;
+            r->ColumnIndex = 1;
+        }
+        return r;
+    };
+    const auto records = [&] {
+        int32_t n = 0;
+        for (int32_t i = 0; i < Data().UndoList.Count(); ++i)
+            n += Data().UndoList.GetItem(i)->Count();
+        return n;
+    };
+    // Set from the last entry to the first: the colour and width go in
+    // before the unknown name is reached.
+    EXPECT_THROW(set({{"NoSuchProperty", 1}, {"Color", 0x123456}, {"BestWidth", 40}}),
+                 rtl::Exception);
+    EXPECT_TRUE(State() == start) << "nothing is left changed";
+    EXPECT_EQ(records(), 0) << "and nothing recorded";
+
+    const TRPUndoModifyCellIntProperties* record =
+        set({{"Color", 0x123456}, {"BestWidth", 40}, {"VAlign", cell->VAlign}});
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->PropertyValues.size(), 2u) << "only the values that change";
+    EXPECT_EQ(cell->Color, 0x123456);
+    EXPECT_EQ(cell->BestWidth, 40);
+    EXPECT_EQ(records(), 1);
+    const TState changed = State();
+    Undo();
+    EXPECT_TRUE(State() == start);
+    Redo();
+    EXPECT_TRUE(State() == changed);
+}
+
 // Without undo (limit 0) and outside a document nothing is recorded, and
 // the changes are made all the same.
 TEST_F(TableUndo, NothingRecordsWithoutUndoOrADocument) {

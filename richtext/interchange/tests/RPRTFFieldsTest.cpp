@@ -8,6 +8,7 @@
 #include "platform/gui/PngImage.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,8 +167,33 @@ TEST_F(RTFIncludePicture, RefusesOtherFilesAndClipboardText) {
                   rtf_ec_OK);
         EXPECT_EQ(recorder.Log(), "P:r") << kind;
     }
-    EXPECT_EQ(asked,
-              (std::vector<std::string>{folder + base + "/secret.png", folder + "/none.png"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{folder + base + "/secret.png",
+                                               folder + "/C:/secret.png", folder + "/none.png"}));
+}
+
+// A colon (a drive letter elsewhere) makes no name absolute: it is the
+// file's folder's like any other, never the working folder's, even when
+// the working folder lies inside the file's folder.
+TEST_F(RTFIncludePicture, NamesWithAColonAreTheFilesFoldersToo) {
+    const std::string sub = folder + "/sub";
+    ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
+    gui::TPngImage png;
+    png.Assign(gui::TBitmap(2, 2));
+    png.SaveToFile(folder + "/a:b.png");
+    png.SaveToFile(sub + "/c:d.png");
+    char* was = ::getcwd(nullptr, 0);
+    ASSERT_EQ(::chdir(sub.c_str()), 0);
+    ASSERT_EQ(recorder.Read(Field("a:b.png")), rtf_ec_OK);
+    const std::string found = recorder.Log();
+    ASSERT_EQ(recorder.Read(Field("c:d.png")), rtf_ec_OK);
+    const std::string missed = recorder.Log();
+    EXPECT_EQ(::chdir(was), 0);
+    std::free(was);
+    std::remove((folder + "/a:b.png").c_str());
+    std::remove((sub + "/c:d.png").c_str());
+    ::rmdir(sub.c_str());
+    EXPECT_EQ(found, "TPngImage " + folder + "/a:b.png linked");
+    EXPECT_EQ(missed, "nil ") << "the working folder's file is not the document's";
 }
 
 TEST_F(RTFIncludePicture, TheApplicationMaySupplyThePicture) {

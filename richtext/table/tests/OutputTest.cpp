@@ -157,6 +157,55 @@ TEST_F(TableOutput, RTFOfMergedCells) {
     EXPECT_EQ(Occurrences(rtf, "\\lastrow"), 1);
 }
 
+// Cells selected in a table are written alone, as a table of their own
+// moved to the left edge: the block's rows and cells, merged cells cut to
+// the block, and none of the texts outside it.
+TEST_F(TableOutput, RTFOfSelectedCellsHoldsThemAlone) {
+    const auto selectionRTF = [&] {
+        rtl::TMemoryStream out;
+        TRPRTFSaveArgs args;
+        args.SelectionOnly = true;
+        EXPECT_TRUE(doc->SaveRTFToStream(out, args));
+        return out.DataString();
+    };
+    const auto firstEdge = [](const std::string& rtf) {
+        const size_t at = rtf.find("\\cellx") + 6;
+        return std::stoi(rtf.substr(at, rtf.find_first_not_of("0123456789", at) - at));
+    };
+    TRPOptions options = doc->GetOptions();
+    options.Include(rpoAllowSelection);
+    doc->SetOptions(options);
+    TRPTableItemInfo* t = AddTable(3, 3, [](TRPTableItemInfo& t) {
+        for (int32_t r = 0; r < 3; ++r)
+            for (int32_t c = 0; c < 3; ++c)
+                SetCellText(t, r, c, "cell" + std::to_string(r) + std::to_string(c));
+    });
+    Format(500);
+    const std::string whole = RTF();
+    t->Select(1, 1, 1, 1);
+    std::string rtf = selectionRTF();
+    EXPECT_EQ(Occurrences(rtf, "\\row}"), 2);
+    EXPECT_EQ(Occurrences(rtf, "\\cellx"), 4);
+    EXPECT_EQ(Occurrences(rtf, "\\lastrow"), 1);
+    EXPECT_EQ(firstEdge(rtf), firstEdge(whole)) << "the block starts at the left edge";
+    for (int32_t r = 0; r < 3; ++r)
+        for (int32_t c = 0; c < 3; ++c) {
+            const std::string text = "cell" + std::to_string(r) + std::to_string(c);
+            EXPECT_EQ(rtf.find(text) != std::string::npos, r >= 1 && c >= 1) << text;
+        }
+
+    doc->Clear();
+    RichTable()->Select(0, 1, 1, 1); // the wide cell and the two below it
+    rtf = selectionRTF();
+    EXPECT_EQ(Occurrences(rtf, "\\row}"), 2);
+    EXPECT_EQ(Occurrences(rtf, "\\cellx"), 3);
+    EXPECT_EQ(rtf.find("\\clvmgf"), std::string::npos);
+    for (const char* in : {"wide cell", "plain one", "plain two"})
+        EXPECT_NE(rtf.find(in), std::string::npos) << in;
+    for (const char* out : {"tall cell", "bottom left", "inner first"})
+        EXPECT_EQ(rtf.find(out), std::string::npos) << out;
+}
+
 TEST_F(TableOutput, NestedTablesKeepTheirTextOutsideTheIgnorableGroup) {
     RichTable();
     const std::string rtf = RTF();

@@ -72,7 +72,7 @@ TEST_F(RichPaneClipboard, NothingToCopyLeavesTheClipboard) {
     pane->SetSelectionBounds(0, 1, 0, 5);
     ASSERT_TRUE(pane->CopySelection());
     pane->Deselect();
-    EXPECT_FALSE(pane->CopySelection());
+    EXPECT_TRUE(pane->CopySelection()) << "copying is on, with nothing to copy";
     EXPECT_EQ(Xclip("-t text/plain"), "text");
 }
 

@@ -287,11 +287,11 @@ TEST_F(RichPaneTest, PaintingWithoutStyleAndAFailingPaint) {
     EXPECT_TRUE(red) << "the red message at the top left";
 }
 
-TEST_F(RichPaneTest, CopyAnswersWhetherItWroteAnything) {
+TEST_F(RichPaneTest, CopyAnswersWhetherCopyingIsOn) {
     pane->AddText("some text", 0, 0);
     pane->FormatDocument();
-    // Options on but no selection: nothing is written, and Copy says so.
-    EXPECT_FALSE(pane->CopySelection());
+    // Options on but no selection: nothing is written, yet copying is on.
+    EXPECT_TRUE(pane->CopySelection());
     pane->SetSelectionBounds(0, 1, 0, 5);
     pane->Options = {};
     EXPECT_FALSE(pane->CopySelection()); // no format enabled and no OnCopy

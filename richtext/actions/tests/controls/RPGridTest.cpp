@@ -38,17 +38,26 @@ TEST_F(GridTest, CellGeometryAndTheFirstPixelColumn) {
     EXPECT_EQ(grid.ClientHeight(), 169);
     const TRect r = grid.CellRect(2, 3);
     EXPECT_EQ(r, (TRect{34, 51, 50, 67}));
-    int32_t c, row;
-    // The first pixel column and row belong to cell (0, 0).
-    grid.PointToCell(0, 0, c, row);
-    EXPECT_EQ(c, 0);
-    EXPECT_EQ(row, 0);
-    grid.PointToCell(17, 16, c, row);
-    EXPECT_EQ(c, 1);
-    EXPECT_EQ(row, 0);
+    // A cell takes the points after its left and top edges: the first
+    // pixel column and row belong to no cell.
+    const struct {
+        int32_t x, y, col, row;
+    } points[] = {{0, 0, -1, -1}, {1, 1, 0, 0},     {17, 16, 0, 0},
+                  {18, 18, 1, 1}, {168, 168, 9, 9}, {0, 40, -1, 2}};
+    for (const auto& p : points) {
+        int32_t c = 0, row = 0;
+        grid.PointToCell(p.x, p.y, c, row);
+        EXPECT_EQ(c, p.col) << p.x << "," << p.y;
+        EXPECT_EQ(row, p.row) << p.x << "," << p.y;
+    }
+    // A click there changes only the row.
+    grid.SelectCell(3, 0);
+    int selects = 0;
+    grid.OnSelectCell = [&](TRPCustomGrid&) { ++selects; };
     QTest::mouseClick(grid.ClientWidget(), Qt::LeftButton, {}, QPoint(0, 40));
-    EXPECT_EQ(grid.GetCol(), 0);
+    EXPECT_EQ(grid.GetCol(), 3);
     EXPECT_EQ(grid.GetRow(), 2);
+    EXPECT_EQ(selects, 1);
 }
 
 TEST_F(GridTest, KeysAndScrollingFollowTheirRules) {
