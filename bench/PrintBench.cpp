@@ -3,6 +3,10 @@
 // the print component (copy of the view's document, formatting into pages,
 // printing) and through QTextDocument::print with the same text, font,
 // page and margins. Each iteration prints the whole document anew.
+//
+// A table whose one cell runs over 10, 50 and 200 pages, printed the same
+// way, beside the same lines as plain paragraphs: the time per page (the
+// "page" counter, inverted) stays flat as the cell grows.
 #include "BenchTextStyle.h"
 #include "CzechParagraphs.h"
 #include "platform/gui/Controls.h"
@@ -12,6 +16,8 @@
 #include "platform/gui/Screen.h"
 #include "platform/rtl/CodePage.h"
 #include "richtext/interchange/print/RPPrint.h"
+#include "richtext/table/RPTableCell.h"
+#include "richtext/table/RPTableItem.h"
 #include "richtext/view/RichPane.h"
 
 #include <QFont>
@@ -39,17 +45,11 @@ void Setup() {
     gui::SetScreenPixelsPerInch(96);
 }
 
-void BM_RPPrintToPdf(benchmark::State& state) {
-    Setup();
-    TRPStyle sheet;
-    UseBenchTextStyle(sheet);
-    TRichPane pane;
-    pane.SetStyle(&sheet);
-    pane.LeftMargin = pane.RightMargin = pane.TopMargin = pane.BottomMargin = 0;
-    for (size_t i = 0; i < kParagraphCount; ++i)
-        pane.AddText(Paragraphs()[i], 0, 0);
+// Prints Pane to an A4 PDF at 300 dots per inch each iteration; the
+// counters give the pages and the time per page.
+void PrintEachIteration(benchmark::State& state, TRichPane& pane, const char* file) {
     gui::TPrinter printer;
-    printer.SetOutputFile(PdfPath("qv-print-bench.pdf"));
+    printer.SetOutputFile(PdfPath(file));
     printer.SetResolution(kDpi);
     printer.SetPaperSizeMM(210, 297);
     TRPPrint print(printer);
@@ -61,6 +61,20 @@ void BM_RPPrintToPdf(benchmark::State& state) {
         print.Print("bench", 1, false);
     }
     state.counters["pages"] = pages;
+    state.counters["page"] = benchmark::Counter(
+        pages, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_RPPrintToPdf(benchmark::State& state) {
+    Setup();
+    TRPStyle sheet;
+    UseBenchTextStyle(sheet);
+    TRichPane pane;
+    pane.SetStyle(&sheet);
+    pane.LeftMargin = pane.RightMargin = pane.TopMargin = pane.BottomMargin = 0;
+    for (size_t i = 0; i < kParagraphCount; ++i)
+        pane.AddText(Paragraphs()[i], 0, 0);
+    PrintEachIteration(state, pane, "qv-print-bench.pdf");
 }
 
 void BM_QTextDocumentPrintToPdf(benchmark::State& state) {
@@ -93,8 +107,56 @@ void BM_QTextDocumentPrintToPdf(benchmark::State& state) {
         document.print(&printer);
 }
 
+// One-line paragraphs of Czech text, as many as fill Pages pages (A4,
+// 20 mm margins, 10-point text: 63 lines a page).
+std::vector<std::string> LinesFor(int64_t Pages) {
+    std::vector<std::string> lines;
+    for (int64_t i = 0; i < Pages * 63; ++i)
+        lines.push_back(Paragraphs()[static_cast<size_t>(i) % kParagraphCount].substr(0, 60));
+    return lines;
+}
+
+void BM_RPPrintTallCellToPdf(benchmark::State& state) {
+    Setup();
+    TRPStyle sheet;
+    UseBenchTextStyle(sheet);
+    TRichPane pane;
+    pane.SetStyle(&sheet);
+    auto table = TRPTableItemInfo::CreateWith(1, 1, &pane.RPData());
+    table->ParaNo = 0;
+    TRPTableCellData& cell = *table->GetCell(0, 0);
+    cell.Clear();
+    for (const std::string& line : LinesFor(state.range(0)))
+        cell.AddText(line, 0, 0);
+    pane.AddItem({}, std::move(table));
+    PrintEachIteration(state, pane, "qv-print-cell-bench.pdf");
+}
+
+void BM_RPPrintLinesToPdf(benchmark::State& state) {
+    Setup();
+    TRPStyle sheet;
+    UseBenchTextStyle(sheet);
+    TRichPane pane;
+    pane.SetStyle(&sheet);
+    for (const std::string& line : LinesFor(state.range(0)))
+        pane.AddText(line, 0, 0);
+    PrintEachIteration(state, pane, "qv-print-lines-bench.pdf");
+}
+
 BENCHMARK(BM_RPPrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QTextDocumentPrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RPPrintTallCellToPdf)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_RPPrintLinesToPdf)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 

@@ -4,18 +4,30 @@
 // everything undone step by step; cells selected by dragging made bold in
 // one step, copied (another program reads their text) and pasted as a
 // table; a font picked in the font box while a cell is edited, and the text
-// typed then goes into the cell.
+// typed then goes into the cell. On paper (PDFs read back with pdftotext):
+// a table made in the maximised window prints and previews every cell, and
+// rows joined by a merged cell three pages tall print every line once.
 #include "EditingPaneFixture.h"
+
+#include "platform/gui/PrinterPaper.h"
+#include "platform/gui/tests/DesktopTestSupport.h"
 
 #include "richtext/actions/controls/RPGrid.h"
 #include "richtext/actions/dialogs/RPTableSizeForm.h"
+#include "richtext/actions/preview/RPPreviewForm.h"
 #include "richtext/editor/RPTableInplaceEdit.h"
 #include "richtext/editor/tests/XvfbEditorSupport.h"
 #include "richtext/table/RPTableCell.h"
 #include "richtext/table/RPTableItem.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <sstream>
 
 using namespace chatapp;
 using namespace apptest;
@@ -33,9 +45,7 @@ protected:
         if (RunOnDisplay("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
     }
 
-    static void Xdo(const std::string& Args) {
-        RunWhileLooping("xdotool " + Args);
-    }
+    static void Xdo(const std::string& Args) { RunWhileLooping("xdotool " + Args); }
     // ASCII text typed key by key.
     static void Type(const std::string& Text) { Xdo("type --delay 30 '" + Text + "'"); }
     static void Key(const std::string& Keys) { Xdo("key " + Keys); }
@@ -93,6 +103,30 @@ protected:
                      ->Style.Contains(gui::fsBold))
                 return false;
         return true;
+    }
+    // Printing needs no print server: the tests print to PDF files.
+    static bool CanReadPdf() {
+        return !gui::DefaultPrinterPaperSize() && !RunOnDisplay("command -v pdftotext").empty();
+    }
+    static std::string PdfText(const std::string& Pdf) {
+        return RunOnDisplay("pdftotext -layout '" + Pdf + "' -");
+    }
+    // The words of one small letter (the cells' texts), in reading order.
+    static std::string OneLetterWords(const std::string& Text) {
+        std::string letters;
+        std::istringstream words(Text);
+        for (std::string word; words >> word;)
+            if (word.size() == 1 && word[0] >= 'a' && word[0] <= 'z') letters += word;
+        return letters;
+    }
+    static void ClickOn(QWidget& Widget) { Click(Widget.mapToGlobal(Widget.rect().center())); }
+    // Quick Print from the tool bar, into Pdf.
+    void QuickPrintTo(const std::string& Pdf) {
+        gui::TPrinter& printer = form->RPPrint1.Printer;
+        printer.SetOutputFile(Pdf);
+        ClickOn(*FindButton(*form->ToolBar1, actions->rpActionQuickPrint1)->Widget());
+        EXPECT_TRUE(WaitFor([&] { return QFile::exists(QString::fromStdString(Pdf)); }));
+        printer.SetOutputFile("");
     }
     // A paragraph, a 3 x 3 table of "a".."i" and a paragraph after it.
     TRPTableItemInfo& StartWithTable() {
@@ -257,6 +291,120 @@ TEST_F(TableEditingTest, TextTypedAfterPickingAFontGoesIntoTheOpenCell) {
     EXPECT_EQ(form->RPStyle1.GetTextStyles().GetItem(cell.GetItemStyle(typed))->FontName, other);
     EXPECT_EQ(Data().GetRawItemText(0), "Cells:");
     EXPECT_EQ(Data().GetRawItemText(2), "after");
+}
+
+// The whole window wide, a table from the tool bar takes cells as wide as
+// the editor; on paper and in the preview it is narrowed to the page, so
+// that its right-hand column (c, f, i) is printed too.
+TEST_F(TableEditingTest, ATableAsWideAsTheMaximisedWindowPrintsAndPreviewsEveryCell) {
+    if (!CanReadPdf()) GTEST_SKIP() << "a printer is installed or pdftotext is missing";
+    form->SetWindowState(gui::wsMaximized);
+    ASSERT_TRUE(WaitFor([&] { return form->GetWindowState() == gui::wsMaximized; }));
+    ClickOn(*FindButton(*form->ToolBar1, actions->rpActionNew1)->Widget());
+    Click(OnScreen(Editor(), 20, 10));
+    richtext::TrvActionInsertTable& insert = *actions->rpActionInsertTable1;
+    form->ToolButton12->ClickArrow();
+    ASSERT_NE(insert.SizePicker(), nullptr);
+    gui::TWinControl& grid = insert.SizePicker()->Grid();
+    Xdo("mousemove " + At(OnScreen(grid, 5, 5)) + " mousemove " + At(OnScreen(grid, 40, 40)) +
+        " mousemove " + At(OnScreen(grid, 75, 75)) + " click 1");
+    ASSERT_TRUE(WaitFor([&] { return Table() != nullptr && EditingCell(0, 0); }));
+    TRPTableItemInfo& table = *Table();
+    ASSERT_EQ(table.GetColCount(), 3);
+    for (int32_t i = 0; i < 9; ++i) {
+        ASSERT_TRUE(WaitFor([&] { return EditingCell(i / 3, i % 3); })) << i;
+        Type(std::string(1, static_cast<char>('a' + i)));
+        if (i < 8) Key("Tab");
+    }
+    ASSERT_TRUE(WaitFor([&] { return CellText(table, 2, 2) == "i"; }));
+    // Wider than the text of an A5 page (108 mm between its margins).
+    const int32_t tableWidth = table.GetCell(0, 2)->Left + table.GetCell(0, 2)->Width;
+    gui::TPrinter& printer = form->RPPrint1.Printer;
+    printer.SetPaperSizeMM(148, 210);
+    richtext::TRPFinally a4([&] { printer.SetPaperSizeMM(210, 297); });
+    ASSERT_GT(tableWidth, 108 * 96 / 25.4) << "the window is too narrow to show the fault";
+
+    QTemporaryDir folder;
+    const std::string quick = folder.filePath("quick.pdf").toStdString();
+    QuickPrintTo(quick);
+    EXPECT_EQ(OneLetterWords(PdfText(quick)), "abcdefghi") << PdfText(quick);
+
+    // The preview shows the same page (its picture goes to the artifacts);
+    // its Print button prints it through the print dialog.
+    const QString previewed = folder.filePath("preview.pdf");
+    bool previewShown = false;
+    // The preview window runs its own event loop without being the
+    // application's modal widget: it is looked for among the windows.
+    auto* lookout = new QTimer;
+    QObject::connect(lookout, &QTimer::timeout, [&, lookout] {
+        richtext::TfrmRPPreview* window = nullptr;
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            if (shown->isVisible())
+                if (auto* preview = dynamic_cast<richtext::TfrmRPPreview*>(
+                        gui::TWinControl::ControlOfWidget(shown)))
+                    window = preview;
+        if (!window) return;
+        lookout->stop();
+        lookout->deleteLater();
+        previewShown = true;
+        QWidget& preview = *window->Widget();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        SaveArtifact(preview, "chat_print_preview_table.png");
+        WhenModalShows<QPrintDialog>([&](QPrintDialog& dialog) {
+            dialog.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            for (QLineEdit* box : dialog.findChildren<QLineEdit*>())
+                if (box->isVisible() && box->text().endsWith(".pdf")) {
+                    ClickOn(*box);
+                    Xdo("key ctrl+a type --delay 0 '" + previewed.toStdString() + "'");
+                    WaitFor([&] { return box->text() == previewed; });
+                }
+            Key("Return");
+        });
+        ClickOn(*window->btnPrint->Widget());
+    });
+    lookout->start(20);
+    ClickOn(*FindButton(*form->ToolBar1, actions->rpActionPrintPreview1)->Widget());
+    EXPECT_TRUE(previewShown);
+    ASSERT_TRUE(QFile::exists(previewed));
+    EXPECT_EQ(OneLetterWords(PdfText(previewed.toStdString())), "abcdefghi");
+    EXPECT_TRUE(messages.Texts.empty());
+}
+
+// Rows joined by a merged cell three pages tall at the top of a table
+// whose rows may not split (a later row starts a page of its own) are cut
+// over the pages, not clipped at the first page's bottom.
+TEST_F(TableEditingTest, MergedRowsThreePagesTallPrintEveryLineOnceWhereRowsMayNotSplit) {
+    if (!CanReadPdf()) GTEST_SKIP() << "a printer is installed or pdftotext is missing";
+    TRPTableItemInfo& table = StartWithTable();
+    table.PrintOptions.Exclude(richtext::rptoRowsSplit);
+    table.MergeCells(0, 0, 1, 2, false);
+    table.Rows->GetRow(2)->PageBreakBefore = true;
+    // A5 holds about 40 lines of the editor's text a page.
+    TRPTableCellData& merged = *table.GetCell(0, 0);
+    merged.Clear();
+    std::vector<std::string> lines;
+    for (int32_t i = 1; i <= 120; ++i) {
+        lines.push_back("Merged line " + std::to_string(1000 + i));
+        merged.AddText(lines.back(), 0, 0);
+    }
+    Editor().FormatDocument();
+    gui::TPrinter& printer = form->RPPrint1.Printer;
+    printer.SetPaperSizeMM(148, 210);
+    richtext::TRPFinally a4([&] { printer.SetPaperSizeMM(210, 297); });
+    Click(OnScreen(Editor(), 20, 10));
+
+    QTemporaryDir folder;
+    const std::string pdf = folder.filePath("merged.pdf").toStdString();
+    QuickPrintTo(pdf);
+    const std::string text = PdfText(pdf);
+    EXPECT_GE(std::count(text.begin(), text.end(), '\f'), 4) << "three pages and one more";
+    for (const std::string& line : lines) {
+        const size_t at = text.find(line);
+        EXPECT_NE(at, std::string::npos) << line;
+        EXPECT_EQ(text.find(line, at + 1), std::string::npos) << line;
+    }
+    EXPECT_EQ(OneLetterWords(text), "bcefghi");
 }
 
 } // namespace

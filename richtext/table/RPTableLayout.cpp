@@ -2,6 +2,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "richtext/table/RPTablePrintItem.h"
+#include "richtext/view/CRPFData.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -97,10 +98,10 @@ void TRPTableLayout::ColumnMinima(bool RespectBestWidth) {
     });
 }
 
-int32_t TRPTableLayout::MinWidth() {
+int32_t TRPTableLayout::MinWidth(bool PixelWidths) {
     if (colCount_ == 0) return t_.ScaleX(2 * (t_.BorderWidth + t_.BorderHSpacing));
     marks_.assign(colCount_, 0);
-    ColumnMinima(t_.BestWidth == 0);
+    ColumnMinima(PixelWidths && t_.BestWidth == 0);
     const int32_t result = Paddings() + Overhead() + sumMin_;
     return std::max(result, t_.ScaleX(t_.BestWidth));
 }
@@ -338,7 +339,7 @@ bool TRPTableLayout::Columns(int32_t AvailableWidth, TRPTableItemFormattingInfo&
         width = Percent(AvailableWidth, t_.BestWidth);
     } else {
         fixedMode_ = AllColumnsHavePixelWidths();
-        if (!fixedMode_) width = std::max(MinWidth(), AvailableWidth);
+        if (!fixedMode_) width = std::max(MinWidth(true), AvailableWidth);
     }
     if (width != 0 && width == Info.Width && !Force) return false;
     Info.Width = width;
@@ -367,15 +368,49 @@ bool TRPTableLayout::Columns(int32_t AvailableWidth, TRPTableItemFormattingInfo&
         else if (spare_ > 0)
             HandOutSpare();
     }
+    StoreColumns(Info);
+    return true;
+}
+
+void TRPTableLayout::StoreColumns(TRPTableItemFormattingInfo& Info) const {
     const int32_t totalExtra =
         t_.ScaleX(colCount_ * (2 * (t_.CellHPadding + t_.CellBorderWidth) + t_.CellHSpacing));
     const std::vector<int32_t> starts = Starts(
         t_.ScaleX(t_.BorderWidth + t_.BorderHSpacing + t_.CellBorderWidth), totalExtra, widths_);
+    Info.ColStarts.Clear();
+    Info.ColWidths.Clear();
     for (int32_t i = 0; i < colCount_; ++i) {
         Info.ColStarts.Add(starts[i]);
         Info.ColWidths.Add(widths_[i]);
     }
-    return true;
+}
+
+void TRPTableLayout::FitColumns(int32_t Width, TRPTableItemFormattingInfo& Info) {
+    if (colCount_ == 0 || Info.ColWidths.Count() != colCount_) return;
+    widths_ = Info.ColWidths.Items();
+    const int64_t sum = std::accumulate(widths_.begin(), widths_.end(), int64_t(0));
+    const int32_t overhead = Info.Width - static_cast<int32_t>(sum);
+    const int64_t room = std::max<int64_t>(Width - overhead, colCount_);
+    if (sum <= room) return;
+    // Each column's share of the room, rounded where the running total
+    // falls, so that the shares add up to the room.
+    int64_t before = 0, given = 0;
+    for (int32_t& w : widths_) {
+        before += w;
+        const int64_t upTo = before * room / sum;
+        w = static_cast<int32_t>(std::max<int64_t>(upTo - given, 1));
+        given += w;
+    }
+    Info.Width = overhead + static_cast<int32_t>(given);
+    StoreColumns(Info);
+}
+
+double TRPTableLayout::PageFitScale(const TRPTableItemInfo& Table, double LaidOut, double Page) {
+    if (Table.BestWidth > 0 || LaidOut <= 0) return 1;
+    if (Table.BestWidth < 0)
+        return Page * std::min(-static_cast<int64_t>(Table.BestWidth), int64_t{100}) / 100 /
+               LaidOut;
+    return std::min(1.0, Page / LaidOut);
 }
 
 void TRPTableLayout::Run(int32_t AvailableWidth, TRPTableItemFormattingInfo& Info, bool Force) {
@@ -480,11 +515,14 @@ int32_t TRPTableItemInfo::ScaleY(int32_t Value) const {
 }
 
 int32_t TRPTableItemInfo::GetMinWidth(const TRPScreenDeviceInfo* Sad, gui::TCanvas* Canvas,
-                                      TCustomRPData*) {
+                                      TCustomRPData* RPData) {
     const TRPScreenDeviceInfo* previous = ResolutionInfo;
     ResolutionInfo = Sad;
     TRPFinally restore([&] { ResolutionInfo = previous; });
-    return TRPTableLayout(*this, Canvas).MinWidth();
+    // On paper the cells' pixel widths yield to the page (the printed table
+    // is narrowed to it), so they must not widen the page's layout.
+    const bool printing = RPData && (RPData->GetFlags() & rpdfPrintMeasure);
+    return TRPTableLayout(*this, Canvas).MinWidth(!printing);
 }
 
 void TRPTableItemInfo::UpdateLayout(int32_t AvailableWidth, TRPTableItemFormattingInfo& Info,
@@ -492,10 +530,9 @@ void TRPTableItemInfo::UpdateLayout(int32_t AvailableWidth, TRPTableItemFormatti
     TRPTableLayout(*this, Canvas).Run(AvailableWidth, Info, Force);
 }
 
-void TRPTableItemInfo::AdjustToDocWidth(int32_t Width, TRPDrawLineInfo& DrawItem,
-                                        int32_t& Descent, int32_t& HShift,
-                                        const TRPScreenDeviceInfo* Sad, TCustomRPData*,
-                                        gui::TCanvas* Canvas, bool Printing) {
+void TRPTableItemInfo::AdjustToDocWidth(int32_t Width, TRPDrawLineInfo& DrawItem, int32_t& Descent,
+                                        int32_t& HShift, const TRPScreenDeviceInfo* Sad,
+                                        TCustomRPData*, gui::TCanvas* Canvas, bool Printing) {
     Descent = 0;
     HShift = 0;
     // Printing lays out printable copies of the cells (the printing

@@ -16,11 +16,21 @@ class TRPTableLayout {
 public:
     TRPTableLayout(TRPTableItemInfo& Table, gui::TCanvas* Canvas);
 
-    int32_t MinWidth();
+    // PixelWidths: the cells' pixel widths count as minima of a table
+    // without a width of its own.
+    int32_t MinWidth(bool PixelWidths);
     void Run(int32_t AvailableWidth, TRPTableItemFormattingInfo& Info, bool Force);
     // Only the table's width and its columns' widths and starts: the
     // cells keep their boxes and formatting (printing lays out copies).
     void MeasureColumns(int32_t AvailableWidth, TRPTableItemFormattingInfo& Info);
+    // Narrows the measured columns of Info in proportion (a pixel each at
+    // least) so that the table is Width wide.
+    void FitColumns(int32_t Width, TRPTableItemFormattingInfo& Info);
+    // The factor by which a table laid out LaidOut wide is scaled to fit a
+    // page whose text is Page wide (both in one unit): a table of its own
+    // width keeps it, a percentage one takes its share of the page, an
+    // automatic one is narrowed to the page.
+    static double PageFitScale(const TRPTableItemInfo& Table, double LaidOut, double Page);
     // Where each box starts, from First on: the boxes' sizes with Extra
     // spread evenly between them, the remainder going to the last ones.
     static std::vector<int32_t> Starts(int32_t First, int32_t Extra,
@@ -33,6 +43,8 @@ public:
 private:
     // The width and the columns; False when nothing is to be laid out.
     bool Columns(int32_t AvailableWidth, TRPTableItemFormattingInfo& Info, bool Force);
+    // The column widths and starts of Info from widths_.
+    void StoreColumns(TRPTableItemFormattingInfo& Info) const;
     int32_t Overhead() const;
     int32_t Paddings() const; // every column's two paddings
     // Measured once per layout.

@@ -11,6 +11,7 @@
 #include "richtext/model/RPDocParams.h"
 #include "richtext/model/RPPrintServices.h"
 #include "richtext/table/RPTableItem.h"
+#include "richtext/table/RPTableLayout.h"
 
 #include <algorithm>
 
@@ -97,13 +98,9 @@ double TRPTableRTFWriter::BlockShift() const {
 // readers place the cells by their edges, which the window's width would
 // put off the paper. A nested table keeps the edges its cell gave it.
 double TRPTableRTFWriter::PageFitScale() const {
-    if (Nested() || t_.BestWidth > 0) return 1;
-    const double laidOut = Edge(t_.FormattingInfo.ColStarts.Count() - 1) * tw_;
-    if (laidOut <= 0) return 1;
-    const double page = RPRTFPageTextWidth(data_);
-    if (t_.BestWidth < 0)
-        return page * std::min(-static_cast<int64_t>(t_.BestWidth), int64_t{100}) / 100 / laidOut;
-    return std::min(1.0, page / laidOut);
+    if (Nested()) return 1;
+    return TRPTableLayout::PageFitScale(t_, Edge(t_.FormattingInfo.ColStarts.Count() - 1) * tw_,
+                                        RPRTFPageTextWidth(data_));
 }
 
 std::string TRPTableRTFWriter::BorderWord(TRPTableBorderStyle Style, int64_t Width,

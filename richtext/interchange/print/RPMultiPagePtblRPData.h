@@ -11,6 +11,8 @@
 #include "richtext/interchange/print/RPPtblRPData.h"
 #include "richtext/view/RPSoftPageBreaks.h"
 
+#include <memory>
+
 namespace richtext {
 
 class TRPFootnoteItemInfo;
@@ -18,7 +20,8 @@ class TRPTablePrintInfo;
 
 class TCustomMultiPagePtblRPData : public TCustomPrintableRPData, public IRPPrintedPages {
 public:
-    using TCustomPrintableRPData::TCustomPrintableRPData;
+    explicit TCustomMultiPagePtblRPData(TRPStyle* Style);
+    ~TCustomMultiPagePtblRPData() override;
 
     TRPPageCollection Pages;
     // Where the content ends on the last page, from the top of its text area.
@@ -34,6 +37,14 @@ public:
     // have its last); not empty.
     void BreakPages(const std::vector<int32_t>& TextHeights, int32_t FirstPageStartY,
                     int32_t NextPageStartY);
+    // The same a page at a time, each page costing only its own lines:
+    // StartPages begins anew, NextPage cuts the next page TextHeight high
+    // and answers whether content is left for more, and TakeBackLastPage
+    // undoes the last NextPage (once; False when it cannot, as when that
+    // page cut a split item: then break anew).
+    void StartPages(int32_t FirstPageStartY, int32_t NextPageStartY);
+    bool NextPage(int32_t TextHeight);
+    bool TakeBackLastPage();
     // The draw items of page PageNo (from 1).
     TRPPageRange GetDrawItemsRange(int32_t PageNo) const;
     // Whether the first lines that must stay together fit into Height.
@@ -69,7 +80,13 @@ private:
     // The table part a page begins with; nil for none.
     TRPTablePrintInfo* PageTable(int32_t PageNo, int32_t& Part) const;
     struct TLine;
+    struct TBreakState;
+    std::unique_ptr<TBreakState> state_, saved_;
     std::vector<TLine> BuildLines();
+    void StartBreaking(TBreakState& S, int32_t FirstPageStartY, int32_t NextPageStartY);
+    // Cuts the page begun, Height high (a paragraph kept together moves
+    // whole when no taller than FullHeight); False when it was the last.
+    bool BreakPage(TBreakState& S, int32_t Height, int32_t FullHeight);
     size_t FindBreak(const std::vector<TLine>& Lines, size_t Overflow, size_t PageFirst,
                      int32_t PageHeight) const;
     bool KeepsLinesTogether(int32_t ParaNo) const;

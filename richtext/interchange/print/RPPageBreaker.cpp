@@ -7,6 +7,7 @@
 #include "richtext/model/RPNote.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_set>
 
 namespace richtext {
@@ -102,27 +103,95 @@ void TCustomMultiPagePtblRPData::BreakPages(int32_t FirstTextHeight, int32_t Tex
     BreakPages({FirstTextHeight, TextHeight}, FirstPageStartY, NextPageStartY);
 }
 
+// Where breaking stands between two pages: the next line, the page begun
+// (already in Pages) with its top, the room its footnotes take, and a split
+// item on that line that goes on with its next part.
+struct TCustomMultiPagePtblRPData::TBreakState {
+    std::shared_ptr<const std::vector<TLine>> Lines;
+    int32_t NextPageStartY = 0;
+    size_t Line = 0;
+    size_t FirstLine = 0;
+    int32_t StartY = 0;
+    int32_t PageTop = 0;
+    int32_t Reserve = 0;
+    bool Splitting = false;
+    // The room the split item's first page left it.
+    int32_t SplitAvail = 0;
+    // The last page met a split item: its parts cannot be taken back here.
+    bool TouchedSplit = false;
+    bool Done = false;
+    // Pages as the state found them, the last one begun.
+    size_t PageCount = 0;
+    TRPPageInfo OpenPage;
+    int32_t EndY = 0;
+    // The footnotes of the page begun with the line that brought each,
+    // and those of the pages before it.
+    std::vector<std::pair<size_t, TRPPrintedFootnote*>> Notes;
+    std::unordered_set<TRPPrintedFootnote*> Placed;
+};
+
+TCustomMultiPagePtblRPData::TCustomMultiPagePtblRPData(TRPStyle* Style)
+    : TCustomPrintableRPData(Style) {}
+
+TCustomMultiPagePtblRPData::~TCustomMultiPagePtblRPData() = default;
+
 void TCustomMultiPagePtblRPData::BreakPages(const std::vector<int32_t>& TextHeights,
                                             int32_t FirstPageStartY, int32_t NextPageStartY) {
+    TBreakState state;
+    StartBreaking(state, FirstPageStartY, NextPageStartY);
     // Pages beyond the list have the last height.
-    auto heightOf = [&](size_t page) {
-        return TextHeights[std::min(page, TextHeights.size() - 1)];
-    };
-    const int32_t lastHeight = TextHeights.back();
+    for (size_t page = 0;; ++page)
+        if (!BreakPage(state, TextHeights[std::min(page, TextHeights.size() - 1)],
+                       TextHeights.back()))
+            break;
+}
+
+void TCustomMultiPagePtblRPData::StartPages(int32_t FirstPageStartY, int32_t NextPageStartY) {
+    state_ = std::make_unique<TBreakState>();
+    saved_.reset();
+    StartBreaking(*state_, FirstPageStartY, NextPageStartY);
+}
+
+bool TCustomMultiPagePtblRPData::NextPage(int32_t TextHeight) {
+    if (!state_) StartPages(0, 0);
+    saved_ = std::make_unique<TBreakState>(*state_);
+    return BreakPage(*state_, TextHeight, TextHeight);
+}
+
+bool TCustomMultiPagePtblRPData::TakeBackLastPage() {
+    if (!state_ || !saved_ || state_->TouchedSplit) return false;
+    state_ = std::move(saved_);
+    Pages.resize(state_->PageCount);
+    if (!Pages.empty()) Pages.back() = state_->OpenPage;
+    EndY = state_->EndY;
+    return true;
+}
+
+void TCustomMultiPagePtblRPData::StartBreaking(TBreakState& S, int32_t FirstPageStartY,
+                                               int32_t NextPageStartY) {
     Pages.clear();
     EndY = FirstPageStartY;
-    const std::vector<TLine> lines = BuildLines();
-    if (lines.empty()) {
+    S.Lines = std::make_shared<const std::vector<TLine>>(BuildLines());
+    S.NextPageStartY = NextPageStartY;
+    S.StartY = FirstPageStartY;
+    if (S.Lines->empty()) {
         Pages.emplace_back();
-        return;
+        S.Done = true;
+    } else {
+        TRPPageInfo page;
+        page.StartY = page.StartY2 = S.PageTop = S.Lines->front().Top;
+        page.StartDrawItemNo = S.Lines->front().First;
+        Pages.push_back(page);
     }
-    int32_t startY = FirstPageStartY, height = heightOf(0);
-    size_t firstLine = 0;
-    int32_t pageTop = 0, reserve = 0;
-    // The footnotes of the current page with the line that brought each,
-    // and those of the pages before it.
-    std::vector<std::pair<size_t, TRPPrintedFootnote*>> notes;
-    std::unordered_set<TRPPrintedFootnote*> placed;
+    S.PageCount = Pages.size();
+    S.OpenPage = Pages.back();
+    S.EndY = EndY;
+}
+
+bool TCustomMultiPagePtblRPData::BreakPage(TBreakState& S, int32_t height, int32_t FullHeight) {
+    if (S.Done) return false;
+    const std::vector<TLine>& lines = *S.Lines;
+    S.TouchedSplit = S.Splitting;
 
     auto begin = [&](size_t line, int32_t part, int32_t y) {
         TRPPageInfo page;
@@ -131,22 +200,24 @@ void TCustomMultiPagePtblRPData::BreakPages(const std::vector<int32_t>& TextHeig
         page.StartDrawItemNo = lines[line].First;
         page.StartPart = part;
         Pages.push_back(page);
-        firstLine = line;
-        pageTop = y;
-        reserve = 0;
-        notes.clear();
+        S.FirstLine = line;
+        S.PageTop = y;
+        S.Reserve = 0;
+        S.Notes.clear();
+        S.PageCount = Pages.size();
+        S.OpenPage = page;
+        S.EndY = EndY;
     };
     auto finish = [&](int32_t contentBottom) {
         TRPPageInfo& page = Pages.back();
-        page.DocumentHeight = contentBottom - pageTop;
-        for (const auto& note : notes) {
+        page.DocumentHeight = contentBottom - S.PageTop;
+        for (const auto& note : S.Notes) {
             page.FootnoteList.push_back(note.second);
-            placed.insert(note.second);
+            S.Placed.insert(note.second);
         }
-        EndY = startY + page.DocumentHeight;
+        EndY = S.StartY + page.DocumentHeight;
         NotifyFormatting(static_cast<int32_t>(Pages.size()), 1);
-        startY = NextPageStartY;
-        height = heightOf(Pages.size());
+        S.StartY = S.NextPageStartY;
     };
 
     // The footnotes of Refs the page does not list yet (nor an earlier
@@ -158,13 +229,13 @@ void TCustomMultiPagePtblRPData::BreakPages(const std::vector<int32_t>& TextHeig
             TRPPrintedFootnote* doc = GetFootnoteRPData(footnote);
             if (!doc) continue;
             if (auto* ref = dynamic_cast<TRPFootnoteDrawItem*>(d)) ref->DocumentRef = doc;
-            const bool listed = placed.count(doc) > 0 ||
-                                std::any_of(notes.begin(), notes.end(),
+            const bool listed = S.Placed.count(doc) > 0 ||
+                                std::any_of(S.Notes.begin(), S.Notes.end(),
                                             [&](const auto& note) { return note.second == doc; }) ||
                                 std::find(added.begin(), added.end(), doc) != added.end();
             if (listed) continue;
             need += doc->LayoutHeight;
-            if (notes.empty() && added.empty()) need += GetNoteSeparatorHeight();
+            if (S.Notes.empty() && added.empty()) need += GetNoteSeparatorHeight();
             added.push_back(doc);
         }
         return need;
@@ -189,20 +260,45 @@ void TCustomMultiPagePtblRPData::BreakPages(const std::vector<int32_t>& TextHeig
             need = partNotes(added);
         }
         for (TRPPrintedFootnote* doc : added)
-            notes.emplace_back(li, doc);
-        reserve += need;
+            S.Notes.emplace_back(li, doc);
+        S.Reserve += need;
         return more;
     };
+    // The split item on the current line takes its next part; True when
+    // that filled the page (the next one is begun).
+    auto splitOn = [&](TRPMultiDrawItemInfo& split, int32_t room) {
+        const TLine& line = lines[S.Line];
+        if (splitWithFootnotes(split, dynamic_cast<TRPTablePrintInfo*>(&split), S.Line, room)) {
+            finish(S.PageTop + S.SplitAvail);
+            begin(S.Line, split.PartsList.Count(), split.Top);
+            S.Splitting = true;
+            return true;
+        }
+        S.Splitting = false;
+        // The items after the split item follow its last part.
+        TRPPageInfo& page = Pages.back();
+        if (page.StartPart > 0 && page.StartDrawItemNo == line.First) {
+            const int32_t lastPart = split.PartsList.GetItem(split.PartsList.Count() - 1)->Height;
+            page.StartY2 = line.Bottom - lastPart;
+            S.PageTop = page.StartY2;
+        }
+        ++S.Line;
+        return false;
+    };
 
-    begin(0, 0, lines[0].Top);
-    for (size_t li = 0; li < lines.size();) {
+    if (S.Splitting) {
+        auto& split = dynamic_cast<TRPMultiDrawItemInfo&>(*DrawLines.GetItem(lines[S.Line].First));
+        if (splitOn(split, height - S.StartY)) return true;
+    }
+    while (S.Line < lines.size()) {
+        const size_t li = S.Line;
         const TLine& line = lines[li];
-        const bool first = li == firstLine && Pages.back().StartPart == 0;
-        const int32_t avail = height - startY - reserve;
+        const bool first = li == S.FirstLine && Pages.back().StartPart == 0;
+        const int32_t avail = height - S.StartY - S.Reserve;
         if (!first && line.BreakBefore) {
             finish(lines[li - 1].Bottom);
             begin(li, 0, line.Top);
-            continue;
+            return true;
         }
         auto* split = line.First == line.Last
                           ? dynamic_cast<TRPMultiDrawItemInfo*>(DrawLines.GetItem(line.First))
@@ -210,24 +306,13 @@ void TCustomMultiPagePtblRPData::BreakPages(const std::vector<int32_t>& TextHeig
         // A table with rows that start new pages is cut even where it fits.
         auto* table = dynamic_cast<TRPTablePrintInfo*>(split);
         const bool forced = table && table->HasRowPageBreaks();
-        if (split && (line.Bottom - pageTop > avail || forced) && split->InitSplit()) {
-            int32_t room = pageTop + avail - split->Top;
+        if (split && (line.Bottom - S.PageTop > avail || forced)) S.TouchedSplit = true;
+        if (split && (line.Bottom - S.PageTop > avail || forced) && split->InitSplit()) {
+            const int32_t room = S.PageTop + avail - split->Top;
             if (first || split->CanSplitFirst(room)) {
                 if (first) Pages.back().StartPart = 1;
-                while (splitWithFootnotes(*split, table, li, room)) {
-                    finish(pageTop + avail);
-                    begin(li, split->PartsList.Count(), split->Top);
-                    room = height - startY;
-                }
-                // The items after the split item follow its last part.
-                TRPPageInfo& page = Pages.back();
-                if (page.StartPart > 0 && page.StartDrawItemNo == line.First) {
-                    const int32_t lastPart =
-                        split->PartsList.GetItem(split->PartsList.Count() - 1)->Height;
-                    page.StartY2 = line.Bottom - lastPart;
-                    pageTop = page.StartY2;
-                }
-                ++li;
+                S.SplitAvail = avail;
+                if (splitOn(*split, room)) return true;
                 continue;
             }
             split->PartsList.Clear();
@@ -243,21 +328,23 @@ void TCustomMultiPagePtblRPData::BreakPages(const std::vector<int32_t>& TextHeig
         }
         std::vector<TRPPrintedFootnote*> added;
         const int32_t need = gather(refs, added);
-        if (!first && line.Bottom - pageTop > avail - need) {
-            const size_t b = FindBreak(lines, li, firstLine, lastHeight - NextPageStartY);
+        if (!first && line.Bottom - S.PageTop > avail - need) {
+            const size_t b = FindBreak(lines, li, S.FirstLine, FullHeight - S.NextPageStartY);
             finish(lines[b - 1].Bottom);
             // Footnotes of the lines that move go with them (the new page
             // collects them again).
             begin(b, 0, lines[b].Top);
-            li = b;
-            continue;
+            S.Line = b;
+            return true;
         }
         for (TRPPrintedFootnote* doc : added)
-            notes.emplace_back(li, doc);
-        reserve += need;
-        ++li;
+            S.Notes.emplace_back(li, doc);
+        S.Reserve += need;
+        ++S.Line;
     }
     finish(lines.back().Bottom);
+    S.Done = true;
+    return false;
 }
 
 TRPPageRange TCustomMultiPagePtblRPData::GetDrawItemsRange(int32_t PageNo) const {

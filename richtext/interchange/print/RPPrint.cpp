@@ -61,6 +61,9 @@ void TRPPrint::CheckSharedItems() const {
 
 void TRPPrint::CopyFromView(TCustomRichPane& View) {
     Clear();
+    // A cell edited in place holds its text in its editor: the printout
+    // would lack it.
+    View.WriteBackCellEditor();
     // The printout owns a copy of the items: the view may change them
     // before the pages are printed.
     rtl::TMemoryStream stream;

@@ -9,14 +9,8 @@
 #include "richtext/table/RPTablePainter.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace richtext {
-
-namespace {
-// The room of a part that is not cut at a page bottom.
-constexpr int32_t kNoLimit = INT32_MAX / 4;
-} // namespace
 
 // ---- the cells' printable documents ----
 
@@ -28,11 +22,21 @@ TCustomRPData& TCellPtblRPData::GetOriginalRPData() {
 }
 
 bool TCellPtblRPData::PaginateTo(int32_t Index, int32_t Room) {
-    rooms_.resize(static_cast<size_t>(Index));
+    const int32_t formed = static_cast<int32_t>(rooms_.size());
+    // Parts are built page after page, a page sometimes built again in
+    // less room (for footnotes): the next page, or the last one again,
+    // costs only its own lines.
+    if (Index > 0 && Index == formed - 1 && TakeBackLastPage()) {
+        rooms_.pop_back();
+    } else if (Index == 0 || Index != formed) {
+        // The breaker is greedy: the pages before Index come out as before.
+        rooms_.resize(static_cast<size_t>(Index), rooms_.empty() ? 1 : rooms_.back());
+        StartPages(0, 0);
+        for (int32_t room : rooms_)
+            NextPage(room);
+    }
     rooms_.push_back(std::max(Room, 1));
-    // The breaker is greedy: the pages before Index come out as before.
-    BreakPages(rooms_, 0, 0);
-    return GetPageCount() > Index + 1;
+    return NextPage(rooms_.back());
 }
 
 int32_t TCellPtblRPData::PageContentHeight(int32_t Index) const {
@@ -62,7 +66,17 @@ void TRPTablePrintInfo::LayOut(int32_t AvailableWidth, const TRPScreenDeviceInfo
     const TRPScreenDeviceInfo* previous = Table.ResolutionInfo;
     Table.ResolutionInfo = &sad_;
     TRPFinally restore([&] { Table.ResolutionInfo = previous; });
-    TRPTableLayout(Table, Canvas).MeasureColumns(AvailableWidth, layout_);
+    TRPTableLayout layout(Table, Canvas);
+    layout.MeasureColumns(AvailableWidth, layout_);
+    // Cells sized on a wide window would run off the paper and lose the
+    // right-hand columns: the table is narrowed to the page as the RTF
+    // writer narrows it.
+    if (layout_.Width > AvailableWidth) {
+        const double fit = TRPTableLayout::PageFitScale(Table, layout_.Width, AvailableWidth);
+        if (fit < 1)
+            layout.FitColumns(std::min(AvailableWidth, static_cast<int32_t>(layout_.Width * fit)),
+                              layout_);
+    }
     const int32_t rows = Table.GetRowCount(), cols = Table.GetColCount();
     cells_.clear();
     cells_.resize(static_cast<size_t>(rows) * cols);
@@ -157,7 +171,7 @@ bool TRPTablePrintInfo::InitSplit() {
                 (Table.PrintOptions.Contains(rptoRowsSplit) || HasRowPageBreaks());
     if (!canSplit_) return false;
     PartsList.Clear();
-    PartsList.Add(BuildPart(PrintedHeadingRowCount, {}, kNoLimit));
+    AddPlaceholder(PrintedHeadingRowCount, {});
     return true;
 }
 
@@ -249,7 +263,7 @@ TRPTablePrintInfo::BuildPart(int32_t Row, const std::vector<TRPTableCutCell>& Cu
         part->Bands.push_back({0, h - 1, y, BoxHeight(0, h - 1), false, {}});
         y = layout_.RowStarts.GetItem(h);
     }
-    bool placed = false, clipped = false;
+    bool placed = false;
     int32_t r = Row;
     std::vector<TRPTableCutCell> cut = Cut;
     while (r < rows) {
@@ -276,18 +290,12 @@ TRPTablePrintInfo::BuildPart(int32_t Row, const std::vector<TRPTableCutCell>& Cu
             continue;
         }
         // Too tall for what is left: cut, rows joined by merged cells too,
-        // where the first row's cells can begin (always on a page of its
-        // own, so that cutting ends).
-        if (rowsSplit && (!placed || CellsCanStart(r, limit - y))) {
+        // where rows may be split and the first row's cells can begin. A
+        // part that would stay empty takes them cut whatever the options,
+        // so that cutting ends and no line is clipped away.
+        if (!placed || (rowsSplit && CellsCanStart(r, limit - y))) {
             cut = CutFrom(r, last);
             continue;
-        }
-        if (!placed) {
-            // Rows merged together that may not be cut: placed whole,
-            // clipped at the page bottom.
-            part->Bands.push_back({r, last, y, box, false, {}});
-            clipped = true;
-            r = last + 1;
         }
         break;
     }
@@ -295,7 +303,6 @@ TRPTablePrintInfo::BuildPart(int32_t Row, const std::vector<TRPTableCutCell>& Cu
     part->NextCut = std::move(cut);
     const TRPTablePrintBand& end = part->Bands.back();
     part->Height = end.Y + end.Height + cb + outer;
-    if (clipped) part->Height = std::min(part->Height, std::max(Room, 1));
     return part;
 }
 
@@ -338,8 +345,15 @@ bool TRPTablePrintInfo::SplitAt(int32_t Y) {
     PartsList.DeleteAndFree(index);
     PartsList.Add(std::move(part));
     if (nextRow >= Table.GetRowCount() && nextCut.empty()) return false;
-    PartsList.Add(BuildPart(nextRow, nextCut, kNoLimit));
+    AddPlaceholder(nextRow, nextCut);
     return true;
+}
+
+void TRPTablePrintInfo::AddPlaceholder(int32_t Row, const std::vector<TRPTableCutCell>& Cut) {
+    auto next = std::make_unique<TRPTablePrintPart>(*this);
+    next->StartRow = next->NextRow = Row;
+    next->StartCut = Cut;
+    PartsList.Add(std::move(next));
 }
 
 void TRPTablePrintInfo::AssignSplitCellsPageBreak(int32_t Part, TCustomRPFormattedData& RPData,

@@ -3,9 +3,9 @@
 // heading rows, then holds whole rows (rows joined by merged cells stay
 // together) and may end in rows cut by the page bottom: a row, or rows
 // joined by merged cells, whose cells go on over the next pages; a row
-// marked to start a new page begins a new part. Where the table may not be
-// cut, a row group taller than a page is placed clipped, so cutting always
-// ends.
+// marked to start a new page begins a new part. A row group that does not
+// fit on a page of its own is cut over pages even where rows may not be
+// split, so cutting always ends and nothing is clipped away.
 #pragma once
 
 #include "richtext/interchange/print/RPMultiPagePtblRPData.h"
@@ -153,6 +153,8 @@ private:
                               int32_t Y, int32_t Room);
     std::unique_ptr<TRPTablePrintPart>
     BuildPart(int32_t Row, const std::vector<TRPTableCutCell>& Cut, int32_t Room);
+    // The part to build next: where it begins, nothing placed yet.
+    void AddPlaceholder(int32_t Row, const std::vector<TRPTableCutCell>& Cut);
     // CellPage: the page of the cell's printable copy shown (-1: all of it).
     void DrawCell(gui::TCanvas& Canvas, int32_t Row, int32_t Col, const gui::TRect& Box,
                   int32_t CellPage, TRPColorMode ColorMode, bool Preview,

@@ -33,6 +33,38 @@ TEST_F(PageBreaker, WholeLinesFillEveryPage) {
     }
 }
 
+// Breaking a page at a time, a page now and then taken back and cut again
+// in less room, gives the pages that breaking all at once with the final
+// heights gives; only the last page can be taken back.
+TEST_F(PageBreaker, PagesCutOneAtATimeMatchPagesCutAtOnce) {
+    Lines(20);
+    Paragraph("Kept", 4, 1);
+    Lines(20, "More");
+    Format();
+    const int32_t line = LineHeight();
+    const std::vector<int32_t> heights = {3 * line, 7 * line, 5 * line + line / 2, 6 * line};
+    Data().BreakPages(heights, 0, 0);
+    const TRPPageCollection atOnce = Data().Pages;
+    ASSERT_GT(atOnce.size(), heights.size());
+
+    Data().StartPages(0, 0);
+    size_t page = 0;
+    for (bool more = true; more; ++page) {
+        const int32_t height = heights[std::min(page, heights.size() - 1)];
+        // Cut first in more room, then again in the room it keeps.
+        Data().NextPage(height + 3 * line);
+        ASSERT_TRUE(Data().TakeBackLastPage());
+        EXPECT_FALSE(Data().TakeBackLastPage());
+        more = Data().NextPage(height);
+    }
+    ASSERT_EQ(Data().Pages.size(), atOnce.size());
+    for (size_t p = 0; p < atOnce.size(); ++p) {
+        EXPECT_EQ(Data().Pages[p].StartDrawItemNo, atOnce[p].StartDrawItemNo) << p;
+        EXPECT_EQ(Data().Pages[p].DocumentHeight, atOnce[p].DocumentHeight) << p;
+    }
+    EXPECT_FALSE(Data().NextPage(line)) << "nothing is left";
+}
+
 TEST_F(PageBreaker, KeptParagraphMovesWholeUnlessTallerThanAPage) {
     struct Case {
         const char* name;

@@ -2,7 +2,8 @@
 // repeated on every part, a row cut where a cell is taller than the page
 // left, rows that start new pages, a table that may not be cut, and the
 // soft page breaks a view shows inside a table; every line of every cell
-// is printed exactly once (read back from the PDF).
+// is printed exactly once (read back from the PDF), and a table wider than
+// the page is narrowed to it.
 #include "PrintTestSupport.h"
 
 #include "platform/gui/PngImage.h"
@@ -264,6 +265,74 @@ TEST_F(TablePrint, MergedRowsTallerThanAPageAreCutOverPages) {
         EXPECT_EQ(Occurrences(all, Name(r, 0)), 1);
     for (int32_t r = 1; r <= 3; ++r)
         EXPECT_EQ(Occurrences(all, Name(r, 1)), 1);
+}
+
+// With rows that may not split, rows joined by a merged cell three pages
+// tall at the table's start (a later row starting a page of its own, so
+// the table is cut into parts) are cut over pages all the same: every line
+// is printed once, none clipped away at a page bottom.
+TEST_F(TablePrint, MergedRowsTallerThanAPageAreCutEvenWhereRowsMayNotSplit) {
+    TRPTableItemInfo& table = AddTable(4, 2, 0);
+    table.PrintOptions.Exclude(rptoRowsSplit);
+    table.MergeCells(0, 0, 1, 3, false);
+    table.Rows->GetRow(3)->PageBreakBefore = true;
+    Format(); // the page's metrics
+    std::vector<std::string> lines;
+    for (int32_t i = 1; i <= 3 * LinesPerPage() - 6; ++i)
+        lines.push_back("Merged line " + std::to_string(1000 + i));
+    SetCell(table, 0, 0, lines);
+    ASSERT_EQ(Format(), 4);
+    TRPTablePrintInfo* info = Printed();
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->PartsList.Count(), 4);
+    EXPECT_EQ(info->GetCellData(0, 0)->GetPageCount(), 3);
+    for (int32_t p = 0; p < 4; ++p)
+        EXPECT_LE(info->GetPart(p)->Height, Data().GetTextHeight()) << "part " << p;
+    EXPECT_EQ(info->GetPart(2)->NextRow, 3);
+    EXPECT_EQ(info->GetPart(3)->StartRow, 3);
+    if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils are not installed";
+    PrintToPdf("table-cut-merged-rows-no-split");
+    ASSERT_EQ(PdfPages(), 4);
+    const std::string all = AllPdfText();
+    for (const std::string& line : lines)
+        EXPECT_EQ(Occurrences(all, line), 1) << line;
+    for (int32_t r = 0; r <= 3; ++r)
+        EXPECT_EQ(Occurrences(all, Name(r, 1)), 1) << r;
+    EXPECT_NE(PdfText(4).find(Name(3, 0)), std::string::npos);
+}
+
+// A table whose cells were given pixel widths on a wide window is narrowed
+// to the page's text width, in proportion, so that no column runs off the
+// paper; a table of its own width keeps it.
+TEST_F(TablePrint, TableWiderThanThePageIsNarrowedToItsTextWidth) {
+    TRPTableItemInfo& wide = AddTable(3, 3, 0);
+    const int32_t widths[] = {600, 300, 300};
+    for (int32_t r = 0; r < 3; ++r)
+        for (int32_t c = 0; c < 3; ++c)
+            wide.GetCell(r, c)->BestWidth = widths[c];
+    TRPTableItemInfo& own = AddTable(1, 1, 0);
+    own.BestWidth = 200;
+    SetCell(own, 0, 0, {"Own width"});
+    Format();
+    std::vector<TRPTablePrintInfo*> printed;
+    for (int32_t i = 0; i < Data().DrawLines.Count(); ++i)
+        if (auto* info = dynamic_cast<TRPTablePrintInfo*>(Data().DrawLines.GetItem(i)))
+            printed.push_back(info);
+    ASSERT_EQ(printed.size(), 2u);
+    const int32_t text = Data().GetTextWidth();
+    const TRPTableItemFormattingInfo& layout = printed[0]->GetLayout();
+    EXPECT_LE(printed[0]->Width, text);
+    EXPECT_GE(printed[0]->Width, text - 3);
+    ASSERT_EQ(layout.ColWidths.Count(), 3);
+    EXPECT_LE(layout.ColStarts.GetItem(2) + layout.ColWidths.GetItem(2), printed[0]->Width);
+    EXPECT_NEAR(layout.ColWidths.GetItem(0), 2 * layout.ColWidths.GetItem(1), 2);
+    EXPECT_EQ(printed[1]->Width, 200) << "96 dots per inch: the screen's own width";
+    if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils are not installed";
+    PrintToPdf("table-fitted");
+    const std::string all = AllPdfText();
+    for (int32_t r = 0; r < 3; ++r)
+        for (int32_t c = 0; c < 3; ++c)
+            EXPECT_EQ(Occurrences(all, Name(r, c)), 1) << Name(r, c);
 }
 
 // A page saved alone that starts or ends inside a table holds only the
