@@ -5,6 +5,7 @@
 // every character gets a whole-pixel advance (the first unit of a cluster
 // carries the cluster's width), plus the character extra.
 #include "Canvas.h"
+#include "ShapedTextAdvances.h"
 #include "SimpleTextAdvances.h"
 #include "platform/gui/QtFont.h"
 
@@ -12,7 +13,6 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
-#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -99,7 +99,8 @@ std::vector<TCanvas::Run> TCanvas::LayOut(std::u16string_view text,
     if (text.empty()) return result;
     const bool rtlParagraph = (textAlign_ & TA_RTLREADING) != 0;
     // Most text is one left-to-right run of simple characters.
-    if (!dx && !rtlParagraph && SimpleTextAdvances(Font, text, result.emplace_back().Advances)) {
+    if (!dx && !rtlParagraph &&
+        SimpleTextAdvances(Font, text, false, result.emplace_back().Advances)) {
         Run& run = result.back();
         run.Length = static_cast<int32_t>(text.size());
         for (int32_t& a : run.Advances) {
@@ -120,25 +121,9 @@ std::vector<TCanvas::Run> TCanvas::LayOut(std::u16string_view text,
                 size_t logical = static_cast<size_t>(b.start + i);
                 run.Advances[i] = logical < dx->size() ? (*dx)[logical] : 0;
             }
-        } else if (b.rtl ||
-                   !SimpleTextAdvances(Font, text.substr(b.start, b.length), run.Advances)) {
-            QTextLayout layout(ToQString(text.substr(b.start, b.length)), QtFontOf(Font), Device());
-            QTextOption option;
-            option.setTextDirection(b.rtl ? Qt::RightToLeft : Qt::LeftToRight);
-            option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
-            option.setWrapMode(QTextOption::NoWrap);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            QTextLine line = layout.createLine();
-            layout.endLayout();
-            int32_t clusterStart = 0;
-            for (int32_t p = 1; p <= b.length; ++p) {
-                if (p < b.length && !layout.isValidCursorPosition(p)) continue;
-                auto x0 = static_cast<int32_t>(std::lround(line.cursorToX(clusterStart)));
-                auto x1 = static_cast<int32_t>(std::lround(line.cursorToX(p)));
-                run.Advances[clusterStart] = std::abs(x1 - x0);
-                clusterStart = p;
-            }
+        } else if (!SimpleTextAdvances(Font, text.substr(b.start, b.length), b.rtl, run.Advances)) {
+            ShapedTextAdvances(QtFontOf(Font), Device(), text.substr(b.start, b.length), b.rtl,
+                               run.Advances);
         }
         if (!dx)
             for (int32_t& a : run.Advances)
