@@ -58,7 +58,8 @@ bool IsSimpleChar(char16_t c) {
 // no character that is shown mirrored there.
 bool IsSimpleIn(char16_t c, bool rightToLeft) {
     if (!IsSimpleChar(c)) return false;
-    return rightToLeft ? !u_isMirrored(c) : !(c >= 0x0590 && c < 0x0600);
+    const bool hebrew = c >= 0x0590 && c < 0x0600;
+    return rightToLeft ? hebrew || !u_isMirrored(c) : !hebrew;
 }
 bool IsSimpleLeftToRight(char16_t c) {
     return IsSimpleIn(c, false);

@@ -1,5 +1,6 @@
 #include "platform/rtl/TextBoundaries.h"
 
+#include <memory>
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
 
@@ -7,12 +8,20 @@ namespace rtl {
 
 namespace {
 int32_t CharacterBoundary(std::u16string_view text, int32_t unit, bool forward) {
+    // Opening an iterator loads its rules: one per thread serves every call.
+    thread_local std::unique_ptr<UBreakIterator, decltype(&ubrk_close)> it{nullptr, ubrk_close};
     UErrorCode status = U_ZERO_ERROR;
-    UBreakIterator* it = ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar*>(text.data()),
-                                   static_cast<int32_t>(text.size()), &status);
+    if (!it) {
+        it.reset(ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status));
+        if (U_FAILURE(status)) {
+            it.reset();
+            return -1;
+        }
+    }
+    ubrk_setText(it.get(), reinterpret_cast<const UChar*>(text.data()),
+                 static_cast<int32_t>(text.size()), &status);
     if (U_FAILURE(status)) return -1;
-    int32_t boundary = forward ? ubrk_following(it, unit) : ubrk_preceding(it, unit);
-    ubrk_close(it);
+    int32_t boundary = forward ? ubrk_following(it.get(), unit) : ubrk_preceding(it.get(), unit);
     return boundary == UBRK_DONE ? -1 : boundary;
 }
 } // namespace

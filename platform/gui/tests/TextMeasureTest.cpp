@@ -138,6 +138,7 @@ TEST_F(TextMeasure, RunsMeasureAsLinesLaidOutFromThem) {
             {{{u"אב (גד) הו", true}}},
             {{{u"你好，世界。中文测试。カタカナ 한국어", false}}},
             {{{u"abc “", false}, {u"דף ספר", true}, {u" 中文 – x", false}}},
+            {{{u"“", false}, {u"שלום, עולם", true}, {u"”, x", false}}},
             {{{u"a\u0001b\tc – d\u200Be", false}}},
             {{{u"مرحبا بالعالم", true}}},
             {{{u"e\u0301a\u0308 Příliš „x“", false}}},
