@@ -3,6 +3,7 @@
 #include <memory>
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 namespace rtl {
 
@@ -32,6 +33,14 @@ int32_t NextCharacterBoundary(std::u16string_view Text, int32_t Unit) {
 
 int32_t PreviousCharacterBoundary(std::u16string_view Text, int32_t Unit) {
     return CharacterBoundary(Text, Unit, false);
+}
+
+bool IsBoundaryBetween(char16_t Before, char16_t After) {
+    auto other = [](char16_t c) {
+        return !U16_IS_SURROGATE(c) &&
+               u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK) == U_GCB_OTHER;
+    };
+    return other(Before) && other(After);
 }
 
 TUnicodeLineBreak LineBreakClass(char32_t Ch) {

@@ -326,15 +326,25 @@ namespace {
 bool IsUnicodeTextItem(const TCustomRPItemInfo& item) {
     return item.StyleNo >= 0 && RPIsUnicodeText(item.ItemOptions);
 }
-} // namespace
 
-namespace {
 // The character boundary after (or before) unit Unit of UTF-16LE raw text,
 // -1 for none. A boundary depends on the few characters around it, so only
 // a window of the text around the unit is read, widened while the boundary
 // found is the window's own edge: time independent of the item's length.
 int32_t RawCharacterBoundary(std::string_view Raw, int32_t Unit, bool Forward) {
     const auto length = static_cast<int32_t>(Raw.size() / 2);
+    auto at = [&](int32_t i) {
+        return static_cast<char16_t>(static_cast<uint8_t>(Raw[2 * i]) |
+                                     static_cast<uint8_t>(Raw[2 * i + 1]) << 8);
+    };
+    // The nearest possible boundary, when it is one whatever the context.
+    const int32_t nearest = Forward ? Unit + 1 : Unit - 1;
+    if (nearest == 0 || nearest == length) {
+        if (Unit >= 0 && Unit <= length) return nearest;
+    } else if (nearest > 0 && nearest < length && Unit >= 0 && Unit <= length &&
+               rtl::IsBoundaryBetween(at(nearest - 1), at(nearest))) {
+        return nearest;
+    }
     for (int32_t reach = 32;; reach *= 2) {
         const int32_t from = std::clamp(Unit - reach, 0, length);
         const int32_t to = std::min(length, Unit + 1 + reach);
