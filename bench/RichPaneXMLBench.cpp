@@ -6,11 +6,17 @@
 // (QTextDocument lays out only on demand), with the chat viewer's settings
 // (styles replaced, untrusted body). The bytes/second counter is the size
 // of the written body (or page) over the time.
+// Showing a body of one Hebrew word of 10,000 and 100,000 letters (a
+// hostile peer's) is loaded and laid out at 600 pixels, beside
+// QTextDocument laying out the same word; the time per letter stays the
+// same at both lengths when showing it is linear.
+#include "ScriptParagraphs.h"
 #include "platform/gui/Screen.h"
 #include "platform/rtl/CodePage.h"
 #include "richtext/view/RPLayoutRPData.h"
 #include "richtext/xml/RichPaneXML.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QString>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -23,14 +29,14 @@ using namespace richtext;
 
 namespace {
 
-constexpr int32_t kParagraphs = 5000;
-constexpr size_t kTargetBytes = 1u << 20;
+constexpr int32_t kChatParagraphs = 5000;
+constexpr size_t kChatBytes = 1u << 20;
 
 struct Paragraph {
     std::string runs[3]; // windows-1250: plain, bold, plain
 };
 
-const std::vector<Paragraph>& Paragraphs() {
+const std::vector<Paragraph>& ChatParagraphs() {
     static const std::vector<Paragraph> paragraphs = [] {
         static const char* const words[] = {
             "příliš", "žluťoučký", "kůň",     "úpěl",      "ďábelské", "ódy",    "na",
@@ -40,8 +46,8 @@ const std::vector<Paragraph>& Paragraphs() {
             "<moře>", "hory",      "řeky",    "čas",       "běží",     "dál"};
         std::mt19937 random(7);
         std::vector<Paragraph> result;
-        const size_t perRun = kTargetBytes / kParagraphs / 3;
-        for (int32_t p = 0; p < kParagraphs; ++p) {
+        const size_t perRun = kChatBytes / kChatParagraphs / 3;
+        for (int32_t p = 0; p < kChatParagraphs; ++p) {
             Paragraph paragraph;
             for (std::string& run : paragraph.runs) {
                 const size_t length = perRun / 2 + random() % perRun;
@@ -71,7 +77,19 @@ private:
     TRPLayoutRPData& data_;
 };
 
-struct ChatDocument {
+// A pane that lays the document out as the chat's viewer shows it.
+class TShownPane : public IRPXMLPane {
+public:
+    explicit TShownPane(TRPLayoutRPData& data) : data_(data) {}
+    TCustomRPData& GetPaneData() override { return data_; }
+    void ClearDocument() override { data_.Clear(); }
+    void FormatDocument() override { data_.FormatAt(600); }
+
+private:
+    TRPLayoutRPData& data_;
+};
+
+template <class Pane> struct ChatDocument {
     ChatDocument() : data(&sheet), pane(data) {
         gui::EnsureGuiApplication();
         gui::SetScreenPixelsPerInch(96);
@@ -83,7 +101,7 @@ struct ChatDocument {
         RPXMLUseChatForm(xml, true);
     }
     void Fill() {
-        for (const Paragraph& p : Paragraphs()) {
+        for (const Paragraph& p : ChatParagraphs()) {
             data.AddText(p.runs[0], 0, 0);
             data.AddText(p.runs[1], 1, -1);
             data.AddText(p.runs[2], 0, -1);
@@ -97,7 +115,7 @@ struct ChatDocument {
 
     TRPStyle sheet;
     TRPLayoutRPData data;
-    TUnformattedPane pane;
+    Pane pane;
     TRichPaneXML xml;
 };
 
@@ -114,7 +132,7 @@ QTextDocument& QtDocument() {
         QTextCharFormat plain, bold;
         bold.setFontWeight(QFont::Bold);
         bool first = true;
-        for (const Paragraph& p : Paragraphs()) {
+        for (const Paragraph& p : ChatParagraphs()) {
             if (!first) cursor.insertBlock();
             first = false;
             cursor.insertText(Wide(p.runs[0]), plain);
@@ -127,7 +145,7 @@ QTextDocument& QtDocument() {
 }
 
 void BM_RichPaneXMLSave(benchmark::State& state) {
-    ChatDocument document;
+    ChatDocument<TUnformattedPane> document;
     document.Fill();
     size_t bytes = 0;
     for (auto _ : state)
@@ -137,10 +155,10 @@ void BM_RichPaneXMLSave(benchmark::State& state) {
 }
 
 void BM_RichPaneXMLLoad(benchmark::State& state) {
-    ChatDocument source;
+    ChatDocument<TUnformattedPane> source;
     source.Fill();
     const std::string body = source.Save();
-    ChatDocument target;
+    ChatDocument<TUnformattedPane> target;
     for (auto _ : state) {
         rtl::TMemoryStream stream;
         stream.WriteString(body);
@@ -172,10 +190,48 @@ void BM_QTextDocumentSetHtml(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * html.toUtf8().size()));
 }
 
+void BM_RichPaneXMLShowHebrewWord(benchmark::State& state) {
+    const auto letters = static_cast<size_t>(state.range(0));
+    ChatDocument<TUnformattedPane> source;
+    source.sheet.GetTextStyles().GetItem(0)->Unicode = true;
+    source.data.AppendUnicodeTextWithTag(HebrewWord(letters), 0, 0, {});
+    const std::string body = source.Save();
+    ChatDocument<TShownPane> target;
+    for (auto _ : state) {
+        rtl::TMemoryStream stream;
+        stream.WriteString(body);
+        stream.SetPosition(0);
+        target.xml.LoadFromStream(stream);
+        benchmark::DoNotOptimize(target.data.LayoutHeight);
+    }
+    state.counters["lines"] = static_cast<double>(target.data.DrawLines.Count());
+    state.counters["per_letter"] = benchmark::Counter(
+        static_cast<double>(letters),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_QTextDocumentShowHebrewWord(benchmark::State& state) {
+    gui::EnsureGuiApplication();
+    const auto letters = static_cast<size_t>(state.range(0));
+    const std::u16string word = HebrewWord(letters);
+    const QString text = QString::fromStdU16String(word);
+    QTextDocument document;
+    document.setTextWidth(600);
+    for (auto _ : state) {
+        document.setPlainText(text);
+        benchmark::DoNotOptimize(document.documentLayout()->documentSize());
+    }
+    state.counters["per_letter"] = benchmark::Counter(
+        static_cast<double>(letters),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK(BM_RichPaneXMLSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextDocumentToHtml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RichPaneXMLLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextDocumentSetHtml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RichPaneXMLShowHebrewWord)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QTextDocumentShowHebrewWord)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

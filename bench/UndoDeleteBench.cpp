@@ -7,12 +7,14 @@
 // at every size when a step is linear in what it handles. Beside it a
 // QTextEdit of the same width and font takes the same steps: paste from
 // the clipboard, select all and delete, undo, each with its layout.
+// The undo is timed on the other text sets too (4 and 16 MB of
+// characters): the Czech paragraphs with quotation marks, dashes and
+// ellipses, Hebrew and Chinese paragraphs (pasted in a Unicode style).
 #include "BenchTextStyle.h"
-#include "CzechParagraphs.h"
+#include "ScriptParagraphs.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Screen.h"
-#include "platform/rtl/CodePage.h"
 #include "richtext/editor/RPEditRPData.h"
 #include "richtext/editor/RichPaneEdit.h"
 
@@ -28,25 +30,27 @@ namespace {
 
 enum TStep { stPaste, stDelete, stUndo };
 
-// The clipboard's text: paragraphs on lines of their own up to Bytes.
-void PutTextOnClipboard(size_t Bytes) {
-    std::string text;
-    text.reserve(Bytes + 4096);
-    const std::vector<std::string>& paragraphs = Paragraphs();
-    for (size_t i = 0; text.size() < Bytes; ++i)
-        text += paragraphs[i % paragraphs.size()] + "\r\n";
+// The clipboard's text: paragraphs on lines of their own up to Characters
+// (the bytes of the Czech text in windows-1250).
+void PutTextOnClipboard(const TTextSet& set, size_t Characters) {
+    std::u16string text;
+    text.reserve(Characters + 4096);
+    for (size_t i = 0; text.size() < Characters; ++i)
+        text += set.Paragraphs[i % set.Paragraphs.size()] + u"\r\n";
     gui::TClipboardWriter writer;
-    writer.AddText(rtl::Utf8ToUtf16(rtl::AnsiToUtf8(text, 1250)));
+    writer.AddText(text);
     writer.Commit();
 }
 
-void BM_LargeDeletion(benchmark::State& state, TStep step) {
+void BM_LargeDeletion(benchmark::State& state, TStep step, TTextSetId id = tsCzech) {
     gui::EnsureWidgetApplication();
     gui::SetScreenPixelsPerInch(96);
+    const TTextSet& set = TextSet(id);
     const size_t bytes = static_cast<size_t>(state.range(0)) << 20;
-    PutTextOnClipboard(bytes);
+    PutTextOnClipboard(set, bytes);
     TRPStyle sheet;
     UseBenchTextStyle(sheet);
+    sheet.GetTextStyles().GetItem(0)->Unicode = set.Unicode;
     for (auto _ : state) {
         state.PauseTiming();
         TRichPaneEdit editor;
@@ -71,10 +75,10 @@ void BM_LargeDeletion(benchmark::State& state, TStep step) {
                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_QTextEditLargeDeletion(benchmark::State& state, TStep step) {
+void BM_QTextEditLargeDeletion(benchmark::State& state, TStep step, TTextSetId id = tsCzech) {
     gui::EnsureWidgetApplication();
     gui::SetScreenPixelsPerInch(96);
-    PutTextOnClipboard(static_cast<size_t>(state.range(0)) << 20);
+    PutTextOnClipboard(TextSet(id), static_cast<size_t>(state.range(0)) << 20);
     QFont font("Liberation Sans");
     font.setPointSize(10);
     for (auto _ : state) {
@@ -110,6 +114,11 @@ void Sizes(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
+void SetSizes(benchmark::internal::Benchmark* b) {
+    b->ArgName("MB")->Arg(4)->Arg(16)->Iterations(3);
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(BM_LargeDeletion, paste, stPaste)->Apply(Sizes);
@@ -118,4 +127,12 @@ BENCHMARK_CAPTURE(BM_LargeDeletion, undo_delete, stUndo)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_QTextEditLargeDeletion, paste, stPaste)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_QTextEditLargeDeletion, delete_all, stDelete)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_QTextEditLargeDeletion, undo_delete, stUndo)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_LargeDeletion, undo_czech_punctuated, stUndo, tsCzechPunctuated)
+    ->Apply(SetSizes);
+BENCHMARK_CAPTURE(BM_QTextEditLargeDeletion, undo_czech_punctuated, stUndo, tsCzechPunctuated)
+    ->Apply(SetSizes);
+BENCHMARK_CAPTURE(BM_LargeDeletion, undo_hebrew, stUndo, tsHebrew)->Apply(SetSizes);
+BENCHMARK_CAPTURE(BM_QTextEditLargeDeletion, undo_hebrew, stUndo, tsHebrew)->Apply(SetSizes);
+BENCHMARK_CAPTURE(BM_LargeDeletion, undo_chinese, stUndo, tsChinese)->Apply(SetSizes);
+BENCHMARK_CAPTURE(BM_QTextEditLargeDeletion, undo_chinese, stUndo, tsChinese)->Apply(SetSizes);
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 // every character gets a whole-pixel advance (the first unit of a cluster
 // carries the cluster's width), plus the character extra.
 #include "Canvas.h"
+#include "ShapedTextAdvances.h"
 #include "SimpleTextAdvances.h"
 #include "platform/gui/QtFont.h"
 
@@ -12,11 +13,12 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
-#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numeric>
 #include <unicode/ubidi.h>
+#include <unicode/uchar.h>
 
 namespace gui {
 
@@ -54,10 +56,55 @@ bool MayNeedReordering(std::u16string_view text) {
     return false;
 }
 
+// The runs of a left-to-right paragraph of strong letters and neutrals
+// only (no numbers, marks, controls or separators), which is most text
+// with Hebrew in it: a letter's direction is its own, neutrals between two
+// right-to-left letters are right to left, others left to right; runs of
+// levels 0 and 1 keep their logical order. False for other text.
+bool LettersAndNeutralsRuns(std::u16string_view text, std::vector<BidiRun>& runs) {
+    const auto n = static_cast<int32_t>(text.size());
+    int32_t start = 0, lastRtl = -1; // the current run, its last R letter
+    bool rtl = false;
+    auto close = [&](int32_t end) {
+        if (end > start) runs.push_back({start, end - start, rtl});
+        start = end;
+    };
+    for (int32_t i = 0; i < n; ++i) {
+        switch (u_charDirection(text[i])) {
+        case U_LEFT_TO_RIGHT:
+            if (rtl) {
+                close(lastRtl + 1); // neutrals after the R letters go left to right
+                rtl = false;
+            }
+            break;
+        case U_RIGHT_TO_LEFT:
+            if (!rtl) {
+                close(i);
+                rtl = true;
+            }
+            lastRtl = i;
+            break;
+        case U_WHITE_SPACE_NEUTRAL:
+        case U_OTHER_NEUTRAL:
+        case U_EUROPEAN_NUMBER_SEPARATOR:
+        case U_EUROPEAN_NUMBER_TERMINATOR:
+        case U_COMMON_NUMBER_SEPARATOR:
+            break;
+        default:
+            return false;
+        }
+    }
+    if (rtl) close(lastRtl + 1);
+    close(n);
+    return true;
+}
+
 std::vector<BidiRun> BidiRuns(std::u16string_view text, bool rtlParagraph,
                               std::vector<int32_t>* visualIndex) {
     std::vector<BidiRun> runs;
     int32_t n = static_cast<int32_t>(text.size());
+    if (!rtlParagraph && !visualIndex && LettersAndNeutralsRuns(text, runs)) return runs;
+    runs.clear();
     auto oneRun = [&] {
         runs.push_back({0, n, false});
         if (visualIndex) {
@@ -67,8 +114,10 @@ std::vector<BidiRun> BidiRuns(std::u16string_view text, bool rtlParagraph,
         return runs;
     };
     if (!rtlParagraph && !MayNeedReordering(text)) return oneRun();
-    UErrorCode status = U_ZERO_ERROR;
-    UBiDi* bidi = ubidi_openSized(n, 0, &status);
+    // One object per thread keeps its memory from one text to the next.
+    thread_local std::unique_ptr<UBiDi, decltype(&ubidi_close)> kept{ubidi_open(), ubidi_close};
+    UBiDi* bidi = kept.get();
+    UErrorCode status = bidi ? U_ZERO_ERROR : U_MEMORY_ALLOCATION_ERROR;
     if (U_SUCCESS(status))
         ubidi_setPara(bidi, reinterpret_cast<const UChar*>(text.data()), n, rtlParagraph ? 1 : 0,
                       nullptr, &status);
@@ -87,7 +136,6 @@ std::vector<BidiRun> BidiRuns(std::u16string_view text, bool rtlParagraph,
                 (*visualIndex)[i] = ubidi_getVisualIndex(bidi, i, &status);
         }
     }
-    if (bidi) ubidi_close(bidi);
     return runs;
 }
 
@@ -99,7 +147,8 @@ std::vector<TCanvas::Run> TCanvas::LayOut(std::u16string_view text,
     if (text.empty()) return result;
     const bool rtlParagraph = (textAlign_ & TA_RTLREADING) != 0;
     // Most text is one left-to-right run of simple characters.
-    if (!dx && !rtlParagraph && SimpleTextAdvances(Font, text, result.emplace_back().Advances)) {
+    if (!dx && !rtlParagraph &&
+        SimpleTextAdvances(Font, text, false, result.emplace_back().Advances)) {
         Run& run = result.back();
         run.Length = static_cast<int32_t>(text.size());
         for (int32_t& a : run.Advances) {
@@ -120,25 +169,9 @@ std::vector<TCanvas::Run> TCanvas::LayOut(std::u16string_view text,
                 size_t logical = static_cast<size_t>(b.start + i);
                 run.Advances[i] = logical < dx->size() ? (*dx)[logical] : 0;
             }
-        } else if (b.rtl ||
-                   !SimpleTextAdvances(Font, text.substr(b.start, b.length), run.Advances)) {
-            QTextLayout layout(ToQString(text.substr(b.start, b.length)), QtFontOf(Font), Device());
-            QTextOption option;
-            option.setTextDirection(b.rtl ? Qt::RightToLeft : Qt::LeftToRight);
-            option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
-            option.setWrapMode(QTextOption::NoWrap);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            QTextLine line = layout.createLine();
-            layout.endLayout();
-            int32_t clusterStart = 0;
-            for (int32_t p = 1; p <= b.length; ++p) {
-                if (p < b.length && !layout.isValidCursorPosition(p)) continue;
-                auto x0 = static_cast<int32_t>(std::lround(line.cursorToX(clusterStart)));
-                auto x1 = static_cast<int32_t>(std::lround(line.cursorToX(p)));
-                run.Advances[clusterStart] = std::abs(x1 - x0);
-                clusterStart = p;
-            }
+        } else if (!SimpleTextAdvances(Font, text.substr(b.start, b.length), b.rtl, run.Advances)) {
+            ShapedTextAdvances(QtFontOf(Font), Device(), text.substr(b.start, b.length), b.rtl,
+                               run.Advances);
         }
         if (!dx)
             for (int32_t& a : run.Advances)

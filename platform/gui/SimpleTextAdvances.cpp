@@ -1,17 +1,20 @@
 #include "SimpleTextAdvances.h"
 #include "QtFont.h"
 
+#include <QFontMetricsF>
 #include <QRawFont>
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unicode/uchar.h>
 
 namespace gui {
 
 namespace {
 
-// Simple characters lie below this one.
-constexpr char16_t kSimpleEnd = 0x0530;
+// Characters from here on that the font lacks are measured as the text
+// layout shows them, from a fallback font.
+constexpr char16_t kFallbackFrom = 0x2000;
 
 // std::lround for x >= 0, without a library call per character: the
 // fraction x - trunc(x) is exact.
@@ -20,13 +23,46 @@ int32_t RoundPositive(double x) {
     return static_cast<int32_t>(whole + (x - static_cast<double>(whole) >= 0.5 ? 1 : 0));
 }
 
-// Characters a simple text may hold: Latin, Greek and Cyrillic letters,
-// digits and punctuation, but no controls, marks or format characters.
+// Characters a simple text may hold: letters, digits and punctuation of
+// scripts whose glyphs go one after another (Latin, Greek, Cyrillic,
+// Hebrew letters, the general punctuation, CJK ideographs, kana and Hangul
+// syllables), but no controls, marks, format characters or separators.
 bool IsSimpleChar(char16_t c) {
-    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0xAD) return false;
-    if (c >= 0x0300 && c < 0x0370) return false; // combining marks
-    if (c >= 0x0483 && c < 0x048A) return false; // Cyrillic marks
-    return c < kSimpleEnd;
+    if (c < 0x0530) {
+        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0xAD) return false;
+        if (c >= 0x0300 && c < 0x0370) return false; // combining marks
+        if (c >= 0x0483 && c < 0x048A) return false; // Cyrillic marks
+        return true;
+    }
+    struct Range {
+        char16_t first, last;
+    };
+    static constexpr Range ranges[] = {
+        {0x05D0, 0x05EA}, {0x05EF, 0x05F4}, // Hebrew letters and punctuation
+        {0x2010, 0x2027},                   // dashes, quotation marks, ellipsis
+        {0x2030, 0x205E},                   // per mille, primes, more punctuation
+        {0x20A0, 0x20C0},                   // currency signs
+        {0x2100, 0x214F},                   // letterlike symbols
+        {0x3000, 0x3029}, {0x3030, 0x303F}, // CJK symbols (not the tone marks)
+        {0x3041, 0x3096}, {0x309B, 0x30FF}, // kana (not the voicing marks)
+        {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, // CJK ideographs
+        {0xAC00, 0xD7A3},                   // Hangul syllables
+        {0xFF01, 0xFF60},                   // full-width forms
+    };
+    for (const Range& r : ranges)
+        if (c >= r.first && c <= r.last) return true;
+    return false;
+}
+
+// In a left-to-right run no right-to-left letter; in a right-to-left one
+// no character that is shown mirrored there.
+bool IsSimpleIn(char16_t c, bool rightToLeft) {
+    if (!IsSimpleChar(c)) return false;
+    const bool hebrew = c >= 0x0590 && c < 0x0600;
+    return rightToLeft ? hebrew || !u_isMirrored(c) : !hebrew;
+}
+bool IsSimpleLeftToRight(char16_t c) {
+    return IsSimpleIn(c, false);
 }
 
 // Whether the font's glyph substitutions join or swap glyphs of simple
@@ -54,43 +90,76 @@ bool SubstitutesGlyphs(const QRawFont& raw) {
 // The font's table when the text is simple in it, else none.
 TFontAdvances* SimpleFontFor(const TFont& Font, std::u16string_view Text) {
     for (char16_t c : Text)
-        if (!IsSimpleChar(c)) return nullptr;
+        if (!IsSimpleLeftToRight(c)) return nullptr;
     TFontAdvances& font = QtFontAdvancesOf(Font);
     return font.Usable ? &font : nullptr;
+}
+
+// Right-to-left advances: character i spans from the run's width less the
+// position after it to the width less the position before it.
+bool RightToLeftAdvances(TFontAdvances& font, std::u16string_view Text,
+                         std::vector<int32_t>& Advances) {
+    const size_t n = Text.size();
+    std::vector<double>& xs = font.NextX;
+    xs.resize(n);
+    Advances.assign(n, 0);
+    double x = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double a = IsSimpleIn(Text[i], true) ? font.Get(Text[i]) : -1;
+        if (a < 0) return false;
+        x += a;
+        xs[i] = x;
+    }
+    int32_t right = RoundPositive(x);
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t left = RoundPositive(x - xs[i]);
+        Advances[i] = right - left;
+        right = left;
+    }
+    return true;
 }
 
 } // namespace
 
 double TFontAdvances::Fill(char16_t c) {
-    double& a = Advance[c];
-    const QList<quint32> glyphs = Raw.glyphIndexesForString(QString(QChar(c)));
-    if (glyphs.size() != 1 || glyphs.front() == 0) {
-        a = -1;
-    } else {
-        const QList<QPointF> advances = Raw.advancesForGlyphIndexes(glyphs);
-        a = advances.isEmpty() ? -1 : advances.front().x();
-        Glyph[c] = glyphs.front();
-        if (a * 64 != std::floor(a * 64)) Exact = false;
+    std::unique_ptr<TPage>& page = Pages[c >> 8];
+    if (!page) {
+        page = std::make_unique<TPage>();
+        std::fill(std::begin(page->Advance), std::end(page->Advance), std::nan(""));
+        std::fill(std::begin(page->Glyph), std::end(page->Glyph), 0);
     }
+    double& a = page->Advance[c & 0xFF];
+    a = -1;
+    const QList<quint32> glyphs = Raw.glyphIndexesForString(QString(QChar(c)));
+    if (glyphs.size() == 1 && glyphs.front() != 0) {
+        const QList<QPointF> advances = Raw.advancesForGlyphIndexes(glyphs);
+        if (!advances.isEmpty()) {
+            a = advances.front().x();
+            page->Glyph[c & 0xFF] = glyphs.front();
+        }
+    } else if (c >= kFallbackFrom) {
+        a = QFontMetricsF(Font).horizontalAdvance(QChar(c));
+    }
+    if (a >= 0 && a * 64 != std::floor(a * 64)) Exact = false;
     return a;
 }
 
 std::unique_ptr<TFontAdvances> MakeFontAdvances(const QFont& Font) {
     auto made = std::make_unique<TFontAdvances>();
+    made->Font = Font;
     made->Raw = QRawFont::fromFont(Font);
     made->Usable = made->Raw.isValid() && !SubstitutesGlyphs(made->Raw);
-    made->Advance.assign(kSimpleEnd, std::nan(""));
-    made->Glyph.assign(kSimpleEnd, 0);
     return made;
 }
 
-bool SimpleTextAdvances(const TFont& Font, std::u16string_view Text,
+bool SimpleTextAdvances(const TFont& Font, std::u16string_view Text, bool RightToLeft,
                         std::vector<int32_t>& Advances) {
     TFontAdvances* font = &QtFontAdvancesOf(Font);
     if (!font->Usable) {
         Advances.assign(Text.size(), 0);
         return false;
     }
+    if (RightToLeft) return RightToLeftAdvances(*font, Text, Advances);
     // The positions are sums from the text's start: those of a prefix the
     // last text shares are the same. After a changed middle, the shared
     // end's positions all move by the change in the middle's width; when
@@ -110,7 +179,7 @@ bool SimpleTextAdvances(const TFont& Font, std::u16string_view Text,
         while (suffix < std::min(n, m) - prefix && Text[n - 1 - suffix] == last[m - 1 - suffix])
             ++suffix;
     // The shared ends were simple in the last text.
-    if (!std::all_of(Text.begin() + prefix, Text.end() - suffix, IsSimpleChar)) {
+    if (!std::all_of(Text.begin() + prefix, Text.end() - suffix, IsSimpleLeftToRight)) {
         Advances.assign(n, 0);
         return false;
     }
@@ -166,7 +235,9 @@ bool SimpleGlyphRun(const TFont& Font, std::u16string_view Text, QGlyphRun& Run)
     for (size_t i = 0; i < Text.size(); ++i) {
         const double a = font->Get(Text[i]);
         if (a < 0) return false;
-        glyphs[static_cast<qsizetype>(i)] = font->Glyph[Text[i]];
+        const quint32 glyph = font->GlyphOf(Text[i]);
+        if (glyph == 0) return false; // a fallback font's
+        glyphs[static_cast<qsizetype>(i)] = glyph;
         positions[static_cast<qsizetype>(i)] = QPointF(x, 0);
         x += a;
     }

@@ -1,18 +1,28 @@
 #include "platform/rtl/TextBoundaries.h"
 
+#include <memory>
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 namespace rtl {
 
 namespace {
 int32_t CharacterBoundary(std::u16string_view text, int32_t unit, bool forward) {
+    // Opening an iterator loads its rules: one per thread serves every call.
+    thread_local std::unique_ptr<UBreakIterator, decltype(&ubrk_close)> it{nullptr, ubrk_close};
     UErrorCode status = U_ZERO_ERROR;
-    UBreakIterator* it = ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar*>(text.data()),
-                                   static_cast<int32_t>(text.size()), &status);
+    if (!it) {
+        it.reset(ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status));
+        if (U_FAILURE(status)) {
+            it.reset();
+            return -1;
+        }
+    }
+    ubrk_setText(it.get(), reinterpret_cast<const UChar*>(text.data()),
+                 static_cast<int32_t>(text.size()), &status);
     if (U_FAILURE(status)) return -1;
-    int32_t boundary = forward ? ubrk_following(it, unit) : ubrk_preceding(it, unit);
-    ubrk_close(it);
+    int32_t boundary = forward ? ubrk_following(it.get(), unit) : ubrk_preceding(it.get(), unit);
     return boundary == UBRK_DONE ? -1 : boundary;
 }
 } // namespace
@@ -23,6 +33,14 @@ int32_t NextCharacterBoundary(std::u16string_view Text, int32_t Unit) {
 
 int32_t PreviousCharacterBoundary(std::u16string_view Text, int32_t Unit) {
     return CharacterBoundary(Text, Unit, false);
+}
+
+bool IsBoundaryBetween(char16_t Before, char16_t After) {
+    auto other = [](char16_t c) {
+        return !U16_IS_SURROGATE(c) &&
+               u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK) == U_GCB_OTHER;
+    };
+    return other(Before) && other(After);
 }
 
 TUnicodeLineBreak LineBreakClass(char32_t Ch) {

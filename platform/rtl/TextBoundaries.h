@@ -12,6 +12,10 @@ namespace rtl {
 // UTF-16 text; -1 when there is none.
 int32_t NextCharacterBoundary(std::u16string_view Text, int32_t Unit);
 int32_t PreviousCharacterBoundary(std::u16string_view Text, int32_t Unit);
+// Whether a character boundary lies between two adjacent code units
+// whatever text is around them (both are characters that never join
+// another): a step over most text without a boundary search.
+bool IsBoundaryBetween(char16_t Before, char16_t After);
 
 // The Unicode line-break classes the wrapping rules tell apart; the others
 // are lbOther.

@@ -326,19 +326,47 @@ namespace {
 bool IsUnicodeTextItem(const TCustomRPItemInfo& item) {
     return item.StyleNo >= 0 && RPIsUnicodeText(item.ItemOptions);
 }
+
+// The character boundary after (or before) unit Unit of UTF-16LE raw text,
+// -1 for none. A boundary depends on the few characters around it, so only
+// a window of the text around the unit is read, widened while the boundary
+// found is the window's own edge: time independent of the item's length.
+int32_t RawCharacterBoundary(std::string_view Raw, int32_t Unit, bool Forward) {
+    const auto length = static_cast<int32_t>(Raw.size() / 2);
+    auto at = [&](int32_t i) {
+        return static_cast<char16_t>(static_cast<uint8_t>(Raw[2 * i]) |
+                                     static_cast<uint8_t>(Raw[2 * i + 1]) << 8);
+    };
+    // The nearest possible boundary, when it is one whatever the context.
+    const int32_t nearest = Forward ? Unit + 1 : Unit - 1;
+    if (nearest == 0 || nearest == length) {
+        if (Unit >= 0 && Unit <= length) return nearest;
+    } else if (nearest > 0 && nearest < length && Unit >= 0 && Unit <= length &&
+               rtl::IsBoundaryBetween(at(nearest - 1), at(nearest))) {
+        return nearest;
+    }
+    for (int32_t reach = 32;; reach *= 2) {
+        const int32_t from = std::clamp(Unit - reach, 0, length);
+        const int32_t to = std::min(length, Unit + 1 + reach);
+        const std::u16string text = RPRawToWideString(Raw.substr(2 * from, 2 * (to - from)));
+        const int32_t found = Forward ? rtl::NextCharacterBoundary(text, Unit - from)
+                                      : rtl::PreviousCharacterBoundary(text, Unit - from);
+        if (found < 0) return -1;
+        const bool atEdge = Forward ? found == to - from && to < length : found == 0 && from > 0;
+        if (!atEdge) return from + found;
+    }
+}
 } // namespace
 
 int32_t TCustomRPData::GetNextCharPos(std::string_view Text, int32_t ItemNo, int32_t Offset) const {
     if (!IsUnicodeTextItem(*GetItem(ItemNo))) return Offset + 1;
-    const std::u16string text = RPRawToWideString(Text);
-    const int32_t boundary = rtl::NextCharacterBoundary(text, Offset - 1);
+    const int32_t boundary = RawCharacterBoundary(Text, Offset - 1, true);
     return boundary < 0 ? Offset + 1 : boundary + 1;
 }
 
 int32_t TCustomRPData::GetPrevCharPos(std::string_view Text, int32_t ItemNo, int32_t Offset) const {
     if (!IsUnicodeTextItem(*GetItem(ItemNo))) return Offset - 1;
-    const std::u16string text = RPRawToWideString(Text);
-    const int32_t boundary = rtl::PreviousCharacterBoundary(text, Offset - 1);
+    const int32_t boundary = RawCharacterBoundary(Text, Offset - 1, false);
     return boundary < 0 ? Offset - 1 : boundary + 1;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/gui/QtFont.h"
 
 #include <QPainter>
+#include <QTextLayout>
 #include <numeric>
 
 using namespace gui;
@@ -60,6 +61,108 @@ TEST_F(TextMeasure, SimpleTextMeasuresAsLaidOutText) {
             shaped.pop_back();
             EXPECT_EQ(simple, shaped) << face;
         }
+}
+
+// Advances of a run of one direction as one line laid out from it gives
+// them: the rounded caret position after each cluster less the one before.
+std::vector<int32_t> LineAdvances(const TFont& font, QPaintDevice* device, std::u16string_view text,
+                                  bool rightToLeft) {
+    QTextLayout layout(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())),
+                       QtFontOf(font), device);
+    QTextOption option;
+    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    const auto n = static_cast<int32_t>(text.size());
+    std::vector<int32_t> advances(text.size(), 0);
+    for (int32_t start = 0, p = 1; p <= n; ++p) {
+        if (p < n && !layout.isValidCursorPosition(p)) continue;
+        advances[start] = std::abs(static_cast<int32_t>(std::lround(line.cursorToX(p))) -
+                                   static_cast<int32_t>(std::lround(line.cursorToX(start))));
+        start = p;
+    }
+    return advances;
+}
+
+// A text as its directional runs in logical order.
+struct Runs {
+    std::vector<std::pair<std::u16string, bool>> pieces; // text, right to left
+    std::u16string Text() const {
+        std::u16string text;
+        for (const auto& piece : pieces)
+            text += piece.first;
+        return text;
+    }
+};
+
+void ExpectMeasuredAsLaidOutLines(TCanvas& canvas, QPaintDevice* device,
+                                  const std::vector<Runs>& texts) {
+    // Small and scaled fonts too.
+    for (const char* face : {"Liberation Sans", "DejaVu Sans"})
+        for (auto [size, width] : {std::pair{10, 0}, {7, 0}, {13, 7}}) {
+            canvas.Font.SetName(face);
+            canvas.Font.SetSize(size);
+            canvas.Font.SetWidth(width);
+            for (const Runs& runs : texts) {
+                std::vector<int32_t> expected;
+                for (const auto& [piece, rightToLeft] : runs.pieces) {
+                    std::vector<int32_t> line =
+                        LineAdvances(canvas.Font, device, piece, rightToLeft);
+                    expected.insert(expected.end(), line.begin(), line.end());
+                }
+                const std::u16string text = runs.Text();
+                EXPECT_EQ(canvas.CharacterAdvances(text), expected)
+                    << face << " " << size << " " << width << " "
+                    << QString::fromStdU16String(text).toStdString();
+                EXPECT_EQ(canvas.TextWidth(text),
+                          std::accumulate(expected.begin(), expected.end(), 0));
+            }
+        }
+}
+
+TEST_F(TextMeasure, RunsMeasureAsLinesLaidOutFromThem) {
+    // Punctuation, Hebrew and CJK need no shaping and are measured from the
+    // font's advances (CJK from a fallback font's); mirrored characters,
+    // Arabic, marks and controls are shaped. Either way each run measures
+    // as Qt lays it out.
+    ExpectMeasuredAsLaidOutLines(
+        canvas(), &surface->image,
+        {
+            {{{u"„Řekla,“ že – prý — dál… ‚ano‘ ‰ € №", false}}},
+            {{{u"שלום", true}}},
+            {{{u"שלום עולם, מה נשמע", true}, {u".", false}}},
+            {{{u"אב (גד) הו", true}}},
+            {{{u"你好，世界。中文测试。カタカナ 한국어", false}}},
+            {{{u"abc “", false}, {u"דף ספר", true}, {u" 中文 – x", false}}},
+            {{{u"“", false}, {u"שלום, עולם", true}, {u"”, x", false}}},
+            {{{u"a\u0001b\tc – d\u200Be", false}}},
+            {{{u"مرحبا بالعالم", true}}},
+            {{{u"e\u0301a\u0308 Příliš „x“", false}}},
+            {{{u"שָׁלוֹם", true}}},
+        });
+}
+
+TEST_F(TextMeasure, LongRunsMeasureAsLinesLaidOutFromThem) {
+    // Long shaped runs are laid out in pieces; where the pieces meet, the
+    // clusters, their joining and the rounding of the positions must come
+    // out as from one line. One cluster is longer than any piece.
+    auto repeat = [](std::u16string_view part, int count) {
+        std::u16string text;
+        for (int i = 0; i < count; ++i)
+            text += part;
+        return text;
+    };
+    ExpectMeasuredAsLaidOutLines(canvas(), &surface->image,
+                                 {
+                                     {{{repeat(u"بالعالم", 90), true}}},
+                                     {{{repeat(u"שָׁלוֹם", 90), true}}},
+                                     {{{repeat(u"Příliš\u0001 „žluťoučký“ – ", 30), false}}},
+                                     {{{u"x" + repeat(u"\u0301", 700) + u"y", false}}},
+                                 });
 }
 
 TEST_F(TextMeasure, TextsMeasuredOneAfterAnotherMeasureAsAlone) {

@@ -101,6 +101,17 @@ TEST_F(RPData, TextsInSeveralStylesAndCodePages) {
     EXPECT_EQ(data.GetNextCharPos(data.GetRawItemText(3), 3, 1), 3); // the pair is one step
     EXPECT_EQ(data.GetPrevCharPos(data.GetRawItemText(3), 3, 3), 1);
     EXPECT_EQ(data.GetNextCharPos(data.GetRawItemText(0), 0, 1), 2);
+    // A character of a hundred marks, in a long item, is one step from
+    // either end and from inside.
+    const std::u16string marked = std::u16string(300, u'a') + u"e" + std::u16string(100, u'\u0301');
+    data.AppendUnicodeTextWithTag(marked + u"bc", 6, 0, {});
+    const std::string raw = data.GetRawItemText(4);
+    EXPECT_EQ(data.GetNextCharPos(raw, 4, 301), 402);
+    EXPECT_EQ(data.GetNextCharPos(raw, 4, 350), 402);
+    EXPECT_EQ(data.GetPrevCharPos(raw, 4, 402), 301);
+    EXPECT_EQ(data.GetPrevCharPos(raw, 4, 350), 301);
+    EXPECT_EQ(data.GetNextCharPos(raw, 4, 402), 403);
+    EXPECT_EQ(data.GetNextCharPos(raw, 4, 1), 2);
 
     data.SetItemUnicodeText(0, u"\u0161");
     EXPECT_EQ(data.GetRawItemText(0), "\x9a");
