@@ -1,5 +1,6 @@
 #include "MetafilePlayer.h"
 
+#include "platform/gui/Bitmap.h"
 #include "platform/rtl/CodePage.h"
 
 #include <cmath>
@@ -39,6 +40,15 @@ float TRecordBytes::F32(size_t At) const {
 std::string_view TRecordBytes::Span(size_t At, uint64_t Count) const {
     if (At > bytes_.size() || bytes_.size() - At < Count) throw EBadMetafile();
     return bytes_.substr(At, static_cast<size_t>(Count));
+}
+
+TMetafileObject PatternBrush(const TBitmap* Tile) {
+    constexpr int32_t BS_NULL = 1, BS_DIBPATTERNPT = 6;
+    TMetafileObject o;
+    o.Kind = TMetafileObject::Brush;
+    o.BrushValue.Style = Tile ? BS_DIBPATTERNPT : BS_NULL;
+    if (Tile) o.BrushValue.Pattern = Tile->ToImage();
+    return o;
 }
 
 int CodePageOfCharset(uint8_t Charset) {
