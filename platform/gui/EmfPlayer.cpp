@@ -296,10 +296,10 @@ void PlayEnhancedMetafile(TMetafileDC& dc, std::string_view Bytes) {
         case 49: // palette
             create({});
             break;
-        case 93: // monochrome and colour pattern brushes, tiles in their colours
+        case 93: // monochrome and colour pattern brushes
         case 94: {
             const std::unique_ptr<TBitmap> tile = Bitmap(dc, r, 16);
-            create(PatternBrush(tile.get()));
+            create(PatternBrush(tile ? tile->ToImage() : QImage(), type == 93));
             break;
         }
         case 40:

@@ -395,8 +395,15 @@ void TMetafileDC::FillPattern(const std::vector<std::vector<TPoint>>& Polygons) 
         path.addPolygon(polygon);
         path.closeSubpath();
     }
+    QImage tile = state_.Brush.Pattern;
+    if (state_.Brush.Mono) {
+        const QRgb dark = ToQColor(state_.TextColor).rgb(), light = ToQColor(state_.BkColor).rgb();
+        for (int y = 0; y < tile.height(); ++y)
+            for (int x = 0; x < tile.width(); ++x)
+                tile.setPixel(x, y, qGray(tile.pixel(x, y)) < 128 ? dark : light);
+    }
     // The tiles start at the picture's corner wherever it is drawn.
-    QBrush brush(state_.Brush.Pattern);
+    QBrush brush(tile);
     brush.setTransform(QTransform::fromTranslate(dest_.Left, dest_.Top));
     canvas_->Painter().fillPath(path, brush);
 }

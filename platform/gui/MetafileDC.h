@@ -31,7 +31,8 @@ struct TMetafileBrush {
     int32_t Style = 0; // BS_SOLID, BS_NULL, BS_HATCHED, BS_DIBPATTERN
     TColor Color = clWhite;
     int32_t Hatch = 0;
-    QImage Pattern; // the tile of a bitmap brush
+    QImage Pattern;    // the tile of a bitmap brush
+    bool Mono = false; // its dark pixels take the text colour, the others the background's
 };
 struct TMetafileFont {
     TLogFont LogFont;

@@ -1,6 +1,5 @@
 #include "MetafilePlayer.h"
 
-#include "platform/gui/Bitmap.h"
 #include "platform/rtl/CodePage.h"
 
 #include <cmath>
@@ -42,12 +41,13 @@ std::string_view TRecordBytes::Span(size_t At, uint64_t Count) const {
     return bytes_.substr(At, static_cast<size_t>(Count));
 }
 
-TMetafileObject PatternBrush(const TBitmap* Tile) {
+TMetafileObject PatternBrush(const QImage& Tile, bool Mono) {
     constexpr int32_t BS_NULL = 1, BS_DIBPATTERNPT = 6;
     TMetafileObject o;
     o.Kind = TMetafileObject::Brush;
-    o.BrushValue.Style = Tile ? BS_DIBPATTERNPT : BS_NULL;
-    if (Tile) o.BrushValue.Pattern = Tile->ToImage();
+    o.BrushValue.Style = Tile.isNull() ? BS_NULL : BS_DIBPATTERNPT;
+    o.BrushValue.Pattern = Tile;
+    o.BrushValue.Mono = Mono;
     return o;
 }
 

@@ -115,6 +115,27 @@ void Stretch(TMetafileDC& dc, const QRectF& dest, const TWords& w, size_t dibWor
     dc.StretchBitmap(dest, bitmap.get(), source, rop);
 }
 
+// The monochrome device bitmap of a pattern brush record: width, height,
+// bytes per row, planes and bits per pixel, a pointer and reserved bytes,
+// then the rows from the top, a set bit light; none for other depths or
+// when the metafile is only checked.
+QImage DeviceBitmap(TMetafileDC& dc, const TWords& w) {
+    const int width = static_cast<uint16_t>(w.W(1)), height = static_cast<uint16_t>(w.W(2));
+    const size_t rowBytes = static_cast<uint16_t>(w.W(3));
+    const std::string_view depth = w.Bytes(4, 2);
+    const std::string_view bits = w.Bytes(16, uint64_t{rowBytes} * height);
+    dc.CountPixels(uint64_t{static_cast<uint32_t>(width)} * height);
+    if (depth != std::string_view("\x01\x01", 2) || rowBytes * 8 < size_t(width) || !dc.Drawing())
+        return {};
+    QImage tile(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool set = (static_cast<uint8_t>(bits[y * rowBytes + x / 8]) >> (7 - x % 8)) & 1;
+            tile.setPixel(x, y, set ? 0xFFFFFFFF : 0xFF000000);
+        }
+    return tile;
+}
+
 // A region object: its header, then scans of equal height, each with the
 // left and right ends of its rectangles, in logical units.
 TMetafileObject Region(const TWords& w) {
@@ -293,15 +314,17 @@ void PlayWindowsMetafile(TMetafileDC& dc, std::string_view Bytes) {
             create(Font(w));
             break;
         case 0x00F7: // palette
-        case 0x01F9: // pattern brush of a device bitmap
             create({});
+            break;
+        case 0x01F9:
+            create(PatternBrush(DeviceBitmap(dc, w), true));
             break;
         case 0x06FF:
             create(Region(w));
             break;
         case 0x0142: { // pattern brush of a packed DIB after its style and colour use
             const std::unique_ptr<TBitmap> tile = Dib(dc, w, 2);
-            create(PatternBrush(tile.get()));
+            create(PatternBrush(tile ? tile->ToImage() : QImage(), false));
             break;
         }
         case 0x012D: {

@@ -58,6 +58,16 @@ std::string HugeDibHeader() {
     return dib;
 }
 
+// A monochrome DIB of 2 x 1 pixels, black then white.
+std::string MonoDib() {
+    std::string dib(40, '\0');
+    for (auto [at, v] : {std::pair{0, 40}, {4, 2}, {8, 1}, {12, 1}, {14, 1}})
+        dib[at] = static_cast<char>(v);
+    dib += std::string("\0\0\0\0\xFF\xFF\xFF\0", 8); // the colour table
+    dib += std::string("\x40\0\0\0", 4);             // the row, padded
+    return dib;
+}
+
 // ---- Windows metafiles: 100 x 100 units at 96 per inch ----
 
 std::string Wmf(const std::function<void(TWmfWriter&)>& records, uint16_t objects = 4) {
@@ -177,6 +187,22 @@ std::vector<Case> Cases() {
              w.Record(0x0F43, {0x0020, 0x00CC, 0, 2, 2, 0, 0, 100, 100, 0, 0}, dib);
          }),
          {{25, 50, kRed}, {75, 50, kBlue}}},
+        {"wmf monochrome pattern brush in the text and background colours",
+         Wmf([](TWmfWriter& w) {
+             // A device bitmap of 2 x 1 pixels, 2 bytes a row, one plane of
+             // one bit, then a pointer and reserved words; the row 01.
+             std::vector<int32_t> brush = {0, 2, 1, 2, 0x0101};
+             brush.resize(16, 0);
+             brush.push_back(0x0040);
+             w.Record(0x01F9, brush);
+             WmfSelect(w, 0);
+             WmfPen(w, 0, 0, 5);
+             WmfSelect(w, 1);
+             w.Record(0x0209, {Lo(kRed), Hi(kRed)});   // text colour
+             w.Record(0x0201, {Lo(kBlue), Hi(kBlue)}); // background colour
+             w.Record(0x041B, {100, 100, 0, 0});
+         }),
+         {{10, 50, kRed}, {11, 50, kBlue}}},
         {"wmf text",
          Wmf([](TWmfWriter& w) {
              std::vector<int32_t> font = {-60, 0, 0, 0, 700, 0, 0};
@@ -283,6 +309,17 @@ std::vector<Case> Cases() {
              w.Record(43, {0, 0, 100, 100});
          }),
          {{10, 50, kRed}, {11, 50, kBlue}, {64, 3, kRed}, {65, 3, kBlue}}},
+        {"emf monochrome pattern brush in the text and background colours",
+         Emf([&](TEmfWriter& w) {
+             const std::string mono = MonoDib();
+             w.Record(93, {1, 2, 32, 48, 80, 4}, mono);
+             w.Record(37, {1});
+             w.Record(37, {static_cast<int32_t>(0x80000008)});
+             w.Record(24, {kRed});  // text colour
+             w.Record(25, {kBlue}); // background colour
+             w.Record(43, {0, 0, 100, 100});
+         }),
+         {{10, 50, kRed}, {11, 50, kBlue}}},
         {"emf monochrome pattern brush of an unreadable bitmap fills nothing",
          Emf([](TEmfWriter& w) {
              EmfRedNoPen(w);
