@@ -591,9 +591,14 @@ void TMetafileDC::TextOut(double X, double Y, std::u16string_view Text,
         clip = {d.left(), d.top(), d.left() + d.width(), d.top() + d.height()};
     }
     // The escapement turns the baseline counter-clockwise on the device,
-    // in tenths of a degree; the glyphs turn with it.
-    const int32_t escapement = lf.lfEscapement % 3600;
-    if (escapement == 0) {
+    // in tenths of a degree, and a turning world transform turns it
+    // further; the glyphs turn with it.
+    double turn = (lf.lfEscapement % 3600) / 10.0;
+    if (m.type() >= QTransform::TxRotate) {
+        const QPointF axis = m.map(QPointF(1, 0)) - m.map(QPointF(0, 0));
+        turn -= std::atan2(axis.y(), axis.x()) * 180 / std::numbers::pi;
+    }
+    if (std::remainder(turn, 360) == 0) {
         canvas_->ExtTextOut(p.X, p.Y, Options & (ETO_OPAQUE | ETO_CLIPPED), Rect ? &clip : nullptr,
                             Text, Dx.empty() ? nullptr : &dx);
     } else {
@@ -605,14 +610,14 @@ void TMetafileDC::TextOut(double X, double Y, std::u16string_view Text,
             painter.setClipRect(QRect(clip.Left, clip.Top, clip.Width(), clip.Height()),
                                 Qt::IntersectClip);
         painter.translate(p.X, p.Y);
-        painter.rotate(-escapement / 10.0);
+        painter.rotate(-turn);
         canvas_->ExtTextOut(0, 0, 0, nullptr, Text, Dx.empty() ? nullptr : &dx);
         painter.restore();
     }
     if (update) {
         // The next text starts where this one ends along its baseline.
         const double width = Dx.empty() ? canvas_->TextWidth(Text) : sum;
-        const double angle = escapement * std::numbers::pi / 1800;
+        const double angle = turn * std::numbers::pi / 180;
         const QPointF end = m.map(at) + QPointF(width * std::cos(angle), -width * std::sin(angle));
         state_.Position = m.inverted().map(end);
     }

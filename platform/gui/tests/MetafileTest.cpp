@@ -553,4 +553,25 @@ TEST_F(Metafiles, RegionsPatternBrushesAndTurnedTextPlay) {
     EXPECT_TRUE(HasColour(target.image, kBlue, QRect(60, 60, 25, 35)));
     EXPECT_FALSE(HasColour(target.image, kBlue, QRect(86, 0, 14, 100)));
     EXPECT_FALSE(HasColour(target.image, kBlue, QRect(55, 0, 45, 40)));
+
+    // An enhanced metafile turns its text by a turning world transform:
+    // the x axis points up from (20, 95).
+    auto turned = Load(Emf([](TEmfWriter& w) {
+        w.Record(35, {0, Float(-1), Float(1), 0, Float(20), Float(95)});
+        std::string face;
+        for (char c : std::string("Liberation Sans"))
+            face += std::string{c, '\0'};
+        face.resize(64, '\0');
+        w.Record(82, {1, -20, 0, 0, 0, 400, 0, 0}, face);
+        w.Record(37, {1});
+        w.Record(24, {kBlue});
+        w.Record(18, {1});
+        w.Record(84, {0, 0, 100, 100, 1, 0, 0, 0, 0, 6, 76, 0, 0, 0, 0, 0, 0},
+                 std::string("I\0I\0I\0I\0I\0I\0", 12));
+    }));
+    ImageCanvas second(100, 100);
+    second.canvas->StretchDraw({0, 0, 100, 100}, *turned);
+    second.canvas->ReleasePainter();
+    EXPECT_TRUE(HasColour(second.image, kBlue, QRect(20, 60, 25, 35)));
+    EXPECT_FALSE(HasColour(second.image, kBlue, QRect(46, 0, 54, 100)));
 }
