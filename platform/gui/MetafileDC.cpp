@@ -397,6 +397,8 @@ void TMetafileDC::FillPattern(const std::vector<std::vector<TPoint>>& Polygons) 
     }
     QImage tile = state_.Brush.Pattern;
     if (state_.Brush.Mono) {
+        // Coloured again for every fill, so every fill counts its pixels.
+        CountPixels(static_cast<uint64_t>(tile.width()) * tile.height());
         const QRgb dark = ToQColor(state_.TextColor).rgb(), light = ToQColor(state_.BkColor).rgb();
         for (int y = 0; y < tile.height(); ++y)
             for (int x = 0; x < tile.width(); ++x)
