@@ -286,7 +286,7 @@ void PlayEnhancedMetafile(TMetafileDC& dc, std::string_view Bytes) {
         case 39: { // brush
             TMetafileObject o;
             o.Kind = TMetafileObject::Brush;
-            o.BrushValue = {r.I32(12), Colour(r, 16), r.I32(20)};
+            o.BrushValue = {r.I32(12), Colour(r, 16), r.I32(20), {}};
             create(o);
             break;
         }
@@ -294,10 +294,14 @@ void PlayEnhancedMetafile(TMetafileDC& dc, std::string_view Bytes) {
             create(Font(r));
             break;
         case 49: // palette
-        case 93: // pattern brushes
-        case 94:
             create({});
             break;
+        case 93: // monochrome and colour pattern brushes
+        case 94: {
+            const std::unique_ptr<TBitmap> tile = Bitmap(dc, r, 16);
+            create(PatternBrush(tile ? tile->ToImage() : QImage(), type == 93));
+            break;
+        }
         case 40:
             dc.DeleteObject(r.U32(8));
             charsets.erase(r.U32(8));

@@ -4,6 +4,7 @@
 #include "platform/rtl/CodePage.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
@@ -207,12 +208,13 @@ void TMetafileDC::SelectObject(uint32_t Index) {
     if (o.Kind == TMetafileObject::Pen) state_.Pen = o.PenValue;
     if (o.Kind == TMetafileObject::Brush) state_.Brush = o.BrushValue;
     if (o.Kind == TMetafileObject::Font) state_.Font = o.FontValue;
+    if (o.Kind == TMetafileObject::Region) SelectClipRegion(Index);
 }
 
 void TMetafileDC::SelectStockObject(uint32_t Stock) {
     static const TColor kBrushes[] = {clWhite, 0xC0C0C0, 0x808080, 0x404040, clBlack};
-    if (Stock <= 4) state_.Brush = {0, kBrushes[Stock], 0};
-    if (Stock == 5) state_.Brush = {BS_NULL, clWhite, 0};
+    if (Stock <= 4) state_.Brush = {0, kBrushes[Stock], 0, {}};
+    if (Stock == 5) state_.Brush = {BS_NULL, clWhite, 0, {}};
     if (Stock == 6 || Stock == 7) state_.Pen = {0, 0, Stock == 6 ? clWhite : clBlack};
     if (Stock == 8) state_.Pen = {PS_NULL, 0, clBlack};
     if (Stock >= 10 && Stock <= 17) state_.Font = {};
@@ -268,6 +270,32 @@ void TMetafileDC::SelectClipRects(const std::vector<QRectF>& DeviceRects, int32_
     QRegion region;
     for (const QRectF& r : DeviceRects)
         region += DeviceRect(DeviceMapping(), r);
+    ReplaceClip(region, Mode);
+}
+
+void TMetafileDC::SelectClipRegion(uint32_t Index) {
+    auto it = objects_.find(Index);
+    if (it == objects_.end() || it->second.Kind != TMetafileObject::Region) return ResetClip();
+    const std::vector<QRectF>& rects = it->second.RegionRects;
+    Count(rects.size());
+    // Each rectangle maps as a polygon, so that a turned mapping turns the
+    // region too.
+    const QTransform m = Mapping();
+    QRegion region;
+    for (const QRectF& r : rects) {
+        if (m.type() <= QTransform::TxScale) {
+            region += DeviceRect(m, r);
+            continue;
+        }
+        QPolygon polygon;
+        for (const QPointF& p : m.map(QPolygonF(r.normalized())))
+            polygon << QPoint(Pixel(p).X, Pixel(p).Y);
+        region += QRegion(polygon);
+    }
+    ReplaceClip(region, 5);
+}
+
+void TMetafileDC::ReplaceClip(const QRegion& region, int32_t Mode) {
     const QRegion current =
         state_.Clip ? *state_.Clip : QRegion(dest_.Left, dest_.Top, dest_.Width(), dest_.Height());
     // And, or, exclusive or, difference; anything else copies.
@@ -318,8 +346,9 @@ void TMetafileDC::ApplyBrush() {
                                            bsBDiagonal,  bsCross,    bsDiagCross};
     TBrush& brush = canvas_->Brush;
     brush.Color = state_.Brush.Color;
+    // A bitmap brush fills through FillPattern; the canvas only outlines.
     brush.Style =
-        state_.Brush.Style == BS_NULL ? bsClear
+        state_.Brush.Style == BS_NULL || PatternBrush() ? bsClear
         : state_.Brush.Style == BS_HATCHED && state_.Brush.Hatch >= 0 && state_.Brush.Hatch <= 5
             ? kHatches[state_.Brush.Hatch]
             : bsSolid;
@@ -350,9 +379,35 @@ void TMetafileDC::Draw(const std::vector<TFigure>& Figures) {
         }
     }
     if (closed.empty()) return;
+    if (PatternBrush() && state_.Brush.Style != BS_NULL) FillPattern(closed);
     ApplyPen();
     ApplyBrush();
     canvas_->PolyPolygon(closed, state_.Winding);
+}
+
+void TMetafileDC::FillPattern(const std::vector<std::vector<TPoint>>& Polygons) {
+    QPainterPath path;
+    path.setFillRule(state_.Winding ? Qt::WindingFill : Qt::OddEvenFill);
+    for (const std::vector<TPoint>& points : Polygons) {
+        QPolygonF polygon;
+        for (const TPoint& p : points)
+            polygon << QPointF(p.X, p.Y);
+        path.addPolygon(polygon);
+        path.closeSubpath();
+    }
+    QImage tile = state_.Brush.Pattern;
+    if (state_.Brush.Mono) {
+        // Coloured again for every fill, so every fill counts its pixels.
+        CountPixels(static_cast<uint64_t>(tile.width()) * tile.height());
+        const QRgb dark = ToQColor(state_.TextColor).rgb(), light = ToQColor(state_.BkColor).rgb();
+        for (int y = 0; y < tile.height(); ++y)
+            for (int x = 0; x < tile.width(); ++x)
+                tile.setPixel(x, y, qGray(tile.pixel(x, y)) < 128 ? dark : light);
+    }
+    // The tiles start at the picture's corner wherever it is drawn.
+    QBrush brush(tile);
+    brush.setTransform(QTransform::fromTranslate(dest_.Left, dest_.Top));
+    canvas_->Painter().fillPath(path, brush);
 }
 
 bool TMetafileDC::DrawAligned(const QRectF& R,
@@ -360,7 +415,8 @@ bool TMetafileDC::DrawAligned(const QRectF& R,
     // Without rotation or shear the canvas draws the shape itself, with the
     // platform's pixel rules.
     const QTransform m = Mapping();
-    if (inPath_ || !canvas_ || m.m12() != 0 || m.m21() != 0 || m.type() > QTransform::TxScale)
+    if (inPath_ || !canvas_ || PatternBrush() || m.m12() != 0 || m.m21() != 0 ||
+        m.type() > QTransform::TxScale)
         return false;
     Count(4);
     const QRect d = PixelRect(m.mapRect(R));
@@ -536,11 +592,36 @@ void TMetafileDC::TextOut(double X, double Y, std::u16string_view Text,
         const QRect d = PixelRect(m.mapRect(Rect->normalized()));
         clip = {d.left(), d.top(), d.left() + d.width(), d.top() + d.height()};
     }
-    canvas_->ExtTextOut(p.X, p.Y, Options & (ETO_OPAQUE | ETO_CLIPPED), Rect ? &clip : nullptr,
-                        Text, Dx.empty() ? nullptr : &dx);
+    // The escapement turns the baseline counter-clockwise on the device,
+    // in tenths of a degree, and a turning world transform turns it
+    // further; the glyphs turn with it.
+    double turn = (lf.lfEscapement % 3600) / 10.0;
+    if (m.type() >= QTransform::TxRotate) {
+        const QPointF axis = m.map(QPointF(1, 0)) - m.map(QPointF(0, 0));
+        turn -= std::atan2(axis.y(), axis.x()) * 180 / std::numbers::pi;
+    }
+    if (std::remainder(turn, 360) == 0) {
+        canvas_->ExtTextOut(p.X, p.Y, Options & (ETO_OPAQUE | ETO_CLIPPED), Rect ? &clip : nullptr,
+                            Text, Dx.empty() ? nullptr : &dx);
+    } else {
+        QPainter& painter = canvas_->Painter();
+        painter.save();
+        // The rectangle stays upright: it is filled and clips as given.
+        if (Rect && (Options & ETO_OPAQUE)) canvas_->FillRect(clip);
+        if (Rect && (Options & ETO_CLIPPED))
+            painter.setClipRect(QRect(clip.Left, clip.Top, clip.Width(), clip.Height()),
+                                Qt::IntersectClip);
+        painter.translate(p.X, p.Y);
+        painter.rotate(-turn);
+        canvas_->ExtTextOut(0, 0, 0, nullptr, Text, Dx.empty() ? nullptr : &dx);
+        painter.restore();
+    }
     if (update) {
-        const double width = Dx.empty() ? canvas_->TextWidth(Text) / std::max(sx, 1e-9) : sum / sx;
-        state_.Position.rx() += width;
+        // The next text starts where this one ends along its baseline.
+        const double width = Dx.empty() ? canvas_->TextWidth(Text) : sum;
+        const double angle = turn * std::numbers::pi / 180;
+        const QPointF end = m.map(at) + QPointF(width * std::cos(angle), -width * std::sin(angle));
+        state_.Position = m.inverted().map(end);
     }
 }
 
@@ -561,6 +642,13 @@ void TMetafileDC::StretchBitmap(const QRectF& Dest, const TBitmap* Bitmap, const
     if (target.IsEmpty()) return;
     QPainter& p = canvas_->Painter();
     if (!Bitmap || Rop == PATCOPY || Rop == BLACKNESS || Rop == WHITENESS) {
+        if (PatternBrush() && Rop != BLACKNESS && Rop != WHITENESS) {
+            FillPattern({{{target.Left, target.Top},
+                          {target.Right, target.Top},
+                          {target.Right, target.Bottom},
+                          {target.Left, target.Bottom}}});
+            return;
+        }
         ApplyBrush();
         if (Rop == BLACKNESS || Rop == WHITENESS) {
             canvas_->Brush.Style = bsSolid;

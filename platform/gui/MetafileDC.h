@@ -9,6 +9,7 @@
 
 #include "platform/gui/Canvas.h"
 
+#include <QImage>
 #include <QRegion>
 #include <QTransform>
 #include <map>
@@ -27,19 +28,22 @@ struct TMetafilePen {
     TColor Color = clBlack;
 };
 struct TMetafileBrush {
-    int32_t Style = 0; // BS_SOLID, BS_NULL, BS_HATCHED
+    int32_t Style = 0; // BS_SOLID, BS_NULL, BS_HATCHED, BS_DIBPATTERN
     TColor Color = clWhite;
     int32_t Hatch = 0;
+    QImage Pattern;    // the tile of a bitmap brush
+    bool Mono = false; // its dark pixels take the text colour, the others the background's
 };
 struct TMetafileFont {
     TLogFont LogFont;
     std::u16string FaceW; // the face of a wide font record
 };
 struct TMetafileObject {
-    enum TKind { Pen, Brush, Font, Other } Kind = Other;
+    enum TKind { Pen, Brush, Font, Region, Other } Kind = Other;
     TMetafilePen PenValue;
     TMetafileBrush BrushValue;
     TMetafileFont FontValue;
+    std::vector<QRectF> RegionRects; // logical rectangles that make the region
 };
 
 // Points in logical coordinates; a figure is closed when it is a shape.
@@ -104,6 +108,9 @@ public:
     // Rectangles in device units combined with the clip (1 and, 2 or,
     // 3 exclusive or, 4 difference, 5 copy).
     void SelectClipRects(const std::vector<QRectF>& DeviceRects, int32_t Mode);
+    // The region object at Index becomes the clip; any other index takes
+    // the clip away.
+    void SelectClipRegion(uint32_t Index);
     void OffsetClip(double X, double Y);
 
     // ---- drawing ----
@@ -170,6 +177,10 @@ private:
     void Count(size_t Points);
     void ApplyPen();
     void ApplyBrush();
+    bool PatternBrush() const { return !state_.Brush.Pattern.isNull(); }
+    // Fills device polygons with the bitmap brush's tiles.
+    void FillPattern(const std::vector<std::vector<TPoint>>& Polygons);
+    void ReplaceClip(const QRegion& Region, int32_t Mode);
     // Draws the shape with the canvas when the mapping keeps it upright.
     bool DrawAligned(const QRectF& R, void (TCanvas::*Shape)(int32_t, int32_t, int32_t, int32_t));
 

@@ -41,6 +41,16 @@ std::string_view TRecordBytes::Span(size_t At, uint64_t Count) const {
     return bytes_.substr(At, static_cast<size_t>(Count));
 }
 
+TMetafileObject PatternBrush(const QImage& Tile, bool Mono) {
+    constexpr int32_t BS_NULL = 1, BS_DIBPATTERNPT = 6;
+    TMetafileObject o;
+    o.Kind = TMetafileObject::Brush;
+    o.BrushValue.Style = Tile.isNull() ? BS_NULL : BS_DIBPATTERNPT;
+    o.BrushValue.Pattern = Tile;
+    o.BrushValue.Mono = Mono;
+    return o;
+}
+
 int CodePageOfCharset(uint8_t Charset) {
     struct Pair {
         uint8_t Charset;

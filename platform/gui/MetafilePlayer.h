@@ -43,6 +43,11 @@ private:
 // The record limit of one metafile.
 constexpr size_t kMaxMetafileRecords = size_t{1} << 21;
 
+// A brush that fills with Tile's pixels (a monochrome one in the text and
+// background colours); without a tile (a bitmap that cannot be read, or a
+// metafile only checked) a brush that fills nothing.
+TMetafileObject PatternBrush(const QImage& Tile, bool Mono);
+
 // The code page of a font's character set, for 8-bit text records.
 int CodePageOfCharset(uint8_t Charset);
 

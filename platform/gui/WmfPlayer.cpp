@@ -92,20 +92,65 @@ TMetafileObject Font(const TWords& w) {
     return o;
 }
 
+// The packed DIB from a word to the record's end; none when the metafile
+// is only checked or the bitmap cannot be read.
+std::unique_ptr<TBitmap> Dib(TMetafileDC& dc, const TWords& w, size_t dibWord) {
+    const std::string_view dib = w.Bytes(dibWord, (w.Count() - dibWord) * 2);
+    dc.CountPixels(DibPixels(dib));
+    if (!dc.Drawing()) return nullptr;
+    try {
+        return BitmapOfDib(dib);
+    } catch (const EInvalidGraphic&) {
+        return nullptr;
+    }
+}
+
 void Stretch(TMetafileDC& dc, const QRectF& dest, const TWords& w, size_t dibWord,
              const QRect& source, uint32_t rop) {
     std::unique_ptr<TBitmap> bitmap;
     if (dibWord < w.Count()) {
-        const std::string_view dib = w.Bytes(dibWord, (w.Count() - dibWord) * 2);
-        dc.CountPixels(DibPixels(dib));
-        if (!dc.Drawing()) return;
-        try {
-            bitmap = BitmapOfDib(dib);
-        } catch (const EInvalidGraphic&) {
-            return; // a bitmap that cannot be read is left out
-        }
+        bitmap = Dib(dc, w, dibWord);
+        if (!bitmap) return; // a bitmap that cannot be read is left out
     }
     dc.StretchBitmap(dest, bitmap.get(), source, rop);
+}
+
+// The monochrome device bitmap of a pattern brush record: width, height,
+// bytes per row, planes and bits per pixel, a pointer and reserved bytes,
+// then the rows from the top, a set bit light; none for other depths or
+// when the metafile is only checked.
+QImage DeviceBitmap(TMetafileDC& dc, const TWords& w) {
+    const int width = static_cast<uint16_t>(w.W(1)), height = static_cast<uint16_t>(w.W(2));
+    const size_t rowBytes = static_cast<uint16_t>(w.W(3));
+    const std::string_view depth = w.Bytes(4, 2);
+    const std::string_view bits = w.Bytes(16, uint64_t{rowBytes} * height);
+    dc.CountPixels(uint64_t{static_cast<uint32_t>(width)} * height);
+    if (depth != std::string_view("\x01\x01", 2) || rowBytes * 8 < size_t(width) || !dc.Drawing())
+        return {};
+    QImage tile(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool set = (static_cast<uint8_t>(bits[y * rowBytes + x / 8]) >> (7 - x % 8)) & 1;
+            tile.setPixel(x, y, set ? 0xFFFFFFFF : 0xFF000000);
+        }
+    return tile;
+}
+
+// A region object: its header, then scans of equal height, each with the
+// left and right ends of its rectangles, in logical units.
+TMetafileObject Region(const TWords& w) {
+    TMetafileObject o;
+    o.Kind = TMetafileObject::Region;
+    const size_t scans = static_cast<uint16_t>(w.W(5));
+    size_t at = 11;
+    for (size_t i = 0; i < scans; ++i) {
+        const size_t ends = static_cast<uint16_t>(w.W(at));
+        const double top = w[at + 1], bottom = w[at + 2];
+        for (size_t k = 0; k + 1 < ends; k += 2)
+            o.RegionRects.emplace_back(QPointF(w[at + 3 + k], top), QPointF(w[at + 4 + k], bottom));
+        at += 4 + ends; // the count is repeated after the ends
+    }
+    return o;
 }
 
 void Text(TMetafileDC& dc, const std::string& bytes, uint8_t charset, double x, double y,
@@ -261,7 +306,7 @@ void PlayWindowsMetafile(TMetafileDC& dc, std::string_view Bytes) {
         case 0x02FC: { // brush
             TMetafileObject o;
             o.Kind = TMetafileObject::Brush;
-            o.BrushValue = {w.W(0), w.Colour(1), w.W(3)};
+            o.BrushValue = {w.W(0), w.Colour(1), w.W(3), {}};
             create(o);
             break;
         }
@@ -269,11 +314,19 @@ void PlayWindowsMetafile(TMetafileDC& dc, std::string_view Bytes) {
             create(Font(w));
             break;
         case 0x00F7: // palette
-        case 0x06FF: // region
-        case 0x0142: // pattern brushes
-        case 0x01F9:
             create({});
             break;
+        case 0x01F9:
+            create(PatternBrush(DeviceBitmap(dc, w), true));
+            break;
+        case 0x06FF:
+            create(Region(w));
+            break;
+        case 0x0142: { // pattern brush of a packed DIB after its style and colour use
+            const std::unique_ptr<TBitmap> tile = Dib(dc, w, 2);
+            create(PatternBrush(tile ? tile->ToImage() : QImage(), false));
+            break;
+        }
         case 0x012D: {
             const uint32_t slot = static_cast<uint16_t>(w.W(0));
             dc.SelectObject(slot);
@@ -293,8 +346,8 @@ void PlayWindowsMetafile(TMetafileDC& dc, std::string_view Bytes) {
         case 0x0415:
             dc.ExcludeClipRect(w.Rect(0));
             break;
-        case 0x012C: // select clip region: only the default clip is known here
-            dc.ResetClip();
+        case 0x012C: // select clip region; one that is not a region resets it
+            dc.SelectClipRegion(static_cast<uint16_t>(w.W(0)));
             break;
         case 0x0220:
             dc.OffsetClip(w[1], w[0]);

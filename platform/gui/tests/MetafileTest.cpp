@@ -10,6 +10,7 @@
 #include "platform/gui/WmfWriter.h"
 #include "platform/rtl/Streams.h"
 
+#include <QDir>
 #include <QPainter>
 #include <cstring>
 #include <functional>
@@ -54,6 +55,16 @@ std::string HugeDibHeader() {
     for (auto [at, v] : {std::pair{0, 40}, {4, 8000}, {8, 8000}, {12, 1}, {14, 24}})
         for (int i = 0; i < (at >= 12 ? 2 : 4); ++i)
             dib[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return dib;
+}
+
+// A monochrome DIB of 2 x 1 pixels, black then white.
+std::string MonoDib() {
+    std::string dib(40, '\0');
+    for (auto [at, v] : {std::pair{0, 40}, {4, 2}, {8, 1}, {12, 1}, {14, 1}})
+        dib[at] = static_cast<char>(v);
+    dib += std::string("\0\0\0\0\xFF\xFF\xFF\0", 8); // the colour table
+    dib += std::string("\x40\0\0\0", 4);             // the row, padded
     return dib;
 }
 
@@ -176,6 +187,22 @@ std::vector<Case> Cases() {
              w.Record(0x0F43, {0x0020, 0x00CC, 0, 2, 2, 0, 0, 100, 100, 0, 0}, dib);
          }),
          {{25, 50, kRed}, {75, 50, kBlue}}},
+        {"wmf monochrome pattern brush in the text and background colours",
+         Wmf([](TWmfWriter& w) {
+             // A device bitmap of 2 x 1 pixels, 2 bytes a row, one plane of
+             // one bit, then a pointer and reserved words; the row 01.
+             std::vector<int32_t> brush = {0, 2, 1, 2, 0x0101};
+             brush.resize(16, 0);
+             brush.push_back(0x0040);
+             w.Record(0x01F9, brush);
+             WmfSelect(w, 0);
+             WmfPen(w, 0, 0, 5);
+             WmfSelect(w, 1);
+             w.Record(0x0209, {Lo(kRed), Hi(kRed)});   // text colour
+             w.Record(0x0201, {Lo(kBlue), Hi(kBlue)}); // background colour
+             w.Record(0x041B, {100, 100, 0, 0});
+         }),
+         {{10, 50, kRed}, {11, 50, kBlue}}},
         {"wmf text",
          Wmf([](TWmfWriter& w) {
              std::vector<int32_t> font = {-60, 0, 0, 0, 700, 0, 0};
@@ -272,6 +299,35 @@ std::vector<Case> Cases() {
              w.Record(43, {0, 0, 100, 100});
          }),
          {{50, 50, kRed}}},
+        {"emf pattern brush",
+         Emf([&](TEmfWriter& w) {
+             // Brush 1 from the DIB after the values: its header, then its
+             // bits; the tile's columns are red and blue, one pixel each.
+             w.Record(94, {1, 0, 32, 40, 72, static_cast<int32_t>(dib.size() - 40)}, dib);
+             w.Record(37, {1});
+             w.Record(37, {static_cast<int32_t>(0x80000008)});
+             w.Record(43, {0, 0, 100, 100});
+         }),
+         {{10, 50, kRed}, {11, 50, kBlue}, {64, 3, kRed}, {65, 3, kBlue}}},
+        {"emf monochrome pattern brush in the text and background colours",
+         Emf([&](TEmfWriter& w) {
+             const std::string mono = MonoDib();
+             w.Record(93, {1, 2, 32, 48, 80, 4}, mono);
+             w.Record(37, {1});
+             w.Record(37, {static_cast<int32_t>(0x80000008)});
+             w.Record(24, {kRed});  // text colour
+             w.Record(25, {kBlue}); // background colour
+             w.Record(43, {0, 0, 100, 100});
+         }),
+         {{10, 50, kRed}, {11, 50, kBlue}}},
+        {"emf monochrome pattern brush of an unreadable bitmap fills nothing",
+         Emf([](TEmfWriter& w) {
+             EmfRedNoPen(w);
+             w.Record(93, {2, 0, 32, 8, 40, 4}, std::string(12, '\x01'));
+             w.Record(37, {2});
+             w.Record(43, {0, 0, 100, 100});
+         }),
+         {{50, 50, clWhite}}},
         {"emf text",
          Emf([](TEmfWriter& w) {
              std::string face;
@@ -360,6 +416,9 @@ TEST_F(Metafiles, RecordsThatAreNotValidAreRefusedWhenLoaded) {
              for (int i = 0; i < 300; ++i)
                  w.Record(0x0F43, {0x0020, 0x00CC, 0, 1, 1, 0, 0, 1, 1, 0, 0}, HugeDibHeader());
          })},
+        {"wmf region scans beyond its record", Wmf([](TWmfWriter& w) {
+             w.Record(0x06FF, {0, 6, 0, 0, 0, 500, 0, 0, 0, 10, 10, 2, 0, 10, 0, 10, 2});
+         })},
         {"wmf record shorter than its header",
          [] {
              std::string b = Wmf([](TWmfWriter& w) { w.Record(0x041B, {1, 1, 0, 0}); });
@@ -433,4 +492,86 @@ TEST_F(Metafiles, AWindowsMetafileIsMadeOfTheRecordsOrElseOfThePicture) {
             EXPECT_TRUE(HasColour(target.image, kBlue, QRect(0, 0, 100, 100)));
         }
     }
+}
+
+// A Windows metafile with a clip region of scans (a diamond with a hole in
+// its widest band), a bitmap brush filling through it, and text turned a
+// quarter counter-clockwise beside it.
+TEST_F(Metafiles, RegionsPatternBrushesAndTurnedTextPlay) {
+    const std::string dib = TwoHalves();
+    auto m = Load(Wmf(
+        [&](TWmfWriter& w) {
+            // Scans: count of ends, top, bottom, left and right ends, count.
+            std::vector<int32_t> region = {0, 6, 0, 0, 0, 7, 4, 5, 10, 45, 90};
+            const std::vector<std::vector<int32_t>> scans = {
+                {10, 20, 20, 30}, {20, 30, 15, 35}, {30, 40, 10, 40}, {40, 60, 5, 20, 30, 45},
+                {60, 70, 10, 40}, {70, 80, 15, 35}, {80, 90, 20, 30}};
+            for (const std::vector<int32_t>& scan : scans) {
+                const int32_t ends = static_cast<int32_t>(scan.size() - 2);
+                region.push_back(ends);
+                region.insert(region.end(), scan.begin(), scan.end());
+                region.push_back(ends);
+            }
+            w.Record(0x06FF, region);      // slot 0
+            w.Record(0x012C, {0});         // the clip
+            w.Record(0x0142, {5, 0}, dib); // slot 1: the bitmap brush
+            WmfSelect(w, 1);
+            WmfPen(w, 0, 0, 5); // slot 2: no pen
+            WmfSelect(w, 2);
+            w.Record(0x041B, {100, 50, 0, 0});
+            w.Record(0x012C, {9}); // no region: the whole picture
+            std::vector<int32_t> font = {-20, 0, 900, 900, 400, 0, 0};
+            std::string face = "Liberation Sans";
+            face.resize(32, '\0');
+            w.Record(0x02FB, font, face); // slot 3
+            WmfSelect(w, 3);
+            w.Record(0x0209, {Lo(kBlue), Hi(kBlue)});
+            w.Record(0x0103, {1});
+            w.Record(0x0521, {6}, std::string("IIIIII") + char(95) + '\0' + char(60) + '\0');
+        },
+        6));
+    ImageCanvas target(100, 100);
+    target.canvas->StretchDraw({0, 0, 100, 100}, *m);
+    target.canvas->ReleasePainter();
+    QDir().mkpath(QV_ARTIFACTS_DIR);
+    target.image.scaled(400, 400).save(QV_ARTIFACTS_DIR "/metafile_region_pattern_text.png");
+
+    const struct {
+        int x, y;
+        TColor colour;
+    } pixels[] = {
+        {10, 50, kRed},    {11, 50, kBlue},   // the tile's columns inside the region
+        {25, 15, kBlue},   {24, 85, kRed},    // the narrow top and bottom scans
+        {25, 50, clWhite}, {45, 15, clWhite}, // the hole and outside the diamond
+        {2, 95, clWhite},  {47, 50, clWhite}, // outside, beside the widest band
+    };
+    for (const auto& p : pixels)
+        EXPECT_EQ(FromQColor(target.image.pixelColor(p.x, p.y)), p.colour)
+            << "at " << p.x << ", " << p.y;
+    // The text climbs from its point (60, 95): a column of glyphs right of
+    // it, nothing along the line it would take unturned.
+    EXPECT_TRUE(HasColour(target.image, kBlue, QRect(60, 60, 25, 35)));
+    EXPECT_FALSE(HasColour(target.image, kBlue, QRect(86, 0, 14, 100)));
+    EXPECT_FALSE(HasColour(target.image, kBlue, QRect(55, 0, 45, 40)));
+
+    // An enhanced metafile turns its text by a turning world transform:
+    // the x axis points up from (20, 95).
+    auto turned = Load(Emf([](TEmfWriter& w) {
+        w.Record(35, {0, Float(-1), Float(1), 0, Float(20), Float(95)});
+        std::string face;
+        for (char c : std::string("Liberation Sans"))
+            face += std::string{c, '\0'};
+        face.resize(64, '\0');
+        w.Record(82, {1, -20, 0, 0, 0, 400, 0, 0}, face);
+        w.Record(37, {1});
+        w.Record(24, {kBlue});
+        w.Record(18, {1});
+        w.Record(84, {0, 0, 100, 100, 1, 0, 0, 0, 0, 6, 76, 0, 0, 0, 0, 0, 0},
+                 std::string("I\0I\0I\0I\0I\0I\0", 12));
+    }));
+    ImageCanvas second(100, 100);
+    second.canvas->StretchDraw({0, 0, 100, 100}, *turned);
+    second.canvas->ReleasePainter();
+    EXPECT_TRUE(HasColour(second.image, kBlue, QRect(20, 60, 25, 35)));
+    EXPECT_FALSE(HasColour(second.image, kBlue, QRect(46, 0, 54, 100)));
 }

@@ -82,9 +82,14 @@ void TCustomMainPtblRPData::PlaceFootnotes() {
             note.NumberOnPage = static_cast<int32_t>(i) + 1;
             bottom = note.Top;
         }
-        // The labels were laid out for the widest likely number; they
-        // show the page's own numbers now.
-        if (!numberedPerPage || page.FootnoteList.empty()) continue;
+    }
+    // The labels were laid out for the widest likely number; they show
+    // their pages' own numbers now (a table's cells may hold notes of
+    // several pages, so every page is numbered first).
+    if (!numberedPerPage) return;
+    for (size_t p = 0; p < Pages.size(); ++p) {
+        TRPPageInfo& page = Pages[p];
+        if (page.FootnoteList.empty()) continue;
         const TRPPageRange range = GetDrawItemsRange(static_cast<int32_t>(p) + 1);
         RemeasureNoteLabels(range.First, range.Last);
         for (TRPPrintedFootnote* note : page.FootnoteList)

@@ -243,6 +243,8 @@ void TCustomPrintableRPData::RemeasureNoteLabels(int32_t First, int32_t Last) {
     gui::TCanvas& canvas = *GetCanvas();
     for (int32_t j = std::max(First, 0); j <= Last && j < DrawLines.Count(); ++j) {
         TRPDrawLineInfo* d = DrawLines.GetItem(j);
+        // The labels in a table's cells show their pages' numbers too.
+        if (auto* table = dynamic_cast<TRPTablePrintInfo*>(d)) table->RemeasureNoteLabels();
         auto* reference = dynamic_cast<TRPFootnoteDrawItem*>(d);
         TCustomRPItemInfo* item = GetItem(d->ItemNo);
         const bool numbered =

@@ -403,6 +403,11 @@ void TRPTablePrintInfo::CollectFootnotes(int32_t Part, TRPFootnoteRefs& Refs) co
     }
 }
 
+void TRPTablePrintInfo::RemeasureNoteLabels() {
+    for (const std::unique_ptr<TCellPtblRPData>& data : cells_)
+        if (data) data->RemeasureNoteLabels(0, data->DrawLines.Count() - 1);
+}
+
 // ---- drawing ----
 
 void TRPTablePrintInfo::DrawCell(gui::TCanvas& Canvas, int32_t Row, int32_t Col,

@@ -122,6 +122,9 @@ public:
     // whole table for a Part outside the parts; heading rows only in the
     // first part), nested tables whole.
     void CollectFootnotes(int32_t Part, TRPFootnoteRefs& Refs) const;
+    // Measures again the note labels in every cell, once each page's note
+    // numbers are known, and realigns the cells' lines.
+    void RemeasureNoteLabels();
 
     // For a part that begins inside a cut row: each cell of that row in
     // the table item ItemNo of RPData that goes on in this part records a

@@ -390,6 +390,38 @@ TEST_F(TablePrint, APageSavedAloneHoldsOnlyItsPartOfTheTable) {
     EXPECT_EQ(cutText, expected);
 }
 
+TEST_F(TablePrint, NoteLabelsInCellsTakeTheWidthOfTheNumberTheyShow) {
+    // A footnote numbered 1234567 in the document; with numbers per page
+    // its cell shows 1, and the cell's line must close up behind it.
+    const struct {
+        bool perPage;
+        const char16_t* shown;
+    } cases[] = {{false, u"1234567"}, {true, u"1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.perPage ? "numbered per page" : "numbered in the document");
+        sheet.FootnotePageReset = c.perPage;
+        pane->Clear();
+        Line("Text");
+        TRPTableItemInfo& table = AddTable(1, 2, 0);
+        AddCellNote(table, 0, 1, "Note");
+        auto& note = static_cast<TRPFootnoteItemInfo&>(*table.GetCell(0, 1)->GetItem(1));
+        note.StartFrom = 1234567;
+        note.Reset = true;
+        table.GetCell(0, 1)->AddText("tail", 0, -1);
+        Format();
+        TRPTablePrintInfo* info = Printed();
+        ASSERT_NE(info, nullptr);
+        TCellPtblRPData& cell = *info->GetCellData(0, 1);
+        ASSERT_EQ(cell.DrawLines.Count(), 3);
+        const TRPDrawLineInfo& label = *cell.DrawLines.GetItem(1);
+        const TRPDrawLineInfo& tail = *cell.DrawLines.GetItem(2);
+        gui::TCanvas& canvas = *Data().GetCanvas();
+        sheet.ApplyTextStyle(canvas, 0, false, 0, false, rpbdUnspecified);
+        EXPECT_EQ(label.Width, canvas.TextWidth(c.shown));
+        EXPECT_EQ(tail.Left, label.Left + label.Width);
+    }
+}
+
 TEST_F(TablePrint, FootnotesInCellsGoToThePageTheirRowIsPrintedOn) {
     TRPTableItemInfo& table = AddTable(30, 2, 1);
     AddCellNote(table, 3, 1, "Early note");
