@@ -417,11 +417,11 @@ void RaiseUdbErrorFmt(int32_t code, const std::string& caller, const std::string
     RaiseUdbError(code, caller, rtl::Format(fmt, args), obj);
 }
 
-void UdbAssertFailed(const char* message, std::source_location where) {
-    std::string_view file = where.file_name();
-    file.remove_prefix(file.find_last_of('/') + 1); // npos + 1: the whole name
+void UdbAssertFailed(const char* message, const char* file, int line) {
+    std::string_view name = file;
+    name.remove_prefix(name.find_last_of('/') + 1); // npos + 1: the whole name
     throw EAssertionFailed(
-        rtl::Format("%s (%s, line %d)", {message, file, static_cast<int64_t>(where.line())}));
+        rtl::Format("%s (%s, line %d)", {message, name, static_cast<int64_t>(line)}));
 }
 
 TDBLogger UdbLog;

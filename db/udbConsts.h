@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <mutex>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -86,8 +85,10 @@ enum : int32_t {
 class EAssertionFailed : public rtl::Exception {
     using Exception::Exception;
 };
-[[noreturn]] void UdbAssertFailed(const char* message,
-                                  std::source_location where = std::source_location::current());
+// The caller's place comes from the compilers' builtins: clang 14 lacks
+// what std::source_location needs.
+[[noreturn]] void UdbAssertFailed(const char* message, const char* file = __builtin_FILE(),
+                                  int line = __builtin_LINE());
 #define UDB_ASSERT(condition, message)                                                             \
     do {                                                                                           \
         if (!(condition)) ::udb::UdbAssertFailed(message);                                         \

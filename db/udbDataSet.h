@@ -312,6 +312,12 @@ private:
     // The search key of RecBuf in index: plain for a record, with the
     // comparison mode of each key field for a search-key buffer.
     void SetSearchKey(TIndexItem& Index, const uint8_t* Buffer);
+    // Deciphers the key fields of Buffer that are still enciphered.
+    void PlainKeyFields(TIndexItem& Index, const uint8_t* Buffer);
+    // Raises the index's corruption error unless RecBuf's record carries
+    // the key of Entry, the index entry it was read through: the Whole key,
+    // or in a non-unique index its record identifier alone.
+    void CheckEntryNamesRecord(TIndexItem& Index, const uint8_t* Entry, bool Whole);
     // Makes the record at Address, which Index's cursor names, current. A
     // record that starts a new read-ahead window is taken from the window,
     // as enciphered as the window left it, instead of read whole again.

@@ -21,7 +21,7 @@ namespace {
 constexpr int32_t MaxWalkWindow = 160;
 } // namespace
 
-void TUdbDataSet::SetSearchKey(TIndexItem& Index, const uint8_t* Buffer) {
+void TUdbDataSet::PlainKeyFields(TIndexItem& Index, const uint8_t* Buffer) {
     // Only the key's fields: a walk searches from its last row read ahead.
     for (int32_t i = 0; i < Index.KeyFields.Count(); ++i) {
         const TKeyFieldItem& key = *Index.KeyFields.Items(i);
@@ -33,6 +33,39 @@ void TUdbDataSet::SetSearchKey(TIndexItem& Index, const uint8_t* Buffer) {
         }
         RecordMgr.PlainAside(Buffer, key.RecBufOffset, size);
     }
+}
+
+void TUdbDataSet::CheckEntryNamesRecord(TIndexItem& Index, const uint8_t* Entry, bool Whole) {
+    // An entry names its record by address alone. Should a damaged one name
+    // another row's record, a walk would give that row twice or in place of
+    // its own, and a search from the row's key would come back to the same
+    // entry without end; every key is distinct, so the key tells.
+    const int32_t last = Index.KeyFields.Count() - 1;
+    const TKeyFieldItem& id = *Index.KeyFields.Items(last);
+    bool same;
+    if (!Whole && id.Hidden) {
+        // The record identifier that keeps a non-unique index's keys apart
+        // tells alone, and leaves enciphered the fields a walk never reads.
+        RecordMgr.PlainAside(RecBuf.data(), id.RecBufOffset, 4);
+        const TKeyValue value = Index.EntryValue(Entry, last);
+        same = value.Present && value.Size == 4 &&
+               std::memcmp(value.Data, RecBuf.data() + id.RecBufOffset, 4) == 0;
+    } else {
+        PlainKeyFields(Index, RecBuf.data());
+        Index.BuildEntryFromRecord(Index.KeyScratch.data(), RecBuf.data(), TableDef.RecordSize);
+        same = Index.CompareKeys(Index.KeyScratch.data(), Entry, nullptr, nullptr) == 0;
+    }
+    if (same) return;
+    const uint32_t address = LoadBlockInt(Entry + EntryAddressOffset);
+    // Nor may a later move step through the window around that entry.
+    ResetReadAhead();
+    RaiseUdbError(UDBERR_INDEXCORRUPT, "TUdbDataSet.InternalFind",
+                  "Index " + Index.IndexName + " names the record at " +
+                      rtl::IntToStr(int64_t(address)) + " under another key than the record's");
+}
+
+void TUdbDataSet::SetSearchKey(TIndexItem& Index, const uint8_t* Buffer) {
+    PlainKeyFields(Index, Buffer);
     uint32_t keyMode = TrailerValue(Buffer, TrailerKeyMode);
     if (keyMode == 0) {
         Index.SetKeyFromRecord(Buffer, TableDef.RecordSize);
@@ -62,10 +95,17 @@ void TUdbDataSet::ReadCurrent(TIndexItem& Index, uint32_t Address) {
         ReadAhead.RecordCount = current.RecordCount();
         ReadAhead.RecordCountValid = true;
     };
+    // The window holds the row only when it was read through the entry the
+    // current index stands on: a damaged index may name the same record
+    // from an entry elsewhere, whose window is not this row's neighbourhood.
+    auto windowHolds = [&] {
+        const TReadAheadBufferItem* item = ReadAhead.FindByAddress(Address);
+        return item && std::memcmp(item->KeyBuffer, current.GetCurrentKeyBuf(),
+                                   size_t(current.MaximumKeySize)) == 0;
+    };
     // The window read now holds the record as the file holds it, under the
     // same lock: a walk deciphers of it only what it reads, once.
-    const bool windowFirst =
-        &Index == &current && ReadAheadEnabled && !ReadAhead.FindByAddress(Address);
+    const bool windowFirst = &Index == &current && ReadAheadEnabled && !windowHolds();
     if (windowFirst) {
         countRecords();
         FillReadAhead(ReadAheadCount, LastMove);
@@ -83,6 +123,7 @@ void TUdbDataSet::ReadCurrent(TIndexItem& Index, uint32_t Address) {
                       "Index " + Index.IndexName + " names a block that is not a record of " +
                           TableName);
     }
+    CheckEntryNamesRecord(Index, Index.GetCurrentKeyBuf(), true);
     if (&Index != &current) {
         current.SetKeyFromRecord(RecBuf.data(), TableDef.RecordSize);
         UDB_ASSERT(current.SearchKey(smEqual) == 0, "Key found but not in current index");
@@ -90,8 +131,7 @@ void TUdbDataSet::ReadCurrent(TIndexItem& Index, uint32_t Address) {
     SetTrailer(RecBuf.data(), Address, current.GetRecNo(), 0);
     RecBufState = 1;
     countRecords();
-    if (!windowFirst && ReadAheadEnabled && !ReadAhead.FindByAddress(Address))
-        FillReadAhead(ReadAheadCount, LastMove);
+    if (!windowFirst && ReadAheadEnabled && !windowHolds()) FillReadAhead(ReadAheadCount, LastMove);
     LastMove = 3;
 }
 
@@ -396,6 +436,7 @@ bool TUdbDataSet::UseReadAhead(int32_t Which) {
     if (!item) return false;
     TakeFromReadAhead(*item);
     RecBufState = 1;
+    CheckEntryNamesRecord(CurrentIndex("TUdbDataSet.UseReadAhead"), item->KeyBuffer, false);
     return true;
 }
 

@@ -415,6 +415,16 @@ int TBTree::CompareToOptimizedKey(int32_t fieldCount, const uint8_t* entry) cons
     return 0;
 }
 
+TKeyValue TBTree::EntryValue(const uint8_t* entry, int32_t field) const {
+    const char* caller = "TBTree.EntryValue";
+    CheckOpen(caller);
+    TEntryReader reader(entry, KeyFields.NullBitmapSize, MaxKeySize, caller);
+    TKeyValue value;
+    for (int32_t i = 0; i <= field && i < int32_t(Layout.size()); ++i)
+        value = reader.Read(i, Layout[i].FixedSize == 0, Layout[i].FixedSize);
+    return value;
+}
+
 bool TBTree::EntriesHavePadding() const {
     return std::any_of(Layout.begin(), Layout.end(),
                        [](const TFieldLayout& field) { return field.FixedSize == 0; });

@@ -137,10 +137,12 @@ void TBTree::CheckNodeKind(TNode& node, int32_t level, int32_t depth, const char
     // Only the root may be empty, and only when it is the one leaf.
     bool fits = node.IsLeaf() == leaf && (!node.IsEmpty() || (level == 0 && leaf));
     if (!fits) {
+        // Forgetting the node clears its address, which the message names.
+        const uint32_t address = node.Address;
         node.Forget();
-        RaiseUdbError(
-            UDBERR_INDEXCORRUPT, caller,
-            "Index node " + rtl::IntToStr(int64_t(node.Address)) + " does not fit its level", this);
+        RaiseUdbError(UDBERR_INDEXCORRUPT, caller,
+                      "Index node " + rtl::IntToStr(int64_t(address)) + " does not fit its level",
+                      this);
     }
 }
 
@@ -159,9 +161,10 @@ void TBTree::LoadPathNode(int32_t level) {
     bool fits = parentEntry ? keys == LoadBlockInt(parentEntry + EntryCountOffset)
                             : !KeyLimit || keys <= KeyLimit();
     if (!fits) {
+        const uint32_t address = node.Address;
         node.Forget();
         RaiseUdbError(UDBERR_INDEXCORRUPT, caller,
-                      parentEntry ? "Index node " + rtl::IntToStr(int64_t(node.Address)) +
+                      parentEntry ? "Index node " + rtl::IntToStr(int64_t(address)) +
                                         " does not hold the keys its parent counts"
                                   : std::string("The index holds more keys than its table has "
                                                 "records"),
@@ -676,16 +679,20 @@ int32_t TBTree::FillReadAhead(int32_t direction, int32_t count, TReadAheadBuffer
     if (last < first) return 0;
     if (buffer.GetKeyBufferSize() < MaxKeySize)
         RaiseUdbError(UDBERR_INTERNAL, caller, "The read-ahead key buffers are too small", this);
+    // A walk finds its row in the window by the record's address, so the
+    // window must hold each record once, which a damaged leaf that names
+    // one record from two entries, near or far apart, does not.
+    WindowAddresses.clear();
+    for (int32_t i = first; i <= last; ++i)
+        WindowAddresses.push_back(leaf.EntryAddress(i * MaxKeySize));
+    std::sort(WindowAddresses.begin(), WindowAddresses.end());
+    if (std::adjacent_find(WindowAddresses.begin(), WindowAddresses.end()) != WindowAddresses.end())
+        RaiseUdbError(UDBERR_INDEXCORRUPT, caller, "Read ahead buffer has duplicate records", this);
     int32_t recNo = GetRecNo();
-    uint32_t previous = 0;
     for (int32_t i = first; i <= last; ++i) {
         int32_t offset = i * MaxKeySize;
-        uint32_t address = leaf.EntryAddress(offset);
-        if (i > first && address == previous)
-            RaiseUdbError(UDBERR_INDEXCORRUPT, caller, "Read ahead buffer has duplicate records",
-                          this);
         TReadAheadBufferItem* item = buffer.AddItem();
-        item->RecordAddress = previous = address;
+        item->RecordAddress = leaf.EntryAddress(offset);
         std::memcpy(item->KeyBuffer, leaf.EntryAt(offset), MaxKeySize);
         item->RecNo = recNo - cursor + i;
     }

@@ -360,6 +360,8 @@ public:
     int CompareKeys(int32_t fieldCount, const TForceList* forceList, const uint8_t* entry,
                     const uint8_t* key, const TForceList* secondForceList) const;
     int CompareToOptimizedKey(int32_t fieldCount, const uint8_t* entry) const;
+    // The value an entry holds for a key field (absent when it holds none).
+    TKeyValue EntryValue(const uint8_t* entry, int32_t field) const;
     // How far an entry's bytes are to be read, given that its first known
     // bytes are read: up to the first text count not among them, else to the
     // end of its values, at most the whole entry. Before its bitmap is read
@@ -435,6 +437,8 @@ private:
     // the path must be found again.
     bool HasCurrent = false;
     std::vector<TFieldLayout> Layout;
+    // The record addresses of the read-ahead window being filled, sorted.
+    std::vector<uint32_t> WindowAddresses;
 };
 
 // ---- Index definitions ----
@@ -530,6 +534,9 @@ public:
         return Tree->FillReadAhead(direction, count, buffer);
     }
     void InvalidateNodes() { Tree->InvalidateNodes(); }
+    TKeyValue EntryValue(const uint8_t* entry, int32_t field) const {
+        return Tree->EntryValue(entry, field);
+    }
     int32_t Delete() { return Tree->Delete(); }
     // Over all key fields: the sign of key - entry.
     int CompareKeys(const uint8_t* key, const uint8_t* entry, const TForceList* secondForceList,

@@ -15,15 +15,26 @@ fi
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# Files LibreOffice cannot open are left out; a profile of its own keeps
-# another running LibreOffice from taking the conversion over.
-find "$@" -maxdepth 1 -name '*.rtf' -print0 |
-    xargs -0 -r -n 50 soffice -env:UserInstallation="file://$work/profile" --headless \
-        --convert-to rtf --outdir "$work/out" >/dev/null 2>&1 || true
+# Files LibreOffice cannot open are left out, and so is a file it has not
+# converted within RTF_SEEDS_TIMEOUT seconds (60 by default: LibreOffice
+# has hung on a file); timeout ends its whole process group. A profile of
+# its own keeps another running LibreOffice from taking the conversion over.
+limit=${RTF_SEEDS_TIMEOUT:-60}
+skipped=0
+while IFS= read -r -d '' f; do
+    status=0
+    timeout --kill-after=10 "$limit" soffice -env:UserInstallation="file://$work/profile" \
+        --headless --convert-to rtf --outdir "$work/out" "$f" </dev/null >/dev/null 2>&1 || status=$?
+    if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+        echo "skipped $f: LibreOffice did not convert it within $limit s"
+        rm -f "$work/out/$(basename "$f")"
+        skipped=$((skipped + 1))
+    fi
+done < <(find "$@" -maxdepth 1 -name '*.rtf' -print0)
 n=0
 for f in "$work"/out/*.rtf; do
     [ -e "$f" ] || continue
     cp "$f" "$out/lo_$(basename "$f")"
     n=$((n + 1))
 done
-echo "$n seeds written to $out"
+echo "$n seeds written to $out, $skipped files skipped after the time-out"

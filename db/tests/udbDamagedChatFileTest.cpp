@@ -310,3 +310,115 @@ TEST_F(ChatDatabase, DamagedIndexWalkEndsWithinTheTable) {
         EXPECT_FALSE(CheckDatabaseFile(*db).empty());
     }
 }
+
+// A leaf entry that names another row's record: a read through either
+// index, either way, ends in the index's corruption error before it has
+// given as many rows as the table holds and without giving a row twice;
+// the file check calls the file damaged. The chat's enciphered table and
+// the same table plain.
+TEST_F(ChatDatabase, IndexEntryNamingAnotherRecordEndsTheWalk) {
+    struct TTable {
+        const char* what;
+        int rows;
+        bool enciphered;
+    };
+    // The damage, given a leaf's entries' record address offsets and the
+    // first entry's record of the leaf after it (or of its own last entry
+    // in an index of one leaf).
+    struct TDamage {
+        const char* what;
+        std::function<void(TStoredNode& leaf, const std::vector<int32_t>& entries, uint32_t later)>
+            apply;
+    };
+    const std::vector<TDamage> damages = {
+        {"an entry names its neighbour's record",
+         [](TStoredNode& leaf, const std::vector<int32_t>& entries, uint32_t) {
+             leaf.SetInt(entries[1], leaf.Int(entries[0]));
+         }},
+        {"every entry of a leaf names one record",
+         [](TStoredNode& leaf, const std::vector<int32_t>& entries, uint32_t) {
+             for (int32_t entry : entries)
+                 leaf.SetInt(entry, leaf.Int(entries[0]));
+         }},
+        {"an entry names a later leaf's first record",
+         [](TStoredNode& leaf, const std::vector<int32_t>& entries, uint32_t later) {
+             leaf.SetInt(entries[1], later);
+         }},
+    };
+    for (const TTable& table : {TTable{"plain", 40, false}, TTable{"enciphered", 40, true},
+                                TTable{"enciphered", 10000, true}}) {
+        const std::string file = folder.Path + table.what + std::to_string(table.rows) + ".udb";
+        if (table.enciphered)
+            CreateChatDatabase(file);
+        else
+            CreateUdbDatabase(file, {}, ParseTableDescriptions(ChatDatabaseDescription));
+        {
+            auto db = ChatConnection(file);
+            auto messages = OpenTable(*db, "message", "index1");
+            TChangeScope change(db->GetDiskMgr());
+            char key[16];
+            for (int i = 0; i < table.rows; ++i) {
+                std::snprintf(key, sizeof key, "k%06d", i);
+                AddMessage(*messages, key, "nick", 45000 + i * 0.001, "x");
+            }
+            change.Commit();
+        }
+        const std::string pristine = file + ".pristine";
+        std::filesystem::copy_file(file, pristine);
+        for (const char* index : {"index1", "index2"})
+            for (const TDamage& damage : damages) {
+                SCOPED_TRACE(std::string(table.what) + " table of " + std::to_string(table.rows) +
+                             " rows, " + index + ": " + damage.what);
+                std::filesystem::copy_file(pristine, file,
+                                           std::filesystem::copy_options::overwrite_existing);
+                std::filesystem::remove(JournalFileNameFor(file));
+                {
+                    auto db = ChatConnection(file);
+                    auto messages = OpenTable(*db, "message", index);
+                    TIndexItem& item = *messages->IndexManager.FindIndex(index);
+                    const int32_t M = item.MaximumKeySize;
+                    auto entryAddress = [&](int32_t entry) {
+                        return NodeHeaderSize + entry * M + EntryAddressOffset;
+                    };
+                    // Down the leftmost path to the first leaf.
+                    TBaseIOInterface& io = *messages->IndexManager.IOInterface;
+                    uint32_t first = item.Root;
+                    for (uint32_t level = 1; level < item.Depth; ++level)
+                        first = TStoredNode(io, first).Int(entryAddress(0));
+                    TStoredNode leaf(io, first);
+                    std::vector<int32_t> entries;
+                    for (int32_t i = 0; i * M < int32_t(leaf.Int(NodeUsedOffset)); ++i)
+                        entries.push_back(entryAddress(i));
+                    ASSERT_GE(entries.size(), 2u);
+                    uint32_t later =
+                        leaf.Int(NodeNextOffset) != 0
+                            ? TStoredNode(io, leaf.Int(NodeNextOffset)).Int(entryAddress(0))
+                            : leaf.Int(entries.back());
+                    damage.apply(leaf, entries, later);
+                    leaf.Write();
+                }
+                for (bool forward : {true, false}) {
+                    SCOPED_TRACE(forward ? "forwards" : "backwards");
+                    std::vector<std::string> keys;
+                    auto db = ChatConnection(file);
+                    int32_t code = ErrorCode([&] {
+                        auto messages = OpenTable(*db, "message", index);
+                        forward ? messages->First() : messages->Last();
+                        while (!(forward ? messages->Eof() : messages->Bof()) &&
+                               int(keys.size()) <= table.rows) {
+                            keys.push_back(messages->FieldByName("messageKey")->GetAsString());
+                            for (const auto& field : messages->Fields())
+                                field->GetAsString();
+                            forward ? messages->Next() : messages->Prior();
+                        }
+                    });
+                    EXPECT_EQ(code, UDBERR_INDEXCORRUPT);
+                    EXPECT_LT(int(keys.size()), table.rows);
+                    std::sort(keys.begin(), keys.end());
+                    EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end());
+                }
+                auto db = ChatConnection(file);
+                EXPECT_FALSE(CheckDatabaseFile(*db).empty());
+            }
+    }
+}

@@ -397,6 +397,63 @@ TEST(IndexTree, ABrokenLeafChainIsReportedNotFollowed) {
     }
 }
 
+// A node that does not fit its place in the tree is named by its own
+// address in the error, whichever check refuses it.
+TEST(IndexTree, ANodeThatDoesNotFitItsPlaceIsNamed) {
+    struct Case {
+        const char* name;
+        bool inRoot; // else in the middle leaf
+        int32_t offset;
+        uint32_t value;
+        const char* message;
+    } cases[] = {
+        {"a leaf marked interior", false, NodeLeafOffset, 0, " does not fit its level"},
+        {"a parent that counts a key more than its leaf holds", true,
+         NodeHeaderSize + 100 + EntryCountOffset, 21, " does not hold the keys its parent counts"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TIndexStorage storage(false);
+        TIndexHarness h(HundredByteKey(), storage.IO());
+        for (int i = 0; i < 60; ++i) // three leaves of twenty
+            ASSERT_EQ(h.Add(NamedRecord(h, i)), 0);
+        std::vector<uint8_t> root = ReadNode(storage, h.Root);
+        uint32_t leaf = LoadBlockInt(root.data() + NodeHeaderSize + 100 + EntryAddressOffset);
+        uint32_t damaged = c.inRoot ? h.Root : leaf;
+        std::vector<uint8_t> block = ReadNode(storage, damaged);
+        StoreBlockInt(block.data() + c.offset, c.value);
+        storage.IO().WriteBlock(damaged, IndexNodeSize, block.data());
+        h.Tree.InvalidateNodes();
+        h.Tree.SetKeyFromRecord(NamedRecord(h, 25).data(), h.RecordSize);
+        std::string message;
+        EXPECT_EQ(ErrorCode([&] { h.Tree.SearchKey(smEqual); }, &message), UDBERR_INDEXCORRUPT);
+        EXPECT_NE(message.find("Index node " + std::to_string(leaf) + c.message), std::string::npos)
+            << message;
+    }
+}
+
+// A walk finds its row in the read-ahead window by the record's address, so
+// a window in which a damaged leaf names one record twice, even far apart,
+// is refused.
+TEST(IndexTree, FillReadAheadRefusesARecordNamedTwice) {
+    TIndexStorage storage(false);
+    TIndexHarness h(HundredByteKey(), storage.IO());
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(h.Add(NamedRecord(h, i)), 0);
+    std::vector<uint8_t> block = ReadNode(storage, h.Root);
+    StoreBlockInt(block.data() + NodeHeaderSize + 1 * 100 + EntryAddressOffset,
+                  LoadBlockInt(block.data() + NodeHeaderSize + 15 * 100 + EntryAddressOffset));
+    storage.IO().WriteBlock(h.Root, IndexNodeSize, block.data());
+    h.Tree.InvalidateNodes();
+    TReadAheadBuffer buffer;
+    buffer.Setup(h.RecordSize, MaxKeyBufferSize, 1000);
+    h.Tree.SetKeyFromRecord(NamedRecord(h, 8).data(), h.RecordSize);
+    ASSERT_EQ(h.Tree.SearchKey(smEqual), 0);
+    EXPECT_EQ(ErrorCode([&] { h.Tree.FillReadAhead(3, 20, buffer); }), UDBERR_INDEXCORRUPT);
+    // A window that holds only one of the two entries is sound.
+    EXPECT_EQ(h.Tree.FillReadAhead(2, 4, buffer), 4);
+}
+
 // Nodes of an enciphered file read the first time are deciphered only as far
 // as their entries use them: texts empty, of one byte, of the full width and
 // null, null integers and the hidden record identifier give exactly the bytes

@@ -431,7 +431,7 @@ TEST_F(PageFile, LazyReadsLeaveWholePiecesEncipheredUntilTheyAreRead) {
     EXPECT_TRUE(std::equal(beside.begin(), beside.end(), plain.begin() + 500));
     bool anyLazy = false;
     for (size_t i = 0; i < spans.size(); ++i) {
-        const auto [offset, count] = spans[i];
+        const auto offset = spans[i].first, count = spans[i].second;
         anyLazy = anyLazy || TLazyRecord::AnyEnciphered(got[i].data(), count);
         // Each byte read on its own: the piece it lies in, or a plain one.
         for (int32_t at = 0; at < count; ++at) {

@@ -140,7 +140,8 @@ TEST_F(FilteredTables, AFilterThatDoesNotParseKeepsTheOneInForce) {
         {"size > 1", "Field not found"},
         {"age > 1; name = 'x'", "Expression incorrectly terminated"},
     };
-    for (const auto& [text, error] : bad) {
+    for (const auto& [badText, error] : bad) {
+        const std::string text = badText; // a lambda may not capture a binding
         std::string message;
         EXPECT_EQ(ErrorCode([&] { people->SetFilterText(text); }, &message), 10051) << text;
         EXPECT_NE(message.find(error), std::string::npos) << message;

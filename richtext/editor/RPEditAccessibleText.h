@@ -11,7 +11,7 @@ namespace richtext {
 
 class TCustomRichPaneEdit;
 
-class TRPEditAccessibleText : public gui::IAccessibleText {
+class TRPEditAccessibleText final : public gui::IAccessibleText {
 public:
     explicit TRPEditAccessibleText(TCustomRichPaneEdit& Editor) : editor_(Editor) {}
 

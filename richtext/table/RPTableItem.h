@@ -163,8 +163,8 @@ public:
     TRPTableItemFormattingInfo FormattingInfo;
     // Raised while the table writes its cells (mouse events wait).
     int32_t InnerOperationCount = 0;
-    void BeginInnerOperation() { ++InnerOperationCount; }
-    void EndInnerOperation() { --InnerOperationCount; }
+    void BeginInnerOperation() override { ++InnerOperationCount; }
+    void EndInnerOperation() override { --InnerOperationCount; }
     // Set only while the table is measured or laid out for another device.
     const TRPScreenDeviceInfo* ResolutionInfo = nullptr;
 
@@ -257,6 +257,8 @@ public:
     void PaintFullWidth(int32_t Left, int32_t Right, int32_t Top, gui::TCanvas& Canvas,
                         TRPItemDrawStates State, TRPStyle& RPStyle,
                         IRPFormattedData* RPData) override;
+    // The item's own Paint stays callable beside the table's.
+    using TRPFullLineItemInfo::Paint;
     // Paints the whole table at (Left, Top); Printing scales lengths by
     // ResolutionInfo and draws no grid and no selection.
     void Paint(int32_t Left, int32_t Top, gui::TCanvas& Canvas, const gui::TRect& ClipRect,

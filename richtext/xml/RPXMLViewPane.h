@@ -11,6 +11,8 @@ namespace richtext {
 class TRPXMLViewPane : public IRPXMLPane {
 public:
     explicit TRPXMLViewPane(TCustomRichPane& Control) : control_(Control) {}
+    // Deleted as itself or as the editor's pane that derives from it.
+    virtual ~TRPXMLViewPane() = default;
 
     TCustomRPData& GetPaneData() override { return control_.RPData(); }
     void ClearDocument() override { control_.ClearDocument(); }

@@ -88,6 +88,7 @@ public:
 
     // The pane is going away (opRemove): RichPane becomes nil.
     void Notification(IRPXMLPane& Pane, TOperation Operation);
+    using rtl::TComponent::Notification;
     // The image lists that pictures read by this component live in (the
     // pane's bullets, hotspots and list styles show them). A whole load
     // keeps only those still shown.

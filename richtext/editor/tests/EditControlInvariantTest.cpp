@@ -28,8 +28,8 @@ protected:
         static const char* inserted[] = {"one two",
                                          "line\r\nnext",
                                          "a\tb",
-                                         "long words that wrap "
-                                         "around the narrow page",
+                                         ("long words that wrap "
+                                          "around the narrow page"),
                                          "\n",
                                          "p\fq"};
         switch (Pick(8)) {

@@ -386,7 +386,8 @@ TEST_F(Storage, DamagedCellListsAreReadErrorsOrClamped) {
     });
     EXPECT_THROW(read(longer), rtl::EReadError);
     // A huge grid is refused before anything is made.
-    for (auto [rows, cols] : {std::pair{1000000, 1000000}, std::pair{70000, 1}, std::pair{1, -3}}) {
+    for (const auto& grid : {std::pair{1000000, 1000000}, std::pair{70000, 1}, std::pair{1, -3}}) {
+        const int rows = grid.first, cols = grid.second;
         const std::string huge = frameWith([&](rtl::TWriter& w) {
             w.WriteInteger(rows);
             w.WriteInteger(cols);

@@ -124,10 +124,10 @@ const GoldenCase kCases[] = {
      [](LayoutTest& b) {
          const std::pair<TRPLineSpacingType, int32_t> modes[] = {
              {rplsPercent, 150}, {rplsPercent, 80}, {rplsPercent, 40}, {rplsSpaceBetween, 6}};
-         for (auto [type, spacing] : modes) {
+         for (const auto& mode : modes) {
              const int32_t para = b.AddPara([=](TParaInfo& p) {
-                 p.LineSpacingType = type;
-                 p.LineSpacing = spacing;
+                 p.LineSpacingType = mode.first;
+                 p.LineSpacing = mode.second;
                  p.SpaceBefore = 4;
                  p.SpaceAfter = 2;
              });
