@@ -8,7 +8,8 @@
 // message brings the hidden window back; a right click (xdotool) on the
 // list or the viewer opens the list's menu; a typed word goes out with the
 // editor's own style sheet (read with xmllint); a PNG picture of a received
-// body shows its pixels. Pictures of the connected window, and of the
+// body shows its pixels; a screen reader reads the viewer's text through
+// Qt's accessibility. Pictures of the connected window, and of the
 // window showing received messages, are saved among the build's artifacts.
 #include "ClientFixture.h"
 #include "MessageTestSupport.h"
@@ -25,9 +26,10 @@
 #include "platform/gui/tests/XvfbServer.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Folders.h"
-#include "richtext/editor/RPLinearPositions.h"
 #include "richtext/model/RPGraphicItem.h"
+#include "richtext/view/RPLinearPositions.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
@@ -159,6 +161,16 @@ TEST_F(ChatWindowTest, AReceivedMessageIsListedAndShown) {
     ASSERT_TRUE(WaitFor([&] { return form->TreeView1->Count() == 1; }));
     EXPECT_EQ(apptest::Dump(form->rpeMessage->RPData()), apptest::Dump(source.data));
     EXPECT_TRUE(Utf8(form->panelZprava->GetCaption()).starts_with(" Zpráva od:  second "));
+    // A screen reader reads the viewer's text (the picture as a space on
+    // a line of its own) and cannot change it.
+    QAccessibleInterface* access =
+        QAccessible::queryAccessibleInterface(form->rpeMessage->ClientWidget());
+    ASSERT_NE(access, nullptr);
+    QAccessibleTextInterface* text = access->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(access->role(), QAccessible::StaticText);
+    EXPECT_EQ(text->text(0, text->characterCount()).toStdU16String(),
+              u"Ahoj, tady je tučné písmo a odkaz\r ");
 
     const std::string dir = QV_ARTIFACTS_DIR;
     std::filesystem::create_directories(dir);

@@ -1,5 +1,7 @@
 #include "richtext/editor/RPTableInplaceEdit.h"
 
+#include "platform/rtl/FlagGuard.h"
+
 #include "platform/rtl/SystemInfo.h"
 #include "richtext/editor/RPTableCellEditing.h"
 #include "richtext/editor/RPTableUndoRecords.h"
@@ -57,6 +59,20 @@ TCustomRPData* TRPTableInplaceRPData::GetRealRootData() const {
 int32_t TRPTableInplaceRPData::GetParentInfo(std::unique_ptr<TRPStoreSubRPData>& Store) const {
     TRPTableCellData* cell = InplaceEditor().Cell;
     return cell ? cell->GetParentInfo(Store) : -1;
+}
+
+int32_t TRPTableInplaceRPData::GetHScrollOffset() const {
+    const TRPTableInplaceEdit& editor = InplaceEditor();
+    if (!PaintingForTable || !editor.Cell || !editor.Table)
+        return TRPEditRPData::GetHScrollOffset();
+    return editor.Cell->GetHScrollOffset() + editor.Table->CellHPadding;
+}
+
+int32_t TRPTableInplaceRPData::GetVScrollOffset() const {
+    const TRPTableInplaceEdit& editor = InplaceEditor();
+    if (!PaintingForTable || !editor.Cell || !editor.Table)
+        return TRPEditRPData::GetVScrollOffset();
+    return editor.Cell->GetVScrollOffset() + editor.Table->CellVPadding;
 }
 
 void TRPTableInplaceRPData::AdjustScrollRange(int32_t Width, int32_t Height,
@@ -242,6 +258,13 @@ void TRPTableInplaceEdit::FollowCell() {
         Color = color;
     DrawParentBackground = Table->IsCellSeeThrough(*Cell);
     Invalidate();
+}
+
+void TRPTableInplaceEdit::PaintIntoCell(gui::TCanvas& Canvas, const gui::TRect& Rect,
+                                        bool SpecialMode, bool PrintToBitmap) {
+    TRPTableInplaceRPData& data = InplaceData();
+    rtl::TFlagGuard painting(data.PaintingForTable);
+    data.PaintDocument(Canvas, Rect, false, false, SpecialMode, PrintToBitmap);
 }
 
 bool TRPTableInplaceEdit::CheckReformatted() {

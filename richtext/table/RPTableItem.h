@@ -258,9 +258,11 @@ public:
                         TRPItemDrawStates State, TRPStyle& RPStyle,
                         IRPFormattedData* RPData) override;
     // Paints the whole table at (Left, Top); Printing scales lengths by
-    // ResolutionInfo and draws no grid and no selection.
+    // ResolutionInfo and draws no grid and no selection. The special-mode
+    // and print-to-bitmap bits of State reach the cells' documents.
     void Paint(int32_t Left, int32_t Top, gui::TCanvas& Canvas, const gui::TRect& ClipRect,
-               bool DrawSelected, bool Printing, TRPColorMode ColorMode, const TRPStyle* Style);
+               bool DrawSelected, bool Printing, TRPColorMode ColorMode, const TRPStyle* Style,
+               TRPItemDrawStates State = {});
     // The table's colour or picture behind a cell, for the cell editor.
     void DrawTableBackgroundForCell(gui::TCanvas& Canvas, const TRPTableCellData& Cell,
                                     const gui::TRect& Rect);
