@@ -281,7 +281,18 @@ void TRPTableInplaceEdit::PlaceOver(int32_t Left, int32_t Top, int32_t Width, in
     const bool resized = Width != GetWidth() || Height != GetHeight();
     SetBounds(Left, RPClampControlTop(Top), Width, Height);
     if (auto* parent = dynamic_cast<TRPScroller*>(GetParent())) parent->SetControlTop(*this, Top);
-    if (resized && EditData().GetItemCount() > 0) FormatDocument();
+    if (resized && EditData().GetItemCount() > 0) {
+        // Laying the document out anew forgets the caret and the selection;
+        // typing that made the cell taller goes on where it was.
+        TRPEditRPData& data = EditData();
+        int32_t startItem = -1, startOffs = 0, endItem = -1, endOffs = 0;
+        data.GetSelectionBounds(startItem, startOffs, endItem, endOffs, false);
+        const int32_t caretItem = data.GetCaretItemNo(), caretOffs = data.GetCaretOffset();
+        FormatDocument();
+        if (caretItem >= 0) data.SetCaretAtItem(caretItem, caretOffs);
+        if (startItem >= 0 && (startItem != endItem || startOffs != endOffs))
+            data.SetSelectionBounds(startItem, startOffs, endItem, endOffs);
+    }
     Scrollable = clipped || RPData().LayoutHeight > Height;
 }
 

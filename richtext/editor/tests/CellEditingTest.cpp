@@ -112,6 +112,23 @@ protected:
     TRPTableItemInfo* table = nullptr;
 };
 
+// A character in a taller font makes the row taller and the editor is
+// laid out again over the grown cell: the typing goes on after it.
+TEST_F(CellEditing, TypingThatMakesTheCellTallerKeepsTheCaret) {
+    TFontInfo& big = *sheet.GetTextStyles().Add();
+    big.FontName = "DejaVu Sans";
+    big.Size = 30;
+    ClickCell(0, 0);
+    Key(Qt::Key_End);
+    const int32_t height = table->GetCell(0, 0)->Height;
+    CellEditor()->ApplyTextStyle(sheet.GetTextStyles().Count() - 1);
+    Type("x");
+    ASSERT_NE(CellEditor(), nullptr);
+    EXPECT_GT(table->GetCell(0, 0)->Height, height);
+    Type("yz");
+    EXPECT_EQ(EditorText(), "abxyz");
+}
+
 // The editor's document painted into a picture of the view (special
 // mode, where the editor's window is missing) and the hatch behind an
 // editor that scrolls, read from the pixels of the edited cell.
