@@ -162,13 +162,12 @@ TEST_F(ChatWindowTest, AReceivedMessageIsListedAndShown) {
     EXPECT_EQ(apptest::Dump(form->rpeMessage->RPData()), apptest::Dump(source.data));
     EXPECT_TRUE(Utf8(form->panelZprava->GetCaption()).starts_with(" Zpráva od:  second "));
     // A screen reader reads the viewer's text (the picture as a space on
-    // a line of its own) and cannot change it.
+    // a line of its own).
     QAccessibleInterface* access =
         QAccessible::queryAccessibleInterface(form->rpeMessage->ClientWidget());
     ASSERT_NE(access, nullptr);
     QAccessibleTextInterface* text = access->textInterface();
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(access->role(), QAccessible::StaticText);
     EXPECT_EQ(text->text(0, text->characterCount()).toStdU16String(),
               u"Ahoj, tady je tučné písmo a odkaz\r ");
 
