@@ -18,7 +18,7 @@
 #include "platform/rtl/RandomSource.h"
 #include "platform/rtl/SysUtils.h"
 #include "richtext/actions/lang/RPALanguages.h"
-#include "richtext/editor/RPLinearPositions.h"
+#include "richtext/view/RPLinearPositions.h"
 
 namespace chatapp {
 

@@ -10,6 +10,7 @@ packages=(
     qt6-base-dev libicu-dev zlib1g-dev libjpeg-dev libcurl4-openssl-dev
     libxml2-dev libxml2-utils libpugixml-dev libssl-dev openssl libsqlite3-dev sqlite3
     fonts-liberation2 fonts-dejavu-core
+    fonts-urw-base35 # font families whose names sort first (C059): the font box's first pick
     unrtf # a benchmark peer: the RTF reader's speed is measured beside it
     xvfb xclip # the clipboard tests run on their own X server and read it back
     xdotool x11-xserver-utils # the editor tests type into a real window there (xmodmap)

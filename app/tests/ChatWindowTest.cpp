@@ -9,9 +9,10 @@
 // list or the viewer opens the list's menu; a typed word goes out with the
 // editor's own style sheet (read with xmllint); a PNG picture of a received
 // body shows its pixels; a flood of notices while another program owns the
-// clipboard asks the clipboard only once per change. Pictures of the
-// connected window, and of the window showing received messages, are saved
-// among the build's artifacts.
+// clipboard asks the clipboard only once per change; a screen reader reads
+// the viewer's text through Qt's accessibility. Pictures of the connected
+// window, and of the window showing received messages, are saved among the
+// build's artifacts.
 #include "ClientFixture.h"
 #include "MessageTestSupport.h"
 
@@ -28,9 +29,10 @@
 #include "platform/gui/tests/XvfbServer.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Folders.h"
-#include "richtext/editor/RPLinearPositions.h"
 #include "richtext/model/RPGraphicItem.h"
+#include "richtext/view/RPLinearPositions.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
@@ -165,6 +167,15 @@ TEST_F(ChatWindowTest, AReceivedMessageIsListedAndShown) {
     ASSERT_TRUE(WaitFor([&] { return form->TreeView1->Count() == 1; }));
     EXPECT_EQ(apptest::Dump(form->rpeMessage->RPData()), apptest::Dump(source.data));
     EXPECT_TRUE(Utf8(form->panelZprava->GetCaption()).starts_with(" Zpráva od:  second "));
+    // A screen reader reads the viewer's text (the picture as a space on
+    // a line of its own).
+    QAccessibleInterface* access =
+        QAccessible::queryAccessibleInterface(form->rpeMessage->ClientWidget());
+    ASSERT_NE(access, nullptr);
+    QAccessibleTextInterface* text = access->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()).toStdU16String(),
+              u"Ahoj, tady je tučné písmo a odkaz\r ");
 
     const std::string dir = QV_ARTIFACTS_DIR;
     std::filesystem::create_directories(dir);

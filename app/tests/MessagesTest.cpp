@@ -17,12 +17,12 @@
 #include "platform/gui/UrlOpener.h"
 #include "platform/rtl/Streams.h"
 #include "richtext/editor/RPEditRPData.h"
-#include "richtext/editor/RPLinearPositions.h"
 #include "richtext/model/RPBulletItem.h"
 #include "richtext/model/RPControlItem.h"
 #include "richtext/model/RPMarker.h"
 #include "richtext/table/RPTableCell.h"
 #include "richtext/table/RPTableItem.h"
+#include "richtext/view/RPLinearPositions.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,5 +1,7 @@
 #include "platform/gui/QtAccessibleText.h"
 
+#include "platform/gui/EditCommands.h"
+
 #include <QAccessibleWidget>
 #include <QWidget>
 #include <algorithm>
@@ -47,6 +49,35 @@ public:
         if (Kind != QAccessible::Value || !text || text->AccessibleTextReadOnly()) return;
         text->SetAccessibleText(std::u16string_view(
             reinterpret_cast<const char16_t*>(Value.utf16()), static_cast<size_t>(Value.size())));
+    }
+
+    // ---- the edit commands, as actions while they can run ----
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        IEditCommands* commands = Commands();
+        if (!commands) return names;
+        IAccessibleText* text = source_();
+        if (!text->AccessibleTextReadOnly()) names << CutAction() << ClearAction();
+        if (commands->EditCanPaste()) names << PasteAction();
+        if (commands->EditCanUndo()) names << UndoAction();
+        if (commands->EditCanRedo()) names << RedoAction();
+        return names;
+    }
+    void doAction(const QString& Name) override {
+        IEditCommands* commands = Commands();
+        if (!commands || !actionNames().contains(Name)) return QAccessibleWidget::doAction(Name);
+        if (Name == CutAction())
+            commands->EditCut();
+        else if (Name == ClearAction())
+            commands->EditClear();
+        else if (Name == PasteAction())
+            commands->EditPaste();
+        else if (Name == UndoAction())
+            commands->EditUndo();
+        else if (Name == RedoAction())
+            commands->EditRedo();
+        else
+            QAccessibleWidget::doAction(Name);
     }
 
     // ---- the text interface ----
@@ -99,6 +130,15 @@ public:
     }
 
 private:
+    static QString CutAction() { return QStringLiteral("cut"); }
+    static QString ClearAction() { return QStringLiteral("clear"); }
+    static QString PasteAction() { return QStringLiteral("paste"); }
+    static QString UndoAction() { return QStringLiteral("undo"); }
+    static QString RedoAction() { return QStringLiteral("redo"); }
+    // Offered whether or not the text is.
+    IEditCommands* Commands() const {
+        return dynamic_cast<IEditCommands*>(source_ ? source_() : nullptr);
+    }
     IAccessibleText* Text() const {
         IAccessibleText* text = source_ ? source_() : nullptr;
         return text && text->AccessibleTextEnabled() ? text : nullptr;

@@ -263,6 +263,19 @@ TForm* ParentFormOf(const TControl& Control) {
     return nullptr;
 }
 
+std::vector<TWinControl*> TabOrderList(const TWinControl& Parent) {
+    std::vector<TWinControl*> order;
+    QWidget* root = Parent.Widget();
+    QWidget* window = root->window();
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (w == root || !root->isAncestorOf(w)) continue;
+        // A control's own widget, not the inner widgets it is made of.
+        TWinControl* control = TWinControl::ControlOfWidget(w);
+        if (control && control->Widget() == w) order.push_back(control);
+    }
+    return order;
+}
+
 void TForm::InsertComponent(rtl::TComponent& Component) {
     if (std::find(components_.begin(), components_.end(), &Component) != components_.end()) return;
     components_.push_back(&Component);

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace gui {
 
@@ -132,5 +133,9 @@ TPoint MouseScreenPos();
 void SetMouseScreenPos(TPoint P);
 // The form a control is shown on (itself for a form); none outside forms.
 TForm* ParentFormOf(const TControl& Control);
+// The windowed controls inside Parent (at every level) in the order the
+// Tab key goes through them on its window: the window's focus chain, which
+// follows the order the controls were placed.
+std::vector<TWinControl*> TabOrderList(const TWinControl& Parent);
 
 } // namespace gui

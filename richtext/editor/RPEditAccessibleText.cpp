@@ -1,54 +1,42 @@
 #include "richtext/editor/RPEditAccessibleText.h"
 
-#include "richtext/editor/RPLinearPositions.h"
 #include "richtext/editor/RichPaneEdit.h"
-#include "richtext/model/RPUni.h"
-
-#include <algorithm>
 
 namespace richtext {
 
-bool TRPEditAccessibleText::AccessibleTextEnabled() {
-    return (editor_.Flags & rpdfAnswerTextMessages) != 0;
+TRPEditAccessibleText::TRPEditAccessibleText(TCustomRichPaneEdit& Editor)
+    : TRPAccessibleText(Editor), editor_(Editor) {}
+
+void TRPEditAccessibleText::EditCut() {
+    editor_.CutSelection();
 }
 
-bool TRPEditAccessibleText::AccessibleTextReadOnly() {
-    return editor_.GetReadOnly();
+void TRPEditAccessibleText::EditPaste() {
+    editor_.Paste();
 }
 
-int32_t TRPEditAccessibleText::AccessibleTextLength() {
-    return editor_.GetItemCount() == 0 ? 0 : RPGetLinearTextLength(editor_);
+void TRPEditAccessibleText::EditClear() {
+    editor_.DeleteSelection();
 }
 
-std::u16string TRPEditAccessibleText::AccessibleTextRange(int32_t Start, int32_t Count) {
-    if (editor_.GetItemCount() == 0) return {};
-    return RPGetLinearTextRange(editor_, Start, Count);
+void TRPEditAccessibleText::EditUndo() {
+    editor_.Undo();
 }
 
-void TRPEditAccessibleText::GetAccessibleSelection(int32_t& Start, int32_t& End) {
-    int32_t start = 0, length = 0;
-    RPGetSelectionLinearBounds(editor_, start, length);
-    Start = std::min(start, start + length);
-    End = std::max(start, start + length);
+void TRPEditAccessibleText::EditRedo() {
+    if (EditCanRedo()) editor_.Redo();
 }
 
-void TRPEditAccessibleText::SetAccessibleSelection(int32_t Start, int32_t End) {
-    RPSetSelectionLinearBounds(editor_, Start, End - Start);
-    editor_.Invalidate();
+bool TRPEditAccessibleText::EditCanUndo() {
+    return editor_.GetUndoType() != ugtNone;
 }
 
-int32_t TRPEditAccessibleText::GetAccessibleCaret() {
-    return RPGetCaretLinearOffset(editor_);
+bool TRPEditAccessibleText::EditCanRedo() {
+    return editor_.GetRedoType() != ugtNone;
 }
 
-void TRPEditAccessibleText::SetAccessibleCaret(int32_t Pos) {
-    RPSetCaretLinearOffset(editor_, Pos);
-}
-
-void TRPEditAccessibleText::SetAccessibleText(std::u16string_view Text) {
-    editor_.ClearDocument();
-    editor_.RPData().AppendUnicodePlainText(RPWideStringToRaw(Text), 0, 0, false, 0);
-    editor_.FormatDocument();
+bool TRPEditAccessibleText::EditCanPaste() {
+    return !editor_.GetReadOnly() && editor_.CanPaste();
 }
 
 } // namespace richtext

@@ -1,31 +1,29 @@
-// The editor's text for assistive tools: the whole document as one flat
-// text over the linear character positions (cells' texts included), its
-// length, the selection and the caret, any range, and setting the whole
-// text as plain text; offered while the editor's flags answer text
-// messages (rpdfAnswerTextMessages).
+// The editor's side for other programs: the view's text for assistive
+// tools, and the edit commands (cut, paste, clear, undo, redo and whether
+// they have anything to do) run as the editor's own operations.
 #pragma once
 
-#include "platform/gui/AccessibleText.h"
+#include "platform/gui/EditCommands.h"
+#include "richtext/view/RPAccessibleText.h"
 
 namespace richtext {
 
 class TCustomRichPaneEdit;
 
-class TRPEditAccessibleText final : public gui::IAccessibleText {
+class TRPEditAccessibleText final : public TRPAccessibleText, public gui::IEditCommands {
 public:
-    explicit TRPEditAccessibleText(TCustomRichPaneEdit& Editor) : editor_(Editor) {}
+    explicit TRPEditAccessibleText(TCustomRichPaneEdit& Editor);
 
-    bool AccessibleTextEnabled() override;
-    bool AccessibleTextReadOnly() override;
-    int32_t AccessibleTextLength() override;
-    std::u16string AccessibleTextRange(int32_t Start, int32_t Count) override;
-    void GetAccessibleSelection(int32_t& Start, int32_t& End) override;
-    void SetAccessibleSelection(int32_t Start, int32_t End) override;
-    int32_t GetAccessibleCaret() override;
-    void SetAccessibleCaret(int32_t Pos) override;
-    // The document becomes the text in text style 0 and paragraph style 0,
-    // a paragraph for each line, and is formatted.
-    void SetAccessibleText(std::u16string_view Text) override;
+    void EditCut() override;
+    void EditPaste() override;
+    void EditClear() override;
+    // Undo beeps when there is nothing to undo; redo then does nothing.
+    void EditUndo() override;
+    void EditRedo() override;
+    bool EditCanUndo() override;
+    bool EditCanRedo() override;
+    // Nothing while the editor is read-only.
+    bool EditCanPaste() override;
 
 private:
     TCustomRichPaneEdit& editor_;

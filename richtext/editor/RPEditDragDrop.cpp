@@ -9,12 +9,12 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Metafile.h"
 #include "richtext/editor/RPEditRPData.h"
-#include "richtext/editor/RPLinearPositions.h"
 #include "richtext/interchange/RPPictureFile.h"
 #include "richtext/interchange/RPRTF.h"
 #include "richtext/model/RPClasses.h"
 #include "richtext/model/RPUni.h"
 #include "richtext/view/RPDropSource.h"
+#include "richtext/view/RPLinearPositions.h"
 
 #include <algorithm>
 #include <cctype>
@@ -103,14 +103,27 @@ void TRPEditRPData::SetDragDropCaret(TCustomRPFormattedData& RPData, int32_t Ite
         if (drawOffs > RPData.GetDrawItemStartOffset(drawItemNo)) info->X = d.Left + d.Width;
         return;
     }
-    if (d.CharCount == 0 || drawOffs <= 1) return;
-    // The extent of the characters before the offset, in the item's style.
+    if (d.CharCount == 0) return;
+    const bool rightToLeft = RPData.GetItemBiDiMode(d.ItemNo) == rpbdRightToLeft;
+    if (drawOffs <= 1 && !rightToLeft) return;
     const TCustomRPItemInfo& item = *RPData.GetItem(d.ItemNo);
     gui::TCanvas& canvas = RichPane.FormatCanvas();
     GetRPStyle()
         ->GetTextStyles()
         .GetItem(RPData.GetEffectiveStyle(item))
         ->ApplyToCanvas(canvas, RPData.GetParaBiDiMode(item.ParaNo), false, 0, false);
+    if (rightToLeft) {
+        // Characters stand in their visual order: the caret goes where the
+        // character at the offset begins, not after the extent before it.
+        std::vector<int32_t> positions;
+        const size_t at = static_cast<size_t>(std::max(drawOffs - 1, 0));
+        if (RPGetCaretPositions(canvas, RPData.DrawLines.GetDrawItemText(drawItemNo, RPData),
+                                positions, d.Width - d.JustifyExtra, item.ItemOptions) &&
+            at < positions.size())
+            info->X = d.Left + positions[at];
+        return;
+    }
+    // The extent of the characters before the offset, in the item's style.
     std::vector<int32_t> extents;
     int32_t fit = 0;
     RPGetTextFit(canvas, RPData.DrawLines.GetDrawItemText(drawItemNo, RPData), d.Width * 10,

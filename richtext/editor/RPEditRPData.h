@@ -127,10 +127,10 @@ public:
     void BuildCaretPositionsAt(int32_t DrawOffset);
     void ChangeCaret(bool ForceCreate, bool MakeVisible, bool KeepCurStyles, bool RecheckResizer);
     void EnsureCaretItem();
-    int32_t GetCaretItemNo();
-    int32_t GetCaretOffset();
+    int32_t GetCaretItemNo() override;
+    int32_t GetCaretOffset() override;
     // Puts the caret at an item position (offsets as GetCaretOffset).
-    void SetCaretAtItem(int32_t ItemNo, int32_t Offset);
+    void SetCaretAtItem(int32_t ItemNo, int32_t Offset) override;
     gui::TPoint GetCaretClientPoint() const;
     bool NoCaret() const { return DrawLines.Count() == 0; }
     bool IsCaretAtLineStart(bool ParaStartOnly);

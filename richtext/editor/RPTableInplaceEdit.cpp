@@ -1,5 +1,7 @@
 #include "richtext/editor/RPTableInplaceEdit.h"
 
+#include "platform/rtl/FlagGuard.h"
+
 #include "platform/rtl/SystemInfo.h"
 #include "richtext/editor/RPTableCellEditing.h"
 #include "richtext/editor/RPTableUndoRecords.h"
@@ -57,6 +59,20 @@ TCustomRPData* TRPTableInplaceRPData::GetRealRootData() const {
 int32_t TRPTableInplaceRPData::GetParentInfo(std::unique_ptr<TRPStoreSubRPData>& Store) const {
     TRPTableCellData* cell = InplaceEditor().Cell;
     return cell ? cell->GetParentInfo(Store) : -1;
+}
+
+int32_t TRPTableInplaceRPData::GetHScrollOffset() const {
+    const TRPTableInplaceEdit& editor = InplaceEditor();
+    if (!PaintingForTable || !editor.Cell || !editor.Table)
+        return TRPEditRPData::GetHScrollOffset();
+    return editor.Cell->GetHScrollOffset() + editor.Table->CellHPadding;
+}
+
+int32_t TRPTableInplaceRPData::GetVScrollOffset() const {
+    const TRPTableInplaceEdit& editor = InplaceEditor();
+    if (!PaintingForTable || !editor.Cell || !editor.Table)
+        return TRPEditRPData::GetVScrollOffset();
+    return editor.Cell->GetVScrollOffset() + editor.Table->CellVPadding;
 }
 
 void TRPTableInplaceRPData::AdjustScrollRange(int32_t Width, int32_t Height,
@@ -244,6 +260,13 @@ void TRPTableInplaceEdit::FollowCell() {
     Invalidate();
 }
 
+void TRPTableInplaceEdit::PaintIntoCell(gui::TCanvas& Canvas, const gui::TRect& Rect,
+                                        bool SpecialMode, bool PrintToBitmap) {
+    TRPTableInplaceRPData& data = InplaceData();
+    rtl::TFlagGuard painting(data.PaintingForTable);
+    data.PaintDocument(Canvas, Rect, false, false, SpecialMode, PrintToBitmap);
+}
+
 bool TRPTableInplaceEdit::CheckReformatted() {
     const bool reformatted = InplaceData().Reformatted;
     InplaceData().Reformatted = false;
@@ -258,7 +281,18 @@ void TRPTableInplaceEdit::PlaceOver(int32_t Left, int32_t Top, int32_t Width, in
     const bool resized = Width != GetWidth() || Height != GetHeight();
     SetBounds(Left, RPClampControlTop(Top), Width, Height);
     if (auto* parent = dynamic_cast<TRPScroller*>(GetParent())) parent->SetControlTop(*this, Top);
-    if (resized && EditData().GetItemCount() > 0) FormatDocument();
+    if (resized && EditData().GetItemCount() > 0) {
+        // Laying the document out anew forgets the caret and the selection;
+        // typing that made the cell taller goes on where it was.
+        TRPEditRPData& data = EditData();
+        int32_t startItem = -1, startOffs = 0, endItem = -1, endOffs = 0;
+        data.GetSelectionBounds(startItem, startOffs, endItem, endOffs, false);
+        const int32_t caretItem = data.GetCaretItemNo(), caretOffs = data.GetCaretOffset();
+        FormatDocument();
+        if (caretItem >= 0) data.SetCaretAtItem(caretItem, caretOffs);
+        if (startItem >= 0 && (startItem != endItem || startOffs != endOffs))
+            data.SetSelectionBounds(startItem, startOffs, endItem, endOffs);
+    }
     Scrollable = clipped || RPData().LayoutHeight > Height;
 }
 

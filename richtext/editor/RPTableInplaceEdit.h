@@ -38,6 +38,8 @@ public:
 
     // Laid out again since the table last asked (CheckReformatted).
     bool Reformatted = false;
+    // The table paints this document into the cell (PaintIntoCell).
+    bool PaintingForTable = false;
 
     TRPTableInplaceEdit& InplaceEditor() const;
     TCustomRPData* GetSourceRPData() override;
@@ -46,6 +48,10 @@ public:
     bool IsViewRootData() const override { return false; }
     int32_t GetParentInfo(std::unique_ptr<TRPStoreSubRPData>& Store) const override;
 
+    // While painted for the table: the cell's own offsets, moved by the
+    // paddings that are this document's margins.
+    int32_t GetHScrollOffset() const override;
+    int32_t GetVScrollOffset() const override;
     void AdjustScrollRange(int32_t Width, int32_t Height, bool UpdateHorizontal) override;
     // Unless the editor scrolls itself, the outer view scrolls to show it.
     void MakeRectVisible(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
@@ -119,6 +125,9 @@ public:
     void HandOverPress(int32_t Button, uint32_t Shift, int32_t X, int32_t Y) override;
     void MoveUndoToDocument() override;
     void FollowCell() override;
+    bool IsScrollable() const override { return Scrollable; }
+    void PaintIntoCell(gui::TCanvas& Canvas, const gui::TRect& Rect, bool SpecialMode,
+                       bool PrintToBitmap) override;
 
     // ---- what goes to the outer editor ----
     bool GetReadOnly() const override;

@@ -368,7 +368,7 @@ private:
     // The current key's characters were typed by its key-down handling.
     bool keyTyped_ = false;
     std::unique_ptr<gui::TKeyboardLanguageWatch> languageWatch_;
-    // What assistive tools read of the document.
+    // What other programs read of the document and ask of the editor.
     std::unique_ptr<TRPEditAccessibleText> accessibleText_;
     bool readOnly_ = false;
     bool destroying_ = false;

@@ -166,7 +166,7 @@ namespace {
 // False when the file cannot be opened.
 bool WithFile(const std::string& FileName, const std::function<bool(rtl::TStream&)>& Read) {
     try {
-        rtl::TFileStream stream(FileName, rtl::fmOpenRead);
+        rtl::TFileStream stream(FileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
         return Read(stream);
     } catch (const std::exception&) {
         return false;

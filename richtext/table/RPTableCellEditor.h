@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+namespace gui {
+class TCanvas;
+struct TRect;
+} // namespace gui
 namespace rtl {
 class TComponent;
 }
@@ -72,6 +76,13 @@ public:
     // Shows the cell's colour and background as they are now (they
     // changed while it is open).
     virtual void FollowCell() = 0;
+    // Its content is taller than it is: it scrolls inside the cell.
+    virtual bool IsScrollable() const = 0;
+    // Paints its document where the cell's own would stand (Rect in the
+    // cell document's coordinates, as for its PaintDocument), unscrolled:
+    // for a picture of the table in which the editor's window is absent.
+    virtual void PaintIntoCell(gui::TCanvas& Canvas, const gui::TRect& Rect, bool SpecialMode,
+                               bool PrintToBitmap) = 0;
 };
 
 } // namespace richtext

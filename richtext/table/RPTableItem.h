@@ -260,9 +260,11 @@ public:
     // The item's own Paint stays callable beside the table's.
     using TRPFullLineItemInfo::Paint;
     // Paints the whole table at (Left, Top); Printing scales lengths by
-    // ResolutionInfo and draws no grid and no selection.
+    // ResolutionInfo and draws no grid and no selection. The special-mode
+    // and print-to-bitmap bits of State reach the cells' documents.
     void Paint(int32_t Left, int32_t Top, gui::TCanvas& Canvas, const gui::TRect& ClipRect,
-               bool DrawSelected, bool Printing, TRPColorMode ColorMode, const TRPStyle* Style);
+               bool DrawSelected, bool Printing, TRPColorMode ColorMode, const TRPStyle* Style,
+               TRPItemDrawStates State = {});
     // The table's colour or picture behind a cell, for the cell editor.
     void DrawTableBackgroundForCell(gui::TCanvas& Canvas, const TRPTableCellData& Cell,
                                     const gui::TRect& Rect);

@@ -201,14 +201,22 @@ void TRPTablePainter::PaintCell(TRPTableCellData& Cell, int32_t Row, int32_t Col
     const bool selected = DrawSelected || (!printing_ && t_.IsCellSelected(Row, Col));
     gui::TColor color = selected ? selColor_ : gui::clNone;
     const bool usePicture = Cell.Background && !(selected && selColor_ != gui::clNone);
+    TRPTableCellEditor* editor = EditorOf(Row, Col);
+    // An editor that scrolls inside the cell leaves the content's full
+    // height hatched behind it, on the window's colour where the cell has
+    // none.
+    const bool hatched = editor && editor->IsScrollable();
     if (color == gui::clNone) color = Cell.Color;
+    if (color == gui::clNone && hatched) color = gui::clWindow;
     if (color != gui::clNone || Cell.Background) {
         color = BackColor(color);
         gui::TRect area = box;
         if (t_.Options.Contains(rptoCellBelowBorders))
             area = {box.Left - cbx, box.Top - cby, box.Right + cbx, box.Bottom + cby};
         area = Intersection(area, clip_);
-        if (!area.IsEmpty())
+        if (!area.IsEmpty() && hatched)
+            HatchArea(area, box, color);
+        else if (!area.IsEmpty())
             RPFillItemBackground(canvas_, usePicture ? Cell.Background.get() : nullptr, box, area,
                                  color);
     }
@@ -223,12 +231,41 @@ void TRPTablePainter::PaintCell(TRPTableCellData& Cell, int32_t Row, int32_t Col
         const int32_t y =
             box.Top + t_.ScaleY(t_.CellVPadding) + Cell.GetExtraVOffset() + Cell.GetVScrollOffset();
         const gui::TRect visible = Intersection(box, clip_);
+        const gui::TRect rect = {visible.Left - x, visible.Top - y, visible.Right - x,
+                                 visible.Bottom - y};
         canvas_.MoveViewportOrg(visible.Left, visible.Top);
-        Cell.PaintDocument(
-            canvas_, {visible.Left - x, visible.Top - y, visible.Right - x, visible.Bottom - y},
-            false, false, false, false);
+        // The editor's window is not in a picture made in special mode: its
+        // document stands in the cell instead.
+        if (SpecialMode && editor) {
+            const gui::TPoint origin = canvas_.GetViewportOrg();
+            editor->PaintIntoCell(canvas_, rect, SpecialMode, PrintToBitmap);
+            canvas_.SetViewportOrg(origin);
+        }
+        Cell.PaintDocument(canvas_, rect, false, false, SpecialMode, PrintToBitmap);
     }
     DrawBorder(CellBorder(Cell, Row, Col, box));
+}
+
+TRPTableCellEditor* TRPTablePainter::EditorOf(int32_t Row, int32_t Col) const {
+    TRPTableCellEditor* editor = t_.InplaceEditor.get();
+    if (printing_ || !editor || editor->GetRow() != Row || editor->GetCol() != Col) return nullptr;
+    return editor;
+}
+
+void TRPTablePainter::HatchArea(const gui::TRect& Area, const gui::TRect& Box, gui::TColor Color) {
+    // Opaque: the colour first, then the diagonal lines, their pattern
+    // starting at the cell's corner.
+    canvas_.Brush.Style = gui::bsSolid;
+    canvas_.Brush.Color = Color;
+    canvas_.FillRect(Area);
+    const gui::TPoint origin = canvas_.GetViewportOrg();
+    canvas_.MoveViewportOrg(Box.Left, Box.Top);
+    canvas_.Brush.Style = gui::bsFDiagonal;
+    canvas_.Brush.Color = t_.CellBorderColor;
+    canvas_.FillRect(
+        {Area.Left - Box.Left, Area.Top - Box.Top, Area.Right - Box.Left, Area.Bottom - Box.Top});
+    canvas_.SetViewportOrg(origin);
+    canvas_.Brush.Style = gui::bsSolid;
 }
 
 TRPTableBorder TRPTablePainter::TableBorder(const gui::TRect& Frame) const {
@@ -425,8 +462,11 @@ void TRPTablePainter::ColorBorder(const TRPTableBorder& Border) {
 
 void TRPTableItemInfo::Paint(int32_t Left, int32_t Top, gui::TCanvas& Canvas,
                              const gui::TRect& ClipRect, bool DrawSelected, bool Printing,
-                             TRPColorMode ColorMode, const TRPStyle* Style) {
+                             TRPColorMode ColorMode, const TRPStyle* Style,
+                             TRPItemDrawStates State) {
     TRPTablePainter painter(*this, Canvas, ClipRect, Printing, ColorMode, Style);
+    painter.SpecialMode = State.Contains(rpidsSpecialMode);
+    painter.PrintToBitmap = State.Contains(rpidsPrintToBitmap);
     // Hidden borders show as a grid only where the user edits the table.
     const auto* doc = dynamic_cast<TCustomRPFormattedData*>(Rows->MainRPData);
     const TCustomRPFormattedData* root = doc ? doc->GetFormattedRoot() : nullptr;
@@ -444,7 +484,7 @@ void TRPTableItemInfo::PaintFullWidth(int32_t Left, int32_t /*Right*/, int32_t T
                                       gui::TCanvas& Canvas, TRPItemDrawStates State,
                                       TRPStyle& RPStyle, IRPFormattedData*) {
     Paint(Left, Top, Canvas, Canvas.ClipRect(), State.Contains(rpidsSelected), false, rpcmColor,
-          &RPStyle);
+          &RPStyle, State);
     if (!(TableState & rptsBorderDrag)) return;
     // The guide line of a dragged border, drawn where the drag has it.
     Canvas.Pen.Color = gui::clWindowText;

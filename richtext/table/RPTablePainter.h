@@ -55,6 +55,10 @@ public:
     // showing page breaks), for the table as the draw item at XShift.
     bool ShowPageBreaks = false;
     int32_t PageBreakXShift = 0;
+    // Handed to the cells' documents; in special mode the open cell
+    // editor's document is painted into its cell as well.
+    bool SpecialMode = false;
+    bool PrintToBitmap = false;
 
 private:
     void PaintBackground(const gui::TRect& Frame);
@@ -64,6 +68,11 @@ private:
     void RowPageBreak(int32_t Row, int32_t Top);
     void PaintCell(TRPTableCellData& Cell, int32_t Row, int32_t Col, int32_t Left, int32_t Top,
                    bool DrawSelected);
+    // The open cell editor when it edits this cell; none when printing.
+    TRPTableCellEditor* EditorOf(int32_t Row, int32_t Col) const;
+    // Area filled with Color under a forward-diagonal hatch in the cells'
+    // border colour aligned to Box's corner.
+    void HatchArea(const gui::TRect& Area, const gui::TRect& Box, gui::TColor Color);
     void GridLines(const TRPTableBorder& Border);
     // Whether the cell beyond a side draws the border facing this one
     // across a negative spacing, so that no grid line is needed there.

@@ -322,6 +322,14 @@ public:
     // The user may edit the document now: it is an editor's that is not
     // read-only.
     virtual bool AcceptsEdits() const { return false; }
+    // The caret of an editor's document as an item position (item -1
+    // without one: a plain view has none), and placing it; a document
+    // without a caret gets an empty selection there.
+    virtual int32_t GetCaretItemNo() { return -1; }
+    virtual int32_t GetCaretOffset() { return -1; }
+    virtual void SetCaretAtItem(int32_t ItemNo, int32_t Offset) {
+        SetSelectionBounds(ItemNo, Offset, ItemNo, Offset);
+    }
 
     // ---- the selection (CRPFDataSelection.cpp) ----
     // The anchor and the moving end as stored, or (Normalize) the one that

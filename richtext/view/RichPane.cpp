@@ -6,6 +6,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/rtl/CodePage.h"
 #include "richtext/model/RPUni.h"
+#include "richtext/view/RPAccessibleText.h"
 #include "richtext/view/RPAnimation.h"
 #include "richtext/view/RPSmartPopup.h"
 
@@ -28,10 +29,13 @@ TCustomRichPane::TCustomRichPane(const TRPDataFactory& MakeData)
     rpData_ = MakeData(*this);
     SetBorderStyle(gui::bsSingle);
     SetBounds(0, 0, 100, 40);
+    accessibleText_ = std::make_unique<TRPAccessibleText>(*this);
+    SetAccessibleText(accessibleText_.get());
 }
 
 TCustomRichPane::~TCustomRichPane() {
     destroying_ = true;
+    SetAccessibleText(nullptr);
     StopScrollTimer();
     StopLiveSpelling();
     rpData_->Clear();
@@ -552,7 +556,9 @@ bool TCustomRichPane::LoadRPFFromStream(rtl::TStream& Stream) {
 
 bool TCustomRichPane::LoadRPF(const std::string& FileName) {
     try {
-        rtl::TFileStream file(FileName, rtl::fmOpenRead);
+        // Others may read the file meanwhile (a second window showing the
+        // same document), not write it.
+        rtl::TFileStream file(FileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
         return LoadRPFFromStream(file);
     } catch (const std::exception&) {
         return false;

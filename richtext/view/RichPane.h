@@ -25,6 +25,7 @@ enum TTextLayout { tlTop, tlCenter, tlBottom };
 enum TRPLiveSpellingMode { rplspManualStart, rplspOnChange };
 enum TRPAnimationMode { rpaniDisabled, rpaniManualStart, rpaniOnFormat };
 
+class TRPAccessibleText;
 class TRPAnimatorList;
 class TRPSmartPopupButton;
 class TRPSmartPopupProperties;
@@ -412,6 +413,8 @@ private:
     std::unique_ptr<TRichPaneRPData> rpData_;
     std::unique_ptr<TRPRTFReaderProperties> rtfReadProperties_;
     std::unique_ptr<gui::TBitmap> formatSurface_;
+    // What assistive tools read of the document.
+    std::unique_ptr<TRPAccessibleText> accessibleText_;
     std::unique_ptr<TRPDropTarget> dropTarget_;
     bool destroying_ = false;
     bool exportingHTML_ = false;

@@ -6,6 +6,7 @@
 #include "richtext/view/RPSmartPopup.h"
 
 #include "platform/gui/Clipboard.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/Graphic.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Streams.h"
@@ -368,10 +369,17 @@ void TRichPaneRPData::SetControlHint(const std::string& Hint) {
 
 std::vector<rtl::TComponent*> TRichPaneRPData::GetTabOrderList() {
     std::vector<rtl::TComponent*> order;
-    auto* parent = dynamic_cast<gui::TWinControl*>(RichPane.GetParent());
-    if (!parent) return order;
-    for (gui::TControl* c : parent->Controls())
-        if (c->Windowed() && (c == &RichPane || (c->GetTabStop() && c->CanFocus())))
+    // The form's tab order; the parent's when the view is on no form.
+    const gui::TWinControl* root = gui::ParentFormOf(RichPane);
+    if (!root) root = dynamic_cast<gui::TWinControl*>(RichPane.GetParent());
+    if (!root) return order;
+    auto insideView = [&](const gui::TControl& c) {
+        for (const gui::TControl* p = c.GetParent(); p; p = p->GetParent())
+            if (p == &RichPane) return true;
+        return false;
+    };
+    for (gui::TWinControl* c : gui::TabOrderList(*root))
+        if (c == &RichPane || (c->GetTabStop() && c->CanFocus() && !insideView(*c)))
             order.push_back(c);
     return order;
 }

@@ -9,8 +9,8 @@
 #include "richtext/actions/framework/RPARoutines.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/editor/RPEditRPData.h"
-#include "richtext/editor/RPLinearPositions.h"
 #include "richtext/editor/RichPaneEdit.h"
+#include "richtext/view/RPLinearPositions.h"
 
 #include <algorithm>
 

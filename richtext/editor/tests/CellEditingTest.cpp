@@ -3,8 +3,9 @@
 // a row at the end, the caret keys leave a cell for the next one or the
 // table, typing in a cell is undone from the document, the editor stays
 // over its cell when the document is laid out again, the click after the
-// opening one is a double click, and live spelling waits while a cell's
-// items change hands.
+// opening one is a double click, live spelling waits while a cell's
+// items change hands, and the table paints the edited cell hatched while
+// its editor scrolls and the editor's content in the cell in a picture.
 #include "EditTestSupport.h"
 
 #include "platform/gui/Beep.h"
@@ -14,6 +15,8 @@
 #include "richtext/table/RPTableItem.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QTest>
 
 using namespace richtext;
@@ -108,6 +111,87 @@ protected:
 
     TRPTableItemInfo* table = nullptr;
 };
+
+// A character in a taller font makes the row taller and the editor is
+// laid out again over the grown cell: the typing goes on after it.
+TEST_F(CellEditing, TypingThatMakesTheCellTallerKeepsTheCaret) {
+    TFontInfo& big = *sheet.GetTextStyles().Add();
+    big.FontName = "DejaVu Sans";
+    big.Size = 30;
+    ClickCell(0, 0);
+    Key(Qt::Key_End);
+    const int32_t height = table->GetCell(0, 0)->Height;
+    CellEditor()->ApplyTextStyle(sheet.GetTextStyles().Count() - 1);
+    Type("x");
+    ASSERT_NE(CellEditor(), nullptr);
+    EXPECT_GT(table->GetCell(0, 0)->Height, height);
+    Type("yz");
+    EXPECT_EQ(EditorText(), "abxyz");
+}
+
+// The editor's document painted into a picture of the view (special
+// mode, where the editor's window is missing) and the hatch behind an
+// editor that scrolls, read from the pixels of the edited cell.
+TEST_F(CellEditing, TheEditedCellShowsTheEditorsTextInAPictureAndAHatchWhileItScrolls) {
+    table->CellBorderColor = gui::clRed;
+    ClickCell(0, 0);
+    ASSERT_NE(CellEditor(), nullptr);
+    int32_t left = 0, top = 0;
+    ASSERT_TRUE(Data().GetItemClientCoords(1, left, top));
+    const TRPTableCellData& cell = *table->GetCell(0, 0);
+    const gui::TRect box = gui::Bounds(left + cell.Left, top + cell.Top, cell.Width, cell.Height);
+    const int32_t width = editor->ClientWidth(), height = editor->ClientHeight();
+    auto paint = [&](bool SpecialMode) {
+        gui::TBitmap bitmap(width, height);
+        bitmap.Canvas().Brush.Color = gui::clWhite;
+        bitmap.Canvas().FillRect({0, 0, width, height});
+        Data().PaintDocument(bitmap.Canvas(), {0, 0, width, height}, false, false, SpecialMode,
+                             false);
+        return bitmap.ToImage();
+    };
+    auto count = [&](const QImage& Image, auto Wanted) {
+        int n = 0;
+        for (int y = box.Top; y < box.Bottom; ++y)
+            for (int x = box.Left; x < box.Right; ++x)
+                n += Wanted(Image.pixelColor(x, y)) ? 1 : 0;
+        return n;
+    };
+    auto dark = [](const QColor& c) { return c.lightness() < 100; };
+    auto red = [](const QColor& c) { return c == QColor(255, 0, 0); };
+
+    // "ab" is in the editor: the cell itself holds nothing to paint.
+    EXPECT_EQ(count(paint(false), dark), 0);
+    const QImage picture = paint(true);
+    EXPECT_GT(count(picture, dark), 10) << "the editor's text stands in the cell";
+    EXPECT_EQ(count(picture, red), 0);
+
+    QDir().mkpath(RP_ARTIFACTS_DIR);
+    auto save = [&](const QImage& Image, const char* Name) {
+        Image.copy(box.Left - 4, box.Top - 4, box.Width() + 8, box.Height() + 8)
+            .scaled((box.Width() + 8) * 4, (box.Height() + 8) * 4)
+            .save(QString(RP_ARTIFACTS_DIR "/%1.png").arg(Name));
+    };
+    save(picture, "cell-editor-text-in-picture");
+
+    CellEditor()->Scrollable = true;
+    const QImage hatched = paint(false);
+    save(hatched, "cell-editor-scrolling-hatch");
+    // Forward diagonals in the border colour on the window's colour (the
+    // box's edge pixels carry the grid).
+    int lines = 0;
+    for (int y = box.Top + 1; y + 2 < box.Bottom; ++y)
+        for (int x = box.Left + 1; x + 2 < box.Right; ++x) {
+            if (!red(hatched.pixelColor(x, y))) {
+                EXPECT_EQ(hatched.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
+                continue;
+            }
+            ++lines;
+            EXPECT_TRUE(red(hatched.pixelColor(x + 1, y + 1))) << x << "," << y;
+            EXPECT_FALSE(red(hatched.pixelColor(x + 1, y))) << x << "," << y;
+        }
+    EXPECT_GT(lines, box.Width() * box.Height() / 16);
+    CellEditor()->Scrollable = false;
+}
 
 TEST_F(CellEditing, AClickOpensAnEditorOverTheCellWithItsItems) {
     ClickCell(1, 0);

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -180,6 +181,35 @@ TEST_F(EditDropTest, TheDropCaretIsADottedLineWhileADragIsOver) {
     QDragLeaveEvent leave;
     QApplication::sendEvent(client, &leave);
     EXPECT_EQ(Data().IsDropTarget(), nullptr);
+}
+
+// In right-to-left text the drop caret stands where the caret would: the
+// first offset at the right, each next one further left.
+TEST_F(EditDropTest, TheDropCaretFollowsRightToLeftTextAsTheCaretDoes) {
+    TFontInfo& hebrew = *sheet.GetTextStyles().Add();
+    hebrew.FontName = "DejaVu Sans";
+    hebrew.Size = 10;
+    hebrew.Unicode = true;
+    hebrew.BiDiMode = rpbdRightToLeft;
+    editor->Clear();
+    Data().AppendUnicodeTextWithTag(u"\u05D0\u05D1\u05D2", sheet.GetTextStyles().Count() - 1, 0,
+                                    {});
+    editor->FormatDocument();
+    QMimeData mime;
+    mime.setText("x");
+    ASSERT_EQ(DragTo(mime, PointOf(0, 2), Qt::CopyAction, Qt::NoModifier, false), Qt::CopyAction);
+    TRPDragDropCaretInfo* info = Data().IsDropTarget();
+    ASSERT_NE(info, nullptr);
+    std::vector<int32_t> xs;
+    for (int32_t offs = 1; offs <= 4; ++offs) {
+        Data().SetDragDropCaret(Data(), 0, offs);
+        xs.push_back(info->X);
+        Data().SetCaretAtItem(0, offs);
+        EXPECT_EQ(info->X, Data().CharPositions[Data().CaretOffs].CaretX) << offs;
+    }
+    EXPECT_TRUE(std::is_sorted(xs.rbegin(), xs.rend()) && xs.front() > xs.back());
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(client, &leave);
 }
 
 // The drag of the editor's own selection, as the platform's drag hands it

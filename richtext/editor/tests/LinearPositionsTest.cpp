@@ -3,15 +3,18 @@
 // documents on which every position maps to an item position and back to
 // itself and every range reads the same slice of the document's UTF-16
 // text, built here beside the document; and the same text as assistive
-// tools read and set it through Qt's accessibility.
+// tools read and set it through Qt's accessibility, where other programs
+// also cut, paste, clear, undo and redo through the editor's actions.
 #include "EditTestSupport.h"
 
-#include "richtext/editor/RPLinearPositions.h"
 #include "richtext/model/RPMarker.h"
 #include "richtext/model/RPTabItem.h"
 #include "richtext/table/RPTableItem.h"
+#include "richtext/view/RPLinearPositions.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
 #include <QWidget>
 #include <random>
 
@@ -254,6 +257,43 @@ TEST_F(LinearPositionsTest, AssistiveToolsReadAndSetTheTextThroughQtsAccessibili
     editor->Flags = static_cast<uint16_t>(editor->Flags & ~rpdfAnswerTextMessages);
     EXPECT_EQ(access->textInterface(), nullptr);
     EXPECT_EQ(access->text(QAccessible::Value), QString());
+}
+
+TEST_F(LinearPositionsTest, OtherProgramsCutPasteClearUndoAndRedoThroughTheActions) {
+    Text(u"abcdef", true);
+    editor->FormatDocument();
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(editor->ClientWidget());
+    ASSERT_NE(access, nullptr);
+    QAccessibleActionInterface* actions = access->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    auto offered = [&](const char* Name) { return actions->actionNames().contains(Name); };
+    QApplication::clipboard()->clear();
+    EXPECT_TRUE(offered("cut") && offered("clear"));
+    EXPECT_FALSE(offered("paste") || offered("undo") || offered("redo"));
+
+    RPSetSelectionLinearBounds(*editor, 1, 2);
+    actions->doAction("cut");
+    EXPECT_EQ(Range(0, -1), u"adef");
+    EXPECT_EQ(QApplication::clipboard()->text(), "bc");
+    EXPECT_TRUE(offered("paste") && offered("undo"));
+    RPSetCaretLinearOffset(*editor, 4);
+    actions->doAction("paste");
+    EXPECT_EQ(Range(0, -1), u"adefbc");
+    RPSetSelectionLinearBounds(*editor, 0, 1);
+    actions->doAction("clear");
+    EXPECT_EQ(Range(0, -1), u"defbc");
+    actions->doAction("undo");
+    EXPECT_EQ(Range(0, -1), u"adefbc");
+    ASSERT_TRUE(offered("redo"));
+    actions->doAction("redo");
+    EXPECT_EQ(Range(0, -1), u"defbc");
+
+    // A read-only editor is not changed, and offers nothing to paste.
+    editor->SetReadOnly(true);
+    EXPECT_FALSE(offered("cut") || offered("clear") || offered("paste"));
+    RPSetSelectionLinearBounds(*editor, 0, 2);
+    actions->doAction("cut");
+    EXPECT_EQ(Range(0, -1), u"defbc");
 }
 
 } // namespace

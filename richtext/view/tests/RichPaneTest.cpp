@@ -14,6 +14,7 @@
 #include "richtext/model/RPGraphicItem.h"
 #include "richtext/model/tests/RPToolTestSupport.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QTest>
@@ -79,6 +80,32 @@ TEST_F(RichPaneTest, DefaultsOfTheView) {
     view.SetVScrollStep(0);
     view.SetVScrollStep(-3);
     EXPECT_EQ(view.VScrollStep, 10);
+}
+
+// Assistive tools read the view's text and select in it, but cannot write
+// it; without text messages the view is a plain control to them.
+TEST_F(RichPaneTest, AssistiveToolsReadAndSelectTheViewsText) {
+    pane->AddText("ab", 0, 0);
+    pane->AddText("cd", 0, 0);
+    pane->FormatDocument();
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(pane->Client());
+    ASSERT_NE(access, nullptr);
+    QAccessibleTextInterface* text = access->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(access->role(), QAccessible::StaticText);
+    EXPECT_TRUE(access->state().readOnly);
+    EXPECT_EQ(text->characterCount(), 5);
+    EXPECT_EQ(text->text(0, 5), "ab\rcd");
+    EXPECT_EQ(text->cursorPosition(), 0) << "a view has no caret";
+    text->setSelection(0, 1, 4);
+    EXPECT_EQ(pane->GetSelText(), "b\r\nc");
+    int start = -1, end = -1;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(1, 4));
+    access->setText(QAccessible::Value, "ignored");
+    EXPECT_EQ(access->text(QAccessible::Value), "ab\rcd");
+    pane->Flags = static_cast<uint16_t>(pane->Flags & ~rpdfAnswerTextMessages);
+    EXPECT_EQ(access->textInterface(), nullptr);
 }
 
 TEST_F(RichPaneTest, WheelScrollsByTheStepAndTheSystemSetting) {
@@ -315,6 +342,14 @@ TEST_F(RichPaneTest, RPFLoadsAndSavesBackByteForByte) {
     // A file that is not there: False, no exception.
     EXPECT_FALSE(pane->LoadRPF("/nonexistent/file.rpf"));
     EXPECT_FALSE(pane->LoadRTF("/nonexistent/file.rtf"));
+    // A file another reader has open still loads; one being written not.
+    const std::string lists = std::string(RP_VIEW_TEST_DATA_DIR) + "/lists.rpf";
+    {
+        rtl::TFileStream reader(lists, rtl::fmOpenRead | rtl::fmShareDenyWrite);
+        EXPECT_TRUE(pane->LoadRPF(lists));
+    }
+    rtl::TFileStream writer(lists, rtl::fmOpenReadWrite | rtl::fmShareExclusive);
+    EXPECT_FALSE(pane->LoadRPF(lists));
 }
 
 TEST_F(RichPaneTest, RTFLoadsThroughTheViewsOptions) {

@@ -1,10 +1,13 @@
 // Tab in a view on a real X server (the key pressed by xdotool): the
 // focused hyperlink shows the dotted focus mark in the painted window, and
-// the mark moves on with the next Tab.
+// the mark moves on with the next Tab; a view inside a panel hands the
+// focus on in the form's tab order, not its panel's.
 #include "LayoutTestSupport.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/tests/XvfbServer.h"
 #include "richtext/view/RichPane.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QTest>
@@ -80,6 +83,43 @@ TEST_F(RichPaneFocusXvfb, TabMarksTheFocusedHyperlink) {
     const QImage second = TabTo(3);
     EXPECT_TRUE(Marked(second, 3));
     EXPECT_FALSE(Marked(second, 1)) << "the mark left the first link";
+}
+
+// The form's order is the order of placing: an edit box, a panel holding
+// the view, another edit box. Tab leaves the view for the box after the
+// panel and Shift+Tab for the one before, although the panel holds no
+// other control.
+TEST_F(RichPaneFocusXvfb, TabLeavesTheViewInTheFormsOrder) {
+    pane->AddText("No links here", 0, 0);
+    pane->FormatDocument();
+    gui::TForm form;
+    form.SetClientSize(320, 200);
+    auto* before = gui::PlaceControl<gui::TEdit>(form, 10, 10, 100, 24);
+    auto* panel = gui::PlaceControl<gui::TPanel>(form, 10, 40, 300, 100);
+    pane->SetBounds(5, 5, 290, 90);
+    panel->InsertControl(std::move(pane));
+    TRichPane* view = static_cast<TRichPane*>(panel->Controls().back());
+    auto* after = gui::PlaceControl<gui::TEdit>(form, 10, 160, 100, 24);
+    form.Show();
+    QWidget* window = form.Widget();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto focusOn = [](gui::TWinControl& Control) {
+        auto focused = [&] {
+            return gui::TWinControl::ControlOfWidget(QApplication::focusWidget()) == &Control;
+        };
+        for (int i = 0; i < 300 && !focused(); ++i)
+            QTest::qWait(10);
+        return focused();
+    };
+    view->SetFocus();
+    ASSERT_TRUE(focusOn(*view));
+    RunOnDisplay("xdotool key Tab");
+    EXPECT_TRUE(focusOn(*after));
+    view->SetFocus();
+    ASSERT_TRUE(focusOn(*view));
+    RunOnDisplay("xdotool key shift+Tab");
+    EXPECT_TRUE(focusOn(*before));
 }
 
 } // namespace

@@ -10,8 +10,8 @@
 #include "platform/gui/tests/RecordingMessages.h"
 #include "richtext/actions/find/RPAFindActions.h"
 #include "richtext/actions/framework/RPAControlPanel.h"
-#include "richtext/editor/RPLinearPositions.h"
 #include "richtext/table/RPTableItem.h"
+#include "richtext/view/RPLinearPositions.h"
 
 using namespace richtext;
 using namespace richtext::testing;

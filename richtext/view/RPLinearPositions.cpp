@@ -1,11 +1,10 @@
 // Linear character positions over a tree of documents, and the flat text
 // they count, built from UTF-16 so that positions and text always agree.
-#include "richtext/editor/RPLinearPositions.h"
+#include "richtext/view/RPLinearPositions.h"
 
-#include "richtext/editor/RPEditRPData.h"
-#include "richtext/editor/RichPaneEdit.h"
 #include "richtext/model/RPItem.h"
 #include "richtext/model/RPUni.h"
+#include "richtext/view/RichPane.h"
 
 #include <algorithm>
 #include <functional>
@@ -102,13 +101,11 @@ void SelectInDocument(TCustomRPData& Found, int32_t StartItem, int32_t StartOffs
                       int32_t EndOffs) {
     auto* data = dynamic_cast<TCustomRPFormattedData*>(Found.Edit());
     if (!data) return;
-    auto* editData = dynamic_cast<TRPEditRPData*>(data);
-    if (editData && StartItem == EndItem && StartOffs == EndOffs) {
-        editData->SetCaretAtItem(StartItem, StartOffs);
-    } else {
-        if (editData) editData->SetCaretAtItem(EndItem, EndOffs);
+    // The caret goes to the moving end; a document without one has only
+    // the selection.
+    data->SetCaretAtItem(EndItem, EndOffs);
+    if (StartItem != EndItem || StartOffs != EndOffs)
         data->SetSelectionBounds(StartItem, StartOffs, EndItem, EndOffs);
-    }
     data->InvalidateControl();
 }
 
@@ -211,12 +208,10 @@ bool RPLinearToItem(TCustomRPData& RPData, int32_t& Pos, TCustomRPData*& FoundDa
 }
 
 int32_t RPGetCaretLinearOffset(TCustomRichPane& View) {
-    auto* editor = dynamic_cast<TCustomRichPaneEdit*>(&InnermostView(View));
-    if (!editor) return 0;
-    const int32_t item = editor->GetCaretItemNo();
+    TCustomRPFormattedData& inner = InnermostView(View).RPData();
+    const int32_t item = inner.GetCaretItemNo();
     int32_t pos = 0;
-    if (item < 0 || !ToRootLinear(View, editor->RPData(), item, editor->GetCaretOffset(), pos))
-        return 0;
+    if (item < 0 || !ToRootLinear(View, inner, item, inner.GetCaretOffset(), pos)) return 0;
     return pos;
 }
 
