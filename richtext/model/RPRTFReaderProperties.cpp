@@ -65,7 +65,7 @@ void TRPRTFReaderProperties::Assign(const rtl::TPersistent& Source) {
 
 int32_t TRPRTFReaderProperties::ReadFromFile(const std::string& FileName, TCustomRPData& Document) {
     try {
-        rtl::TFileStream file(FileName, rtl::fmOpenRead);
+        rtl::TFileStream file(FileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
         int32_t index = Document.GetItemCount();
         return RunImport(*this, file, Document, index, false, true);
     } catch (const std::exception&) {
