@@ -130,27 +130,42 @@ std::string PeerBody() {
 struct TTimes {
     std::vector<double> ms;
     void Report(benchmark::State& state) {
+        if (ms.empty()) return;
         std::sort(ms.begin(), ms.end());
         state.counters["median_ms"] = ms[ms.size() / 2];
         state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
     }
 };
 
+// Pumps the GUI thread until done() holds; false when it still does not
+// after Patience (a message or answer that never comes fails the run).
+constexpr auto Patience = std::chrono::seconds(30);
+template <class Done> bool PumpUntil(Done done) {
+    const auto deadline = Clock::now() + Patience;
+    while (!done()) {
+        if (Clock::now() > deadline) return false;
+        rtl::CheckSynchronize(0);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return true;
+}
+
 // Sends Messages private messages to Receiver and waits for each until
-// done(count) holds, pumping the GUI thread.
+// done(count) holds; a message that never arrives ends the benchmark.
 template <class Done>
-void Measure(TSender& sender, const std::string& receiver, const std::string& body, Done done,
-             TTimes& times) {
+void Measure(benchmark::State& state, TSender& sender, const std::string& receiver,
+             const std::string& body, Done done, TTimes& times) {
     const std::string request = chat::TclientXMLServer::UserMsgRequest(receiver, body, "");
     for (int i = 0; i < Messages; ++i) {
         const auto start = Clock::now();
         sender.Send(request);
-        while (!done(i + 1)) {
-            rtl::CheckSynchronize(0);
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!PumpUntil([&] { return done(i + 1); })) {
+            state.SkipWithError("a message did not arrive");
+            return;
         }
         times.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
+    times.Report(state);
 }
 
 struct TFolder {
@@ -186,16 +201,15 @@ void BM_ChatClientRoundTrip(benchmark::State& state) {
     chatapp::TChatModules modules(file);
     chatapp::TformChat& form = *modules.Form;
     form.btnConnect->Click();
-    while (form.cbClient->Items().GetCount() < 2)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!PumpUntil([&] { return form.cbClient->Items().GetCount() >= 2; }))
+        state.SkipWithError("the client did not enter the room");
     TSender sender(port);
     const std::string body = ChatBody();
     for (auto _ : state) {
         TTimes times;
         Measure(
-            sender, "receiver", body, [&](int count) { return form.TreeView1->Count() == count; },
-            times);
-        times.Report(state);
+            state, sender, "receiver", body,
+            [&](int count) { return form.TreeView1->Count() == count; }, times);
     }
     udb::TRollbackJournal::SetFlushing(true);
     gui::SetBeepHandler(nullptr);
@@ -235,12 +249,13 @@ private:
         socket_.write(QByteArray::fromStdString("<protocol>" + request + "</protocol>") +
                       QByteArray("\0\r\n", 3));
     }
+    // The server ends each message with a NUL alone.
     void Read() {
         pending_ += socket_.readAll();
         int end;
         while ((end = pending_.indexOf('\0')) >= 0) {
             Handle(pending_.left(end));
-            pending_.remove(0, end + 3 <= pending_.size() ? end + 3 : end + 1);
+            pending_.remove(0, end + 1);
         }
     }
     void Handle(const QByteArray& line) {
@@ -291,17 +306,16 @@ void BM_QtPeerRoundTrip(benchmark::State& state) {
     chatserver::TChatServer server(chatserver::TChatServerOptions{});
     const uint16_t port = server.Start();
     TQtPeer peer(port, folder.path + "/messages.sqlite", state.range(0) != 0);
-    while (!peer.Entered())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!PumpUntil([&] { return peer.Entered(); }))
+        state.SkipWithError("the peer did not enter the room");
     TSender sender(port);
     const std::string body = PeerBody();
     for (auto _ : state) {
         TTimes times;
         const int before = peer.Received;
         Measure(
-            sender, "qtpeer", body, [&](int count) { return peer.Received == before + count; },
-            times);
-        times.Report(state);
+            state, sender, "qtpeer", body,
+            [&](int count) { return peer.Received == before + count; }, times);
     }
 }
 

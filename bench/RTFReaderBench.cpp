@@ -176,7 +176,7 @@ void BM_LibreOfficeToText(benchmark::State& state) {
     }
     // A profile of its own, made before the timing starts.
     const std::string folder = FileName() + ".office";
-    const std::string command = "soffice -env:UserInstallation=file://" + folder +
+    const std::string command = "timeout 300 soffice -env:UserInstallation=file://" + folder +
                                 "/profile --headless --convert-to txt --outdir " + folder + " " +
                                 FileName() + " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) state.SkipWithError("LibreOffice failed");
@@ -193,8 +193,8 @@ void BM_UnrtfToText(benchmark::State& state) {
     }
     // unrtf writes the pictures it meets into its working folder.
     const std::string folder = FileName() + ".unrtf";
-    const std::string command = "mkdir -p " + folder + " && cd " + folder + " && unrtf --text " +
-                                FileName() + " >/dev/null 2>&1";
+    const std::string command = "mkdir -p " + folder + " && cd " + folder +
+                                " && timeout 300 unrtf --text " + FileName() + " >/dev/null 2>&1";
     for (auto _ : state)
         if (std::system(command.c_str()) != 0) state.SkipWithError("unrtf failed");
     state.SetBytesProcessed(state.iterations() * FileSize());

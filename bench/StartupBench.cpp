@@ -107,9 +107,10 @@ TFixture& Fixture() {
 
 using Clock = std::chrono::steady_clock;
 
-// Starts the program, waits until its socket answers, answers the seconds
-// that took, then ends the program.
-double TimeStart(const std::vector<std::string>& command, const gui::TSingleInstance& probe) {
+// Starts the program, waits until its socket answers, times that, then ends
+// the program. A program that does not answer in 30 s fails the benchmark.
+void TimeStart(benchmark::State& state, const std::vector<std::string>& command,
+               const gui::TSingleInstance& probe) {
     const auto start = Clock::now();
     const pid_t child = fork();
     if (child == 0) {
@@ -124,14 +125,17 @@ double TimeStart(const std::vector<std::string>& command, const gui::TSingleInst
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
-    return answered ? seconds : 30.0;
+    if (answered)
+        state.SetIterationTime(seconds);
+    else
+        state.SkipWithError("the program did not answer");
 }
 
 void BM_ChatClientStart(benchmark::State& state) {
     TFixture& fixture = Fixture();
     gui::TSingleInstance probe(chatapp::ChatInstanceName, fixture.folder);
     for (auto _ : state)
-        state.SetIterationTime(TimeStart({QVCHAT_PROGRAM}, probe));
+        TimeStart(state, {QVCHAT_PROGRAM}, probe);
 }
 
 void BM_QtPeerStart(benchmark::State& state) {
@@ -139,8 +143,7 @@ void BM_QtPeerStart(benchmark::State& state) {
     // The same request on the peer's socket (named by its first argument).
     gui::TSingleInstance probe("qvchat-bench-peer", fixture.home);
     for (auto _ : state)
-        state.SetIterationTime(
-            TimeStart({STARTUP_PEER_PROGRAM, probe.ServerName(), fixture.sqliteFile}, probe));
+        TimeStart(state, {STARTUP_PEER_PROGRAM, probe.ServerName(), fixture.sqliteFile}, probe);
 }
 
 BENCHMARK(BM_ChatClientStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

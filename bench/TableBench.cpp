@@ -14,7 +14,8 @@
 // message key (index1), the sender, the delivery time (index2, descending)
 // and a body of about 300 bytes. The per_row counter is the time per row;
 // run the benchmarks in their order (append first), later ones read what
-// the appends wrote. The *_EncipheredOverPlain benchmarks walk both engine
+// the appends wrote; each repetition of an append fills an empty table
+// again. The *_EncipheredOverPlain benchmarks walk both engine
 // files in turn at 1,000,000 rows and report the ratio of their times.
 #include "db/udbCreate.h"
 #include "db/udbDatabase.h"
@@ -108,6 +109,13 @@ const std::string& Folder() {
     return folder.Path;
 }
 
+// Removes a table's files of an earlier run (the database and the files
+// beside it, which share its stem), so that an append starts empty.
+void RemoveFiles(const std::string& stem) {
+    for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+        if (entry.path().stem() == stem) std::filesystem::remove(entry.path());
+}
+
 // ---- the engine ----
 
 struct TUdbSide {
@@ -118,8 +126,10 @@ struct TUdbSide {
 
     TUdbSide(int rows, bool enciphered) : count(rows) {
         udb::TRollbackJournal::SetFlushing(false);
-        std::string path =
-            Folder() + "message" + std::to_string(rows) + (enciphered ? "enciphered" : "") + ".udb";
+        const std::string stem =
+            "message" + std::to_string(rows) + (enciphered ? "enciphered" : "");
+        RemoveFiles(stem);
+        const std::string path = Folder() + stem + ".udb";
         udb::TUdbCreateOptions options;
         if (enciphered) {
             options.MasterKey = udb::ChatMasterKey;
@@ -155,10 +165,12 @@ struct TUdbSide {
     }
 };
 
-TUdbSide& Udb(int rows, bool enciphered) {
+// The side of this size; empty: closed and made again without rows.
+TUdbSide& Udb(int rows, bool enciphered, bool empty = false) {
     Folder(); // made first, so removed only after the databases in it are closed
     static std::map<std::pair<int, bool>, std::unique_ptr<TUdbSide>> sides;
     auto& side = sides[{rows, enciphered}];
+    if (empty) side.reset();
     if (!side) side = std::make_unique<TUdbSide>(rows, enciphered);
     return *side;
 }
@@ -171,7 +183,9 @@ struct TSqliteSide {
     bool filled = false;
 
     explicit TSqliteSide(int rows) : count(rows) {
-        sqlite3_open((Folder() + "message" + std::to_string(rows) + ".sqlite").c_str(), &db);
+        const std::string stem = "message" + std::to_string(rows);
+        RemoveFiles(stem);
+        sqlite3_open((Folder() + stem + ".sqlite").c_str(), &db);
         Exec("PRAGMA journal_mode=TRUNCATE");
         Exec("PRAGMA synchronous=OFF");
         Exec("CREATE TABLE message(id INTEGER PRIMARY KEY AUTOINCREMENT, messageKey TEXT, "
@@ -208,10 +222,11 @@ struct TSqliteSide {
     }
 };
 
-TSqliteSide& Sqlite(int rows) {
+TSqliteSide& Sqlite(int rows, bool empty = false) {
     Folder();
     static std::map<int, std::unique_ptr<TSqliteSide>> sides;
     auto& side = sides[rows];
+    if (empty) side.reset();
     if (!side) side = std::make_unique<TSqliteSide>(rows);
     return *side;
 }
@@ -224,17 +239,26 @@ void PerRow(benchmark::State& state) {
 
 // ---- appending ----
 
+// Each iteration fills a table made empty before its timing starts.
 template <bool Enciphered> void BM_Append_Udb(benchmark::State& state) {
     AllRows();
-    for (auto _ : state)
-        Udb(int(state.range(0)), Enciphered).Fill();
+    for (auto _ : state) {
+        state.PauseTiming();
+        TUdbSide& side = Udb(int(state.range(0)), Enciphered, true);
+        state.ResumeTiming();
+        side.Fill();
+    }
     PerRow(state);
 }
 
 void BM_Append_Sqlite(benchmark::State& state) {
     AllRows();
-    for (auto _ : state)
-        Sqlite(int(state.range(0))).Fill();
+    for (auto _ : state) {
+        state.PauseTiming();
+        TSqliteSide& side = Sqlite(int(state.range(0)), true);
+        state.ResumeTiming();
+        side.Fill();
+    }
     PerRow(state);
 }
 

@@ -549,52 +549,97 @@ void CfbReset(TBlowfishState& state) {
     std::memcpy(state.ShiftRegister, state.InitVector, 8);
 }
 
+TCfbSlice CfbSliceAt(const TBlowfishState& state, uint8_t* chain, int32_t at, int32_t count) {
+    TCfbSlice slice{chain + at, count, at == 0};
+    if (at > 0)
+        StoreRegister(RegisterAt(LoadRegister(state.InitVector), chain, at), slice.Previous.data());
+    return slice;
+}
+
 namespace {
-// Enciphers Lanes buffers, their feedback chains side by side.
+// A slice under way: its next byte, the bytes left and the register before.
+struct TEncipherLane {
+    uint8_t* At;
+    int32_t Left;
+    uint64_t Register;
+};
+
+// Enciphers step bytes of each of Lanes lanes, their feedback chains side
+// by side.
 template <int Lanes>
-void EncipherGroup(const TBlowfishState& state, uint8_t* const* buffers, int32_t size) {
+void EncipherLockstep(const TBlowfishState& state, TEncipherLane* lanes, int32_t step) {
     uint64_t registers[Lanes];
-    std::fill(registers, registers + Lanes, LoadRegister(state.InitVector));
-    for (int32_t i = 0; i < size; ++i) {
+    for (int k = 0; k < Lanes; ++k)
+        registers[k] = lanes[k].Register;
+    for (int32_t i = 0; i < step; ++i) {
         uint8_t keys[Lanes];
         KeyBytesLanes<Lanes>(state, registers, keys);
         for (int k = 0; k < Lanes; ++k) {
-            uint8_t& byte = buffers[k][i];
+            uint8_t& byte = lanes[k].At[i];
             byte ^= keys[k];
             registers[k] = registers[k] << 8 | byte;
         }
+    }
+    for (int k = 0; k < Lanes; ++k) {
+        lanes[k].Register = registers[k];
+        lanes[k].At += step;
+        lanes[k].Left -= step;
     }
 }
 
 template <int... Lanes>
 void EncipherUpToEight(std::integer_sequence<int, Lanes...>, const TBlowfishState& state,
-                       uint8_t* const* buffers, int32_t count, int32_t size) {
-    ((count == Lanes + 1 ? EncipherGroup<Lanes + 1>(state, buffers, size) : void()), ...);
+                       TEncipherLane* lanes, int32_t count, int32_t step) {
+    ((count == Lanes + 1 ? EncipherLockstep<Lanes + 1>(state, lanes, step) : void()), ...);
 }
 
-// Enciphers count buffers on one thread, eight at a time (the widest group
-// that keeps the table look-ups busy) and the rest as one narrower group.
-void EncipherOnThisThread(const TBlowfishState& state, uint8_t* const* buffers, int32_t count,
-                          int32_t size) {
+// Enciphers up to eight lanes: all of them side by side until the
+// shortest ends, then those left, in a narrower group.
+void EncipherGroup(const TBlowfishState& state, TEncipherLane* lanes, int32_t count) {
+    while (count > 0) {
+        const int32_t step =
+            std::min_element(lanes, lanes + count, [](const auto& a, const auto& b) {
+                return a.Left < b.Left;
+            })->Left;
+        EncipherUpToEight(std::make_integer_sequence<int, 8>(), state, lanes, count, step);
+        count = static_cast<int32_t>(
+            std::remove_if(lanes, lanes + count, [](const auto& lane) { return lane.Left == 0; }) -
+            lanes);
+    }
+}
+
+// Enciphers lanes on one thread, eight at a time (the widest group that
+// keeps the table look-ups busy) and the rest as one narrower group.
+void EncipherOnThisThread(const TBlowfishState& state, std::vector<TEncipherLane>& lanes) {
+    const auto count = static_cast<int32_t>(lanes.size());
     for (int32_t first = 0; first < count; first += 8)
-        EncipherUpToEight(std::make_integer_sequence<int, 8>(), state, buffers + first,
-                          std::min(count - first, 8), size);
+        EncipherGroup(state, lanes.data() + first, std::min(count - first, 8));
 }
 } // namespace
 
-// A page takes a block encryption per byte, so a change's pages are shared
+// A page takes a block encryption per byte, so a change's slices are shared
 // out among the worker threads, each enciphering its share side by side.
-void CfbEncryptBuffers(const TBlowfishState& state, uint8_t* const* buffers, int32_t count,
-                       int32_t size, const std::function<void()>& beside) {
+void CfbEncryptSlices(const TBlowfishState& state, const TCfbSlice* slices, int32_t count,
+                      const std::function<void()>& beside) {
+    std::vector<TEncipherLane> lanes;
+    for (int32_t i = 0; i < count; ++i)
+        if (slices[i].Count > 0)
+            lanes.push_back(
+                {slices[i].Bytes, slices[i].Count,
+                 LoadRegister(slices[i].First ? state.InitVector : slices[i].Previous.data())});
+    // Longest first, so that the lanes of a group end close together.
+    std::stable_sort(lanes.begin(), lanes.end(),
+                     [](const auto& a, const auto& b) { return a.Left > b.Left; });
     rtl::TWorkerGroup& workers = rtl::TWorkerGroup::Shared();
-    // The caller is busy beside: the workers alone share out the pages.
+    // The caller is busy beside: the workers alone share out the slices.
     const int32_t threads = beside ? std::max(workers.Workers(), 1) : workers.Workers() + 1;
-    const int32_t parts = std::max(std::min(count, threads), 0);
-    auto part = [&](int32_t index) {
-        const int32_t first = static_cast<int32_t>(int64_t(count) * index / parts),
-                      next = static_cast<int32_t>(int64_t(count) * (index + 1) / parts);
-        EncipherOnThisThread(state, buffers + first, next - first, size);
-    };
+    const auto parts =
+        static_cast<int32_t>(std::min<size_t>(lanes.size(), static_cast<size_t>(threads)));
+    // Dealt out in turn, each part gets long and short slices alike.
+    std::vector<std::vector<TEncipherLane>> shares(static_cast<size_t>(parts));
+    for (size_t i = 0; i < lanes.size(); ++i)
+        shares[i % shares.size()].push_back(lanes[i]);
+    auto part = [&](int32_t index) { EncipherOnThisThread(state, shares[size_t(index)]); };
     if (beside)
         workers.RunPartsBeside(parts, part, beside);
     else

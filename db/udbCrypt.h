@@ -79,13 +79,16 @@ struct TCfbSlice {
 // Deciphers every slice in place, side by side on the worker threads with
 // the caller, long ones cut into parts. The slices must not overlap.
 void CfbDecryptSlices(const TBlowfishState& state, const TCfbSlice* slices, int32_t count);
-// Enciphers count buffers of size bytes in place, each on its own from the
-// initial vector (as CfbReset then CfbEncrypt on each would). The buffers'
-// feedback chains are independent, so they run side by side on the worker
-// threads. beside(), when given, runs on the caller meanwhile; its
-// exception is raised once every buffer is enciphered.
-void CfbEncryptBuffers(const TBlowfishState& state, uint8_t* const* buffers, int32_t count,
-                       int32_t size, const std::function<void()>& beside = {});
+// The piece of a chain from byte at on, count bytes long, whose first at
+// bytes are cipher text already: its register comes from them.
+TCfbSlice CfbSliceAt(const TBlowfishState& state, uint8_t* chain, int32_t at, int32_t count);
+// Enciphers every slice in place, each going on with its chain from the
+// cipher bytes before it (or from the initial vector, as CfbReset then
+// CfbEncrypt would). The chains are independent, so they run side by side
+// on the worker threads. beside(), when given, runs on the caller
+// meanwhile; its exception is raised once every slice is enciphered.
+void CfbEncryptSlices(const TBlowfishState& state, const TCfbSlice* slices, int32_t count,
+                      const std::function<void()>& beside = {});
 
 // Dest[i] := Source[i] XOR Key[k], k stepping by (Seed AND 0x64) + 1 modulo
 // keyLength; applying it twice with the same seed restores the data.

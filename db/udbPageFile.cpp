@@ -73,6 +73,8 @@ rtl::THandle TUdbFile::OpenUdbFile(const std::string& fileName) {
 
 void TUdbFile::CloseUdbFile() {
     Committed.clear();
+    CommittedPlain.clear();
+    SealedPlain.clear();
     CommittedSize = -1;
     Pending.clear();
     Originals.clear();
@@ -99,6 +101,7 @@ void TUdbFile::ShareWriteCount(rtl::TSharedCounters* counters, int32_t slot) {
     WriteCounts = counters && counters->Mapped() ? counters : nullptr;
     WriteCountSlot = slot;
     Committed.clear();
+    CommittedPlain.clear();
     CommittedSize = -1;
 }
 
@@ -108,6 +111,7 @@ bool TUdbFile::UnchangedSinceCommit() const {
 
 uint64_t TUdbFile::RaiseWriteCount() {
     Recycle(Committed);
+    Recycle(CommittedPlain);
     CommittedSize = -1;
     return WriteCounts ? WriteCounts->Increment(WriteCountSlot) : 0;
 }
@@ -244,11 +248,16 @@ void TUdbFile::CommitTransaction(TRollbackJournal& journal) {
     journal.Discard();
     Recycle(Originals);
     Recycle(Committed);
+    Recycle(CommittedPlain);
     // A large change (a table made or restructured) keeps only the size: a
     // post after it rewrites few of its pages.
-    if (count == 0 || pending.size() > KeptPages) Recycle(pending);
+    if (count == 0 || pending.size() > KeptPages) {
+        Recycle(pending);
+        Recycle(SealedPlain);
+    }
     if (count == 0) return;
     Committed.swap(pending);
+    CommittedPlain.swap(SealedPlain);
     CommittedSize = end;
     CommittedCount = count;
 }
@@ -431,18 +440,30 @@ void TUdbFile::SealPage(int64_t pageAddress) {
 }
 
 void TUdbFile::SealAllPages(TPageMap& pages, const std::function<void()>& beside) {
-    std::vector<uint8_t*> enciphered;
+    Recycle(SealedPlain);
+    Slices.clear();
     for (const auto& [address, cipher] : PlainPending) {
         uint8_t* page = pages.at(address).data();
-        if ((cipher.Flags & pfEnciphered) && !(cipher.Flags & pfScrambled))
-            enciphered.push_back(page);
-        else
+        if (!(cipher.Flags & pfEnciphered) || (cipher.Flags & pfScrambled)) {
             CipherPage(page, cipher.Seed, cipher.Flags);
+            continue;
+        }
+        std::memcpy(AddPage(SealedPlain, address).data(), page, size_t(PageSize));
+        const int32_t from = KeepCommittedCipher(address, page);
+        if (from < PageSize) Slices.push_back(CfbSliceAt(Cipher, page, from, PageSize - from));
     }
     PlainPending.clear();
     // Keyed: InternalWritePage refused enciphered pages without a key.
-    CfbEncryptBuffers(Cipher, enciphered.data(), static_cast<int32_t>(enciphered.size()), PageSize,
-                      beside);
+    CfbEncryptSlices(Cipher, Slices.data(), static_cast<int32_t>(Slices.size()), beside);
+}
+
+int32_t TUdbFile::KeepCommittedCipher(int64_t address, uint8_t* page) const {
+    const std::vector<uint8_t>* cipher = CommittedImage(address);
+    auto plain = CommittedPlain.find(address);
+    if (!cipher || plain == CommittedPlain.end()) return 0;
+    const auto same = std::mismatch(page, page + PageSize, plain->second.data()).first - page;
+    std::memcpy(page, cipher->data(), size_t(same));
+    return static_cast<int32_t>(same);
 }
 
 void TUdbFile::CheckBlowKey(int32_t flags, const char* caller) const {

@@ -129,6 +129,10 @@ private:
     // Enciphers every page of pages kept plain (the commit's), those of the
     // page cipher together on the worker threads while beside() runs here.
     void SealAllPages(TPageMap& pages, const std::function<void()>& beside);
+    // A feedback chain changes from its first changed byte on: the bytes
+    // before it of a plain page the last commit enciphered at address get
+    // the cipher bytes that commit wrote. Answers how many there are.
+    int32_t KeepCommittedCipher(int64_t address, uint8_t* page) const;
     // At most this many entries are kept as spares, and as the last
     // commit's pages: enough for a few posts.
     static constexpr size_t KeptPages = 256;
@@ -162,6 +166,10 @@ private:
     // the count that commit raised (see ShareWriteCount); a size below 0
     // when nothing is known.
     TPageMap Committed;
+    // The plain images of the enciphered pages among them, and those of
+    // the commit under way, which become them.
+    TPageMap CommittedPlain, SealedPlain;
+    std::vector<TCfbSlice> Slices; // the commit's, kept for the next one
     int64_t CommittedSize = -1;
     uint64_t CommittedCount = 0;
 };

@@ -336,28 +336,37 @@ TEST_F(Cfb8, EveryLengthOfALastLaneGroupDeciphers) {
     }
 }
 
-TEST_F(Cfb8, BuffersEncipheredTogetherAsEachAlone) {
-    // Full and partial groups of every width, and more buffers than the
-    // worker threads take eight at a time.
+TEST_F(Cfb8, SlicesEncipheredTogetherAsEachChainAlone) {
+    // Full and partial groups of every width, more slices than the worker
+    // threads take eight at a time, and slices that go on with a chain from
+    // its start, from within the initial vector's reach and from further on,
+    // so that the lanes of a group end apart.
     for (int32_t count : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 40}) {
         std::vector<std::vector<uint8_t>> together, alone;
-        std::vector<uint8_t*> pointers;
+        std::vector<int32_t> starts;
+        BlowfishInit(state, key.data(), 128, iv.data());
         for (int32_t b = 0; b < count; ++b) {
             std::vector<uint8_t> buffer(plain);
             buffer[static_cast<size_t>(b) % buffer.size()] ^= static_cast<uint8_t>(b + 1);
-            together.push_back(buffer);
             alone.push_back(buffer);
-        }
-        for (auto& buffer : together)
-            pointers.push_back(buffer.data());
-        BlowfishInit(state, key.data(), 128, iv.data());
-        CfbEncryptBuffers(state, pointers.data(), count, static_cast<int32_t>(plain.size()));
-        for (int32_t b = 0; b < count; ++b) {
             CfbReset(state);
-            std::vector<uint8_t>& buffer = alone[static_cast<size_t>(b)];
-            CfbEncrypt(state, buffer.data(), buffer.data(), static_cast<int32_t>(buffer.size()));
-            EXPECT_EQ(together[static_cast<size_t>(b)], buffer) << count << " buffers, #" << b;
+            CfbEncrypt(state, alone.back().data(), alone.back().data(),
+                       static_cast<int32_t>(buffer.size()));
+            // The bytes before the slice are the chain's cipher bytes already.
+            starts.push_back(b % 4 == 0 ? 0 : (b * 5 + b / 4) % static_cast<int32_t>(plain.size()));
+            std::copy_n(alone.back().begin(), starts.back(), buffer.begin());
+            together.push_back(buffer);
         }
+        std::vector<TCfbSlice> slices;
+        for (int32_t b = 0; b < count; ++b) {
+            std::vector<uint8_t>& buffer = together[size_t(b)];
+            const int32_t at = starts[size_t(b)];
+            slices.push_back(
+                CfbSliceAt(state, buffer.data(), at, static_cast<int32_t>(buffer.size()) - at));
+        }
+        CfbEncryptSlices(state, slices.data(), count);
+        for (int32_t b = 0; b < count; ++b)
+            EXPECT_EQ(together[size_t(b)], alone[size_t(b)]) << count << " slices, #" << b;
     }
 }
 

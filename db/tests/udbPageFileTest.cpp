@@ -3,6 +3,7 @@
 #include "db/udbLazyRecord.h"
 
 #include "platform/rtl/FileLocks.h"
+#include "platform/rtl/SharedCounters.h"
 #include "platform/rtl/Streams.h"
 
 #include <algorithm>
@@ -179,6 +180,58 @@ TEST_F(PageFile, EncipheredPagesDifferOnDiskAndDecipherBack) {
                   file.SetBlowKeyBuf(reinterpret_cast<const uint8_t*>(tooLong.data()), 57);
               }),
               8581);
+}
+
+// A commit enciphers a page again only from its first changed byte, on
+// from what the commit before it wrote there; the file holds what a page
+// enciphered whole gives, whichever byte changed, and after a write that
+// did not come from a commit.
+TEST_F(PageFile, CommittedPagesHoldTheWholePageEnciphered) {
+    Make(3);
+    Open();
+    const std::string key = "tajny klic";
+    file.SetBlowKeyBuf(reinterpret_cast<const uint8_t*>(key.data()),
+                       static_cast<int32_t>(key.size()));
+    const std::string countsPath = folder.Path + "counts";
+    std::vector<uint8_t> zeros(rtl::TSharedCounters::PageBytes);
+    rtl::THandle counts = rtl::FileCreate(countsPath);
+    rtl::FileWrite(counts, zeros.data(), static_cast<int32_t>(zeros.size()));
+    rtl::TSharedCounters counters;
+    ASSERT_TRUE(counters.Map(counts, 0));
+    file.ShareWriteCount(&counters, 0);
+    TRollbackJournal journal(folder.Path + "pages.jnl", DefaultPageSize);
+    TBlowfishState cipher;
+    BlowfishInit(cipher, reinterpret_cast<const uint8_t*>(key.data()),
+                 static_cast<int32_t>(key.size()) * 8);
+
+    std::vector<uint8_t> plain(DefaultPageSize);
+    for (int i = 0; i < DefaultPageSize; ++i)
+        plain[i] = static_cast<uint8_t>(i % 253);
+    struct TChange {
+        const char* what;
+        int32_t at; // -1: none
+        bool outsideWrite = false;
+    };
+    for (const TChange& change :
+         {TChange{"first commit", -1}, TChange{"near the end", 4000},
+          TChange{"last byte", DefaultPageSize - 1}, TChange{"nothing", -1},
+          TChange{"within the vector's reach", 5}, TChange{"first byte", 0},
+          TChange{"in the middle", 2048}, TChange{"after a write outside", 3000, true}}) {
+        SCOPED_TRACE(change.what);
+        if (change.at >= 0) plain[size_t(change.at)] ^= 0x5A;
+        if (change.outsideWrite) file.WriteRaw(zeros.data(), DefaultPageSize, DefaultPageSize);
+        file.StartTransaction();
+        file.SeekAndWriteUdbFile(plain.data(), DefaultPageSize, pfCached | pfEnciphered, 3,
+                                 DefaultPageSize);
+        file.CommitTransaction(journal);
+        std::vector<uint8_t> expected(DefaultPageSize);
+        CfbReset(cipher);
+        CfbEncrypt(cipher, plain.data(), expected.data(), DefaultPageSize);
+        EXPECT_EQ(FileBytes(path, DefaultPageSize, DefaultPageSize), expected);
+    }
+    file.ShareWriteCount(nullptr, 0);
+    counters.Unmap();
+    rtl::FileClose(counts);
 }
 
 // A read deciphers only the part of an enciphered page it reads, in any

@@ -68,6 +68,10 @@ void ReportHandlerException(const std::exception_ptr& Error) {
 
 bool ForceForegroundWindow(TWinControl& Control) {
     QWidget* window = Control.Widget()->window();
+    // The active window is in front already: raising it again only asks the
+    // window system for nothing, which some answer with a warning each time.
+    if (window->isVisible() && !window->isMinimized() && QApplication::activeWindow() == window)
+        return true;
     if (window->isMinimized()) window->showNormal();
     window->show();
     window->raise();

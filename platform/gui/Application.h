@@ -32,8 +32,8 @@ void ProcessMessages();
 void ReportHandlerException(const std::exception_ptr& Error);
 
 // Restores the window of Control if it is minimised, shows it, raises it
-// and asks for the input focus; answers whether it is the active window
-// afterwards (the desktop may refuse).
+// and asks for the input focus, unless it is the active window already;
+// answers whether it is the active window afterwards (the desktop may refuse).
 bool ForceForegroundWindow(TWinControl& Control);
 // Draws the user's attention to the window of Control the way the desktop
 // allows without taking the focus from another program (its task-bar entry

@@ -13,9 +13,13 @@ namespace richtext {
 
 void TRPControlData::Paint(gui::TCanvas& Canvas, const gui::TRect& ClipRect) {
     if (ClipRect.IsEmpty()) return;
-    // The picture's pixel (0, 0) stands for the clip rectangle's corner.
-    gui::TBitmap offscreen(ClipRect.Width(), ClipRect.Height());
-    gui::TCanvas& memory = offscreen.Canvas();
+    // The picture's pixel (0, 0) stands for the clip rectangle's corner. It
+    // starts as a new one would: white, with a new canvas's state.
+    offscreen_.SetSize(ClipRect.Width(), ClipRect.Height());
+    gui::TCanvas& memory = offscreen_.Canvas();
+    memory.ResetState();
+    memory.FillRect(gui::Bounds(0, 0, ClipRect.Width(), ClipRect.Height()));
+    memory.ResetState();
     memory.SetPixelsPerInch(Canvas.PixelsPerInchX(), Canvas.PixelsPerInchY());
     std::string failure;
     DrawBackground(memory, ClipRect);
@@ -32,7 +36,7 @@ void TRPControlData::Paint(gui::TCanvas& Canvas, const gui::TRect& ClipRect) {
     }
     AfterPaintDocument();
     memory.ReleasePainter();
-    Canvas.Draw(ClipRect.Left, ClipRect.Top, offscreen);
+    Canvas.Draw(ClipRect.Left, ClipRect.Top, offscreen_);
     if (!failure.empty()) {
         Canvas.Font.SetName("Arial");
         Canvas.Font.SetSize(10);

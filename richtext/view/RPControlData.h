@@ -4,6 +4,7 @@
 // and moves the keyboard focus between focusable items with Tab.
 #pragma once
 
+#include "platform/gui/Bitmap.h"
 #include "richtext/view/CRPFData.h"
 
 namespace richtext {
@@ -50,6 +51,10 @@ private:
     // becomes the focused item.
     void FocusItemWithControl(rtl::TComponent* Control);
     rtl::TComponent* MoveFocusAt(bool Backward, rtl::TComponent* FromControl, int32_t Depth);
+
+    // The off-screen picture, kept between paints: a new one of the
+    // control's size for every paint cost more than the painting.
+    gui::TBitmap offscreen_;
 };
 
 } // namespace richtext
