@@ -128,6 +128,17 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return QFile::exists(QString::fromStdString(Pdf)); }));
         printer.SetOutputFile("");
     }
+    // A 3 x 3 table from the tool bar's size picker, swept with the mouse;
+    // its first cell's editor opens.
+    void InsertTableFromToolBar() {
+        richtext::TrvActionInsertTable& insert = *actions->rpActionInsertTable1;
+        form->ToolButton12->ClickArrow();
+        ASSERT_NE(insert.SizePicker(), nullptr);
+        gui::TWinControl& grid = insert.SizePicker()->Grid();
+        Xdo("mousemove " + At(OnScreen(grid, 5, 5)) + " mousemove " + At(OnScreen(grid, 40, 40)) +
+            " mousemove " + At(OnScreen(grid, 75, 75)) + " click 1");
+        ASSERT_TRUE(WaitFor([&] { return Table() != nullptr && EditingCell(0, 0); }));
+    }
     // A paragraph, a 3 x 3 table of "a".."i" and a paragraph after it.
     TRPTableItemInfo& StartWithTable() {
         Editor().Clear();
@@ -156,14 +167,7 @@ TEST_F(TableEditingTest, UndoAfterEditingATableKeepsEveryRowAndTheProgram) {
     Type("T:");
     Key("Return");
     ASSERT_TRUE(WaitFor([&] { return Data().GetItemCount() == 2; }));
-    // A 3 x 3 table from the tool bar's size picker, swept with the mouse.
-    richtext::TrvActionInsertTable& insert = *actions->rpActionInsertTable1;
-    form->ToolButton12->ClickArrow();
-    ASSERT_NE(insert.SizePicker(), nullptr);
-    gui::TWinControl& grid = insert.SizePicker()->Grid();
-    Xdo("mousemove " + At(OnScreen(grid, 5, 5)) + " mousemove " + At(OnScreen(grid, 40, 40)) +
-        " mousemove " + At(OnScreen(grid, 75, 75)) + " click 1");
-    ASSERT_TRUE(WaitFor([&] { return Table() != nullptr && EditingCell(0, 0); }));
+    ASSERT_NO_FATAL_FAILURE(InsertTableFromToolBar());
     TRPTableItemInfo& table = *Table();
     ASSERT_EQ(table.GetRowCount(), 3);
     ASSERT_EQ(table.GetColCount(), 3);
@@ -302,13 +306,7 @@ TEST_F(TableEditingTest, ATableAsWideAsTheMaximisedWindowPrintsAndPreviewsEveryC
     ASSERT_TRUE(WaitFor([&] { return form->GetWindowState() == gui::wsMaximized; }));
     ClickOn(*FindButton(*form->ToolBar1, actions->rpActionNew1)->Widget());
     Click(OnScreen(Editor(), 20, 10));
-    richtext::TrvActionInsertTable& insert = *actions->rpActionInsertTable1;
-    form->ToolButton12->ClickArrow();
-    ASSERT_NE(insert.SizePicker(), nullptr);
-    gui::TWinControl& grid = insert.SizePicker()->Grid();
-    Xdo("mousemove " + At(OnScreen(grid, 5, 5)) + " mousemove " + At(OnScreen(grid, 40, 40)) +
-        " mousemove " + At(OnScreen(grid, 75, 75)) + " click 1");
-    ASSERT_TRUE(WaitFor([&] { return Table() != nullptr && EditingCell(0, 0); }));
+    ASSERT_NO_FATAL_FAILURE(InsertTableFromToolBar());
     TRPTableItemInfo& table = *Table();
     ASSERT_EQ(table.GetColCount(), 3);
     for (int32_t i = 0; i < 9; ++i) {
