@@ -65,12 +65,20 @@ void PrintEachIteration(benchmark::State& state, TRichPane& pane, const char* fi
         pages, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_RPPrintToPdf(benchmark::State& state) {
-    Setup();
+// A view with the benchmarks' text style, its sheet kept beside it.
+struct TBenchPane {
     TRPStyle sheet;
-    UseBenchTextStyle(sheet);
     TRichPane pane;
-    pane.SetStyle(&sheet);
+    TBenchPane() {
+        Setup();
+        UseBenchTextStyle(sheet);
+        pane.SetStyle(&sheet);
+    }
+};
+
+void BM_RPPrintToPdf(benchmark::State& state) {
+    TBenchPane bench;
+    TRichPane& pane = bench.pane;
     pane.LeftMargin = pane.RightMargin = pane.TopMargin = pane.BottomMargin = 0;
     for (size_t i = 0; i < kParagraphCount; ++i)
         pane.AddText(Paragraphs()[i], 0, 0);
@@ -117,11 +125,8 @@ std::vector<std::string> LinesFor(int64_t Pages) {
 }
 
 void BM_RPPrintTallCellToPdf(benchmark::State& state) {
-    Setup();
-    TRPStyle sheet;
-    UseBenchTextStyle(sheet);
-    TRichPane pane;
-    pane.SetStyle(&sheet);
+    TBenchPane bench;
+    TRichPane& pane = bench.pane;
     auto table = TRPTableItemInfo::CreateWith(1, 1, &pane.RPData());
     table->ParaNo = 0;
     TRPTableCellData& cell = *table->GetCell(0, 0);
@@ -133,11 +138,8 @@ void BM_RPPrintTallCellToPdf(benchmark::State& state) {
 }
 
 void BM_RPPrintLinesToPdf(benchmark::State& state) {
-    Setup();
-    TRPStyle sheet;
-    UseBenchTextStyle(sheet);
-    TRichPane pane;
-    pane.SetStyle(&sheet);
+    TBenchPane bench;
+    TRichPane& pane = bench.pane;
     for (const std::string& line : LinesFor(state.range(0)))
         pane.AddText(line, 0, 0);
     PrintEachIteration(state, pane, "qv-print-lines-bench.pdf");

@@ -112,6 +112,12 @@ template <class Pane> struct ChatDocument {
         xml.SaveToStream(stream);
         return stream.DataString();
     }
+    void Load(const std::string& body) {
+        rtl::TMemoryStream stream;
+        stream.WriteString(body);
+        stream.SetPosition(0);
+        xml.LoadFromStream(stream);
+    }
 
     TRPStyle sheet;
     TRPLayoutRPData data;
@@ -160,10 +166,7 @@ void BM_RichPaneXMLLoad(benchmark::State& state) {
     const std::string body = source.Save();
     ChatDocument<TUnformattedPane> target;
     for (auto _ : state) {
-        rtl::TMemoryStream stream;
-        stream.WriteString(body);
-        stream.SetPosition(0);
-        target.xml.LoadFromStream(stream);
+        target.Load(body);
         benchmark::DoNotOptimize(target.data.GetItemCount());
     }
     state.counters["items"] = target.data.GetItemCount();
@@ -198,10 +201,7 @@ void BM_RichPaneXMLShowHebrewWord(benchmark::State& state) {
     const std::string body = source.Save();
     ChatDocument<TShownPane> target;
     for (auto _ : state) {
-        rtl::TMemoryStream stream;
-        stream.WriteString(body);
-        stream.SetPosition(0);
-        target.xml.LoadFromStream(stream);
+        target.Load(body);
         benchmark::DoNotOptimize(target.data.LayoutHeight);
     }
     state.counters["lines"] = static_cast<double>(target.data.DrawLines.Count());
