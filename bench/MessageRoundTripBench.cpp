@@ -34,12 +34,15 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPainter>
+#include <QPixmap>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTcpSocket>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QTimer>
+#include <QUuid>
 #include <QVBoxLayout>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -268,10 +271,12 @@ public:
         sqlite3_exec(db_,
                      "CREATE TABLE message (id INTEGER PRIMARY KEY, messageKey TEXT, nickName "
                      "TEXT, deliver REAL, content BLOB); CREATE INDEX index1 ON "
-                     "message(messageKey); CREATE INDEX index2 ON message(deliver DESC);",
+                     "message(messageKey); CREATE INDEX index2 ON message(deliver DESC); "
+                     "CREATE TABLE users (nickName TEXT PRIMARY KEY, icon INTEGER);",
                      nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(db_, "INSERT INTO message VALUES (NULL, ?, ?, ?, ?)", -1, &insert_,
                            nullptr);
+        sqlite3_prepare_v2(db_, "SELECT icon FROM users WHERE nickName = ?", -1, &icon_, nullptr);
         ShowWindow();
         QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { Read(); });
         socket_.connectToHost("127.0.0.1", port);
@@ -282,6 +287,7 @@ public:
 
     ~TQtPeer() {
         sqlite3_finalize(insert_);
+        sqlite3_finalize(icon_);
         sqlite3_close(db_);
     }
     int Received = 0;
@@ -317,6 +323,15 @@ private:
         window_.setCentralWidget(splitter);
         count_ = new QLabel;
         window_.statusBar()->addWidget(count_);
+        for (const QColor colour : {Qt::yellow, Qt::green, Qt::cyan}) {
+            QPixmap face(16, 16);
+            face.fill(Qt::transparent);
+            QPainter painter(&face);
+            painter.setBrush(colour);
+            painter.drawEllipse(1, 1, 14, 14);
+            painter.end();
+            pictures_.emplace_back(face);
+        }
         window_.resize(807, 504);
         splitter->setSizes({150, 653});
         right->setSizes({right->height() - 170, 170});
@@ -364,24 +379,32 @@ private:
         while (!body.atEnd())
             if (body.readNext() == QXmlStreamReader::Characters) html += body.text();
         const QByteArray utf8 = data.toUtf8(), nick = from.toUtf8();
-        sqlite3_bind_text(insert_, 1, "key", -1, SQLITE_STATIC);
+        const QDateTime now = QDateTime::currentDateTime();
+        // The sender's picture from its profile row, the first without one.
+        sqlite3_bind_text(icon_, 1, nick.constData(), -1, SQLITE_TRANSIENT);
+        const int icon = sqlite3_step(icon_) == SQLITE_ROW ? sqlite3_column_int(icon_, 0) : 0;
+        sqlite3_reset(icon_);
+        const QByteArray key = QUuid::createUuid().toByteArray(QUuid::WithoutBraces).toUpper();
+        sqlite3_bind_text(insert_, 1, key.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(insert_, 2, nick.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(insert_, 3, 45000.0 + Received);
+        // The day number of the client's tables: days since 30 December 1899.
+        sqlite3_bind_double(insert_, 3, 25569.0 + double(now.toMSecsSinceEpoch()) / 86400000.0);
         sqlite3_bind_blob(insert_, 4, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
         sqlite3_step(insert_);
         sqlite3_reset(insert_);
-        list_->insertItem(0, from);
+        list_->insertItem(0, new QListWidgetItem(pictures_[std::clamp<size_t>(icon, 0, 2)], from));
         count_->setText(QString(" Počet zpráv: %1").arg(list_->count()));
         list_->setCurrentRow(0);
         viewer_->setHtml(html);
-        line_->setText(QString(" Zpráva od:  %1         Datum a čas doručení: %2")
-                           .arg(from, QDateTime::currentDateTime().toString()));
+        line_->setText(
+            QString(" Zpráva od:  %1         Datum a čas doručení: %2").arg(from, now.toString()));
         BringToFront();
         ++Received;
     }
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
+    sqlite3_stmt* icon_ = nullptr;
     QTcpSocket socket_;
     QByteArray pending_;
     bool entered_ = false;
@@ -390,6 +413,8 @@ private:
     QTextBrowser* viewer_ = nullptr;
     QLabel* line_ = nullptr;
     QLabel* count_ = nullptr;
+    // The senders' 16 x 16 pictures, as the client's list has them.
+    std::vector<QIcon> pictures_;
 };
 
 void BM_QtPeerRoundTrip(benchmark::State& state) {
