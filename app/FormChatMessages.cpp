@@ -314,10 +314,13 @@ void TformChat::ShowCurrentMessage() {
             shownKey_ = key;
         }
         refusalShown_ = false;
-        panelZprava->SetCaption(
+        const std::string line =
             rtl::Format(Czech(" Zpráva od:  %s         Datum a čas doručení: %s"),
                         {messages.FieldByName("nickName")->GetAsString(),
-                         rtl::DateTimeToStr(messages.FieldByName("deliver")->GetAsDateTime())}));
+                         rtl::DateTimeToStr(messages.FieldByName("deliver")->GetAsDateTime())});
+        // Messages of one sender within a second give the same line: the
+        // panel is not painted again for it.
+        if (panelZprava->GetCaption() != line) panelZprava->SetCaption(line);
     } catch (...) {
     }
 }

@@ -4,10 +4,13 @@
 // makes them), against a plain Qt client doing the same with Qt's own
 // parts: reading the line from a QTcpSocket, the body from the XML with
 // QXmlStreamReader, storing it in SQLite, listing it in a QListWidget and
-// showing it as HTML in a QTextBrowser. Both bodies hold the same bold
-// text, link and picture. Each run sends 1,000 messages and reports the
-// median and 90th percentile in milliseconds; with the argument 1 the rows
-// reach the disk with each engine's own flushes, with 0 both skip them.
+// showing it as HTML in a QTextBrowser, the list and the viewer side by
+// side in a shown main window of the client's size. Both bodies hold the
+// same bold text, link and picture. A message counts as shown for both
+// once it is listed and the window's repaint that paints it in the viewer
+// is done. Each run sends 1,000 messages and reports the median and 90th
+// percentile in milliseconds; with the argument 1 the rows reach the disk
+// with each engine's own flushes, with 0 both skip them.
 #include "app/ChatStartup.h"
 #include "app/DataModule.h"
 #include "app/FormChat.h"
@@ -18,7 +21,6 @@
 #include "platform/gui/Beep.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/rtl/CodePage.h"
-#include "platform/rtl/Threads.h"
 #include "richtext/model/RPFMisc.h"
 #include "richtext/model/RPGraphicItem.h"
 #include "richtext/view/RPLayoutRPData.h"
@@ -28,15 +30,27 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDateTime>
+#include <QLabel>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QPainter>
+#include <QPixmap>
+#include <QSplitter>
+#include <QStatusBar>
 #include <QTcpSocket>
 #include <QTextBrowser>
+#include <QTextEdit>
+#include <QTimer>
+#include <QUuid>
+#include <QVBoxLayout>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sqlite3.h>
@@ -137,30 +151,63 @@ struct TTimes {
     }
 };
 
-// Pumps the GUI thread until done() holds; false when it still does not
-// after Patience (a message or answer that never comes fails the run).
+// Runs the GUI thread's event loop until done() holds; false when it still
+// does not after Patience (a message or answer that never comes fails the
+// run). Between events the thread sleeps, as a client's does, so on one
+// processor the server and the client's own threads get it at once.
 constexpr auto Patience = std::chrono::seconds(30);
 template <class Done> bool PumpUntil(Done done) {
-    const auto deadline = Clock::now() + Patience;
+    QTimer timeOut;
+    timeOut.setSingleShot(true);
+    timeOut.start(Patience);
     while (!done()) {
-        if (Clock::now() > deadline) return false;
-        rtl::CheckSynchronize(0);
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!timeOut.isActive()) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
 
-// Sends Messages private messages to Receiver and waits for each until
-// done(count) holds; a message that never arrives ends the benchmark.
-template <class Done>
+// Notes whether the viewer was painted while the newest message was in:
+// the repaint that shows it. Each side's message count says what is in.
+class TViewerPaints : public QObject {
+public:
+    TViewerPaints(QWidget* viewer, std::function<int()> received)
+        : viewer_(viewer), received_(std::move(received)) {
+        qApp->installEventFilter(this);
+    }
+    ~TViewerPaints() override { qApp->removeEventFilter(this); }
+    // True once a paint of the viewer came while Count messages were in.
+    bool Shown(int count) const { return shown_ >= count; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget == viewer_ || viewer_->isAncestorOf(widget)) shown_ = received_();
+        }
+        return false;
+    }
+
+private:
+    QWidget* viewer_;
+    std::function<int()> received_;
+    int shown_ = 0;
+};
+
+// Sends Messages private messages to Receiver and waits for each until it
+// is in (received() counts it) and the viewer's repaint that shows it is
+// done; a message that never arrives or is never shown ends the benchmark.
 void Measure(benchmark::State& state, TSender& sender, const std::string& receiver,
-             const std::string& body, Done done, TTimes& times) {
+             const std::string& body, QWidget* viewer, const std::function<int()>& received,
+             TTimes& times) {
     const std::string request = chat::TclientXMLServer::UserMsgRequest(receiver, body, "");
+    const int before = received();
+    TViewerPaints paints(viewer, [&] { return received() - before; });
     for (int i = 0; i < Messages; ++i) {
         const auto start = Clock::now();
         sender.Send(request);
-        if (!PumpUntil([&] { return done(i + 1); })) {
-            state.SkipWithError("a message did not arrive");
+        if (!PumpUntil([&] { return received() - before == i + 1 && paints.Shown(i + 1); })) {
+            state.SkipWithError("a message was not shown");
             return;
         }
         times.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -208,8 +255,8 @@ void BM_ChatClientRoundTrip(benchmark::State& state) {
     for (auto _ : state) {
         TTimes times;
         Measure(
-            state, sender, "receiver", body,
-            [&](int count) { return form.TreeView1->Count() == count; }, times);
+            state, sender, "receiver", body, form.rpeMessage->Widget(),
+            [&] { return int(form.TreeView1->Count()); }, times);
     }
     udb::TRollbackJournal::SetFlushing(true);
     gui::SetBeepHandler(nullptr);
@@ -224,10 +271,13 @@ public:
         sqlite3_exec(db_,
                      "CREATE TABLE message (id INTEGER PRIMARY KEY, messageKey TEXT, nickName "
                      "TEXT, deliver REAL, content BLOB); CREATE INDEX index1 ON "
-                     "message(messageKey); CREATE INDEX index2 ON message(deliver DESC);",
+                     "message(messageKey); CREATE INDEX index2 ON message(deliver DESC); "
+                     "CREATE TABLE users (nickName TEXT PRIMARY KEY, icon INTEGER);",
                      nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(db_, "INSERT INTO message VALUES (NULL, ?, ?, ?, ?)", -1, &insert_,
                            nullptr);
+        sqlite3_prepare_v2(db_, "SELECT icon FROM users WHERE nickName = ?", -1, &icon_, nullptr);
+        ShowWindow();
         QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { Read(); });
         socket_.connectToHost("127.0.0.1", port);
         socket_.waitForConnected();
@@ -237,14 +287,64 @@ public:
 
     ~TQtPeer() {
         sqlite3_finalize(insert_);
+        sqlite3_finalize(icon_);
         sqlite3_close(db_);
     }
     int Received = 0;
     // In the room: a message to a user the server does not know yet is
     // dropped, so nobody writes to the peer before.
     bool Entered() const { return entered_; }
+    QWidget* Viewer() { return viewer_; }
 
 private:
+    // The chat client's window at its first size: the list beside the
+    // editor over the viewer with the line under it (the viewer as large
+    // as the client's), the count in the status bar.
+    void ShowWindow() {
+        auto* splitter = new QSplitter(Qt::Horizontal);
+        list_ = new QListWidget;
+        // One line per sender, as the client's rows: a Qt client with a
+        // long list says so, or the list measures every row on each insert.
+        list_->setUniformItemSizes(true);
+        splitter->addWidget(list_);
+        auto* right = new QSplitter(Qt::Vertical);
+        right->addWidget(new QTextEdit);
+        auto* lower = new QWidget;
+        auto* column = new QVBoxLayout(lower);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        viewer_ = new QTextBrowser;
+        line_ = new QLabel;
+        line_->setFixedHeight(20);
+        column->addWidget(viewer_);
+        column->addWidget(line_);
+        right->addWidget(lower);
+        splitter->addWidget(right);
+        window_.setCentralWidget(splitter);
+        count_ = new QLabel;
+        window_.statusBar()->addWidget(count_);
+        for (const QColor colour : {Qt::yellow, Qt::green, Qt::cyan}) {
+            QPixmap face(16, 16);
+            face.fill(Qt::transparent);
+            QPainter painter(&face);
+            painter.setBrush(colour);
+            painter.drawEllipse(1, 1, 14, 14);
+            painter.end();
+            pictures_.emplace_back(face);
+        }
+        window_.resize(807, 504);
+        splitter->setSizes({150, 653});
+        right->setSizes({right->height() - 170, 170});
+        BringToFront();
+    }
+    // As the client does for every message: shown and in front, asking the
+    // window system only when it is not the active window already.
+    void BringToFront() {
+        if (window_.isVisible() && QApplication::activeWindow() == &window_) return;
+        window_.show();
+        window_.raise();
+        window_.activateWindow();
+    }
     void Write(const std::string& request) {
         socket_.write(QByteArray::fromStdString("<protocol>" + request + "</protocol>") +
                       QByteArray("\0\r\n", 3));
@@ -279,25 +379,42 @@ private:
         while (!body.atEnd())
             if (body.readNext() == QXmlStreamReader::Characters) html += body.text();
         const QByteArray utf8 = data.toUtf8(), nick = from.toUtf8();
-        sqlite3_bind_text(insert_, 1, "key", -1, SQLITE_STATIC);
+        const QDateTime now = QDateTime::currentDateTime();
+        // The sender's picture from its profile row, the first without one.
+        sqlite3_bind_text(icon_, 1, nick.constData(), -1, SQLITE_TRANSIENT);
+        const int icon = sqlite3_step(icon_) == SQLITE_ROW ? sqlite3_column_int(icon_, 0) : 0;
+        sqlite3_reset(icon_);
+        const QByteArray key = QUuid::createUuid().toByteArray(QUuid::WithoutBraces).toUpper();
+        sqlite3_bind_text(insert_, 1, key.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(insert_, 2, nick.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(insert_, 3, 45000.0 + Received);
+        // The day number of the client's tables: days since 30 December 1899.
+        sqlite3_bind_double(insert_, 3, 25569.0 + double(now.toMSecsSinceEpoch()) / 86400000.0);
         sqlite3_bind_blob(insert_, 4, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
         sqlite3_step(insert_);
         sqlite3_reset(insert_);
-        list_.insertItem(0, from);
-        list_.setCurrentRow(0);
-        viewer_.setHtml(html);
+        list_->insertItem(0, new QListWidgetItem(pictures_[std::clamp<size_t>(icon, 0, 2)], from));
+        count_->setText(QString(" Počet zpráv: %1").arg(list_->count()));
+        list_->setCurrentRow(0);
+        viewer_->setHtml(html);
+        line_->setText(
+            QString(" Zpráva od:  %1         Datum a čas doručení: %2").arg(from, now.toString()));
+        BringToFront();
         ++Received;
     }
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
+    sqlite3_stmt* icon_ = nullptr;
     QTcpSocket socket_;
     QByteArray pending_;
     bool entered_ = false;
-    QListWidget list_;
-    QTextBrowser viewer_;
+    QMainWindow window_;
+    QListWidget* list_ = nullptr;
+    QTextBrowser* viewer_ = nullptr;
+    QLabel* line_ = nullptr;
+    QLabel* count_ = nullptr;
+    // The senders' 16 x 16 pictures, as the client's list has them.
+    std::vector<QIcon> pictures_;
 };
 
 void BM_QtPeerRoundTrip(benchmark::State& state) {
@@ -312,10 +429,8 @@ void BM_QtPeerRoundTrip(benchmark::State& state) {
     const std::string body = PeerBody();
     for (auto _ : state) {
         TTimes times;
-        const int before = peer.Received;
         Measure(
-            state, sender, "qtpeer", body,
-            [&](int count) { return peer.Received == before + count; }, times);
+            state, sender, "qtpeer", body, peer.Viewer(), [&] { return peer.Received; }, times);
     }
 }
 
