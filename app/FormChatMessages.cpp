@@ -314,13 +314,10 @@ void TformChat::ShowCurrentMessage() {
             shownKey_ = key;
         }
         refusalShown_ = false;
-        const std::string line =
+        panelZprava->SetCaption(
             rtl::Format(Czech(" Zpráva od:  %s         Datum a čas doručení: %s"),
                         {messages.FieldByName("nickName")->GetAsString(),
-                         rtl::DateTimeToStr(messages.FieldByName("deliver")->GetAsDateTime())});
-        // Messages of one sender within a second give the same line: the
-        // panel is not painted again for it.
-        if (panelZprava->GetCaption() != line) panelZprava->SetCaption(line);
+                         rtl::DateTimeToStr(messages.FieldByName("deliver")->GetAsDateTime())}));
     } catch (...) {
     }
 }

@@ -454,6 +454,7 @@ TPanel::TPanel() : TWinControl(NewWidget<PanelWidget>(), false) {
 }
 
 void TPanel::SetCaption(const std::string& Value) {
+    if (Value == caption_) return; // nothing to paint again
     caption_ = Value;
     static_cast<PanelWidget*>(Widget())->Caption = QString::fromStdU16String(ToUnicode(Value));
     Widget()->update();
