@@ -107,13 +107,13 @@ private:
     }
 };
 
-// The list's widget. A row is drawn once into a picture kept by what it
-// shows (text, picture, state and size), and copied after that: a node
-// added on top moves every row down, and the moved rows are copied instead
-// of laid out and drawn again. A row is drawn directly, and not kept, where
-// its look may hang on more than that: the mouse over the list, colours
-// alternating by row, a background that is not one colour, or a device
-// other than the window's own picture.
+// The list's widget. A row's pixels, as first painted on the window, are
+// kept by what the row shows (text, picture, state and size) and copied
+// after that: a node added on top moves every row down, and the moved rows
+// are copied instead of laid out and drawn again. A row is drawn directly,
+// and not kept, where its look may hang on more than that: the mouse over
+// the list, colours alternating by row, a background that is not one
+// colour, or a device that is not a picture in memory.
 class NodeTree : public QTreeView {
 public:
     NodePictureDelegate* pictures = nullptr;
@@ -132,6 +132,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         ++paintSerial_;
+        paintRegion_ = event->region();
         QTreeView::paintEvent(event);
         // The rows of this paint stay, with room for as many again.
         const size_t keep = std::max<size_t>(64, 2 * rowsPainted_);
@@ -151,37 +152,35 @@ protected:
                  const QModelIndex& index) const override {
         ++rowsPainted_;
         RowKey key;
-        const QImage* target = nullptr;
+        QImage* target = nullptr;
         if (!Keyable(*painter, index, key, target))
             return QTreeView::drawRow(painter, option, index);
         key.State = uint32_t(option.state);
         const QRect area(0, option.rect.top(), viewport()->width(), option.rect.height());
         key.Width = area.width();
         key.Height = area.height();
-        auto [at, added] = rows_.try_emplace(std::move(key));
-        Row& row = at->second;
-        row.used = paintSerial_;
-        if (added) {
-            row.picture = QImage(area.size(), target->format());
-            row.picture.fill(at->first.Background);
-            QPainter rowPainter(&row.picture);
-            rowPainter.setFont(painter->font());
-            rowPainter.setPen(painter->pen());
-            rowPainter.setBrush(painter->brush());
-            rowPainter.setBackground(painter->background());
-            rowPainter.setBackgroundMode(painter->backgroundMode());
-            rowPainter.setLayoutDirection(painter->layoutDirection());
-            rowPainter.setRenderHints(painter->renderHints());
-            rowPainter.translate(-area.topLeft());
-            QTreeView::drawRow(&rowPainter, option, index);
+        if (const auto kept = rows_.find(key); kept != rows_.end()) {
+            kept->second.used = paintSerial_;
+            painter->drawImage(area.topLeft(), kept->second.picture);
+            return;
         }
-        painter->drawImage(area.topLeft(), row.picture);
+        QTreeView::drawRow(painter, option, index);
+        // The row's pixels are kept as the window's picture now holds them
+        // (the platform's text smoothing on a window differs from that on
+        // an image), when this paint covered the whole row.
+        const QRect pixels = painter->deviceTransform().mapRect(area);
+        if (!(QRegion(area) - paintRegion_).isEmpty() ||
+            (painter->hasClipping() && !(QRegion(area) - painter->clipRegion()).isEmpty()) ||
+            !target->rect().contains(pixels))
+            return;
+        rows_.emplace(std::move(key), Row{target->copy(pixels), paintSerial_});
     }
 
 private:
     // All a row's picture is made of besides the view's font, palette and
     // style, whose changes empty the store.
     struct RowKey {
+        const void* Device = nullptr;
         std::string Text;
         int32_t Picture = 0;
         const TCustomImageList* Images = nullptr;
@@ -198,7 +197,7 @@ private:
     };
     struct RowKeyHash {
         size_t operator()(const RowKey& k) const {
-            size_t h = std::hash<std::string>()(k.Text);
+            size_t h = std::hash<std::string>()(k.Text) ^ std::hash<const void*>()(k.Device);
             for (uint64_t v : {uint64_t(k.Picture), uint64_t(k.ImagesRevision), uint64_t(k.State),
                                uint64_t(k.Width), uint64_t(k.Height), uint64_t(k.Background),
                                uint64_t(k.SectionLeft), uint64_t(k.SectionWidth),
@@ -213,15 +212,16 @@ private:
     };
 
     // Fills what makes the row's key besides the option's state and size,
-    // and the picture painted on; false where the row must be drawn
-    // directly.
-    bool Keyable(QPainter& painter, const QModelIndex& index, RowKey& key,
-                 const QImage*& target) const {
-        const QPaintDevice* device =
+    // and the picture painted on (whose pixels are kept: the window's);
+    // false where the row must be drawn directly.
+    bool Keyable(QPainter& painter, const QModelIndex& index, RowKey& key, QImage*& target) const {
+        QPaintDevice* device =
             painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
         if (!device || device->devType() != QInternal::Image) return false;
-        target = static_cast<const QImage*>(device);
-        if (target->devicePixelRatio() != 1.0 || !painter.transform().isIdentity()) return false;
+        target = static_cast<QImage*>(device);
+        if (target->devicePixelRatio() != 1.0 || !painter.transform().isIdentity() ||
+            painter.deviceTransform().type() > QTransform::TxTranslate)
+            return false;
         if (viewport()->underMouse() || alternatingRowColors() || allColumnsShowFocus() ||
             header()->count() != 1)
             return false;
@@ -229,6 +229,7 @@ private:
         if (background.style() != Qt::SolidPattern) return false;
         const TTreeNode* node = NodeAt(index);
         if (!node) return false;
+        key.Device = target;
         key.Text = node->GetText();
         key.Picture = node->ImageIndex;
         key.Images = pictures ? pictures->images : nullptr;
@@ -242,6 +243,8 @@ private:
     }
 
     mutable std::unordered_map<RowKey, Row, RowKeyHash> rows_;
+    // The part of the list the paint under way covers.
+    QRegion paintRegion_;
     mutable size_t rowsPainted_ = 0;
     uint64_t paintSerial_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "platform/gui/ImageList.h"
 #include "platform/gui/Screen.h"
 #include "platform/gui/TreeView.h"
+#include "platform/rtl/CodePage.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -63,7 +64,7 @@ QImage Repainted(QAbstractScrollArea& tree) {
     return Shown(rows);
 }
 
-const char* const Names[] = {"alice", "bob", "carol", "dave", "Šárka", "eve"};
+const std::string Names[] = {"alice", "bob", "carol", "dave", rtl::Utf8ToAnsi("Šárka"), "eve"};
 
 } // namespace
 
