@@ -135,7 +135,7 @@ protected:
         paintRegion_ = event->region();
         QTreeView::paintEvent(event);
         // The rows of this paint stay, with room for as many again.
-        const size_t keep = std::max<size_t>(64, 2 * rowsPainted_);
+        const size_t keep = std::max<size_t>(16, 2 * rowsPainted_);
         rowsPainted_ = 0;
         if (rows_.size() <= keep) return;
         std::erase_if(rows_, [&](const auto& row) { return row.second.used != paintSerial_; });
