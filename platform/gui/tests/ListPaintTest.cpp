@@ -54,6 +54,12 @@ QImage Shown(QWidget& widget) {
         .convertToFormat(QImage::Format_RGB32);
 }
 
+// The widget painted afresh.
+QImage Repainted(QWidget& widget) {
+    widget.repaint();
+    return Shown(widget);
+}
+
 // The list's rows painted afresh: with the mouse over the list no row is
 // copied from an earlier paint.
 QImage Repainted(QAbstractScrollArea& tree) {
@@ -124,7 +130,8 @@ TEST_F(ListPaint, AGrowingListsScrollBarShowsItsRangeAfterEveryAddition) {
         Settle();
         if (i % 20 != 19 || !bar.isVisible()) continue;
         SCOPED_TRACE(i);
-        EXPECT_EQ(Shown(bar), bar.grab().toImage().convertToFormat(QImage::Format_RGB32));
+        const QImage shown = Shown(bar);
+        EXPECT_EQ(shown, Repainted(bar));
         ++checked;
     }
     EXPECT_GT(checked, 15);
@@ -143,8 +150,8 @@ TEST_F(ListPaint, APaintedControlsScrollBarFollowsEveryChangeOfItsLook) {
             for (QScrollBar* b : control.Widget()->findChildren<QScrollBar*>())
                 if (b->orientation() == Qt::Vertical) bar = b;
         ASSERT_TRUE(bar && bar->isVisible());
-        EXPECT_EQ(Shown(*bar), bar->grab().toImage().convertToFormat(QImage::Format_RGB32))
-            << info.Max << " " << info.Page << " " << info.Pos;
+        const QImage shown = Shown(*bar);
+        EXPECT_EQ(shown, Repainted(*bar)) << info.Max << " " << info.Page << " " << info.Pos;
     };
     // Range, page and position each alone, reaching both ends, and
     // changes too small to move the thumb by a pixel.
