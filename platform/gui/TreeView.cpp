@@ -13,6 +13,7 @@
 #include <QTreeView>
 #include <QVariant>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -113,7 +114,8 @@ private:
 // are copied instead of laid out and drawn again. A row is drawn directly,
 // and not kept, where its look may hang on more than that: the mouse over
 // the list, colours alternating by row, a background that is not one
-// colour, or a device that is not a picture in memory.
+// colour, a device that is not a picture in memory, or a screen whose
+// pixels do not fall on whole device pixels.
 class NodeTree : public QTreeView {
 public:
     NodePictureDelegate* pictures = nullptr;
@@ -173,13 +175,17 @@ protected:
             (painter->hasClipping() && !(QRegion(area) - painter->clipRegion()).isEmpty()) ||
             !target->rect().contains(pixels))
             return;
-        rows_.emplace(std::move(key), Row{target->copy(pixels), paintSerial_});
+        QImage picture = target->copy(pixels);
+        picture.setDevicePixelRatio(target->devicePixelRatio());
+        rows_.emplace(std::move(key), Row{std::move(picture), paintSerial_});
     }
 
 private:
     // All a row's picture is made of besides the view's font, palette and
     // style, whose changes empty the store.
     struct RowKey {
+        // The pixels painted on (a window's picture may be wrapped anew for
+        // every paint).
         const void* Device = nullptr;
         std::string Text;
         int32_t Picture = 0;
@@ -219,8 +225,12 @@ private:
             painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
         if (!device || device->devType() != QInternal::Image) return false;
         target = static_cast<QImage*>(device);
-        if (target->devicePixelRatio() != 1.0 || !painter.transform().isIdentity() ||
-            painter.deviceTransform().type() > QTransform::TxTranslate)
+        // Logical pixels are whole device pixels, so rows copy exactly.
+        const qreal ratio = target->devicePixelRatio();
+        const QTransform toDevice = painter.deviceTransform();
+        if (ratio != std::round(ratio) || !painter.transform().isIdentity() ||
+            toDevice.type() > QTransform::TxScale || toDevice.m11() != ratio ||
+            toDevice.m22() != ratio)
             return false;
         if (viewport()->underMouse() || alternatingRowColors() || allColumnsShowFocus() ||
             header()->count() != 1)
@@ -229,7 +239,7 @@ private:
         if (background.style() != Qt::SolidPattern) return false;
         const TTreeNode* node = NodeAt(index);
         if (!node) return false;
-        key.Device = target;
+        key.Device = target->constBits();
         key.Text = node->GetText();
         key.Picture = node->ImageIndex;
         key.Images = pictures ? pictures->images : nullptr;
