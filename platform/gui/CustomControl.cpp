@@ -9,6 +9,7 @@
 #include "platform/gui/QtDataSource.h"
 #include "platform/gui/QtFont.h"
 #include "platform/gui/QtKeys.h"
+#include "platform/gui/QtScrollBar.h"
 
 #include "platform/rtl/CodePage.h"
 
@@ -560,7 +561,7 @@ TCustomControl::TCustomControl()
     impl_->Frame = Widget();
     impl_->Client = new ClientArea(Widget(), *impl_);
     for (TScrollBarKind kind : {sbHorizontal, sbVertical}) {
-        auto* bar = new QScrollBar(kind == sbVertical ? Qt::Vertical : Qt::Horizontal, Widget());
+        auto* bar = new LazyScrollBar(kind == sbVertical ? Qt::Vertical : Qt::Horizontal, Widget());
         // The bar never moves by itself: the handler of Scroll sets it.
         bar->setTracking(false);
         bar->setFocusPolicy(Qt::NoFocus);

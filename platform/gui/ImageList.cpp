@@ -30,6 +30,7 @@ int32_t TCustomImageList::Count() const {
 
 void TCustomImageList::Clear() {
     images_->List.clear();
+    ++revision_;
 }
 
 void TCustomImageList::SetSize(int32_t width, int32_t height) {
@@ -60,6 +61,7 @@ int32_t TCustomImageList::TImages::Add(int32_t width, int32_t height, const QIma
 
 int32_t TCustomImageList::Add(const TBitmap& image, const TBitmap* mask) {
     QImage maskImage = mask ? mask->ToImage() : QImage();
+    ++revision_;
     return images_->Add(width_, height_, image.ToImage(), [&](int x, int y) {
         return maskImage.valid(x, y) && (maskImage.pixel(x, y) & 0xFFFFFF) != 0;
     });
@@ -68,6 +70,7 @@ int32_t TCustomImageList::Add(const TBitmap& image, const TBitmap* mask) {
 int32_t TCustomImageList::AddMasked(const TBitmap& image, TColor maskColor) {
     QImage pixels = image.ToImage();
     QRgb key = ToQColor(maskColor).rgb() & 0xFFFFFF;
+    ++revision_;
     return images_->Add(width_, height_, pixels,
                         [&](int x, int y) { return (pixels.pixel(x, y) & 0xFFFFFF) == key; });
 }
@@ -75,6 +78,7 @@ int32_t TCustomImageList::AddMasked(const TBitmap& image, TColor maskColor) {
 void TCustomImageList::Delete(int32_t index) {
     CheckIndex(index);
     images_->List.erase(images_->List.begin() + index);
+    ++revision_;
 }
 
 void TCustomImageList::CheckIndex(int32_t index) const {

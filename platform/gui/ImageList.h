@@ -24,6 +24,9 @@ public:
     // Changing the image size empties the list.
     void SetSize(int32_t width, int32_t height);
     int32_t Count() const;
+    // Changes with every change of the images, for those who keep what they
+    // drew of them.
+    uint32_t Revision() const { return revision_; }
 
     // The images of the bitmap (one per list width); a mask pixel that is
     // not black makes the image transparent there. Answers the index of the
@@ -46,6 +49,7 @@ private:
 
     int32_t width_ = 16;
     int32_t height_ = 16;
+    uint32_t revision_ = 0;
     std::unique_ptr<TImages> images_; // ARGB, width_ x height_
 };
 
