@@ -130,6 +130,10 @@ public:
     bool RankFilterMatches(const std::vector<intptr_t>& Records, TCompoundList& Ranked);
     // Whether the record at Address passes OnFilterRecord (true without one).
     bool FilterRecordPasses(uint32_t Address);
+    // Raises the index's corruption error unless the entries of List from
+    // First on, a run an index answered with their record numbers, name
+    // each record once and (when few enough to read) under its own key.
+    void CheckIndexAnswer(TIndexItem& Index, const TCompoundList& List, size_t First);
 
     // ---- field values in record buffers (udbFieldValues.cpp); field
     // numbers are physical field numbers ----
@@ -318,6 +322,13 @@ private:
     // the key of Entry, the index entry it was read through: the Whole key,
     // or in a non-unique index its record identifier alone.
     void CheckEntryNamesRecord(TIndexItem& Index, const uint8_t* Entry, bool Whole);
+    // The record number of Index's entry under the key of Record, read from
+    // Address, when that entry names Address; 0 when Record is no live row
+    // of the table or its key leads elsewhere.
+    int32_t PlaceOfRecord(TIndexItem& Index, uint32_t Address, const uint8_t* Record);
+    // The index's corruption error for an entry that names the record at
+    // Address though the record is not the entry's.
+    [[noreturn]] void RaiseCorruptIndex(const TIndexItem& Index, uint32_t Address);
     // Makes the record at Address, which Index's cursor names, current. A
     // record that starts a new read-ahead window is taken from the window,
     // as enciphered as the window left it, instead of read whole again.
