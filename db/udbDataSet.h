@@ -132,8 +132,9 @@ public:
     bool FilterRecordPasses(uint32_t Address);
     // Raises the index's corruption error unless the entries of List from
     // First on, a run an index answered with their record numbers, name
-    // each record once and (when few enough to read) under its own key.
-    void CheckIndexAnswer(TIndexItem& Index, const TCompoundList& List, size_t First);
+    // each record once and (when few enough to read) under its own key;
+    // answers whether they were that few.
+    bool CheckIndexAnswer(TIndexItem& Index, const TCompoundList& List, size_t First);
 
     // ---- field values in record buffers (udbFieldValues.cpp); field
     // numbers are physical field numbers ----
@@ -182,6 +183,10 @@ public:
     std::vector<uint8_t> RecBuf;
     int32_t RecBufSize = 0;
     std::vector<uint8_t> FilterRecBuf;
+    // Whether every row of the filter's list was found under its own key
+    // at its place when the list was made; a filtered move checks the row
+    // it gives otherwise.
+    bool FilterPlacesChecked = false;
     std::array<std::vector<uint8_t>, 2> RangeBuf;
     std::array<std::vector<uint8_t>, 2> RangeKey;
     std::array<bool, 2> RangeKnown{};

@@ -73,7 +73,8 @@ void TUdbDataSet::GetFilterCandidates(TCompoundList& List, int32_t& FirstRecNo) 
     TTableLock lock(*this, false);
     TIndexItem& index = CurrentIndex("TUdbDataSet.GetFilterCandidates");
     FirstRecNo = 1;
-    uint32_t last = 0; // to the end of the index
+    FilterPlacesChecked = true; // until a run is too long to read
+    uint32_t last = 0;          // to the end of the index
     int32_t lastRecNo = 0;
     if (RangeActive) {
         if (!RangeNotEmpty) return;
@@ -99,7 +100,7 @@ void TUdbDataSet::GetFilterCandidates(TCompoundList& List, int32_t& FirstRecNo) 
     // before the range does.
     if (last != 0 && List.Keys.size() > first && List.Values.back() != lastRecNo)
         RaiseCorruptIndex(index, uint32_t(List.Keys.back()));
-    CheckIndexAnswer(index, List, first);
+    FilterPlacesChecked = CheckIndexAnswer(index, List, first);
 }
 
 bool TUdbDataSet::RankFilterMatches(const std::vector<intptr_t>& Records, TCompoundList& Ranked) {
@@ -120,6 +121,7 @@ bool TUdbDataSet::RankFilterMatches(const std::vector<intptr_t>& Records, TCompo
     Ranked.Clear();
     for (const auto& [recNo, address] : ranks)
         Ranked.Add(address, recNo);
+    FilterPlacesChecked = true;
     return true;
 }
 
@@ -132,7 +134,7 @@ int32_t TUdbDataSet::PlaceOfRecord(TIndexItem& Index, uint32_t Address, const ui
     return Index.GetRecNo();
 }
 
-void TUdbDataSet::CheckIndexAnswer(TIndexItem& Index, const TCompoundList& List, size_t First) {
+bool TUdbDataSet::CheckIndexAnswer(TIndexItem& Index, const TCompoundList& List, size_t First) {
     // Entries name their records by address alone. Should a damaged one
     // name another row's record, the filter would give that row twice or in
     // place of its own, or one that does not pass it. Over a whole index
@@ -143,13 +145,14 @@ void TUdbDataSet::CheckIndexAnswer(TIndexItem& Index, const TCompoundList& List,
     for (size_t i = First; i < List.Keys.size(); ++i)
         if (!seen.insert(List.Keys[i]).second) RaiseCorruptIndex(Index, uint32_t(List.Keys[i]));
     if ((List.Keys.size() - First) * EntriesPerSearch > size_t(std::max(Index.RecordCount(), 0)))
-        return;
+        return false;
     for (size_t i = First; i < List.Keys.size(); ++i) {
         const auto address = uint32_t(List.Keys[i]);
         ReadRecordAt(address, FilterRecBuf.data());
         if (PlaceOfRecord(Index, address, FilterRecBuf.data()) != int32_t(List.Values[i]))
             RaiseCorruptIndex(Index, address);
     }
+    return true;
 }
 
 void TUdbDataSet::RaiseCorruptIndex(const TIndexItem& Index, uint32_t Address) {
@@ -200,8 +203,9 @@ bool TUdbDataSet::MoveFiltered(TFilteredMove Move) {
     RecordMgr.ReadRecord(address, RecBuf.data(), true);
     // The row must stand where the filter's list of the index put it.
     const int32_t recNo = FilterMgr.RecNoOf(address);
-    if (PlaceOfRecord(CurrentIndex("TUdbDataSet.MoveFiltered"), address, RecBuf.data()) != recNo)
-        RaiseCorruptIndex(CurrentIndex("TUdbDataSet.MoveFiltered"), address);
+    TIndexItem& index = CurrentIndex("TUdbDataSet.MoveFiltered");
+    if (!FilterPlacesChecked && PlaceOfRecord(index, address, RecBuf.data()) != recNo)
+        RaiseCorruptIndex(index, address);
     SetTrailer(RecBuf.data(), address, recNo, 0);
     RecBufState = 1;
     return true;
