@@ -192,7 +192,7 @@ TEST_F(RPFRoundTrip, SelectionsAndPagesLoadAndSaveAgainUnchanged) {
 
 // A page that ends inside a text continuing a tab, a list marker or
 // another text, in either save mode: loaded and saved again, the page
-// gives the same bytes.
+// gives the same bytes, also when written in the earlier form.
 TEST_F(RPFRoundTrip, APageEndingInsideAContinuingTextSavesAgainUnchanged) {
     struct TCase {
         const char* what;
@@ -235,6 +235,15 @@ TEST_F(RPFRoundTrip, APageEndingInsideAContinuingTextSavesAgainUnchanged) {
             EXPECT_TRUE(copy.data.GetItem(2)->GetContinuesPrevItem());
             EXPECT_EQ(copy.data.GetItem(2)->ParaNo, original.data.GetItem(2)->ParaNo);
             EXPECT_EQ(SaveToString(copy.data, 2), page);
+            // Pages written before kept the last item's own paragraph: they
+            // read the same.
+            std::string before = page;
+            const size_t at = before.rfind(" 1 -1 ");
+            ASSERT_NE(at, std::string::npos);
+            before.replace(at, 6, " 1 " + std::to_string(original.data.GetItem(2)->ParaNo) + " ");
+            TDocument old({binary, false, false, false});
+            ASSERT_TRUE(old.Load(before));
+            EXPECT_EQ(SaveToString(old.data, 2), page);
         }
 }
 
