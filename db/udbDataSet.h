@@ -130,6 +130,11 @@ public:
     bool RankFilterMatches(const std::vector<intptr_t>& Records, TCompoundList& Ranked);
     // Whether the record at Address passes OnFilterRecord (true without one).
     bool FilterRecordPasses(uint32_t Address);
+    // Raises the index's corruption error unless the entries of List from
+    // First on, a run an index answered with their record numbers, name
+    // each record once and (when few enough to read) under its own key;
+    // answers whether they were that few.
+    bool CheckIndexAnswer(TIndexItem& Index, const TCompoundList& List, size_t First);
 
     // ---- field values in record buffers (udbFieldValues.cpp); field
     // numbers are physical field numbers ----
@@ -178,6 +183,10 @@ public:
     std::vector<uint8_t> RecBuf;
     int32_t RecBufSize = 0;
     std::vector<uint8_t> FilterRecBuf;
+    // Whether every row of the filter's list was found under its own key
+    // at its place when the list was made; a filtered move checks the row
+    // it gives otherwise.
+    bool FilterPlacesChecked = false;
     std::array<std::vector<uint8_t>, 2> RangeBuf;
     std::array<std::vector<uint8_t>, 2> RangeKey;
     std::array<bool, 2> RangeKnown{};
@@ -318,6 +327,13 @@ private:
     // the key of Entry, the index entry it was read through: the Whole key,
     // or in a non-unique index its record identifier alone.
     void CheckEntryNamesRecord(TIndexItem& Index, const uint8_t* Entry, bool Whole);
+    // The record number of Index's entry under the key of Record, read from
+    // Address, when that entry names Address; 0 when Record is no live row
+    // of the table or its key leads elsewhere.
+    int32_t PlaceOfRecord(TIndexItem& Index, uint32_t Address, const uint8_t* Record);
+    // The index's corruption error for an entry that names the record at
+    // Address though the record is not the entry's.
+    [[noreturn]] void RaiseCorruptIndex(const TIndexItem& Index, uint32_t Address);
     // Makes the record at Address, which Index's cursor names, current. A
     // record that starts a new read-ahead window is taken from the window,
     // as enciphered as the window left it, instead of read whole again.

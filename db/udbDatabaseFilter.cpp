@@ -9,8 +9,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace udb {
+
+namespace {
+// A key search costs about as much as walking this many index entries.
+constexpr size_t EntriesPerSearch = 16;
+} // namespace
 
 // ---- building and dropping ----
 
@@ -67,12 +73,15 @@ void TUdbDataSet::GetFilterCandidates(TCompoundList& List, int32_t& FirstRecNo) 
     TTableLock lock(*this, false);
     TIndexItem& index = CurrentIndex("TUdbDataSet.GetFilterCandidates");
     FirstRecNo = 1;
-    uint32_t last = 0; // to the end of the index
+    FilterPlacesChecked = true; // until a run is too long to read
+    uint32_t last = 0;          // to the end of the index
+    int32_t lastRecNo = 0;
     if (RangeActive) {
         if (!RangeNotEmpty) return;
         index.SetKeyFromEntry(RangeKey[1].data(), &RangeModes[1]);
         if (index.SearchKey(smLessOrEqual) != 0) return;
         last = index.GetRecordAddress();
+        lastRecNo = index.GetRecNo();
         index.SetKeyFromEntry(RangeKey[0].data(), &RangeModes[0]);
         if (index.SearchKey(smGreaterOrEqual) != 0 || !WithinRangeEnd(1)) return;
         FirstRecNo = index.GetRecNo();
@@ -84,13 +93,17 @@ void TUdbDataSet::GetFilterCandidates(TCompoundList& List, int32_t& FirstRecNo) 
         SetSearchKey(index, lowest.data());
         if (index.SearchKey(smGreaterOrEqual) != 0) return;
     }
+    const size_t first = List.Keys.size();
     bool done;
     index.CollectRange(1, done, List, false, smGreaterOrEqual, last);
+    // A damaged entry that named the range's last record would end the run
+    // before the range does.
+    if (last != 0 && List.Keys.size() > first && List.Values.back() != lastRecNo)
+        RaiseCorruptIndex(index, uint32_t(List.Keys.back()));
+    FilterPlacesChecked = CheckIndexAnswer(index, List, first);
 }
 
 bool TUdbDataSet::RankFilterMatches(const std::vector<intptr_t>& Records, TCompoundList& Ranked) {
-    // A key search costs about as much as walking this many index entries.
-    constexpr size_t EntriesPerSearch = 16;
     if (RangeActive) return false;
     TTableLock lock(*this, false);
     TIndexItem& index = CurrentIndex("TUdbDataSet.RankFilterMatches");
@@ -99,16 +112,53 @@ bool TUdbDataSet::RankFilterMatches(const std::vector<intptr_t>& Records, TCompo
     ranks.reserve(Records.size());
     for (intptr_t address : Records) {
         ReadRecordAt(static_cast<uint32_t>(address), FilterRecBuf.data());
-        index.SetKeyFromRecord(FilterRecBuf.data(), TableDef.RecordSize);
-        if (index.SearchKey(smEqual) != 0 || index.GetRecordAddress() != uint32_t(address))
-            return false; // the walk tells what is wrong
-        ranks.emplace_back(index.GetRecNo(), address);
+        // A row of an intact table stands in every index under its own key.
+        const int32_t recNo = PlaceOfRecord(index, uint32_t(address), FilterRecBuf.data());
+        if (recNo == 0) RaiseCorruptIndex(index, uint32_t(address));
+        ranks.emplace_back(recNo, address);
     }
     std::sort(ranks.begin(), ranks.end());
     Ranked.Clear();
     for (const auto& [recNo, address] : ranks)
         Ranked.Add(address, recNo);
+    FilterPlacesChecked = true;
     return true;
+}
+
+int32_t TUdbDataSet::PlaceOfRecord(TIndexItem& Index, uint32_t Address, const uint8_t* Record) {
+    RecordMgr.PlainAside(Record, 0, RecordHeaderSize);
+    if (!IsTableRecord(Record, static_cast<uint16_t>(TableDef.TableID))) return 0;
+    PlainKeyFields(Index, Record);
+    Index.SetKeyFromRecord(Record, TableDef.RecordSize);
+    if (Index.SearchKey(smEqual) != 0 || Index.GetRecordAddress() != Address) return 0;
+    return Index.GetRecNo();
+}
+
+bool TUdbDataSet::CheckIndexAnswer(TIndexItem& Index, const TCompoundList& List, size_t First) {
+    // Entries name their records by address alone. Should a damaged one
+    // name another row's record, the filter would give that row twice or in
+    // place of its own, or one that does not pass it. Over a whole index
+    // some record is then named twice; a shorter run is read and each row
+    // looked up under its key, which the run's walk can afford.
+    std::unordered_set<intptr_t> seen;
+    seen.reserve(List.Keys.size() - First);
+    for (size_t i = First; i < List.Keys.size(); ++i)
+        if (!seen.insert(List.Keys[i]).second) RaiseCorruptIndex(Index, uint32_t(List.Keys[i]));
+    if ((List.Keys.size() - First) * EntriesPerSearch > size_t(std::max(Index.RecordCount(), 0)))
+        return false;
+    for (size_t i = First; i < List.Keys.size(); ++i) {
+        const auto address = uint32_t(List.Keys[i]);
+        ReadRecordAt(address, FilterRecBuf.data());
+        if (PlaceOfRecord(Index, address, FilterRecBuf.data()) != int32_t(List.Values[i]))
+            RaiseCorruptIndex(Index, address);
+    }
+    return true;
+}
+
+void TUdbDataSet::RaiseCorruptIndex(const TIndexItem& Index, uint32_t Address) {
+    RaiseUdbError(UDBERR_INDEXCORRUPT, "TUdbDataSet.Filter",
+                  "Index " + Index.IndexName + " names the record at " +
+                      rtl::IntToStr(int64_t(Address)) + " under another key than the record's");
 }
 
 bool TUdbDataSet::FilterRecordPasses(uint32_t Address) {
@@ -151,7 +201,12 @@ bool TUdbDataSet::MoveFiltered(TFilteredMove Move) {
     }
     if (address == 0) return false;
     RecordMgr.ReadRecord(address, RecBuf.data(), true);
-    SetTrailer(RecBuf.data(), address, FilterMgr.RecNoOf(address), 0);
+    // The row must stand where the filter's list of the index put it.
+    const int32_t recNo = FilterMgr.RecNoOf(address);
+    TIndexItem& index = CurrentIndex("TUdbDataSet.MoveFiltered");
+    if (!FilterPlacesChecked && PlaceOfRecord(index, address, RecBuf.data()) != recNo)
+        RaiseCorruptIndex(index, address);
+    SetTrailer(RecBuf.data(), address, recNo, 0);
     RecBufState = 1;
     return true;
 }

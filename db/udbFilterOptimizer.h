@@ -18,6 +18,7 @@
 #include "udbIndexUnit.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -72,6 +73,9 @@ public:
 
     TBTree* Tree; // not owned
     std::string IndexName;
+    // Told of each run of entries a seek collected (the list and where the
+    // run begins in it), so that the table can hold them against its rows.
+    std::function<void(const TCompoundList&, size_t)> CheckCollected;
 
 private:
     // Where a one-sided condition's run of keys begins or ends: the search

@@ -103,14 +103,22 @@ void TIndexDataInterface::CollectBetween(const TBound& start, const TBound& end,
     SetSearchKey(end.Force, end.Key);
     if (Tree->SearchKey(end.Mode) != 0) return;
     const uint32_t endAddress = Tree->GetRecordAddress();
+    const int32_t endRecNo = Tree->GetRecNo();
     const uint8_t* current = Tree->GetCurrentKeyBuf();
     const std::vector<uint8_t> endEntry(current, current + Tree->MaxKeySize);
     SetSearchKey(start.Force, start.Key);
     if (Tree->SearchKey(start.Mode) != 0) return;
     // A start beyond the end: no key lies between them.
     if (Tree->CompareCurrentKey(nullptr, endEntry.data()) < 0) return;
+    const size_t first = records.Keys.size();
     bool done;
     Tree->CollectRange(1, done, records, false, smGreaterOrEqual, endAddress);
+    // A damaged entry that named the last record would end the run early.
+    if (records.Keys.size() > first && records.Values.back() != endRecNo)
+        RaiseUdbError(UDBERR_INDEXCORRUPT, "TIndexDataInterface.CollectBetween",
+                      "Index " + IndexName + " names the record at " +
+                          rtl::IntToStr(records.Keys.back()) + " before its place");
+    if (CheckCollected) CheckCollected(records, first);
 }
 
 TIndexDataInterface::TBound TIndexDataInterface::OneSidedBound(TUdbExprOperator op,
@@ -153,8 +161,10 @@ void TIndexDataInterface::IndexSeek(TUdbExprOperator op, const rtl::TVariant& va
     const TBound bound = OneSidedBound(op, value, partial);
     SetSearchKey(bound.Force, bound.Key);
     if (Tree->SearchKey(bound.Mode) != 0) return;
+    const size_t first = records.Keys.size();
     bool done;
     Tree->CollectRange(1, done, records, false, bound.Mode, 0);
+    if (CheckCollected) CheckCollected(records, first);
 }
 
 void TIndexDataInterface::RangeSeek(TUdbExprOperator lowOp, const rtl::TVariant& low,

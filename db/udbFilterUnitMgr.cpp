@@ -5,6 +5,9 @@
 // moment of each move, so the event decides on the row as it is then.
 #include "udbFilterUnit.h"
 
+#include "platform/rtl/SysUtils.h"
+#include "udbConsts.h"
+
 #include <algorithm>
 
 namespace udb {
@@ -44,8 +47,9 @@ void TFilterMgr::Rerun() {
     // The text parsed before, so it parses again.
     const bool parsed = Evaluator->Run();
     UDB_ASSERT(parsed, "ExprFilter is not assigned");
-    IndexResult();
+    // In force before, so in force after, even with no row passing.
     Active = true;
+    IndexResult();
 }
 
 void TFilterMgr::PassNothing() {
@@ -63,17 +67,29 @@ void TFilterMgr::IndexResult() {
     const TCompoundList& all = Evaluator->AllRecords;
     candidatePos_.clear();
     candidatePos_.reserve(all.Keys.size());
+    // A record listed twice came through a damaged index entry: moves by
+    // place in the result would give it twice or circle.
+    intptr_t twice = 0;
     for (size_t i = 0; i < all.Keys.size(); ++i)
-        candidatePos_.emplace(all.Keys[i], static_cast<int32_t>(i));
+        if (!candidatePos_.emplace(all.Keys[i], static_cast<int32_t>(i)).second)
+            twice = all.Keys[i];
     const std::vector<intptr_t>& result = Evaluator->Result;
     resultPos_.clear();
     resultPos_.reserve(result.size());
     resultRecNo_.clear();
     resultRecNo_.reserve(result.size());
-    for (size_t r = 0; r < result.size(); ++r) {
-        resultPos_.emplace(result[r], static_cast<int32_t>(r));
+    for (size_t r = 0; r < result.size() && twice == 0; ++r) {
+        if (!resultPos_.emplace(result[r], static_cast<int32_t>(r)).second) twice = result[r];
         resultRecNo_.push_back(RecNoOf(static_cast<uint32_t>(result[r])));
     }
+    if (twice == 0) return;
+    // No row passes until the filter runs again.
+    Evaluator->Reset();
+    candidatePos_.clear();
+    resultPos_.clear();
+    resultRecNo_.clear();
+    RaiseUdbError(UDBERR_INDEXCORRUPT, "TFilterMgr.IndexResult",
+                  "The index names the record at " + rtl::IntToStr(int64_t(twice)) + " twice");
 }
 
 int32_t TFilterMgr::PassingFrom(int32_t r, int32_t step) {

@@ -123,7 +123,12 @@ TUdbFilterEvaluator::TUdbFilterEvaluator(TUdbDataSet& table)
     // Conditions on key fields are answered from the indexes.
     for (int32_t i = 0; i < table.IndexManager.Count(); ++i) {
         TIndexItem& index = *table.IndexManager.Items(i);
-        GetIndexQueries().AddIndex(index.KeyFields, index.IndexName, index.Tree.get());
+        GetIndexQueries()
+            .AddIndex(index.KeyFields, index.IndexName, index.Tree.get())
+            ->DataInterface->CheckCollected = [&table, &index](const TCompoundList& list,
+                                                               size_t first) {
+            table.CheckIndexAnswer(index, list, first);
+        };
     }
 }
 

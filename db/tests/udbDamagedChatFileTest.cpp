@@ -312,10 +312,12 @@ TEST_F(ChatDatabase, DamagedIndexWalkEndsWithinTheTable) {
 }
 
 // A leaf entry that names another row's record: a read through either
-// index, either way, ends in the index's corruption error before it has
-// given as many rows as the table holds and without giving a row twice;
-// the file check calls the file damaged. The chat's enciphered table and
-// the same table plain.
+// index, either way, unfiltered or under a filter (one no index answers,
+// one the indexes answer for every row, one for the damaged entry's own
+// key), ends in the index's corruption error before it has given as many
+// rows as the table holds and without giving a row twice; the file check
+// calls the file damaged. The same filtered reads of the sound file give
+// their rows. The chat's enciphered table and the same table plain.
 TEST_F(ChatDatabase, IndexEntryNamingAnotherRecordEndsTheWalk) {
     struct TTable {
         const char* what;
@@ -365,6 +367,51 @@ TEST_F(ChatDatabase, IndexEntryNamingAnotherRecordEndsTheWalk) {
         }
         const std::string pristine = file + ".pristine";
         std::filesystem::copy_file(file, pristine);
+        // Reads the table through an index under a filter (none when empty),
+        // one way; answers the error code (0 when none).
+        auto walk = [&](const char* index, const std::string& filter, bool forward,
+                        std::vector<std::string>& keys) {
+            auto db = ChatConnection(file);
+            return ErrorCode([&] {
+                auto messages = OpenTable(*db, "message", index);
+                if (!filter.empty()) {
+                    messages->SetFilterText(filter);
+                    messages->SetFiltered(true);
+                }
+                forward ? messages->First() : messages->Last();
+                while (!(forward ? messages->Eof() : messages->Bof()) &&
+                       int(keys.size()) <= table.rows) {
+                    keys.push_back(messages->FieldByName("messageKey")->GetAsString());
+                    for (const auto& field : messages->Fields())
+                        field->GetAsString();
+                    forward ? messages->Next() : messages->Prior();
+                }
+            });
+        };
+        // The damage is done to the second entry of an index's first leaf:
+        // the second smallest key of index1, the second latest delivery of
+        // the descending index2.
+        auto damagedKey = [&](const char* index) {
+            char key[16];
+            std::snprintf(key, sizeof key, "k%06d",
+                          std::string(index) == "index1" ? 1 : table.rows - 2);
+            return std::string(key);
+        };
+        auto filters = [&](const char* index) {
+            return std::vector<std::string>{"", "nickName = 'nick'", "messageKey >= 'k'",
+                                            "messageKey = '" + damagedKey(index) + "'"};
+        };
+        for (const char* index : {"index1", "index2"})
+            for (const std::string& filter : filters(index)) {
+                SCOPED_TRACE(std::string("sound ") + table.what + " " + index + " " + filter);
+                std::vector<std::string> keys;
+                ASSERT_EQ(walk(index, filter, true, keys), 0);
+                const bool one = filter.find(" = 'k") != std::string::npos;
+                EXPECT_EQ(int(keys.size()), one ? 1 : table.rows);
+                if (one) {
+                    EXPECT_EQ(keys.front(), damagedKey(index));
+                }
+            }
         for (const char* index : {"index1", "index2"})
             for (const TDamage& damage : damages) {
                 SCOPED_TRACE(std::string(table.what) + " table of " + std::to_string(table.rows) +
@@ -397,26 +444,16 @@ TEST_F(ChatDatabase, IndexEntryNamingAnotherRecordEndsTheWalk) {
                     damage.apply(leaf, entries, later);
                     leaf.Write();
                 }
-                for (bool forward : {true, false}) {
-                    SCOPED_TRACE(forward ? "forwards" : "backwards");
-                    std::vector<std::string> keys;
-                    auto db = ChatConnection(file);
-                    int32_t code = ErrorCode([&] {
-                        auto messages = OpenTable(*db, "message", index);
-                        forward ? messages->First() : messages->Last();
-                        while (!(forward ? messages->Eof() : messages->Bof()) &&
-                               int(keys.size()) <= table.rows) {
-                            keys.push_back(messages->FieldByName("messageKey")->GetAsString());
-                            for (const auto& field : messages->Fields())
-                                field->GetAsString();
-                            forward ? messages->Next() : messages->Prior();
-                        }
-                    });
-                    EXPECT_EQ(code, UDBERR_INDEXCORRUPT);
-                    EXPECT_LT(int(keys.size()), table.rows);
-                    std::sort(keys.begin(), keys.end());
-                    EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end());
-                }
+                for (const std::string& filter : filters(index))
+                    for (bool forward : {true, false}) {
+                        SCOPED_TRACE((forward ? "forwards" : "backwards") + (" " + filter));
+                        std::vector<std::string> keys;
+                        const int32_t code = walk(index, filter, forward, keys);
+                        EXPECT_EQ(code, UDBERR_INDEXCORRUPT);
+                        EXPECT_LT(int(keys.size()), table.rows);
+                        std::sort(keys.begin(), keys.end());
+                        EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end());
+                    }
                 auto db = ChatConnection(file);
                 EXPECT_FALSE(CheckDatabaseFile(*db).empty());
             }

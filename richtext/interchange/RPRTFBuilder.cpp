@@ -5,6 +5,7 @@
 #include "richtext/model/RPFuncs.h"
 #include "richtext/model/RPUni.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace richtext {
@@ -322,10 +323,11 @@ void TRPRTFDocumentBuilder::HeaderFooter(TRPRTFHeaderFooterType Kind, bool Start
                                   : (Kind == rtf_hf_Footer ? options_.FooterDocument : nullptr);
     if (!document) return;
     if (!Starting) {
-        current_ = &target_;
+        EndHeaderFooter();
         return;
     }
     document->Clear();
+    stack_.push_back({current_, nullptr, true});
     current_ = document;
     Supported = true;
     const TRPRTFSectionProperties& section = reader_->GetState().SectProps;
@@ -333,6 +335,25 @@ void TRPRTFDocumentBuilder::HeaderFooter(TRPRTFHeaderFooterType Kind, bool Start
         options_.HeaderY = TwipsToMillimetres(section.HeaderY);
     else
         options_.FooterY = TwipsToMillimetres(section.FooterY);
+}
+
+void TRPRTFDocumentBuilder::EndHeaderFooter() {
+    const bool open = std::any_of(stack_.begin(), stack_.end(),
+                                  [](const TSubDocument& Entry) { return Entry.HeaderFooter; });
+    if (!open) return;
+    // What the header or footer left open ends with it: a table whose row
+    // was never finished keeps its text there, and what follows goes back
+    // to the document the header interrupted (a cell, say).
+    while (!stack_.back().HeaderFooter) {
+        if (stack_.back().Table) {
+            EndTable(true);
+        } else {
+            current_ = stack_.back().Saved;
+            stack_.pop_back();
+        }
+    }
+    current_ = stack_.back().Saved;
+    stack_.pop_back();
 }
 
 } // namespace richtext

@@ -45,10 +45,13 @@ public:
                                std::string& Hint);
 
 private:
-    // A document that was current before a table or a note opened.
+    // A document that was current before a table, a note, a header or a
+    // footer opened.
     struct TSubDocument {
         TCustomRPData* Saved = nullptr;
-        std::unique_ptr<TRPRTFTableBuild> Table; // none for a note
+        std::unique_ptr<TRPRTFTableBuild> Table; // none for a note, header or footer
+        bool HeaderFooter = false;
+        bool IsNote() const { return !Table && !HeaderFooter; }
     };
     enum TMarkerKind { mkNone, mkOld, mk97 };
 
@@ -68,6 +71,8 @@ private:
     void AttachBookmark(TCustomRPData& Document, TCustomRPItemInfo& Item, int32_t ItemNo);
     void EndParsing();
     void HeaderFooter(TRPRTFHeaderFooterType Kind, bool Starting, bool& Supported);
+    // Back to the document that was current before the header or footer.
+    void EndHeaderFooter();
     // Drops the tables and notes still open, innermost first, and what
     // waited in them.
     void AbandonOpenDocuments();

@@ -142,7 +142,7 @@ void TRPRTFDocumentBuilder::Note(TRPRTFNoteEventType What, TRPRTFPosition Positi
     }
     case rtf_ne_EndNote: {
         // "ftnalt" inside the note: the footnote becomes an endnote.
-        if (stack_.empty() || stack_.back().Table) break;
+        if (stack_.empty() || !stack_.back().IsNote()) break;
         TCustomRPData& outer = *stack_.back().Saved;
         for (int32_t i = outer.GetItemCount() - 1; i >= 0; --i) {
             auto* footnote = dynamic_cast<TRPFootnoteItemInfo*>(outer.GetItem(i));
@@ -166,9 +166,10 @@ void TRPRTFDocumentBuilder::Note(TRPRTFNoteEventType What, TRPRTFPosition Positi
     case rtf_ne_End: {
         noteRefIndex_ = -1;
         noteRefDocument_ = nullptr;
-        const bool inNote = std::any_of(stack_.begin(), stack_.end(),
-                                        [](const TSubDocument& Entry) { return !Entry.Table; });
-        if (!inNote) break;
+        // The innermost entry that is no table: a note ends only itself.
+        auto inner = std::find_if(stack_.rbegin(), stack_.rend(),
+                                  [](const TSubDocument& Entry) { return !Entry.Table; });
+        if (inner == stack_.rend() || !inner->IsNote()) break;
         // A table in the note that never finished a row is still open here
         // (its end was refused); the reader has left it, so it ends with
         // the note and keeps its text in the note.

@@ -96,7 +96,7 @@ private:
     void FlushGroup();
     bool JoinsGroup(int32_t itemNo) const;
     void StartGroup(int32_t itemNo, int32_t paraNo);
-    void WriteCutText(int32_t itemNo, int32_t from, int32_t to, bool forceContinuation);
+    void WriteCutText(int32_t itemNo, int32_t from, int32_t to, bool first, bool forceContinuation);
     void WriteStandIn(const TCustomRPItemInfo& item, int32_t paraNo, bool continuation);
     // Part: what a printed page shows of the item (none: all of it).
     void WriteNonText(int32_t itemNo, bool first, bool forceContinuation,
@@ -291,15 +291,21 @@ void TRPFWriter::StartGroup(int32_t itemNo, int32_t paraNo) {
     groupOpen_ = true;
 }
 
-void TRPFWriter::WriteCutText(int32_t itemNo, int32_t from, int32_t to, bool forceContinuation) {
+void TRPFWriter::WriteCutText(int32_t itemNo, int32_t from, int32_t to, bool first,
+                              bool forceContinuation) {
     const TCustomRPItemInfo& item = *data_.GetItem(itemNo);
     if (from <= data_.GetItemStartOffset(itemNo))
         TCustomRPData::WriteCheckpointRecord(stream_, tagsAreTexts_, item.Checkpoint);
     TextRecord record{
         item.StyleNo, item.ParaNo, static_cast<uint8_t>(item.ItemOptions & rpioStored),
         item.Tag,     item.Hint,   {}};
+    // -1 continues what is written before it. A page's first item keeps its
+    // paragraph, as nothing of its paragraph comes before it; a later one
+    // cut at the page's end is written as it is when written whole, so a
+    // page loaded and saved again gives the same bytes.
     const bool startsInside = from > data_.GetItemStartOffset(itemNo);
-    if (scope_ != kScopePage && (startsInside || item.GetContinuesPrevItem())) record.ParaNo = -1;
+    const bool keepsParagraph = scope_ == kScopePage && first;
+    if (!keepsParagraph && (startsInside || item.GetContinuesPrevItem())) record.ParaNo = -1;
     if (forceContinuation) {
         record.ParaNo = -1;
         record.Options = (record.Options & ~(rpioPageBreakBefore | rpioBR)) | rpioSameAsPrev;
@@ -383,7 +389,7 @@ void TRPFWriter::WriteItems(const TRPStoreRange& range) {
     if (first == last && IsTextItem(firstItem) &&
         (range.StartOffs > data_.GetItemStartOffset(first) ||
          range.EndOffs < data_.GetItemEndOffset(first))) {
-        WriteCutText(first, range.StartOffs, range.EndOffs, false);
+        WriteCutText(first, range.StartOffs, range.EndOffs, true, false);
         return;
     }
 
@@ -413,7 +419,7 @@ void TRPFWriter::WriteItems(const TRPStoreRange& range) {
                              (isLast && to < data_.GetItemEndOffset(i));
             if (cut) {
                 FlushGroup();
-                WriteCutText(i, from, to, isFirst && forceFirst);
+                WriteCutText(i, from, to, isFirst, isFirst && forceFirst);
             } else if (!isFirst && JoinsGroup(i)) {
                 group_.Texts.push_back(data_.GetRawItemText(i));
             } else {

@@ -362,9 +362,10 @@ TEST_F(RPRTFBuilder, ListsInTableCellsAreCountedInDocumentOrder) {
 }
 
 // Input that stops inside nested state (tables within tables, a note, a
-// field or a list in a cell; cut short, or with its groups closed): read
-// whole and inserted between two paragraphs, each ends with its result and
-// what it read; an insertion that fails leaves the document as it was.
+// field or a list in a cell, a table in a header or footer; cut short, or
+// with its groups closed): read whole and inserted between two paragraphs,
+// each ends with its result and what it read; an insertion that fails
+// leaves the document as it was.
 TEST_F(RPRTFBuilder, InputEndingInsideNestedStateReadsOrFails) {
     const std::string head = "{\\rtf1";
     const std::string cell = head + "\\trowd\\cellx4000\\intbl ";
@@ -401,20 +402,51 @@ TEST_F(RPRTFBuilder, InputEndingInsideNestedStateReadsOrFails) {
         {head +
              " x{\\super\\chftn}{\\footnote\\pard\\trowd\\cellx1000\\intbl n\\itap2 m\\nestcell}}",
          0, "P 'x'\n+ footnote\n  P 'nm'\n"},
+        // Tables left open in a header or footer end with it.
+        {head + "{\\header\\trowd\\cellx1000\\intbl h\\cell}after\\par}", 0,
+         "P 'after'\nheader:\nP 'h'\n"},
+        {head + "{\\header\\trowd\\cellx1000\\intbl h\\itap2 m\\nestcell}after\\par}", 0,
+         "P 'after'\nheader:\nP 'hm'\n"},
+        {head + "{\\footer\\trowd\\cellx1000\\intbl f\\cell\\row}after\\par}", 0,
+         "P 'after'\nfooter:\nP table 1x1\n  cell 0,0\n    P 'f'\n"},
+        {head + "{\\header\\trowd\\cellx1000\\intbl h\\cell", 3, "header:\nP 'h'\n"},
+        {head + "{\\header\\trowd\\cellx1000\\intbl h\\itap2 m\\nestcell", 3, "header:\nP 'hm'\n"},
+        {cell + "a{\\header top\\par}b\\cell\\row\\pard after\\par}", 0,
+         "P table 1x1\n  cell 0,0\n    P 'a'\n    P 'b'\nP 'after'\nheader:\nP 'top'\n"},
+        {cell + "a{\\header\\trowd\\cellx1000\\intbl h\\cell}b\\cell\\row\\pard after\\par}", 0,
+         "P table 1x1\n  cell 0,0\n    P 'a'\n    P 'b'\nP 'after'\nheader:\nP 'h'\n"},
+    };
+    TWriterDocument header{&sheet}, footer{&sheet};
+    options.HeaderDocument = &header;
+    options.FooterDocument = &footer;
+    // The document read, then the header and footer documents when filled.
+    auto read = [&] {
+        std::string all = Dump(doc);
+        if (header.GetItemCount() > 0) all += "header:\n" + Dump(header);
+        if (footer.GetItemCount() > 0) all += "footer:\n" + Dump(footer);
+        return all;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rtf);
         doc.Clear();
+        header.Clear();
+        footer.Clear();
         EXPECT_EQ(Read(c.rtf), c.result);
-        EXPECT_EQ(Dump(doc), c.read);
+        EXPECT_EQ(read(), c.read);
 
         doc.Clear();
+        header.Clear();
+        footer.Clear();
         doc.AddText("before", 0, 0);
         doc.AddText("after", 0, 0);
         rtl::TMemoryStream input{c.rtf};
         int32_t index = 1;
         EXPECT_EQ(options.InsertFromStream(input, doc, index), c.result);
-        EXPECT_EQ(Dump(doc), "P 'before'\n" + (c.result == 0 ? c.read : "") + "P 'after'\n");
+        // A header or footer keeps what was read of it.
+        const size_t aside = std::min(c.read.find("header:"), c.read.find("footer:"));
+        EXPECT_EQ(read(), "P 'before'\n" + (c.result == 0 ? c.read.substr(0, aside) : "") +
+                              "P 'after'\n" +
+                              (aside != std::string::npos ? c.read.substr(aside) : ""));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/gui/ImageList.h"
 #include "platform/gui/Jpeg.h"
 #include "platform/gui/tests/GuiTestSupport.h"
+#include "richtext/model/RPTabItem.h"
 
 #include <filesystem>
 #include <fstream>
@@ -187,6 +188,63 @@ TEST_F(RPFRoundTrip, SelectionsAndPagesLoadAndSaveAgainUnchanged) {
                 ASSERT_TRUE(copy.Load(part));
                 EXPECT_EQ(SaveToString(copy.data, scope), part);
             }
+}
+
+// A page that ends inside a text continuing a tab, a list marker or
+// another text, in either save mode: loaded and saved again, the page
+// gives the same bytes, also when written in the earlier form.
+TEST_F(RPFRoundTrip, APageEndingInsideAContinuingTextSavesAgainUnchanged) {
+    struct TCase {
+        const char* what;
+        void (*build)(TRPFTestData&);
+    };
+    const TCase cases[] = {
+        {"after a tab",
+         [](TRPFTestData& data) {
+             data.AddText("before", 0, 0);
+             auto tab = std::make_unique<TRPTabItemInfo>();
+             tab->TextStyleNo = 1;
+             tab->ParaNo = -1;
+             data.AddItem({}, std::move(tab));
+             data.AddText("after", 1, -1);
+         }},
+        {"after a marker",
+         [](TRPFTestData& data) {
+             data.AddText("before", 0, 0);
+             data.SetItemListInfo(1, 1, false, 0, 1, 0);
+             data.AddText("numbered", 0, -1);
+         }},
+        {"after a text",
+         [](TRPFTestData& data) {
+             data.AddText("before", 0, 0);
+             data.AddText("middle", 0, 2);
+             data.AddText("after", 1, -1);
+         }},
+    };
+    for (const TCase& c : cases)
+        for (bool binary : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (binary ? " binary" : " text"));
+            TDocument original({binary, false, false, false});
+            FillTestSheet(original.sheet);
+            c.build(original.data);
+            original.data.Select(0, 2, 2, 3);
+            const std::string page = SaveToString(original.data, 2);
+            TDocument copy({binary, false, false, false});
+            ASSERT_TRUE(copy.Load(page));
+            ASSERT_EQ(copy.data.GetItemCount(), 3);
+            EXPECT_TRUE(copy.data.GetItem(2)->GetContinuesPrevItem());
+            EXPECT_EQ(copy.data.GetItem(2)->ParaNo, original.data.GetItem(2)->ParaNo);
+            EXPECT_EQ(SaveToString(copy.data, 2), page);
+            // Pages written before kept the last item's own paragraph: they
+            // read the same.
+            std::string before = page;
+            const size_t at = before.rfind(" 1 -1 ");
+            ASSERT_NE(at, std::string::npos);
+            before.replace(at, 6, " 1 " + std::to_string(original.data.GetItem(2)->ParaNo) + " ");
+            TDocument old({binary, false, false, false});
+            ASSERT_TRUE(old.Load(before));
+            EXPECT_EQ(SaveToString(old.data, 2), page);
+        }
 }
 
 // Small documents written here start the fuzz target's corpus.

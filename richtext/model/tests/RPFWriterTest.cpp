@@ -212,10 +212,11 @@ TEST_F(RPFWriter, APageKeepsItsParagraphAndTellsWhereItContinues) {
     EXPECT_EQ(lines[1], "-9 2 0 0 0 0 6");
     EXPECT_EQ(lines[3].substr(0, 16), "0000000001000000");
     EXPECT_EQ(lines[4], "-9 2 0 0 0 0 3");
-    // Texts keep their paragraphs; the page's marker restarts at its number.
+    // The page's first text keeps its paragraph, the last continues the
+    // marker, which restarts at its number.
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 7, lines.end()),
               (std::vector<std::string>{"0 1 0 1 0 0", "mbered", "-11 0 0 0 0 0 1 0 2 1",
-                                        "0 1 0 1 0 0", "l"}));
+                                        "0 1 -1 1 0 0", "l"}));
     EXPECT_FALSE(static_cast<TRPMarkerItemInfo*>(data.GetItem(3))->Reset); // put back
 }
 
