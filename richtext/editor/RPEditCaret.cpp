@@ -116,13 +116,13 @@ void TRPEditRPData::AddTextPositions(CaretPass& P, int32_t DrawItemNo,
         return static_cast<char16_t>(static_cast<uint8_t>(text[2 * i]) |
                                      static_cast<uint8_t>(text[2 * i + 1]) << 8);
     };
-    CharPositions.reserve(CharPositions.size() + static_cast<size_t>(d.CharCount) + 1);
     int32_t offset = 0;
     while (offset < d.CharCount) {
         int32_t next = offset + 1;
         if (unicode) {
             const int32_t itemPos = d.TextOffset + offset;
-            if (itemPos >= units || !rtl::IsBoundaryBetween(unitAt(itemPos - 1), unitAt(itemPos)))
+            if (itemPos < 1 || itemPos >= units ||
+                !rtl::IsBoundaryBetween(unitAt(itemPos - 1), unitAt(itemPos)))
                 next = GetNextCharPos(text, d.ItemNo, itemPos) - d.TextOffset;
             next = std::clamp(next, offset + 1, d.CharCount);
         }
