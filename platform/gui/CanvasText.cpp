@@ -121,6 +121,7 @@ bool LettersAndNeutralsRuns(std::u16string_view text, std::vector<BidiRun>& runs
 std::vector<BidiRun> BidiRuns(std::u16string_view text, bool rtlParagraph,
                               std::vector<int32_t>* visualIndex) {
     std::vector<BidiRun> runs;
+    runs.reserve(4); // most text with Hebrew in it has no more runs
     int32_t n = static_cast<int32_t>(text.size());
     if (!rtlParagraph && !visualIndex && LettersAndNeutralsRuns(text, runs)) return runs;
     runs.clear();
@@ -177,7 +178,9 @@ std::vector<TCanvas::Run> TCanvas::LayOut(std::u16string_view text,
         return result;
     }
     result.clear();
-    for (const BidiRun& b : BidiRuns(text, rtlParagraph, nullptr)) {
+    const std::vector<BidiRun> bidiRuns = BidiRuns(text, rtlParagraph, nullptr);
+    result.reserve(bidiRuns.size());
+    for (const BidiRun& b : bidiRuns) {
         Run run;
         run.Start = b.start;
         run.Length = b.length;
@@ -204,10 +207,15 @@ std::vector<TCanvas::Run> TCanvas::LayOut(std::u16string_view text,
 
 std::vector<int32_t> TCanvas::CharacterAdvances(std::u16string_view text) {
     std::vector<Run> runs = LayOut(text, nullptr);
-    if (runs.size() == 1) return std::move(runs.front().Advances);
-    std::vector<int32_t> advances(text.size(), 0);
-    for (const Run& run : runs)
-        std::copy(run.Advances.begin(), run.Advances.end(), advances.begin() + run.Start);
+    // The run at the text's start lends its vector to the whole text.
+    const auto first =
+        std::find_if(runs.begin(), runs.end(), [](const Run& run) { return run.Start == 0; });
+    if (first == runs.end()) return std::vector<int32_t>(text.size(), 0);
+    std::vector<int32_t> advances = std::move(first->Advances);
+    advances.resize(text.size(), 0);
+    for (auto run = runs.begin(); run != runs.end(); ++run)
+        if (run != first)
+            std::copy(run->Advances.begin(), run->Advances.end(), advances.begin() + run->Start);
     return advances;
 }
 
