@@ -7,6 +7,7 @@
 #include "Canvas.h"
 #include "ShapedTextAdvances.h"
 #include "SimpleTextAdvances.h"
+#include "TextCharClasses.h"
 #include "platform/gui/QtFont.h"
 
 #include <QGlyphRun>
@@ -18,7 +19,6 @@
 #include <memory>
 #include <numeric>
 #include <unicode/ubidi.h>
-#include <unicode/uchar.h>
 
 namespace gui {
 
@@ -48,21 +48,47 @@ struct BidiRun {
 // control: what needs the bidirectional algorithm in a left-to-right
 // paragraph.
 bool MayNeedReordering(std::u16string_view text) {
+    const TTextCharClasses& classes = TTextCharClasses::Get();
     for (char16_t c : text)
-        if ((c >= 0x0590 && c < 0x0900) || (c >= 0xD800 && c < 0xE000) || c >= 0xFB1D ||
-            c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
-            (c >= 0x2066 && c <= 0x2069))
-            return true;
+        if (classes[c] & tccMayReorder) return true;
     return false;
 }
 
 // The runs of a left-to-right paragraph of strong letters and neutrals
 // only (no numbers, marks, controls or separators), which is most text
 // with Hebrew in it: a letter's direction is its own, neutrals between two
-// right-to-left letters are right to left, others left to right; runs of
-// levels 0 and 1 keep their logical order. False for other text.
+// right-to-left letters are right to left, others (those at either end
+// too) left to right; runs of levels 0 and 1 keep their logical order.
+// False for other text.
 bool LettersAndNeutralsRuns(std::u16string_view text, std::vector<BidiRun>& runs) {
     const auto n = static_cast<int32_t>(text.size());
+    const TTextCharClasses& classes = TTextCharClasses::Get();
+    // One pass without branches finds what the text holds and where its
+    // right-to-left letters begin and end.
+    uint8_t seen = 0;
+    bool other = false;
+    int32_t first = n, last = -1;
+    for (int32_t i = 0; i < n; ++i) {
+        const uint8_t c = classes[text[i]];
+        seen |= c;
+        other |= (c & (tccStrongLeft | tccStrongRight | tccNeutral)) == 0;
+        const bool rtl = (c & tccStrongRight) != 0;
+        first = rtl && first == n ? i : first;
+        last = rtl ? i : last;
+    }
+    if (other) return false;
+    if (!(seen & tccStrongLeft)) {
+        // No left-to-right letter: at most one right-to-left run, from the
+        // first to the last right-to-left letter.
+        if (last < 0) {
+            if (n > 0) runs.push_back({0, n, false});
+            return true;
+        }
+        if (first > 0) runs.push_back({0, first, false});
+        runs.push_back({first, last + 1 - first, true});
+        if (last + 1 < n) runs.push_back({last + 1, n - last - 1, false});
+        return true;
+    }
     int32_t start = 0, lastRtl = -1; // the current run, its last R letter
     bool rtl = false;
     auto close = [&](int32_t end) {
@@ -70,31 +96,24 @@ bool LettersAndNeutralsRuns(std::u16string_view text, std::vector<BidiRun>& runs
         start = end;
     };
     for (int32_t i = 0; i < n; ++i) {
-        switch (u_charDirection(text[i])) {
-        case U_LEFT_TO_RIGHT:
+        const uint8_t c = classes[text[i]];
+        if (c & tccStrongLeft) {
             if (rtl) {
                 close(lastRtl + 1); // neutrals after the R letters go left to right
                 rtl = false;
             }
-            break;
-        case U_RIGHT_TO_LEFT:
+        } else if (c & tccStrongRight) {
             if (!rtl) {
                 close(i);
                 rtl = true;
             }
             lastRtl = i;
-            break;
-        case U_WHITE_SPACE_NEUTRAL:
-        case U_OTHER_NEUTRAL:
-        case U_EUROPEAN_NUMBER_SEPARATOR:
-        case U_EUROPEAN_NUMBER_TERMINATOR:
-        case U_COMMON_NUMBER_SEPARATOR:
-            break;
-        default:
-            return false;
         }
     }
-    if (rtl) close(lastRtl + 1);
+    if (rtl) {
+        close(lastRtl + 1);
+        rtl = false;
+    }
     close(n);
     return true;
 }
@@ -102,6 +121,7 @@ bool LettersAndNeutralsRuns(std::u16string_view text, std::vector<BidiRun>& runs
 std::vector<BidiRun> BidiRuns(std::u16string_view text, bool rtlParagraph,
                               std::vector<int32_t>* visualIndex) {
     std::vector<BidiRun> runs;
+    runs.reserve(4); // most text with Hebrew in it has no more runs
     int32_t n = static_cast<int32_t>(text.size());
     if (!rtlParagraph && !visualIndex && LettersAndNeutralsRuns(text, runs)) return runs;
     runs.clear();
@@ -158,13 +178,15 @@ std::vector<TCanvas::Run> TCanvas::LayOut(std::u16string_view text,
         return result;
     }
     result.clear();
-    for (const BidiRun& b : BidiRuns(text, rtlParagraph, nullptr)) {
+    const std::vector<BidiRun> bidiRuns = BidiRuns(text, rtlParagraph, nullptr);
+    result.reserve(bidiRuns.size());
+    for (const BidiRun& b : bidiRuns) {
         Run run;
         run.Start = b.start;
         run.Length = b.length;
         run.RightToLeft = b.rtl;
-        run.Advances.assign(b.length, 0);
         if (dx) {
+            run.Advances.assign(b.length, 0);
             for (int32_t i = 0; i < b.length; ++i) {
                 size_t logical = static_cast<size_t>(b.start + i);
                 run.Advances[i] = logical < dx->size() ? (*dx)[logical] : 0;
@@ -185,10 +207,15 @@ std::vector<TCanvas::Run> TCanvas::LayOut(std::u16string_view text,
 
 std::vector<int32_t> TCanvas::CharacterAdvances(std::u16string_view text) {
     std::vector<Run> runs = LayOut(text, nullptr);
-    if (runs.size() == 1) return std::move(runs.front().Advances);
-    std::vector<int32_t> advances(text.size(), 0);
-    for (const Run& run : runs)
-        std::copy(run.Advances.begin(), run.Advances.end(), advances.begin() + run.Start);
+    // The run at the text's start lends its vector to the whole text.
+    const auto first =
+        std::find_if(runs.begin(), runs.end(), [](const Run& run) { return run.Start == 0; });
+    if (first == runs.end()) return std::vector<int32_t>(text.size(), 0);
+    std::vector<int32_t> advances = std::move(first->Advances);
+    advances.resize(text.size(), 0);
+    for (auto run = runs.begin(); run != runs.end(); ++run)
+        if (run != first)
+            std::copy(run->Advances.begin(), run->Advances.end(), advances.begin() + run->Start);
     return advances;
 }
 

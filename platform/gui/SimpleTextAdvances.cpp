@@ -1,12 +1,12 @@
 #include "SimpleTextAdvances.h"
 #include "QtFont.h"
+#include "TextCharClasses.h"
 
 #include <QFontMetricsF>
 #include <QRawFont>
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <unicode/uchar.h>
 
 namespace gui {
 
@@ -21,48 +21,6 @@ constexpr char16_t kFallbackFrom = 0x2000;
 int32_t RoundPositive(double x) {
     const auto whole = static_cast<int64_t>(x);
     return static_cast<int32_t>(whole + (x - static_cast<double>(whole) >= 0.5 ? 1 : 0));
-}
-
-// Characters a simple text may hold: letters, digits and punctuation of
-// scripts whose glyphs go one after another (Latin, Greek, Cyrillic,
-// Hebrew letters, the general punctuation, CJK ideographs, kana and Hangul
-// syllables), but no controls, marks, format characters or separators.
-bool IsSimpleChar(char16_t c) {
-    if (c < 0x0530) {
-        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0xAD) return false;
-        if (c >= 0x0300 && c < 0x0370) return false; // combining marks
-        if (c >= 0x0483 && c < 0x048A) return false; // Cyrillic marks
-        return true;
-    }
-    struct Range {
-        char16_t first, last;
-    };
-    static constexpr Range ranges[] = {
-        {0x05D0, 0x05EA}, {0x05EF, 0x05F4}, // Hebrew letters and punctuation
-        {0x2010, 0x2027},                   // dashes, quotation marks, ellipsis
-        {0x2030, 0x205E},                   // per mille, primes, more punctuation
-        {0x20A0, 0x20C0},                   // currency signs
-        {0x2100, 0x214F},                   // letterlike symbols
-        {0x3000, 0x3029}, {0x3030, 0x303F}, // CJK symbols (not the tone marks)
-        {0x3041, 0x3096}, {0x309B, 0x30FF}, // kana (not the voicing marks)
-        {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, // CJK ideographs
-        {0xAC00, 0xD7A3},                   // Hangul syllables
-        {0xFF01, 0xFF60},                   // full-width forms
-    };
-    for (const Range& r : ranges)
-        if (c >= r.first && c <= r.last) return true;
-    return false;
-}
-
-// In a left-to-right run no right-to-left letter; in a right-to-left one
-// no character that is shown mirrored there.
-bool IsSimpleIn(char16_t c, bool rightToLeft) {
-    if (!IsSimpleChar(c)) return false;
-    const bool hebrew = c >= 0x0590 && c < 0x0600;
-    return rightToLeft ? hebrew || !u_isMirrored(c) : !hebrew;
-}
-bool IsSimpleLeftToRight(char16_t c) {
-    return IsSimpleIn(c, false);
 }
 
 // Whether the font's glyph substitutions join or swap glyphs of simple
@@ -89,8 +47,9 @@ bool SubstitutesGlyphs(const QRawFont& raw) {
 
 // The font's table when the text is simple in it, else none.
 TFontAdvances* SimpleFontFor(const TFont& Font, std::u16string_view Text) {
+    const TTextCharClasses& classes = TTextCharClasses::Get();
     for (char16_t c : Text)
-        if (!IsSimpleLeftToRight(c)) return nullptr;
+        if (!(classes[c] & tccSimpleLeftToRight)) return nullptr;
     TFontAdvances& font = QtFontAdvancesOf(Font);
     return font.Usable ? &font : nullptr;
 }
@@ -102,11 +61,15 @@ bool RightToLeftAdvances(TFontAdvances& font, std::u16string_view Text,
     const size_t n = Text.size();
     std::vector<double>& xs = font.NextX;
     xs.resize(n);
-    Advances.assign(n, 0);
+    Advances.resize(n);
+    const TTextCharClasses& classes = TTextCharClasses::Get();
     double x = 0;
     for (size_t i = 0; i < n; ++i) {
-        const double a = IsSimpleIn(Text[i], true) ? font.Get(Text[i]) : -1;
-        if (a < 0) return false;
+        const double a = classes[Text[i]] & tccSimpleRightToLeft ? font.Get(Text[i]) : -1;
+        if (a < 0) {
+            Advances.assign(n, 0);
+            return false;
+        }
         x += a;
         xs[i] = x;
     }
@@ -179,7 +142,9 @@ bool SimpleTextAdvances(const TFont& Font, std::u16string_view Text, bool RightT
         while (suffix < std::min(n, m) - prefix && Text[n - 1 - suffix] == last[m - 1 - suffix])
             ++suffix;
     // The shared ends were simple in the last text.
-    if (!std::all_of(Text.begin() + prefix, Text.end() - suffix, IsSimpleLeftToRight)) {
+    const TTextCharClasses& classes = TTextCharClasses::Get();
+    if (!std::all_of(Text.begin() + prefix, Text.end() - suffix,
+                     [&](char16_t c) { return (classes[c] & tccSimpleLeftToRight) != 0; })) {
         Advances.assign(n, 0);
         return false;
     }

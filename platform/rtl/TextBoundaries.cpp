@@ -1,5 +1,6 @@
 #include "platform/rtl/TextBoundaries.h"
 
+#include <bitset>
 #include <memory>
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
@@ -36,11 +37,17 @@ int32_t PreviousCharacterBoundary(std::u16string_view Text, int32_t Unit) {
 }
 
 bool IsBoundaryBetween(char16_t Before, char16_t After) {
-    auto other = [](char16_t c) {
-        return !U16_IS_SURROGATE(c) &&
-               u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK) == U_GCB_OTHER;
-    };
-    return other(Before) && other(After);
+    // The property of every unit once, a bit each: the caret steps and the
+    // wrapping ask for every character of a line.
+    static const std::bitset<0x10000> other = [] {
+        std::bitset<0x10000> bits;
+        for (UChar32 c = 0; c < 0x10000; ++c)
+            bits[static_cast<size_t>(c)] =
+                !U16_IS_SURROGATE(c) &&
+                u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK) == U_GCB_OTHER;
+        return bits;
+    }();
+    return other[Before] && other[After];
 }
 
 TUnicodeLineBreak LineBreakClass(char32_t Ch) {

@@ -6,6 +6,7 @@
 #include "richtext/editor/RPEditRPData.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TextBoundaries.h"
 #include "richtext/editor/RichPaneEdit.h"
 #include "richtext/model/RPItem.h"
 #include "richtext/model/RPUni.h"
@@ -108,13 +109,21 @@ void TRPEditRPData::AddTextPositions(CaretPass& P, int32_t DrawItemNo,
     const bool unicode = RPIsUnicodeText(GetItemOptions(d.ItemNo));
     const bool caretHere = CaretDrawItemNo == DrawItemNo;
     // Positions after whole characters only: a letter with its combining
-    // marks, or a surrogate pair, is one step.
+    // marks, or a surrogate pair, is one step. Two units that never join
+    // (most text) need no search for the boundary between them.
+    const auto units = static_cast<int32_t>(text.size() / 2);
+    auto unitAt = [&](int32_t i) {
+        return static_cast<char16_t>(static_cast<uint8_t>(text[2 * i]) |
+                                     static_cast<uint8_t>(text[2 * i + 1]) << 8);
+    };
     int32_t offset = 0;
     while (offset < d.CharCount) {
         int32_t next = offset + 1;
         if (unicode) {
             const int32_t itemPos = d.TextOffset + offset;
-            next = GetNextCharPos(text, d.ItemNo, itemPos) - d.TextOffset;
+            if (itemPos < 1 || itemPos >= units ||
+                !rtl::IsBoundaryBetween(unitAt(itemPos - 1), unitAt(itemPos)))
+                next = GetNextCharPos(text, d.ItemNo, itemPos) - d.TextOffset;
             next = std::clamp(next, offset + 1, d.CharCount);
         }
         const bool closing = next >= d.CharCount;

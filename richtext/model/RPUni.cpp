@@ -1,5 +1,8 @@
 #include "RPUni.h"
 
+#include <bit>
+#include <cstring>
+
 namespace richtext {
 
 void RPRaiseUnicodeError() {
@@ -53,6 +56,11 @@ bool RPIsSpaceAt(std::string_view Text, int32_t Position, uint8_t ItemOptions) {
 std::u16string RPRawToWideString(std::string_view Text) {
     RPCheckUnicodeLength(static_cast<int64_t>(Text.size()));
     std::u16string w(Text.size() / 2, u'\0');
+    if constexpr (std::endian::native == std::endian::little) {
+        // The stored order is the machine's.
+        if (!w.empty()) std::memcpy(w.data(), Text.data(), Text.size());
+        return w;
+    }
     for (size_t i = 0; i < w.size(); ++i)
         w[i] = static_cast<char16_t>(static_cast<uint8_t>(Text[2 * i]) |
                                      (static_cast<uint8_t>(Text[2 * i + 1]) << 8));
@@ -61,6 +69,11 @@ std::u16string RPRawToWideString(std::string_view Text) {
 
 std::string RPWideStringToRaw(std::u16string_view Text) {
     std::string raw;
+    if constexpr (std::endian::native == std::endian::little) {
+        raw.resize(Text.size() * 2);
+        if (!raw.empty()) std::memcpy(raw.data(), Text.data(), raw.size());
+        return raw;
+    }
     raw.reserve(Text.size() * 2);
     for (char16_t c : Text) {
         raw.push_back(static_cast<char>(c & 0xFF));

@@ -48,7 +48,9 @@ void RPSkipUnicodeBOM(char16_t*& Buffer, int32_t& Count);
 
 // ---- measuring on a canvas with its font ----
 // Zero-width characters get no width.
-bool RPIsZeroWidthChar(char16_t Ch);
+inline bool RPIsZeroWidthChar(char16_t Ch) {
+    return Ch == 0x200B || Ch == 0x200D || Ch == 0x2060;
+}
 int32_t RPTextWidth(std::string_view Text, gui::TCanvas& Canvas, uint8_t ItemOptions);
 gui::TSize RPGetUnicodeTextExtent(gui::TCanvas& Canvas, std::u16string_view Text);
 // How many characters fit MaxExtent, with the extent of the first i + 1

@@ -347,6 +347,20 @@ std::string RPPrepareDrawText(std::string_view Text, const TCustomRPFontInfo& St
         return allCaps
                    ? rtl::AnsiUpperCase(Text, UsableCodePage(RPCharsetToCodePage(Style.Charset)))
                    : std::string(Text);
+    RPCheckUnicodeLength(static_cast<int64_t>(Text.size()));
+    if (!allCaps) {
+        // Most text shows as it is stored: no soft hyphen to show and, when
+        // asked, no zero-width character to drop. Without a byte 0xAD it
+        // has no soft hyphen.
+        bool changes = false;
+        const bool suspect = DropZeroWidth || Text.find('\xAD') != std::string_view::npos;
+        for (size_t i = 0; suspect && i < Text.size() && !changes; i += 2) {
+            const auto c = static_cast<char16_t>(static_cast<uint8_t>(Text[i]) |
+                                                 static_cast<uint8_t>(Text[i + 1]) << 8);
+            changes = c == 0xAD || (DropZeroWidth && RPIsZeroWidthChar(c));
+        }
+        if (!changes) return std::string(Text);
+    }
     std::u16string w = RPRawToWideString(Text);
     if (allCaps) {
         // Character by character, so that offsets into the text stay valid.

@@ -10,10 +10,6 @@ namespace richtext {
 
 // ---- measuring ----
 
-bool RPIsZeroWidthChar(char16_t Ch) {
-    return Ch == 0x200B || Ch == 0x200D || Ch == 0x2060;
-}
-
 namespace {
 
 bool IsDoubleByteCodePage(int32_t codePage) {
@@ -81,6 +77,8 @@ TRPCanvasText RPOneByteForCanvas(gui::TCanvas& canvas, std::string_view text) {
 
 gui::TSize RPGetUnicodeTextExtent(gui::TCanvas& Canvas, std::u16string_view Text) {
     gui::TSize size = Canvas.TextExtent(Text);
+    if (std::none_of(Text.begin(), Text.end(), [](char16_t c) { return RPIsZeroWidthChar(c); }))
+        return size;
     std::array<int32_t, 3> widths = ZeroWidthWidths(Canvas, Text);
     for (char16_t c : Text)
         if (RPIsZeroWidthChar(c)) size.cx -= widths[ZeroWidthIndex(c)];
@@ -117,6 +115,10 @@ gui::TSize RPGetTextFitPtr(gui::TCanvas& Canvas, std::string_view Text, uint8_t 
     }
     std::u16string w = RPRawToWideString(Text);
     gui::TSize size = Canvas.GetTextExtentExPoint(w, MaxExtent, &Fit, &unitExtents);
+    if (std::none_of(w.begin(), w.end(), [](char16_t c) { return RPIsZeroWidthChar(c); })) {
+        if (Extents) *Extents = std::move(unitExtents);
+        return size;
+    }
     std::array<int32_t, 3> widths = ZeroWidthWidths(Canvas, w);
     int32_t removed = 0;
     for (size_t i = 0; i < w.size(); ++i) {

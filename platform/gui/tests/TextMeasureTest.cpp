@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 #include "platform/gui/QtFont.h"
+#include "platform/rtl/CodePage.h"
 
 #include <QPainter>
 #include <QTextLayout>
@@ -322,6 +323,29 @@ TEST_F(TextMeasure, RightToLeftRunsArePlacedInVisualOrder) {
     ASSERT_TRUE(canvas().GetCharacterPlacement(text, GCP_REORDER, placement));
     // The Latin run keeps its own order at the far left of the line.
     EXPECT_EQ(placement.Order, (std::vector<int32_t>{4, 5, 3, 2, 1, 0}));
+}
+
+TEST_F(TextMeasure, NeutralsTakeTheDirectionOfTheLettersAroundThem) {
+    // In a left-to-right line, neutrals between two Hebrew letters go
+    // right to left; those at either end, or next to a Latin letter, left
+    // to right (so "!?" after a Hebrew word keeps its order).
+    const uint8_t L = GCPCLASS_LATIN, R = GCPCLASS_RTL;
+    const struct {
+        std::u16string text;
+        std::vector<uint8_t> classes;
+    } cases[] = {
+        {u"\u05D0\u05D1!?", {R, R, L, L}},
+        {u"!?\u05D0\u05D1", {L, L, R, R}},
+        {u"\u05D0 \u05D1 c", {R, R, R, L, L}},
+        {u"c \u05D0 \u05D1.", {L, L, R, R, R, L}},
+        {u"\u05D0\u05D1", {R, R}},
+        {u" . ", {L, L, L}},
+    };
+    for (const auto& c : cases) {
+        TCharacterPlacement placement;
+        ASSERT_TRUE(canvas().GetCharacterPlacement(c.text, GCP_REORDER, placement));
+        EXPECT_EQ(placement.Class, c.classes) << rtl::Utf16ToUtf8(c.text);
+    }
 }
 
 TEST_F(TextMeasure, TextInkStaysInsideItsExtentAndOpaqueTextFillsItsCell) {

@@ -236,6 +236,13 @@ TEST(RPUniDisplay, PrepareDrawText) {
               Raw(u"ab\u00accd\u00ac"));
     EXPECT_EQ(RPPrepareDrawText(soft, style, rpioUnicode, false, false, true), Raw(u"abcd"));
     EXPECT_EQ(RPPrepareDrawText("a\xadz", style, 0, false, false, true), "a\xadz");
+    // Units with a byte 0xAD are no soft hyphens; zero-width characters go
+    // only when asked; an odd byte count is no UTF-16 text.
+    const std::string bytes = Raw(u"\u4ead\uad00\u200b.");
+    EXPECT_EQ(RPPrepareDrawText(bytes, style, rpioUnicode, false, false, false), bytes);
+    EXPECT_EQ(RPPrepareDrawText(bytes, style, rpioUnicode, false, false, true),
+              Raw(u"\u4ead\uad00."));
+    EXPECT_THROW(RPPrepareDrawText("abc", style, rpioUnicode, false, false, false), ERichPaneError);
 
     style.StyleEx.Include(rpfsAllCaps);
     // One character for one: the German sharp s keeps its single unit.
