@@ -497,10 +497,11 @@ int32_t TUdbFile::KnownCipherPrefix(int64_t address, const uint8_t* page, int32_
     const uint8_t* image = FileImage(address);
     if (!image) return 0;
     // Deciphered a growing piece at a time up to the first change: a change
-    // near the start (a node's used count) costs a few bytes.
+    // near the start (a node's used count) costs a few bytes. Pieces stay
+    // small enough to be deciphered here, not handed to the worker threads.
     uint8_t* scratch = PageBuffer.data();
     int32_t same = 0;
-    for (int32_t piece = 64; same < extent; piece *= 2) {
+    for (int32_t piece = 64; same < extent; piece = std::min(2 * piece, 1024)) {
         const int32_t count = std::min(piece, extent - same);
         CfbDecryptAfter(Cipher, same == 0 ? nullptr : image + same - 8, image + same,
                         scratch + same, count);
