@@ -46,18 +46,6 @@ void TNode::Validate(const char* caller) {
                       "Index node " + rtl::IntToStr(int64_t(Address)) + " is damaged", this);
 }
 
-namespace {
-
-// A node holds nothing after its entries (every change clears the bytes it
-// frees), so the bytes its used count covers are all there is to read.
-int32_t NodeExtent(const uint8_t* head, int32_t size) {
-    const uint32_t used = LoadBlockInt(head + NodeUsedOffset);
-    return NodeHeaderSize +
-           static_cast<int32_t>(std::min<uint32_t>(used, uint32_t(size - NodeHeaderSize)));
-}
-
-} // namespace
-
 void TNode::ReadNode(uint32_t address) {
     TBlockRead read{address, NodeSize, Buffer.data()};
     read.HeadSize = NodeHeaderSize;
@@ -70,6 +58,11 @@ void TNode::ReadNode(uint32_t address) {
         EntryRead.assign(size_t((NodeSize - NodeHeaderSize) / MaxKeySize), 0);
     }
     IOInterface->ReadBlocks(&read, 1);
+    // A node holds nothing after its entries (every change clears the bytes
+    // it frees), and an enciphered node's page holds stale cipher bytes
+    // there, which decipher to noise: they read as zero.
+    const int32_t extent = NodeExtent(Buffer.data(), NodeSize);
+    std::fill(Buffer.begin() + extent, Buffer.end(), 0);
 }
 
 // An entry's padding is never read: every comparison and key copy reads a

@@ -15,6 +15,7 @@
 #include "udbCommon.h"
 #include "udbDataUnit.h"
 #include "udbInterfaceUnit.h"
+#include "udbNodeHead.h"
 
 #include <array>
 #include <cstdint>
@@ -36,13 +37,6 @@ namespace udb {
 // as a 16-bit byte count and its bytes, any other type in its data size.
 
 constexpr int32_t IndexNodeSize = 4096; // the only node size
-constexpr int32_t NodeHeaderSize = 16;
-enum : int32_t {
-    NodeLeafOffset = 0,
-    NodeUsedOffset = 4,
-    NodeNextOffset = 8,
-    NodePriorOffset = 12,
-};
 enum : int32_t {
     EntryLengthOffset = 0,
     EntryCountOffset = 2,

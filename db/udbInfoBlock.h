@@ -43,8 +43,11 @@ enum : int32_t {
     ghiIndexNodeFirstEmpty = 36,
 };
 
-// Page protection flags.
-enum : int32_t { pfCached = 1, pfScrambled = 2, pfEnciphered = 4 };
+// Page protection flags. pfNodeExtent marks a page that is one index node:
+// it is enciphered only as far as its head counts used bytes (the rest holds
+// stale cipher bytes, which readers clear). Transfers carry it; no stored
+// structure does.
+enum : int32_t { pfCached = 1, pfScrambled = 2, pfEnciphered = 4, pfNodeExtent = 8 };
 
 // The owner value of map pages.
 constexpr uint16_t MapPageOwner = 2;

@@ -89,6 +89,8 @@ void TDiskIOInterface::Open() {
         UdbLog.Log("DiskInterface", rtl::Format("Open- BlockSize %d FirstEmpty %d",
                                                 {BlockSize, int64_t(FirstEmpty)}));
     Scratch.assign(2 * size_t(BlockSize), 0);
+    // A node that fills its page is enciphered only as far as it is used.
+    if (Usage == BlockUsageIndexNodes && BlockSize == DiskMgr->PageSize) Flags |= pfNodeExtent;
     TBaseIOInterface::Open();
 }
 

@@ -1,6 +1,7 @@
 #include "udbDisk.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "udbNodeHead.h"
 
 #include <algorithm>
 #include <cmath>
@@ -436,7 +437,13 @@ void TUdbFile::SealPage(int64_t pageAddress) {
     if (plain == PlainPending.end()) return;
     TPageCipher cipher = plain->second;
     PlainPending.erase(plain);
-    CipherPage(Pending.at(pageAddress).data(), cipher.Seed, cipher.Flags);
+    uint8_t* page = Pending.at(pageAddress).data();
+    if (!IsChained(cipher.Flags)) {
+        CipherPage(page, cipher.Seed, cipher.Flags);
+        return;
+    }
+    const TCfbSlice slice = ChangedSlice(pageAddress, page, cipher.Flags);
+    CfbEncryptSlices(Cipher, &slice, 1);
 }
 
 void TUdbFile::SealAllPages(TPageMap& pages, const std::function<void()>& beside) {
@@ -444,26 +451,86 @@ void TUdbFile::SealAllPages(TPageMap& pages, const std::function<void()>& beside
     Slices.clear();
     for (const auto& [address, cipher] : PlainPending) {
         uint8_t* page = pages.at(address).data();
-        if (!(cipher.Flags & pfEnciphered) || (cipher.Flags & pfScrambled)) {
+        if (!IsChained(cipher.Flags)) {
             CipherPage(page, cipher.Seed, cipher.Flags);
             continue;
         }
         std::memcpy(AddPage(SealedPlain, address).data(), page, size_t(PageSize));
-        const int32_t from = KeepCommittedCipher(address, page);
-        if (from < PageSize) Slices.push_back(CfbSliceAt(Cipher, page, from, PageSize - from));
+        const TCfbSlice slice = ChangedSlice(address, page, cipher.Flags);
+        if (slice.Count > 0) Slices.push_back(slice);
     }
     PlainPending.clear();
     // Keyed: InternalWritePage refused enciphered pages without a key.
     CfbEncryptSlices(Cipher, Slices.data(), static_cast<int32_t>(Slices.size()), beside);
 }
 
-int32_t TUdbFile::KeepCommittedCipher(int64_t address, uint8_t* page) const {
+bool TUdbFile::IsChained(int32_t flags) {
+    return (flags & pfEnciphered) && !(flags & pfScrambled);
+}
+
+int32_t TUdbFile::CipherExtent(const uint8_t* page, int32_t flags) const {
+    return (flags & pfNodeExtent) ? NodeExtent(page, PageSize) : PageSize;
+}
+
+const uint8_t* TUdbFile::FileImage(int64_t address) {
+    if (const std::vector<uint8_t>* committed = CommittedImage(address)) return committed->data();
+    if (auto kept = Originals.find(address); kept != Originals.end()) return kept->second.data();
+    // Read now rather than by the journal at the commit, which then finds
+    // it kept: the locks of the change keep every other writer off the page.
+    std::vector<uint8_t>& read = AddPage(Originals, address);
+    const int32_t got = rtl::FileReadAt(Handle, read.data(), PageSize, address);
+    if (got <= 0) {
+        // A new page, or a read the journal tries again and reports.
+        Originals.erase(address);
+        return nullptr;
+    }
+    std::memset(read.data() + got, 0, size_t(PageSize - got));
+    return read.data();
+}
+
+int32_t TUdbFile::KnownCipherPrefix(int64_t address, const uint8_t* page, int32_t extent) {
     const std::vector<uint8_t>* cipher = CommittedImage(address);
     auto plain = CommittedPlain.find(address);
-    if (!cipher || plain == CommittedPlain.end()) return 0;
-    const auto same = std::mismatch(page, page + PageSize, plain->second.data()).first - page;
-    std::memcpy(page, cipher->data(), size_t(same));
-    return static_cast<int32_t>(same);
+    if (cipher && plain != CommittedPlain.end())
+        return static_cast<int32_t>(std::mismatch(page, page + extent, plain->second.data()).first -
+                                    page);
+    const uint8_t* image = FileImage(address);
+    if (!image) return 0;
+    // Deciphered a growing piece at a time up to the first change: a change
+    // near the start (a node's used count) costs a few bytes. Pieces stay
+    // small enough to be deciphered here, not handed to the worker threads.
+    uint8_t* scratch = PageBuffer.data();
+    int32_t same = 0;
+    for (int32_t piece = 64; same < extent; piece = std::min(2 * piece, 1024)) {
+        const int32_t count = std::min(piece, extent - same);
+        CfbDecryptAfter(Cipher, same == 0 ? nullptr : image + same - 8, image + same,
+                        scratch + same, count);
+        const auto match = static_cast<int32_t>(
+            std::mismatch(page + same, page + same + count, scratch + same).first - (page + same));
+        same += match;
+        if (match < count) break;
+    }
+    return same;
+}
+
+TCfbSlice TUdbFile::ChangedSlice(int64_t address, uint8_t* page, int32_t flags) {
+    const int32_t extent = CipherExtent(page, flags);
+    const int32_t same = KnownCipherPrefix(address, page, extent);
+    // The bytes before the first change, and those past a node's extent,
+    // keep what the file holds: the cipher bytes of that plain prefix, and
+    // stale ones (or zeros on a new page) nobody reads.
+    const std::vector<uint8_t>* committed = CommittedImage(address);
+    auto original = Originals.find(address);
+    const uint8_t* image = committed                     ? committed->data()
+                           : original != Originals.end() ? original->second.data()
+                                                         : nullptr;
+    if (image) {
+        std::memcpy(page, image, size_t(same));
+        std::memcpy(page + extent, image + extent, size_t(PageSize - extent));
+    } else {
+        std::memset(page + extent, 0, size_t(PageSize - extent));
+    }
+    return CfbSliceAt(Cipher, page, same, extent - same);
 }
 
 void TUdbFile::CheckBlowKey(int32_t flags, const char* caller) const {

@@ -129,10 +129,20 @@ private:
     // Enciphers every page of pages kept plain (the commit's), those of the
     // page cipher together on the worker threads while beside() runs here.
     void SealAllPages(TPageMap& pages, const std::function<void()>& beside);
-    // A feedback chain changes from its first changed byte on: the bytes
-    // before it of a plain page the last commit enciphered at address get
-    // the cipher bytes that commit wrote. Answers how many there are.
-    int32_t KeepCommittedCipher(int64_t address, uint8_t* page) const;
+    // Whether flags encipher a page as one feedback chain.
+    static bool IsChained(int32_t flags);
+    // How many leading bytes of a plain page flags encipher: all of them,
+    // or an index node's used part.
+    int32_t CipherExtent(const uint8_t* page, int32_t flags) const;
+    // The file's image of the page at address before this change, read
+    // into Originals when not known yet; null for a page past the end.
+    const uint8_t* FileImage(int64_t address);
+    // A feedback chain changes from its first changed byte on: how many of
+    // the first extent bytes of the plain page are those of the file's image.
+    int32_t KnownCipherPrefix(int64_t address, const uint8_t* page, int32_t extent);
+    // Gives the plain page at address the file's cipher bytes for what did
+    // not change and answers the slice of it still to encipher.
+    TCfbSlice ChangedSlice(int64_t address, uint8_t* page, int32_t flags);
     // At most this many entries are kept as spares, and as the last
     // commit's pages: enough for a few posts.
     static constexpr size_t KeptPages = 256;

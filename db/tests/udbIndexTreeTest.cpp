@@ -5,6 +5,7 @@
 #include "udbIndexTestSupport.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 using namespace udb;
@@ -528,4 +529,58 @@ TEST(IndexTree, EncipheredNodesReadInPartHoldWhatAWholeReadHolds) {
                                      nullptr);
               }),
               UDBERR_INDEXCORRUPT);
+}
+
+// Nodes written outside a change are enciphered whole (zeros past their
+// entries included), as every file written before kept them; those a
+// change commits only as far as their entries go, the rest holding stale
+// cipher bytes. Both read the same: after inserts that split and deletes
+// that merge, in both forms side by side, the tree walks whole, every key
+// is found, and a loaded node holds zeros past its entries.
+TEST(IndexTree, NodesEncipheredWholeOrAsFarAsUsedReadTheSame) {
+    TIndexStorage storage(true, true);
+    TIndexHarness h(HundredByteKey(), storage.IO());
+    TDiskMgr& disk = *storage.Disk();
+    for (int i = 0; i < 600; i += 2) // the whole-page form
+        ASSERT_EQ(h.Add(NamedRecord(h, i)), 0);
+    auto inChange = [&](const std::function<void()>& change) {
+        disk.BeginChange();
+        change();
+        disk.EndChange();
+    };
+    for (int i = 1; i < 600; i += 2)
+        inChange([&] { ASSERT_EQ(h.Add(NamedRecord(h, i)), 0); });
+    std::vector<uint32_t> expected;
+    for (int i = 0; i < 600; ++i) {
+        if (i % 3 == 0 || i >= 400)
+            expected.push_back(uint32_t(i) + 1);
+        else
+            inChange([&] { ASSERT_TRUE(h.Remove(NamedRecord(h, i))); });
+    }
+    ASSERT_GT(h.Depth, 1u);
+
+    disk.UdbFile->PageCache.InvalidateTable(5);
+    h.Tree.InvalidateNodes();
+    EXPECT_EQ(TTreeWalk(h.Tree, storage.IO()).Run(), expected);
+    for (uint32_t id : expected) {
+        h.Tree.SetKeyFromRecord(NamedRecord(h, int(id) - 1).data(), h.RecordSize);
+        ASSERT_EQ(h.Tree.SearchKey(smEqual), 0) << Name(int(id) - 1);
+        EXPECT_EQ(h.Tree.GetRecordAddress(), id);
+    }
+    std::vector<uint32_t> nodes;
+    storage.IO().ListAllocatedBlocks(nodes);
+    TNode node;
+    node.Setup(&h.Tree, &storage.IO(), IndexNodeSize);
+    int staleTails = 0;
+    for (uint32_t address : nodes) {
+        const std::vector<uint8_t> raw = ReadNode(storage, address);
+        const int32_t extent = NodeExtent(raw.data(), IndexNodeSize);
+        staleTails += std::any_of(raw.begin() + extent, raw.end(), [](uint8_t b) { return b; });
+        node.Forget();
+        node.Load(address);
+        EXPECT_TRUE(std::all_of(node.Bytes() + extent, node.Bytes() + IndexNodeSize,
+                                [](uint8_t b) { return b == 0; }))
+            << "node " << address;
+    }
+    EXPECT_GT(staleTails, 0); // the changes cut the cipher short
 }

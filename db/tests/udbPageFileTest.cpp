@@ -183,9 +183,10 @@ TEST_F(PageFile, EncipheredPagesDifferOnDiskAndDecipherBack) {
 }
 
 // A commit enciphers a page again only from its first changed byte, on
-// from what the commit before it wrote there; the file holds what a page
-// enciphered whole gives, whichever byte changed, and after a write that
-// did not come from a commit.
+// from what the commit before it wrote there or, when that is not known
+// (no count shared with other connections), from what the file holds; the
+// file holds what a page enciphered whole gives, whichever byte changed, and
+// after a write that did not come from a commit.
 TEST_F(PageFile, CommittedPagesHoldTheWholePageEnciphered) {
     Make(3);
     Open();
@@ -198,7 +199,6 @@ TEST_F(PageFile, CommittedPagesHoldTheWholePageEnciphered) {
     rtl::FileWrite(counts, zeros.data(), static_cast<int32_t>(zeros.size()));
     rtl::TSharedCounters counters;
     ASSERT_TRUE(counters.Map(counts, 0));
-    file.ShareWriteCount(&counters, 0);
     TRollbackJournal journal(folder.Path + "pages.jnl", DefaultPageSize);
     TBlowfishState cipher;
     BlowfishInit(cipher, reinterpret_cast<const uint8_t*>(key.data()),
@@ -212,22 +212,97 @@ TEST_F(PageFile, CommittedPagesHoldTheWholePageEnciphered) {
         int32_t at; // -1: none
         bool outsideWrite = false;
     };
-    for (const TChange& change :
-         {TChange{"first commit", -1}, TChange{"near the end", 4000},
-          TChange{"last byte", DefaultPageSize - 1}, TChange{"nothing", -1},
-          TChange{"within the vector's reach", 5}, TChange{"first byte", 0},
-          TChange{"in the middle", 2048}, TChange{"after a write outside", 3000, true}}) {
-        SCOPED_TRACE(change.what);
-        if (change.at >= 0) plain[size_t(change.at)] ^= 0x5A;
-        if (change.outsideWrite) file.WriteRaw(zeros.data(), DefaultPageSize, DefaultPageSize);
-        file.StartTransaction();
-        file.SeekAndWriteUdbFile(plain.data(), DefaultPageSize, pfCached | pfEnciphered, 3,
-                                 DefaultPageSize);
-        file.CommitTransaction(journal);
-        std::vector<uint8_t> expected(DefaultPageSize);
-        CfbReset(cipher);
-        CfbEncrypt(cipher, plain.data(), expected.data(), DefaultPageSize);
-        EXPECT_EQ(FileBytes(path, DefaultPageSize, DefaultPageSize), expected);
+    for (bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "count shared" : "nothing known of the last commit");
+        file.ShareWriteCount(shared ? &counters : nullptr, 0);
+        for (const TChange& change :
+             {TChange{"first commit", -1}, TChange{"near the end", 4000},
+              TChange{"last byte", DefaultPageSize - 1}, TChange{"nothing", -1},
+              TChange{"within the vector's reach", 5}, TChange{"first byte", 0},
+              TChange{"in the middle", 2048}, TChange{"after a write outside", 3000, true}}) {
+            SCOPED_TRACE(change.what);
+            if (change.at >= 0) plain[size_t(change.at)] ^= 0x5A;
+            if (change.outsideWrite) file.WriteRaw(zeros.data(), DefaultPageSize, DefaultPageSize);
+            file.StartTransaction();
+            file.SeekAndWriteUdbFile(plain.data(), DefaultPageSize, pfCached | pfEnciphered, 3,
+                                     DefaultPageSize);
+            file.CommitTransaction(journal);
+            std::vector<uint8_t> expected(DefaultPageSize);
+            CfbReset(cipher);
+            CfbEncrypt(cipher, plain.data(), expected.data(), DefaultPageSize);
+            EXPECT_EQ(FileBytes(path, DefaultPageSize, DefaultPageSize), expected);
+        }
+    }
+    file.ShareWriteCount(nullptr, 0);
+    counters.Unmap();
+    rtl::FileClose(counts);
+}
+
+// An index node's page is enciphered only through the entry bytes its head
+// counts: those bytes are what enciphering the whole page gives, and the
+// rest keeps what the file held there (zeros on a new page), whether the
+// node grew, shrank, filled or emptied, known from the last commit or not.
+TEST_F(PageFile, NodePagesAreEncipheredAsFarAsTheirEntriesGo) {
+    Make(3);
+    Open();
+    const std::string key = "klic uzlu";
+    file.SetBlowKeyBuf(reinterpret_cast<const uint8_t*>(key.data()),
+                       static_cast<int32_t>(key.size()));
+    std::vector<uint8_t> zeros(rtl::TSharedCounters::PageBytes);
+    rtl::THandle counts = rtl::FileCreate(folder.Path + "counts");
+    rtl::FileWrite(counts, zeros.data(), static_cast<int32_t>(zeros.size()));
+    rtl::TSharedCounters counters;
+    ASSERT_TRUE(counters.Map(counts, 0));
+    TRollbackJournal journal(folder.Path + "pages.jnl", DefaultPageSize);
+    TBlowfishState cipher;
+    BlowfishInit(cipher, reinterpret_cast<const uint8_t*>(key.data()),
+                 static_cast<int32_t>(key.size()) * 8);
+    const int32_t flags = pfCached | pfEnciphered | pfNodeExtent;
+    auto node = [](uint32_t used, uint8_t seed) {
+        std::vector<uint8_t> page(DefaultPageSize, 0);
+        StoreBlockInt(page.data(), 1);
+        StoreBlockInt(page.data() + 4, used);
+        for (uint32_t i = 0; i < used; ++i)
+            page[16 + i] = static_cast<uint8_t>(seed + i * 7 % 251);
+        return page;
+    };
+    for (bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "count shared" : "nothing known of the last commit");
+        file.ShareWriteCount(shared ? &counters : nullptr, 0);
+        const int64_t fresh = (shared ? 3 : 4) * int64_t(DefaultPageSize); // past the end
+        struct TCase {
+            const char* what;
+            int64_t address;
+            uint32_t used;
+        };
+        for (const TCase& c :
+             {TCase{"over other bytes", DefaultPageSize, 1000},
+              TCase{"grown", DefaultPageSize, 1200}, TCase{"shrunk", DefaultPageSize, 400},
+              TCase{"full", DefaultPageSize, 4080}, TCase{"emptied", DefaultPageSize, 0},
+              TCase{"a new page", fresh, 600}}) {
+            SCOPED_TRACE(c.what);
+            const std::vector<uint8_t> plain = node(c.used, static_cast<uint8_t>(c.used));
+            const std::vector<uint8_t> before = FileBytes(path, c.address, DefaultPageSize);
+            file.StartTransaction();
+            file.SeekAndWriteUdbFile(plain.data(), c.address, flags, 3, DefaultPageSize);
+            file.CommitTransaction(journal);
+            const std::vector<uint8_t> disk = FileBytes(path, c.address, DefaultPageSize);
+            std::vector<uint8_t> expected(DefaultPageSize);
+            CfbReset(cipher);
+            CfbEncrypt(cipher, plain.data(), expected.data(), DefaultPageSize);
+            const auto extent = static_cast<std::ptrdiff_t>(16 + c.used);
+            EXPECT_TRUE(std::equal(disk.begin(), disk.begin() + extent, expected.begin()));
+            if (before.empty())
+                EXPECT_TRUE(std::all_of(disk.begin() + extent, disk.end(),
+                                        [](uint8_t b) { return b == 0; }));
+            else
+                EXPECT_TRUE(std::equal(disk.begin() + extent, disk.end(), before.begin() + extent));
+            // Read back from the file, the used part is the node's.
+            file.PageCache.InvalidateTable(3);
+            std::vector<uint8_t> back(DefaultPageSize);
+            file.SeekAndReadUdbFile(back.data(), c.address, flags, 3, DefaultPageSize);
+            EXPECT_TRUE(std::equal(back.begin(), back.begin() + extent, plain.begin()));
+        }
     }
     file.ShareWriteCount(nullptr, 0);
     counters.Unmap();
