@@ -65,6 +65,49 @@ protected:
     }
 };
 
+// Commits on an enciphered page file: the key set, a write count shared as
+// other connections would share it, a journal, and the cipher that tells
+// what a page enciphered whole gives.
+class TCommitting {
+public:
+    TCommitting(TUdbFile& file, const std::string& folder, const std::string& key)
+        : file_(file), Journal(folder + "pages.jnl", DefaultPageSize) {
+        file.SetBlowKeyBuf(reinterpret_cast<const uint8_t*>(key.data()),
+                           static_cast<int32_t>(key.size()));
+        const std::vector<uint8_t> zeros(rtl::TSharedCounters::PageBytes);
+        counts_ = rtl::FileCreate(folder + "counts");
+        rtl::FileWrite(counts_, zeros.data(), static_cast<int32_t>(zeros.size()));
+        Mapped = Counters.Map(counts_, 0);
+        BlowfishInit(cipher_, reinterpret_cast<const uint8_t*>(key.data()),
+                     static_cast<int32_t>(key.size()) * 8);
+    }
+    ~TCommitting() {
+        file_.ShareWriteCount(nullptr, 0);
+        Counters.Unmap();
+        rtl::FileClose(counts_);
+    }
+    // Whether the file shares the count or knows nothing of the last commit.
+    void Share(bool shared) { file_.ShareWriteCount(shared ? &Counters : nullptr, 0); }
+    std::vector<uint8_t> EncipheredWhole(const std::vector<uint8_t>& plain) {
+        std::vector<uint8_t> page(plain.size());
+        CfbReset(cipher_);
+        CfbEncrypt(cipher_, plain.data(), page.data(), static_cast<int32_t>(plain.size()));
+        return page;
+    }
+
+private:
+    TUdbFile& file_;
+
+public:
+    rtl::TSharedCounters Counters;
+    bool Mapped = false;
+    TRollbackJournal Journal;
+
+private:
+    rtl::THandle counts_;
+    TBlowfishState cipher_;
+};
+
 } // namespace
 
 TEST_F(PageFile, CacheHoldsAQuarterOfThePagesBetween50And1000) {
@@ -190,19 +233,9 @@ TEST_F(PageFile, EncipheredPagesDifferOnDiskAndDecipherBack) {
 TEST_F(PageFile, CommittedPagesHoldTheWholePageEnciphered) {
     Make(3);
     Open();
-    const std::string key = "tajny klic";
-    file.SetBlowKeyBuf(reinterpret_cast<const uint8_t*>(key.data()),
-                       static_cast<int32_t>(key.size()));
-    const std::string countsPath = folder.Path + "counts";
-    std::vector<uint8_t> zeros(rtl::TSharedCounters::PageBytes);
-    rtl::THandle counts = rtl::FileCreate(countsPath);
-    rtl::FileWrite(counts, zeros.data(), static_cast<int32_t>(zeros.size()));
-    rtl::TSharedCounters counters;
-    ASSERT_TRUE(counters.Map(counts, 0));
-    TRollbackJournal journal(folder.Path + "pages.jnl", DefaultPageSize);
-    TBlowfishState cipher;
-    BlowfishInit(cipher, reinterpret_cast<const uint8_t*>(key.data()),
-                 static_cast<int32_t>(key.size()) * 8);
+    TCommitting commits(file, folder.Path, "tajny klic");
+    ASSERT_TRUE(commits.Mapped);
+    const std::vector<uint8_t> zeros(DefaultPageSize);
 
     std::vector<uint8_t> plain(DefaultPageSize);
     for (int i = 0; i < DefaultPageSize; ++i)
@@ -214,7 +247,7 @@ TEST_F(PageFile, CommittedPagesHoldTheWholePageEnciphered) {
     };
     for (bool shared : {true, false}) {
         SCOPED_TRACE(shared ? "count shared" : "nothing known of the last commit");
-        file.ShareWriteCount(shared ? &counters : nullptr, 0);
+        commits.Share(shared);
         for (const TChange& change :
              {TChange{"first commit", -1}, TChange{"near the end", 4000},
               TChange{"last byte", DefaultPageSize - 1}, TChange{"nothing", -1},
@@ -226,16 +259,11 @@ TEST_F(PageFile, CommittedPagesHoldTheWholePageEnciphered) {
             file.StartTransaction();
             file.SeekAndWriteUdbFile(plain.data(), DefaultPageSize, pfCached | pfEnciphered, 3,
                                      DefaultPageSize);
-            file.CommitTransaction(journal);
-            std::vector<uint8_t> expected(DefaultPageSize);
-            CfbReset(cipher);
-            CfbEncrypt(cipher, plain.data(), expected.data(), DefaultPageSize);
-            EXPECT_EQ(FileBytes(path, DefaultPageSize, DefaultPageSize), expected);
+            file.CommitTransaction(commits.Journal);
+            EXPECT_EQ(FileBytes(path, DefaultPageSize, DefaultPageSize),
+                      commits.EncipheredWhole(plain));
         }
     }
-    file.ShareWriteCount(nullptr, 0);
-    counters.Unmap();
-    rtl::FileClose(counts);
 }
 
 // An index node's page is enciphered only through the entry bytes its head
@@ -245,18 +273,8 @@ TEST_F(PageFile, CommittedPagesHoldTheWholePageEnciphered) {
 TEST_F(PageFile, NodePagesAreEncipheredAsFarAsTheirEntriesGo) {
     Make(3);
     Open();
-    const std::string key = "klic uzlu";
-    file.SetBlowKeyBuf(reinterpret_cast<const uint8_t*>(key.data()),
-                       static_cast<int32_t>(key.size()));
-    std::vector<uint8_t> zeros(rtl::TSharedCounters::PageBytes);
-    rtl::THandle counts = rtl::FileCreate(folder.Path + "counts");
-    rtl::FileWrite(counts, zeros.data(), static_cast<int32_t>(zeros.size()));
-    rtl::TSharedCounters counters;
-    ASSERT_TRUE(counters.Map(counts, 0));
-    TRollbackJournal journal(folder.Path + "pages.jnl", DefaultPageSize);
-    TBlowfishState cipher;
-    BlowfishInit(cipher, reinterpret_cast<const uint8_t*>(key.data()),
-                 static_cast<int32_t>(key.size()) * 8);
+    TCommitting commits(file, folder.Path, "klic uzlu");
+    ASSERT_TRUE(commits.Mapped);
     const int32_t flags = pfCached | pfEnciphered | pfNodeExtent;
     auto node = [](uint32_t used, uint8_t seed) {
         std::vector<uint8_t> page(DefaultPageSize, 0);
@@ -268,7 +286,7 @@ TEST_F(PageFile, NodePagesAreEncipheredAsFarAsTheirEntriesGo) {
     };
     for (bool shared : {true, false}) {
         SCOPED_TRACE(shared ? "count shared" : "nothing known of the last commit");
-        file.ShareWriteCount(shared ? &counters : nullptr, 0);
+        commits.Share(shared);
         const int64_t fresh = (shared ? 3 : 4) * int64_t(DefaultPageSize); // past the end
         struct TCase {
             const char* what;
@@ -285,11 +303,9 @@ TEST_F(PageFile, NodePagesAreEncipheredAsFarAsTheirEntriesGo) {
             const std::vector<uint8_t> before = FileBytes(path, c.address, DefaultPageSize);
             file.StartTransaction();
             file.SeekAndWriteUdbFile(plain.data(), c.address, flags, 3, DefaultPageSize);
-            file.CommitTransaction(journal);
+            file.CommitTransaction(commits.Journal);
             const std::vector<uint8_t> disk = FileBytes(path, c.address, DefaultPageSize);
-            std::vector<uint8_t> expected(DefaultPageSize);
-            CfbReset(cipher);
-            CfbEncrypt(cipher, plain.data(), expected.data(), DefaultPageSize);
+            const std::vector<uint8_t> expected = commits.EncipheredWhole(plain);
             const auto extent = static_cast<std::ptrdiff_t>(16 + c.used);
             EXPECT_TRUE(std::equal(disk.begin(), disk.begin() + extent, expected.begin()));
             if (before.empty())
@@ -304,9 +320,6 @@ TEST_F(PageFile, NodePagesAreEncipheredAsFarAsTheirEntriesGo) {
             EXPECT_TRUE(std::equal(back.begin(), back.begin() + extent, plain.begin()));
         }
     }
-    file.ShareWriteCount(nullptr, 0);
-    counters.Unmap();
-    rtl::FileClose(counts);
 }
 
 // A read deciphers only the part of an enciphered page it reads, in any
