@@ -132,9 +132,10 @@ public:
     bool FilterRecordPasses(uint32_t Address);
     // Raises the index's corruption error unless the entries of List from
     // First on, a run an index answered with their record numbers, name
-    // each record once and (when few enough to read) under its own key;
-    // answers whether they were that few.
-    bool CheckIndexAnswer(TIndexItem& Index, const TCompoundList& List, size_t First);
+    // each record once and (when Entries kept them all) under its own key;
+    // answers whether Entries kept them all.
+    bool CheckIndexAnswer(TIndexItem& Index, const TCompoundList& List, size_t First,
+                          const TCollectedEntries& Entries);
 
     // ---- field values in record buffers (udbFieldValues.cpp); field
     // numbers are physical field numbers ----
@@ -327,6 +328,9 @@ private:
     // the key of Entry, the index entry it was read through: the Whole key,
     // or in a non-unique index its record identifier alone.
     void CheckEntryNamesRecord(TIndexItem& Index, const uint8_t* Entry, bool Whole);
+    // Whether Record (its header and key fields deciphered here) is a row of
+    // the table with Entry's key.
+    bool RecordHasEntryKey(TIndexItem& Index, const uint8_t* Entry, const uint8_t* Record);
     // The record number of Index's entry under the key of Record, read from
     // Address, when that entry names Address; 0 when Record is no live row
     // of the table or its key leads elsewhere.

@@ -35,6 +35,15 @@ void TUdbDataSet::PlainKeyFields(TIndexItem& Index, const uint8_t* Buffer) {
     }
 }
 
+bool TUdbDataSet::RecordHasEntryKey(TIndexItem& Index, const uint8_t* Entry,
+                                    const uint8_t* Record) {
+    RecordMgr.PlainAside(Record, 0, RecordHeaderSize);
+    if (!IsTableRecord(Record, static_cast<uint16_t>(TableDef.TableID))) return false;
+    PlainKeyFields(Index, Record);
+    Index.BuildEntryFromRecord(Index.KeyScratch.data(), Record, TableDef.RecordSize);
+    return Index.CompareKeys(Index.KeyScratch.data(), Entry, nullptr, nullptr) == 0;
+}
+
 void TUdbDataSet::CheckEntryNamesRecord(TIndexItem& Index, const uint8_t* Entry, bool Whole) {
     // An entry names its record by address alone. Should a damaged one name
     // another row's record, a walk would give that row twice or in place of
@@ -51,9 +60,7 @@ void TUdbDataSet::CheckEntryNamesRecord(TIndexItem& Index, const uint8_t* Entry,
         same = value.Present && value.Size == 4 &&
                std::memcmp(value.Data, RecBuf.data() + id.RecBufOffset, 4) == 0;
     } else {
-        PlainKeyFields(Index, RecBuf.data());
-        Index.BuildEntryFromRecord(Index.KeyScratch.data(), RecBuf.data(), TableDef.RecordSize);
-        same = Index.CompareKeys(Index.KeyScratch.data(), Entry, nullptr, nullptr) == 0;
+        same = RecordHasEntryKey(Index, Entry, RecBuf.data());
     }
     if (same) return;
     const uint32_t address = LoadBlockInt(Entry + EntryAddressOffset);

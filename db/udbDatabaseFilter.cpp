@@ -13,11 +13,6 @@
 
 namespace udb {
 
-namespace {
-// A key search costs about as much as walking this many index entries.
-constexpr size_t EntriesPerSearch = 16;
-} // namespace
-
 // ---- building and dropping ----
 
 void TUdbDataSet::InternalSetFilter() {
@@ -95,12 +90,13 @@ void TUdbDataSet::GetFilterCandidates(TCompoundList& List, int32_t& FirstRecNo) 
     }
     const size_t first = List.Keys.size();
     bool done;
-    index.CollectRange(1, done, List, false, smGreaterOrEqual, last);
+    TCollectedEntries entries = TCollectedEntries::WorthChecking(index.RecordCount());
+    index.CollectRange(1, done, List, false, smGreaterOrEqual, last, &entries);
     // A damaged entry that named the range's last record would end the run
     // before the range does.
     if (last != 0 && List.Keys.size() > first && List.Values.back() != lastRecNo)
         RaiseCorruptIndex(index, uint32_t(List.Keys.back()));
-    FilterPlacesChecked = CheckIndexAnswer(index, List, first);
+    FilterPlacesChecked = CheckIndexAnswer(index, List, first, entries);
 }
 
 bool TUdbDataSet::RankFilterMatches(const std::vector<intptr_t>& Records, TCompoundList& Ranked) {
@@ -134,22 +130,23 @@ int32_t TUdbDataSet::PlaceOfRecord(TIndexItem& Index, uint32_t Address, const ui
     return Index.GetRecNo();
 }
 
-bool TUdbDataSet::CheckIndexAnswer(TIndexItem& Index, const TCompoundList& List, size_t First) {
+bool TUdbDataSet::CheckIndexAnswer(TIndexItem& Index, const TCompoundList& List, size_t First,
+                                   const TCollectedEntries& Entries) {
     // Entries name their records by address alone. Should a damaged one
     // name another row's record, the filter would give that row twice or in
     // place of its own, or one that does not pass it. Over a whole index
-    // some record is then named twice; a shorter run is read and each row
-    // looked up under its key, which the run's walk can afford.
+    // some record is then named twice; the rows of a shorter run, whose
+    // entries were kept, are read and held against them: every key is
+    // distinct, so the key tells.
     std::unordered_set<intptr_t> seen;
     seen.reserve(List.Keys.size() - First);
     for (size_t i = First; i < List.Keys.size(); ++i)
         if (!seen.insert(List.Keys[i]).second) RaiseCorruptIndex(Index, uint32_t(List.Keys[i]));
-    if ((List.Keys.size() - First) * EntriesPerSearch > size_t(std::max(Index.RecordCount(), 0)))
-        return false;
+    if (!Entries.Whole || Entries.Count() != List.Keys.size() - First) return false;
     for (size_t i = First; i < List.Keys.size(); ++i) {
         const auto address = uint32_t(List.Keys[i]);
         ReadRecordAt(address, FilterRecBuf.data());
-        if (PlaceOfRecord(Index, address, FilterRecBuf.data()) != int32_t(List.Values[i]))
+        if (!RecordHasEntryKey(Index, Entries.At(i - First), FilterRecBuf.data()))
             RaiseCorruptIndex(Index, address);
     }
     return true;

@@ -73,9 +73,10 @@ public:
 
     TBTree* Tree; // not owned
     std::string IndexName;
-    // Told of each run of entries a seek collected (the list and where the
-    // run begins in it), so that the table can hold them against its rows.
-    std::function<void(const TCompoundList&, size_t)> CheckCollected;
+    // Told of each run of entries a seek collected (the list, where the run
+    // begins in it and the entries kept of it), so that the table can hold
+    // them against its rows.
+    std::function<void(const TCompoundList&, size_t, const TCollectedEntries&)> CheckCollected;
 
 private:
     // Where a one-sided condition's run of keys begins or ends: the search

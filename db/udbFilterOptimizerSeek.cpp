@@ -112,13 +112,14 @@ void TIndexDataInterface::CollectBetween(const TBound& start, const TBound& end,
     if (Tree->CompareCurrentKey(nullptr, endEntry.data()) < 0) return;
     const size_t first = records.Keys.size();
     bool done;
-    Tree->CollectRange(1, done, records, false, smGreaterOrEqual, endAddress);
+    TCollectedEntries entries = TCollectedEntries::WorthChecking(Tree->RecordCount(false));
+    Tree->CollectRange(1, done, records, false, smGreaterOrEqual, endAddress, &entries);
     // A damaged entry that named the last record would end the run early.
     if (records.Keys.size() > first && records.Values.back() != endRecNo)
         RaiseUdbError(UDBERR_INDEXCORRUPT, "TIndexDataInterface.CollectBetween",
                       "Index " + IndexName + " names the record at " +
                           rtl::IntToStr(records.Keys.back()) + " before its place");
-    if (CheckCollected) CheckCollected(records, first);
+    if (CheckCollected) CheckCollected(records, first, entries);
 }
 
 TIndexDataInterface::TBound TIndexDataInterface::OneSidedBound(TUdbExprOperator op,
@@ -163,8 +164,9 @@ void TIndexDataInterface::IndexSeek(TUdbExprOperator op, const rtl::TVariant& va
     if (Tree->SearchKey(bound.Mode) != 0) return;
     const size_t first = records.Keys.size();
     bool done;
-    Tree->CollectRange(1, done, records, false, bound.Mode, 0);
-    if (CheckCollected) CheckCollected(records, first);
+    TCollectedEntries entries = TCollectedEntries::WorthChecking(Tree->RecordCount(false));
+    Tree->CollectRange(1, done, records, false, bound.Mode, 0, &entries);
+    if (CheckCollected) CheckCollected(records, first, entries);
 }
 
 void TIndexDataInterface::RangeSeek(TUdbExprOperator lowOp, const rtl::TVariant& low,

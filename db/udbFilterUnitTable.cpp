@@ -126,8 +126,9 @@ TUdbFilterEvaluator::TUdbFilterEvaluator(TUdbDataSet& table)
         GetIndexQueries()
             .AddIndex(index.KeyFields, index.IndexName, index.Tree.get())
             ->DataInterface->CheckCollected = [&table, &index](const TCompoundList& list,
-                                                               size_t first) {
-            table.CheckIndexAnswer(index, list, first);
+                                                               size_t first,
+                                                               const TCollectedEntries& entries) {
+            table.CheckIndexAnswer(index, list, first, entries);
         };
     }
 }

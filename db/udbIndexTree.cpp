@@ -611,7 +611,7 @@ int32_t TBTree::Delete() {
 // ---- Ranges and read-ahead ----
 
 void TBTree::CollectRange(int32_t fieldCount, bool& done, TCompoundList& list, bool reverse,
-                          int32_t searchType, uint32_t endAddress) {
+                          int32_t searchType, uint32_t endAddress, TCollectedEntries* entries) {
     const char* caller = "TBTree.CollectRange";
     CheckOpen(caller);
     done = false;
@@ -628,6 +628,7 @@ void TBTree::CollectRange(int32_t fieldCount, bool& done, TCompoundList& list, b
     // records.
     int64_t keysLeft = KeyLimit ? KeyLimit() : INT32_MAX;
     int32_t position = Leaf().Cursor;
+    if (entries) entries->Size = size_t(MaxKeySize);
     for (;;) {
         const uint8_t* entry = SpareNode.EntryAt(position);
         if (!backward && searchType == smEqual &&
@@ -638,6 +639,13 @@ void TBTree::CollectRange(int32_t fieldCount, bool& done, TCompoundList& list, b
                           "The leaf chain holds more keys than its table has records", this);
         uint32_t address = LoadBlockInt(entry + EntryAddressOffset);
         list.Add(address, recNo);
+        if (entries && entries->Whole) {
+            entries->Whole = entries->Count() < entries->Limit;
+            if (entries->Whole)
+                entries->Bytes.insert(entries->Bytes.end(), entry, entry + MaxKeySize);
+            else
+                entries->Bytes.clear();
+        }
         recNo += backward ? -1 : 1;
         if (address == endAddress) break;
         if (backward ? position > 0 : position + MaxKeySize < SpareNode.Used()) {
@@ -658,6 +666,11 @@ void TBTree::CollectRange(int32_t fieldCount, bool& done, TCompoundList& list, b
     if (backward && reverse) {
         std::reverse(list.Keys.begin() + first, list.Keys.end());
         std::reverse(list.Values.begin() + first, list.Values.end());
+        // The entries are kept in the walk's order only.
+        if (entries) {
+            entries->Bytes.clear();
+            entries->Whole = false;
+        }
     }
 }
 

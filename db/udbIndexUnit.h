@@ -17,6 +17,7 @@
 #include "udbInterfaceUnit.h"
 #include "udbNodeHead.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -161,6 +162,27 @@ public:
 };
 
 class TBTree;
+
+// A key search costs about as much as walking this many index entries.
+constexpr size_t EntriesPerSearch = 16;
+
+// The entries a range walk met, kept in the order of the addresses it
+// collected while there are no more than Limit of them, so that the rows
+// read from those addresses can be held against the keys that named them.
+struct TCollectedEntries {
+    explicit TCollectedEntries(size_t limit) : Limit(limit) {}
+    // As many entries as rows of a table of recordCount that cost no more
+    // to look up than walking the whole index.
+    static TCollectedEntries WorthChecking(int32_t recordCount) {
+        return TCollectedEntries(size_t(std::max(recordCount, 0)) / EntriesPerSearch);
+    }
+    size_t Limit;
+    size_t Size = 0; // bytes of one entry
+    std::vector<uint8_t> Bytes;
+    bool Whole = true; // false once the run outgrew Limit
+    size_t Count() const { return Size ? Bytes.size() / Size : 0; }
+    const uint8_t* At(size_t i) const { return Bytes.data() + i * Size; }
+};
 
 // One node block in memory. A block that the interface shares (memory
 // tables) is read in place and copied into Buffer only when the node is
@@ -337,9 +359,11 @@ public:
     const uint8_t* GetCurrentKeyBuf();
     int CompareCurrentKey(const TForceList* forceList, const uint8_t* key);
     // Record addresses and numbers from the cursor on (backwards for search
-    // types 0 and 1) up to and including endAddress or the end of the index.
+    // types 0 and 1) up to and including endAddress or the end of the index;
+    // entries, when given, keeps the entries that named them.
     void CollectRange(int32_t fieldCount, bool& done, TCompoundList& list, bool reverse,
-                      int32_t searchType, uint32_t endAddress);
+                      int32_t searchType, uint32_t endAddress,
+                      TCollectedEntries* entries = nullptr);
     // Entries of the current leaf around the cursor, in key order.
     int32_t FillReadAhead(int32_t direction, int32_t count, TReadAheadBuffer& buffer);
 
@@ -521,8 +545,9 @@ public:
         return Tree->CompareCurrentKey(forceList, key);
     }
     void CollectRange(int32_t fieldCount, bool& done, TCompoundList& list, bool reverse,
-                      int32_t searchType, uint32_t endAddress) {
-        Tree->CollectRange(fieldCount, done, list, reverse, searchType, endAddress);
+                      int32_t searchType, uint32_t endAddress,
+                      TCollectedEntries* entries = nullptr) {
+        Tree->CollectRange(fieldCount, done, list, reverse, searchType, endAddress, entries);
     }
     int32_t FillReadAhead(int32_t direction, int32_t count, TReadAheadBuffer& buffer) {
         return Tree->FillReadAhead(direction, count, buffer);
