@@ -8,9 +8,9 @@
 #include <atomic>
 #include <map>
 #include <new>
+#include <poll.h>
 #include <stdexcept>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace udb;
@@ -40,7 +40,9 @@ protected:
         auto db = ChatConnection(path, 100);
         auto messages = OpenTable(*db, "message", "index1");
         char byte = 1;
-        if (write(ready, &byte, 1) != 1 || read(go, &byte, 1) != 1)
+        // The other process may never come (see WaitForChild).
+        pollfd other{go, POLLIN, 0};
+        if (write(ready, &byte, 1) != 1 || poll(&other, 1, 120'000) != 1 || read(go, &byte, 1) != 1)
             throw std::runtime_error("sync");
         if (!parent) progress.parentRowsAtChildStart = progress.parentRows.load();
         for (int i = 0; i < Rows; ++i) {
@@ -84,12 +86,12 @@ LockContention::TRun LockContention::Run(int run) {
         AppendRows(parentPrefix, toChild[1], toParent[0], *progress, true);
     } catch (const EUdbDatabaseError&) {
         result.BothAppended = false;
+    } catch (const std::runtime_error&) { // the child never came
+        result.BothAppended = false;
     }
     for (int end : {toParent[0], toParent[1], toChild[0], toChild[1]})
         close(end);
-    int status = 0;
-    waitpid(child, &status, 0);
-    result.BothAppended = result.BothAppended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    result.BothAppended = result.BothAppended && WaitForChild(child) == 0;
     const int parentRowsLeft = Rows - progress->parentRowsAtChildStart;
     munmap(shared, sizeof(TProgress));
     if (!result.BothAppended) return result;

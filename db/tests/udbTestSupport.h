@@ -6,6 +6,8 @@
 #include "db/udbDisk.h"
 
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -102,6 +105,25 @@ inline void FlipByte(const std::string& fileName, int64_t offset) {
     PatchFile(fileName, offset, b);
 }
 
+// Waits for a forked child to end and answers its exit code, or -1 when it
+// did not exit. A child forked from a process with threads can block for
+// ever on a lock another thread held at the fork (the sanitizers'
+// allocator has one): one still running after patience is killed.
+inline int WaitForChild(pid_t pid, std::chrono::seconds patience = std::chrono::seconds(120)) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    int status = 0;
+    pid_t ended;
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
+    }
+    return ended == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Runs child in a forked process; parent and child hand each other single
 // bytes over a socket pair, and the child's result is its exit code. Sends
 // never raise SIGPIPE: a child that has already ended is not an error.
@@ -127,11 +149,10 @@ public:
     void Release() { Send(ends_[0]); }
     int Wait() {
         Release();
-        int status = 0;
-        waitpid(pid_, &status, 0);
+        const int code = WaitForChild(pid_);
         waited_ = true;
         close(ends_[0]);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return code;
     }
 
 private:
