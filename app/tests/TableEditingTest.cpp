@@ -143,14 +143,8 @@ protected:
     TRPTableItemInfo& StartWithTable() {
         Editor().Clear();
         Data().AddText("Cells:", 0, 0);
-        auto made = TRPTableItemInfo::CreateWith(3, 3, &Data());
+        auto made = richtext::testing::LetteredTable(Data());
         TRPTableItemInfo& table = *made;
-        for (int32_t r = 0; r < 3; ++r)
-            for (int32_t c = 0; c < 3; ++c) {
-                TRPTableCellData& cell = *table.GetCell(r, c);
-                cell.Clear();
-                cell.AddText(std::string(1, static_cast<char>('a' + 3 * r + c)), 0, 0);
-            }
         made->ParaNo = 0;
         Data().AddItem({}, std::move(made));
         Data().AddText("after", 0, 0);

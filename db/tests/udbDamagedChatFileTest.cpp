@@ -20,6 +20,13 @@ using namespace udbtest;
 
 namespace {
 
+// Puts the undamaged copy back in place of the file, with no journal of
+// an earlier run beside it.
+void RestorePristine(const std::string& pristine, const std::string& file) {
+    std::filesystem::copy_file(pristine, file, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(JournalFileNameFor(file));
+}
+
 constexpr int32_t P = DefaultPageSize;
 constexpr int TimeLimitSeconds = 20;
 constexpr long MemoryLimitKb = 1536 * 1024; // the sanitizers' shadow memory included
@@ -99,9 +106,7 @@ TEST_F(ChatDatabase, DamageToAnyStructureEndsInEngineErrorsWithinBounds) {
 
     std::mt19937 random(2026121);
     for (int run = 0; run < 28; ++run) {
-        std::filesystem::copy_file(pristine, path,
-                                   std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::remove(JournalFileNameFor(path));
+        RestorePristine(pristine, path);
         size_t kind = size_t(run) % (targets.size() + 1);
         std::string what;
         if (kind == targets.size()) {
@@ -289,9 +294,7 @@ TEST_F(ChatDatabase, DamagedIndexWalkEndsWithinTheTable) {
     };
     for (const TDamage& damage : damages) {
         SCOPED_TRACE(damage.what);
-        std::filesystem::copy_file(pristine, path,
-                                   std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::remove(JournalFileNameFor(path));
+        RestorePristine(pristine, path);
         {
             auto db = ChatConnection(path);
             auto messages = OpenTable(*db, "message", Index);
@@ -416,9 +419,7 @@ TEST_F(ChatDatabase, IndexEntryNamingAnotherRecordEndsTheWalk) {
             for (const TDamage& damage : damages) {
                 SCOPED_TRACE(std::string(table.what) + " table of " + std::to_string(table.rows) +
                              " rows, " + index + ": " + damage.what);
-                std::filesystem::copy_file(pristine, file,
-                                           std::filesystem::copy_options::overwrite_existing);
-                std::filesystem::remove(JournalFileNameFor(file));
+                RestorePristine(pristine, file);
                 {
                     auto db = ChatConnection(file);
                     auto messages = OpenTable(*db, "message", index);

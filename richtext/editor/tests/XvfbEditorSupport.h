@@ -1,12 +1,15 @@
 // For editor tests on a private X server: a document's text as a reader
-// sees it.
+// sees it, and a small table whose cells tell where they stand.
 #pragma once
 
 #include "platform/gui/tests/XvfbServer.h"
 #include "platform/rtl/CodePage.h"
 #include "richtext/editor/RPEditRPData.h"
 #include "richtext/model/RPUni.h"
+#include "richtext/table/RPTableCell.h"
+#include "richtext/table/RPTableItem.h"
 
+#include <memory>
 #include <string>
 
 namespace richtext::testing {
@@ -26,6 +29,18 @@ inline std::string DocumentText(TRPEditRPData& d) {
                                                     : rtl::AnsiToUtf8(raw);
     }
     return out;
+}
+
+// A 3 x 3 table for data whose cells hold "a" to "i", row by row.
+inline std::unique_ptr<TRPTableItemInfo> LetteredTable(TCustomRPData& data) {
+    auto table = TRPTableItemInfo::CreateWith(3, 3, &data);
+    for (int32_t r = 0; r < 3; ++r)
+        for (int32_t c = 0; c < 3; ++c) {
+            TRPTableCellData& cell = *table->GetCell(r, c);
+            cell.Clear();
+            cell.AddText(std::string(1, static_cast<char>('a' + 3 * r + c)), 0, 0);
+        }
+    return table;
 }
 
 } // namespace richtext::testing
