@@ -631,8 +631,8 @@ void CfbEncryptSlices(const TBlowfishState& state, const TCfbSlice* slices, int3
     std::stable_sort(lanes.begin(), lanes.end(),
                      [](const auto& a, const auto& b) { return a.Left > b.Left; });
     rtl::TWorkerGroup& workers = rtl::TWorkerGroup::Shared();
-    // The caller is busy beside: the workers alone share out the slices.
-    const int32_t threads = beside ? std::max(workers.Workers(), 1) : workers.Workers() + 1;
+    // The caller takes the part the workers leave once it is done beside.
+    const int32_t threads = workers.Workers() + 1;
     const auto parts =
         static_cast<int32_t>(std::min<size_t>(lanes.size(), static_cast<size_t>(threads)));
     // Dealt out in turn, each part gets long and short slices alike.

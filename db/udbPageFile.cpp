@@ -1,13 +1,21 @@
 #include "udbDisk.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/WorkerGroup.h"
 #include "udbNodeHead.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
 namespace udb {
+
+namespace {
+// How long the worker threads watch for the commit after a change wrote an
+// enciphered page: past the commit, and past the gap to a next change's.
+constexpr std::chrono::microseconds WorkersWatch{1000};
+} // namespace
 
 // ---- Page file ----
 
@@ -581,6 +589,10 @@ void TUdbFile::InternalWritePage(const uint8_t* buffer, int32_t seed, int64_t ad
                     buffer, size_t(PageSize));
 
         PlainPending[address] = {seed, flags};
+        // The commit enciphers it on the worker threads: keep them awake
+        // until then, and through a run of changes, as waking them can
+        // take longer than a page.
+        if (IsChained(flags)) rtl::TWorkerGroup::Shared().KeepWatchingFor(WorkersWatch);
         PendingEnd = std::max(PendingEnd, address + PageSize);
         return;
     }

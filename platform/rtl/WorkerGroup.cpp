@@ -3,6 +3,7 @@
 #include "platform/rtl/ProcessId.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <sched.h>
 
@@ -17,6 +18,9 @@ void Pause() {
     std::this_thread::yield();
 #endif
 }
+
+// The published generation that tells watching workers to stop.
+constexpr uint64_t Stopped = ~uint64_t{0};
 
 // The processors this process may run on, not all the machine has: workers
 // held to the caller's processor (taskset, a container's share) only take
@@ -38,6 +42,7 @@ TWorkerGroup::~TWorkerGroup() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        published_.store(Stopped);
     }
     wake_.notify_all();
     for (std::thread& thread : threads_)
@@ -75,11 +80,16 @@ void TWorkerGroup::Run(int32_t count, TPartFunction function, void* context, TBe
         return;
     }
     TJob job{function, context, count, ++generation_};
+    bool anyAsleep = false;
     {
         std::lock_guard lock(mutex_);
         current_ = &job;
+        published_.store(job.Generation);
+        anyAsleep = sleepers_ > 0;
     }
-    wake_.notify_all();
+    // Waking a sleeper is a system call, and on some machines takes longer
+    // than a part: workers still watching take the job without it.
+    if (anyAsleep) wake_.notify_all();
     runBeside();
     Work(job);
     // Every part is taken. Unpublish the job so that a worker waking late
@@ -95,13 +105,31 @@ void TWorkerGroup::Run(int32_t count, TPartFunction function, void* context, TBe
     if (besideFailure) std::rethrow_exception(besideFailure);
 }
 
+void TWorkerGroup::KeepWatchingFor(std::chrono::microseconds time) {
+    watchUntil_.store((std::chrono::steady_clock::now() + time).time_since_epoch().count(),
+                      std::memory_order_relaxed);
+}
+
+// A watch that outlasts a few hundred pauses yields between looks, so that
+// on a busy machine it gives its processor to any thread that can run.
+void TWorkerGroup::WatchForJob(uint64_t seen) const {
+    for (int spins = 0; published_.load(std::memory_order_relaxed) == seen; ++spins) {
+        if (spins % 64 == 0 && std::chrono::steady_clock::now().time_since_epoch().count() >=
+                                   watchUntil_.load(std::memory_order_relaxed))
+            return;
+        spins < 512 ? Pause() : std::this_thread::yield();
+    }
+}
+
 // An idle worker sleeps on the condition until a job is published: a job
 // costs its caller one wake-up, an idle program costs no processor time.
 void TWorkerGroup::WorkerLoop() {
-    uint64_t seen = 0;
-    std::unique_lock lock(mutex_);
-    for (;;) {
+    for (uint64_t seen = 0;;) {
+        WatchForJob(seen);
+        std::unique_lock lock(mutex_);
+        ++sleepers_;
         wake_.wait(lock, [&] { return stopping_ || (current_ && current_->Generation != seen); });
+        --sleepers_;
         if (stopping_) return;
         TJob& job = *current_;
         seen = job.Generation;
@@ -109,7 +137,6 @@ void TWorkerGroup::WorkerLoop() {
         lock.unlock();
         Work(job);
         inJob_.fetch_sub(1); // the job may end from here on
-        lock.lock();
     }
 }
 

@@ -1,9 +1,11 @@
 // A few threads that share out the parts of one job with the thread that
 // asks for it: RunParts returns when every part has run. Idle workers sleep
-// on a condition until the next job.
+// on a condition until the next job, unless a caller asked them to watch
+// for it a while.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -26,6 +28,11 @@ public:
     static TWorkerGroup& Shared();
 
     int32_t Workers() const { return static_cast<int32_t>(threads_.size()); }
+
+    // Workers awake now, or woken by a job before time from now, watch for
+    // the next job until then instead of sleeping: a caller about to publish
+    // jobs in a run spares each of them the wake-up. The last call holds.
+    void KeepWatchingFor(std::chrono::microseconds time);
 
     // Runs part(0) .. part(count - 1), each once, on the caller and the
     // workers, and returns when all have run. Parts must not throw. A caller
@@ -72,6 +79,7 @@ private:
     void Run(int32_t count, TPartFunction function, void* context, TBesideFunction beside = nullptr,
              void* besideContext = nullptr);
     static void Work(TJob& job);
+    void WatchForJob(uint64_t seen) const;
     void WorkerLoop();
 
     std::vector<std::thread> threads_;
@@ -83,8 +91,13 @@ private:
     // running parts of a job) rises only under it.
     TJob* current_ = nullptr;
     bool stopping_ = false;
+    int32_t sleepers_ = 0; // workers waiting on wake_
     std::atomic<int32_t> inJob_{0};
-    std::condition_variable wake_; // a job is published, or the group stops
+    // The generation of the job last published (Stopped when the group
+    // stops), watched without the lock by workers not yet asleep.
+    std::atomic<uint64_t> published_{0};
+    std::atomic<int64_t> watchUntil_{0}; // steady clock ticks
+    std::condition_variable wake_;       // a job is published, or the group stops
 };
 
 } // namespace rtl

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
@@ -28,6 +29,7 @@ TEST(WorkerGroup, EveryPartRunsOnceWhateverTheCountAndTheWorkers) {
         // Many short jobs in a row: the workers meet jobs while watching,
         // right after one ended, and after falling asleep.
         for (int round = 0; round < 300; ++round) {
+            if (round % 100 == 50) group.KeepWatchingFor(std::chrono::microseconds(round % 200));
             const int32_t count = round % 13;
             EXPECT_EQ(RunCounting(group, count), std::vector<int>(size_t(count), 1))
                 << workers << " workers, " << count << " parts";
@@ -89,13 +91,19 @@ double WorkersCpuSeconds() {
     return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
-TEST(WorkerGroup, IdleWorkersUseNoProcessorTime) {
+// The workers' processor time in the lower quartile of ten rounds of
+// idle time, each measured from settle after a job that every worker took
+// part in; beforeJob runs before each job. The lower quartile: on a loaded
+// machine a worker's last steps run late in many rounds, half of ten in
+// one full test run.
+double IdleWorkersCpuSeconds(std::chrono::milliseconds idle, std::chrono::milliseconds settle,
+                             const std::function<void(rtl::TWorkerGroup&)>& beforeJob) {
     constexpr int32_t Workers = 3;
     constexpr int Rounds = 10;
-    constexpr auto Idle = std::chrono::milliseconds(5);
     rtl::TWorkerGroup group(Workers);
     std::vector<double> idleCpu;
     for (int round = 0; round < Rounds; ++round) {
+        beforeJob(group);
         // Each part waits for the others to start, so every worker has run a
         // part when the job returns: the group is idle from here on.
         std::atomic<int32_t> started = 0;
@@ -104,17 +112,43 @@ TEST(WorkerGroup, IdleWorkersUseNoProcessorTime) {
             while (started.load() < Workers + 1)
                 std::this_thread::yield();
         });
+        std::this_thread::sleep_for(settle);
         const double before = WorkersCpuSeconds();
-        std::this_thread::sleep_for(Idle); // the idle time measured, not a wait
+        std::this_thread::sleep_for(idle); // the idle time measured, not a wait
         idleCpu.push_back(WorkersCpuSeconds() - before);
     }
-    // Workers that watch for the next job after each one show in every
-    // round; sleeping ones use under a hundredth of the idle time in the
-    // quieter rounds (the lower quartile: on a loaded machine a worker's
-    // last steps run late in many rounds, half of ten in one full test
-    // run).
     std::nth_element(idleCpu.begin(), idleCpu.begin() + Rounds / 4, idleCpu.end());
-    EXPECT_LT(idleCpu[Rounds / 4], std::chrono::duration<double>(Idle).count() / 100);
+    return idleCpu[Rounds / 4];
+}
+
+constexpr auto Idle = std::chrono::milliseconds(5);
+const double IdleSeconds = std::chrono::duration<double>(Idle).count();
+
+TEST(WorkerGroup, IdleWorkersUseNoProcessorTime) {
+    // Sleeping workers use under a hundredth of the idle time.
+    EXPECT_LT(IdleWorkersCpuSeconds(Idle, {}, [](rtl::TWorkerGroup&) {}), IdleSeconds / 100);
+}
+
+TEST(WorkerGroup, WorkersAskedToWatchSleepOnceTheWatchEnds) {
+    constexpr auto Watch = std::chrono::milliseconds(3);
+    auto watch = [&](rtl::TWorkerGroup& group) { group.KeepWatchingFor(Watch); };
+    // Watching, they spin through the idle time; by the watch's end they
+    // are asleep again.
+    EXPECT_GT(IdleWorkersCpuSeconds(
+                  Idle, {},
+                  [](rtl::TWorkerGroup& group) { group.KeepWatchingFor(std::chrono::seconds(1)); }),
+              IdleSeconds / 10);
+    EXPECT_LT(IdleWorkersCpuSeconds(Idle, Watch, watch), IdleSeconds / 100);
+}
+
+TEST(WorkerGroup, StopsWhileWorkersWatch) {
+    const auto start = std::chrono::steady_clock::now();
+    {
+        rtl::TWorkerGroup group(3);
+        group.KeepWatchingFor(std::chrono::minutes(10));
+        EXPECT_EQ(RunCounting(group, 4), std::vector<int>(4, 1));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::minutes(1));
 }
 
 TEST(WorkerGroup, AForkedChildRunsThePartsItself) {
