@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <unordered_set>
 
 namespace udb {
@@ -103,14 +104,25 @@ bool TUdbDataSet::RankFilterMatches(const std::vector<intptr_t>& Records, TCompo
     if (RangeActive) return false;
     TTableLock lock(*this, false);
     TIndexItem& index = CurrentIndex("TUdbDataSet.RankFilterMatches");
-    if (Records.size() * EntriesPerSearch > size_t(std::max(index.RecordCount(), 0))) return false;
+    std::sort(FilterRunPlaces.begin(), FilterRunPlaces.end());
+    auto knownPlace = [&](intptr_t address) {
+        auto at = std::lower_bound(FilterRunPlaces.begin(), FilterRunPlaces.end(),
+                                   std::make_pair(address, std::numeric_limits<int32_t>::min()));
+        return at != FilterRunPlaces.end() && at->first == address ? at->second : 0;
+    };
+    const auto unknown = size_t(std::count_if(Records.begin(), Records.end(),
+                                              [&](intptr_t a) { return knownPlace(a) == 0; }));
+    if (unknown * EntriesPerSearch > size_t(std::max(index.RecordCount(), 0))) return false;
     std::vector<std::pair<int32_t, intptr_t>> ranks;
     ranks.reserve(Records.size());
     for (intptr_t address : Records) {
-        ReadRecordAt(static_cast<uint32_t>(address), FilterRecBuf.data());
-        // A row of an intact table stands in every index under its own key.
-        const int32_t recNo = PlaceOfRecord(index, uint32_t(address), FilterRecBuf.data());
-        if (recNo == 0) RaiseCorruptIndex(index, uint32_t(address));
+        int32_t recNo = knownPlace(address);
+        if (recNo == 0) {
+            ReadRecordAt(static_cast<uint32_t>(address), FilterRecBuf.data());
+            // A row of an intact table stands in every index under its own key.
+            recNo = PlaceOfRecord(index, uint32_t(address), FilterRecBuf.data());
+            if (recNo == 0) RaiseCorruptIndex(index, uint32_t(address));
+        }
         ranks.emplace_back(recNo, address);
     }
     std::sort(ranks.begin(), ranks.end());
@@ -119,6 +131,17 @@ bool TUdbDataSet::RankFilterMatches(const std::vector<intptr_t>& Records, TCompo
         Ranked.Add(address, recNo);
     FilterPlacesChecked = true;
     return true;
+}
+
+void TUdbDataSet::CheckFilterRun(TIndexItem& Index, const TCompoundList& List, size_t First,
+                                 const TCollectedEntries& Entries) {
+    // A checked entry's row stands under its own key, so the entry's place
+    // is the row's place: ranking needs no search for it.
+    if (!CheckIndexAnswer(Index, List, First, Entries) ||
+        &Index != IndexManager.FindIndex(CurrentIndexName))
+        return;
+    for (size_t i = First; i < List.Keys.size(); ++i)
+        FilterRunPlaces.emplace_back(List.Keys[i], int32_t(List.Values[i]));
 }
 
 int32_t TUdbDataSet::PlaceOfRecord(TIndexItem& Index, uint32_t Address, const uint8_t* Record) {

@@ -130,7 +130,8 @@ public:
     void SetSourceTable(TUdbDataSet* table);
     // As SetSourceTable, except the field layout.
     void Refresh() override;
-    void Reset() override { Refresh(); }
+    // As Refresh; a new run forgets what the last one learnt of the rows.
+    void Reset() override;
 
     void GetValue(const TInternalFieldItem& field, rtl::TVariant& value) override;
     bool IsNull(const TInternalFieldItem& field) override;
