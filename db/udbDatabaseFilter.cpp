@@ -161,10 +161,14 @@ bool TUdbDataSet::CheckIndexAnswer(TIndexItem& Index, const TCompoundList& List,
     // some record is then named twice; the rows of a shorter run, whose
     // entries were kept, are read and held against them: every key is
     // distinct, so the key tells.
-    std::unordered_set<intptr_t> seen;
-    seen.reserve(List.Keys.size() - First);
-    for (size_t i = First; i < List.Keys.size(); ++i)
-        if (!seen.insert(List.Keys[i]).second) RaiseCorruptIndex(Index, uint32_t(List.Keys[i]));
+    std::vector<intptr_t> named(List.Keys.begin() + std::ptrdiff_t(First), List.Keys.end());
+    std::sort(named.begin(), named.end());
+    if (std::adjacent_find(named.begin(), named.end()) != named.end()) {
+        // The error names the first record met twice in the run.
+        std::unordered_set<intptr_t> seen;
+        for (size_t i = First; i < List.Keys.size(); ++i)
+            if (!seen.insert(List.Keys[i]).second) RaiseCorruptIndex(Index, uint32_t(List.Keys[i]));
+    }
     if (!Entries.Whole || Entries.Count() != List.Keys.size() - First) return false;
     for (size_t i = First; i < List.Keys.size(); ++i) {
         const auto address = uint32_t(List.Keys[i]);
@@ -223,9 +227,11 @@ bool TUdbDataSet::MoveFiltered(TFilteredMove Move) {
     RecordMgr.ReadRecord(address, RecBuf.data(), true);
     // The row must stand where the filter's list of the index put it.
     const int32_t recNo = FilterMgr.RecNoOf(address);
-    TIndexItem& index = CurrentIndex("TUdbDataSet.MoveFiltered");
-    if (!FilterPlacesChecked && PlaceOfRecord(index, address, RecBuf.data()) != recNo)
-        RaiseCorruptIndex(index, address);
+    if (!FilterPlacesChecked) {
+        TIndexItem& index = CurrentIndex("TUdbDataSet.MoveFiltered");
+        if (PlaceOfRecord(index, address, RecBuf.data()) != recNo)
+            RaiseCorruptIndex(index, address);
+    }
     SetTrailer(RecBuf.data(), address, recNo, 0);
     RecBufState = 1;
     return true;
