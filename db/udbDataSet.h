@@ -187,6 +187,9 @@ public:
     // next post; those with it set stand for the stored values.
     TRecordMgr RecordMgr;
     TIndexManager IndexManager;
+    // Counts the times IndexManager's indexes were closed: what holds them
+    // (a filter's evaluator) knows when they are gone.
+    uint64_t IndexGeneration = 0;
     TBlobInterface BlobInterface;
     std::vector<uint8_t> RecBuf;
     int32_t RecBufSize = 0;

@@ -174,8 +174,8 @@ private:
 // over it. Addresses are record addresses; 0 is none.
 class TFilterMgr {
 public:
-    // A new evaluator for the table on FilterText and FilterOptions, run;
-    // false with ErrorText when the text does not parse.
+    // The table's evaluator on FilterText and FilterOptions, run; false
+    // with ErrorText when the text does not parse.
     bool Prepare(TUdbDataSet& table);
     // The result is dropped; Active goes off.
     void Deactivate();
@@ -212,6 +212,8 @@ public:
     std::unique_ptr<TUdbFilterEvaluator> Evaluator;
 
 private:
+    // The table's IndexGeneration the evaluator was made with.
+    uint64_t EvaluatorIndexes = 0;
     // Where each candidate and each passing record stands, after a run.
     void IndexResult();
     bool Passes(intptr_t address) { return Evaluator->Provider->PassesRecordEvent(address); }

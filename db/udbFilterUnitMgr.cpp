@@ -7,6 +7,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "udbConsts.h"
+#include "udbDatabase.h"
 
 #include <algorithm>
 
@@ -14,8 +15,15 @@ namespace udb {
 
 bool TFilterMgr::Prepare(TUdbDataSet& table) {
     Deactivate();
-    Evaluator.reset();
-    Evaluator = std::make_unique<TUdbFilterEvaluator>(table);
+    // Each run starts from nothing but the table's fields and indexes, which
+    // an evaluator made for this table holds until the indexes are made
+    // anew: switching a filter on and off makes none.
+    if (!Evaluator || Evaluator->Provider->SourceTable != &table ||
+        EvaluatorIndexes != table.IndexGeneration) {
+        Evaluator.reset();
+        Evaluator = std::make_unique<TUdbFilterEvaluator>(table);
+        EvaluatorIndexes = table.IndexGeneration;
+    }
     Evaluator->SetFilterText(FilterText);
     Evaluator->SetFilterOptions(FilterOptions);
     if (!Evaluator->Run()) {
