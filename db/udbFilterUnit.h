@@ -23,7 +23,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace udb {
@@ -221,9 +220,23 @@ private:
     // by step (+1 or -1); -1 when none.
     int32_t PassingFrom(int32_t r, int32_t step);
 
-    std::unordered_map<intptr_t, int32_t> candidatePos_; // in AllRecords
-    std::unordered_map<intptr_t, int32_t> resultPos_;    // in Result
-    std::vector<int32_t> resultRecNo_;                   // each result entry's record number
+    // Where each address of a list stands in it: the pairs sorted, found by
+    // halving (a filter's lists are made once and looked up at every move).
+    class TPlaces {
+    public:
+        // False when an address stands twice in the list.
+        bool Assign(const std::vector<intptr_t>& list);
+        void Clear() { Items.clear(); }
+        // The place, -1 when the address is not in the list.
+        int32_t Find(intptr_t address) const;
+
+    private:
+        std::vector<std::pair<intptr_t, int32_t>> Items;
+    };
+
+    TPlaces candidatePos_;             // in AllRecords
+    TPlaces resultPos_;                // in Result
+    std::vector<int32_t> resultRecNo_; // each result entry's record number
 };
 
 } // namespace udb
