@@ -112,7 +112,8 @@ bool TUdbDataSet::RankFilterMatches(const std::vector<intptr_t>& Records, TCompo
     };
     const auto unknown = size_t(std::count_if(Records.begin(), Records.end(),
                                               [&](intptr_t a) { return knownPlace(a) == 0; }));
-    if (unknown * EntriesPerSearch > size_t(std::max(index.RecordCount(), 0))) return false;
+    if (unknown > 0 && unknown * EntriesPerSearch > size_t(std::max(index.RecordCount(), 0)))
+        return false;
     std::vector<std::pair<int32_t, intptr_t>> ranks;
     ranks.reserve(Records.size());
     for (intptr_t address : Records) {
