@@ -454,8 +454,11 @@ void BM_ListByDeliver_EncipheredOverPlain(benchmark::State& state) {
 
 constexpr int FilterRows = 100;
 
-// Keys from and before which FilterRows keys of the first count rows lie.
+// Keys from and before which FilterRows keys of the first count rows lie;
+// found once for each count, as each repetition needs them.
 std::pair<std::string, std::string> FilterBounds(int count) {
+    static std::map<int, std::pair<std::string, std::string>> found;
+    if (auto known = found.find(count); known != found.end()) return known->second;
     std::vector<const std::string*> keys;
     for (const std::string& key : ShuffledKeys(count))
         keys.push_back(&key);
@@ -463,7 +466,7 @@ std::pair<std::string, std::string> FilterBounds(int count) {
     const auto low = keys.begin() + count / 2, high = low + FilterRows;
     std::nth_element(keys.begin(), low, keys.end(), byText);
     std::nth_element(low + 1, high, keys.end(), byText);
-    return {**low, **high};
+    return found[count] = {**low, **high};
 }
 
 template <bool Enciphered> void BM_FilterKeyRange_Udb(benchmark::State& state) {
@@ -503,23 +506,26 @@ void BM_FilterKeyRange_Sqlite(benchmark::State& state) {
 } // namespace
 
 // Wall-clock time: the engine enciphers a change's pages on worker threads,
-// and the caller's processor time leaves out its wait for them.
-#define TABLE_BENCHMARK(...)                                                                       \
+// and the caller's processor time leaves out its wait for them. The appends
+// and walks take seconds, so one iteration is a sample; the filter takes
+// under a millisecond, and one run of it alone would scatter, so each of
+// its samples is the mean of many independent runs.
+#define TABLE_BENCHMARK(iterations, ...)                                                           \
     BENCHMARK(__VA_ARGS__)                                                                         \
         ->Arg(100000)                                                                              \
         ->Arg(1000000)                                                                             \
-        ->Iterations(1)                                                                            \
+        ->Iterations(iterations)                                                                   \
         ->UseRealTime()                                                                            \
         ->Unit(benchmark::kMillisecond)
-#define UDB_BENCHMARKS(name)                                                                       \
-    TABLE_BENCHMARK(name##_Udb<false>);                                                            \
-    TABLE_BENCHMARK(name##_Udb<true>);                                                             \
-    TABLE_BENCHMARK(name##_Sqlite)
-UDB_BENCHMARKS(BM_Append);
-UDB_BENCHMARKS(BM_LookupByKey);
-UDB_BENCHMARKS(BM_ReadInKeyOrder);
-UDB_BENCHMARKS(BM_ListByDeliver);
-UDB_BENCHMARKS(BM_FilterKeyRange);
+#define UDB_BENCHMARKS(name, iterations)                                                           \
+    TABLE_BENCHMARK(iterations, name##_Udb<false>);                                                \
+    TABLE_BENCHMARK(iterations, name##_Udb<true>);                                                 \
+    TABLE_BENCHMARK(iterations, name##_Sqlite)
+UDB_BENCHMARKS(BM_Append, 1);
+UDB_BENCHMARKS(BM_LookupByKey, 1);
+UDB_BENCHMARKS(BM_ReadInKeyOrder, 1);
+UDB_BENCHMARKS(BM_ListByDeliver, 1);
+UDB_BENCHMARKS(BM_FilterKeyRange, 200);
 BENCHMARK(BM_ReadInKeyOrder_EncipheredOverPlain)
     ->Arg(1000000)
     ->Iterations(1)

@@ -17,13 +17,18 @@ namespace {}
 TUdbBaseHash::TUdbBaseHash(int32_t bucketCount, int32_t keySize, int32_t capacity)
     : Buckets(std::max(bucketCount, 1), -1), FreeSlots(std::max(capacity, 0)),
       Entries(std::max(capacity, 0)), FreeTop(capacity - 1), Capacity(capacity),
-      KeyStore(static_cast<size_t>(std::max(capacity, 0)) * std::max(keySize, 0)),
+      KeyStore(keySize > int32_t(sizeof(uint64_t))
+                   ? static_cast<size_t>(std::max(capacity, 0)) * keySize
+                   : 0),
       KeySize(keySize) {
     UDB_ASSERT(bucketCount >= capacity, "Hash key max is greater than hash size");
-    // The top of the stack is the last element: entry 0 is taken first.
+    // The top of the stack is the last element: entry 0 is taken first. A
+    // short key lies in its entry: a lookup then reads one place, not two.
     for (int32_t i = 0; i < capacity; ++i) {
         FreeSlots[i] = capacity - 1 - i;
-        Entries[i] = {-1, KeyStore.data() + static_cast<size_t>(i) * keySize, i, 0};
+        Entries[i] = {-1, nullptr, i, 0};
+        Entries[i].Key = KeyStore.empty() ? reinterpret_cast<uint8_t*>(&Entries[i].Inline)
+                                          : KeyStore.data() + static_cast<size_t>(i) * keySize;
     }
 }
 
@@ -40,6 +45,12 @@ int32_t TUdbBaseHash::Bucket(const void* key, int32_t length) const {
 }
 
 bool TUdbBaseHash::Matches(const TEntry& entry, const void* key, int32_t length) const {
+    if (length == int32_t(sizeof(uint64_t)) && KeySize == length) {
+        // The cache's page keys: one comparison of the whole key.
+        uint64_t value;
+        std::memcpy(&value, key, sizeof value);
+        return value == entry.Inline;
+    }
     if (length > KeySize || std::memcmp(entry.Key, key, length) != 0) return false;
     return length == KeySize || entry.Key[length] == 0;
 }

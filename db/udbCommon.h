@@ -29,9 +29,10 @@ class TUdbBaseHash {
 public:
     struct TEntry {
         int32_t Next; // next entry of the bucket's chain, -1 at its end
-        uint8_t* Key; // into KeyStore
+        uint8_t* Key; // into Inline for keys of up to 8 bytes, else into KeyStore
         int32_t Self; // its own entry number
         int32_t Value;
+        uint64_t Inline = 0;
     };
 
     TUdbBaseHash(int32_t bucketCount, int32_t keySize, int32_t capacity);

@@ -124,10 +124,17 @@ public:
     // range, with the record number of the first: the rows a filter reads.
     void GetFilterCandidates(TCompoundList& List, int32_t& FirstRecNo);
     // The records in the current index's order with their record numbers,
+    // taken from the current index's checked runs of this filter run or
     // found through their keys: what a filter an index answers needs instead
-    // of every candidate. False under a range, or when there are so many
-    // that walking the whole index costs less.
+    // of every candidate. False under a range, or when there are so many to
+    // find that walking the whole index costs less.
     bool RankFilterMatches(const std::vector<intptr_t>& Records, TCompoundList& Ranked);
+    // As CheckIndexAnswer for a run a filter's index seek collected; the
+    // places of a checked run of the current index are kept for ranking.
+    void CheckFilterRun(TIndexItem& Index, const TCompoundList& List, size_t First,
+                        const TCollectedEntries& Entries);
+    // A filter run begins: the places kept by the last one are stale.
+    void ForgetFilterRuns() { FilterRunPlaces.clear(); }
     // Whether the record at Address passes OnFilterRecord (true without one).
     bool FilterRecordPasses(uint32_t Address);
     // Raises the index's corruption error unless the entries of List from
@@ -180,6 +187,9 @@ public:
     // next post; those with it set stand for the stored values.
     TRecordMgr RecordMgr;
     TIndexManager IndexManager;
+    // Counts the times IndexManager's indexes were closed: what holds them
+    // (a filter's evaluator) knows when they are gone.
+    uint64_t IndexGeneration = 0;
     TBlobInterface BlobInterface;
     std::vector<uint8_t> RecBuf;
     int32_t RecBufSize = 0;
@@ -188,6 +198,9 @@ public:
     // at its place when the list was made; a filtered move checks the row
     // it gives otherwise.
     bool FilterPlacesChecked = false;
+    // Record address and record number of each entry of the current index
+    // that this filter run collected and held against its row.
+    std::vector<std::pair<intptr_t, int32_t>> FilterRunPlaces;
     std::array<std::vector<uint8_t>, 2> RangeBuf;
     std::array<std::vector<uint8_t>, 2> RangeKey;
     std::array<bool, 2> RangeKnown{};

@@ -202,6 +202,7 @@ void TUdbDataSet::CloseParts() {
         }
     }
     IndexManager.Close();
+    ++IndexGeneration;
     BlobInterface.Close();
     RecordMgr.Close();
     RecBuf.clear();

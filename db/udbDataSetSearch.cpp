@@ -41,6 +41,12 @@ bool TUdbDataSet::RecordHasEntryKey(TIndexItem& Index, const uint8_t* Entry,
     if (!IsTableRecord(Record, static_cast<uint16_t>(TableDef.TableID))) return false;
     PlainKeyFields(Index, Record);
     Index.BuildEntryFromRecord(Index.KeyScratch.data(), Record, TableDef.RecordSize);
+    // The same bytes are the same key, whatever the collation; only keys
+    // whose bytes differ are compared field by field.
+    const auto valueBytes = size_t(Index.MaximumKeySize - EntryBitmapOffset);
+    if (std::memcmp(Index.KeyScratch.data() + EntryBitmapOffset, Entry + EntryBitmapOffset,
+                    valueBytes) == 0)
+        return true;
     return Index.CompareKeys(Index.KeyScratch.data(), Entry, nullptr, nullptr) == 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <unordered_set>
 
 namespace udb {
@@ -103,14 +104,26 @@ bool TUdbDataSet::RankFilterMatches(const std::vector<intptr_t>& Records, TCompo
     if (RangeActive) return false;
     TTableLock lock(*this, false);
     TIndexItem& index = CurrentIndex("TUdbDataSet.RankFilterMatches");
-    if (Records.size() * EntriesPerSearch > size_t(std::max(index.RecordCount(), 0))) return false;
+    std::sort(FilterRunPlaces.begin(), FilterRunPlaces.end());
+    auto knownPlace = [&](intptr_t address) {
+        auto at = std::lower_bound(FilterRunPlaces.begin(), FilterRunPlaces.end(),
+                                   std::make_pair(address, std::numeric_limits<int32_t>::min()));
+        return at != FilterRunPlaces.end() && at->first == address ? at->second : 0;
+    };
+    const auto unknown = size_t(std::count_if(Records.begin(), Records.end(),
+                                              [&](intptr_t a) { return knownPlace(a) == 0; }));
+    if (unknown > 0 && unknown * EntriesPerSearch > size_t(std::max(index.RecordCount(), 0)))
+        return false;
     std::vector<std::pair<int32_t, intptr_t>> ranks;
     ranks.reserve(Records.size());
     for (intptr_t address : Records) {
-        ReadRecordAt(static_cast<uint32_t>(address), FilterRecBuf.data());
-        // A row of an intact table stands in every index under its own key.
-        const int32_t recNo = PlaceOfRecord(index, uint32_t(address), FilterRecBuf.data());
-        if (recNo == 0) RaiseCorruptIndex(index, uint32_t(address));
+        int32_t recNo = knownPlace(address);
+        if (recNo == 0) {
+            ReadRecordAt(static_cast<uint32_t>(address), FilterRecBuf.data());
+            // A row of an intact table stands in every index under its own key.
+            recNo = PlaceOfRecord(index, uint32_t(address), FilterRecBuf.data());
+            if (recNo == 0) RaiseCorruptIndex(index, uint32_t(address));
+        }
         ranks.emplace_back(recNo, address);
     }
     std::sort(ranks.begin(), ranks.end());
@@ -119,6 +132,17 @@ bool TUdbDataSet::RankFilterMatches(const std::vector<intptr_t>& Records, TCompo
         Ranked.Add(address, recNo);
     FilterPlacesChecked = true;
     return true;
+}
+
+void TUdbDataSet::CheckFilterRun(TIndexItem& Index, const TCompoundList& List, size_t First,
+                                 const TCollectedEntries& Entries) {
+    // A checked entry's row stands under its own key, so the entry's place
+    // is the row's place: ranking needs no search for it.
+    if (!CheckIndexAnswer(Index, List, First, Entries) ||
+        &Index != IndexManager.FindIndex(CurrentIndexName))
+        return;
+    for (size_t i = First; i < List.Keys.size(); ++i)
+        FilterRunPlaces.emplace_back(List.Keys[i], int32_t(List.Values[i]));
 }
 
 int32_t TUdbDataSet::PlaceOfRecord(TIndexItem& Index, uint32_t Address, const uint8_t* Record) {
@@ -138,10 +162,14 @@ bool TUdbDataSet::CheckIndexAnswer(TIndexItem& Index, const TCompoundList& List,
     // some record is then named twice; the rows of a shorter run, whose
     // entries were kept, are read and held against them: every key is
     // distinct, so the key tells.
-    std::unordered_set<intptr_t> seen;
-    seen.reserve(List.Keys.size() - First);
-    for (size_t i = First; i < List.Keys.size(); ++i)
-        if (!seen.insert(List.Keys[i]).second) RaiseCorruptIndex(Index, uint32_t(List.Keys[i]));
+    std::vector<intptr_t> named(List.Keys.begin() + std::ptrdiff_t(First), List.Keys.end());
+    std::sort(named.begin(), named.end());
+    if (std::adjacent_find(named.begin(), named.end()) != named.end()) {
+        // The error names the first record met twice in the run.
+        std::unordered_set<intptr_t> seen;
+        for (size_t i = First; i < List.Keys.size(); ++i)
+            if (!seen.insert(List.Keys[i]).second) RaiseCorruptIndex(Index, uint32_t(List.Keys[i]));
+    }
     if (!Entries.Whole || Entries.Count() != List.Keys.size() - First) return false;
     for (size_t i = First; i < List.Keys.size(); ++i) {
         const auto address = uint32_t(List.Keys[i]);
@@ -200,9 +228,11 @@ bool TUdbDataSet::MoveFiltered(TFilteredMove Move) {
     RecordMgr.ReadRecord(address, RecBuf.data(), true);
     // The row must stand where the filter's list of the index put it.
     const int32_t recNo = FilterMgr.RecNoOf(address);
-    TIndexItem& index = CurrentIndex("TUdbDataSet.MoveFiltered");
-    if (!FilterPlacesChecked && PlaceOfRecord(index, address, RecBuf.data()) != recNo)
-        RaiseCorruptIndex(index, address);
+    if (!FilterPlacesChecked) {
+        TIndexItem& index = CurrentIndex("TUdbDataSet.MoveFiltered");
+        if (PlaceOfRecord(index, address, RecBuf.data()) != recNo)
+            RaiseCorruptIndex(index, address);
+    }
     SetTrailer(RecBuf.data(), address, recNo, 0);
     RecBufState = 1;
     return true;

@@ -113,9 +113,12 @@ void TUdbBaseFilterEvaluator::Execute() {
                                     Candidates);
     }
     Matches.Prepare([](intptr_t a, intptr_t b) { return a < b ? -1 : a > b ? 1 : 0; });
-    if (RankMatches && !DataProvider->RankRecords(Matches.Items, AllRecords))
-        DataProvider->GetCandidates(AllRecords);
-    if (!UseIndexResult || KeepRecordOrder) {
+    const bool ranked = RankMatches && DataProvider->RankRecords(Matches.Items, AllRecords);
+    if (RankMatches && !ranked) DataProvider->GetCandidates(AllRecords);
+    if (ranked) {
+        // The ranked list holds the matches alone, in the provider's order.
+        Result = AllRecords.Keys;
+    } else if (!UseIndexResult || KeepRecordOrder) {
         for (intptr_t address : AllRecords.Keys)
             if (Matches.Find(address) >= 0) Result.push_back(address);
     } else {

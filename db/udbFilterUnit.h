@@ -23,7 +23,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace udb {
@@ -130,7 +129,8 @@ public:
     void SetSourceTable(TUdbDataSet* table);
     // As SetSourceTable, except the field layout.
     void Refresh() override;
-    void Reset() override { Refresh(); }
+    // As Refresh; a new run forgets what the last one learnt of the rows.
+    void Reset() override;
 
     void GetValue(const TInternalFieldItem& field, rtl::TVariant& value) override;
     bool IsNull(const TInternalFieldItem& field) override;
@@ -173,8 +173,8 @@ private:
 // over it. Addresses are record addresses; 0 is none.
 class TFilterMgr {
 public:
-    // A new evaluator for the table on FilterText and FilterOptions, run;
-    // false with ErrorText when the text does not parse.
+    // The table's evaluator on FilterText and FilterOptions, run; false
+    // with ErrorText when the text does not parse.
     bool Prepare(TUdbDataSet& table);
     // The result is dropped; Active goes off.
     void Deactivate();
@@ -211,6 +211,8 @@ public:
     std::unique_ptr<TUdbFilterEvaluator> Evaluator;
 
 private:
+    // The table's IndexGeneration the evaluator was made with.
+    uint64_t EvaluatorIndexes = 0;
     // Where each candidate and each passing record stands, after a run.
     void IndexResult();
     bool Passes(intptr_t address) { return Evaluator->Provider->PassesRecordEvent(address); }
@@ -218,9 +220,23 @@ private:
     // by step (+1 or -1); -1 when none.
     int32_t PassingFrom(int32_t r, int32_t step);
 
-    std::unordered_map<intptr_t, int32_t> candidatePos_; // in AllRecords
-    std::unordered_map<intptr_t, int32_t> resultPos_;    // in Result
-    std::vector<int32_t> resultRecNo_;                   // each result entry's record number
+    // Where each address of a list stands in it: the pairs sorted, found by
+    // halving (a filter's lists are made once and looked up at every move).
+    class TPlaces {
+    public:
+        // False when an address stands twice in the list.
+        bool Assign(const std::vector<intptr_t>& list);
+        void Clear() { Items.clear(); }
+        // The place, -1 when the address is not in the list.
+        int32_t Find(intptr_t address) const;
+
+    private:
+        std::vector<std::pair<intptr_t, int32_t>> Items;
+    };
+
+    TPlaces candidatePos_;             // in AllRecords
+    TPlaces resultPos_;                // in Result
+    std::vector<int32_t> resultRecNo_; // each result entry's record number
 };
 
 } // namespace udb

@@ -7,15 +7,25 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "udbConsts.h"
+#include "udbDatabase.h"
 
 #include <algorithm>
+#include <limits>
+#include <unordered_set>
 
 namespace udb {
 
 bool TFilterMgr::Prepare(TUdbDataSet& table) {
     Deactivate();
-    Evaluator.reset();
-    Evaluator = std::make_unique<TUdbFilterEvaluator>(table);
+    // Each run starts from nothing but the table's fields and indexes, which
+    // an evaluator made for this table holds until the indexes are made
+    // anew: switching a filter on and off makes none.
+    if (!Evaluator || Evaluator->Provider->SourceTable != &table ||
+        EvaluatorIndexes != table.IndexGeneration) {
+        Evaluator.reset();
+        Evaluator = std::make_unique<TUdbFilterEvaluator>(table);
+        EvaluatorIndexes = table.IndexGeneration;
+    }
     Evaluator->SetFilterText(FilterText);
     Evaluator->SetFilterOptions(FilterOptions);
     if (!Evaluator->Run()) {
@@ -31,8 +41,8 @@ bool TFilterMgr::Prepare(TUdbDataSet& table) {
 void TFilterMgr::Deactivate() {
     Active = false;
     if (Evaluator) Evaluator->Reset();
-    candidatePos_.clear();
-    resultPos_.clear();
+    candidatePos_.Clear();
+    resultPos_.Clear();
     resultRecNo_.clear();
 }
 
@@ -63,31 +73,54 @@ void TFilterMgr::RefreshProvider() {
     if (Evaluator) Evaluator->Provider->Refresh();
 }
 
+bool TFilterMgr::TPlaces::Assign(const std::vector<intptr_t>& list) {
+    Items.clear();
+    Items.reserve(list.size());
+    for (size_t i = 0; i < list.size(); ++i)
+        Items.emplace_back(list[i], static_cast<int32_t>(i));
+    std::sort(Items.begin(), Items.end());
+    return std::adjacent_find(Items.begin(), Items.end(), [](const auto& a, const auto& b) {
+               return a.first == b.first;
+           }) == Items.end();
+}
+
+int32_t TFilterMgr::TPlaces::Find(intptr_t address) const {
+    auto at = std::lower_bound(Items.begin(), Items.end(),
+                               std::make_pair(address, std::numeric_limits<int32_t>::min()));
+    return at != Items.end() && at->first == address ? at->second : -1;
+}
+
 void TFilterMgr::IndexResult() {
-    const TCompoundList& all = Evaluator->AllRecords;
-    candidatePos_.clear();
-    candidatePos_.reserve(all.Keys.size());
     // A record listed twice came through a damaged index entry: moves by
-    // place in the result would give it twice or circle.
-    intptr_t twice = 0;
-    for (size_t i = 0; i < all.Keys.size(); ++i)
-        if (!candidatePos_.emplace(all.Keys[i], static_cast<int32_t>(i)).second)
-            twice = all.Keys[i];
+    // place in the result would give it twice or circle. The error names
+    // the last one the candidates repeat, else the first the result does.
+    auto repeated = [](const std::vector<intptr_t>& list, bool last) {
+        std::unordered_set<intptr_t> seen;
+        intptr_t twice = 0;
+        for (intptr_t address : list)
+            if (!seen.insert(address).second) {
+                twice = address;
+                if (!last) break;
+            }
+        return twice;
+    };
     const std::vector<intptr_t>& result = Evaluator->Result;
-    resultPos_.clear();
-    resultPos_.reserve(result.size());
+    intptr_t twice = 0;
+    if (!candidatePos_.Assign(Evaluator->AllRecords.Keys))
+        twice = repeated(Evaluator->AllRecords.Keys, true);
+    else if (!resultPos_.Assign(result))
+        twice = repeated(result, false);
     resultRecNo_.clear();
-    resultRecNo_.reserve(result.size());
-    for (size_t r = 0; r < result.size() && twice == 0; ++r) {
-        if (!resultPos_.emplace(result[r], static_cast<int32_t>(r)).second) twice = result[r];
-        resultRecNo_.push_back(RecNoOf(static_cast<uint32_t>(result[r])));
+    if (twice == 0) {
+        resultRecNo_.reserve(result.size());
+        for (intptr_t address : result)
+            resultRecNo_.push_back(RecNoOf(static_cast<uint32_t>(address)));
+        return;
     }
-    if (twice == 0) return;
     // No row passes until the filter runs again.
     Evaluator->Reset();
-    candidatePos_.clear();
-    resultPos_.clear();
-    resultRecNo_.clear();
+    candidatePos_.Clear();
+    resultPos_.Clear();
     RaiseUdbError(UDBERR_INDEXCORRUPT, "TFilterMgr.IndexResult",
                   "The index names the record at " + rtl::IntToStr(int64_t(twice)) + " twice");
 }
@@ -100,7 +133,7 @@ int32_t TFilterMgr::PassingFrom(int32_t r, int32_t step) {
 }
 
 bool TFilterMgr::IsAccepted(uint32_t address) {
-    return Active && resultPos_.count(address) != 0 && Passes(address);
+    return Active && resultPos_.Find(address) >= 0 && Passes(address);
 }
 
 uint32_t TFilterMgr::FindAccepted(uint32_t address, int32_t recNo, int32_t mode) {
@@ -143,10 +176,9 @@ uint32_t TFilterMgr::FindAccepted(uint32_t address, int32_t recNo, int32_t mode)
 
 uint32_t TFilterMgr::MoveInResult(uint32_t address, int32_t count) {
     if (!Active) return 0;
-    auto entry = resultPos_.find(address);
-    if (entry == resultPos_.end()) return 0;
+    int32_t r = resultPos_.Find(address);
+    if (r < 0) return 0;
     const std::vector<intptr_t>& result = Evaluator->Result;
-    int32_t r = entry->second;
     if (!HasRecordEvent()) {
         r += count;
     } else {
@@ -166,10 +198,9 @@ uint32_t TFilterMgr::FirstOrLast(bool first) {
 }
 
 int32_t TFilterMgr::RecNoOf(uint32_t address) const {
-    auto candidate = candidatePos_.find(address);
-    if (candidate == candidatePos_.end()) return 0;
-    return static_cast<int32_t>(
-        Evaluator->AllRecords.Values[static_cast<size_t>(candidate->second)]);
+    const int32_t candidate = candidatePos_.Find(address);
+    if (candidate < 0) return 0;
+    return static_cast<int32_t>(Evaluator->AllRecords.Values[static_cast<size_t>(candidate)]);
 }
 
 int32_t TFilterMgr::AcceptedCount() {

@@ -55,6 +55,11 @@ void TUdbExprDBDataProvider::Refresh() {
     HasRecordEvent = static_cast<bool>(SourceTable->GetOnFilterRecord());
 }
 
+void TUdbExprDBDataProvider::Reset() {
+    Refresh();
+    SourceTable->ForgetFilterRuns();
+}
+
 void TUdbExprDBDataProvider::GetValue(const TInternalFieldItem& field, rtl::TVariant& value) {
     const data::TFieldType type = field.GetDataType();
     if (type != data::ftMemo && type != data::ftFmtMemo) {
@@ -128,7 +133,7 @@ TUdbFilterEvaluator::TUdbFilterEvaluator(TUdbDataSet& table)
             ->DataInterface->CheckCollected = [&table, &index](const TCompoundList& list,
                                                                size_t first,
                                                                const TCollectedEntries& entries) {
-            table.CheckIndexAnswer(index, list, first, entries);
+            table.CheckFilterRun(index, list, first, entries);
         };
     }
 }

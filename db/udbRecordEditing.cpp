@@ -389,6 +389,7 @@ void TUdbDataSet::EmptyData() {
     }
     // The old nodes are gone: every index starts again from a new root.
     IndexManager.Close();
+    ++IndexGeneration;
     IndexManager.SetCompareString(CompareStrings);
     IndexManager.Assign(TableDef.InternalIndexDefs);
     IndexManager.AssignKeyFields(TableDef.KeyFields);

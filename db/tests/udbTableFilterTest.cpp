@@ -5,7 +5,9 @@
 
 #include "platform/rtl/DateTime.h"
 
+#include <cstdio>
 #include <cstring>
+#include <functional>
 
 using namespace udb;
 using namespace udbtest;
@@ -113,6 +115,50 @@ TEST_F(FilteredTables, OnlyAcceptedRowsShowWithTheirIndexPositions) {
     EXPECT_EQ(Shown(*people).size(), 7u);
     EXPECT_EQ(people->GetRecordCount(), 7);
     EXPECT_TRUE(people->IsSequenced());
+}
+
+// Rows an index answers are shown in the current index's order with their
+// places in it, whether the filter's index is the current one, another one,
+// or both are read (so some places are known from the walk and the others
+// are looked up).
+TEST_F(FilteredTables, RowsAnIndexAnswersKeepTheirPlacesInTheCurrentIndex) {
+    for (int i = 0; i < 200; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "p%03d", i);
+        Add(*people, name, i * 37 % 200);
+    }
+    struct Case {
+        const char* filter;
+        std::function<bool(const std::string& name, int age)> passes;
+    };
+    const Case cases[] = {
+        {"name >= 'p050' and name < 'p060'",
+         [](const std::string& n, int) { return n >= "p050" && n < "p060"; }},
+        {"age > 190", [](const std::string&, int a) { return a > 190; }},
+        {"name < 'p004' or age > 195",
+         [](const std::string& n, int a) { return n < "p004" || a > 195; }},
+        {"age >= 30 and age < 40 and name > 'p100'",
+         [](const std::string& n, int a) { return a >= 30 && a < 40 && n > "p100"; }},
+    };
+    using Places = std::vector<std::pair<std::string, int32_t>>;
+    for (const char* index : {"byName", "byAge"})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(index) + ": " + c.filter);
+            people->SetFiltered(false);
+            people->SetIndexName(index);
+            Places expected, shown;
+            for (people->First(); !people->Eof(); people->Next()) {
+                // dan has no age: no condition on age takes him.
+                const data::TField& age = *people->FieldByName("age");
+                if (c.passes(Current(*people), age.IsNull() ? -1 : age.GetAsInteger()))
+                    expected.emplace_back(Current(*people), people->GetRecNo());
+            }
+            Filter(*people, c.filter);
+            for (people->First(); !people->Eof(); people->Next())
+                shown.emplace_back(Current(*people), people->GetRecNo());
+            EXPECT_EQ(shown, expected);
+            EXPECT_EQ(people->GetRecordCount(), int32_t(expected.size()));
+        }
 }
 
 TEST_F(FilteredTables, AFilterSetWhileClosedAppliesAtOpen) {
