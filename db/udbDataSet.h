@@ -134,7 +134,7 @@ public:
     void CheckFilterRun(TIndexItem& Index, const TCompoundList& List, size_t First,
                         const TCollectedEntries& Entries);
     // A filter run begins: the places kept by the last one are stale.
-    void ForgetFilterRuns() { FilterRunPlaces.clear(); }
+    void ForgetFilterRuns() { FilterRunPlaces.Clear(); }
     // Whether the record at Address passes OnFilterRecord (true without one).
     bool FilterRecordPasses(uint32_t Address);
     // Raises the index's corruption error unless the entries of List from
@@ -200,7 +200,7 @@ public:
     bool FilterPlacesChecked = false;
     // Record address and record number of each entry of the current index
     // that this filter run collected and held against its row.
-    std::vector<std::pair<intptr_t, int32_t>> FilterRunPlaces;
+    TAddressPlaces FilterRunPlaces;
     std::array<std::vector<uint8_t>, 2> RangeBuf;
     std::array<std::vector<uint8_t>, 2> RangeKey;
     std::array<bool, 2> RangeKnown{};

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <unordered_set>
 
 namespace udb {
@@ -104,12 +103,8 @@ bool TUdbDataSet::RankFilterMatches(const std::vector<intptr_t>& Records, TCompo
     if (RangeActive) return false;
     TTableLock lock(*this, false);
     TIndexItem& index = CurrentIndex("TUdbDataSet.RankFilterMatches");
-    std::sort(FilterRunPlaces.begin(), FilterRunPlaces.end());
-    auto knownPlace = [&](intptr_t address) {
-        auto at = std::lower_bound(FilterRunPlaces.begin(), FilterRunPlaces.end(),
-                                   std::make_pair(address, std::numeric_limits<int32_t>::min()));
-        return at != FilterRunPlaces.end() && at->first == address ? at->second : 0;
-    };
+    FilterRunPlaces.Sort();
+    auto knownPlace = [&](intptr_t address) { return std::max(FilterRunPlaces.Find(address), 0); };
     const auto unknown = size_t(std::count_if(Records.begin(), Records.end(),
                                               [&](intptr_t a) { return knownPlace(a) == 0; }));
     if (unknown > 0 && unknown * EntriesPerSearch > size_t(std::max(index.RecordCount(), 0)))
@@ -142,7 +137,7 @@ void TUdbDataSet::CheckFilterRun(TIndexItem& Index, const TCompoundList& List, s
         &Index != IndexManager.FindIndex(CurrentIndexName))
         return;
     for (size_t i = First; i < List.Keys.size(); ++i)
-        FilterRunPlaces.emplace_back(List.Keys[i], int32_t(List.Values[i]));
+        FilterRunPlaces.Add(List.Keys[i], int32_t(List.Values[i]));
 }
 
 int32_t TUdbDataSet::PlaceOfRecord(TIndexItem& Index, uint32_t Address, const uint8_t* Record) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "platform/data/DataTypes.h"
+#include "udbAddressPlaces.h"
 #include "udbBaseParser.h"
 #include "udbCommon.h"
 #include "udbExprEvaluator.h"
@@ -220,22 +221,8 @@ private:
     // by step (+1 or -1); -1 when none.
     int32_t PassingFrom(int32_t r, int32_t step);
 
-    // Where each address of a list stands in it: the pairs sorted, found by
-    // halving (a filter's lists are made once and looked up at every move).
-    class TPlaces {
-    public:
-        // False when an address stands twice in the list.
-        bool Assign(const std::vector<intptr_t>& list);
-        void Clear() { Items.clear(); }
-        // The place, -1 when the address is not in the list.
-        int32_t Find(intptr_t address) const;
-
-    private:
-        std::vector<std::pair<intptr_t, int32_t>> Items;
-    };
-
-    TPlaces candidatePos_;             // in AllRecords
-    TPlaces resultPos_;                // in Result
+    TAddressPlaces candidatePos_;      // in AllRecords
+    TAddressPlaces resultPos_;         // in Result
     std::vector<int32_t> resultRecNo_; // each result entry's record number
 };
 

@@ -10,7 +10,6 @@
 #include "udbDatabase.h"
 
 #include <algorithm>
-#include <limits>
 #include <unordered_set>
 
 namespace udb {
@@ -71,23 +70,6 @@ void TFilterMgr::PassNothing() {
 
 void TFilterMgr::RefreshProvider() {
     if (Evaluator) Evaluator->Provider->Refresh();
-}
-
-bool TFilterMgr::TPlaces::Assign(const std::vector<intptr_t>& list) {
-    Items.clear();
-    Items.reserve(list.size());
-    for (size_t i = 0; i < list.size(); ++i)
-        Items.emplace_back(list[i], static_cast<int32_t>(i));
-    std::sort(Items.begin(), Items.end());
-    return std::adjacent_find(Items.begin(), Items.end(), [](const auto& a, const auto& b) {
-               return a.first == b.first;
-           }) == Items.end();
-}
-
-int32_t TFilterMgr::TPlaces::Find(intptr_t address) const {
-    auto at = std::lower_bound(Items.begin(), Items.end(),
-                               std::make_pair(address, std::numeric_limits<int32_t>::min()));
-    return at != Items.end() && at->first == address ? at->second : -1;
 }
 
 void TFilterMgr::IndexResult() {
