@@ -30,8 +30,14 @@ void TUdbDataSet::InternalSetFilter() {
     }
     FilterMgr.FilterText = GetFilter();
     FilterMgr.FilterOptions = GetFilterOptions();
-    TTableLock lock(*this, false);
-    if (!FilterMgr.Prepare(*this))
+    auto prepare = [this] {
+        TTableLock lock(*this, false);
+        return FilterMgr.Prepare(*this);
+    };
+    // The filter only reads, so a quiet table needs no lock for it; but the
+    // application's record event must not run twice for one switch.
+    const bool prepared = hasEvent ? prepare() : ReadOptimistically(prepare);
+    if (!prepared)
         RaiseUdbError(UDBERR_INVALIDFILTER, "TUdbDataSet.InternalSetFilter", FilterMgr.ErrorText);
 }
 

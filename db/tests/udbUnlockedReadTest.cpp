@@ -247,12 +247,12 @@ TEST_F(UnlockedReads, ResynchronisationsSeeksAndFilteredReadsOfAQuietTableTakeNo
         EXPECT_EQ(messages->FieldByName("messageKey")->GetAsString(), baseOrder["index1"][2]);
         EXPECT_EQ(locks.RequestCount(), before);
     }
-    // Under a filter (built under the lock), moves and counts read the
-    // filter's result without it.
+    // A filter is built without it, and moves and counts read the filter's
+    // result without it.
+    int64_t before = locks.RequestCount();
     messages->SetFilterText("messageKey >= 'm110' AND messageKey < 'm120'");
     messages->SetFiltered(true);
     EXPECT_EQ(messages->GetRecordCount(), 10);
-    int64_t before = locks.RequestCount();
     std::vector<std::string> keys = BaseKeysInOrder(*messages);
     EXPECT_EQ(keys, std::vector<std::string>(baseOrder["index1"].begin() + 10,
                                              baseOrder["index1"].begin() + 20));
@@ -321,6 +321,40 @@ TEST_F(UnlockedReads, AChangeBegunDuringAReadIsNotSeenHalfWay) {
     EXPECT_EQ(messages->FieldByName("messageKey")->GetAsString(), BaseKey(6));
     std::vector<std::string> expected = baseOrder["index1"];
     expected.erase(expected.begin() + 5);
+    EXPECT_EQ(BaseKeysInOrder(*messages), expected);
+}
+
+// Another connection adds a row the filter takes and deletes one it took
+// while the filter is being built without the lock: what was read is
+// thrown away, and the filter, built again under the lock, shows the rows
+// as they are after the change.
+TEST_F(UnlockedReads, AFilterBuiltWhileAnotherConnectionChangesTheTableShowsTheChange) {
+    auto other = ChatConnection(path, 400);
+    auto writer = OpenTable(*other, "message", "index1");
+    messages->SetIndexName("index1");
+    BaseKeysInOrder(*messages);
+    TChangeBeforeRead records(*messages->TableDef.RecordInterface);
+    messages->RecordMgr.IOInterface = &records;
+    records.Change = [&] {
+        AddRow(*writer, "m1155", 3);
+        ASSERT_TRUE(writer->SeekKey({BaseKey(12)}));
+        writer->Delete();
+        db->GetDiskMgr()->UdbFile->PageCache.InvalidateAll();
+    };
+    TWinLockMgr& locks = *db->GetDiskMgr()->TableLockMgr;
+    const int64_t before = locks.RequestCount();
+    // The nick names carry the keys, and no index answers for them: the
+    // filter reads every row.
+    messages->SetFilterText("nickName >= 'm110' AND nickName < 'm120'");
+    messages->SetFiltered(true);
+    EXPECT_FALSE(records.Change);
+    EXPECT_GT(locks.RequestCount(), before);
+    std::vector<std::string> expected(baseOrder["index1"].begin() + 10,
+                                      baseOrder["index1"].begin() + 20);
+    std::erase(expected, BaseKey(12));
+    expected.insert(std::upper_bound(expected.begin(), expected.end(), std::string("m1155")),
+                    "m1155");
+    EXPECT_EQ(messages->GetRecordCount(), int32_t(expected.size()));
     EXPECT_EQ(BaseKeysInOrder(*messages), expected);
 }
 
