@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -30,9 +29,18 @@ public:
     void Clear() { Items.clear(); }
     // The address's place, -1 when it has none.
     int32_t Find(intptr_t address) const {
-        auto at = std::lower_bound(Items.begin(), Items.end(),
-                                   std::make_pair(address, std::numeric_limits<int32_t>::min()));
-        return at != Items.end() && at->first == address ? at->second : -1;
+        if (Items.empty()) return -1;
+        // Halving without branches: a walk looks up scattered addresses,
+        // whose way at each step the processor cannot guess. The first pair
+        // not before address lies in [at, at + left].
+        const std::pair<intptr_t, int32_t>* at = Items.data();
+        for (size_t left = Items.size(); left > 1;) {
+            const size_t half = left / 2;
+            at += at[half].first < address ? half : 0;
+            left -= half;
+        }
+        at += at->first < address;
+        return at != Items.data() + Items.size() && at->first == address ? at->second : -1;
     }
 
 private:

@@ -1,8 +1,10 @@
 #include "db/udbCommon.h"
+#include "db/udbAddressPlaces.h"
 #include "db/udbLockMgrUnit.h"
 
 #include "platform/rtl/CodePage.h"
 
+#include <algorithm>
 #include <clocale>
 #include <gtest/gtest.h>
 
@@ -298,4 +300,24 @@ TEST(CommaText, SplitsWhatCommaTextJoins) {
     for (const auto& items : lists)
         EXPECT_EQ(udb::SplitCommaText(udb::CommaText(items)), items) << udb::CommaText(items);
     EXPECT_EQ(udb::SplitCommaText(" 1 , 2,3 "), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+// Every address of lists of each length up to 40 is found at its place, and
+// every address between or beyond them is not.
+TEST(AddressPlaces, FindsEveryListedAddressAndNoOther) {
+    for (intptr_t length = 0; length <= 40; ++length) {
+        std::vector<intptr_t> list;
+        for (intptr_t i = 0; i < length; ++i)
+            list.push_back((i * 7919) % 41 * 4 + 4); // distinct, unsorted
+        TAddressPlaces places;
+        ASSERT_TRUE(places.Assign(list));
+        for (size_t i = 0; i < list.size(); ++i)
+            EXPECT_EQ(places.Find(list[i]), int32_t(i)) << length;
+        for (intptr_t missing = 0; missing <= 41 * 4 + 8; missing += 2)
+            if (std::find(list.begin(), list.end(), missing) == list.end()) {
+                EXPECT_EQ(places.Find(missing), -1) << length << " " << missing;
+            }
+    }
+    TAddressPlaces twice;
+    EXPECT_FALSE(twice.Assign({8, 4, 8}));
 }
