@@ -272,7 +272,7 @@ data::TGetResult TUdbBaseTable::GetRecord(data::TRecordBuffer Buffer, data::TGet
     });
     PendingMove = 0;
     if (!found) return failure;
-    std::memcpy(Buffer, RecBuf.data(), static_cast<size_t>(RecBufSize));
+    RecordMgr.CopyBuffer(RecBuf.data(), Buffer, RecBufSize);
     GetCalcFields(Buffer);
     EditState(Buffer) = 0;
     SetBookmarkFlag(Buffer, data::bfCurrent);

@@ -389,8 +389,11 @@ bool TUdbDataSet::ChangedSinceLocked() const {
 bool TUdbDataSet::BeginUnlockedRead() {
     if (!MayReadUnlocked()) return false;
     TCursorImage& image = UnlockedReadImage;
-    image.RecBuf.assign(RecBuf.begin(), RecBuf.end());
-    image.CurrentRecord.assign(RecordMgr.RecordBuffer.begin(), RecordMgr.RecordBuffer.end());
+    image.RecBuf.resize(RecBuf.size());
+    image.CurrentRecord.resize(RecordMgr.RecordBuffer.size());
+    RecordMgr.CopyBuffer(RecBuf.data(), image.RecBuf.data(), int32_t(RecBuf.size()));
+    RecordMgr.CopyBuffer(RecordMgr.RecordBuffer.data(), image.CurrentRecord.data(),
+                         int32_t(image.CurrentRecord.size()));
     image.RecBufState = RecBufState;
     image.LastMove = LastMove;
     image.ScanState = ScanState;
@@ -407,9 +410,9 @@ bool TUdbDataSet::EndUnlockedRead() {
 
 void TUdbDataSet::RestoreAfterUnlockedRead() {
     const TCursorImage& image = UnlockedReadImage;
-    std::copy(image.RecBuf.begin(), image.RecBuf.end(), RecBuf.begin());
-    std::copy(image.CurrentRecord.begin(), image.CurrentRecord.end(),
-              RecordMgr.RecordBuffer.begin());
+    RecordMgr.CopyBuffer(image.RecBuf.data(), RecBuf.data(), int32_t(image.RecBuf.size()));
+    RecordMgr.CopyBuffer(image.CurrentRecord.data(), RecordMgr.RecordBuffer.data(),
+                         int32_t(image.CurrentRecord.size()));
     RecordMgr.Blobs.MarkAllStale();
     RecBufState = image.RecBufState;
     LastMove = image.LastMove;

@@ -5,6 +5,7 @@
 #include "platform/rtl/CodePage.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace udb {
 
@@ -89,7 +90,7 @@ void TRecordMgr::ReadRecord(uint32_t address, uint8_t* dest, bool makeCurrent) {
     IOInterface->ReadBlock(address, RecordSize, dest);
     MarkPlain(dest);
     if (!makeCurrent) return;
-    std::copy_n(dest, RecordSize + LazyArea, RecordBuffer.begin());
+    CopyBuffer(dest, RecordBuffer.data(), RecordSize + LazyArea);
     Blobs.MarkAllStale();
 }
 
@@ -155,6 +156,17 @@ void TRecordMgr::PlainField(const uint8_t* record, const TInternalFieldItem& fie
 
 void TRecordMgr::MarkPlain(uint8_t* record) const {
     if (Cipher) TLazyRecord::Clear(record, RecordSize);
+}
+
+void TRecordMgr::CopyBuffer(const uint8_t* from, uint8_t* to, int32_t size) const {
+    if (!Cipher || TLazyRecord::AnyEnciphered(from, RecordSize)) {
+        std::memcpy(to, from, size_t(size));
+        return;
+    }
+    const int32_t registers = RecordSize + TLazyRecord::MaskSize(RecordSize);
+    const int32_t after = RecordSize + LazyArea;
+    std::memcpy(to, from, size_t(std::min(registers, size)));
+    if (size > after) std::memcpy(to + after, from + after, size_t(size - after));
 }
 
 // ---- Read-ahead ----

@@ -71,6 +71,10 @@ public:
     void PlainRecord(const uint8_t* record) const { PlainAside(record, 0, RecordSize); }
     // Marks a record buffer whose bytes were written plain.
     void MarkPlain(uint8_t* record) const;
+    // Copies a record buffer of size bytes (the record, the area after it
+    // and what follows the area); the area's registers only while a piece
+    // is enciphered, since a plain record's registers are never read.
+    void CopyBuffer(const uint8_t* from, uint8_t* to, int32_t size) const;
 
     TBaseIOInterface* IOInterface = nullptr; // not owned
     TBlobMgr Blobs;
