@@ -37,6 +37,12 @@ void TUdbBaseFilterEvaluator::Reset() {
 
 bool TUdbBaseFilterEvaluator::Parse() {
     Reset();
+    if (CheckerParsedFrom && CheckerParsedFrom->Text == FilterText &&
+        CheckerParsedFrom->Options == FilterOptions && CheckerParsedFrom->Tables == TableList) {
+        Parser->AssignExpression(*Checker, true, coNOTDEFINED);
+        return true;
+    }
+    CheckerParsedFrom.reset();
     PreParser->SetFilterMode(true);
     PreParser->SetText(FilterText);
     PreParser->Execute();
@@ -47,6 +53,7 @@ bool TUdbBaseFilterEvaluator::Parse() {
     Parser->Parse(TBaseParser::poArithmetic, PreParser->GetSection(stWhere));
     if (Parser->HasError()) return false;
     Checker->AssignExpression(*Parser, true, coNOTDEFINED);
+    CheckerParsedFrom = TParsedFrom{FilterText, FilterOptions, TableList};
     return true;
 }
 

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,15 @@ protected:
     std::string FilterText;
     data::TFilterOptions FilterOptions;
     TTableList* TableList = nullptr; // not owned
+    // What the checker's tree was parsed from, which the optimiser never
+    // rewrites: the same filter run again copies it instead of parsing, as
+    // a table's filter does after every change.
+    struct TParsedFrom {
+        std::string Text;
+        data::TFilterOptions Options;
+        TTableList* Tables = nullptr;
+    };
+    std::optional<TParsedFrom> CheckerParsedFrom;
     bool KeepRecordOrder = false;
     // The run orders only its matches (see BuildCandidates).
     bool RankMatches = false;

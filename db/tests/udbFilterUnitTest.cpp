@@ -82,6 +82,10 @@ TEST_F(FilterEvaluatorTest, FilterOptionsReachTheParser) {
     EXPECT_EQ(Run("Name = 'D*'"), Rows{0});
     Evaluator.SetFilterOptions({data::foNoPartialCompare});
     EXPECT_EQ(Run("Name = 'd*'"), Rows{});
+    // The same texts again under other options are parsed anew.
+    Evaluator.SetFilterOptions({});
+    EXPECT_EQ(Run("Name = 'd*'"), Rows{0});
+    EXPECT_EQ(Run("Name = 'D'"), Rows{});
 }
 
 TEST_F(FilterEvaluatorTest, StrictNullsLeaveNullsOut) {
@@ -101,9 +105,12 @@ TEST_F(FilterEvaluatorTest, ASyntaxErrorAnswersFalse) {
 }
 
 TEST_F(FilterEvaluatorTest, KeepsTheFilterAsWritten) {
-    Run("Age > 25 OR Age < 35");
-    EXPECT_EQ(Evaluator.GetChecker().Root->Operator, coOR);
-    EXPECT_EQ(Evaluator.GetOptimizer().ExprRoot->Operator, coEQ); // rewritten: always true
+    // Run again, the same text starts from the filter as written.
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(Run("Age > 25 OR Age < 35"), (Rows{0, 1, 2, 3, 4, 5}));
+        EXPECT_EQ(Evaluator.GetChecker().Root->Operator, coOR);
+        EXPECT_EQ(Evaluator.GetOptimizer().ExprRoot->Operator, coEQ); // rewritten: always true
+    }
 }
 
 TEST_F(FilterEvaluatorTest, ProviderIsRequired) {
