@@ -7,6 +7,7 @@
 #include "udbConnection.h"
 #include "udbFilterUnit.h"
 #include "udbIndexUnit.h"
+#include "udbKeptEntries.h"
 
 #include <array>
 #include <cstdint>
@@ -133,14 +134,19 @@ public:
     // places of a checked run of the current index are kept for ranking.
     void CheckFilterRun(TIndexItem& Index, const TCompoundList& List, size_t First,
                         const TCollectedEntries& Entries);
-    // A filter run begins: the places kept by the last one are stale.
-    void ForgetFilterRuns() { FilterRunPlaces.Clear(); }
+    // A filter run begins: the places and entries kept by the last one are
+    // stale.
+    void ForgetFilterRuns() {
+        FilterRunPlaces.Clear();
+        FilterKeptEntries.Clear();
+    }
     // Whether the record at Address passes OnFilterRecord (true without one).
     bool FilterRecordPasses(uint32_t Address);
     // Raises the index's corruption error unless the entries of List from
     // First on, a run an index answered with their record numbers, name
-    // each record once and (when Entries kept them all) under its own key;
-    // answers whether Entries kept them all.
+    // each record once; when Entries kept them all, keeps them to hold each
+    // row against its entry when the row is read (HoldKeptEntries), and
+    // answers whether it did.
     bool CheckIndexAnswer(TIndexItem& Index, const TCompoundList& List, size_t First,
                           const TCollectedEntries& Entries);
 
@@ -195,12 +201,15 @@ public:
     int32_t RecBufSize = 0;
     std::vector<uint8_t> FilterRecBuf;
     // Whether every row of the filter's list was found under its own key
-    // at its place when the list was made; a filtered move checks the row
-    // it gives otherwise.
+    // at its place when the list was made, or has a kept entry there that
+    // the row is held against when read; a filtered move checks the row it
+    // gives otherwise.
     bool FilterPlacesChecked = false;
     // Record address and record number of each entry of the current index
-    // that this filter run collected and held against its row.
+    // that this filter run collected and keeps to hold against its row.
     TAddressPlaces FilterRunPlaces;
+    // The entries of this filter run's whole runs, of any index.
+    TKeptEntries FilterKeptEntries;
     std::array<std::vector<uint8_t>, 2> RangeBuf;
     std::array<std::vector<uint8_t>, 2> RangeKey;
     std::array<bool, 2> RangeKnown{};
@@ -287,6 +296,10 @@ protected:
     // new index trees need a new evaluator); the change is done, so a
     // failure is logged and lets no row pass.
     void RerunFilterAfterChange(bool Rebuild = false);
+    // Raises the index's corruption error unless Record, read from Address,
+    // has the key of every entry this filter run kept for it: a row the
+    // filter accepted through a damaged entry is never shown.
+    void HoldKeptEntries(uint32_t Address, const uint8_t* Record);
     // Runs one batch of the framework's fetches in a scan bracket.
     template <class F> auto InScan(F work) {
         BeginScan(1);

@@ -336,7 +336,10 @@ bool TUdbDataSet::SetToRecord(uint32_t Address, const uint8_t* Data, bool Update
     if (!live) RecordMgr.ReadRecord(address, RecBuf.data(), true);
     RecBufState = 1;
     SetTrailer(RecBuf.data(), address, index.GetRecNo(), 0);
-    return !FilterMgr.Active || FilterMgr.IsAccepted(address);
+    if (!FilterMgr.Active) return true;
+    if (!FilterMgr.IsAccepted(address)) return false;
+    HoldKeptEntries(address, RecBuf.data());
+    return true;
 }
 
 // ---- bookmarks: the record address and the record identifier ----

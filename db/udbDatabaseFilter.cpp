@@ -74,7 +74,7 @@ void TUdbDataSet::GetFilterCandidates(TCompoundList& List, int32_t& FirstRecNo) 
     TTableLock lock(*this, false);
     TIndexItem& index = CurrentIndex("TUdbDataSet.GetFilterCandidates");
     FirstRecNo = 1;
-    FilterPlacesChecked = true; // until a run is too long to read
+    FilterPlacesChecked = true; // until a run is too long to keep
     uint32_t last = 0;          // to the end of the index
     int32_t lastRecNo = 0;
     if (RangeActive) {
@@ -137,8 +137,9 @@ bool TUdbDataSet::RankFilterMatches(const std::vector<intptr_t>& Records, TCompo
 
 void TUdbDataSet::CheckFilterRun(TIndexItem& Index, const TCompoundList& List, size_t First,
                                  const TCollectedEntries& Entries) {
-    // A checked entry's row stands under its own key, so the entry's place
-    // is the row's place: ranking needs no search for it.
+    // A kept entry's row is held against it before any move shows the row,
+    // so the entry's place is the row's place: ranking needs no search for
+    // it.
     if (!CheckIndexAnswer(Index, List, First, Entries) ||
         &Index != IndexManager.FindIndex(CurrentIndexName))
         return;
@@ -161,8 +162,8 @@ bool TUdbDataSet::CheckIndexAnswer(TIndexItem& Index, const TCompoundList& List,
     // name another row's record, the filter would give that row twice or in
     // place of its own, or one that does not pass it. Over a whole index
     // some record is then named twice; the rows of a shorter run, whose
-    // entries were kept, are read and held against them: every key is
-    // distinct, so the key tells.
+    // entries were kept, are held against them when they are read: every
+    // key is distinct, so the key tells.
     std::vector<intptr_t> named(List.Keys.begin() + std::ptrdiff_t(First), List.Keys.end());
     std::sort(named.begin(), named.end());
     if (std::adjacent_find(named.begin(), named.end()) != named.end()) {
@@ -172,6 +173,12 @@ bool TUdbDataSet::CheckIndexAnswer(TIndexItem& Index, const TCompoundList& List,
             if (!seen.insert(List.Keys[i]).second) RaiseCorruptIndex(Index, uint32_t(List.Keys[i]));
     }
     if (!Entries.Whole || Entries.Count() != List.Keys.size() - First) return false;
+    // Many runs together keep no more entries than the table has rows; the
+    // rows of a run beyond that are read and held now.
+    if (FilterKeptEntries.Count() + Entries.Count() <= size_t(std::max(Index.RecordCount(), 0))) {
+        FilterKeptEntries.Add(Index, List.Keys, First, Entries);
+        return true;
+    }
     for (size_t i = First; i < List.Keys.size(); ++i) {
         const auto address = uint32_t(List.Keys[i]);
         ReadRecordAt(address, FilterRecBuf.data());
@@ -179,6 +186,12 @@ bool TUdbDataSet::CheckIndexAnswer(TIndexItem& Index, const TCompoundList& List,
             RaiseCorruptIndex(Index, address);
     }
     return true;
+}
+
+void TUdbDataSet::HoldKeptEntries(uint32_t Address, const uint8_t* Record) {
+    FilterKeptEntries.ForEachOf(Address, [&](TIndexItem& index, const uint8_t* entry) {
+        if (!RecordHasEntryKey(index, entry, Record)) RaiseCorruptIndex(index, Address);
+    });
 }
 
 void TUdbDataSet::RaiseCorruptIndex(const TIndexItem& Index, uint32_t Address) {
@@ -189,6 +202,8 @@ void TUdbDataSet::RaiseCorruptIndex(const TIndexItem& Index, uint32_t Address) {
 
 bool TUdbDataSet::FilterRecordPasses(uint32_t Address) {
     ReadRecordAt(Address, FilterRecBuf.data());
+    // The event is shown the row: it must be the one its entry named.
+    HoldKeptEntries(Address, FilterRecBuf.data());
     SetTrailer(FilterRecBuf.data(), Address, FilterMgr.RecNoOf(Address), 0);
     return AcceptsFilterRecord(FilterRecBuf.data());
 }
@@ -229,6 +244,7 @@ bool TUdbDataSet::MoveFiltered(TFilteredMove Move) {
     RecordMgr.ReadRecord(address, RecBuf.data(), true);
     // The row must stand where the filter's list of the index put it.
     const int32_t recNo = FilterMgr.RecNoOf(address);
+    HoldKeptEntries(address, RecBuf.data());
     if (!FilterPlacesChecked) {
         TIndexItem& index = CurrentIndex("TUdbDataSet.MoveFiltered");
         if (PlaceOfRecord(index, address, RecBuf.data()) != recNo)
@@ -245,7 +261,11 @@ bool TUdbDataSet::MapToAccepted(int32_t Mode) {
     const uint32_t accepted =
         FilterMgr.FindAccepted(found, int32_t(TrailerValue(RecBuf.data(), TrailerRecNo)), Mode);
     if (accepted == 0) return false;
-    return accepted == found || SetToRecord(accepted, nullptr, true, true);
+    if (accepted != found) return SetToRecord(accepted, nullptr, true, true);
+    // Found through its own key, the row may still be accepted through a
+    // damaged entry that names it.
+    HoldKeptEntries(found, RecBuf.data());
+    return true;
 }
 
 // ---- the framework's filter properties on tables ----

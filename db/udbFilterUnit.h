@@ -226,6 +226,9 @@ private:
     uint64_t EvaluatorIndexes = 0;
     // Where each candidate and each passing record stands, after a run.
     void IndexResult();
+    // Empties the evaluator's result and frees what the table kept of its
+    // runs.
+    void ForgetResult();
     bool Passes(intptr_t address) { return Evaluator->Provider->PassesRecordEvent(address); }
     // The first passing entry of the result from position r on, stepping
     // by step (+1 or -1); -1 when none.

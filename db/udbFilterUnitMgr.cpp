@@ -39,7 +39,7 @@ bool TFilterMgr::Prepare(TUdbDataSet& table) {
 
 void TFilterMgr::Deactivate() {
     Active = false;
-    if (Evaluator) Evaluator->Reset();
+    if (Evaluator) ForgetResult();
     candidatePos_.Clear();
     resultPos_.Clear();
     resultRecNo_.clear();
@@ -63,7 +63,7 @@ void TFilterMgr::Rerun() {
 
 void TFilterMgr::PassNothing() {
     UDB_ASSERT(Evaluator, "Filter allocation error. Current Filter has not been assigned");
-    Evaluator->Reset();
+    ForgetResult();
     IndexResult();
     Active = true;
 }
@@ -100,11 +100,16 @@ void TFilterMgr::IndexResult() {
         return;
     }
     // No row passes until the filter runs again.
-    Evaluator->Reset();
+    ForgetResult();
     candidatePos_.Clear();
     resultPos_.Clear();
     RaiseUdbError(UDBERR_INDEXCORRUPT, "TFilterMgr.IndexResult",
                   "The index names the record at " + rtl::IntToStr(int64_t(twice)) + " twice");
+}
+
+void TFilterMgr::ForgetResult() {
+    Evaluator->Reset();
+    Evaluator->Provider->SourceTable->ForgetFilterRuns();
 }
 
 int32_t TFilterMgr::PassingFrom(int32_t r, int32_t step) {

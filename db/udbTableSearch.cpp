@@ -204,7 +204,10 @@ bool TUdbBaseTable::DoLocate(const std::string& IndexName, const uint8_t* Search
         int sign = InternalCompareRecords(ResultBuffer, SearchBuffer, position, caseInsensitive,
                                           Options.Contains(data::loPartialKey), search);
         // Under a filter only the rows it accepts are found.
-        if (sign == 0 && FilterMgr.Active && !FilterMgr.IsAccepted(address)) continue;
+        if (sign == 0 && FilterMgr.Active) {
+            if (!FilterMgr.IsAccepted(address)) continue;
+            HoldKeptEntries(address, ResultBuffer);
+        }
         if (sign == 0) {
             SetTrailer(ResultBuffer, address, 0, 0);
             if (MoveTo) SetToRecord(address, nullptr, true, false);

@@ -190,6 +190,20 @@ struct TStoredNode {
     void Write() { io.WriteBlock(address, IndexNodeSize, bytes.data()); }
 };
 
+// The offset of each entry's record or child address in a node of index.
+std::function<int32_t(int32_t)> EntryAddressOf(const TIndexItem& index) {
+    const int32_t M = index.MaximumKeySize;
+    return [M](int32_t entry) { return NodeHeaderSize + entry * M + EntryAddressOffset; };
+}
+
+// The first leaf of index, down its leftmost path.
+TStoredNode FirstLeaf(TBaseIOInterface& io, const TIndexItem& index) {
+    uint32_t first = index.Root;
+    for (uint32_t level = 1; level < index.Depth; ++level)
+        first = TStoredNode(io, first).Int(EntryAddressOf(index)(0));
+    return TStoredNode(io, first);
+}
+
 } // namespace
 
 // A read through an index that comes back to its own nodes, or whose counts
@@ -425,15 +439,9 @@ TEST_F(ChatDatabase, IndexEntryNamingAnotherRecordEndsTheWalk) {
                     auto messages = OpenTable(*db, "message", index);
                     TIndexItem& item = *messages->IndexManager.FindIndex(index);
                     const int32_t M = item.MaximumKeySize;
-                    auto entryAddress = [&](int32_t entry) {
-                        return NodeHeaderSize + entry * M + EntryAddressOffset;
-                    };
-                    // Down the leftmost path to the first leaf.
+                    const auto entryAddress = EntryAddressOf(item);
                     TBaseIOInterface& io = *messages->IndexManager.IOInterface;
-                    uint32_t first = item.Root;
-                    for (uint32_t level = 1; level < item.Depth; ++level)
-                        first = TStoredNode(io, first).Int(entryAddress(0));
-                    TStoredNode leaf(io, first);
+                    TStoredNode leaf = FirstLeaf(io, item);
                     std::vector<int32_t> entries;
                     for (int32_t i = 0; i * M < int32_t(leaf.Int(NodeUsedOffset)); ++i)
                         entries.push_back(entryAddress(i));
@@ -458,5 +466,136 @@ TEST_F(ChatDatabase, IndexEntryNamingAnotherRecordEndsTheWalk) {
                 auto db = ChatConnection(file);
                 EXPECT_FALSE(CheckDatabaseFile(*db).empty());
             }
+    }
+}
+
+// An entry inside a short range that a filter's index answers names a row
+// outside the range. Whatever reaches that row under the filter (a walk
+// either way or in another index's order, a search by values or by key, a
+// move to the entry's record number, the OnFilterRecord event) ends in the
+// index's corruption error without showing the row or giving one twice; on
+// the sound file the same actions give the range's rows.
+TEST_F(ChatDatabase, RowAFilterAcceptsThroughADamagedEntryIsNeverShown) {
+    constexpr int Rows = 160; // a range of five rows is a short run
+    {
+        auto db = ChatConnection(path);
+        auto messages = OpenTable(*db, "message", "index1");
+        TChangeScope change(db->GetDiskMgr());
+        char key[16];
+        for (int i = 0; i < Rows; ++i) {
+            std::snprintf(key, sizeof key, "k%06d", i);
+            AddMessage(*messages, key, "nick", 45000 + i, "x");
+        }
+        change.Commit();
+    }
+    const std::string pristine = folder.Path + "pristine.udb";
+    std::filesystem::copy_file(path, pristine);
+    const std::string outside = "k000009";
+    std::vector<std::string> asked; // the rows the event was shown
+    auto key = [](TUdbTable& table) { return table.FieldByName("messageKey")->GetAsString(); };
+    auto walk = [&](TUdbTable& table, std::vector<std::string>& shown, bool forward) {
+        for (forward ? table.First() : table.Last(); !(forward ? table.Eof() : table.Bof());
+             forward ? table.Next() : table.Prior())
+            shown.push_back(key(table));
+    };
+    struct TCase {
+        const char* what;
+        const char* index;
+        std::function<void(TUdbTable&, std::vector<std::string>&)> act;
+        std::vector<std::string> sound;
+        std::string filter = "messageKey >= 'k000001' and messageKey <= 'k000005'";
+    };
+    const std::vector<std::string> range = {"k000001", "k000002", "k000003", "k000004", "k000005"};
+    const std::vector<std::string> reversed(range.rbegin(), range.rend());
+    // Sixteen runs of ten rows before the damaged one: as many entries as
+    // the table has rows are kept, and the damaged run's rows are read at
+    // once instead.
+    std::string afterManyRuns = "messageKey >= 'k000001' and messageKey <= 'k000005'";
+    for (int i = 0; i < 16; ++i)
+        afterManyRuns =
+            "(messageKey >= 'k000100' and messageKey <= 'k000109') or (" + afterManyRuns + ")";
+    std::vector<std::string> withMany = range;
+    for (int i = 100; i < 110; ++i)
+        withMany.push_back("k000" + std::to_string(i));
+    const std::vector<TCase> cases = {
+        {"next to the end", "index1", [&](TUdbTable& t, auto& shown) { walk(t, shown, true); },
+         range},
+        {"prior to the start", "index1", [&](TUdbTable& t, auto& shown) { walk(t, shown, false); },
+         reversed},
+        {"walk in another index's order", "index2",
+         [&](TUdbTable& t, auto& shown) { walk(t, shown, true); }, reversed},
+        {"locate",
+         "index1",
+         [&](TUdbTable& t, auto& shown) {
+             if (t.Locate("messageKey", rtl::TVariant(outside), {})) shown.push_back(key(t));
+         },
+         {}},
+        {"lookup",
+         "index1",
+         [&](TUdbTable& t, auto& shown) {
+             const rtl::TVariant value =
+                 t.Lookup("messageKey", rtl::TVariant(outside), "messageKey");
+             if (!value.IsNull()) shown.push_back(rtl::VarToStr(value));
+         },
+         {}},
+        {"key search",
+         "index1",
+         [&](TUdbTable& t, auto& shown) {
+             if (t.SeekKey({rtl::TVariant(outside)})) shown.push_back(key(t));
+         },
+         {}},
+        {"the damaged entry's record number",
+         "index1",
+         [&](TUdbTable& t, auto& shown) {
+             t.SetRecNo(4);
+             shown.push_back(key(t));
+         },
+         {"k000003"}},
+        {"the OnFilterRecord event", "index1",
+         [&](TUdbTable& t, auto& shown) {
+             t.SetOnFilterRecord([&](data::TDataSet& ds, bool&) {
+                 asked.push_back(ds.FieldByName("messageKey")->GetAsString());
+             });
+             walk(t, shown, true);
+         },
+         range},
+        {"a walk after many runs", "index1",
+         [&](TUdbTable& t, auto& shown) { walk(t, shown, true); }, withMany, afterManyRuns},
+    };
+    for (const bool damaged : {false, true}) {
+        RestorePristine(pristine, path);
+        if (damaged) {
+            auto db = ChatConnection(path);
+            auto messages = OpenTable(*db, "message", "index1");
+            TIndexItem& item = *messages->IndexManager.FindIndex("index1");
+            const auto entryAddress = EntryAddressOf(item);
+            TStoredNode leaf = FirstLeaf(*messages->IndexManager.IOInterface, item);
+            ASSERT_GT(int32_t(leaf.Int(NodeUsedOffset)), 9 * item.MaximumKeySize);
+            // The entry of k000003 names the record of k000009.
+            leaf.SetInt(entryAddress(3), leaf.Int(entryAddress(9)));
+            leaf.Write();
+        }
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(damaged ? "damaged: " : "sound: ") + c.what);
+            auto db = ChatConnection(path);
+            std::vector<std::string> shown;
+            asked.clear();
+            const int32_t code = ErrorCode([&] {
+                auto messages = OpenTable(*db, "message", c.index);
+                messages->SetFilterText(c.filter);
+                messages->SetFiltered(true);
+                c.act(*messages, shown);
+            });
+            EXPECT_EQ(std::count(asked.begin(), asked.end(), outside), 0);
+            if (!damaged) {
+                EXPECT_EQ(code, 0);
+                EXPECT_EQ(shown, c.sound);
+                continue;
+            }
+            EXPECT_EQ(code, UDBERR_INDEXCORRUPT);
+            EXPECT_EQ(std::count(shown.begin(), shown.end(), outside), 0);
+            std::sort(shown.begin(), shown.end());
+            EXPECT_EQ(std::adjacent_find(shown.begin(), shown.end()), shown.end());
+        }
     }
 }
