@@ -32,6 +32,15 @@ struct TLazyRecord {
     // record's value does not change, so a const buffer may be passed.
     static void MakePlain(const TBlowfishState& cipher, const uint8_t* record, int32_t recordSize,
                           int32_t offset, int32_t size);
+    // Whether the size bytes from offset, inside the record, are plain: most
+    // reads of a field find them so, and then need not call MakePlain.
+    static bool IsPlain(const uint8_t* record, int32_t recordSize, int32_t offset, int32_t size) {
+        if (offset < 0 || size <= 0 || offset + size > recordSize) return false;
+        const uint8_t* mask = record + recordSize; // a byte a piece
+        for (int32_t piece = offset / PieceSize; piece * PieceSize < offset + size; ++piece)
+            if (mask[piece] != 0) return false;
+        return true;
+    }
     // Adds to slices the bytes still enciphered among those set in wanted
     // (a mask of MaskSize bytes) and counts them plain already: they must be
     // deciphered before the record is read.

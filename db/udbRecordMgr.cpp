@@ -138,7 +138,8 @@ void TRecordMgr::PlainBytes(const uint8_t* record, int32_t offset, int32_t size)
 }
 
 void TRecordMgr::PlainAside(const uint8_t* record, int32_t offset, int32_t size) const {
-    if (Cipher) TLazyRecord::MakePlain(*Cipher, record, RecordSize, offset, size);
+    if (Cipher && !TLazyRecord::IsPlain(record, RecordSize, offset, size))
+        TLazyRecord::MakePlain(*Cipher, record, RecordSize, offset, size);
 }
 
 void TRecordMgr::PlainField(const uint8_t* record, const TInternalFieldItem& field) const {
