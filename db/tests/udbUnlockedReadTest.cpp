@@ -325,7 +325,8 @@ TEST_F(UnlockedReads, AChangeBegunDuringAReadIsNotSeenHalfWay) {
 }
 
 // Another connection adds a row the filter takes and deletes one it took
-// while the filter is being built without the lock: what was read is
+// while the filter is being built without the lock, and the read that met
+// the change found its block half written: the error and what was read are
 // thrown away, and the filter, built again under the lock, shows the rows
 // as they are after the change.
 TEST_F(UnlockedReads, AFilterBuiltWhileAnotherConnectionChangesTheTableShowsTheChange) {
@@ -340,13 +341,14 @@ TEST_F(UnlockedReads, AFilterBuiltWhileAnotherConnectionChangesTheTableShowsTheC
         ASSERT_TRUE(writer->SeekKey({BaseKey(12)}));
         writer->Delete();
         db->GetDiskMgr()->UdbFile->PageCache.InvalidateAll();
+        RaiseUdbError(UDBERR_DATACORRUPT, "TChangeBeforeRead", "a block read half written");
     };
     TWinLockMgr& locks = *db->GetDiskMgr()->TableLockMgr;
     const int64_t before = locks.RequestCount();
     // The nick names carry the keys, and no index answers for them: the
     // filter reads every row.
     messages->SetFilterText("nickName >= 'm110' AND nickName < 'm120'");
-    messages->SetFiltered(true);
+    EXPECT_EQ(ErrorCode([&] { messages->SetFiltered(true); }), 0);
     EXPECT_FALSE(records.Change);
     EXPECT_GT(locks.RequestCount(), before);
     std::vector<std::string> expected(baseOrder["index1"].begin() + 10,
