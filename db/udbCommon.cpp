@@ -296,17 +296,33 @@ public:
             std::u16string unicode = rtl::AnsiToUnicode(std::string_view(&byte, 1));
             ansiToUnicode_[c] = unicode.empty() ? u'?' : unicode[0];
         }
+        asciiUnchanged_ = true;
+        for (int c = 0; c < 0x80; ++c)
+            asciiUnchanged_ = asciiUnchanged_ && ansiToUnicode_[c] == c;
     }
 
     const rtl::TCollator& Get(bool ignoreCase) const {
         return ignoreCase ? caseInsensitive_ : caseSensitive_;
     }
-    char16_t Unicode(uint8_t c) const { return ansiToUnicode_[c]; }
+    // The count bytes as UTF-16. Keys are mostly ASCII, which the code page
+    // leaves as it is: those are widened many at a time, and only the bytes
+    // above it go through the table.
+    void Widen(const uint8_t* bytes, int32_t count, char16_t* unicode) const {
+        uint8_t high = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            unicode[i] = bytes[i];
+            high |= bytes[i];
+        }
+        if (high < 0x80 && asciiUnchanged_) return;
+        for (int32_t i = 0; i < count; ++i)
+            unicode[i] = ansiToUnicode_[bytes[i]];
+    }
 
 private:
     rtl::TCollator caseSensitive_;
     rtl::TCollator caseInsensitive_;
     char16_t ansiToUnicode_[256];
+    bool asciiUnchanged_ = false;
 };
 
 const TUdbCollators& Collators() {
@@ -326,11 +342,9 @@ int Collate(const char16_t* a, int32_t lengthA, const char16_t* b, int32_t lengt
 // A key as the comparison sees it: at most 255 bytes, up to its first zero
 // byte, and no more than limit characters.
 int32_t KeyTextLength(const uint8_t* key, int32_t length, int32_t limit) {
-    int32_t n = std::min({length, limit, int32_t(255)});
-    int32_t i = 0;
-    while (i < n && key[i] != 0)
-        ++i;
-    return i;
+    const int32_t n = std::max(std::min({length, limit, int32_t(255)}), 0);
+    const void* end = std::memchr(key, 0, size_t(n));
+    return end ? int32_t(static_cast<const uint8_t*>(end) - key) : n;
 }
 
 } // namespace
@@ -353,10 +367,8 @@ int CompareAnsiKeys(const uint8_t* a, const uint8_t* b, int32_t lengthA, bool pa
     if (la != lb || std::memcmp(a, b, static_cast<size_t>(la)) != 0) {
         const TUdbCollators& collators = Collators();
         char16_t ua[255], ub[255];
-        for (int32_t i = 0; i < la; ++i)
-            ua[i] = collators.Unicode(a[i]);
-        for (int32_t i = 0; i < lb; ++i)
-            ub[i] = collators.Unicode(b[i]);
+        collators.Widen(a, la, ua);
+        collators.Widen(b, lb, ub);
         result = Collate(ua, la, ub, lb, ignoreCase);
     }
     if (result == 0 && !partial) result = Sign(lengthA - lengthB);
