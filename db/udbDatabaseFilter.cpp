@@ -110,23 +110,24 @@ bool TUdbDataSet::RankFilterMatches(const std::vector<intptr_t>& Records, TCompo
     TTableLock lock(*this, false);
     TIndexItem& index = CurrentIndex("TUdbDataSet.RankFilterMatches");
     FilterRunPlaces.Sort();
-    auto knownPlace = [&](intptr_t address) { return std::max(FilterRunPlaces.Find(address), 0); };
-    const auto unknown = size_t(std::count_if(Records.begin(), Records.end(),
-                                              [&](intptr_t a) { return knownPlace(a) == 0; }));
-    if (unknown > 0 && unknown * EntriesPerSearch > size_t(std::max(index.RecordCount(), 0)))
-        return false;
+    // Places this run already knows, 0 for the rows still to be searched.
     std::vector<std::pair<int32_t, intptr_t>> ranks;
     ranks.reserve(Records.size());
+    size_t unknown = 0;
     for (intptr_t address : Records) {
-        int32_t recNo = knownPlace(address);
+        const int32_t recNo = std::max(FilterRunPlaces.Find(address), 0);
+        unknown += recNo == 0;
+        ranks.emplace_back(recNo, address);
+    }
+    if (unknown > 0 && unknown * EntriesPerSearch > size_t(std::max(index.RecordCount(), 0)))
+        return false;
+    for (auto& [recNo, address] : ranks)
         if (recNo == 0) {
             ReadRecordAt(static_cast<uint32_t>(address), FilterRecBuf.data());
             // A row of an intact table stands in every index under its own key.
             recNo = PlaceOfRecord(index, uint32_t(address), FilterRecBuf.data());
             if (recNo == 0) RaiseCorruptIndex(index, uint32_t(address));
         }
-        ranks.emplace_back(recNo, address);
-    }
     std::sort(ranks.begin(), ranks.end());
     Ranked.Clear();
     for (const auto& [recNo, address] : ranks)
