@@ -109,7 +109,6 @@ bool TUdbDataSet::RankFilterMatches(const std::vector<intptr_t>& Records, TCompo
     if (RangeActive) return false;
     TTableLock lock(*this, false);
     TIndexItem& index = CurrentIndex("TUdbDataSet.RankFilterMatches");
-    FilterRunPlaces.Sort();
     // Places this run already knows, 0 for the rows still to be searched.
     std::vector<std::pair<int32_t, intptr_t>> ranks;
     ranks.reserve(Records.size());

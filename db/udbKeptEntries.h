@@ -4,9 +4,9 @@
 // check it while the run is collected.
 #pragma once
 
+#include "udbAddressPlaces.h"
 #include "udbIndexUnit.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -18,37 +18,42 @@ public:
     // record Entries.At(i) names.
     void Add(TIndexItem& index, const std::vector<intptr_t>& addresses, size_t first,
              const TCollectedEntries& entries) {
-        const size_t from = Items.size();
         for (size_t i = 0; i < entries.Count(); ++i) {
-            Items.push_back({addresses[first + i], &index, Bytes.size()});
+            const auto item = static_cast<int32_t>(Items.size());
+            Items.push_back({&index, Bytes.size(), -1});
             Bytes.insert(Bytes.end(), entries.At(i), entries.At(i) + entries.Size);
+            // A record's entries are chained in the order their runs came.
+            int32_t last = FirstOf.Find(addresses[first + i]);
+            if (last < 0) {
+                FirstOf.Add(addresses[first + i], item);
+                continue;
+            }
+            while (Items[size_t(last)].Next >= 0)
+                last = Items[size_t(last)].Next;
+            Items[size_t(last)].Next = item;
         }
-        const auto mid = Items.begin() + std::ptrdiff_t(from);
-        std::sort(mid, Items.end(), ByAddress);
-        std::inplace_merge(Items.begin(), mid, Items.end(), ByAddress);
     }
     void Clear() {
         Items = {};
         Bytes = {};
+        FirstOf.Clear();
     }
     size_t Count() const { return Items.size(); }
     // Calls hold(index, entry) for each entry kept for the record at address.
     template <class F> void ForEachOf(intptr_t address, F hold) const {
-        auto at =
-            std::lower_bound(Items.begin(), Items.end(), TItem{address, nullptr, 0}, ByAddress);
-        for (; at != Items.end() && at->Address == address; ++at)
-            hold(*at->Index, Bytes.data() + at->Offset);
+        for (int32_t at = FirstOf.Find(address); at >= 0; at = Items[size_t(at)].Next)
+            hold(*Items[size_t(at)].Index, Bytes.data() + Items[size_t(at)].Offset);
     }
 
 private:
     struct TItem {
-        intptr_t Address;
         TIndexItem* Index;
         size_t Offset; // of the entry's bytes in Bytes
+        int32_t Next;  // the record's next kept entry, -1 after its last
     };
-    static bool ByAddress(const TItem& a, const TItem& b) { return a.Address < b.Address; }
-    std::vector<TItem> Items; // sorted by address
+    std::vector<TItem> Items;
     std::vector<uint8_t> Bytes;
+    TAddressPlaces FirstOf; // each record's first kept entry
 };
 
 } // namespace udb

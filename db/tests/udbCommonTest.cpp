@@ -1,5 +1,6 @@
 #include "db/udbCommon.h"
 #include "db/udbAddressPlaces.h"
+#include "db/udbKeptEntries.h"
 #include "db/udbLockMgrUnit.h"
 
 #include "platform/rtl/CodePage.h"
@@ -320,4 +321,50 @@ TEST(AddressPlaces, FindsEveryListedAddressAndNoOther) {
     }
     TAddressPlaces twice;
     EXPECT_FALSE(twice.Assign({8, 4, 8}));
+}
+
+// Added one by one, the places outgrow the table many times over; an
+// address added again keeps its lower place.
+TEST(AddressPlaces, AddedPlacesSurviveGrowthAndKeepTheLowerOfTwo) {
+    TAddressPlaces places;
+    for (int32_t i = 0; i < 5000; ++i)
+        places.Add(intptr_t(i) * 4096 + 512, i);
+    places.Add(512 + 4096 * 7, 3);
+    places.Add(512 + 4096 * 9, 20);
+    for (int32_t i = 0; i < 5000; ++i)
+        ASSERT_EQ(places.Find(intptr_t(i) * 4096 + 512), i == 7 ? 3 : i) << i;
+    EXPECT_EQ(places.Find(4096), -1);
+    places.Clear();
+    EXPECT_EQ(places.Find(512), -1);
+}
+
+// Every entry kept for a record is held, in the order of the runs that kept
+// it, and no entry of another record.
+TEST(KeptEntries, GivesEachRecordItsOwnEntriesInRunOrder) {
+    TIndexItem first, second;
+    auto run = [](std::vector<uint8_t> bytes) {
+        TCollectedEntries entries(10);
+        entries.Size = 1;
+        entries.Bytes = std::move(bytes);
+        return entries;
+    };
+    TKeptEntries kept;
+    kept.Add(first, {99, 40, 80, 120}, 1, run({1, 2, 3}));
+    kept.Add(second, {80, 160}, 0, run({4, 5}));
+    kept.Add(first, {80}, 0, run({6}));
+    auto held = [&](intptr_t address) {
+        std::vector<std::pair<TIndexItem*, int>> seen;
+        kept.ForEachOf(address, [&](TIndexItem& index, const uint8_t* entry) {
+            seen.emplace_back(&index, *entry);
+        });
+        return seen;
+    };
+    using Seen = std::vector<std::pair<TIndexItem*, int>>;
+    EXPECT_EQ(held(80), (Seen{{&first, 2}, {&second, 4}, {&first, 6}}));
+    EXPECT_EQ(held(40), (Seen{{&first, 1}}));
+    EXPECT_EQ(held(160), (Seen{{&second, 5}}));
+    EXPECT_EQ(held(99), Seen{});
+    EXPECT_EQ(kept.Count(), 6u);
+    kept.Clear();
+    EXPECT_EQ(held(80), Seen{});
 }
