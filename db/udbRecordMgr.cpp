@@ -90,7 +90,7 @@ void TRecordMgr::ReadRecord(uint32_t address, uint8_t* dest, bool makeCurrent) {
     IOInterface->ReadBlock(address, RecordSize, dest);
     MarkPlain(dest);
     if (!makeCurrent) return;
-    CopyBuffer(dest, RecordBuffer.data(), RecordSize + LazyArea);
+    CopyPlainBuffer(dest, RecordBuffer.data(), RecordSize + LazyArea);
     Blobs.MarkAllStale();
 }
 
@@ -160,7 +160,14 @@ void TRecordMgr::MarkPlain(uint8_t* record) const {
 }
 
 void TRecordMgr::CopyBuffer(const uint8_t* from, uint8_t* to, int32_t size) const {
-    if (!Cipher || TLazyRecord::AnyEnciphered(from, RecordSize)) {
+    if (Cipher && TLazyRecord::AnyEnciphered(from, RecordSize))
+        std::memcpy(to, from, size_t(size));
+    else
+        CopyPlainBuffer(from, to, size);
+}
+
+void TRecordMgr::CopyPlainBuffer(const uint8_t* from, uint8_t* to, int32_t size) const {
+    if (!Cipher) {
         std::memcpy(to, from, size_t(size));
         return;
     }

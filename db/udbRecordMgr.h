@@ -84,6 +84,8 @@ public:
 private:
     void CheckOpen(const char* caller) const;
     void CheckLayout() const;
+    // CopyBuffer of a buffer known to hold no enciphered piece.
+    void CopyPlainBuffer(const uint8_t* from, uint8_t* to, int32_t size) const;
 
     int32_t RecordSize = 0;
     int32_t LazyArea = 0;
