@@ -20,17 +20,16 @@ public:
              const TCollectedEntries& entries) {
         for (size_t i = 0; i < entries.Count(); ++i) {
             const auto item = static_cast<int32_t>(Items.size());
-            Items.push_back({&index, Bytes.size(), -1});
+            Items.push_back({&index, Bytes.size(), -1, item});
             Bytes.insert(Bytes.end(), entries.At(i), entries.At(i) + entries.Size);
             // A record's entries are chained in the order their runs came.
-            int32_t last = FirstOf.Find(addresses[first + i]);
-            if (last < 0) {
+            const int32_t head = FirstOf.Find(addresses[first + i]);
+            if (head < 0) {
                 FirstOf.Add(addresses[first + i], item);
                 continue;
             }
-            while (Items[size_t(last)].Next >= 0)
-                last = Items[size_t(last)].Next;
-            Items[size_t(last)].Next = item;
+            Items[size_t(Items[size_t(head)].Last)].Next = item;
+            Items[size_t(head)].Last = item;
         }
     }
     void Clear() {
@@ -50,6 +49,7 @@ private:
         TIndexItem* Index;
         size_t Offset; // of the entry's bytes in Bytes
         int32_t Next;  // the record's next kept entry, -1 after its last
+        int32_t Last;  // in a record's first entry: its last one
     };
     std::vector<TItem> Items;
     std::vector<uint8_t> Bytes;
