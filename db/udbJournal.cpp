@@ -71,7 +71,15 @@ bool TRollbackJournal::Exists() const {
 }
 
 bool TRollbackJournal::HoldsImages() const {
-    return rtl::FileSizeByName(fileName_) > 0;
+    // An emptied journal keeps its length with its header cleared: only a
+    // header that begins with the signature may guard a change.
+    rtl::THandle file = rtl::FileOpen(fileName_, rtl::fmOpenRead | rtl::fmShareDenyNone);
+    if (file == rtl::INVALID_HANDLE_VALUE) return false;
+    char signature[sizeof Signature] = {};
+    const int32_t got = rtl::FileReadAt(file, signature, sizeof signature, 0);
+    rtl::FileClose(file);
+    return got == int32_t(sizeof signature) &&
+           std::memcmp(signature, Signature, sizeof signature) == 0;
 }
 
 void TRollbackJournal::Write(int64_t originalSize, const std::vector<TPageImage>& pages,
@@ -127,7 +135,12 @@ void TRollbackJournal::Write(int64_t originalSize, const std::vector<TPageImage>
 void TRollbackJournal::Discard() {
     if (file_ <= 0) return Remove();
     Hook();
-    if (!rtl::FileTruncate(file_, 0) || !Flush(file_)) RaiseIO("The journal could not be emptied");
+    // Cleared in place rather than cut to nothing: the file keeps its length
+    // and its blocks, so this flush and the next change's journal wait only
+    // for their bytes, not for the file system to record a new size.
+    static constexpr uint8_t cleared[HeaderSize] = {};
+    if (rtl::FileWriteAt(file_, cleared, HeaderSize, 0) != HeaderSize || !Flush(file_))
+        RaiseIO("The journal could not be emptied");
 }
 
 void TRollbackJournal::Remove() {
@@ -150,18 +163,22 @@ bool TRollbackJournal::RollBack(rtl::THandle database) {
     }
     rtl::FileClose(file);
 
+    // The records of an earlier, longer change may follow this change's:
+    // the header's count and CRC say how far this one goes, and whether all
+    // of it was written.
     const size_t record = 8 + size_t(pageSize_);
-    bool complete =
-        bytes.size() >= HeaderSize && std::memcmp(bytes.data(), Signature, 8) == 0 &&
-        LoadBlockInt(bytes.data() + 28) == Crc32(bytes.data(), 28) &&
-        LoadBlockInt(bytes.data() + 8) == uint32_t(pageSize_) &&
-        bytes.size() == HeaderSize + LoadBlockInt(bytes.data() + 12) * record &&
-        LoadBlockInt(bytes.data() + 24) ==
-            Crc32(bytes.data() + HeaderSize, static_cast<int32_t>(bytes.size() - HeaderSize));
+    const size_t length = bytes.size() < HeaderSize
+                              ? 0
+                              : HeaderSize + size_t(LoadBlockInt(bytes.data() + 12)) * record;
+    bool complete = bytes.size() >= HeaderSize && std::memcmp(bytes.data(), Signature, 8) == 0 &&
+                    LoadBlockInt(bytes.data() + 28) == Crc32(bytes.data(), 28) &&
+                    LoadBlockInt(bytes.data() + 8) == uint32_t(pageSize_) &&
+                    bytes.size() >= length &&
+                    LoadBlockInt(bytes.data() + 24) ==
+                        Crc32(bytes.data() + HeaderSize, static_cast<int32_t>(length - HeaderSize));
     if (complete) {
         int64_t originalSize = static_cast<int64_t>(Load64(bytes.data() + 16));
-        for (const uint8_t* p = bytes.data() + HeaderSize; p < bytes.data() + bytes.size();
-             p += record) {
+        for (const uint8_t* p = bytes.data() + HeaderSize; p < bytes.data() + length; p += record) {
             int64_t address = static_cast<int64_t>(Load64(p));
             Hook();
             if (rtl::FileWriteAt(database, p + 8, pageSize_, address) != pageSize_)

@@ -32,15 +32,17 @@ public:
     // journal's (nobody removed it meanwhile) and is written again rather
     // than created.
     void Write(int64_t originalSize, const std::vector<TPageImage>& pages, bool reuse = false);
-    // Empties the journal: the change it guarded is complete. The file stays
-    // open for the next change, which then needs no creation.
+    // Empties the journal: the change it guarded is complete. Its header is
+    // cleared and the file keeps its length, staying open for the next
+    // change, which then needs no creation.
     void Discard();
     // Closes the journal and deletes its file.
     void Remove();
     // Closes the journal, leaving its file.
     void Close();
     bool Exists() const;
-    // Whether the file holds anything: a change under way, or a crashed one.
+    // Whether the file begins with a journal's header: a change under way,
+    // or a crashed one (complete or not).
     bool HoldsImages() const;
     // Restores the database file open on handle from a complete journal
     // and removes the journal; an incomplete one (the crash came before the

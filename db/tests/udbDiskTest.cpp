@@ -368,7 +368,9 @@ TEST_F(Database, AnEmptiedJournalIsReusedUntilAnotherConnectionRemovesIt) {
         a->EndChange();
     };
     change(1);
-    EXPECT_EQ(rtl::FileSizeByName(journal), 0);
+    // Emptied in place: it keeps its length, so reusing it changes no size.
+    EXPECT_FALSE(TRollbackJournal(journal, P).HoldsImages());
+    EXPECT_GT(rtl::FileSizeByName(journal), 0);
     change(2);
     ASSERT_GE(seen.size(), 3u); // the journal, the pages, emptying the journal
     EXPECT_GT(seen[1], 0);
@@ -380,6 +382,47 @@ TEST_F(Database, AnEmptiedJournalIsReusedUntilAnotherConnectionRemovesIt) {
     EXPECT_GT(seen[1], 0);
     a.reset();
     EXPECT_FALSE(rtl::FileExists(journal));
+}
+
+// A journal written over the emptied one of a longer change holds that
+// change's records after its own: a roll-back puts back only its own pages,
+// and only when all of them reached the journal.
+TEST_F(Database, AJournalOverALongerEmptiedOneRollsBackOnlyItsOwnPages) {
+    const int64_t first = 3 * P, size = 6 * P;
+    rtl::THandle file = rtl::FileOpen(path, rtl::fmOpenReadWrite | rtl::fmShareDenyNone);
+    ASSERT_NE(file, rtl::INVALID_HANDLE_VALUE);
+    for (int64_t page = first; page < size; page += P)
+        ASSERT_EQ(rtl::FileWriteAt(file, Page(5).data(), P, page), P);
+    const std::string name = JournalFileNameFor(path);
+    const std::vector<uint8_t> one = Page(1), two = Page(2), three = Page(3), seven = Page(7);
+    struct TCase {
+        const char* what;
+        bool imageWritten;
+    };
+    for (const TCase& c : {TCase{"whole", true}, TCase{"its image never written", false}}) {
+        SCOPED_TRACE(c.what);
+        TRollbackJournal journal(name, P);
+        journal.Write(
+            size, {{first, one.data()}, {first + P, two.data()}, {first + 2 * P, three.data()}});
+        journal.Discard();
+        EXPECT_FALSE(journal.HoldsImages());
+        journal.Write(size, {{first, seven.data()}}, true);
+        EXPECT_TRUE(journal.HoldsImages());
+        journal.Close();
+        if (!c.imageWritten) {
+            // The header reached the disk, the image did not: the earlier
+            // change's first image lies where this one's should be.
+            rtl::THandle stale = rtl::FileOpen(name, rtl::fmOpenReadWrite | rtl::fmShareDenyNone);
+            ASSERT_EQ(rtl::FileWriteAt(stale, one.data(), P, 32 + 8), P);
+            rtl::FileClose(stale);
+        }
+        EXPECT_EQ(journal.RollBack(file), c.imageWritten);
+        EXPECT_EQ(FileBytes(path, first, P), c.imageWritten ? seven : Page(5));
+        EXPECT_EQ(FileBytes(path, first + P, 2 * P), std::vector<uint8_t>(2 * P, 5));
+        EXPECT_FALSE(rtl::FileExists(name));
+        ASSERT_EQ(rtl::FileWriteAt(file, Page(5).data(), P, first), P);
+    }
+    rtl::FileClose(file);
 }
 
 // A process that dies while committing leaves its journal; a connection
