@@ -21,6 +21,8 @@ namespace {
 constexpr char Signature[8] = {'U', 'D', 'B', 'J', 'R', 'N', 'L', '1'};
 constexpr int32_t HeaderSize = 32;
 constexpr const char* Caller = "TRollbackJournal";
+// The longest emptied journal kept at its length for the next change.
+constexpr int64_t KeptLength = int64_t(1) << 20;
 
 void Store64(uint8_t* p, uint64_t v) {
     StoreBlockInt(p, static_cast<uint32_t>(v));
@@ -120,10 +122,12 @@ void TRollbackJournal::Write(int64_t originalSize, const std::vector<TPageImage>
         rtl::THandle file = rtl::FileCreate(fileName_);
         if (file == rtl::INVALID_HANDLE_VALUE) RaiseIO("The journal could not be created");
         file_ = file;
+        length_ = 0;
     }
     Hook();
     bool written = rtl::FileWritePiecesAt(file_, pieces.data(), static_cast<int32_t>(pieces.size()),
                                           0) == size;
+    length_ = std::max(length_, size);
     // A new journal's name must outlast a crash as well as its content.
     if (!written || !Flush(file_) || (created && !FlushFolder(fileName_))) {
         Close();
@@ -137,10 +141,15 @@ void TRollbackJournal::Discard() {
     Hook();
     // Cleared in place rather than cut to nothing: the file keeps its length
     // and its blocks, so this flush and the next change's journal wait only
-    // for their bytes, not for the file system to record a new size.
+    // for their bytes, not for the file system to record a new size. The
+    // journal of a large change is cut, so that it does not lie beside the
+    // database until the file is closed.
     static constexpr uint8_t cleared[HeaderSize] = {};
-    if (rtl::FileWriteAt(file_, cleared, HeaderSize, 0) != HeaderSize || !Flush(file_))
-        RaiseIO("The journal could not be emptied");
+    const bool cut = length_ > KeptLength;
+    const bool emptied = cut ? rtl::FileTruncate(file_, 0)
+                             : rtl::FileWriteAt(file_, cleared, HeaderSize, 0) == HeaderSize;
+    if (!emptied || !Flush(file_)) RaiseIO("The journal could not be emptied");
+    if (cut) length_ = 0;
 }
 
 void TRollbackJournal::Remove() {

@@ -33,8 +33,9 @@ public:
     // than created.
     void Write(int64_t originalSize, const std::vector<TPageImage>& pages, bool reuse = false);
     // Empties the journal: the change it guarded is complete. Its header is
-    // cleared and the file keeps its length, staying open for the next
-    // change, which then needs no creation.
+    // cleared and the file keeps its length (up to a megabyte, longer ones
+    // are cut), staying open for the next change, which then needs no
+    // creation.
     void Discard();
     // Closes the journal and deletes its file.
     void Remove();
@@ -70,6 +71,7 @@ private:
     std::string fileName_;
     int32_t pageSize_;
     rtl::THandle file_ = 0; // open from a Write until Close or Remove
+    int64_t length_ = 0;    // the file's length since it was made or cut
     // Write's lists, kept for the next change.
     std::vector<uint8_t> addresses_;
     std::vector<rtl::TWritePiece> pieces_;

@@ -425,6 +425,25 @@ TEST_F(Database, AJournalOverALongerEmptiedOneRollsBackOnlyItsOwnPages) {
     rtl::FileClose(file);
 }
 
+// The journal of a large change does not stay beside the database at its
+// length once emptied; that of a small one does, for the next change.
+TEST_F(Database, OnlyTheJournalOfALargeChangeIsCutWhenEmptied) {
+    const std::string name = JournalFileNameFor(path);
+    const std::vector<uint8_t> image = Page(1);
+    for (int32_t pages : {8, 300}) {
+        SCOPED_TRACE(pages);
+        std::vector<TRollbackJournal::TPageImage> images;
+        for (int32_t i = 0; i < pages; ++i)
+            images.push_back({int64_t(i) * P, image.data()});
+        TRollbackJournal journal(name, P);
+        journal.Write(int64_t(pages) * P, images);
+        journal.Discard();
+        EXPECT_FALSE(journal.HoldsImages());
+        EXPECT_EQ(rtl::FileSizeByName(name) > 0, pages == 8);
+        journal.Remove();
+    }
+}
+
 // A process that dies while committing leaves its journal; a connection
 // whose change began before that refuses to write over it, and the next
 // locker puts the pages back.
