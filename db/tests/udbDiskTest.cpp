@@ -422,6 +422,15 @@ TEST_F(Database, AJournalOverALongerEmptiedOneRollsBackOnlyItsOwnPages) {
         EXPECT_FALSE(rtl::FileExists(name));
         ASSERT_EQ(rtl::FileWriteAt(file, Page(5).data(), P, first), P);
     }
+    // A journal cut short of the records its header counts is no journal.
+    TRollbackJournal journal(name, P);
+    journal.Write(size, {{first, one.data()}, {first + P, two.data()}});
+    journal.Close();
+    rtl::THandle cut = rtl::FileOpen(name, rtl::fmOpenReadWrite | rtl::fmShareDenyNone);
+    ASSERT_TRUE(rtl::FileTruncate(cut, 32 + 8 + P));
+    rtl::FileClose(cut);
+    EXPECT_FALSE(journal.RollBack(file));
+    EXPECT_EQ(FileBytes(path, first, 3 * P), std::vector<uint8_t>(3 * P, 5));
     rtl::FileClose(file);
 }
 
