@@ -593,27 +593,28 @@ void EncipherUpToEight(std::integer_sequence<int, Lanes...>, const TBlowfishStat
     ((count == Lanes + 1 ? EncipherLockstep<Lanes + 1>(state, lanes, step) : void()), ...);
 }
 
-// Enciphers up to eight lanes: all of them side by side until the
-// shortest ends, then those left, in a narrower group.
-void EncipherGroup(const TBlowfishState& state, TEncipherLane* lanes, int32_t count) {
-    while (count > 0) {
+// Enciphers lanes on one thread, up to eight side by side (the widest group
+// that keeps the table look-ups busy). The lanes come longest first, and as
+// one ends the next waiting takes its place: short lanes ride along with
+// the long ones rather than after them, where each would run nearly alone.
+void EncipherOnThisThread(const TBlowfishState& state, std::vector<TEncipherLane>& lanes) {
+    constexpr int32_t Widest = 8;
+    TEncipherLane running[Widest];
+    int32_t count = 0;
+    for (size_t next = 0;;) {
+        for (; count < Widest && next < lanes.size(); ++next)
+            running[count++] = lanes[next];
+        if (count == 0) return;
         const int32_t step =
-            std::min_element(lanes, lanes + count, [](const auto& a, const auto& b) {
+            std::min_element(running, running + count, [](const auto& a, const auto& b) {
                 return a.Left < b.Left;
             })->Left;
-        EncipherUpToEight(std::make_integer_sequence<int, 8>(), state, lanes, count, step);
-        count = static_cast<int32_t>(
-            std::remove_if(lanes, lanes + count, [](const auto& lane) { return lane.Left == 0; }) -
-            lanes);
+        EncipherUpToEight(std::make_integer_sequence<int, Widest>(), state, running, count, step);
+        count =
+            static_cast<int32_t>(std::remove_if(running, running + count,
+                                                [](const auto& lane) { return lane.Left == 0; }) -
+                                 running);
     }
-}
-
-// Enciphers lanes on one thread, eight at a time (the widest group that
-// keeps the table look-ups busy) and the rest as one narrower group.
-void EncipherOnThisThread(const TBlowfishState& state, std::vector<TEncipherLane>& lanes) {
-    const auto count = static_cast<int32_t>(lanes.size());
-    for (int32_t first = 0; first < count; first += 8)
-        EncipherGroup(state, lanes.data() + first, std::min(count - first, 8));
 }
 } // namespace
 
