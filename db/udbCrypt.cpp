@@ -636,10 +636,13 @@ void CfbEncryptSlices(const TBlowfishState& state, const TCfbSlice* slices, int3
     const int32_t threads = workers.Workers() + 1;
     const auto parts =
         static_cast<int32_t>(std::min<size_t>(lanes.size(), static_cast<size_t>(threads)));
-    // Dealt out in turn, each part gets long and short slices alike.
+    // The longest lane sets the commit's time, so it runs alone when there
+    // are more lanes than parts; the others are dealt out in turn, each part
+    // getting long and short lanes alike.
     std::vector<std::vector<TEncipherLane>> shares(static_cast<size_t>(parts));
+    const size_t alone = lanes.size() > shares.size() && shares.size() > 1 ? 1 : 0;
     for (size_t i = 0; i < lanes.size(); ++i)
-        shares[i % shares.size()].push_back(lanes[i]);
+        shares[i < alone ? 0 : alone + (i - alone) % (shares.size() - alone)].push_back(lanes[i]);
     auto part = [&](int32_t index) { EncipherOnThisThread(state, shares[size_t(index)]); };
     if (beside)
         workers.RunPartsBeside(parts, part, beside);
