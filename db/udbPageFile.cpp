@@ -81,8 +81,7 @@ rtl::THandle TUdbFile::OpenUdbFile(const std::string& fileName) {
 }
 
 void TUdbFile::CloseUdbFile() {
-    Committed.clear();
-    CommittedPlain.clear();
+    ForgetCommitted();
     SealedPlain.clear();
     CommittedSize = -1;
     Pending.clear();
@@ -109,8 +108,7 @@ int64_t TUdbFile::FileSize() const {
 void TUdbFile::ShareWriteCount(rtl::TSharedCounters* counters, int32_t slot) {
     WriteCounts = counters && counters->Mapped() ? counters : nullptr;
     WriteCountSlot = slot;
-    Committed.clear();
-    CommittedPlain.clear();
+    ForgetCommitted();
     CommittedSize = -1;
 }
 
@@ -118,9 +116,14 @@ bool TUdbFile::UnchangedSinceCommit() const {
     return CommittedSize >= 0 && WriteCounts && WriteCounts->Load(WriteCountSlot) == CommittedCount;
 }
 
-uint64_t TUdbFile::RaiseWriteCount() {
+void TUdbFile::ForgetCommitted() {
     Recycle(Committed);
     Recycle(CommittedPlain);
+    KeptOrder.clear();
+}
+
+uint64_t TUdbFile::RaiseWriteCount() {
+    ForgetCommitted();
     CommittedSize = -1;
     return WriteCounts ? WriteCounts->Increment(WriteCountSlot) : 0;
 }
@@ -142,6 +145,15 @@ void TUdbFile::Recycle(TPageMap& pages) {
         else
             pages.erase(pages.begin());
     }
+}
+
+void TUdbFile::DropPage(TPageMap& pages, int64_t address) {
+    auto page = pages.find(address);
+    if (page == pages.end()) return;
+    if (SparePages.size() < KeptPages)
+        SparePages.push_back(pages.extract(page));
+    else
+        pages.erase(page);
 }
 
 std::vector<uint8_t>& TUdbFile::AddPage(TPageMap& pages, int64_t address) {
@@ -188,12 +200,13 @@ void TUdbFile::CommitTransaction(TRollbackJournal& journal) {
     };
     int64_t end = 0;
     uint64_t count = 0;
+    bool known = false;
     // The journal holds the file's images, not the new ones: it is written
     // while the worker threads encipher the pages.
     SealAllPages(pending, [&] {
         // Under the journal lock, which every commit takes: no other
         // connection changes the file's size meanwhile.
-        bool known = UnchangedSinceCommit();
+        known = UnchangedSinceCommit();
         int64_t originalSize = known ? CommittedSize : rtl::FileGetSize(Handle);
         if (originalSize < 0) fail("Unable to complete file read operation");
         end = std::max(originalSize, PendingEnd);
@@ -256,19 +269,51 @@ void TUdbFile::CommitTransaction(TRollbackJournal& journal) {
     }
     journal.Discard();
     Recycle(Originals);
-    Recycle(Committed);
-    Recycle(CommittedPlain);
-    // A large change (a table made or restructured) keeps only the size: a
-    // post after it rewrites few of its pages.
-    if (count == 0 || pending.size() > KeptPages) {
+    // Earlier commits' images stay the file's unless another writer came
+    // between them and this change. A large change (a table made or
+    // restructured) keeps none, only the size: a post after it rewrites
+    // few of its pages.
+    const bool large = pending.size() > KeptPages;
+    if (!known || large || count == 0) ForgetCommitted();
+    if (large || count == 0) {
         Recycle(pending);
         Recycle(SealedPlain);
     }
     if (count == 0) return;
-    Committed.swap(pending);
-    CommittedPlain.swap(SealedPlain);
+    KeepCommitted(pending);
     CommittedSize = end;
     CommittedCount = count;
+}
+
+void TUdbFile::KeepCommitted(TPageMap& written) {
+    std::erase_if(KeptOrder, [&](int64_t address) { return written.count(address) > 0; });
+    // Moves a page's image from the commit's map into the kept one; an
+    // image kept before goes back with the commit's map to the spares.
+    auto keep = [](TPageMap& from, TPageMap::iterator page, TPageMap& into) {
+        if (auto old = into.find(page->first); old != into.end())
+            old->second.swap(page->second);
+        else
+            into.insert(from.extract(page));
+    };
+    for (auto page = written.begin(); page != written.end();) {
+        const int64_t address = page->first;
+        KeptOrder.push_back(address);
+        keep(written, page++, Committed);
+        if (auto plain = SealedPlain.find(address); plain != SealedPlain.end())
+            keep(SealedPlain, plain, CommittedPlain);
+        else
+            DropPage(CommittedPlain, address);
+    }
+    Recycle(written);
+    Recycle(SealedPlain);
+    // The oldest go first.
+    const auto over = static_cast<std::ptrdiff_t>(
+        KeptOrder.size() > KeptPages ? KeptOrder.size() - KeptPages : 0);
+    for (auto address = KeptOrder.begin(); address != KeptOrder.begin() + over; ++address) {
+        DropPage(Committed, *address);
+        DropPage(CommittedPlain, *address);
+    }
+    KeptOrder.erase(KeptOrder.begin(), KeptOrder.begin() + over);
 }
 
 std::vector<uint8_t>& TUdbFile::PendingPage(int64_t pageAddress, const char* caller) {

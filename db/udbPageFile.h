@@ -51,10 +51,16 @@ public:
 
     // A count shared by every connection to the file (slot of counters),
     // which rises before any of them writes to it. While it stays where this
-    // connection's last commit left it, the pages that commit wrote and the
-    // file's size are known without asking the system: a post rewrites most
-    // of the pages the one before it wrote. Null: nothing is known.
+    // connection's last commit left it, the pages its last commits wrote
+    // (up to a few hundred, back to another writer's change) and the file's
+    // size are known without asking the system: a post rewrites most of the
+    // pages the one before it wrote, and index nodes a few posts before
+    // wrote. Null: nothing is known.
     void ShareWriteCount(rtl::TSharedCounters* counters, int32_t slot);
+    // At most this many pages are kept so, and as spares: enough for a few
+    // posts and the inner index nodes a run of them rewrites. A change of
+    // more pages leaves none kept.
+    static constexpr size_t KeptPages = 256;
     // Raises the count and forgets what was known, before the file is
     // written other than through this page file (a journal's roll-back).
     void NoteOutsideWrite();
@@ -143,10 +149,9 @@ private:
     // Gives the plain page at address the file's cipher bytes for what did
     // not change and answers the slice of it still to encipher.
     TCfbSlice ChangedSlice(int64_t address, uint8_t* page, int32_t flags);
-    // At most this many entries are kept as spares, and as the last
-    // commit's pages: enough for a few posts.
-    static constexpr size_t KeptPages = 256;
     void Recycle(TPageMap& pages);
+    // Takes the page at address out of pages, as Recycle does.
+    void DropPage(TPageMap& pages, int64_t address);
     // A new entry of pages with a buffer of PageSize bytes, content unset.
     std::vector<uint8_t>& AddPage(TPageMap& pages, int64_t address);
     std::vector<TPageMap::node_type> SparePages;
@@ -172,14 +177,21 @@ private:
 
     rtl::TSharedCounters* WriteCounts = nullptr;
     int32_t WriteCountSlot = 0;
-    // The disk images the last commit wrote, the file's size after it and
-    // the count that commit raised (see ShareWriteCount); a size below 0
-    // when nothing is known.
+    // The disk images the last commits wrote (up to KeptPages pages, while
+    // no other writer came between them), the file's size after the last
+    // and the count it raised (see ShareWriteCount); a size below 0 when
+    // nothing is known.
     TPageMap Committed;
     // The plain images of the enciphered pages among them, and those of
     // the commit under way, which become them.
     TPageMap CommittedPlain, SealedPlain;
     std::vector<TCfbSlice> Slices; // the commit's, kept for the next one
+    // Addresses of Committed, oldest written first.
+    std::vector<int64_t> KeptOrder;
+    // Makes the pages a commit wrote part of Committed (and their plain
+    // images part of CommittedPlain), dropping the oldest beyond KeptPages.
+    void KeepCommitted(TPageMap& written);
+    void ForgetCommitted();
     int64_t CommittedSize = -1;
     uint64_t CommittedCount = 0;
 };

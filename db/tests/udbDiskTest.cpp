@@ -353,6 +353,50 @@ TEST_F(Database, AConnectionForgetsItsLastCommitWhenAnotherOneWrites) {
     EXPECT_FALSE(rtl::FileExists(JournalFileNameFor(path)));
 }
 
+// What earlier commits wrote is kept as well, but only back to another
+// connection's change, even when this one committed after it, and not past
+// a change too large to keep: a change of one byte then starts from the
+// file's page, not from what an earlier commit wrote there.
+TEST_F(Database, EarlierCommitsAreForgottenAfterAnotherWriterOrALargeChange) {
+    auto a = Open(), b = Open();
+    uint8_t nine = 9;
+    auto changeFirstByte = [&](int64_t address) {
+        a->BeginChange();
+        a->Write(address, 1, &nine, 0, 5);
+        a->EndChange();
+    };
+    auto withNine = [&](uint8_t value) {
+        std::vector<uint8_t> page = Page(value);
+        page[0] = 9;
+        return page;
+    };
+    a->BeginChange();
+    int64_t page = a->AllocatePages(5, 0, Page(1).data(), 1, 9);
+    a->EndChange();
+    a->BeginChange();
+    int64_t other = a->AllocatePages(5, 0, Page(2).data(), 1, 9);
+    a->EndChange();
+    changeFirstByte(page); // kept from the commit before the last
+    EXPECT_EQ(FileBytes(path, page, P), withNine(1));
+
+    b->BeginChange();
+    b->Write(page, P, Page(3).data(), 0, 5);
+    b->EndChange();
+    changeFirstByte(other);
+    ASSERT_TRUE(a->UdbFile->UnchangedSinceCommit());
+    changeFirstByte(page);
+    EXPECT_EQ(FileBytes(path, page, P), withNine(3));
+
+    const auto many = static_cast<int32_t>(TUdbFile::KeptPages + 1);
+    std::vector<uint8_t> pages(size_t(many) * P, 7);
+    a->BeginChange();
+    a->AllocatePages(5, 0, pages.data(), many, 9);
+    a->Write(page, P, Page(4).data(), 0, 5);
+    a->EndChange();
+    changeFirstByte(page);
+    EXPECT_EQ(FileBytes(path, page, P), withNine(4));
+}
+
 // Between changes the journal stays, empty and open, for the next change;
 // once another connection removed it, the next change makes it anew, so a
 // change under way always has its journal under its name.

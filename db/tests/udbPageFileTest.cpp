@@ -226,10 +226,11 @@ TEST_F(PageFile, EncipheredPagesDifferOnDiskAndDecipherBack) {
 }
 
 // A commit enciphers a page again only from its first changed byte, on
-// from what the commit before it wrote there or, when that is not known
-// (no count shared with other connections), from what the file holds; the
-// file holds what a page enciphered whole gives, whichever byte changed, and
-// after a write that did not come from a commit.
+// from what the commit before it (or one before that, another page written
+// between) wrote there or, when that is not known (no count shared with
+// other connections), from what the file holds; the file holds what a page
+// enciphered whole gives, whichever byte changed, and after a write that
+// did not come from a commit.
 TEST_F(PageFile, CommittedPagesHoldTheWholePageEnciphered) {
     Make(3);
     Open();
@@ -245,8 +246,10 @@ TEST_F(PageFile, CommittedPagesHoldTheWholePageEnciphered) {
         int32_t at; // -1: none
         bool outsideWrite = false;
     };
-    for (bool shared : {true, false}) {
+    const std::vector<uint8_t> between(DefaultPageSize, 0x33);
+    for (auto [shared, pageBetween] : {std::pair{true, false}, {true, true}, {false, false}}) {
         SCOPED_TRACE(shared ? "count shared" : "nothing known of the last commit");
+        SCOPED_TRACE(pageBetween ? "another page committed between" : "");
         commits.Share(shared);
         for (const TChange& change :
              {TChange{"first commit", -1}, TChange{"near the end", 4000},
@@ -262,6 +265,11 @@ TEST_F(PageFile, CommittedPagesHoldTheWholePageEnciphered) {
             file.CommitTransaction(commits.Journal);
             EXPECT_EQ(FileBytes(path, DefaultPageSize, DefaultPageSize),
                       commits.EncipheredWhole(plain));
+            if (!pageBetween) continue;
+            file.StartTransaction();
+            file.SeekAndWriteUdbFile(between.data(), 2 * DefaultPageSize, pfCached | pfEnciphered,
+                                     3, DefaultPageSize);
+            file.CommitTransaction(commits.Journal);
         }
     }
 }

@@ -418,6 +418,8 @@ TEST_F(UnlockedReads, ABodyWhoseChainIsDamagedIsStillReportedCorrupt) {
     std::vector<uint8_t> count = FileBytes(path, head + 4, 1);
     count[0] ^= 0xFF;
     PatchFile(path, head + 4, count);
+    // Damage from outside: the connection forgets what it read and wrote.
+    db->GetDiskMgr()->UdbFile->NoteOutsideWrite();
     db->GetDiskMgr()->UdbFile->PageCache.InvalidateAll();
     std::string message;
     EXPECT_EQ(ErrorCode([&] { messages->FieldByName("content")->GetAsString(); }, &message),
