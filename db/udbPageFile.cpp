@@ -138,22 +138,17 @@ const std::vector<uint8_t>* TUdbFile::CommittedImage(int64_t pageAddress) const 
     return found == Committed.end() ? nullptr : &found->second;
 }
 
+void TUdbFile::Spare(TPageMap::node_type page) {
+    if (SparePages.size() < KeptPages) SparePages.push_back(std::move(page));
+}
+
 void TUdbFile::Recycle(TPageMap& pages) {
-    while (!pages.empty()) {
-        if (SparePages.size() < KeptPages)
-            SparePages.push_back(pages.extract(pages.begin()));
-        else
-            pages.erase(pages.begin());
-    }
+    while (!pages.empty())
+        Spare(pages.extract(pages.begin()));
 }
 
 void TUdbFile::DropPage(TPageMap& pages, int64_t address) {
-    auto page = pages.find(address);
-    if (page == pages.end()) return;
-    if (SparePages.size() < KeptPages)
-        SparePages.push_back(pages.extract(page));
-    else
-        pages.erase(page);
+    if (auto page = pages.find(address); page != pages.end()) Spare(pages.extract(page));
 }
 
 std::vector<uint8_t>& TUdbFile::AddPage(TPageMap& pages, int64_t address) {

@@ -149,9 +149,17 @@ private:
     // Gives the plain page at address the file's cipher bytes for what did
     // not change and answers the slice of it still to encipher.
     TCfbSlice ChangedSlice(int64_t address, uint8_t* page, int32_t flags);
+    // Keeps an entry taken out of a map as a spare while there is room.
+    void Spare(TPageMap::node_type page);
     void Recycle(TPageMap& pages);
     // Takes the page at address out of pages, as Recycle does.
     void DropPage(TPageMap& pages, int64_t address);
+    // Makes the pages a commit wrote part of Committed (and their plain
+    // images, in SealedPlain, part of CommittedPlain), dropping the oldest
+    // beyond KeptPages.
+    void KeepCommitted(TPageMap& written);
+    // Forgets every page kept from the last commits.
+    void ForgetCommitted();
     // A new entry of pages with a buffer of PageSize bytes, content unset.
     std::vector<uint8_t>& AddPage(TPageMap& pages, int64_t address);
     std::vector<TPageMap::node_type> SparePages;
@@ -188,10 +196,6 @@ private:
     std::vector<TCfbSlice> Slices; // the commit's, kept for the next one
     // Addresses of Committed, oldest written first.
     std::vector<int64_t> KeptOrder;
-    // Makes the pages a commit wrote part of Committed (and their plain
-    // images part of CommittedPlain), dropping the oldest beyond KeptPages.
-    void KeepCommitted(TPageMap& written);
-    void ForgetCommitted();
     int64_t CommittedSize = -1;
     uint64_t CommittedCount = 0;
 };
