@@ -273,9 +273,10 @@ void TUdbFile::CommitTransaction(TRollbackJournal& journal) {
     if (large || count == 0) {
         Recycle(pending);
         Recycle(SealedPlain);
+    } else {
+        KeepCommitted(pending);
     }
     if (count == 0) return;
-    KeepCommitted(pending);
     CommittedSize = end;
     CommittedCount = count;
 }
