@@ -94,6 +94,11 @@ TEST_F(StartupTest, ASecondStartHandsOverAndEndsWithZero) {
 
     kill(first, SIGTERM);
     waitpid(first, nullptr, 0);
+    // A killed instance leaves its lock and socket behind: the next start
+    // takes both over, and this one's end removes the socket.
+    gui::TSingleInstance next(ChatInstanceName, DataFolder());
+    EXPECT_TRUE(next.Acquire());
+    next.Listen([] {});
 }
 
 TEST_F(StartupTest, TheHandOverShowsTheHiddenWindow) {

@@ -3,12 +3,13 @@
 // whether a program is installed, and a per-process temporary path.
 #pragma once
 
+#include "platform/rtl/ChildProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace richtext::testing {
 
@@ -28,10 +29,12 @@ inline bool HasProgram(const char* Name) {
     return std::system((std::string("command -v ") + Name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// A path in the test temporary folder that parallel test processes do
-// not share: Prefix, the process id, Name.
+// A path that parallel test processes do not share: Prefix and Name in a
+// folder of this process, removed with all it holds when the process ends,
+// so that a test that stops half-way leaves nothing behind either.
 inline std::string TempPath(const std::string& Prefix, const std::string& Name) {
-    return ::testing::TempDir() + Prefix + "_" + std::to_string(getpid()) + "_" + Name;
+    static const rtl::TTempFolder folder("richtext-test-");
+    return folder.Path() + "/" + Prefix + "_" + Name;
 }
 
 } // namespace richtext::testing

@@ -7,6 +7,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Menus.h"
+#include "platform/rtl/ChildProcess.h"
 #include "platform/rtl/InvalidCast.h"
 #include "richtext/actions/framework/RPAAction.h"
 #include "richtext/actions/framework/RPAControlPanel.h"
@@ -301,7 +302,8 @@ TEST_F(ActionFramework, ImportedPicturesAreLocalFilesAndPlaceholdersAreCapped) {
         EXPECT_FALSE(editor->ImportedPictureInvalid);
         return graphic;
     };
-    const std::string folder = ::testing::TempDir();
+    const rtl::TTempFolder temp("import_picture");
+    const std::string folder = temp.Path() + "/";
     const std::string file = folder + "import_picture.bmp";
     gui::TBitmap(5, 4).SaveToFile(file);
     bool invalid = true;
