@@ -4,7 +4,10 @@
 # processor time, which per case was a third of the whole run. A suite of
 # more than QV_CASES_PER_PROCESS cases is split into shards (PROGRAM:SUITE#i)
 # so that no single long suite holds up the end of a run on few cores.
-# Inputs: QV_TEST_EXECUTABLE, QV_TEST_NAME, QV_TEST_LABEL, QV_SUITES_FILE.
+# Every test sees QV_TEST_CONFIG_HOME as its XDG_CONFIG_HOME, so that what
+# the desktop's dialogs and LibreOffice keep there stays out of the user's.
+# Inputs: QV_TEST_EXECUTABLE, QV_TEST_NAME, QV_TEST_LABEL, QV_SUITES_FILE,
+# QV_TEST_CONFIG_HOME.
 
 set(QV_CASES_PER_PROCESS 8)
 
@@ -13,8 +16,9 @@ if(NOT EXISTS "${QV_TEST_EXECUTABLE}")
     return()
 endif()
 
-# The list is made again only when the program changed since.
-if(NOT EXISTS "${QV_SUITES_FILE}" OR "${QV_TEST_EXECUTABLE}" IS_NEWER_THAN "${QV_SUITES_FILE}")
+# The list is made again only when the program or this script changed since.
+if(NOT EXISTS "${QV_SUITES_FILE}" OR "${QV_TEST_EXECUTABLE}" IS_NEWER_THAN "${QV_SUITES_FILE}"
+   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${QV_SUITES_FILE}")
     set(ENV{QT_QPA_PLATFORM} offscreen)
     execute_process(
         COMMAND "${QV_TEST_EXECUTABLE}" --gtest_list_tests
@@ -39,6 +43,7 @@ if(NOT EXISTS "${QV_SUITES_FILE}" OR "${QV_TEST_EXECUTABLE}" IS_NEWER_THAN "${QV
             math(EXPR cases_${suite} "${cases_${suite}} + 1")
         endif()
     endforeach()
+    set(environment "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${QV_TEST_CONFIG_HOME}")
     set(script "")
     foreach(suite IN LISTS suites)
         set(test "${QV_TEST_NAME}:${suite}")
@@ -48,13 +53,13 @@ if(NOT EXISTS "${QV_SUITES_FILE}" OR "${QV_TEST_EXECUTABLE}" IS_NEWER_THAN "${QV
         if(shards LESS_EQUAL 1)
             string(APPEND script "add_test([==[${test}]==] ${command})\n"
                 "set_tests_properties([==[${test}]==] PROPERTIES ${properties}"
-                " ENVIRONMENT QT_QPA_PLATFORM=offscreen)\n")
+                " ENVIRONMENT [==[${environment}]==])\n")
         else()
             math(EXPR last "${shards} - 1")
             foreach(index RANGE ${last})
                 string(APPEND script "add_test([==[${test}#${index}]==] ${command})\n"
                     "set_tests_properties([==[${test}#${index}]==] PROPERTIES ${properties}"
-                    " ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};"
+                    " ENVIRONMENT [==[${environment};GTEST_TOTAL_SHARDS=${shards};"
                     "GTEST_SHARD_INDEX=${index}]==])\n")
             endforeach()
         endif()
