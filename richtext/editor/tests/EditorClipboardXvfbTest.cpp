@@ -92,9 +92,9 @@ TEST_F(EditorClipboardXvfbTest, RTFFromLibreOfficeThroughAnotherProgramPastesIts
         out << "<html><head><meta charset=\"utf-8\"></head><body>"
                "<p>Příliš žluťoučký kůň</p><p>úpěl <b>ďábelské</b> ódy</p></body></html>";
     }
-    RunCommand("soffice -env:UserInstallation=file://" + folder +
-               "/profile --headless --infilter='HTML (StarWriter)' --convert-to rtf --outdir '" +
-               folder + "' '" + folder + "/page.html'");
+    RunCommand(SofficeCommand(folder) +
+               " --infilter='HTML (StarWriter)' --convert-to rtf --outdir '" + folder + "' '" +
+               folder + "/page.html'");
     ASSERT_TRUE(std::filesystem::exists(folder + "/page.rtf"));
     // xclip keeps serving the clipboard in the background until another
     // owner takes it. The clipboard is this program's first, so that the
@@ -143,9 +143,8 @@ TEST_F(EditorClipboardXvfbTest, TheChatEditorsRTFReadsRightElsewhereAndHere) {
     std::filesystem::create_directories(folder);
     std::ofstream(folder + "/message.rtf", std::ios::binary)
         << ReadClipboardWithXclip("-t text/rtf");
-    RunCommand("soffice -env:UserInstallation=file://" + folder +
-               "/profile --headless --convert-to 'txt:Text (encoded):UTF8' --outdir '" + folder +
-               "' '" + folder + "/message.rtf'");
+    RunCommand(SofficeCommand(folder) + " --convert-to 'txt:Text (encoded):UTF8' --outdir '" +
+               folder + "' '" + folder + "/message.rtf'");
     EXPECT_EQ(TextFileLines(folder + "/message.txt"), ChatMessageLines());
 
     std::unique_ptr<TRichPaneEdit> target = chatEditor();
@@ -208,8 +207,7 @@ TEST_F(EditorClipboardXvfbTest, FourSelectedCellsCopiedAreFourCellsInLibreOffice
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     std::ofstream(folder + "/cells.rtf", std::ios::binary) << rtf;
-    RunCommand("soffice -env:UserInstallation=file://" + folder +
-               "/profile --headless --convert-to html --outdir '" + folder + "' '" + folder +
+    RunCommand(SofficeCommand(folder) + " --convert-to html --outdir '" + folder + "' '" + folder +
                "/cells.rtf'");
     std::ifstream in(folder + "/cells.html", std::ios::binary);
     const std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -60,9 +60,9 @@ TEST_F(RPRTFBuilderOutside, LibreOfficeRTFReadsIntoTheDocument) {
         std::ofstream out(folder + "/page.html", std::ios::binary);
         out << html;
     }
-    RunCommand("soffice -env:UserInstallation=file://" + folder +
-               "/profile --headless --infilter='HTML (StarWriter)' --convert-to rtf --outdir '" +
-               folder + "' '" + folder + "/page.html'");
+    RunCommand(SofficeCommand(folder) +
+               " --infilter='HTML (StarWriter)' --convert-to rtf --outdir '" + folder + "' '" +
+               folder + "/page.html'");
     const std::string rtf = ReadFile(folder + "/page.rtf");
     ASSERT_FALSE(rtf.empty());
     rtl::TMemoryStream input{rtf};

@@ -353,11 +353,8 @@ TEST_F(RPWritersOutside, LibreOfficeReadsTheRTFBack) {
     std::string files;
     for (const TTestDocument& d : documents)
         files += " '" + WriteRTF(d).string() + "'";
-    // A profile of its own: another LibreOffice at work would take the
-    // conversion over.
-    RunCommand("soffice -env:UserInstallation=file://" + folder +
-               "/profile --headless --convert-to 'txt:Text (encoded):UTF8' --outdir '" + folder +
-               "'" + files);
+    RunCommand(SofficeCommand(folder) + " --convert-to 'txt:Text (encoded):UTF8' --outdir '" +
+               folder + "'" + files);
     for (const TTestDocument& d : documents) {
         const fs::path text = fs::path(folder) / (d.Name + ".txt");
         ASSERT_TRUE(fs::exists(text)) << d.Name;

@@ -17,6 +17,7 @@
 using namespace richtext;
 using richtext::testing::HasProgram;
 using richtext::testing::RunCommand;
+using richtext::testing::SofficeCommand;
 using richtext::testing::TempPath;
 
 namespace {
@@ -279,10 +280,7 @@ TEST(RPFuncsRTF, ReadsBackInLibreOffice) {
     std::string path = dir + "/in.rtf";
     RunCommand("mkdir -p " + dir);
     std::ofstream(path) << rtf;
-    // A profile of its own: another LibreOffice at work would take the
-    // conversion over.
-    RunCommand("soffice -env:UserInstallation=file://" + dir +
-               "/profile --headless --convert-to txt:Text --outdir " + dir + " " + path);
+    RunCommand(SofficeCommand(dir) + " --convert-to txt:Text --outdir " + dir + " " + path);
     std::ifstream result(dir + "/in.txt");
     std::string got((std::istreambuf_iterator<char>(result)), std::istreambuf_iterator<char>());
     if (got.compare(0, 3, "\xef\xbb\xbf") == 0) got.erase(0, 3);

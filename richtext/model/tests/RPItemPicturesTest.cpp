@@ -836,9 +836,8 @@ TEST_F(RPPictures, RTFPicturesOpenInLibreOfficeAtTheirSize) {
     const std::string rtf = "{\\rtf1\\ansi " + RTF(*jpeg) + "\\par " + RTF(*png) + "\\par}";
     RPPngGraphicClass = nullptr;
     std::ofstream(dir + "/pictures.rtf", std::ios::binary) << rtf;
-    const std::string command =
-        "cd " + dir + " && soffice -env:UserInstallation=file://" + dir +
-        "/profile --headless --convert-to fodt pictures.rtf >/dev/null 2>&1";
+    const std::string command = "cd " + dir + " && " + SofficeCommand(dir) +
+                                " --convert-to fodt pictures.rtf >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(dir + "/pictures.fodt");
     const std::string fodt((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -19,6 +19,7 @@
 using namespace richtext;
 using richtext::testing::HasProgram;
 using richtext::testing::RunCommand;
+using richtext::testing::SofficeCommand;
 using richtext::testing::TempPath;
 using richtext::testing::TStandInRPData;
 
@@ -427,10 +428,8 @@ TEST_F(RPTabBreak, RTFOfTextTabAndBreakItemsReadsBackInLibreOffice) {
     const std::string dir = TempPath("rpitems", "rtf");
     RunCommand("mkdir -p " + dir);
     rtf.SaveToFile(dir + "/in.rtf");
-    // A profile of its own: another LibreOffice running at the same time
-    // would take the conversion over.
-    RunCommand("soffice -env:UserInstallation=file://" + dir +
-               "/profile --headless --convert-to txt:Text --outdir " + dir + " " + dir + "/in.rtf");
+    RunCommand(SofficeCommand(dir) + " --convert-to txt:Text --outdir " + dir + " " + dir +
+               "/in.rtf");
     std::ifstream result(dir + "/in.txt");
     std::string got((std::istreambuf_iterator<char>(result)), std::istreambuf_iterator<char>());
     if (got.compare(0, 3, "\xef\xbb\xbf") == 0) got.erase(0, 3);

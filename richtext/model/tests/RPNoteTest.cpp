@@ -26,6 +26,7 @@ using richtext::testing::HasProgram;
 using richtext::testing::ItemRTF;
 using richtext::testing::ItemTexts;
 using richtext::testing::RunCommand;
+using richtext::testing::SofficeCommand;
 using richtext::testing::TempPath;
 using richtext::testing::TRPFTestData;
 
@@ -482,10 +483,7 @@ TEST_F(RPNote, RTFOfListsSequencesAndFootnotesReadsBackInLibreOffice) {
     const std::string dir = TempPath("rpnote", "lo");
     RunCommand("mkdir -p " + dir);
     rtf.SaveToFile(dir + "/in.rtf");
-    // A profile of its own: another LibreOffice at work would take the
-    // conversion over.
-    const std::string soffice =
-        "soffice -env:UserInstallation=file://" + dir + "/profile --headless";
+    const std::string soffice = SofficeCommand(dir);
     RunCommand(soffice + " --convert-to txt:Text --outdir " + dir + " " + dir + "/in.rtf");
     RunCommand(soffice + " --convert-to html --outdir " + dir + " " + dir + "/in.rtf");
     auto read = [](const std::string& path) {

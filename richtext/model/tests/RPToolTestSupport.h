@@ -1,6 +1,7 @@
 // What the tests that check documents with outside programs (xmllint,
 // LibreOffice) share: running a shell command for its output, asking
-// whether a program is installed, and a per-process temporary path.
+// whether a program is installed, the LibreOffice command and a
+// per-process temporary path.
 #pragma once
 
 #include "platform/rtl/ChildProcess.h"
@@ -23,6 +24,12 @@ inline std::string RunCommand(const std::string& Command) {
         pclose(p);
     }
     return out;
+}
+
+// The start of a headless LibreOffice command with a profile of its own in
+// Folder: another LibreOffice at work would take the conversion over.
+inline std::string SofficeCommand(const std::string& Folder) {
+    return "soffice -env:UserInstallation=file://" + Folder + "/profile --headless";
 }
 
 inline bool HasProgram(const char* Name) {

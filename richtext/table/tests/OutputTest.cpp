@@ -354,12 +354,9 @@ TEST_F(TableOutput, LibreOfficeReadsEveryCell) {
     fs::create_directories(folder);
     std::ofstream(fs::path(folder) / "t.rtf", std::ios::binary) << RTF();
     std::ofstream(fs::path(folder) / "page.html", std::ios::binary) << HTML(true);
-    // A profile of its own: another LibreOffice at work would take the
-    // conversion over.
     auto convert = [&](const std::string& to, const std::string& file) {
-        RunCommand("soffice -env:UserInstallation=file://" + folder +
-                   "/profile --headless --convert-to " + to + " --outdir '" + folder + "/out' '" +
-                   folder + "/" + file + "'");
+        RunCommand(SofficeCommand(folder) + " --convert-to " + to + " --outdir '" + folder +
+                   "/out' '" + folder + "/" + file + "'");
     };
     convert("'txt:Text (encoded):UTF8'", "t.rtf");
     convert("html", "t.rtf");

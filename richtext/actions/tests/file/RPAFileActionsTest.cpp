@@ -185,9 +185,8 @@ TEST_F(FileActionsTest, SavedExportedAndOpenedInEveryFormat) {
     ASSERT_GE(docx, 0);
     ASSERT_TRUE(
         exporter->ExportFile(*editor, Path("word.docx"), ffeOfficeConverters, docx, &office));
-    RunCommand("soffice -env:UserInstallation=file://" + folder +
-               "/profile --headless --convert-to 'txt:Text (encoded):UTF8' --outdir '" + folder +
-               "/read' '" + Path("doc.rtf") + "' '" + Path("word.docx") + "'");
+    RunCommand(SofficeCommand(folder) + " --convert-to 'txt:Text (encoded):UTF8' --outdir '" +
+               folder + "/read' '" + Path("doc.rtf") + "' '" + Path("word.docx") + "'");
     for (const char* text : {"read/doc.txt", "read/word.txt"}) {
         const std::string read = ReadFile(Path(text));
         EXPECT_NE(read.find("Žluťoučký kůň"), std::string::npos) << read;

@@ -71,9 +71,8 @@ TEST_F(ListRTF, LibreOfficeReadsTheNumbers) {
     fs::create_directories(RP_ARTIFACTS_DIR);
     fs::copy_file(fs::path(folder) / "lists.rtf", fs::path(RP_ARTIFACTS_DIR) / "lists.rtf",
                   fs::copy_options::overwrite_existing);
-    RunCommand("soffice -env:UserInstallation=file://" + folder +
-               "/profile --headless --convert-to 'txt:Text (encoded):UTF8' --outdir '" + folder +
-               "/out' '" + folder + "/lists.rtf'");
+    RunCommand(SofficeCommand(folder) + " --convert-to 'txt:Text (encoded):UTF8' --outdir '" +
+               folder + "/out' '" + folder + "/lists.rtf'");
     std::ifstream in(fs::path(folder) / "out" / "lists.txt", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::pair<const char*, const char*> expected[] = {

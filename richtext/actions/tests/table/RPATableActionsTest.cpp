@@ -711,9 +711,8 @@ TEST_F(TableActions, LibreOfficeReadsTheCellsOfATableMadeByTheActions) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     ASSERT_TRUE(editor->SaveRTF((fs::path(folder) / "t.rtf").string(), false));
-    RunCommand("soffice -env:UserInstallation=file://" + folder +
-               "/profile --headless --convert-to html --outdir '" + folder + "/out' '" + folder +
-               "/t.rtf'");
+    RunCommand(SofficeCommand(folder) + " --convert-to html --outdir '" + folder + "/out' '" +
+               folder + "/t.rtf'");
     std::ifstream in(fs::path(folder) / "out" / "t.html", std::ios::binary);
     const std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     // The merged cell holds the texts of both, the other cells theirs.
