@@ -413,7 +413,8 @@ TEST_F(DesktopUseTest, HeadersAndFootersTypedInPageSetupPrintLetterForLetter) {
                 ASSERT_TRUE(WaitFor([&] { return line->hasFocus(); }));
                 Xdotool("key ctrl+a BackSpace");
                 TypeWithXdotool(text);
-                EXPECT_TRUE(WaitFor([&] { return line->text() == QString::fromUtf8(text); }))
+                const QString typed = QString::fromUtf8(text);
+                EXPECT_TRUE(WaitFor([&] { return line->text() == typed; }))
                     << line->text().toStdString();
             }
             SaveArtifact(window, std::string("page_setup_") + c.language + ".png");
