@@ -258,6 +258,9 @@ public:
     uint8_t LastMove = 0; // 0 none, 1 backwards, 2 forwards, 3 other
     bool ReadAheadEnabled = false;
     int32_t ReadAheadCount = 10;
+    // Every row a move gives is matched to its index entry by its whole
+    // key, not by its record identifier alone (the file check).
+    bool MatchWholeKeys = false;
     bool BlobCacheEnabled = false;
     TBlobMgr BlobCache;
     TBlobInterface::TCompressDataEvent OnCompressData;
@@ -380,6 +383,8 @@ private:
     // The rows of the window Direction asks for after the window held.
     int32_t WindowRowsAfter(int32_t Count, int32_t Direction) const;
     void ReadWindow(int32_t Count, int32_t Direction); // FillReadAhead's reads
+    // Moves to the row before (Which 1) or after (2) the current one when
+    // the window holds it; False when the move must search the index.
     bool UseReadAhead(int32_t Which);
     // Makes a record of the window current, as if read from its block.
     void TakeFromReadAhead(const TReadAheadBufferItem& Item);

@@ -58,7 +58,7 @@ void TUdbDataSet::CheckEntryNamesRecord(TIndexItem& Index, const uint8_t* Entry,
     const int32_t last = Index.KeyFields.Count() - 1;
     const TKeyFieldItem& id = *Index.KeyFields.Items(last);
     bool same;
-    if (!Whole && id.Hidden) {
+    if (!Whole && !MatchWholeKeys && id.Hidden) {
         // The record identifier that keeps a non-unique index's keys apart
         // tells alone, and leaves enciphered the fields a walk never reads.
         RecordMgr.PlainAside(RecBuf.data(), id.RecBufOffset, 4);
@@ -444,15 +444,27 @@ void TUdbDataSet::ReadWindow(int32_t Count, int32_t Direction) {
 }
 
 bool TUdbDataSet::UseReadAhead(int32_t Which) {
-    if (!ReadAheadEnabled || !ReadAhead.InRange(rtl::GetTickCount64())) return false;
-    uint32_t address = TrailerValue(RecBuf.data(), TrailerAddress);
-    TReadAheadBufferItem* item = Which == 1   ? ReadAhead.PriorBefore(address)
-                                 : Which == 2 ? ReadAhead.NextAfter(address)
-                                              : ReadAhead.FindByAddress(address);
-    if (!item) return false;
+    if (!ReadAheadEnabled) return false;
+    TIndexItem& index = CurrentIndex("TUdbDataSet.UseReadAhead");
+    const uint32_t address = TrailerValue(RecBuf.data(), TrailerAddress);
+    const TReadAheadBufferItem* row = RecBufState == 1 ? ReadAhead.FindByAddress(address) : nullptr;
+    const bool fresh = ReadAhead.IsFresh(rtl::GetTickCount64());
+    TReadAheadBufferItem* item = !fresh       ? nullptr
+                                 : Which == 1 ? ReadAhead.PriorBefore(address)
+                                              : ReadAhead.NextAfter(address);
+    if (!item) {
+        // The move goes on with a search from this row's own key. A window's
+        // row was matched to its entry by the record identifier alone, and a
+        // key field damaged in the record would send that search elsewhere,
+        // back over rows already given and round again: the whole key must
+        // agree first.
+        if (row) CheckEntryNamesRecord(index, row->KeyBuffer, true);
+        if (!fresh) ReadAhead.Reset();
+        return false;
+    }
     TakeFromReadAhead(*item);
     RecBufState = 1;
-    CheckEntryNamesRecord(CurrentIndex("TUdbDataSet.UseReadAhead"), item->KeyBuffer, false);
+    CheckEntryNamesRecord(index, item->KeyBuffer, false);
     return true;
 }
 

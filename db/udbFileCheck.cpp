@@ -50,6 +50,7 @@ void CheckTable(TUdbDataBase& db, const std::string& name, int64_t fileSize,
     TUdbTable table;
     table.SetDataBase(&db);
     table.SetTableName(name);
+    table.MatchWholeKeys = true; // a record's key damaged under its entries
     table.Open();
     std::vector<std::string> first;
     std::string firstIndex;

@@ -239,10 +239,8 @@ TReadAheadBufferItem* TReadAheadBuffer::PriorBefore(uint32_t address) const {
     return i > 0 ? Items(i - 1) : nullptr;
 }
 
-bool TReadAheadBuffer::InRange(uint64_t now) {
-    if (Count() > 0 && now <= FillTime + Lifetime) return true;
-    Reset();
-    return false;
+bool TReadAheadBuffer::IsFresh(uint64_t now) const {
+    return Count() > 0 && now <= FillTime + Lifetime;
 }
 
 } // namespace udb

@@ -132,9 +132,9 @@ public:
     TReadAheadBufferItem* FindByAddress(uint32_t address) const;
     TReadAheadBufferItem* NextAfter(uint32_t address) const;
     TReadAheadBufferItem* PriorBefore(uint32_t address) const;
-    // Whether the items are still fresh at now (GetTickCount64); when not,
-    // the buffer is reset.
-    bool InRange(uint64_t now);
+    // Whether the items are still fresh at now (GetTickCount64); a stale
+    // buffer is for its owner to reset.
+    bool IsFresh(uint64_t now) const;
 
     int32_t GetCursor() const { return Cursor; }
     int32_t PairCount() const { return static_cast<int32_t>(RecordBuffers.size()); }

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -464,6 +465,94 @@ TEST_F(ChatDatabase, IndexEntryNamingAnotherRecordEndsTheWalk) {
                         EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end());
                     }
                 auto db = ChatConnection(file);
+                EXPECT_FALSE(CheckDatabaseFile(*db).empty());
+            }
+    }
+}
+
+// A record whose key field was damaged after its entries were written: the
+// entries are sound and name it by its record identifier, but its key now
+// sorts before or after every other. A walk through its index, either way,
+// from a table of one leaf (every row of it damaged in turn, so that it
+// stands anywhere in a read-ahead window, at the window's edges too) gives
+// no row twice and no more rows than the table holds: it ends in the
+// index's corruption error or gives each row once. The file check calls
+// the file damaged.
+TEST_F(ChatDatabase, RecordKeyDamagedUnderItsEntriesEndsTheWalk) {
+    constexpr int Rows = 40;
+    struct TDamage {
+        const char* what;
+        const char* index;
+        const char* field;
+        std::function<void(uint8_t* value)> apply;
+    };
+    auto deliver = [](double day) {
+        return [day](uint8_t* value) { std::memcpy(value, &day, sizeof day); };
+    };
+    const std::vector<TDamage> damages = {
+        {"a key that sorts first", "index1", "messageKey", [](uint8_t* value) { value[0] = 'a'; }},
+        {"a key that sorts last", "index1", "messageKey", [](uint8_t* value) { value[0] = 'z'; }},
+        {"a delivery after every other", "index2", "deliver", deliver(99999)},
+        {"a delivery before every other", "index2", "deliver", deliver(1)},
+    };
+    for (const bool enciphered : {false, true}) {
+        const std::string file = folder.Path + (enciphered ? "enciphered.udb" : "plain.udb");
+        if (enciphered)
+            CreateChatDatabase(file);
+        else
+            CreateUdbDatabase(file, {}, ParseTableDescriptions(ChatDatabaseDescription));
+        {
+            auto db = ChatConnection(file);
+            auto messages = OpenTable(*db, "message", "index1");
+            TChangeScope change(db->GetDiskMgr());
+            char key[16];
+            for (int i = 0; i < Rows; ++i) {
+                std::snprintf(key, sizeof key, "k%06d", i);
+                AddMessage(*messages, key, "nick", 45000 + i, "x");
+            }
+            change.Commit();
+        }
+        const std::string pristine = file + ".pristine";
+        std::filesystem::copy_file(file, pristine);
+        for (const TDamage& damage : damages)
+            for (int row = 0; row < Rows; ++row) {
+                SCOPED_TRACE(std::string(enciphered ? "enciphered, " : "plain, ") + damage.what +
+                             ", row " + std::to_string(row));
+                RestorePristine(pristine, file);
+                auto db = ChatConnection(file);
+                {
+                    auto messages = OpenTable(*db, "message", damage.index);
+                    messages->First();
+                    messages->MoveBy(row);
+                    const uint32_t address = LoadBlockInt(messages->GetBookmark().data());
+                    TRecordMgr& records = messages->RecordMgr;
+                    std::vector<uint8_t> record(
+                        size_t(records.GetRecordSize() + records.LazySize()));
+                    records.ReadRecord(address, record.data(), false);
+                    damage.apply(record.data() +
+                                 records.Fields.FindField(damage.field)->DataOffset);
+                    records.WriteRecord(address, record.data());
+                }
+                for (const bool forward : {true, false}) {
+                    SCOPED_TRACE(forward ? "forwards" : "backwards");
+                    std::vector<std::string> keys;
+                    const int32_t code = ErrorCode([&] {
+                        auto messages = OpenTable(*db, "message", damage.index);
+                        for (forward ? messages->First() : messages->Last();
+                             !(forward ? messages->Eof() : messages->Bof()) &&
+                             int(keys.size()) <= Rows;
+                             forward ? messages->Next() : messages->Prior())
+                            keys.push_back(messages->FieldByName("messageKey")->GetAsString());
+                    });
+                    if (code == 0) {
+                        EXPECT_EQ(int(keys.size()), Rows);
+                    } else {
+                        EXPECT_EQ(code, UDBERR_INDEXCORRUPT);
+                    }
+                    EXPECT_LE(int(keys.size()), Rows);
+                    std::sort(keys.begin(), keys.end());
+                    EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end());
+                }
                 EXPECT_FALSE(CheckDatabaseFile(*db).empty());
             }
     }

@@ -204,7 +204,7 @@ TEST(ReadAhead, WalksAndJumpsFindTheirRows) {
 TEST(ReadAhead, LifetimeOnTheSixtyFourBitClock) {
     TReadAheadBuffer buffer;
     buffer.Setup(8, 8, 10000);
-    EXPECT_FALSE(buffer.InRange(0)); // empty
+    EXPECT_FALSE(buffer.IsFresh(0)); // empty
     struct Case {
         uint64_t fill;
         uint64_t now;
@@ -220,9 +220,7 @@ TEST(ReadAhead, LifetimeOnTheSixtyFourBitClock) {
     for (const Case& c : cases) {
         buffer.AddItem();
         buffer.FillTime = c.fill;
-        EXPECT_EQ(buffer.InRange(c.now), c.fresh) << c.fill << " " << c.now;
-        EXPECT_EQ(buffer.Count() > 0, c.fresh);
-        EXPECT_EQ(buffer.FillTime, c.fresh ? c.fill : 0u);
+        EXPECT_EQ(buffer.IsFresh(c.now), c.fresh) << c.fill << " " << c.now;
         buffer.Reset();
     }
 }
