@@ -331,6 +331,7 @@ bool TUdbDataSet::SetToRecord(uint32_t Address, const uint8_t* Data, bool Update
         if (index.RecordCount() > 0) RaiseUdbError(UDBERR_RECORDDELETED, caller, TableName);
         return false;
     }
+    if (live) index.CheckFoundNames(Address, caller);
     uint32_t address = live ? Address : index.GetRecordAddress();
     UDB_ASSERT(address != 0, "The record cannot be found - the address is invalid");
     if (!live) RecordMgr.ReadRecord(address, RecBuf.data(), true);

@@ -169,6 +169,13 @@ int32_t TIndexItem::AddKey(uint32_t recordAddress) {
     return Tree->Insert();
 }
 
+void TIndexItem::CheckFoundNames(uint32_t address, const char* caller) {
+    if (GetRecordAddress() == address) return;
+    RaiseUdbError(UDBERR_INDEXCORRUPT, caller,
+                  "Index " + IndexName + " names another record under the key of the record at " +
+                      rtl::IntToStr(int64_t(address)));
+}
+
 bool TIndexItem::MoveBy(int32_t count) {
     for (; count > 0; --count)
         if (!Tree->Next()) return false;

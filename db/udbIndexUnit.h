@@ -537,6 +537,10 @@ public:
     bool Next() { return Tree->Next(); }
     bool Prior() { return Tree->Prior(); }
     uint32_t GetRecordAddress() { return Tree->GetRecordAddress(); }
+    // Raises the corruption error unless the entry found names the record
+    // at address: a record whose key was damaged into another row's finds
+    // that row's entry, and a move to the record would show that row.
+    void CheckFoundNames(uint32_t address, const char* caller);
     const uint8_t* GetCurrentKeyBuf() { return Tree->GetCurrentKeyBuf(); }
     int32_t RecordCount(bool checkRoot = false) { return Tree->RecordCount(checkRoot); }
     int32_t GetRecNo() { return Tree->GetRecNo(); }

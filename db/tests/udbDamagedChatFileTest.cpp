@@ -558,6 +558,78 @@ TEST_F(ChatDatabase, RecordKeyDamagedUnderItsEntriesEndsTheWalk) {
     }
 }
 
+// A record whose unique key was damaged into another row's key (on disk,
+// under a cursor that read it before): a move back to the record, or an
+// edit, which reads it again, finds that row's entry under the key and ends
+// in the index's corruption error rather than show or change the other row
+// in its place. The other row stays whole. (The chat's senders, whose nick
+// names are a unique key.)
+TEST_F(ChatDatabase, ARecordDamagedIntoAnothersKeyNeverTakesTheOther) {
+    {
+        auto db = ChatConnection(path);
+        auto users = OpenTable(*db, "users");
+        for (int i = 0; i < 10; ++i) {
+            users->Append();
+            users->FieldByName("nickName")->SetAsString("nick" + std::to_string(i));
+            users->FieldByName("icon")->SetAsInteger(i);
+            users->Post();
+        }
+    }
+    const std::string pristine = folder.Path + "pristine.udb";
+    std::filesystem::copy_file(path, pristine);
+    struct TCase {
+        const char* what;
+        std::function<void(TUdbTable&, const data::TBookmark&)> act;
+        int32_t code;
+    };
+    auto edit = [](const char* field, const char* value) {
+        return [=](TUdbTable& t, const data::TBookmark&) {
+            t.Edit();
+            t.FieldByName(field)->SetAsString(value);
+            t.Post();
+        };
+    };
+    const std::vector<TCase> cases = {
+        {"edit of the key", edit("nickName", "nick9x"), UDBERR_INDEXCORRUPT},
+        {"edit of another field", edit("sound", "bell"), UDBERR_INDEXCORRUPT},
+        {"move back by bookmark",
+         [](TUdbTable& t, const data::TBookmark& mark) {
+             t.First();
+             t.GotoBookmark(mark);
+             ASSERT_NE(t.FieldByName("icon")->GetAsInteger(), 6);
+         },
+         -1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        RestorePristine(pristine, path);
+        auto db = ChatConnection(path);
+        auto users = OpenTable(*db, "users", "nickName");
+        ASSERT_TRUE(users->Locate("icon", rtl::TVariant(int32_t(3)), {}));
+        const data::TBookmark mark = users->GetBookmark();
+        {
+            // nick3's record now holds nick6's key.
+            auto other = OpenTable(*db, "users", "nickName");
+            TRecordMgr& records = other->RecordMgr;
+            const uint32_t address = LoadBlockInt(mark.data());
+            std::vector<uint8_t> record(size_t(records.GetRecordSize() + records.LazySize()));
+            records.ReadRecord(address, record.data(), false);
+            record[size_t(records.Fields.FindField("nickName")->DataOffset + 4)] = '6';
+            records.WriteRecord(address, record.data());
+        }
+        std::string why;
+        const int32_t code = ErrorCode([&] { c.act(*users, mark); }, &why);
+        if (c.code >= 0) {
+            EXPECT_EQ(code, c.code) << why;
+        }
+        if (users->State() != data::dsBrowse) users->Cancel();
+        users = OpenTable(*db, "users", "nickName");
+        EXPECT_EQ(users->GetRecordCount(), 10);
+        ASSERT_TRUE(users->SeekKey({rtl::TVariant("nick6")}));
+        EXPECT_EQ(users->FieldByName("icon")->GetAsInteger(), 6);
+    }
+}
+
 // An entry inside a short range that a filter's index answers names a row
 // outside the range. Whatever reaches that row under the filter (a walk
 // either way or in another index's order, a search by values or by key, a
