@@ -205,6 +205,41 @@ TStoredNode FirstLeaf(TBaseIOInterface& io, const TIndexItem& index) {
     return TStoredNode(io, first);
 }
 
+// A chat database at file, enciphered as the chat's or plain, whose
+// message table holds rows k000000, k000001, ... delivered step days apart;
+// answers the copy of it kept undamaged.
+std::string MakeMessageFile(const std::string& file, bool enciphered, int rows, double step) {
+    if (enciphered)
+        CreateChatDatabase(file);
+    else
+        CreateUdbDatabase(file, {}, ParseTableDescriptions(ChatDatabaseDescription));
+    {
+        auto db = ChatConnection(file);
+        auto messages = OpenTable(*db, "message", "index1");
+        TChangeScope change(db->GetDiskMgr()); // one journal for all the rows
+        char key[16];
+        for (int i = 0; i < rows; ++i) {
+            std::snprintf(key, sizeof key, "k%06d", i);
+            AddMessage(*messages, key, "nick", 45000 + i * step, "x");
+        }
+        change.Commit();
+    }
+    const std::string pristine = file + ".pristine";
+    std::filesystem::copy_file(file, pristine);
+    return pristine;
+}
+
+// Changes the bytes of one field in the stored record at address, through
+// the table's records alone: its indexes keep the entries they had.
+void DamageRecordField(TUdbTable& table, uint32_t address, const char* field,
+                       const std::function<void(uint8_t* value)>& damage) {
+    TRecordMgr& records = table.RecordMgr;
+    std::vector<uint8_t> record(size_t(records.GetRecordSize() + records.LazySize()));
+    records.ReadRecord(address, record.data(), false);
+    damage(record.data() + records.Fields.FindField(field)->DataOffset);
+    records.WriteRecord(address, record.data());
+}
+
 } // namespace
 
 // A read through an index that comes back to its own nodes, or whose counts
@@ -368,23 +403,7 @@ TEST_F(ChatDatabase, IndexEntryNamingAnotherRecordEndsTheWalk) {
     for (const TTable& table : {TTable{"plain", 40, false}, TTable{"enciphered", 40, true},
                                 TTable{"enciphered", 10000, true}}) {
         const std::string file = folder.Path + table.what + std::to_string(table.rows) + ".udb";
-        if (table.enciphered)
-            CreateChatDatabase(file);
-        else
-            CreateUdbDatabase(file, {}, ParseTableDescriptions(ChatDatabaseDescription));
-        {
-            auto db = ChatConnection(file);
-            auto messages = OpenTable(*db, "message", "index1");
-            TChangeScope change(db->GetDiskMgr());
-            char key[16];
-            for (int i = 0; i < table.rows; ++i) {
-                std::snprintf(key, sizeof key, "k%06d", i);
-                AddMessage(*messages, key, "nick", 45000 + i * 0.001, "x");
-            }
-            change.Commit();
-        }
-        const std::string pristine = file + ".pristine";
-        std::filesystem::copy_file(file, pristine);
+        const std::string pristine = MakeMessageFile(file, table.enciphered, table.rows, 0.001);
         // Reads the table through an index under a filter (none when empty),
         // one way; answers the error code (0 when none).
         auto walk = [&](const char* index, const std::string& filter, bool forward,
@@ -497,23 +516,7 @@ TEST_F(ChatDatabase, RecordKeyDamagedUnderItsEntriesEndsTheWalk) {
     };
     for (const bool enciphered : {false, true}) {
         const std::string file = folder.Path + (enciphered ? "enciphered.udb" : "plain.udb");
-        if (enciphered)
-            CreateChatDatabase(file);
-        else
-            CreateUdbDatabase(file, {}, ParseTableDescriptions(ChatDatabaseDescription));
-        {
-            auto db = ChatConnection(file);
-            auto messages = OpenTable(*db, "message", "index1");
-            TChangeScope change(db->GetDiskMgr());
-            char key[16];
-            for (int i = 0; i < Rows; ++i) {
-                std::snprintf(key, sizeof key, "k%06d", i);
-                AddMessage(*messages, key, "nick", 45000 + i, "x");
-            }
-            change.Commit();
-        }
-        const std::string pristine = file + ".pristine";
-        std::filesystem::copy_file(file, pristine);
+        const std::string pristine = MakeMessageFile(file, enciphered, Rows, 1);
         for (const TDamage& damage : damages)
             for (int row = 0; row < Rows; ++row) {
                 SCOPED_TRACE(std::string(enciphered ? "enciphered, " : "plain, ") + damage.what +
@@ -524,14 +527,8 @@ TEST_F(ChatDatabase, RecordKeyDamagedUnderItsEntriesEndsTheWalk) {
                     auto messages = OpenTable(*db, "message", damage.index);
                     messages->First();
                     messages->MoveBy(row);
-                    const uint32_t address = LoadBlockInt(messages->GetBookmark().data());
-                    TRecordMgr& records = messages->RecordMgr;
-                    std::vector<uint8_t> record(
-                        size_t(records.GetRecordSize() + records.LazySize()));
-                    records.ReadRecord(address, record.data(), false);
-                    damage.apply(record.data() +
-                                 records.Fields.FindField(damage.field)->DataOffset);
-                    records.WriteRecord(address, record.data());
+                    DamageRecordField(*messages, LoadBlockInt(messages->GetBookmark().data()),
+                                      damage.field, damage.apply);
                 }
                 for (const bool forward : {true, false}) {
                     SCOPED_TRACE(forward ? "forwards" : "backwards");
@@ -607,16 +604,9 @@ TEST_F(ChatDatabase, ARecordDamagedIntoAnothersKeyNeverTakesTheOther) {
         auto users = OpenTable(*db, "users", "nickName");
         ASSERT_TRUE(users->Locate("icon", rtl::TVariant(int32_t(3)), {}));
         const data::TBookmark mark = users->GetBookmark();
-        {
-            // nick3's record now holds nick6's key.
-            auto other = OpenTable(*db, "users", "nickName");
-            TRecordMgr& records = other->RecordMgr;
-            const uint32_t address = LoadBlockInt(mark.data());
-            std::vector<uint8_t> record(size_t(records.GetRecordSize() + records.LazySize()));
-            records.ReadRecord(address, record.data(), false);
-            record[size_t(records.Fields.FindField("nickName")->DataOffset + 4)] = '6';
-            records.WriteRecord(address, record.data());
-        }
+        // nick3's record now holds nick6's key, changed through another cursor.
+        DamageRecordField(*OpenTable(*db, "users", "nickName"), LoadBlockInt(mark.data()),
+                          "nickName", [](uint8_t* value) { value[4] = '6'; });
         std::string why;
         const int32_t code = ErrorCode([&] { c.act(*users, mark); }, &why);
         if (c.code >= 0) {

@@ -35,6 +35,16 @@ inline std::unique_ptr<udb::TUdbTable> OpenTable(udb::TUdbDataBase& db, const st
     return table;
 }
 
+inline void AddMessage(udb::TUdbTable& messages, const std::string& key, const std::string& nick,
+                       double deliver, const std::string& content) {
+    messages.Append();
+    messages.FieldByName("messageKey")->SetAsString(key);
+    messages.FieldByName("nickName")->SetAsString(nick);
+    messages.FieldByName("deliver")->SetAsDateTime(deliver);
+    messages.FieldByName("content")->SetAsString(content);
+    messages.Post();
+}
+
 // A chat database in a fresh folder.
 class ChatDatabase : public ::testing::Test {
 protected:
@@ -43,15 +53,6 @@ protected:
 
     void SetUp() override { udb::CreateChatDatabase(path); }
 
-    static void AddMessage(udb::TUdbTable& messages, const std::string& key,
-                           const std::string& nick, double deliver, const std::string& content) {
-        messages.Append();
-        messages.FieldByName("messageKey")->SetAsString(key);
-        messages.FieldByName("nickName")->SetAsString(nick);
-        messages.FieldByName("deliver")->SetAsDateTime(deliver);
-        messages.FieldByName("content")->SetAsString(content);
-        messages.Post();
-    }
     // The values of one field, in the table's current order.
     static std::vector<std::string> Column(udb::TUdbTable& table, const std::string& field) {
         std::vector<std::string> values;
