@@ -14,6 +14,7 @@
 #include "platform/gui/Printer.h"
 #include "platform/gui/QtFont.h"
 #include "platform/gui/Screen.h"
+#include "platform/rtl/ChildProcess.h"
 #include "platform/rtl/CodePage.h"
 #include "richtext/interchange/print/RPPrint.h"
 #include "richtext/table/RPTableCell.h"
@@ -36,8 +37,10 @@ constexpr size_t kParagraphCount = 4500;
 constexpr int kDpi = 300;
 constexpr int kMarginMM = 20;
 
+// In a folder of this process, removed when it ends.
 std::string PdfPath(const char* name) {
-    return (std::filesystem::temp_directory_path() / name).string();
+    static const rtl::TTempFolder folder("qvprintbench-");
+    return (std::filesystem::path(folder.Path()) / name).string();
 }
 
 void Setup() {

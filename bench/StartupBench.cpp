@@ -9,6 +9,7 @@
 #include "app/DataModule.h"
 #include "db/udbCreate.h"
 #include "db/udbJournal.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/SingleInstance.h"
 #include "platform/rtl/DateTime.h"
 
@@ -131,11 +132,19 @@ void TimeStart(benchmark::State& state, const std::vector<std::string>& command,
         state.SkipWithError("the program did not answer");
 }
 
+// The last start killed left its lock and socket behind: the probe takes
+// them over, as a new start does, so that its end removes the socket.
+void TakeOverLastStart(gui::TSingleInstance& probe) {
+    gui::EnsureWidgetApplication(); // listening needs the event loop's thread
+    if (probe.Acquire()) probe.Listen([] {});
+}
+
 void BM_ChatClientStart(benchmark::State& state) {
     TFixture& fixture = Fixture();
     gui::TSingleInstance probe(chatapp::ChatInstanceName, fixture.folder);
     for (auto _ : state)
         TimeStart(state, {QVCHAT_PROGRAM}, probe);
+    TakeOverLastStart(probe);
 }
 
 void BM_QtPeerStart(benchmark::State& state) {
@@ -144,6 +153,7 @@ void BM_QtPeerStart(benchmark::State& state) {
     gui::TSingleInstance probe("qvchat-bench-peer", fixture.home);
     for (auto _ : state)
         TimeStart(state, {STARTUP_PEER_PROGRAM, probe.ServerName(), fixture.sqliteFile}, probe);
+    TakeOverLastStart(probe);
 }
 
 BENCHMARK(BM_ChatClientStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
