@@ -448,7 +448,6 @@ bool TUdbDataSet::UseReadAhead(int32_t Which) {
     if (!ReadAheadEnabled) return false;
     TIndexItem& index = CurrentIndex("TUdbDataSet.UseReadAhead");
     const uint32_t address = TrailerValue(RecBuf.data(), TrailerAddress);
-    const TReadAheadBufferItem* row = RecBufState == 1 ? ReadAhead.FindByAddress(address) : nullptr;
     const bool fresh = ReadAhead.IsFresh(rtl::GetTickCount64());
     TReadAheadBufferItem* item = !fresh       ? nullptr
                                  : Which == 1 ? ReadAhead.PriorBefore(address)
@@ -459,6 +458,8 @@ bool TUdbDataSet::UseReadAhead(int32_t Which) {
         // key field damaged in the record would send that search elsewhere,
         // back over rows already given and round again: the whole key must
         // agree first.
+        const TReadAheadBufferItem* row =
+            RecBufState == 1 ? ReadAhead.FindByAddress(address) : nullptr;
         if (row) CheckEntryNamesRecord(index, row->KeyBuffer, true);
         if (!fresh) ReadAhead.Reset();
         return false;
