@@ -1,9 +1,12 @@
 // Feeds arbitrary bytes to the database engine as the chat's data.udb:
 // opened with the chat's master key, the message table read through both
-// of its indexes with every field of every row, then the whole file
-// checked. The engine may refuse the file with its own errors at any
-// point; a crash, a hang, a sanitizer report or any other exception is a
-// finding. Inputs larger than the seeds' few pages are skipped.
+// of its indexes with every field of every row, written to as the chat
+// writes (a message stored, a message found by its key and deleted, a
+// sender added to the users), and the whole file checked before and after
+// the writes. The engine may refuse the file with its own errors at any
+// point; a crash, a hang, a sanitizer report, any other exception or a
+// file the check calls sound that the writes leave damaged is a finding.
+// Inputs larger than the seeds' few pages are skipped.
 #include "db/udbCreate.h"
 #include "db/udbDatabase.h"
 #include "db/udbFileCheck.h"
@@ -17,6 +20,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -54,6 +58,42 @@ void Walk(udb::TUdbDataBase& db, const char* index) {
             field->GetAsString();
 }
 
+// What the chat does when a message arrives and when its node is deleted.
+// A failed post is cancelled, as the chat cancels it.
+void Store(udb::TUdbDataBase& db) {
+    udb::TUdbTable messages;
+    messages.SetDataBase(&db);
+    messages.SetTableName("message");
+    messages.SetIndexName("index1");
+    messages.Open();
+    try {
+        messages.Append();
+        messages.FieldByName("messageKey")->SetAsString("key-fuzz");
+        messages.FieldByName("nickName")->SetAsString("fuzz");
+        messages.FieldByName("deliver")->SetAsDateTime(46000.5);
+        messages.FieldByName("content")->SetAsString(std::string(3000, 'x'));
+        messages.Post();
+    } catch (const rtl::Exception&) {
+        messages.Cancel();
+        throw;
+    }
+    messages.First();
+    if (!messages.Eof()) {
+        const std::string key = messages.FieldByName("messageKey")->GetAsString();
+        if (messages.SeekKey({key})) messages.Delete();
+    }
+    udb::TUdbTable users;
+    users.SetDataBase(&db);
+    users.SetTableName("users");
+    users.SetIndexName("nickName");
+    users.Open();
+    if (!users.SeekKey({std::string("fuzz")})) {
+        users.Append();
+        users.FieldByName("nickName")->SetAsString("fuzz");
+        users.Post();
+    }
+}
+
 void UseFile(const std::string& path) {
     udb::TUdbDataBase db;
     db.SetDataBaseName(path);
@@ -70,7 +110,18 @@ void UseFile(const std::string& path) {
             // A damaged index stops its own walk only.
         }
     }
-    udb::CheckDatabaseFile(db);
+    const std::vector<std::string> before = udb::CheckDatabaseFile(db);
+    try {
+        Store(db);
+    } catch (const rtl::Exception&) {
+        // A damaged file may refuse the change; the check still reads it.
+    }
+    const std::vector<std::string> after = udb::CheckDatabaseFile(db);
+    // A change leaves a sound file sound, whether it was made or refused.
+    if (before.empty() && !after.empty()) {
+        std::fprintf(stderr, "a sound file was damaged by a change: %s\n", after.front().c_str());
+        std::abort();
+    }
 }
 
 } // namespace
