@@ -66,8 +66,9 @@ TRPTableCellData& TRPRTFTableBuild::CurrentCell() const {
     return *collecting_->GetCell(0, column_);
 }
 
-TCustomRPData& TRPRTFTableBuild::FirstCollectedCell() const {
-    return *collecting_->GetCell(0, 0);
+void TRPRTFTableBuild::SwapRowBeingRead(TRPRTFTableBuild& Other) {
+    std::swap(collecting_, Other.collecting_);
+    std::swap(column_, Other.column_);
 }
 
 TRPTableCellData& TRPRTFTableBuild::NextCell() {
@@ -247,6 +248,18 @@ std::unique_ptr<TRPTableItemInfo> TRPRTFTableBuild::Finish(const TRPRTFTableOpti
     FillCells(*table, Options);
     SetTableMeasures(*table, Options);
     return table;
+}
+
+std::vector<const TCustomRPData*> TRPRTFTableBuild::UnplacedCells() const {
+    std::vector<const TCustomRPData*> cells;
+    const auto add = [&cells](const TRPTableItemInfo& Row, size_t From, size_t End) {
+        for (size_t i = From; i < End; ++i)
+            cells.push_back(Row.GetCell(0, static_cast<int32_t>(i)));
+    };
+    for (const TPlacedRow& row : rows_)
+        add(*row.Content, row.Cells.size(), static_cast<size_t>(row.Content->GetColCount()));
+    add(*collecting_, 0, static_cast<size_t>(column_) + 1);
+    return cells;
 }
 
 void TRPRTFTableBuild::FillCells(TRPTableItemInfo& Table, const TRPRTFTableOptions& Options) {

@@ -44,11 +44,16 @@ public:
     TRPTableCellData& NextCell();
     // The row being read ends with its properties.
     void EndRow(const TRPRTFRowProperties& Row);
-    // The content of the first cell of the row being read (a table that
-    // never finished a row gives it back as paragraphs).
-    TCustomRPData& FirstCollectedCell() const;
+    // The row being read changes places with Other's: a row read after a
+    // table's last row goes on in the next table.
+    void SwapRowBeingRead(TRPRTFTableBuild& Other);
     // The table of the finished rows; none without rows.
     std::unique_ptr<TRPTableItemInfo> Finish(const TRPRTFTableOptions& Options);
+    // After Finish, the cells read that no cell of the table received, in
+    // reading order: those of a finished row beyond its cell boundaries
+    // (all of them when the row gave none) and those of a row that never
+    // ended. Their text is not to be lost.
+    std::vector<const TCustomRPData*> UnplacedCells() const;
 
 private:
     struct TPlacedCell {

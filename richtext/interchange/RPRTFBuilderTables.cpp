@@ -9,6 +9,12 @@
 
 namespace richtext {
 
+namespace {
+double ScreenPixelsPerTwip() {
+    return RPGetScreenPixelsPerInch() / 1440.0;
+}
+} // namespace
+
 TRPRTFTableBuild* TRPRTFDocumentBuilder::CurrentTable() const {
     return stack_.empty() ? nullptr : stack_.back().Table.get();
 }
@@ -34,8 +40,7 @@ void TRPRTFDocumentBuilder::Table(TRPRTFTableEventKind WhatHappens, bool& Proces
 void TRPRTFDocumentBuilder::StartTable() {
     TSubDocument entry;
     entry.Saved = current_;
-    entry.Table =
-        std::make_unique<TRPRTFTableBuild>(*current_, RPGetScreenPixelsPerInch() / 1440.0);
+    entry.Table = std::make_unique<TRPRTFTableBuild>(*current_, ScreenPixelsPerTwip());
     current_ = &entry.Table->CurrentCell();
     stack_.push_back(std::move(entry));
 }
@@ -44,11 +49,16 @@ void TRPRTFDocumentBuilder::EndCell() {
     TRPRTFTableBuild* table = CurrentTable();
     if (!table) return;
     if (table->LastRow) {
-        // The row before was the table's last: this cell begins another.
+        // The row before was the table's last: this cell begins another
+        // table, and takes what was read into it there.
         table->LastRow = false;
+        TRPRTFTableBuild carried(table->Outer, ScreenPixelsPerTwip());
+        table->SwapRowBeingRead(carried);
         if (EndTable(false)) StartTable();
         table = CurrentTable();
         if (!table) return;
+        table->SwapRowBeingRead(carried);
+        current_ = &table->CurrentCell();
     }
     if (table->CurrentCell().GetItemCount() == 0) {
         AddTextItem({}, false, rtf_ts_NewPara);
@@ -93,18 +103,19 @@ bool TRPRTFDocumentBuilder::EndTable(bool Forced) {
             !align ? rpaLeft : (*align == 1 ? rpaRight : (*align == 2 ? rpaCenter : rpaLeft)));
         table->Rows->MainRPData = current_;
         InsertItem({}, std::move(table), rtf_ts_NewPara, false);
-    } else if (entry.Table->GetRowCount() == 0) {
-        // No row was finished: the first cell's text stays, as paragraphs.
-        TCustomRPData& cell = entry.Table->FirstCollectedCell();
-        const int32_t count = cell.GetItemCount();
+    }
+    // Text the table could not take (a row that never ended, cells beyond
+    // a row's boundaries) stays, as paragraphs after it.
+    for (const TCustomRPData* cell : entry.Table->UnplacedCells()) {
+        const int32_t count = cell->GetItemCount();
         for (int32_t i = 0; i < count; ++i) {
             std::unique_ptr<TCustomRPItemInfo> item =
-                RPCreateItemCopy(*cell.GetItem(i), current_, false);
+                RPCreateItemCopy(*cell->GetItem(i), current_, false);
             const TRPRTFPosition position =
-                cell.GetItem(i)->IsParaStart()
+                i == 0 || cell->GetItem(i)->IsParaStart()
                     ? rtf_ts_NewPara
-                    : (cell.GetItem(i)->GetBR() ? rtf_ts_NewLine : rtf_ts_ContinuePara);
-            InsertItem(cell.GetRawItemText(i), std::move(item), position, false);
+                    : (cell->GetItem(i)->GetBR() ? rtf_ts_NewLine : rtf_ts_ContinuePara);
+            InsertItem(cell->GetRawItemText(i), std::move(item), position, false);
         }
     }
     if (pageBreak) pendingBreak_ = current_;

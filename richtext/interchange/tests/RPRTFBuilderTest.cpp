@@ -276,15 +276,34 @@ TEST_F(RPRTFBuilder, BadMergesAndBoundariesKeepAValidGrid) {
 }
 
 TEST_F(RPRTFBuilder, TableEndings) {
-    // A last row followed by more cells begins another table.
-    Load("\\trowd\\cellx1000\\intbl a\\cell\\trowd\\lastrow\\cellx1000\\row"
-         "\\trowd\\cellx1000\\intbl b\\cell\\row\\pard x\\par");
-    EXPECT_EQ(CountOf(Dump(doc), "table"), 2);
-    // Input that ends inside a table without any row keeps the text.
-    doc.Clear();
-    Load("\\trowd\\cellx1000\\intbl lost?\\cell more");
-    EXPECT_EQ(Dump(doc).find("table"), std::string::npos);
-    EXPECT_NE(Dump(doc).find("'lost?'"), std::string::npos);
+    // However a table ends, no text read into it is lost: what no cell of
+    // the table takes follows it as paragraphs.
+    const std::string a = "P table 1x1\n  cell 0,0\n    P 'a'\n";
+    const struct {
+        std::string rtf;
+        std::string read;
+    } cases[] = {
+        // A last row followed by more cells begins another table, and the
+        // cell that begins it keeps its text.
+        {"\\trowd\\cellx1000\\intbl a\\cell\\trowd\\lastrow\\cellx1000\\row"
+         "\\trowd\\cellx1000\\intbl b\\cell\\row\\pard x\\par",
+         a + "P table 1x1\n  cell 0,0\n    P 'b'\nP 'x'\n"},
+        // Input that ends inside a table without any row.
+        {"\\trowd\\cellx1000\\intbl lost?\\cell more", "P 'lost?'\nP 'more'\n"},
+        {"\\intbl a\\cell b\\cell\\pard x\\par", "P 'a'\nP 'b'\nP 'x'\n"},
+        // A row that never ends after one that did, cut off or followed by
+        // text outside the table.
+        {"\\trowd\\cellx1000\\intbl a\\cell\\row b", a + "P 'b'\n"},
+        {"\\trowd\\cellx1000\\intbl a\\cell\\row b\\cell c\\par\\pard x\\par",
+         a + "P 'b'\nP 'c'\nP 'x'\n"},
+        // More cells than the row has boundaries, and a row with none.
+        {"\\trowd\\cellx1000\\intbl a\\cell b\\cell\\row\\pard x\\par", a + "P 'b'\nP 'x'\n"},
+        {"\\intbl a\\cell\\row\\pard x\\par", "P 'a'\nP 'x'\n"},
+    };
+    for (const auto& c : cases) {
+        doc.Clear();
+        EXPECT_EQ(Load(c.rtf), c.read) << c.rtf;
+    }
     // Without tables, cell text flows as paragraphs.
     doc.Clear();
     options.IgnoreTables = true;
@@ -591,11 +610,16 @@ TEST_F(RPRTFBuilder, OurRTFReadsBackIntoAnEqualDocument) {
     source.AddText("Plain ", 0, 0);
     source.AddText("bold", 1, -1);
     source.AddText("Second paragraph", 0, 0);
-    auto table = TRPTableItemInfo::CreateWith(2, 2, &source);
-    for (int32_t r = 0; r < 2; ++r)
-        for (int32_t c = 0; c < 2; ++c)
-            table->GetCell(r, c)->AddText("r" + std::to_string(r) + "c" + std::to_string(c), 0, 0);
-    source.AddItem({}, std::move(table));
+    // Two tables one after the other, the second of other columns.
+    for (const int32_t columns : {2, 3}) {
+        auto table = TRPTableItemInfo::CreateWith(2, columns, &source);
+        for (int32_t r = 0; r < 2; ++r)
+            for (int32_t c = 0; c < columns; ++c)
+                table->GetCell(r, c)->AddText("t" + std::to_string(columns) + "r" +
+                                                  std::to_string(r) + "c" + std::to_string(c),
+                                              0, 0);
+        source.AddItem({}, std::move(table));
+    }
     source.AddText("End", 0, 0);
     rtl::TMemoryStream rtf;
     ASSERT_TRUE(source.SaveRTFToStream(rtf, {}));
