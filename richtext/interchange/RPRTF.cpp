@@ -100,7 +100,7 @@ void TRPRTFReader::Reset() {
     sectionMarkerLevel_ = 0;
     codePage_ = static_cast<int32_t>(DefCodePage);
     skipCount_ = 0;
-    tableDepth_ = 0;
+    tableDepth_ = tableDepthBeforeNote_ = 0;
     rowAlignment_.reset();
     binCount_ = 0;
     escapeHex_ = dataHex_ = {};
@@ -217,8 +217,7 @@ void TRPRTFReader::PopGroup() {
             CallTable(rpf_tbl_TableEnd, processed);
             if (!processed) break;
         }
-        const TRPRTFParaProperties& para = state_.ParaProps;
-        tableDepth_ = para.InTable ? para.NestingLevel : 0;
+        tableDepth_ = tableDepthBeforeNote_;
         if (OnNote) OnNote(*this, rtf_ne_End, position_);
     }
     if (closing == rtf_ds_Marker && state_.Destination != rtf_ds_Marker && pendingMarker_) {

@@ -324,6 +324,9 @@ private:
     int32_t codePage_ = 0;
     int32_t skipCount_ = 0;
     int32_t tableDepth_ = 0;
+    // The table levels open where the note being read began: the handler
+    // keeps them open through the note, and they go on after it.
+    int32_t tableDepthBeforeNote_ = 0;
     std::optional<int32_t> rowAlignment_;
     int32_t binCount_ = 0;
     // The bytes of \' and of object data being put together.

@@ -79,6 +79,7 @@ void TRPRTFReader::ChangeDestination(const TRPRTFsymbol& Symbol) {
         state_.ParaProps.InTable = false;
         state_.ParaProps.NoOverlap = false;
         state_.InNote = true;
+        tableDepthBeforeNote_ = tableDepth_;
         tableDepth_ = 0;
         return;
     case rtf_id_Picture:

@@ -299,6 +299,10 @@ TEST_F(RPRTFBuilder, TableEndings) {
         // More cells than the row has boundaries, and a row with none.
         {"\\trowd\\cellx1000\\intbl a\\cell b\\cell\\row\\pard x\\par", a + "P 'b'\nP 'x'\n"},
         {"\\intbl a\\cell\\row\\pard x\\par", "P 'a'\nP 'x'\n"},
+        // A note right after a table's group, before any text: the table
+        // stays open through the note and ends with the paragraph.
+        {"{\\trowd\\cellx1000\\intbl a\\cell\\row}{\\super\\chftn}{\\footnote\\pard n}x\\par",
+         a + "P footnote\n  P 'n'\n+ 'x'\n"},
     };
     for (const auto& c : cases) {
         doc.Clear();
