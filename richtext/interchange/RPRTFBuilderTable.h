@@ -49,10 +49,10 @@ public:
     void SwapRowBeingRead(TRPRTFTableBuild& Other);
     // The table of the finished rows; none without rows.
     std::unique_ptr<TRPTableItemInfo> Finish(const TRPRTFTableOptions& Options);
-    // After Finish, the cells read that no cell of the table received, in
-    // reading order: those of a finished row beyond its cell boundaries
-    // (all of them when the row gave none) and those of a row that never
-    // ended. Their text is not to be lost.
+    // The cells read that no cell of the table receives, in reading order:
+    // those of a finished row beyond its cell boundaries (all of them when
+    // the row gave none) and those of a row that never ended. Their text
+    // is not to be lost.
     std::vector<const TCustomRPData*> UnplacedCells() const;
 
 private:
