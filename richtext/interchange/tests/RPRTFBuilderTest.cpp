@@ -299,6 +299,11 @@ TEST_F(RPRTFBuilder, TableEndings) {
         // More cells than the row has boundaries, and a row with none.
         {"\\trowd\\cellx1000\\intbl a\\cell b\\cell\\row\\pard x\\par", a + "P 'b'\nP 'x'\n"},
         {"\\intbl a\\cell\\row\\pard x\\par", "P 'a'\nP 'x'\n"},
+        // Such a cell keeps its characters: Hebrew, and Czech quotes in
+        // the code page.
+        {"\\trowd\\cellx1000\\intbl a\\cell \\u1488?\\u1489? \\'84\\'f8\\'93\\cell\\row\\pard "
+         "x\\par",
+         a + "P '\\u1488\\u1489'\n+ ' \x84\xF8\x93'\nP 'x'\n"},
         // A note right after a table's group, before any text: the table
         // stays open through the note and ends with the paragraph.
         {"{\\trowd\\cellx1000\\intbl a\\cell\\row}{\\super\\chftn}{\\footnote\\pard n}x\\par",
