@@ -10,6 +10,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/PropStreams.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -82,6 +83,17 @@ std::string GetStrProp(const T& Object, TPropTable<T> Table, std::string_view Na
 template <class T>
 void SetStrProp(T& Object, TPropTable<T> Table, std::string_view Name, const std::string& Value) {
     GetPropInfo(Table, Name, false).SetStr(Object, Value);
+}
+
+// Brings every integer property within the range a stream may give it, so
+// that an object set from outside data writes a form that reads back.
+template <class T> void ClampIntProps(T& Object, TPropTable<T> Table) {
+    for (const TPropInfo<T>& info : Table) {
+        if (info.Kind != TPropKind::Integer) continue;
+        const int64_t value = info.GetOrd(Object);
+        if (value < info.Min || value > info.Max)
+            info.SetOrd(Object, std::clamp(value, info.Min, info.Max));
+    }
 }
 
 template <class T> bool IsPropStored(const T& Object, const TPropInfo<T>& Info) {

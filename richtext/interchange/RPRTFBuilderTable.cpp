@@ -2,6 +2,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "richtext/table/RPTableItem.h"
+#include "richtext/table/RPTableProps.h"
 
 #include <algorithm>
 #include <limits>
@@ -247,6 +248,12 @@ std::unique_ptr<TRPTableItemInfo> TRPRTFTableBuild::Finish(const TRPRTFTableOpti
     table->VisibleBorders->Bottom = visibleBorders_[kBottom];
     FillCells(*table, Options);
     SetTableMeasures(*table, Options);
+    // Sizes the RTF gave stay within what a stored table holds, so that the
+    // table can be saved and read back.
+    rtl::ClampIntProps(*table, RPTableProps());
+    table->Rows->ForEachCell([](TRPTableCellData& Cell, int32_t, int32_t) {
+        rtl::ClampIntProps(Cell, RPTableCellProps());
+    });
     return table;
 }
 

@@ -13,6 +13,9 @@ using rtl::TPropKind;
 // Sizes and counts a stream may give; beyond them a value is bad data.
 constexpr int64_t kMaxLength = 10000;
 constexpr int64_t kMaxBestSize = 1000000;
+// A spacing of -1 makes neighbouring borders overlap, as the spacing dialogs
+// and tables read from RTF set it.
+constexpr int64_t kMinSpacing = -1;
 
 constexpr std::string_view kTableOptionNames[] = {"rptoEditing",
                                                   "rptoRowSizing",
@@ -134,8 +137,8 @@ const std::vector<rtl::TPropInfo<T>>& TableProps() {
         p.push_back(Int<T, &T::BorderColor>("BorderColor", gui::clWindowText, 0));
         p.push_back(Int<T, &T::BorderLightColor>("BorderLightColor", gui::clBtnHighlight, 0));
         p.push_back(Enum<T, &T::BorderStyle>("BorderStyle", rptbRaised, kBorderStyleNames, 0));
-        p.push_back(Int<T, &T::BorderVSpacing>("BorderVSpacing", 2, S, 0, kMaxLength));
-        p.push_back(Int<T, &T::BorderHSpacing>("BorderHSpacing", 2, WS, 0, kMaxLength));
+        p.push_back(Int<T, &T::BorderVSpacing>("BorderVSpacing", 2, S, kMinSpacing, kMaxLength));
+        p.push_back(Int<T, &T::BorderHSpacing>("BorderHSpacing", 2, WS, kMinSpacing, kMaxLength));
         p.push_back(Border<T, &TRPBooleanRect::Left>("VisibleBorders.Left"));
         p.push_back(Border<T, &TRPBooleanRect::Top>("VisibleBorders.Top"));
         p.push_back(Border<T, &TRPBooleanRect::Right>("VisibleBorders.Right"));
@@ -163,8 +166,8 @@ const std::vector<rtl::TPropInfo<T>>& TableProps() {
         p.push_back(Int<T, &T::VRuleColor>("VRuleColor", gui::clWindowText, 0));
         p.push_back(Int<T, &T::HRuleWidth>("HRuleWidth", 0, 0, 0, kMaxLength));
         p.push_back(Int<T, &T::HRuleColor>("HRuleColor", gui::clWindowText, 0));
-        p.push_back(Int<T, &T::CellVSpacing>("CellVSpacing", 2, S, 0, kMaxLength));
-        p.push_back(Int<T, &T::CellHSpacing>("CellHSpacing", 2, WS, 0, kMaxLength));
+        p.push_back(Int<T, &T::CellVSpacing>("CellVSpacing", 2, S, kMinSpacing, kMaxLength));
+        p.push_back(Int<T, &T::CellHSpacing>("CellHSpacing", 2, WS, kMinSpacing, kMaxLength));
         p.push_back(Bool<T, &T::VOutermostRule>("VOutermostRule", false));
         p.push_back(Bool<T, &T::HOutermostRule>("HOutermostRule", false));
         return p;

@@ -141,3 +141,17 @@ TEST(PropTable, RefusesBadValues) {
               })).Size,
               10);
 }
+
+// Clamping brings integers into the range reading accepts, so that what it
+// writes reads back; other kinds are left as they are.
+TEST(PropTable, ClampedIntegersReadBack) {
+    for (const auto& [size, expected] : {std::pair{-5, 0}, {250, 100}, {42, 42}}) {
+        Thing t;
+        t.Size = size;
+        t.Flags = 7;
+        ClampIntProps<Thing>(t, Props());
+        EXPECT_EQ(t.Size, expected);
+        EXPECT_EQ(t.Flags, 7);
+        EXPECT_EQ(ReadBack(Written(t)).Size, expected);
+    }
+}

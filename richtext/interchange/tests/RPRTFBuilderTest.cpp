@@ -321,6 +321,32 @@ TEST_F(RPRTFBuilder, TableEndings) {
               std::string::npos);
 }
 
+// Whatever sizes the RTF gives, the table saves in RPF and reads back.
+TEST_F(RPRTFBuilder, TablesSaveAndReadBackInRPF) {
+    const char* const kRows[] = {
+        // No spacing given: neighbouring borders overlap.
+        "\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row",
+        "\\trowd\\trleft-2147483647\\trspdt2147483647\\trspdft3\\cellx2147483647"
+        "\\cellx2147483647\\intbl a\\cell b\\cell\\row",
+        "\\trowd\\trspdl-90000\\trspdfl3\\trspdt-90000\\trspdft3\\trspdb9000\\trspdfb3"
+        "\\trpaddl2000000000\\trpaddfl3\\trrh-2000000000\\cellx1000\\intbl a\\cell\\row"
+        "\\trowd\\trspdt-90000\\trspdft3\\cellx1000\\intbl b\\cell\\row",
+        "\\trowd\\trwWidth-2000000000\\trftsWidth2\\clwWidth-2000000000\\clftsWidth2"
+        "\\cellx1000\\intbl a\\cell\\row",
+        "\\trowd\\richpanetbw2000000000\\richpanecbw-2000000000\\cellx1000\\intbl a\\cell\\row"};
+    for (const char* rows : kRows) {
+        doc.Clear();
+        Load(std::string(rows) + "\\pard x\\par");
+        rtl::TMemoryStream rpf;
+        ASSERT_TRUE(doc.SaveRPFToStream(rpf, false, gui::clNone, nullptr, nullptr)) << rows;
+        rpf.SetPosition(0);
+        TBuilderDocument copy{&sheet};
+        gui::TColor color;
+        ASSERT_TRUE(copy.LoadRPFFromStream(rpf, color, nullptr, nullptr)) << rows;
+        EXPECT_EQ(Dump(copy), Dump(doc)) << rows;
+    }
+}
+
 TEST_F(RPRTFBuilder, TableSizesAndEmptyCells) {
     Load("\\trowd\\trwWidth2500\\trftsWidth2\\cellx1000\\cellx2000\\intbl a\\cell\\cell\\row"
          "\\pard x\\par");

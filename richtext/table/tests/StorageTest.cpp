@@ -106,7 +106,8 @@ public:
             EXPECT_EQ(Save(*copy, binary), first) << (binary ? "binary" : "hex");
         }
     }
-    // A table with merges, spans, borders, backgrounds and a nested table.
+    // A table with merges, spans, borders, overlapping cells, backgrounds and
+    // a nested table.
     TRPTableItemInfo* RichTable() {
         TRPTableItemInfo* t = AddTable(3, 3, [](TRPTableItemInfo& t) {
             t.BorderWidth = 2;
@@ -116,6 +117,8 @@ public:
             t.PrintOptions.Exclude(rptoRowsSplit);
             t.CellHPadding = 4;
             t.CellVPadding = 2;
+            // Borders that overlap, as the spacing dialogs and RTF set them.
+            t.CellHSpacing = t.CellVSpacing = t.BorderVSpacing = -1;
             t.HeadingRowCount = 1;
             t.TextColSeparator = "\t";
             t.BackgroundImageFileName = "back.png";

@@ -275,6 +275,7 @@ inline std::vector<XmlDocCase> XmlDocCases() {
              TRPTableCellData& holder = *t.GetCell(1, 0);
              holder.Clear();
              auto inner = TRPTableItemInfo::CreateWith(1, 2, &holder);
+             inner->CellHSpacing = inner->BorderVSpacing = -1; // borders that overlap
              inner->GetCell(0, 1)->Clear();
              inner->GetCell(0, 1)->AddText("nested", 0, 0);
              holder.AddItem({}, std::move(inner));
