@@ -119,8 +119,9 @@ bool DecodeCharacter(std::string_view text, size_t pos, char32_t& ch, size_t& le
 }
 
 // Raw text of a body: CR LF and tab fold to a space, references and
-// entities are decoded; every character goes to Char, the text at each
-// byte of 0x80 and above to High, which answers where the text goes on.
+// entities are decoded, and a character XML does not allow, as a byte or
+// as a reference, gives U+FFFD; every character goes to Char, the text at
+// each byte of 0x80 and above to High, which answers where the text goes on.
 template <class OnChar, class OnHigh>
 void WalkText(std::string_view Raw, OnChar&& Char, OnHigh&& High) {
     size_t i = 0;
@@ -138,7 +139,7 @@ void WalkText(std::string_view Raw, OnChar&& Char, OnHigh&& High) {
             Char(' ');
             i += 2;
         } else if (static_cast<uint8_t>(c) < 0x80) {
-            Char(static_cast<char32_t>(c));
+            Char(IsXmlChar(static_cast<uint8_t>(c)) ? static_cast<char32_t>(c) : kReplacement);
             ++i;
         } else {
             i = High(i);
@@ -260,8 +261,8 @@ void RPXMLDecodeText(std::string_view Raw, const TRPXMLEncoding& Encoding, std::
             }
             const size_t start = i;
             const char32_t ch = RPXMLNextUTF8(Raw, i);
-            if (ch == kReplacement)
-                RPXMLAppendUTF8(Out, ch);
+            if (ch == kReplacement || !IsXmlChar(ch))
+                RPXMLAppendUTF8(Out, kReplacement);
             else
                 Out.append(Raw.substr(start, i - start));
             return i;

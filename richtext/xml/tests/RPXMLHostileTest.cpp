@@ -241,6 +241,8 @@ std::vector<HostileCase> Cases() {
               "</document>"),
          nullptr, 2,
          [](XmlDoc& d) {
+             // Shown as they are sent on.
+             EXPECT_EQ(d.data.GetRawItemText(0), "a?b?c?");
              const std::string saved = d.Save();
              EXPECT_EQ(saved.find("&#0;"), std::string::npos);
              EXPECT_EQ(saved.find("&#1;"), std::string::npos);
