@@ -71,9 +71,14 @@ private:
             if (ctx_.OnUnknownItem) {
                 TXMLTag& node = *body_.AddChild("", cp_);
                 ctx_.OnUnknownItem(const_cast<TCustomRPData&>(data_), i, item, node);
+            } else if (!item.GetContinuesPrevItem() && !leftOutStart_) {
+                // The next item starts the paragraph or line in its place,
+                // rather than joining the one before.
+                leftOutStart_ = &item;
             }
             return;
         }
+        leftOutStart_ = nullptr;
         // The name of a non-text item; a table's stays unwritten.
         if (item.StyleNo < 0 && item.StyleNo != rpsTable) tag->Value = text;
         if (const TRPCPInfo* cp = item.Checkpoint) {
@@ -106,17 +111,19 @@ private:
     void Shared(TXMLTag& tag, const TCustomRPItemInfo& item) {
         Tag(tag, item.Tag);
         if (!item.Hint.empty()) tag.AddAttr("hint", item.Hint);
-        if (item.GetContinuesPrevItem()) {
+        const TCustomRPItemInfo& start =
+            item.GetContinuesPrevItem() && leftOutStart_ ? *leftOutStart_ : item;
+        if (start.GetContinuesPrevItem()) {
             tag.AddAttr("br", "0");
             return;
         }
-        if (item.ParaNo != ctx_.Defaults.ParaNo) {
+        if (start.ParaNo != ctx_.Defaults.ParaNo) {
             if (ctx_.UseStyleNames)
-                tag.AddAttr("parastyle", style_.GetParaStyles().GetItem(item.ParaNo)->StyleName);
+                tag.AddAttr("parastyle", style_.GetParaStyles().GetItem(start.ParaNo)->StyleName);
             else
-                tag.AddAttr("parastyleno", std::to_string(item.ParaNo));
+                tag.AddAttr("parastyleno", std::to_string(start.ParaNo));
         }
-        if (item.GetBR()) tag.AddAttr("newpara", "0");
+        if (start.GetBR()) tag.AddAttr("newpara", "0");
     }
 
     void Tag(TXMLTag& tag, const TRPTag& value) {
@@ -290,6 +297,9 @@ private:
     const TRPStyle& style_;
     int32_t cp_;
     std::map<int32_t, std::vector<int32_t>> breaks_;
+    // An item without an element that began a paragraph or a line, while no
+    // item has been written after it.
+    const TCustomRPItemInfo* leftOutStart_ = nullptr;
 };
 
 } // namespace

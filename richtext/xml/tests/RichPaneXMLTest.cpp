@@ -6,6 +6,7 @@
 #include "richtext/xml/tests/RPXMLTestSupport.h"
 
 #include "platform/rtl/ChildProcess.h"
+#include "richtext/model/RPSeqItem.h"
 #include "richtext/xml/RPXMLEncoding.h"
 #include "richtext/xml/RPXMLValues.h"
 
@@ -319,6 +320,30 @@ TEST_F(RichPaneXML, PageBreaksWaitForTheNextItem) {
     EXPECT_TRUE(doc.data.GetItem(0)->GetPageBreakBefore());
     EXPECT_TRUE(doc.data.GetItem(1)->GetPageBreakBefore());
     EXPECT_EQ(doc.data.GetItemCheckpoint(0), nullptr); // the check came before any item
+}
+
+// Items without an element (here numbered sequences) are left out; the
+// item after one that began a paragraph or a line begins it in its place.
+TEST_F(RichPaneXML, ItemsLeftOutKeepParagraphsAndLinesApart) {
+    XmlDoc doc, loaded;
+    const int32_t indented = doc.sheet.GetParaStyles().Count();
+    for (XmlDoc* d : {&doc, &loaded})
+        d->sheet.GetParaStyles().Add()->LeftIndent = 20;
+    doc.data.AddText("one", 0, 0);
+    doc.AddItem(TRPSeqItemInfo::CreateWith(&doc.data, "Figure", rpseqDecimal, 0, 1, false),
+                indented);
+    doc.data.AddText("two", 0, -1);
+    auto line = TRPSeqItemInfo::CreateWith(&doc.data, "Figure", rpseqDecimal, 0, 1, false);
+    line->SetBR(true);
+    doc.AddItem(std::move(line), indented);
+    doc.data.AddText("three", 0, -1);
+    loaded.Load(doc.Save());
+    ASSERT_EQ(loaded.data.GetItemCount(), 3);
+    EXPECT_EQ(loaded.data.GetRawItemText(1), "two");
+    EXPECT_TRUE(loaded.data.GetItem(1)->IsParaStart());
+    EXPECT_EQ(loaded.data.GetItem(1)->ParaNo, indented);
+    EXPECT_EQ(loaded.data.GetRawItemText(2), "three");
+    EXPECT_TRUE(loaded.data.GetItem(2)->GetBR());
 }
 
 TEST_F(RichPaneXML, UnknownTagsInsertAtTheirIndex) {
