@@ -278,25 +278,24 @@ void TRPRTFTableBuild::FillCells(TRPTableItemInfo& Table, const TRPRTFTableOptio
         TRPTableRow& row = *Table.Rows->GetRow(r);
         std::vector<bool> covered(columns, false);
         TPlacedRow& placed = rows_[r];
+        // The cell before in this row, while it starts in this row: only
+        // such a cell can widen without covering slots of the rows above.
         TRPTableCellData* last = nullptr;
         for (const TPlacedCell& p : placed.Cells) {
             const int32_t first = ColumnOf(p.Left), end = ColumnOf(p.Right);
-            TRPTableCellData* source = p.Source >= 0 && p.Source < placed.Content->GetColCount()
-                                           ? placed.Content->GetCell(0, p.Source)
+            const int32_t from = p.Source < -1 ? -p.Source - 2 : p.Source;
+            TRPTableCellData* source = from >= 0 && from < placed.Content->GetColCount()
+                                           ? placed.Content->GetCell(0, from)
                                            : nullptr;
-            if (p.Source < -1) {
+            if (p.Source < -1 && last) {
                 // A continued horizontal merge: the cell before widens.
-                const int32_t from = -p.Source - 2;
-                if (last && from < placed.Content->GetColCount()) {
-                    TRPTableCellData* joined = placed.Content->GetCell(0, from);
-                    if (joined->HasContent(false)) last->AppendItemsFrom(joined);
-                }
+                if (source && source->HasContent(false)) last->AppendItemsFrom(source);
                 for (int32_t c = first; c < end; ++c) {
                     row.SetItem(c, nullptr);
                     covered[c] = true;
                     owner[r][c] = -1;
                 }
-                if (last) last->ColSpan += end - first;
+                last->ColSpan += end - first;
                 continue;
             }
             // A vertical merge continues the cell above when it covers the
@@ -312,7 +311,7 @@ void TRPRTFTableBuild::FillCells(TRPTableItemInfo& Table, const TRPRTFTableOptio
                     covered[c] = true;
                 }
                 owner[r][first] = above;
-                last = aboveCell;
+                last = nullptr;
                 continue;
             }
             TRPTableCellData& cell = *row.GetCell(first);

@@ -259,20 +259,30 @@ TEST_F(RPRTFBuilder, MergedCells) {
 }
 
 TEST_F(RPRTFBuilder, BadMergesAndBoundariesKeepAValidGrid) {
+    const auto texts = [](const TRPTableItemInfo& Table) {
+        std::string all;
+        Table.Rows->ForEachCell([&](TRPTableCellData& Cell, int32_t, int32_t) {
+            for (int32_t i = 0; i < Cell.GetItemCount(); ++i)
+                all += Cell.GetRawItemText(i);
+        });
+        return all;
+    };
     // A continued merge in the first column has nothing to join; cell
     // boundaries out of order are made to increase.
     Load("\\trowd\\clmrg\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row"
          "\\trowd\\cellx3000\\cellx1000\\cellx2000\\intbl c\\cell d\\cell e\\cell\\row\\pard "
          "x\\par");
-    const TRPTableItemInfo& table = TableAt(0);
-    EXPECT_TRUE(table.Rows->CheckGrid());
-    EXPECT_EQ(Dump(*table.GetCell(0, 0)), "P 'a'\n");
-    std::string texts;
-    table.Rows->ForEachCell([&](TRPTableCellData& Cell, int32_t, int32_t) {
-        for (int32_t i = 0; i < Cell.GetItemCount(); ++i)
-            texts += Cell.GetRawItemText(i);
-    });
-    EXPECT_EQ(texts, "abcde");
+    EXPECT_TRUE(TableAt(0).Rows->CheckGrid());
+    EXPECT_EQ(Dump(*TableAt(0).GetCell(0, 0)), "P 'a'\n");
+    EXPECT_EQ(texts(TableAt(0)), "abcde");
+    // A horizontal merge after a cell that continues the one above cannot
+    // widen it over the row above: it stands alone.
+    doc.Clear();
+    Load("\\trowd\\clvmrg\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row"
+         "\\clmrg\\intbl c\\cell d\\cell\\row\\pard x\\par");
+    EXPECT_TRUE(TableAt(0).Rows->CheckGrid());
+    EXPECT_EQ(TableAt(0).GetCell(0, 0)->RowSpan, 2);
+    EXPECT_EQ(texts(TableAt(0)), "acbd");
 }
 
 TEST_F(RPRTFBuilder, TableEndings) {
