@@ -30,9 +30,13 @@ std::string RPEscapeRTF(std::string_view Text, bool IsRTFCode, bool BulletAndNbs
     return RPEscapeRTFBytes(s, BulletAndNbsp);
 }
 
+// A field argument doubles its backslashes; then the whole is escaped for
+// RTF. The other order would leave a brace of the argument unescaped (its
+// backslash doubled into a literal one), and the brace would open or close
+// a group of the file.
 std::string RPEscapeRTFFieldArg(std::string_view Text) {
-    std::string s = RPPrefixCharsInSet(Text, '\\', "\\{}");
-    s = RPPrefixCharsInSet(s, '\\', "\\");
+    std::string s = RPPrefixCharsInSet(Text, '\\', "\\");
+    s = RPPrefixCharsInSet(s, '\\', "\\{}");
     return RPEscapeRTFBytes(s, false);
 }
 

@@ -675,6 +675,27 @@ TEST_F(RPRTFBuilder, OurRTFReadsBackIntoAnEqualDocument) {
     EXPECT_EQ(sheet.GetTextStyles().Count(), styles);
 }
 
+// Braces, backslashes and quotes in a link's target stay inside its field,
+// and what follows the link still reads back.
+TEST_F(RPRTFBuilder, LinkTargetsOfAnyCharactersReadBack) {
+    TBuilderDocument source{&sheet};
+    sheet.GetTextStyles().Add()->Jump = true;
+    const int32_t link = sheet.GetTextStyles().Count() - 1;
+    source.AddText("Before", 0, 0);
+    for (const char* target :
+         {"http://x/{id}?q=}{", "http://x/a\\b\\{c", "http://x/\"q\"", "file:///a}b"}) {
+        TRPTag tag;
+        tag.Text = target;
+        source.AppendTextWithTag("link", link, -1, tag);
+        source.AddText(" and", 0, -1);
+    }
+    source.AddText("After", 0, 0);
+    rtl::TMemoryStream rtf;
+    ASSERT_TRUE(source.SaveRTFToStream(rtf, {}));
+    ASSERT_EQ(Read(rtf.DataString()), 0) << rtf.DataString();
+    EXPECT_EQ(Dump(doc), Dump(source)) << rtf.DataString();
+}
+
 // A picture in a right-to-left paragraph runs left to right itself; the
 // paragraph stays right to left.
 TEST_F(RPRTFBuilder, RightToLeftParagraphsReadBackRightToLeft) {

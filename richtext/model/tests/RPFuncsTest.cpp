@@ -249,7 +249,7 @@ TEST(RPFuncsRTF, Escapes) {
     EXPECT_EQ(RPEscapeRTF("{\\b x}", true, false), "{\\b x}");
     EXPECT_EQ(RPEscapeRTFBytes("\x95\xa0\x0d", true), "\\bullet \\~\\'0d");
     EXPECT_EQ(RPEscapeRTFBytes("\x95\xa0", false), "\\'95\\'a0");
-    EXPECT_EQ(RPEscapeRTFFieldArg("a\\b{c}"), "a\\\\\\\\b\\\\{c\\\\}");
+    EXPECT_EQ(RPEscapeRTFFieldArg("a\\b{c}"), "a\\\\\\\\b\\{c\\}");
     EXPECT_EQ(RPEscapeRTFName("a\\{b}\xe9"), "a__b_\\'e9");
     EXPECT_EQ(RPMakeRTFBookmarkName("Kapitola 1.\xe8"), "Kapitola_1_\\'e8");
 }
