@@ -4,13 +4,16 @@
 // and taken or declined, tables, notes and headers followed. The read must
 // end with one of its result codes, and nothing may read a file. Then the
 // document builder itself reads the bytes into a laid-out document, as a
-// whole and inserted between two paragraphs; the result is laid out, and
-// emptied by reading the bytes into the document again.
+// whole and inserted between two paragraphs; the result is laid out and
+// painted, and emptied by reading the bytes into the document again. What
+// was read whole is written as RTF, as the editor copies it, and that RTF
+// must read back.
 #include "platform/gui/PngImage.h"
 #include "platform/gui/Screen.h"
 #include "richtext/interchange/RPRTF.h"
 #include "richtext/interchange/RPRTFBuilder.h"
 #include "richtext/interchange/RPRTFStyleMatch.h"
+#include "richtext/interchange/RPWriterHooks.h"
 #include "richtext/model/RPItem.h"
 #include "richtext/view/RPLayoutRPData.h"
 
@@ -69,24 +72,52 @@ void Read(const std::string& input, TRPReaderStyleMode mode, bool unicode) {
     if (result < rtf_ec_OK || result > rtf_ec_HandlerException) std::abort();
 }
 
-void Build(const std::string& input, bool inserting) {
-    TRPStyle sheet;
-    TRPLayoutRPData document(&sheet);
+// A document whose links write the target they keep as text, as the chat
+// editor's do.
+class TLinkingDocument : public TRPLayoutRPData {
+public:
+    using TRPLayoutRPData::TRPLayoutRPData;
+    void DoWriteHyperlink(int32_t, TCustomRPData& Data, int32_t ItemNo, TRPSaveFormat,
+                          std::string& Target, std::string&) override {
+        Target = Data.GetItemTag(ItemNo).Text;
+    }
+};
+
+int32_t BuildInto(TCustomRPData& document, const std::string& input, bool inserting) {
     TRPRTFReaderProperties options;
     options.TextStyleMode = options.ParaStyleMode = rprsAddIfNeeded;
     options.UnicodeMode = rpruMixed;
     options.BasePath = "/";
+    rtl::TMemoryStream stream(input);
+    TRPRTFDocumentBuilder builder(options, document, inserting ? 1 : 0, inserting);
+    const int32_t result = builder.Read(stream, false);
+    if (result < rtf_ec_OK || result > rtf_ec_HandlerException) std::abort();
+    return result;
+}
+
+// Our own RTF of a document always reads.
+void WriteAndReadBack(TCustomRPData& document) {
+    rtl::TMemoryStream rtf;
+    if (!document.SaveRTFToStream(rtf, {})) std::abort();
+    TRPStyle sheet;
+    TRPLayoutRPData copy(&sheet);
+    if (BuildInto(copy, rtf.DataString(), false) != rtf_ec_OK) std::abort();
+}
+
+void Build(const std::string& input, bool inserting) {
+    TRPStyle sheet;
+    TLinkingDocument document(&sheet);
     for (int pass = 0; pass < 2; ++pass) {
         document.Clear();
         if (inserting) {
             document.AddText("before", 0, 0);
             document.AddText("after", 0, 0);
         }
-        rtl::TMemoryStream stream(input);
-        TRPRTFDocumentBuilder builder(options, document, inserting ? 1 : 0, inserting);
-        const int32_t result = builder.Read(stream, false);
-        if (result < rtf_ec_OK || result > rtf_ec_HandlerException) std::abort();
+        const int32_t result = BuildInto(document, input, inserting);
+        // Painting a document taller than a few screens adds nothing.
         document.FormatAt(300);
+        if (document.LayoutHeight < 8000) (void)document.RenderAt(300);
+        if (pass == 0 && !inserting && result == rtf_ec_OK) WriteAndReadBack(document);
     }
 }
 
@@ -97,6 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         gui::EnsureGuiApplication();
         gui::SetScreenPixelsPerInch(96);
         RPPngGraphicClass = gui::TPngImage::StaticClass();
+        RPInstallWriters();
         return true;
     }();
     (void)ready;
