@@ -294,6 +294,12 @@ void TRPRTFDocumentBuilder::ForgetPendingIn(const TCustomRPData* Kept) {
     if (pendingBreak_ != Kept) pendingBreak_ = nullptr;
 }
 
+void TRPRTFDocumentBuilder::MovePendingTo(const TCustomRPData* From, TCustomRPData& To) {
+    if (markerDocument_ == From) markerDocument_ = &To;
+    if (noteRefDocument_ == From) noteRefDocument_ = &To;
+    if (pendingBreak_ == From) pendingBreak_ = &To;
+}
+
 void TRPRTFDocumentBuilder::EndParsing() {
     if (inserting_ || !options_.ReadDocParameters) return;
     TRPDocParameters* params = target_.GetRootData()->GetDocParameters(true);

@@ -79,6 +79,9 @@ private:
     // Forgets a waiting marker, note reference or page break unless it is
     // in Kept: the documents it was in are gone.
     void ForgetPendingIn(const TCustomRPData* Kept);
+    // A waiting marker, note reference or page break in From now lies at
+    // the same place in To, which took From's items.
+    void MovePendingTo(const TCustomRPData* From, TCustomRPData& To);
 
     // ---- tables (RPRTFBuilderTables.cpp) ----
     void Table(TRPRTFTableEventKind WhatHappens, bool& Processed);

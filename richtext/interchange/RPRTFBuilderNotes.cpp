@@ -153,8 +153,13 @@ void TRPRTFDocumentBuilder::Note(TRPRTFNoteEventType What, TRPRTFPosition Positi
             endnote->ItemOptions = footnote->ItemOptions;
             endnote->SeqName = "@endnote@";
             endnote->ImportedFrom(rplfRTF);
+            // The footnote's items themselves move over, not the copy of
+            // them that assigning its properties made, and what waits among
+            // them (a marker, a page break) moves with them.
             TRPNoteData* text = endnote->NoteData.get();
+            text->Clear();
             text->AppendItemsFrom(footnote->NoteData.get());
+            MovePendingTo(current_, *text);
             outer.DeleteItems(i, 1);
             outer.InsertItemAt(i, {}, std::move(endnote));
             current_ = text;

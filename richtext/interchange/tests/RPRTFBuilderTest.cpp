@@ -594,6 +594,14 @@ TEST_F(RPRTFBuilder, FootnotesAndEndnotes) {
     doc.Clear();
     EXPECT_EQ(Load("Text{\\super\\chftn}{\\footnote\\ftnalt\\pard{\\super\\chftn} End.}\\par"),
               "P 'Text'\n+ endnote\n  P noteref\n  + ' End.'\n");
+    // "ftnalt" after some of the note's text: the endnote holds that text
+    // once, and a list marker waiting there gets its list in the endnote.
+    doc.Clear();
+    EXPECT_EQ(Load("a{\\footnote x\\tab y\\ftnalt z}\\par"),
+              "P 'a'\n+ endnote\n  P 'x'\n  + tab\n  + 'yz'\n");
+    doc.Clear();
+    EXPECT_EQ(Load("{\\pn\\pnlvlblt}{\\footnote x\\tab\\ftnalt}\\par"),
+              "P marker list-1 level0\n+ endnote\n  P marker list0 level0\n  + 'x'\n  + tab\n");
 }
 
 TEST_F(RPRTFBuilder, HyperlinkInstructions) {
