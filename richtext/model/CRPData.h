@@ -527,8 +527,8 @@ public:
                          TRPBackground* Background, TRPLayoutInfo* Layout);
     bool SaveRPF(const std::string& FileName, bool SelectionOnly, gui::TColor Color,
                  TRPBackground* Background, TRPLayoutInfo* Layout);
-    // The whole document behind its 4-byte length, without background or
-    // layout: how tables and notes store their sub-documents.
+    // The whole document behind its 4-byte length, in binary form, without
+    // background or layout: how tables and notes store their sub-documents.
     virtual void SaveRPFWithSize(rtl::TStream& Stream);
     static void WriteCheckpointRecord(rtl::TStream& Stream, bool TagsAreTexts, const TRPCPInfo* CP);
     // Reads RPF at Index (clipped to the items; it advances past what was

@@ -19,8 +19,10 @@ namespace richtext {
 namespace {
 
 // Sub-documents (table cells, notes) read inside an item's record nest
-// their reads; deeper nesting than this is refused as bad data.
-constexpr int kMaxNesting = 32;
+// their reads; deeper nesting than this is refused as bad data. It admits
+// the deepest document the model holds: the document itself, tables 32
+// levels deep in cells and notes 8 deep in the innermost cell.
+constexpr int kMaxNesting = 48;
 thread_local int readNesting = 0;
 
 constexpr int32_t kBodyBinary = 2;

@@ -486,12 +486,16 @@ bool TCustomRPData::SaveRPF(const std::string& FileName, bool SelectionOnly, gui
 }
 
 void TCustomRPData::SaveRPFWithSize(rtl::TStream& Stream) {
-    // A sub-document has no background of its own.
+    // A sub-document has no background of its own. It is written in binary
+    // form: it lies inside its item's binary data, which a text document
+    // turns into hexadecimal once, and hexadecimal within hexadecimal would
+    // double the bytes at every level of tables nested in cells.
     const TRPFOptions options = GetRPFOptions();
     TRPFinally restore([this, options] { SetRPFOptions(options); });
-    TRPFOptions withoutBack = options;
-    withoutBack.Exclude(rpfoSaveBack);
-    SetRPFOptions(withoutBack);
+    TRPFOptions nested = options;
+    nested.Exclude(rpfoSaveBack);
+    nested.Include(rpfoSaveBinary);
+    SetRPFOptions(nested);
     RPFWriteWithLength(Stream, [&] {
         // A sub-document that cannot be written fails the document around it.
         if (!GetRPData()->SaveRPFToStream(Stream, false, gui::clNone, nullptr, nullptr))

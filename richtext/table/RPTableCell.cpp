@@ -222,7 +222,10 @@ void TRPTableCellData::WriteDataProperty(rtl::TStream& Stream) {
 
 bool TRPTableCellData::ReadDataProperty(rtl::TStream& Stream) {
     const TRPTableItemInfo* table = GetTable();
-    const int32_t depth = cellReadNesting + (table ? table->GetNestingLevel() : 0);
+    // The cells being read around this one and the table's own nesting
+    // count the same levels (the second only once the table is linked to
+    // the document holding it), so the deeper of the two is the depth.
+    const int32_t depth = std::max(cellReadNesting, table ? table->GetNestingLevel() : 0);
     if (depth >= kMaxTableNesting) {
         // Skip the document: its length says how far, never beyond the end.
         const int64_t remaining = Stream.GetSize() - Stream.GetPosition();

@@ -382,8 +382,8 @@ TEST_F(RPFReader, SubDocumentsNestOnlySoDeep) {
     auto* level1 = dynamic_cast<TNestedItem*>(data.GetItem(0));
     ASSERT_NE(level1, nullptr);
     EXPECT_EQ(level1->Inner->GetItemCount(), 1);
-    EXPECT_TRUE(Load(Nested(20)));
-    EXPECT_FALSE(Load(Nested(40)));
+    EXPECT_TRUE(Load(Nested(40)));
+    EXPECT_FALSE(Load(Nested(60)));
     // What a sub-document's read warns of is the whole read's warning.
     data.RPFOptions = {rpfoConvUnknownStylesToZero};
     ASSERT_TRUE(Load(Nested(2, "7")));

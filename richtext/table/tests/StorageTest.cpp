@@ -166,6 +166,30 @@ TEST_F(Storage, RoundTripsInBothForms) {
             << Save(*doc, binary);
 }
 
+// Tables nested in cells, each level down to the deepest a document holds
+// (what a message body or a paste can bring): every depth reads back, and
+// the text form grows with the depth as the binary one does, since a
+// sub-document inside a table's data is turned into hexadecimal once.
+TEST_F(Storage, NestedTablesRoundTripAtEveryDepth) {
+    for (int32_t depth = 1; depth <= kMaxTableNesting; ++depth) {
+        SCOPED_TRACE(depth);
+        doc->Clear();
+        TCustomRPData* data = doc.get();
+        for (int32_t level = 0; level < depth; ++level) {
+            auto table = TRPTableItemInfo::CreateWith(1, 1, data);
+            TRPTableCellData* cell = table->GetCell(0, 0);
+            data->AddItem({}, std::move(table));
+            data = cell;
+        }
+        data->AddText("core", 0, 0);
+        const std::string binary = Save(*doc, true);
+        const std::string text = Save(*doc, false);
+        ASSERT_LE(text.size(), 2 * binary.size() + 200);
+        for (const std::string* bytes : {&binary, &text})
+            ASSERT_EQ(DumpDoc(*Load(*bytes)), DumpDoc(*doc));
+    }
+}
+
 // Markers and sequence items in cells count with the document's own, in
 // document order, also when a load reads a cell before its table is in the
 // document (and a nested cell before both tables are).
