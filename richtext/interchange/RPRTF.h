@@ -58,8 +58,9 @@ enum TRPRTFErrorCode : int32_t {
 
 // The deepest nesting of groups the reader follows.
 constexpr int32_t kMaxRTFGroupDepth = 1024;
-// The deepest table nesting a paragraph may ask for ("itap").
-constexpr int32_t kMaxRTFTableDepth = 64;
+// The deepest table nesting a paragraph may ask for ("itap"): as deep as a
+// document holds tables in cells. A deeper paragraph stays at that depth.
+constexpr int32_t kMaxRTFTableDepth = 32;
 // The largest picture file an INCLUDEPICTURE field may name.
 constexpr int64_t kMaxLinkedPictureBytes = 32ll << 20;
 

@@ -9,6 +9,9 @@
 
 namespace richtext {
 
+static_assert(kMaxRTFTableDepth == kMaxTableNesting,
+              "the reader nests tables as deep as a document holds them");
+
 namespace {
 double ScreenPixelsPerTwip() {
     return RPGetScreenPixelsPerInch() / 1440.0;

@@ -331,9 +331,18 @@ TEST_F(RPRTFBuilder, TableEndings) {
               std::string::npos);
 }
 
+// A table in the cell of a table ... Depth levels deep, "core" innermost.
+std::string NestedRows(int32_t Depth) {
+    std::string rtf = "\\trowd\\cellx9000\\intbl\\itap" + std::to_string(Depth) + " core";
+    for (int32_t level = Depth; level > 1; --level)
+        rtf += "\\itap" + std::to_string(level) +
+               "\\nestcell{\\*\\nesttableprops\\trowd\\cellx4000\\nestrow}{\\nonesttables\\par}";
+    return rtf + "\\itap1\\cell\\row";
+}
+
 // Whatever sizes the RTF gives, the table saves in RPF and reads back.
 TEST_F(RPRTFBuilder, TablesSaveAndReadBackInRPF) {
-    const char* const kRows[] = {
+    const std::string kRows[] = {
         // No spacing given: neighbouring borders overlap.
         "\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row",
         "\\trowd\\trleft-2147483647\\trspdt2147483647\\trspdft3\\cellx2147483647"
@@ -343,10 +352,13 @@ TEST_F(RPRTFBuilder, TablesSaveAndReadBackInRPF) {
         "\\trowd\\trspdt-90000\\trspdft3\\cellx1000\\intbl b\\cell\\row",
         "\\trowd\\trwWidth-2000000000\\trftsWidth2\\clwWidth-2000000000\\clftsWidth2"
         "\\cellx1000\\intbl a\\cell\\row",
-        "\\trowd\\richpanetbw2000000000\\richpanecbw-2000000000\\cellx1000\\intbl a\\cell\\row"};
-    for (const char* rows : kRows) {
+        "\\trowd\\richpanetbw2000000000\\richpanecbw-2000000000\\cellx1000\\intbl a\\cell\\row",
+        // Nested deeper than a document holds tables: the deepest level
+        // takes what lies below it.
+        NestedRows(kMaxTableNesting), NestedRows(kMaxTableNesting + 8)};
+    for (const std::string& rows : kRows) {
         doc.Clear();
-        Load(std::string(rows) + "\\pard x\\par");
+        Load(rows + "\\pard x\\par");
         rtl::TMemoryStream rpf;
         ASSERT_TRUE(doc.SaveRPFToStream(rpf, false, gui::clNone, nullptr, nullptr)) << rows;
         rpf.SetPosition(0);
