@@ -15,6 +15,8 @@ class TCustomRichPane;
 class TRPAccessibleText : public gui::IAccessibleText {
 public:
     explicit TRPAccessibleText(TCustomRichPane& View) : view_(View) {}
+    // The view deletes an editor's text, which derives from this, as this.
+    virtual ~TRPAccessibleText() = default;
 
     bool AccessibleTextEnabled() override;
     bool AccessibleTextReadOnly() override;
