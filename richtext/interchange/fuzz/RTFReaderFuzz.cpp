@@ -7,7 +7,7 @@
 // whole and inserted between two paragraphs; the result is laid out and
 // painted, and emptied by reading the bytes into the document again. What
 // was read whole is written as RTF, as the editor copies it, and that RTF
-// must read back.
+// must read back; so must its RPF, as a printout copies it.
 #include "platform/gui/PngImage.h"
 #include "platform/gui/Screen.h"
 #include "richtext/interchange/RPRTF.h"
@@ -15,6 +15,7 @@
 #include "richtext/interchange/RPRTFStyleMatch.h"
 #include "richtext/interchange/RPWriterHooks.h"
 #include "richtext/model/RPItem.h"
+#include "richtext/model/tests/RPFTestSupport.h"
 #include "richtext/view/RPLayoutRPData.h"
 
 #include <cstdint>
@@ -95,8 +96,9 @@ int32_t BuildInto(TCustomRPData& document, const std::string& input, bool insert
     return result;
 }
 
-// Our own RTF of a document always reads.
+// Our own RTF and RPF of a document always read.
 void WriteAndReadBack(TCustomRPData& document) {
+    if (!testing::RPFReadsBack(document)) std::abort();
     rtl::TMemoryStream rtf;
     if (!document.SaveRTFToStream(rtf, {})) std::abort();
     TRPStyle sheet;

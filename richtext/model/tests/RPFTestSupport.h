@@ -119,6 +119,26 @@ inline bool LoadFromString(TCustomRPData& data, const std::string& bytes,
     return data.LoadRPFFromStream(stream, color, layout, background);
 }
 
+// Whether Data written as RPF, in binary and in text form, loads again
+// over the same style sheet, as a printout's copy and a pasted block do.
+inline bool RPFReadsBack(TCustomRPData& data) {
+    const TRPFOptions options = data.GetRPFOptions();
+    bool readsBack = true;
+    for (bool binary : {true, false}) {
+        TRPFOptions form = options;
+        if (binary)
+            form.Include(rpfoSaveBinary);
+        else
+            form.Exclude(rpfoSaveBinary);
+        data.SetRPFOptions(form);
+        const std::string bytes = SaveToString(data);
+        TRPFTestData copy(data.GetRPStyle());
+        readsBack = readsBack && bytes != "<write failed>" && LoadFromString(copy, bytes);
+    }
+    data.SetRPFOptions(options);
+    return readsBack;
+}
+
 inline bool InsertFromString(TCustomRPData& data, const std::string& bytes, int32_t index) {
     rtl::TMemoryStream stream(bytes);
     gui::TColor color;

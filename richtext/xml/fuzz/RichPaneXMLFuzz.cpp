@@ -1,9 +1,12 @@
 // Feeds arbitrary bytes to the chat viewer's XML component, as a received
 // body and as an insertion that merges styles. A load must end in success
 // or a clean error; whatever loaded must save to a body that loads and
-// saves to the same bytes again. The viewer then shows the next message,
-// as the chat's viewer does, which empties whatever the bytes left in it.
+// saves to the same bytes again, and must load again from its RPF, as the
+// copy a printout takes and the block the clipboard carries. The viewer
+// then shows the next message, as the chat's viewer does, which empties
+// whatever the bytes left in it.
 #include "platform/gui/Screen.h"
+#include "richtext/model/tests/RPFTestSupport.h"
 #include "richtext/view/RPLayoutRPData.h"
 #include "richtext/xml/RPXMLLayoutPane.h"
 #include "richtext/xml/RichPaneXML.h"
@@ -75,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         const std::string again = second.Save();
         Viewer third;
         if (!third.Load(again, false) || third.Save() != again) std::abort();
+        if (!testing::RPFReadsBack(first.data)) std::abort();
     }
     if (!first.Load(kNextMessage, false)) std::abort();
 
