@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cerrno>
 #include <iconv.h>
 #include <map>
@@ -53,6 +54,7 @@ std::string IconvName(int codePage) {
 // (the Far East ones, UTF-8) go through iconv for every call.
 struct SingleByteTable {
     std::array<char16_t, 256> toUnicode{};
+    std::bitset<256> defined;
     std::map<char16_t, unsigned char> fromUnicode;
 };
 
@@ -86,9 +88,11 @@ const SingleByteTable* TableFor(int codePage) {
             // 1258) hold the letter back until they are flushed.
             if (r != static_cast<size_t>(-1)) r = iconv(cd, nullptr, nullptr, &outp, &outLeft);
             char16_t u = static_cast<char16_t>(b); // undefined bytes map to themselves
-            if (r != static_cast<size_t>(-1) && outLeft == sizeof out - 2)
+            if (r != static_cast<size_t>(-1) && outLeft == sizeof out - 2) {
                 u = static_cast<char16_t>(static_cast<unsigned char>(out[0]) |
                                           (static_cast<unsigned char>(out[1]) << 8));
+                table->defined.set(static_cast<size_t>(b));
+            }
             table->toUnicode[b] = u;
         }
         iconv_close(cd);
@@ -181,6 +185,12 @@ std::u16string AnsiToUnicode(std::string_view text, int codePage) {
     for (size_t i = 0; i < text.size(); ++i)
         result[i] = table->toUnicode[static_cast<unsigned char>(text[i])];
     return result;
+}
+
+bool IsDefinedByte(unsigned char byte, int codePage) {
+    if (IsMultiByte(codePage)) return true;
+    const SingleByteTable* table = TableFor(codePage);
+    return !table || table->defined.test(byte);
 }
 
 std::string UnicodeToAnsi(std::u16string_view text, int codePage) {

@@ -18,6 +18,10 @@ constexpr int CP_UTF8 = 65001;
 bool IsCodePageSupported(int codePage);
 
 std::u16string AnsiToUnicode(std::string_view text, int codePage = CP_ANSI);
+// Whether a single-byte code page gives the byte a character of its own.
+// False only for a byte the code page leaves undefined; a byte of a
+// multi-byte or unknown code page is not judged alone, so it answers true.
+bool IsDefinedByte(unsigned char byte, int codePage = CP_ANSI);
 std::string UnicodeToAnsi(std::u16string_view text, int codePage = CP_ANSI);
 
 std::string Utf16ToUtf8(std::u16string_view text);

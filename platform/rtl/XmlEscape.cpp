@@ -2,6 +2,11 @@
 
 namespace rtl {
 
+bool IsXmlChar(char32_t C) {
+    return C == 0x9 || C == 0xA || C == 0xD || (C >= 0x20 && C <= 0xD7FF) ||
+           (C >= 0xE000 && C <= 0xFFFD) || (C >= 0x10000 && C <= 0x10FFFF);
+}
+
 std::string_view XmlEntity(char C) {
     switch (C) {
     case '&':

@@ -8,6 +8,10 @@
 
 namespace rtl {
 
+// Whether XML 1.0 allows the character at all: the others (most controls,
+// surrogates, U+FFFE and U+FFFF) cannot be written even as references.
+bool IsXmlChar(char32_t C);
+
 // & < > " as their entities, every other byte as it is: safe as element
 // content and inside a double-quoted attribute.
 void AppendXmlEscaped(std::string& Out, std::string_view Text);

@@ -19,13 +19,21 @@ bool RPWriteHTMLPage(TCustomRPData& RPData, rtl::TStream& Stream, const TRPHTMLS
                      const std::function<void(rtl::TStream& Out)>& Write) {
     if (!RPData.GetRPStyle()) return false;
     try {
-        TRPXMLCharRefFilter filter(Stream, Args.Options.Contains(rpsoXHTML));
+        TRPXMLCharRefFilter filter(Stream, Args.Options.Contains(rpsoXHTML),
+                                   RPHTMLPageCodePage(RPData, Args.Options));
         Write(filter);
         filter.Flush();
         return true;
     } catch (...) {
         return false;
     }
+}
+
+int32_t RPHTMLPageCodePage(const TCustomRPData& RPData, TRPSaveOptions Options) {
+    if (Options.Contains(rpsoUTF8)) return rtl::CP_UTF8;
+    const gui::TFontCharset charset = RPData.GetRPStyle()->GetTextStyles().GetItem(0)->Charset;
+    if (!RPCharsetToHTMLName(charset).empty()) return RPCharsetToCodePage(charset);
+    return RPResolveCodePage(RPData.GetStyleCodePage(0));
 }
 
 std::string RPCodePageToHTMLName(int32_t CodePage) {
@@ -76,9 +84,8 @@ void TRPHTMLExport::WriteParaExtra(int32_t ItemNo, bool Opening) {
 std::string TRPHTMLExport::CharsetName() const {
     if (UTF8()) return "UTF-8";
     const std::string name = RPCharsetToHTMLName(Style.GetTextStyles().GetItem(0)->Charset);
-    if (!name.empty()) return name;
     // The default charset means the document's code page: say which.
-    return RPCodePageToHTMLName(RPResolveCodePage(Data.GetStyleCodePage(0)));
+    return name.empty() ? RPCodePageToHTMLName(RPHTMLPageCodePage(Data, Options)) : name;
 }
 
 void TRPHTMLExport::WriteXMLDeclaration() {

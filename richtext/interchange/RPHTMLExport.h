@@ -95,10 +95,15 @@ private:
 };
 
 // What both writers do around their work: refuse a document without a
-// style sheet, turn character references numeric under rpsoXHTML, and
-// answer False for an error (what was written stays).
+// style sheet, make the bytes of an rpsoXHTML page readable as XML (see
+// TRPXMLCharRefFilter), and answer False for an error (what was written
+// stays).
 bool RPWriteHTMLPage(TCustomRPData& RPData, rtl::TStream& Stream, const TRPHTMLSaveArgs& Args,
                      const std::function<void(rtl::TStream& Out)>& Write);
+
+// The code page a page's text is in: UTF-8 under rpsoUTF8, else that of
+// text style 0's charset when HTML names it, else the document's own.
+int32_t RPHTMLPageCodePage(const TCustomRPData& RPData, TRPSaveOptions Options);
 
 // The HTML charset name of a code page; empty when it has none.
 std::string RPCodePageToHTMLName(int32_t CodePage);

@@ -1,16 +1,20 @@
 #include "richtext/interchange/RPXMLCharRefs.h"
 
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/XmlEscape.h"
 
+#include <charconv>
 #include <unordered_map>
 
 namespace richtext {
 
 namespace {
 
-// The longest name looked for ("thetasym") with its "&" and ";".
-constexpr size_t kMaxReference = 10;
+// The longest reference held back, "&" included: a name looked for
+// ("thetasym") or a number with leading zeros to spare.
+constexpr size_t kMaxReference = 32;
 
 // The names the engine's HTML helpers write: the blank that does not
 // break, and the letters and signs of the Symbol font.
@@ -48,6 +52,44 @@ bool IsNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
+bool IsDecimal(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsHex(char c) {
+    return IsDecimal(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+constexpr std::string_view kReplacementReference = "&#65533;";
+constexpr std::string_view kReplacementUTF8 = "\xEF\xBF\xBD";
+
+// Whether C may follow Held ("&" and what came after it) in a reference.
+bool ReferenceGoesOn(std::string_view Held, char C) {
+    if (Held.size() >= kMaxReference) return false;
+    if (Held == "&") return C == '#' || IsNameChar(C);
+    if (Held[1] != '#') return IsNameChar(C);
+    if (Held == "&#") return C == 'x' || C == 'X' || IsDecimal(C);
+    return Held[2] == 'x' || Held[2] == 'X' ? IsHex(C) : IsDecimal(C);
+}
+
+// What a reference ("&" Body ";") is written as: a numeric one for a name
+// HTML has, U+FFFD for a number XML forbids, anything else as it was.
+std::string ResolvedReference(std::string_view Body) {
+    const std::string written = "&" + std::string(Body) + ";";
+    if (Body.empty() || Body[0] != '#') {
+        const char32_t code = RPHTMLEntityCodePoint(Body);
+        return code ? "&#" + rtl::IntToStr(code) + ";" : written;
+    }
+    const bool hex = Body.size() > 1 && (Body[1] == 'x' || Body[1] == 'X');
+    const std::string_view digits = Body.substr(hex ? 2 : 1);
+    uint32_t value = 0;
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
+    if (digits.empty() || end != digits.data() + digits.size()) return written;
+    return error == std::errc() && rtl::IsXmlChar(value) ? written
+                                                         : std::string(kReplacementReference);
+}
+
 } // namespace
 
 char32_t RPHTMLEntityCodePoint(std::string_view Name) {
@@ -56,8 +98,12 @@ char32_t RPHTMLEntityCodePoint(std::string_view Name) {
     return found == table.end() ? 0 : found->second;
 }
 
-TRPXMLCharRefFilter::TRPXMLCharRefFilter(rtl::TStream& Target, bool Convert)
-    : target_(Target), convert_(Convert) {}
+TRPXMLCharRefFilter::TRPXMLCharRefFilter(rtl::TStream& Target, bool Convert, int32_t CodePage)
+    : target_(Target), convert_(Convert), utf8_(CodePage == rtl::CP_UTF8) {
+    if (!convert_ || utf8_) return;
+    for (int b = 0x80; b < 0x100; ++b)
+        undefined_.set(b, !rtl::IsDefinedByte(static_cast<unsigned char>(b), CodePage));
+}
 
 TRPXMLCharRefFilter::~TRPXMLCharRefFilter() = default;
 
@@ -70,30 +116,55 @@ int32_t TRPXMLCharRefFilter::Write(const void* Buffer, int32_t Count) {
     }
     std::string out;
     out.reserve(static_cast<size_t>(Count));
-    for (int32_t i = 0; i < Count; ++i) {
-        const char c = bytes[i];
-        if (pending_.empty()) {
-            if (c == '&')
-                pending_ = c;
-            else
-                out += c;
-            continue;
-        }
-        if (c == ';') {
-            const char32_t code = RPHTMLEntityCodePoint(std::string_view(pending_).substr(1));
-            out += code ? "&#" + rtl::IntToStr(code) + ";" : pending_ + c;
-            pending_.clear();
-        } else if (IsNameChar(c) && pending_.size() < kMaxReference) {
-            pending_ += c;
-        } else {
-            // Not a name: what was held back passes as it was.
-            out += pending_;
-            pending_.clear();
-            --i;
-        }
-    }
+    for (int32_t i = 0; i < Count; ++i)
+        if (pending_.empty() || !Continue(bytes[i], out)) Start(bytes[i], out);
     target_.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
     return Count;
+}
+
+void TRPXMLCharRefFilter::Start(char C, std::string& Out) {
+    const auto b = static_cast<uint8_t>(C);
+    if (C == '&' || (utf8_ && (b == 0xED || b == 0xEF)))
+        pending_ = C;
+    else if (b < 0x20 && !rtl::IsXmlChar(b))
+        Out += kReplacementReference;
+    else if (undefined_.test(b))
+        Out += "&#" + rtl::IntToStr(b) + ";"; // the same-valued character
+    else
+        Out += C;
+}
+
+bool TRPXMLCharRefFilter::Continue(char C, std::string& Out) {
+    const bool goesOn = pending_[0] == '&' ? ContinueReference(C, Out) : ContinueUTF8(C, Out);
+    if (!goesOn) {
+        Out += pending_;
+        pending_.clear();
+    }
+    return goesOn;
+}
+
+bool TRPXMLCharRefFilter::ContinueReference(char C, std::string& Out) {
+    if (C == ';') {
+        Out += ResolvedReference(std::string_view(pending_).substr(1));
+        pending_.clear();
+        return true;
+    }
+    if (!ReferenceGoesOn(pending_, C)) return false;
+    pending_ += C;
+    return true;
+}
+
+bool TRPXMLCharRefFilter::ContinueUTF8(char C, std::string& Out) {
+    if ((static_cast<uint8_t>(C) & 0xC0) != 0x80) return false;
+    pending_ += C;
+    if (pending_.size() < 3) return true;
+    const auto second = static_cast<uint8_t>(pending_[1]);
+    const auto third = static_cast<uint8_t>(pending_[2]);
+    // ED A0..BF: a surrogate; EF BF BE and EF BF BF: U+FFFE and U+FFFF.
+    const bool forbidden = pending_[0] == '\xED' ? second >= 0xA0 : second == 0xBF && third >= 0xBE;
+    Out += forbidden ? std::string_view(kReplacementUTF8) : std::string_view(pending_);
+    pending_.clear();
+    return true;
 }
 
 void TRPXMLCharRefFilter::Flush() {

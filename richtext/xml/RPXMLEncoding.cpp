@@ -1,6 +1,7 @@
 #include "richtext/xml/RPXMLEncoding.h"
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/XmlEscape.h"
 
 #include <algorithm>
 #include <array>
@@ -68,11 +69,6 @@ bool ParseNumber(std::string_view s, int base, uint32_t& value) {
     return ec == std::errc() && end == s.data() + s.size();
 }
 
-bool IsXmlChar(uint32_t c) {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
 // The number of the reference or entity at text[pos] == '&' (surrogates
 // and characters XML does not allow included); the length of what it
 // spans in len. False when it is none of them.
@@ -114,7 +110,7 @@ bool DecodeCharacter(std::string_view text, size_t pos, char32_t& ch, size_t& le
         len += lowLen;
         return true;
     }
-    ch = IsXmlChar(value) ? value : kReplacement;
+    ch = rtl::IsXmlChar(value) ? value : kReplacement;
     return true;
 }
 
@@ -139,7 +135,7 @@ void WalkText(std::string_view Raw, OnChar&& Char, OnHigh&& High) {
             Char(' ');
             i += 2;
         } else if (static_cast<uint8_t>(c) < 0x80) {
-            Char(IsXmlChar(static_cast<uint8_t>(c)) ? static_cast<char32_t>(c) : kReplacement);
+            Char(rtl::IsXmlChar(static_cast<uint8_t>(c)) ? static_cast<char32_t>(c) : kReplacement);
             ++i;
         } else {
             i = High(i);
@@ -261,7 +257,7 @@ void RPXMLDecodeText(std::string_view Raw, const TRPXMLEncoding& Encoding, std::
             }
             const size_t start = i;
             const char32_t ch = RPXMLNextUTF8(Raw, i);
-            if (ch == kReplacement || !IsXmlChar(ch))
+            if (ch == kReplacement || !rtl::IsXmlChar(ch))
                 RPXMLAppendUTF8(Out, kReplacement);
             else
                 Out.append(Raw.substr(start, i - start));
@@ -343,7 +339,7 @@ void RPXMLEscapeChar(char32_t c, bool InAttribute, const TRPXMLEncoding& Encodin
     default:
         break;
     }
-    if (!IsXmlChar(c)) {
+    if (!rtl::IsXmlChar(c)) {
         // XML allows neither the character nor a reference to it.
         Out.push_back('?');
     } else if (c < 0x7F) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace rtl;
 
 TEST(CodePage, CzechTextRoundTripsThroughWindows1250) {
@@ -26,6 +28,14 @@ TEST(CodePage, UndefinedBytesMapToTheSameCodePoint) {
     // 0x81 is undefined in windows-1250; Windows maps it to U+0081.
     EXPECT_EQ(AnsiToUnicode("\x81"), std::u16string(1, u'\x81'));
     EXPECT_EQ(UnicodeToAnsi(std::u16string(1, u'\x81')), "\x81");
+    // Only the code page can tell such a byte from one that maps to the
+    // same-valued character by right (0xAA is ª in windows-1252).
+    for (auto [byte, cp, defined] : {std::tuple{0x81, 1250, false}, std::tuple{0x83, 1250, false},
+                                     std::tuple{0x80, 1250, true}, std::tuple{0x41, 1250, true},
+                                     std::tuple{0xAA, 1253, false}, std::tuple{0xAA, 1252, true},
+                                     std::tuple{0x81, 932, true}, std::tuple{0x83, CP_UTF8, true}})
+        EXPECT_EQ(IsDefinedByte(static_cast<unsigned char>(byte), cp), defined)
+            << byte << " " << cp;
 }
 
 TEST(CodePage, EveryByteOfASingleByteCodePageRoundTrips) {

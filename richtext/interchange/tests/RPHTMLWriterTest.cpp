@@ -124,19 +124,64 @@ TEST_F(RPHTMLWriter, FormattingListsAndNotes) {
     EXPECT_NE(html.find("foot note"), std::string::npos);
 }
 
-TEST_F(RPHTMLWriter, XHTMLHasNumericCharacterReferences) {
+// What passes the XHTML filter in pieces, in the page's code page.
+std::string Filtered(const std::vector<std::string>& Pieces, int32_t CodePage) {
     rtl::TMemoryStream out;
-    {
-        TRPXMLCharRefFilter filter(out, true);
-        const std::string pieces[] = {"a&nb", "sp;b &amp; &alpha;&#160;&nosuch; &", "beta"};
-        for (const std::string& piece : pieces)
-            filter.Write(piece.data(), static_cast<int32_t>(piece.size()));
-        filter.Flush();
-    }
-    EXPECT_EQ(out.DataString(), "a&#160;b &amp; &#945;&#160;&nosuch; &beta");
+    TRPXMLCharRefFilter filter(out, true, CodePage);
+    for (const std::string& piece : Pieces)
+        filter.Write(piece.data(), static_cast<int32_t>(piece.size()));
+    filter.Flush();
+    return out.DataString();
+}
+
+TEST_F(RPHTMLWriter, XHTMLHasNumericCharacterReferences) {
+    EXPECT_EQ(Filtered({"a&nb", "sp;b &amp; &alpha;&#160;&nosuch; &", "beta"}, 1250),
+              "a&#160;b &amp; &#945;&#160;&nosuch; &beta");
     doc.AddText("two  blanks", 0, 0);
     EXPECT_NE(HTML(With({rpsoMiddleOnly, rpsoXHTML})).find("two&#160; blanks"), std::string::npos);
     EXPECT_NE(HTML(With({rpsoMiddleOnly})).find("two&nbsp; blanks"), std::string::npos);
+}
+
+// A character XML forbids, raw or as a reference, would make every XML
+// reader refuse the whole page; so would a byte the declared code page
+// leaves undefined, which decoders cannot turn into a character.
+TEST_F(RPHTMLWriter, XHTMLCarriesNoCharacterXMLForbids) {
+    struct Case {
+        std::vector<std::string> pieces;
+        int32_t codePage;
+        std::string expected;
+    };
+    const std::string fffd = "&#65533;";
+    const Case cases[] = {
+        {{"a\x01"
+          "b\x1F\tc\r\n",
+          "\x0B"},
+         1250,
+         "a" + fffd + "b" + fffd + "\tc\r\n" + fffd},
+        {{"&#1;&#x1", "F;&#65534;&#xFFFF;&#xd800;&#1114112;&#99999999999;"},
+         1250,
+         fffd + fffd + fffd + fffd + fffd + fffd + fffd},
+        {{"&#9;&#x41;&#0000065;&#;&#x;&#12a; &#"}, 1250, "&#9;&#x41;&#0000065;&#;&#x;&#12a; &#"},
+        {{"\x80\x83\x8A\x98"}, 1250, "\x80&#131;\x8A&#152;"},
+        {{"\xAA\xE1"}, 1253, "&#170;\xE1"},
+        {{"\x83\x81"}, 932, "\x83\x81"},
+        {{"\x01\xEF", "\xBF\xBE"
+                      "a\xEF\xBF\xBF\xED\xA0\x80\xE2\x82\xAC\xEF\xBB\xBF"},
+         rtl::CP_UTF8,
+         fffd + "\xEF\xBF\xBD"
+                "a\xEF\xBF\xBD\xEF\xBF\xBD\xE2\x82\xAC\xEF\xBB\xBF"},
+        {{"\xEF\xBF&amp;\xED"}, rtl::CP_UTF8, "\xEF\xBF&amp;\xED"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Filtered(c.pieces, c.codePage), c.expected) << c.codePage << " " << c.pieces[0];
+
+    // The writers pass their whole page through it, in the page's code page.
+    doc.AddText("bell\x07 and \x83", 0, 0);
+    const std::string xhtml = HTML(With({rpsoMiddleOnly, rpsoXHTML}));
+    EXPECT_NE(xhtml.find("bell" + fffd + " and &#131;"), std::string::npos) << xhtml;
+    EXPECT_NE(CSSHTML(With({rpsoXHTML, rpsoUTF8})).find("bell" + fffd + " and \xC2\x83"),
+              std::string::npos);
+    EXPECT_NE(HTML(With({rpsoMiddleOnly})).find("bell\x07 and \x83"), std::string::npos);
 }
 
 TEST_F(RPHTMLWriter, ADocumentWithoutAStyleSheetIsRefused) {

@@ -412,6 +412,14 @@ TEST_F(RPWritersOutside, HTMLParsesAsHTMLAndXHTMLAsXML) {
             WriteHTML(d, ".utf8.xhtml", {rpsoXHTML, rpsoUTF8, rpsoNoDefCSSStyle}, true).string() +
             "'";
     }
+    // Characters XML forbids even as references, and a byte windows-1250
+    // leaves undefined, which XML readers cannot decode.
+    TTestDocument controls{"controls", std::make_unique<TWriterDocument>(&sheet), {}};
+    controls.Data->AddText("bell\x07 form feed\x0C undefined \x83", 0, 0);
+    const int32_t unicode = sheet.GetTextStyles().Count() - 2;
+    controls.Data->AppendRawText(RPWideStringToRaw(u" not\uFFFEa character"), unicode, -1, {});
+    xhtml += " '" + WriteHTML(controls, ".xhtml", {rpsoXHTML}, true).string() + "'";
+    xhtml += " '" + WriteHTML(controls, ".utf8.xhtml", {rpsoXHTML, rpsoUTF8}, false).string() + "'";
     EXPECT_EQ(RunCommand("xmllint --html --noout" + html), "");
     EXPECT_EQ(RunCommand("xmllint --noout --nonet" + xhtml), "");
     // The picture went into a file beside the page, named from there.
