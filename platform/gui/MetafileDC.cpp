@@ -576,16 +576,20 @@ void TMetafileDC::TextOut(double X, double Y, std::u16string_view Text,
     canvas_->Brush.Style = state_.BkMode == 2 ? bsSolid : bsClear;
     canvas_->Brush.Color = state_.BkColor;
     canvas_->SetTextAlign(state_.TextAlign & ~TA_UPDATECP);
-    canvas_->SetTextCharacterExtra(static_cast<int32_t>(std::lround(state_.CharExtra * sx)));
+    // The text's extent stays within kFar, so that no sum of its advances
+    // the canvas makes can overflow.
+    const double extraLimit = kFar / static_cast<double>(std::max<size_t>(Text.size(), 1));
+    canvas_->SetTextCharacterExtra(static_cast<int32_t>(
+        std::lround(std::clamp(state_.CharExtra * sx, -extraLimit, extraLimit))));
     std::vector<int32_t> dx;
     double sum = 0, rounded = 0;
-    for (int32_t d : Dx) {
-        // Whole pixels whose running sum follows the scaled advances.
-        sum += d * sx;
+    for (size_t i = 0; i < Text.size() && !Dx.empty(); ++i) {
+        // Whole pixels whose running sum follows the scaled advances; a
+        // character past the advances given takes the last one.
+        sum = std::clamp(sum + Dx[std::min(i, Dx.size() - 1)] * sx, -kFar, kFar);
         dx.push_back(static_cast<int32_t>(std::lround(sum - rounded)));
         rounded += dx.back();
     }
-    dx.resize(Text.size(), dx.empty() ? 0 : dx.back());
     const TPoint p = Pixel(m.map(at));
     TRect clip;
     if (Rect) {

@@ -467,6 +467,44 @@ TEST_F(Metafiles, RecordsThatAreNotValidAreRefusedWhenLoaded) {
     }
 }
 
+// Advances and character spacing whose sums no device holds, as a damaged
+// metafile brings them, stop at a distance the canvas can still add up:
+// the text starts at its point, and no sum of its advances overflows.
+TEST_F(Metafiles, TextOfHugeAdvancesAndSpacingPlays) {
+    std::string dx;
+    for (int i = 0; i < 6; ++i)
+        dx += std::string("\0\0\0\x40", 4);
+    std::string face;
+    for (char c : std::string("Liberation Sans"))
+        face += std::string{c, '\0'};
+    face.resize(64, '\0');
+    auto placed = Load(Emf([&](TEmfWriter& w) {
+        w.Record(82, {1, -20, 0, 0, 0, 400, 0, 0}, face);
+        w.Record(37, {1});
+        w.Record(24, {kBlue});
+        w.Record(84, {0, 0, 100, 100, 1, 0, 0, 10, 40, 6, 76, 0, 0, 0, 0, 0, 88},
+                 std::string("I\0I\0I\0I\0I\0I\0", 12) + dx);
+    }));
+    const std::string letters(700, 'I');
+    auto spaced = Load(Wmf([&](TWmfWriter& w) {
+        w.Record(0x020C, {1, 1}); // one unit fills the picture
+        std::vector<int32_t> font = {-1, 0, 0, 0, 400, 0, 0};
+        std::string faceA = "Liberation Sans";
+        faceA.resize(32, '\0');
+        w.Record(0x02FB, font, faceA);
+        WmfSelect(w, 0);
+        w.Record(0x0209, {Lo(kBlue), Hi(kBlue)});
+        w.Record(0x0108, {32767});
+        w.Record(0x0521, {static_cast<int32_t>(letters.size())}, letters + std::string(4, '\0'));
+    }));
+    for (const auto& m : {placed.get(), spaced.get()}) {
+        ImageCanvas target(100, 100);
+        target.canvas->StretchDraw({0, 0, 100, 100}, *m);
+        target.canvas->ReleasePainter();
+        EXPECT_TRUE(HasColour(target.image, kBlue, QRect(0, 0, 100, 100)));
+    }
+}
+
 TEST_F(Metafiles, AWindowsMetafileIsMadeOfTheRecordsOrElseOfThePicture) {
     const std::string shapes = Emf([](TEmfWriter& w) {
         EmfRedNoPen(w);
