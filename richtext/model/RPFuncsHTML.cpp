@@ -139,8 +139,11 @@ namespace {
 const std::array<std::string, 256>& SymbolEntities() {
     static const std::array<std::string, 256> table = [] {
         std::array<std::string, 256> t;
-        for (int c : {32, 33, 35, 37, 38, 91, 93, 95, 123, 124, 125, 126, 176})
+        for (int c : {32, 33, 35, 37, 38, 91, 93, 95, 123, 124, 125, 126})
             t[c] = std::string(1, static_cast<char>(c));
+        // The degree sign by number: as a byte it would stand for another
+        // character, or none, in the page's encoding.
+        t[176] = "#176";
         for (int c = 40; c <= 63; ++c)
             t[c] = std::string(1, static_cast<char>(c));
         const char* upper[] = {"Alpha",   "Beta",  "Chi",   "Delta", "Epsilon", "Phi", "Gamma",

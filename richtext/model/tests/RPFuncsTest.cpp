@@ -177,6 +177,8 @@ TEST(RPFuncsHTML, SymbolFontText) {
     EXPECT_EQ(RPSymbolTextToHTML("D\xa5\xff\x90"), "&Delta;&infin;");
     EXPECT_EQ(RPSymbolTextToHTML("&<>"), "&amp;&lt;&gt;");
     EXPECT_EQ(RPSymbolTextToHTML("\xe6"), "/");
+    // Readable in a UTF-8 page as in any other.
+    EXPECT_EQ(RPSymbolTextToHTML("2\xb0"), "2&#176;");
     EXPECT_EQ(RPSymbolUnicodeTextToHTML(Raw(u"\uf061\u0062\uf0a5")), "&alpha;&beta;&infin;");
     EXPECT_THROW(RPSymbolUnicodeTextToHTML("abc"), ERichPaneError);
 }
