@@ -3,7 +3,8 @@
 // enhanced or Windows metafile), the data in hexadecimal or as \bin bytes.
 // Pictures that RTF cannot hold as they are (icons, animated frames, image
 // list images) are drawn into a bitmap, or into a metafile made of that
-// bitmap. A picture is written whole or not at all.
+// bitmap. A picture is written whole or not at all, and one without data
+// not at all.
 #include "richtext/model/RPItem.h"
 
 #include "platform/gui/Bitmap.h"
@@ -165,7 +166,9 @@ void WriteBody(rtl::TStream& s, const gui::TGraphic& graphic, TRPAnimator* anima
 
 void RPWriteRTFPicture(rtl::TStream& Stream, const gui::TGraphic* Graphic, int32_t W,
                        TRPAnimator* Animator, TRPRTFOptions Options, int32_t H, double T) {
-    if (!Graphic) return;
+    // No RTF reader takes a picture without data: the whole text would be
+    // refused for it.
+    if (!Graphic || Graphic->Empty()) return;
     rtl::TMemoryStream pict;
     try {
         RPStreamWrite(pict, "{\\pict");

@@ -766,6 +766,28 @@ TEST_F(RPPictures, RTFPictureFormsByClassAndOption) {
     }
 }
 
+// A picture without data, as a received body or a damaged file may hold
+// one, has no form any RTF reader takes; written, it would make the whole
+// text unreadable, so it is left out.
+TEST_F(RPPictures, RTFLeavesOutPicturesWithoutData) {
+    RPPngGraphicClass = gui::TPngImage::StaticClass();
+    const std::function<std::unique_ptr<gui::TGraphic>()> empties[] = {
+        [] { return std::make_unique<gui::TBitmap>(); },
+        [] { return std::make_unique<gui::TJPEGImage>(); },
+        [] { return std::make_unique<gui::TPngImage>(); },
+        [] { return std::make_unique<gui::TIcon>(); },
+        [] { return std::make_unique<gui::TMetafile>(); },
+    };
+    for (TRPRTFOptions options : {TRPRTFOptions{}, TRPRTFOptions{rprtfSaveJpegAsJpeg},
+                                  TRPRTFOptions{rprtfSaveBitmapDefault}})
+        for (const auto& empty : empties) {
+            data.RTFOptions = options;
+            auto item = Picture(empty());
+            EXPECT_EQ(RTF(*item).find("\\pict"), std::string::npos) << RTF(*item);
+        }
+    RPPngGraphicClass = nullptr;
+}
+
 TEST_F(RPPictures, RTFScalingPNGClassAndBinaryData) {
     // A 100 x 50 bitmap at 200 pixels: twice as wide.
     auto item = Picture(SolidBitmap(100, 50, gui::clRed));
