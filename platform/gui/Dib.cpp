@@ -26,13 +26,27 @@ std::string StreamBytes(const TBitmap& bitmap) {
     bitmap.SaveToStream(s);
     return s.DataString();
 }
-} // namespace
 
-TDib DibOf(const TBitmap& bitmap) {
-    const std::string file = StreamBytes(bitmap);
+// The header and colour table, and the bits, of a bitmap file.
+TDib Split(const std::string& file) {
     if (file.size() < kFileHeader) return {};
     const size_t bitsAt = std::clamp<size_t>(Le(file, 10, 4), kFileHeader, file.size());
     return {file.substr(kFileHeader, bitsAt - kFileHeader), file.substr(bitsAt)};
+}
+} // namespace
+
+TDib DibOf(const TBitmap& bitmap) {
+    TDib dib = Split(StreamBytes(bitmap));
+    // A packed DIB keeps no offset of its bits: readers look for them right
+    // after the header and its colour table. A file read with its bits
+    // elsewhere (a header claiming colours it does not list, a gap) gives
+    // a DIB made again from its pixels.
+    if (!dib.Info.empty() && DibInfoSize(dib.Info + dib.Bits) != dib.Info.size()) {
+        TBitmap pixels;
+        pixels.SetImage(bitmap.ToImage());
+        dib = Split(StreamBytes(pixels));
+    }
+    return dib;
 }
 
 size_t DibInfoSize(std::string_view packed) {

@@ -8,6 +8,7 @@
 #include "richtext/model/RPItem.h"
 
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/Dib.h"
 #include "platform/gui/Jpeg.h"
 #include "platform/gui/Metafile.h"
 #include "platform/gui/MetafileConversions.h"
@@ -21,7 +22,6 @@ rtl::TPersistentClass RPPngGraphicClass = nullptr;
 
 namespace {
 
-constexpr size_t kBitmapFileHeader = 14;
 constexpr size_t kPlaceableHeader = 22;
 constexpr int32_t kHundredthMMPerInch = 2540;
 
@@ -50,7 +50,8 @@ void WriteDIB(rtl::TStream& s, const gui::TBitmap& bitmap, double twipsPerPixel,
     RPStreamWrite(s, "\\dibitmap0\\wbmwidthbytes" + Int(rowBytes) + "\\picw" + Int(w) + "\\pich" +
                          Int(h) + "\\picwgoal" + Int(rtl::Round(w * twipsPerPixel)) + "\\pichgoal" +
                          Int(rtl::Round(h * twipsPerPixel)) + " ");
-    WriteData(s, RPFGraphicToString(bitmap), kBitmapFileHeader, binary);
+    const gui::TDib dib = gui::DibOf(bitmap);
+    WriteData(s, dib.Info + dib.Bits, 0, binary);
 }
 
 void WriteBlip(rtl::TStream& s, std::string_view kind, int32_t w, int32_t h,

@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/Dib.h"
 #include "platform/gui/Icon.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/Jpeg.h"
@@ -57,6 +58,22 @@ TEST_F(Graphics, BitmapStreamFormIsABmpFileThatRoundTrips) {
     EXPECT_EQ(back->ToImage().pixel(0, 0) | 0xFF000000u, qRgb(255, 0, 0));
     EXPECT_EQ(back->ToImage().pixel(3, 2) | 0xFF000000u, qRgb(0, 0, 255));
     EXPECT_EQ(StreamForm(*back), bmp);
+}
+
+// A bitmap file may keep its bits away from where its colour table ends, as
+// one whose 24-bit header claims colours it does not list; a packed DIB
+// keeps no offset, so it is made again from the pixels and reads back.
+TEST_F(Graphics, ADibOfABitmapHasItsBitsRightAfterItsHeader) {
+    std::string bmp = StreamForm(*TwoColours());
+    PutLe32(bmp, 14 + 32, 2); // colours used
+    const TDib dib = DibOf(*Loaded<TBitmap>(bmp));
+    EXPECT_EQ(DibInfoSize(dib.Info + dib.Bits), dib.Info.size());
+    const QImage back = BitmapOfDib(dib.Info + dib.Bits)->ToImage();
+    EXPECT_EQ(back.pixel(0, 0) | 0xFF000000u, qRgb(255, 0, 0));
+    EXPECT_EQ(back.pixel(3, 2) | 0xFF000000u, qRgb(0, 0, 255));
+    const TDib plain = DibOf(*TwoColours());
+    EXPECT_EQ(plain.Info.size(), 40u);
+    EXPECT_EQ(plain.Bits.size(), 36u);
 }
 
 TEST_F(Graphics, BadOrHugePictureDataRaisesInsteadOfAllocating) {
