@@ -33,6 +33,10 @@ TPoint Pixel(QPointF p) {
     return {static_cast<int32_t>(std::lround(std::clamp(p.x(), -kFar, kFar))),
             static_cast<int32_t>(std::lround(std::clamp(p.y(), -kFar, kFar)))};
 }
+
+// The largest glyph drawn, in device pixels: a letter of it fills a page.
+constexpr double kMaxGlyphPixels = 4096;
+
 QRect PixelRect(const QRectF& r) {
     const QRectF far(-kFar, -kFar, 2 * kFar, 2 * kFar);
     return r.normalized().intersected(far).toRect();
@@ -568,9 +572,18 @@ void TMetafileDC::TextOut(double X, double Y, std::u16string_view Text,
     TLogFont lf = state_.Font.LogFont;
     if (!state_.Font.FaceW.empty()) lf.lfFaceName = rtl::UnicodeToAnsi(state_.Font.FaceW);
     if (lf.lfFaceName.empty()) lf.lfFaceName = "Arial";
-    lf.lfHeight = static_cast<int32_t>(std::lround((lf.lfHeight == 0 ? -12 : lf.lfHeight) * sy));
-    lf.lfWidth = static_cast<int32_t>(std::lround(lf.lfWidth * sx));
+    // Glyphs far taller or wider than any picture show nothing more, but
+    // cost time and memory to make: they stop at kMaxGlyphPixels.
+    auto pixels = [](double size) {
+        return static_cast<int32_t>(
+            std::lround(std::clamp(size, -kMaxGlyphPixels, kMaxGlyphPixels)));
+    };
+    lf.lfHeight = pixels((lf.lfHeight == 0 ? -12 : lf.lfHeight) * sy);
+    lf.lfWidth = pixels(lf.lfWidth * sx);
     if (lf.lfHeight == 0) return;
+    // Each glyph is as much work as a bitmap of its box.
+    const uint64_t side = static_cast<uint64_t>(std::abs(lf.lfHeight));
+    CountPixels(Text.size() * side * std::max<uint64_t>(side, std::abs(lf.lfWidth)));
     canvas_->Font.SetLogFont(lf);
     canvas_->Font.SetColor(state_.TextColor);
     canvas_->Brush.Style = state_.BkMode == 2 ? bsSolid : bsClear;

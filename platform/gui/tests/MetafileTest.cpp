@@ -7,6 +7,7 @@
 #include "platform/gui/Dib.h"
 #include "platform/gui/EmfWriter.h"
 #include "platform/gui/MetafileConversions.h"
+#include "platform/gui/MetafilePlayer.h"
 #include "platform/gui/WmfWriter.h"
 #include "platform/rtl/Streams.h"
 
@@ -503,6 +504,36 @@ TEST_F(Metafiles, TextOfHugeAdvancesAndSpacingPlays) {
         target.canvas->ReleasePainter();
         EXPECT_TRUE(HasColour(target.image, kBlue, QRect(0, 0, 100, 100)));
     }
+}
+
+// A font far larger than any picture, as a damaged metafile gives one,
+// is made no larger than a page's worth of pixels, and its letters count
+// as the work of a bitmap of their size: too many of them end the drawing
+// before any is drawn.
+TEST_F(Metafiles, HugeFontsStopAtAPageAndCountAsWork) {
+    std::string face;
+    for (char c : std::string("Liberation Sans"))
+        face += std::string{c, '\0'};
+    face.resize(64, '\0');
+    auto text = [&](int32_t letters) {
+        std::string wide;
+        for (int32_t i = 0; i < letters; ++i)
+            wide += std::string("I\0", 2);
+        return Emf([&](TEmfWriter& w) {
+            w.Record(82, {1, -1000000, 0, 0, 0, 400, 0, 0}, face);
+            w.Record(37, {1});
+            w.Record(84, {0, 0, 100, 100, 1, 0, 0, 10, 40, letters, 76, 0, 0, 0, 0, 0, 0},
+                     wide + std::string(wide.size() % 4, '\0'));
+        });
+    };
+    ImageCanvas target(100, 100);
+    {
+        TMetafileDC dc(target.canvas.get(), {0, 0, 100, 100});
+        PlayEnhancedMetafile(dc, text(1));
+        EXPECT_EQ(std::abs(target.canvas->Font.GetHeight()), 4096);
+    }
+    EXPECT_FALSE(PlayMetafile(target.canvas.get(), {0, 0, 100, 100}, text(1100), true));
+    EXPECT_TRUE(PlayMetafile(target.canvas.get(), {0, 0, 100, 100}, text(1), true));
 }
 
 TEST_F(Metafiles, AWindowsMetafileIsMadeOfTheRecordsOrElseOfThePicture) {
