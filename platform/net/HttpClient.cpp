@@ -3,6 +3,7 @@
 #include "platform/net/NetError.h"
 #include "platform/rtl/SharedLibrary.h"
 
+#include <algorithm>
 #include <curl/curl.h>
 #include <memory>
 #include <type_traits>
@@ -27,8 +28,11 @@ void AppendEncoded(std::string& out, std::string_view text) {
     }
 }
 
+// Answering less than was given ends the transfer as a failure.
 size_t AppendBody(char* data, size_t size, size_t count, void* body) {
-    static_cast<std::string*>(body)->append(data, size * count);
+    auto& received = *static_cast<std::string*>(body);
+    if (size * count > MaxResponseBody - std::min(received.size(), MaxResponseBody)) return 0;
+    received.append(data, size * count);
     return size * count;
 }
 

@@ -2,6 +2,7 @@
 // lines, sent percent-encoded as application/x-www-form-urlencoded.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,11 +13,15 @@ namespace net {
 // "+"); a line without "=" is a name alone.
 std::string EncodeFormFields(const std::vector<std::string>& fields);
 
+// The longest response body PostForm takes, so that a server cannot make
+// the program hold more than any answer it asks for.
+constexpr size_t MaxResponseBody = 16 * 1024 * 1024;
+
 // Posts the fields to url (http or https only) with "Accept: text/html, */*"
 // and appends the response body to body as it arrives, so a failure leaves
 // what came before it. Raises ENetError when the request fails, the answer
-// has a status of 400 or more, or the whole exchange takes longer than
-// timeoutMs.
+// has a status of 400 or more, its body grows past MaxResponseBody, or the
+// whole exchange takes longer than timeoutMs.
 void PostForm(const std::string& url, const std::vector<std::string>& fields, int32_t timeoutMs,
               std::string& body);
 

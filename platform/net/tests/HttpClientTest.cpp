@@ -48,6 +48,16 @@ TEST(PostForm, ErrorStatusRaisesAndKeepsTheBodyReceived) {
     EXPECT_EQ(body, "missing");
 }
 
+// However much a server sends, the program holds no more than the longest
+// answer it takes.
+TEST(PostForm, ABodyPastTheLongestAnswerRaisesAndStaysWithin) {
+    TOneShotHttpServer server("200 OK", std::string(MaxResponseBody + 4096, 'x'));
+    std::string body;
+    EXPECT_THROW(PostForm(server.Url(), {"a=1"}, 20000, body), ENetError);
+    EXPECT_LE(body.size(), MaxResponseBody);
+    EXPECT_GT(body.size(), 0u);
+}
+
 TEST(PostForm, UnreachableAddressRaisesWithNoBody) {
     int32_t port;
     {
