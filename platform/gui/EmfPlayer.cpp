@@ -8,6 +8,7 @@
 #include "platform/rtl/CodePage.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace gui {
 
@@ -22,6 +23,14 @@ TColor Colour(const TRecordBytes& r, size_t at) {
 
 QRectF Rect(const TRecordBytes& r, size_t at) {
     return QRectF(QPointF(r.I32(at), r.I32(at + 4)), QPointF(r.I32(at + 8), r.I32(at + 12)));
+}
+
+// The part of a bitmap a record names: corners far outside any bitmap
+// stay far outside, and a corner and a size never add up past an int.
+QRect BitmapPart(int64_t x, int64_t y, int64_t cx, int64_t cy) {
+    static constexpr int64_t kFar = int64_t{1} << 29;
+    const auto near = [](int64_t v) { return static_cast<int>(std::clamp(v, -kFar, kFar)); };
+    return QRect(near(x), near(y), near(cx), near(cy));
 }
 
 std::vector<QPointF> Points(const TRecordBytes& r, size_t at, uint64_t count, bool small) {
@@ -375,14 +384,15 @@ void PlayEnhancedMetafile(TMetafileDC& dc, std::string_view Bytes) {
             const int32_t cy = type == 77 ? r.I32(104) : r.I32(36);
             const std::unique_ptr<TBitmap> bitmap = r.U32(88) ? Bitmap(dc, r, 84) : nullptr;
             if (r.U32(88) && !bitmap) break;
-            dc.StretchBitmap(dest, bitmap.get(), QRect(r.I32(44), r.I32(48), cx, cy), r.U32(40));
+            dc.StretchBitmap(dest, bitmap.get(), BitmapPart(r.I32(44), r.I32(48), cx, cy),
+                             r.U32(40));
             break;
         }
         case 80:   // setdibitstodevice
         case 81: { // stretchdibits
             const std::unique_ptr<TBitmap> bitmap = Bitmap(dc, r, 48);
             if (!bitmap) break;
-            const QRect source(r.I32(32), r.I32(36), r.I32(40), r.I32(44));
+            const QRect source = BitmapPart(r.I32(32), r.I32(36), r.I32(40), r.I32(44));
             const QRectF dest(r.I32(24), r.I32(28), type == 81 ? r.I32(72) : r.I32(40),
                               type == 81 ? r.I32(76) : r.I32(44));
             dc.StretchBitmap(dest, bitmap.get(), source, type == 81 ? r.U32(68) : 0x00CC0020);

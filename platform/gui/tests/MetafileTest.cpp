@@ -293,6 +293,16 @@ std::vector<Case> Cases() {
                       dib);
          }),
          {{25, 50, kRed}, {75, 50, kBlue}}},
+        {"emf bitmap part far outside the bitmap draws nothing",
+         Emf([&](TEmfWriter& w) {
+             const int32_t info = 40, bits = static_cast<int32_t>(dib.size() - 40);
+             const int32_t far = 2000000000;
+             w.Record(81,
+                      {0, 0, 99, 99, 0, 0, far, far, far, far, 80, info, 80 + info, bits, 0,
+                       0x00CC0020, 100, 100},
+                      dib);
+         }),
+         {{25, 50, clWhite}, {75, 50, clWhite}}},
         {"emf extension comments are skipped",
          Emf([](TEmfWriter& w) {
              w.Record(70, {16, 0x2B464D45, 0x12345678, -1, -1}); // "EMF+" and nonsense
