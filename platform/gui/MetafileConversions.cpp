@@ -7,6 +7,8 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -14,6 +16,9 @@ namespace gui {
 
 namespace {
 constexpr int32_t kHundredthMMPerInch = 2540;
+// The largest side of the bitmap an enhanced metafile without a Windows
+// form is drawn into.
+constexpr int32_t kMaxRenderedSide = 2048;
 
 bool Fits16(int64_t v) {
     return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max();
@@ -166,17 +171,22 @@ std::optional<std::string> TranslateRecords(std::string_view emf, int32_t width,
     }
     return std::nullopt;
 }
-} // namespace
 
-std::string WmfOfBitmap(const TBitmap& Bitmap) {
-    const int32_t w = Bitmap.GetWidth(), h = Bitmap.GetHeight();
+// The bitmap stretched over a box of W x H at 96 per inch.
+std::string WmfOfBitmapIn(const TBitmap& Bitmap, int32_t w, int32_t h) {
+    const int32_t sw = Bitmap.GetWidth(), sh = Bitmap.GetHeight();
     const TDib dib = DibOf(Bitmap);
     TWmfWriter writer;
     writer.Record(0x020B, {0, 0});
     writer.Record(0x020C, {h, w});
     // Source copy, DIB colours, the source, then the destination.
-    writer.Record(0x0F43, {0x0020, 0x00CC, 0, h, w, 0, 0, h, w, 0, 0}, dib.Info + dib.Bits);
+    writer.Record(0x0F43, {0x0020, 0x00CC, 0, sh, sw, 0, 0, h, w, 0, 0}, dib.Info + dib.Bits);
     return writer.Metafile({0, 0, w, h}, 96);
+}
+} // namespace
+
+std::string WmfOfBitmap(const TBitmap& Bitmap) {
+    return WmfOfBitmapIn(Bitmap, Bitmap.GetWidth(), Bitmap.GetHeight());
 }
 
 std::string EmfOfBitmap(const TBitmap& Bitmap) {
@@ -204,12 +214,17 @@ std::string WmfOfEmf(const TMetafile& Emf) {
                        header.I32(80) == 2540 && header.I32(76) == 9600 && header.I32(84) == 2540;
     if (plain && Fits16(w) && Fits16(h))
         if (std::optional<std::string> wmf = TranslateRecords(bytes, w, h)) return *wmf;
-    TBitmap bitmap(w, h);
+    // The header alone sets the size: a picture larger than kMaxRenderedSide
+    // is drawn smaller and stretched back over its box.
+    const double scale = std::min(1.0, static_cast<double>(kMaxRenderedSide) / std::max(w, h));
+    const int32_t bw = std::max(1, static_cast<int32_t>(std::lround(w * scale)));
+    const int32_t bh = std::max(1, static_cast<int32_t>(std::lround(h * scale)));
+    TBitmap bitmap(bw, bh);
     bitmap.Canvas().Brush.Color = clWhite;
-    bitmap.Canvas().FillRect({0, 0, w, h});
-    Emf.Draw(bitmap.Canvas(), {0, 0, w, h});
+    bitmap.Canvas().FillRect({0, 0, bw, bh});
+    Emf.Draw(bitmap.Canvas(), {0, 0, bw, bh});
     bitmap.Canvas().ReleasePainter();
-    return WmfOfBitmap(bitmap);
+    return WmfOfBitmapIn(bitmap, w, h);
 }
 
 } // namespace gui

@@ -16,6 +16,7 @@ std::string WmfOfBitmap(const TBitmap& Bitmap);
 // Of 96 pixels per inch, the bitmap stretched over its frame.
 std::string EmfOfBitmap(const TBitmap& Bitmap);
 // With the placeable header: a box of the frame's pixels at 96 per inch.
+// Drawn into a bitmap, a picture gets at most 2048 pixels a side.
 std::string WmfOfEmf(const TMetafile& Emf);
 
 } // namespace gui

@@ -571,6 +571,17 @@ TEST_F(Metafiles, AWindowsMetafileIsMadeOfTheRecordsOrElseOfThePicture) {
             EXPECT_TRUE(HasColour(target.image, kBlue, QRect(0, 0, 100, 100)));
         }
     }
+    // A header may claim any size: a picture drawn into a bitmap gets no
+    // more than 2048 pixels a side, stretched back over the box it claims.
+    TEmfWriter wide;
+    wide.SetHandleCount(4);
+    wide.Record(35, {Float(1), 0, 0, Float(1), 0, 0}); // no Windows form
+    EmfRedNoPen(wide);
+    wide.Record(43, {0, 0, 8192, 100});
+    const std::string wmf = WmfOfEmf(
+        *Load(wide.Metafile({0, 0, 8192, 100}, {0, 0, 8192 * 2540 / 96, 100 * 2540 / 96})));
+    EXPECT_EQ(Load(wmf)->GetWidth(), 8192);
+    EXPECT_LT(wmf.size(), 2048u * 25 * 3 + 4096);
 }
 
 // A Windows metafile with a clip region of scans (a diamond with a hole in
