@@ -340,7 +340,7 @@ private:
         if (!file.empty())
             graphic = RPXMLReadPictureFile(ctx_.Files, file, className);
         else if (!className.empty())
-            graphic = RPXMLGraphicFromHex(className, hex);
+            graphic = RPXMLGraphicFromHex(ctx_.Files, className, hex);
         if (!graphic) return; // no picture, or one that cannot be read: skipped
         if (auto* bitmap = dynamic_cast<gui::TBitmap*>(graphic.get())) {
             bitmap->SetTransparent(transparent);
@@ -396,11 +396,11 @@ private:
         std::unique_ptr<gui::TBitmap> normal, hotBitmap;
         ReadAttributes(tag, *item, a, [&](const std::string& name, const std::string& v) {
             if (name == "img")
-                normal = RPXMLBitmapFromHex(v);
+                normal = RPXMLBitmapFromHex(ctx_.Files, v);
             else if (name == "imgsource")
                 normal = RPXMLReadBitmapFile(ctx_.Files, v);
             else if (name == "hotimg")
-                hotBitmap = RPXMLBitmapFromHex(v);
+                hotBitmap = RPXMLBitmapFromHex(ctx_.Files, v);
             else if (name == "hotimgsource")
                 hotBitmap = RPXMLReadBitmapFile(ctx_.Files, v);
             else if (name == "alt")

@@ -75,7 +75,7 @@ void RPXMLReadBullets(TImgListList& Pool, const TXMLTag& BulletsElement, const T
         const std::string name = rtl::LowerCase(child.Name);
         std::unique_ptr<gui::TBitmap> bitmap;
         if (name == "img")
-            bitmap = RPXMLBitmapFromHex(child.GetUTF8Value());
+            bitmap = RPXMLBitmapFromHex(Files, child.GetUTF8Value());
         else if (name == "imgsource")
             bitmap = RPXMLReadBitmapFile(Files, RPXMLUTF8ToCodePage(child.GetUTF8Value(), 0));
         else

@@ -181,7 +181,7 @@ void RPXMLReadLayout(const TXMLTag& Document, TCustomRichPane& Control, IRPXMLEd
     if (const std::string* v = value("backcolor"))
         if (const std::optional<gui::TColor> color = RPXMLTextToColor(*v)) Control.Color = *color;
     if (const std::string* v = value("backimg"))
-        if (auto bitmap = RPXMLBitmapFromHex(*v)) Control.SetBackgroundBitmap(bitmap.get());
+        if (auto bitmap = RPXMLBitmapFromHex(Files, *v)) Control.SetBackgroundBitmap(bitmap.get());
     if (const std::string* v = value("backimgsource"))
         if (auto bitmap = RPXMLReadBitmapFile(Files, *v)) Control.SetBackgroundBitmap(bitmap.get());
     if (const std::string* v = value("hscrollbarvisible"))

@@ -55,19 +55,38 @@ fs::path CheckedFile(const TRPXMLFiles& files, std::string_view name) {
     return real;
 }
 
-} // namespace
+// Takes the picture's pixels from the load's allowance; false when the
+// allowance no longer holds them.
+bool Claim(const TRPXMLFiles& files, const gui::TGraphic& graphic) {
+    if (!files.PixelBytesLeft) return true;
+    const int64_t bytes =
+        int64_t{std::max(graphic.GetWidth(), 0)} * std::max(graphic.GetHeight(), 0) * 4;
+    if (bytes > *files.PixelBytesLeft) return false;
+    *files.PixelBytesLeft -= bytes;
+    return true;
+}
 
-std::unique_ptr<gui::TGraphic> RPXMLGraphicFromHex(std::string_view ClassName,
-                                                   std::string_view Hex) {
-    std::unique_ptr<gui::TGraphic> graphic = MakeGraphic(ClassName);
-    if (!graphic || Hex.empty()) return graphic;
+// The picture of the stream form in Hex, loaded into `graphic` and passed
+// to `after`; nil when it cannot be read or the allowance does not hold it.
+template <class TPicture, class TAfter>
+std::unique_ptr<TPicture> Loaded(const TRPXMLFiles& files, std::unique_ptr<TPicture> graphic,
+                                 std::string_view hex, TAfter after) {
     try {
-        if (!RPFLoadGraphicFromHex(Hex, *graphic)) return nullptr;
-        RPAfterGraphicLoaded(*graphic);
+        if (!RPFLoadGraphicFromHex(hex, *graphic) || !Claim(files, *graphic)) return nullptr;
+        after(*graphic);
     } catch (const std::exception&) {
         return nullptr;
     }
     return graphic;
+}
+
+} // namespace
+
+std::unique_ptr<gui::TGraphic>
+RPXMLGraphicFromHex(const TRPXMLFiles& Files, std::string_view ClassName, std::string_view Hex) {
+    std::unique_ptr<gui::TGraphic> graphic = MakeGraphic(ClassName);
+    if (!graphic || Hex.empty()) return graphic;
+    return Loaded(Files, std::move(graphic), Hex, RPAfterGraphicLoaded);
 }
 
 std::unique_ptr<gui::TGraphic> RPXMLReadPictureFile(const TRPXMLFiles& Files,
@@ -80,6 +99,7 @@ std::unique_ptr<gui::TGraphic> RPXMLReadPictureFile(const TRPXMLFiles& Files,
     if (!graphic) return nullptr;
     try {
         graphic->LoadFromFile(file.string());
+        if (!Claim(Files, *graphic)) return nullptr;
         RPAfterGraphicLoaded(*graphic);
     } catch (const std::exception&) {
         return nullptr;
@@ -87,14 +107,8 @@ std::unique_ptr<gui::TGraphic> RPXMLReadPictureFile(const TRPXMLFiles& Files,
     return graphic;
 }
 
-std::unique_ptr<gui::TBitmap> RPXMLBitmapFromHex(std::string_view Hex) {
-    auto bitmap = std::make_unique<gui::TBitmap>();
-    try {
-        if (!RPFLoadGraphicFromHex(Hex, *bitmap)) return nullptr;
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-    return bitmap;
+std::unique_ptr<gui::TBitmap> RPXMLBitmapFromHex(const TRPXMLFiles& Files, std::string_view Hex) {
+    return Loaded(Files, std::make_unique<gui::TBitmap>(), Hex, [](gui::TBitmap&) {});
 }
 
 std::unique_ptr<gui::TBitmap> RPXMLReadBitmapFile(const TRPXMLFiles& Files,

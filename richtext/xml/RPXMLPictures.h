@@ -4,14 +4,15 @@
 // picture files written beside a document under unique names, and the
 // reading of picture files a document names, which a body from another
 // user never does and a trusted document does only for regular files
-// inside its base folder. A picture that cannot be made is none (nil),
-// never an error.
+// inside its base folder. A picture that cannot be made, or that a load's
+// allowance of pixels no longer holds, is none (nil), never an error.
 #pragma once
 
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Graphic.h"
 #include "platform/gui/ImageList.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,20 +25,24 @@ namespace richtext {
 // them without owning them.
 using TRPXMLImageLists = std::vector<std::unique_ptr<gui::TCustomImageList>>;
 
-// Where picture files are: BasePath is joined directly to the names;
-// Untrusted forbids reading any file.
+// Where a load's pictures come from: BasePath is joined directly to the
+// names; Untrusted forbids reading any file. PixelBytesLeft, when set, is
+// what the load's pictures may still claim together in bytes of pixels at
+// their own sizes (four a pixel), since a few bytes of a compressed picture
+// can claim a picture of the largest size; the load owns the count.
 struct TRPXMLFiles {
     std::string BasePath;
     bool Untrusted = false;
+    int64_t* PixelBytesLeft = nullptr;
 };
 
-std::unique_ptr<gui::TGraphic> RPXMLGraphicFromHex(std::string_view ClassName,
-                                                   std::string_view Hex);
+std::unique_ptr<gui::TGraphic>
+RPXMLGraphicFromHex(const TRPXMLFiles& Files, std::string_view ClassName, std::string_view Hex);
 // A picture file named by a document; nil when it may not or cannot be read.
 std::unique_ptr<gui::TGraphic> RPXMLReadPictureFile(const TRPXMLFiles& Files,
                                                     std::string_view FileName,
                                                     std::string_view ClassName);
-std::unique_ptr<gui::TBitmap> RPXMLBitmapFromHex(std::string_view Hex);
+std::unique_ptr<gui::TBitmap> RPXMLBitmapFromHex(const TRPXMLFiles& Files, std::string_view Hex);
 std::unique_ptr<gui::TBitmap> RPXMLReadBitmapFile(const TRPXMLFiles& Files,
                                                   std::string_view FileName);
 

@@ -452,7 +452,8 @@ void ReadLevel(const TXMLTag& tag, TRPListLevel& level, const TRPXMLFiles& files
     }
     if (fromFile) level.SetPicture(fromFile.get());
     if (!hex.empty() && !className.empty())
-        if (auto graphic = RPXMLGraphicFromHex(className, hex)) level.SetPicture(graphic.get());
+        if (auto graphic = RPXMLGraphicFromHex(files, className, hex))
+            level.SetPicture(graphic.get());
     if (level.ListType != rplstImageList && level.ListType != rplstImageListCounter) return;
     level.ImageIndex = 0;
     level.SetImageList(nullptr);
@@ -461,7 +462,7 @@ void ReadLevel(const TXMLTag& tag, TRPListLevel& level, const TRPXMLFiles& files
         if (rtl::LowerCase(img.Name) != "img") continue;
         const TXMLAttr* source = img.Attributes.FindAttr("source");
         std::unique_ptr<gui::TBitmap> bitmap =
-            !img.Value.empty() ? RPXMLBitmapFromHex(img.GetUTF8Value())
+            !img.Value.empty() ? RPXMLBitmapFromHex(files, img.GetUTF8Value())
                                : RPXMLReadBitmapFile(files, source ? source->Value : "");
         if (!bitmap || bitmap->Empty()) continue; // a picture that cannot be read is skipped
         if (!level.GetImageList()) {

@@ -132,7 +132,7 @@ std::unique_ptr<gui::TGraphic> ReadBackground(const std::string& ClassName, cons
         if (!ClassName.empty() && !RPCreateBackgroundGraphic(ClassName)) return nullptr;
         graphic = RPXMLReadPictureFile(Context.Files, File, ClassName);
     } else if (!ClassName.empty() && !Hex.empty() && RPCreateBackgroundGraphic(ClassName)) {
-        graphic = RPXMLGraphicFromHex(ClassName, Hex);
+        graphic = RPXMLGraphicFromHex(Context.Files, ClassName, Hex);
     }
     if (graphic && !RPCreateBackgroundGraphic(graphic->ClassName())) return nullptr;
     return graphic;

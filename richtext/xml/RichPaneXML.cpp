@@ -164,7 +164,10 @@ void TRichPaneXML::ReadInto(const TXMLTag& Root, TStyleLoadingMode Mode, bool Ap
     TCustomRPData& data = RichPane->GetPaneData();
     TRPStyle* style = data.GetRPStyle();
     if (!style) return;
-    const TRPXMLFiles files{BaseFilePath, Untrusted};
+    // Another user's body may claim, with all its pictures together, the
+    // pixels of one picture of the largest size.
+    int64_t pixelBytesLeft = gui::kMaxGraphicBytes;
+    const TRPXMLFiles files{BaseFilePath, Untrusted, Untrusted ? &pixelBytesLeft : nullptr};
     TRPIntegerList textMap, paraMap, listMap;
     RPXMLReadStyles(Root.Items.FindTag("style"), *style, Mode, listMap, paraMap, textMap, files,
                     imageLists_);

@@ -67,8 +67,10 @@ public:
     bool SavePrint = false;
     bool LoadPrint = false;
     TRPPrint* RPPrint = nullptr;
-    // What is loaded comes from another user: no picture file is read and
-    // text styles lose their raw RTF and HTML code flags.
+    // What is loaded comes from another user: no picture file is read, text
+    // styles lose their raw RTF and HTML code flags, and all pictures of a
+    // load together claim at most the pixels of one picture of the largest
+    // size (those past it are left out).
     bool Untrusted = false;
 
     // Application data that travels with the document: fill it before

@@ -4,6 +4,7 @@
 // exceptions after which the viewer is still laid out.
 #include "richtext/xml/tests/RPXMLTestSupport.h"
 
+#include "platform/gui/Jpeg.h"
 #include "platform/rtl/ChildProcess.h"
 #include "richtext/model/RPFMisc.h"
 #include "richtext/model/tests/FixtureFiles.h"
@@ -410,4 +411,55 @@ TEST_F(RPXMLHostile, TablePicturesInFilesAreReadOnlyWhenTrusted) {
         EXPECT_EQ(t.GetBackgroundImage() != nullptr, !untrusted);
         EXPECT_EQ(t.GetCell(0, 0)->GetBackgroundImage() != nullptr, !untrusted);
     }
+}
+
+// A JPEG of a few hundred bytes whose header claims Width x Height pixels.
+std::string ClaimingJpegHex(int32_t Width, int32_t Height) {
+    gui::TJPEGImage jpeg;
+    jpeg.Assign(*TwoColourBitmap(8, 8, gui::clRed));
+    rtl::TMemoryStream stream;
+    jpeg.SaveToStream(stream);
+    std::string bytes = stream.DataString();
+    const size_t frame = bytes.find("\xFF\xC0");
+    for (const auto& [at, value] : {std::pair{5, Height}, std::pair{7, Width}}) {
+        bytes[frame + at] = static_cast<char>(value >> 8);
+        bytes[frame + at + 1] = static_cast<char>(value & 0xFF);
+    }
+    return RPFStringToHex(bytes);
+}
+
+// A few bytes of a compressed picture can claim a picture of the largest
+// size, so all the pictures of another user's body share the pixels of one
+// such picture; those past it are left out, everywhere in the body, and
+// every load starts anew. A document of this user keeps them all.
+TEST_F(RPXMLHostile, PicturesOfABodyShareOnePicturesPixels) {
+    const std::string big = ClaimingJpegHex(8192, 4000); // 125 MB of pixels
+    auto image = [](const std::string& className, const std::string& hex) {
+        return "<image class=\"" + className + "\" img=\"" + hex + "\"/>";
+    };
+    const std::string body =
+        Book("<document>" + image("TJPEGImage", big) + image("TJPEGImage", big) +
+             image("TJPEGImage", big) + image("TBitmap", BitmapHex(2, 2)) +
+             "<table rows=\"1\" cols=\"1\" backimgclass=\"TJPEGImage\" backimg=\"" + big +
+             "\"><row><cell/></row></table><text>after</text></document>");
+    auto widths = [](XmlDoc& d) {
+        std::vector<int32_t> found;
+        for (int32_t i = 0; i < d.data.GetItemCount(); ++i)
+            if (const gui::TGraphic* picture = d.data.GetItem(i)->GetImage())
+                found.push_back(picture->GetWidth());
+        return found;
+    };
+    XmlDoc viewer;
+    RPXMLUseChatForm(viewer.xml, true);
+    for (int pass = 0; pass < 2; ++pass) {
+        viewer.Load(body);
+        ASSERT_EQ(viewer.data.GetItemCount(), 5);
+        EXPECT_EQ(widths(viewer), (std::vector<int32_t>{8192, 8192, 2}));
+        EXPECT_EQ(TableAt(viewer, 3).GetBackgroundImage(), nullptr);
+    }
+    XmlDoc own;
+    RPXMLUseChatForm(own.xml, false);
+    own.Load(body);
+    EXPECT_EQ(widths(own), (std::vector<int32_t>{8192, 8192, 8192, 2}));
+    EXPECT_NE(TableAt(own, 4).GetBackgroundImage(), nullptr);
 }
