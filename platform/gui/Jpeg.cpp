@@ -28,10 +28,11 @@ void ErrorExit(j_common_ptr info) {
 
 void SilentMessage(j_common_ptr, int) {}
 
-// Reads the header, and the pixels when `pixels` is given, without C++
-// objects on the frames that longjmp may skip. Answers 0 or the error text.
+// Reads the header, and the pixels into the rows of `image` when it is
+// given (made at the header's size), without C++ objects on the frames that
+// longjmp may skip. Answers 0 or the error text.
 const char* RunDecompress(const std::string& bytes, bool grayscale, int* width, int* height,
-                          int* components, unsigned char* pixels, ErrorManager& err) {
+                          int* components, QImage* image, ErrorManager& err) {
     jpeg_decompress_struct info;
     info.err = jpeg_std_error(&err.pub);
     err.pub.error_exit = ErrorExit;
@@ -48,11 +49,10 @@ const char* RunDecompress(const std::string& bytes, bool grayscale, int* width, 
     *width = static_cast<int>(info.image_width);
     *height = static_cast<int>(info.image_height);
     *components = info.out_color_space == JCS_GRAYSCALE ? 1 : 3;
-    if (pixels) {
+    if (image) {
         jpeg_start_decompress(&info);
-        int stride = *width * *components;
         while (info.output_scanline < info.output_height) {
-            unsigned char* row = pixels + static_cast<size_t>(info.output_scanline) * stride;
+            unsigned char* row = image->scanLine(static_cast<int>(info.output_scanline));
             jpeg_read_scanlines(&info, &row, 1);
         }
         jpeg_finish_decompress(&info);
@@ -114,14 +114,8 @@ QImage TJPEGImage::Decode(const std::string& bytes) const {
     QImage image(width, height,
                  components == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
     if (image.isNull()) throw EInvalidGraphic("JPEG picture too large");
-    // Decode into a packed buffer, then copy rows into the image's padded ones.
-    std::string packed(static_cast<size_t>(width) * height * components, '\0');
-    if (const char* error = RunDecompress(bytes, gray, &width, &height, &components,
-                                          reinterpret_cast<unsigned char*>(packed.data()), err))
+    if (const char* error = RunDecompress(bytes, gray, &width, &height, &components, &image, err))
         throw EInvalidGraphic(std::string("JPEG error: ") + error);
-    for (int y = 0; y < height; ++y)
-        std::copy_n(packed.data() + static_cast<size_t>(y) * width * components, width * components,
-                    reinterpret_cast<char*>(image.scanLine(y)));
     return image;
 }
 
