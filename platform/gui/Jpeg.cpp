@@ -28,6 +28,19 @@ void ErrorExit(j_common_ptr info) {
 
 void SilentMessage(j_common_ptr, int) {}
 
+// A progressive picture can repeat a scan without end, a few bytes each,
+// and every scan is a pass over all the picture's blocks: a picture of
+// 8192 x 8192 pixels in 8 KB took seven seconds. Encoders write at most a
+// few dozen scans, so a picture of more is refused.
+constexpr int kMaxScans = 100;
+
+void LimitScans(j_common_ptr info) {
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= kMaxScans) return;
+    auto* err = reinterpret_cast<ErrorManager*>(info->err);
+    std::snprintf(err->message, sizeof err->message, "more than %d scans", kMaxScans);
+    std::longjmp(err->jump, 1);
+}
+
 // Reads the header, and the pixels into the rows of `image` when it is
 // given (made at the header's size), without C++ objects on the frames that
 // longjmp may skip. Answers 0 or the error text.
@@ -37,11 +50,14 @@ const char* RunDecompress(const std::string& bytes, bool grayscale, int* width, 
     info.err = jpeg_std_error(&err.pub);
     err.pub.error_exit = ErrorExit;
     err.pub.emit_message = SilentMessage;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = LimitScans;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&info);
         return err.message;
     }
     jpeg_create_decompress(&info);
+    info.progress = &progress;
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);

@@ -9,6 +9,9 @@
 
 #include <QPainter>
 
+#include <cstdio>
+#include <jpeglib.h>
+
 using namespace gui;
 
 namespace {
@@ -39,6 +42,37 @@ std::unique_ptr<TBitmap> TwoColours() {
 void PutLe32(std::string& s, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i)
         s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// A progressive JPEG of 16 x 16 grey pixels (ten scans), its last scan
+// repeated until it has `scans` of them.
+std::string ProgressiveJpeg(int scans) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = info.image_height = 16;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(16 * 3, 128);
+    for (unsigned char* line = row.data(); info.next_scanline < 16;)
+        jpeg_write_scanlines(&info, &line, 1);
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string bytes(reinterpret_cast<const char*>(out), size);
+    std::free(out);
+    const size_t end = bytes.rfind("\xFF\xD9"), last = bytes.rfind("\xFF\xDA");
+    const std::string scan = bytes.substr(last, end - last);
+    bytes.erase(end);
+    for (int n = 10; n < scans; ++n)
+        bytes += scan;
+    return bytes + "\xFF\xD9";
 }
 
 } // namespace
@@ -113,6 +147,18 @@ TEST_F(Graphics, JpegKeepsItsBytesAndDecodesForDrawing) {
     EXPECT_EQ(cut->GetWidth(), 16);
     ImageCanvas target(20, 20);
     target.canvas->Draw(0, 0, *cut);
+}
+
+// Every scan of a progressive picture is a pass over all its blocks, and a
+// scan can be repeated without end: one of more scans than encoders write
+// loads, but draws nothing.
+TEST_F(Graphics, AJpegOfEndlessScansDrawsNothing) {
+    for (const auto& [scans, draws] : {std::pair{10, true}, std::pair{100, true},
+                                       std::pair{101, false}, std::pair{5000, false}}) {
+        auto jpeg = Loaded<TJPEGImage>(ProgressiveJpeg(scans));
+        EXPECT_EQ(jpeg->GetWidth(), 16);
+        EXPECT_EQ(jpeg->ToImage().isNull(), !draws) << scans << " scans";
+    }
 }
 
 TEST_F(Graphics, PngAndIconRoundTripThroughTheirFiles) {
