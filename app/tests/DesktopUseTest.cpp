@@ -322,6 +322,18 @@ TEST_F(DesktopUseTest, WithoutAPrintServerTheDocumentPrintsToAPdfFile) {
     if (!HavePopplerTools()) GTEST_SKIP() << "pdftotext or pdfinfo is missing";
     StartWith({{"Tisk bez tiskárny", 0}});
     FocusEditor();
+    // A link pasted from another program: its address is the item's tag, a
+    // text, which the printout's copy of the message must carry too.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText("ours");
+    ASSERT_TRUE(WaitFor([&] { return clipboard->ownsClipboard(); }));
+    RunWhileLooping("printf '%s' '{\\rtf1 {\\field{\\*\\fldinst HYPERLINK "
+                    "\"https://example.com/\"}{\\fldrslt s odkazem}}}' | xclip -selection "
+                    "clipboard -i -t text/rtf >/dev/null 2>&1");
+    ASSERT_TRUE(WaitFor([] { return gui::ClipboardHasFormat("text/rtf"); }));
+    Xdotool("key ctrl+End space ctrl+v");
+    ASSERT_TRUE(WaitFor([&] { return Editor().GetItemCount() == 2; }));
+    EXPECT_EQ(Editor().GetItem(1)->Tag.Text, "https://example.com/");
     for (gui::TAction* command : std::initializer_list<gui::TAction*>{
              actions->rpActionPrint1, actions->rpActionQuickPrint1, actions->rpActionPrintPreview1,
              actions->rpActionPageSetup1}) {
@@ -355,7 +367,7 @@ TEST_F(DesktopUseTest, WithoutAPrintServerTheDocumentPrintsToAPdfFile) {
     gui::Printer().SetOutputFile("");
     EXPECT_EQ(offered, expected);
     ASSERT_TRUE(QFile::exists(expected.c_str()));
-    EXPECT_NE(RunOnDisplay("pdftotext '" + expected + "' -").find("Tisk bez tiskárny"),
+    EXPECT_NE(RunOnDisplay("pdftotext '" + expected + "' -").find("Tisk bez tiskárny s odkazem"),
               std::string::npos);
     EXPECT_EQ(PdfTitle(expected), title);
 }

@@ -80,6 +80,9 @@ void TRPPrint::CopyFromView(TCustomRichPane& View) {
     if (!written) throw ERichPaneError("The document cannot be copied for printing");
     data_->Sheet = View.GetStyle();
     data_->RPFOptions = TRPFOptions{rpfoIgnoreUnknownPicFmt, rpfoIgnoreUnknownCtrls};
+    // The view's options before its items: they say whether tags are texts,
+    // which is how the copy's tags were written.
+    data_->Options = View.Options;
     stream.SetPosition(0);
     gui::TColor color = gui::clNone;
     if (!data_->LoadRPFFromStream(stream, color, nullptr, nullptr))
@@ -96,7 +99,6 @@ void TRPPrint::CopyFromView(TCustomRichPane& View) {
     data_->BottomSpaceScreen = View.BottomMargin;
     data_->Color = View.GetColor();
     data_->BiDiMode = View.GetBiDiMode();
-    data_->Options = View.Options;
     background_ = std::make_unique<TRPBackground>(false);
     // A page shows its picture from its own top: nothing scrolls there.
     background_->Style =

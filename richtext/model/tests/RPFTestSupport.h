@@ -120,7 +120,8 @@ inline bool LoadFromString(TCustomRPData& data, const std::string& bytes,
 }
 
 // Whether Data written as RPF, in binary and in text form, loads again
-// over the same style sheet, as a printout's copy and a pasted block do.
+// over the same style sheet and options (tags texts or numbers alike), as
+// a printout's copy and a pasted block do.
 inline bool RPFReadsBack(TCustomRPData& data) {
     const TRPFOptions options = data.GetRPFOptions();
     bool readsBack = true;
@@ -133,6 +134,7 @@ inline bool RPFReadsBack(TCustomRPData& data) {
         data.SetRPFOptions(form);
         const std::string bytes = SaveToString(data);
         TRPFTestData copy(data.GetRPStyle());
+        copy.SetOptions(data.GetOptions());
         readsBack = readsBack && bytes != "<write failed>" && LoadFromString(copy, bytes);
     }
     data.SetRPFOptions(options);

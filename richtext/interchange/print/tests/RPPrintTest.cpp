@@ -123,15 +123,23 @@ TEST_F(RPPrintTest, PrinterFailureAbortsTheJobAndRestoresCopies) {
 }
 
 TEST_F(RPPrintTest, PrintsFromACopyOfTheViewsDocument) {
+    // Tags that are texts, as a link's address is in the chat, are copied
+    // as texts.
+    pane->Options.Include(rpoTagsArePChars);
     Line("Original text");
-    Format();
+    pane->AppendTextWithTag(" with a link", 0, -1, {0, "https://example.com/a \"b\""});
+    pane->FormatDocument();
+    ASSERT_NO_THROW(Format());
+    ASSERT_EQ(Data().GetItemCount(), 2);
+    EXPECT_NE(&Data().GetItem(1)->Tag, &pane->GetItem(1)->Tag); // a copy, not shared
+    EXPECT_EQ(Data().GetItem(1)->Tag.Text, "https://example.com/a \"b\"");
     // The view changes after formatting: the printout keeps its own items.
     pane->Clear();
     pane->AddText("Edited", 0, 0);
     pane->FormatDocument();
     print->Print("copy", 1, false);
     if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils are not installed";
-    EXPECT_NE(PdfText(1).find("Original text"), std::string::npos);
+    EXPECT_NE(PdfText(1).find("Original text with a link"), std::string::npos);
     EXPECT_EQ(PdfText(1).find("Edited"), std::string::npos);
     EXPECT_EQ(sheet.GetParaStyles().Count(), 4);
 }
