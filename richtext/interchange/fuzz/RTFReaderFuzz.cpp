@@ -73,11 +73,15 @@ void Read(const std::string& input, TRPReaderStyleMode mode, bool unicode) {
     if (result < rtf_ec_OK || result > rtf_ec_HandlerException) std::abort();
 }
 
-// A document whose links write the target they keep as text, as the chat
-// editor's do.
+// A document whose tags are texts and whose links write the target they
+// keep there, as the chat editor's do.
 class TLinkingDocument : public TRPLayoutRPData {
 public:
-    using TRPLayoutRPData::TRPLayoutRPData;
+    explicit TLinkingDocument(TRPStyle* Style) : TRPLayoutRPData(Style) {
+        TRPOptions options = GetOptions();
+        options.Include(rpoTagsArePChars);
+        SetOptions(options);
+    }
     void DoWriteHyperlink(int32_t, TCustomRPData& Data, int32_t ItemNo, TRPSaveFormat,
                           std::string& Target, std::string&) override {
         Target = Data.GetItemTag(ItemNo).Text;
