@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes to the RPF reader, as a whole load and as an
 // insertion that merges styles. The reader must end in success or a clean
 // failure; whatever loads must save to a form that loads and saves to the
-// same bytes again, in text and in binary mode. Tables are among the item
-// kinds it reads, so cells (and what they hold) are read too. A document
-// that held the bytes is emptied by reading them into it again.
+// same bytes again, in text and in binary mode, with tags that are numbers
+// and with tags that are texts (as the chat's editor pastes a block).
+// Tables are among the item kinds it reads, so cells (and what they hold)
+// are read too. A document that held the bytes is emptied by reading them
+// into it again.
 #include "richtext/model/tests/RPFTestSupport.h"
 
 #include "platform/gui/Screen.h"
@@ -26,8 +28,13 @@ const TRPFOptions kLoadEverything = {
 
 // Loads bytes into a fresh document and saves it again.
 struct Loaded {
-    explicit Loaded(const std::string& bytes, bool binary) : data(&sheet) {
+    Loaded(const std::string& bytes, bool binary, bool textTags) : data(&sheet) {
         FillTestSheet(sheet);
+        if (textTags) {
+            TRPOptions options = data.GetOptions();
+            options.Include(rpoTagsArePChars);
+            data.SetOptions(options);
+        }
         data.RPFOptions = kLoadEverything;
         if (binary) data.RPFOptions.Include(rpfoSaveBinary);
         data.PrevMarkers = std::make_unique<TRPMarkerList>();
@@ -51,15 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     (void)ready;
     const std::string input(reinterpret_cast<const char*>(bytes), size);
 
-    for (bool binary : {false, true}) {
-        Loaded first(input, binary);
-        (void)LoadFromString(first.data, input, &first.background, &first.layout);
-        if (!first.ok) continue;
-        const std::string saved = first.Save();
-        if (saved == "<write failed>") std::abort();
-        Loaded second(saved, binary);
-        if (!second.ok || second.Save() != saved) std::abort();
-    }
+    for (bool textTags : {false, true})
+        for (bool binary : {false, true}) {
+            Loaded first(input, binary, textTags);
+            (void)LoadFromString(first.data, input, &first.background, &first.layout);
+            if (!first.ok) continue;
+            const std::string saved = first.Save();
+            if (saved == "<write failed>") std::abort();
+            Loaded second(saved, binary, textTags);
+            if (!second.ok || second.Save() != saved) std::abort();
+        }
 
     // Inserted into a document of its own, with style maps.
     TRPStyle sheet;
