@@ -30,7 +30,7 @@ void SilentMessage(j_common_ptr, int) {}
 
 // A progressive picture can repeat a scan without end, a few bytes each,
 // and every scan is a pass over all the picture's blocks: a picture of
-// 8192 x 8192 pixels in 8 KB took seven seconds. Encoders write at most a
+// 8192 x 8192 pixels in 11 KB took seven seconds. Encoders write at most a
 // few dozen scans, so a picture of more is refused.
 constexpr int kMaxScans = 100;
 
