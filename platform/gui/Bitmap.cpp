@@ -196,25 +196,30 @@ void TBitmap::SaveToStream(rtl::TStream& stream) const {
     stream.WriteString(out);
 }
 
-void TBitmap::LoadFromStream(rtl::TStream& stream) {
-    std::string bytes = ReadRest(stream);
-    if (bytes.size() < kFileHeaderSize + 12 || bytes[0] != 'B' || bytes[1] != 'M')
+TBitmap::TFileHeader TBitmap::ReadFileHeader(const std::string& FileBytes) {
+    if (FileBytes.size() < kFileHeaderSize + 12 || FileBytes[0] != 'B' || FileBytes[1] != 'M')
         throw EInvalidGraphic("Bitmap image is not valid");
-    uint32_t headerSize = Le32(bytes, 14);
+    uint32_t headerSize = Le32(FileBytes, 14);
     int64_t width = 0, height = 0;
     int bpp = 0;
     if (headerSize == 12) {
-        width = Le16(bytes, 18);
-        height = Le16(bytes, 20);
-        bpp = Le16(bytes, 24);
-    } else if (headerSize >= kInfoHeaderSize && bytes.size() >= kFileHeaderSize + 40) {
-        width = static_cast<int32_t>(Le32(bytes, 18));
-        height = std::abs(static_cast<int64_t>(static_cast<int32_t>(Le32(bytes, 22))));
-        bpp = Le16(bytes, 28);
+        width = Le16(FileBytes, 18);
+        height = Le16(FileBytes, 20);
+        bpp = Le16(FileBytes, 24);
+    } else if (headerSize >= kInfoHeaderSize && FileBytes.size() >= kFileHeaderSize + 40) {
+        width = static_cast<int32_t>(Le32(FileBytes, 18));
+        height = std::abs(static_cast<int64_t>(static_cast<int32_t>(Le32(FileBytes, 22))));
+        bpp = Le16(FileBytes, 28);
     } else {
         throw EInvalidGraphic("Bitmap image is not valid");
     }
     CheckGraphicSize(width, height);
+    return {static_cast<int32_t>(width), static_cast<int32_t>(height), bpp};
+}
+
+void TBitmap::LoadFromStream(rtl::TStream& stream) {
+    std::string bytes = ReadRest(stream);
+    const int bpp = ReadFileHeader(bytes).BitsPerPixel;
     QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()),
                                     static_cast<int>(bytes.size()), "BMP");
     if (image.isNull()) throw EInvalidGraphic("Bitmap image is not valid");

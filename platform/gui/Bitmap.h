@@ -64,6 +64,16 @@ public:
     void SaveToStream(rtl::TStream& stream) const override;
     void LoadFromStream(rtl::TStream& stream) override;
     bool SetPalette(const TLogPalette& palette) override;
+
+    // What a bitmap file's header says, read without decoding the pixels,
+    // which loading does at once; raises EInvalidGraphic when the bytes are
+    // no bitmap file or claim more than a picture may hold.
+    struct TFileHeader {
+        int32_t Width;
+        int32_t Height;
+        int BitsPerPixel;
+    };
+    static TFileHeader ReadFileHeader(const std::string& FileBytes);
     const std::optional<TLogPalette>& GetPalette() const { return palette_; }
 
     // From a bitmap: a copy. From another picture: a bitmap of its size,

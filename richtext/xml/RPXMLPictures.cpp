@@ -55,14 +55,22 @@ fs::path CheckedFile(const TRPXMLFiles& files, std::string_view name) {
     return real;
 }
 
+// The bytes of pixels of a picture of this size.
+int64_t PixelBytes(int32_t width, int32_t height) {
+    return int64_t{std::max(width, 0)} * std::max(height, 0) * 4;
+}
+
+// Whether the load's allowance still holds that many bytes of pixels.
+bool Holds(const TRPXMLFiles& files, int64_t bytes) {
+    return !files.PixelBytesLeft || bytes <= *files.PixelBytesLeft;
+}
+
 // Takes the picture's pixels from the load's allowance; false when the
 // allowance no longer holds them.
 bool Claim(const TRPXMLFiles& files, const gui::TGraphic& graphic) {
-    if (!files.PixelBytesLeft) return true;
-    const int64_t bytes =
-        int64_t{std::max(graphic.GetWidth(), 0)} * std::max(graphic.GetHeight(), 0) * 4;
-    if (bytes > *files.PixelBytesLeft) return false;
-    *files.PixelBytesLeft -= bytes;
+    const int64_t bytes = PixelBytes(graphic.GetWidth(), graphic.GetHeight());
+    if (!Holds(files, bytes)) return false;
+    if (files.PixelBytesLeft) *files.PixelBytesLeft -= bytes;
     return true;
 }
 
@@ -72,7 +80,16 @@ template <class TPicture, class TAfter>
 std::unique_ptr<TPicture> Loaded(const TRPXMLFiles& files, std::unique_ptr<TPicture> graphic,
                                  std::string_view hex, TAfter after) {
     try {
-        if (!RPFLoadGraphicFromHex(hex, *graphic) || !Claim(files, *graphic)) return nullptr;
+        std::string bytes;
+        if (!RPFHexToBytes(hex, bytes)) return nullptr;
+        // A bitmap decodes its pixels as it loads: one its header already
+        // claims too much for is not decoded at all.
+        if (dynamic_cast<gui::TBitmap*>(graphic.get())) {
+            const gui::TBitmap::TFileHeader header = gui::TBitmap::ReadFileHeader(bytes);
+            if (!Holds(files, PixelBytes(header.Width, header.Height))) return nullptr;
+        }
+        RPFLoadGraphicFromString(bytes, *graphic);
+        if (!Claim(files, *graphic)) return nullptr;
         after(*graphic);
     } catch (const std::exception&) {
         return nullptr;

@@ -428,6 +428,22 @@ std::string ClaimingJpegHex(int32_t Width, int32_t Height) {
     return RPFStringToHex(bytes);
 }
 
+// A run-length bitmap of 70 bytes claiming Side x Side pixels, all of one
+// colour: its data ends the picture at once.
+std::string ClaimingRleBitmapHex(uint32_t Side) {
+    std::string bmp = "BM";
+    auto le = [&](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            bmp.push_back(static_cast<char>(value >> (8 * i)));
+    };
+    le(60, 4), le(0, 4), le(58, 4);                   // file: size, reserved, bits
+    le(40, 4), le(Side, 4), le(Side, 4), le(1, 2);    // header, width, height, planes
+    le(8, 2), le(1, 4), le(2, 4), le(0, 4), le(0, 4); // 8 bits, RLE8, sizes
+    le(1, 4), le(0, 4), le(0x00FF0000, 4);            // one colour
+    bmp += std::string("\0\1", 2);                    // end of picture
+    return RPFStringToHex(bmp);
+}
+
 // A few bytes of a compressed picture can claim a picture of the largest
 // size, so all the pictures of another user's body share the pixels of one
 // such picture; those past it are left out, everywhere in the body, and
@@ -439,7 +455,8 @@ TEST_F(RPXMLHostile, PicturesOfABodyShareOnePicturesPixels) {
     };
     const std::string body =
         Book("<document>" + image("TJPEGImage", big) + image("TJPEGImage", big) +
-             image("TJPEGImage", big) + image("TBitmap", BitmapHex(2, 2)) +
+             image("TJPEGImage", big) + image("TBitmap", ClaimingRleBitmapHex(4096)) +
+             image("TBitmap", BitmapHex(2, 2)) +
              "<table rows=\"1\" cols=\"1\" backimgclass=\"TJPEGImage\" backimg=\"" + big +
              "\"><row><cell/></row></table><text>after</text></document>");
     auto widths = [](XmlDoc& d) {
@@ -460,6 +477,6 @@ TEST_F(RPXMLHostile, PicturesOfABodyShareOnePicturesPixels) {
     XmlDoc own;
     RPXMLUseChatForm(own.xml, false);
     own.Load(body);
-    EXPECT_EQ(widths(own), (std::vector<int32_t>{8192, 8192, 8192, 2}));
-    EXPECT_NE(TableAt(own, 4).GetBackgroundImage(), nullptr);
+    EXPECT_EQ(widths(own), (std::vector<int32_t>{8192, 8192, 8192, 4096, 2}));
+    EXPECT_NE(TableAt(own, 5).GetBackgroundImage(), nullptr);
 }
