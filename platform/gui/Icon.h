@@ -1,5 +1,6 @@
 // An icon, kept as the icon file's bytes; its size is that of the file's
-// first image, and it draws that image with its transparency.
+// first image as it decodes (a PNG file's own size, else the size its
+// directory entry gives), and it draws that image with its transparency.
 #pragma once
 
 #include "platform/gui/EncodedGraphic.h"

@@ -8,11 +8,9 @@ namespace gui {
 
 RTL_DEFINE_CLASS(TPngImage, TEncodedGraphic);
 
-TEncodedGraphic::Header TPngImage::ReadHeader(const std::string& bytes) const {
+TEncodedGraphic::Header TPngImage::ReadFileHeader(std::string_view bytes) {
     // The signature, then the IHDR chunk with width and height (big-endian).
-    static const char signature[] = "\x89PNG\r\n\x1a\n";
-    if (bytes.size() < 24 || bytes.compare(0, 8, signature, 8) != 0 ||
-        bytes.compare(12, 4, "IHDR") != 0)
+    if (bytes.size() < 24 || !bytes.starts_with(kPngSignature) || bytes.substr(12, 4) != "IHDR")
         throw EInvalidGraphic("PNG picture is not valid");
     auto be32 = [&](size_t at) {
         uint32_t v = 0;
@@ -23,6 +21,10 @@ TEncodedGraphic::Header TPngImage::ReadHeader(const std::string& bytes) const {
     uint32_t width = be32(16), height = be32(20);
     CheckGraphicSize(width, height);
     return {static_cast<int32_t>(width), static_cast<int32_t>(height)};
+}
+
+TEncodedGraphic::Header TPngImage::ReadHeader(const std::string& bytes) const {
+    return ReadFileHeader(bytes);
 }
 
 QImage TPngImage::Decode(const std::string& bytes) const {

@@ -180,6 +180,38 @@ TEST_F(Graphics, PngAndIconRoundTripThroughTheirFiles) {
     EXPECT_EQ(iconBack->ToImage().pixel(0, 0) | 0xFF000000u, qRgb(255, 0, 0));
 }
 
+// An icon whose first image is a PNG file of Width x Height pixels of one
+// colour, while its directory entry says EntrySide x EntrySide.
+std::string IconOfPng(int Width, int Height, uint8_t EntrySide) {
+    TPngImage png;
+    TBitmap pixels(Width, Height);
+    png.Assign(pixels);
+    const std::string file = StreamForm(png);
+    std::string icon("\0\0\1\0\1\0", 6);
+    icon += std::string(16, '\0');
+    icon[6] = icon[7] = static_cast<char>(EntrySide);
+    icon[10] = 1;  // planes
+    icon[12] = 32; // bits per pixel
+    PutLe32(icon, 14, static_cast<uint32_t>(file.size()));
+    PutLe32(icon, 18, 22);
+    return icon + file;
+}
+
+// The first image of an icon stored as a PNG file decodes to that file's
+// size, so that is the icon's size, whatever its entry says: what is laid
+// out and counted is what is decoded.
+TEST_F(Graphics, AnIconOfAPngFileHasThatFilesSize) {
+    for (const auto& [width, height, entry] :
+         {std::tuple{3000, 2000, 1}, std::tuple{8, 6, 16}, std::tuple{256, 256, 0}}) {
+        auto icon = Loaded<TIcon>(IconOfPng(width, height, entry));
+        EXPECT_EQ(icon->GetWidth(), width);
+        EXPECT_EQ(icon->GetHeight(), height);
+        EXPECT_EQ(icon->ToImage().size(), QSize(width, height));
+    }
+    std::string cut = IconOfPng(8, 6, 16);
+    EXPECT_THROW(Loaded<TIcon>(cut.substr(0, 22 + 20)), EInvalidGraphic);
+}
+
 TEST_F(Graphics, MetafileSizeComesFromItsHeader) {
     // An enhanced metafile header whose frame is 2540 x 1270 hundredths of
     // a millimetre: one inch by half an inch.
