@@ -2,10 +2,16 @@
 // body and as an insertion that merges styles. A load must end in success
 // or a clean error; whatever loaded must save to a body that loads and
 // saves to the same bytes again, and must load again from its RPF, as the
-// copy a printout takes and the block the clipboard carries. The viewer
+// copy a printout takes and the block the clipboard carries. What loaded
+// is then used as a shown message is: selected with the mouse and whole,
+// painted each time, and copied as RTF, which must read back. The viewer
 // then shows the next message, as the chat's viewer does, which empties
 // whatever the bytes left in it.
 #include "platform/gui/Screen.h"
+#include "richtext/interchange/RPRTF.h"
+#include "richtext/interchange/RPRTFBuilder.h"
+#include "richtext/interchange/RPWriterHooks.h"
+#include "richtext/model/RPRTFReaderProperties.h"
 #include "richtext/model/tests/RPFTestSupport.h"
 #include "richtext/view/RPLayoutRPData.h"
 #include "richtext/xml/RPXMLLayoutPane.h"
@@ -63,10 +69,38 @@ const char* const kNextMessage =
     "<cell><marker styleno=\"0\"/><text br=\"0\">message</text></cell></row></table>"
     "</document></book>";
 
+// What the user does with a shown message: selects part of it with the
+// mouse, then all of it, each time painted, and copies it as RTF, which
+// must read back.
+void SelectPaintAndCopy(TRPLayoutRPData& data) {
+    data.Options.Include(rpoAllowSelection);
+    data.FormatAt(300);
+    const int32_t bottom = std::clamp(data.LayoutHeight - 2, 1, 3000);
+    data.MouseDown(gui::mbLeft, {gui::ssLeft}, 40, 3);
+    data.MouseMove({gui::ssLeft}, 150, bottom / 2);
+    data.MouseMove({gui::ssLeft}, 290, bottom);
+    data.MouseUp(gui::mbLeft, {}, 290, bottom);
+    if (data.LayoutHeight < 8000) (void)data.RenderAt(300);
+    data.SelectAll();
+    if (data.LayoutHeight < 8000) (void)data.RenderAt(300);
+    rtl::TMemoryStream rtf;
+    TRPRTFSaveArgs args;
+    args.SelectionOnly = true;
+    if (!data.SaveRTFToStream(rtf, args)) std::abort();
+    TRPStyle sheet;
+    TRPLayoutRPData copy(&sheet);
+    TRPRTFReaderProperties options;
+    options.TextStyleMode = options.ParaStyleMode = rprsAddIfNeeded;
+    options.UnicodeMode = rpruMixed;
+    rtf.SetPosition(0);
+    TRPRTFDocumentBuilder builder(options, copy, 0, false);
+    if (builder.Read(rtf, false) != rtf_ec_OK) std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-    static const bool gui = (gui::EnsureGuiApplication(), true);
+    static const bool gui = (gui::EnsureGuiApplication(), RPInstallWriters(), true);
     (void)gui;
     const std::string input(reinterpret_cast<const char*>(bytes), size);
 
@@ -79,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         Viewer third;
         if (!third.Load(again, false) || third.Save() != again) std::abort();
         if (!testing::RPFReadsBack(first.data)) std::abort();
+        SelectPaintAndCopy(first.data);
     }
     if (!first.Load(kNextMessage, false)) std::abort();
 
