@@ -28,6 +28,12 @@ void PutLe16(std::string& b, uint16_t v) {
 }
 } // namespace
 
+struct TBitmap::TMasked {
+    int64_t PixelsKey;
+    QRgb Colour;
+    QImage Image;
+};
+
 TBitmap::TBitmap() : image_(std::make_unique<QImage>()) {}
 
 TBitmap::TBitmap(int32_t width, int32_t height) : TBitmap() {
@@ -144,14 +150,25 @@ void TBitmap::Draw(TCanvas& canvas, const TRect& rect) const {
         DrawOpaque(canvas, rect);
         return;
     }
+    canvas.DrawImage(rect, Masked());
+}
+
+const QImage& TBitmap::Masked() const {
+    const QRgb key = ToQColor(GetTransparentColor()).rgb() & 0xFFFFFF;
+    // An image's key changes with its pixels, except while the bitmap's
+    // own canvas keeps its painter open on them: what is masked then is
+    // kept under no key.
+    const int64_t pixels = canvas_ && canvas_->Painting() ? -1 : image_->cacheKey();
+    if (masked_ && pixels != -1 && masked_->PixelsKey == pixels && masked_->Colour == key)
+        return masked_->Image;
     QImage masked = image_->convertToFormat(QImage::Format_ARGB32);
-    QRgb key = ToQColor(GetTransparentColor()).rgb() & 0xFFFFFF;
     for (int y = 0; y < masked.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
         for (int x = 0; x < masked.width(); ++x)
             if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
     }
-    canvas.DrawImage(rect, masked);
+    masked_ = std::make_unique<TMasked>(TMasked{pixels, key, std::move(masked)});
+    return masked_->Image;
 }
 
 void TBitmap::SaveToStream(rtl::TStream& stream) const {

@@ -83,6 +83,12 @@ public:
 private:
     void Changed() { streamBytes_.clear(); }
     int BitsPerPixel() const;
+    // The pixels with the transparent colour cleared, as drawing shows
+    // them: made again only when the pixels or the colour have changed,
+    // since a picture is drawn at every paint and masking it takes as long
+    // as it has pixels.
+    struct TMasked;
+    const QImage& Masked() const;
 
     std::unique_ptr<QImage> image_; // never null
     std::unique_ptr<TCanvas> canvas_;
@@ -91,6 +97,7 @@ private:
     TTransparentMode transparentMode_ = tmAuto;
     TColor transparentColor_ = clDefault;
     std::optional<TLogPalette> palette_;
+    mutable std::unique_ptr<TMasked> masked_;
 };
 
 } // namespace gui

@@ -78,6 +78,10 @@ QImage* TCanvas::Image() const {
     return qt_->image;
 }
 
+bool TCanvas::Painting() const {
+    return qt_->ownPainter != nullptr;
+}
+
 void TCanvas::ReleasePainter() {
     if (qt_->ownPainter) {
         qt_->ownPainter->end();

@@ -161,6 +161,9 @@ public:
     // Ends the own painter (before its image changes); the next drawing
     // begins a new one with no clip and no origin.
     void ReleasePainter();
+    // Whether the own painter is open: drawing then goes on into the
+    // device without beginning anew, which an image would notice.
+    bool Painting() const;
     // Points the canvas at another device, keeping font, pen and brush.
     void SetDevice(QPaintDevice* device);
     // Back to the state of a new canvas on the same device (default font,

@@ -278,6 +278,40 @@ TEST_F(Graphics, TransparentBitmapsLeaveTheirKeyColourUndrawn) {
     EXPECT_EQ(target.image.pixel(3, 0) | 0xFF000000u, qRgb(0, 0, 255));
 }
 
+// A transparent bitmap is masked once for all its drawing, and again when
+// what it shows changes: its pixels, also while its canvas goes on drawing
+// on them, or its transparent colour.
+TEST_F(Graphics, ATransparentBitmapDrawnAgainShowsItsPixelsAsTheyAreThen) {
+    auto b = TwoColours();
+    b->SetTransparent(true);
+    b->SetTransparentColor(clRed);
+    // The left and right pixels after drawing over green.
+    auto drawn = [&] {
+        ImageCanvas target(4, 3);
+        target.canvas->Brush.Color = clLime;
+        target.canvas->FillRect({0, 0, 4, 3});
+        target.canvas->Draw(0, 0, *b);
+        target.canvas->ReleasePainter();
+        return std::pair{target.image.pixel(0, 0) | 0xFF000000u,
+                         target.image.pixel(3, 0) | 0xFF000000u};
+    };
+    const QRgb green = qRgb(0, 255, 0), red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255),
+               yellow = qRgb(255, 255, 0);
+    EXPECT_EQ(drawn(), std::pair(green, blue));
+    EXPECT_EQ(drawn(), std::pair(green, blue));
+    TCanvas& canvas = b->Canvas();
+    canvas.Brush.Color = clYellow;
+    canvas.FillRect({0, 0, 2, 3});
+    EXPECT_EQ(drawn(), std::pair(yellow, blue));
+    canvas.Brush.Color = clRed;
+    canvas.FillRect({2, 0, 4, 3});
+    EXPECT_EQ(drawn(), std::pair(yellow, green));
+    canvas.ReleasePainter();
+    EXPECT_EQ(drawn(), std::pair(yellow, green));
+    b->SetTransparentColor(clYellow);
+    EXPECT_EQ(drawn(), std::pair(green, red));
+}
+
 TEST_F(Graphics, ImageListsCutStripsAndDrawPlainOrBlended) {
     TImageList list;
     list.SetSize(2, 3);
