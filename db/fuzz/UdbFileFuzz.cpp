@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the database engine as the chat's data.udb:
 // opened with the chat's master key, the message table read through both
-// of its indexes with every field of every row, written to as the chat
+// of its indexes with every field of every row, walked and by record
+// numbers as the chat's list reads it, written to as the chat
 // writes (a message stored, a message found by its key and deleted, a
 // sender added to the users), and the whole file checked before and after
 // the writes. The engine may refuse the file with its own errors at any
@@ -13,6 +14,7 @@
 #include "db/udbInfoBlock.h"
 #include "platform/rtl/Exception.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +46,11 @@ const std::string& FilePath() {
     return path;
 }
 
+void ReadRow(udb::TUdbTable& table) {
+    for (const auto& field : table.Fields())
+        field->GetAsString();
+}
+
 void Walk(udb::TUdbDataBase& db, const char* index) {
     udb::TUdbTable messages;
     messages.SetDataBase(&db);
@@ -51,11 +58,26 @@ void Walk(udb::TUdbDataBase& db, const char* index) {
     messages.SetIndexName(index);
     messages.Open();
     for (messages.First(); !messages.Eof(); messages.Next())
-        for (const auto& field : messages.Fields())
-            field->GetAsString();
+        ReadRow(messages);
     for (messages.Last(); !messages.Bof(); messages.Prior())
-        for (const auto& field : messages.Fields())
-            field->GetAsString();
+        ReadRow(messages);
+}
+
+// What the chat's message list does: it counts the rows, then reads the
+// ones it shows by their record numbers, from either end.
+void ReadByRecordNumbers(udb::TUdbDataBase& db, const char* index) {
+    udb::TUdbTable messages;
+    messages.SetDataBase(&db);
+    messages.SetTableName("message");
+    messages.SetIndexName(index);
+    messages.Open();
+    const int32_t count = messages.GetRecordCount();
+    const int32_t shown = std::min(count, 50);
+    for (int32_t i = 0; i < shown; ++i)
+        for (const int32_t recNo : {i + 1, count - i}) {
+            messages.SetRecNo(recNo);
+            if (messages.GetRecNo() == recNo) ReadRow(messages);
+        }
 }
 
 // What the chat does when a message arrives and when its node is deleted.
@@ -103,13 +125,14 @@ void UseFile(const std::string& path) {
         key = udb::ChatMasterKey;
     };
     db.Open();
-    for (const char* index : {"index1", "index2"}) {
-        try {
-            Walk(db, index);
-        } catch (const rtl::Exception&) {
-            // A damaged index stops its own walk only.
+    for (const char* index : {"index1", "index2"})
+        for (auto read : {Walk, ReadByRecordNumbers}) {
+            try {
+                read(db, index);
+            } catch (const rtl::Exception&) {
+                // A damaged index stops its own read only.
+            }
         }
-    }
     const std::vector<std::string> before = udb::CheckDatabaseFile(db);
     try {
         Store(db);
