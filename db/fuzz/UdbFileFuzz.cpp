@@ -51,12 +51,17 @@ void ReadRow(udb::TUdbTable& table) {
         field->GetAsString();
 }
 
-void Walk(udb::TUdbDataBase& db, const char* index) {
-    udb::TUdbTable messages;
+// The message table of the file, opened on the index.
+void OpenMessages(udb::TUdbTable& messages, udb::TUdbDataBase& db, const char* index) {
     messages.SetDataBase(&db);
     messages.SetTableName("message");
     messages.SetIndexName(index);
     messages.Open();
+}
+
+void Walk(udb::TUdbDataBase& db, const char* index) {
+    udb::TUdbTable messages;
+    OpenMessages(messages, db, index);
     for (messages.First(); !messages.Eof(); messages.Next())
         ReadRow(messages);
     for (messages.Last(); !messages.Bof(); messages.Prior())
@@ -67,10 +72,7 @@ void Walk(udb::TUdbDataBase& db, const char* index) {
 // ones it shows by their record numbers, from either end.
 void ReadByRecordNumbers(udb::TUdbDataBase& db, const char* index) {
     udb::TUdbTable messages;
-    messages.SetDataBase(&db);
-    messages.SetTableName("message");
-    messages.SetIndexName(index);
-    messages.Open();
+    OpenMessages(messages, db, index);
     const int32_t count = messages.GetRecordCount();
     const int32_t shown = std::min(count, 50);
     for (int32_t i = 0; i < shown; ++i)
@@ -84,10 +86,7 @@ void ReadByRecordNumbers(udb::TUdbDataBase& db, const char* index) {
 // A failed post is cancelled, as the chat cancels it.
 void Store(udb::TUdbDataBase& db) {
     udb::TUdbTable messages;
-    messages.SetDataBase(&db);
-    messages.SetTableName("message");
-    messages.SetIndexName("index1");
-    messages.Open();
+    OpenMessages(messages, db, "index1");
     try {
         messages.Append();
         messages.FieldByName("messageKey")->SetAsString("key-fuzz");
