@@ -161,6 +161,7 @@ const QImage& TBitmap::Masked() const {
     const int64_t pixels = canvas_ && canvas_->Painting() ? -1 : image_->cacheKey();
     if (masked_ && pixels != -1 && masked_->PixelsKey == pixels && masked_->Colour == key)
         return masked_->Image;
+    masked_.reset(); // not held beside the new one
     QImage masked = image_->convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < masked.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
