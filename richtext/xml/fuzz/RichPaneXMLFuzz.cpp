@@ -8,6 +8,7 @@
 // then shows the next message, as the chat's viewer does, which empties
 // whatever the bytes left in it.
 #include "platform/gui/Screen.h"
+#include "richtext/interchange/RPChatRTF.h"
 #include "richtext/interchange/RPRTF.h"
 #include "richtext/interchange/RPRTFBuilder.h"
 #include "richtext/interchange/RPWriterHooks.h"
@@ -90,8 +91,7 @@ void SelectPaintAndCopy(TRPLayoutRPData& data) {
     TRPStyle sheet;
     TRPLayoutRPData copy(&sheet);
     TRPRTFReaderProperties options;
-    options.TextStyleMode = options.ParaStyleMode = rprsAddIfNeeded;
-    options.UnicodeMode = rpruMixed;
+    RPUseChatRTFReading(options);
     rtf.SetPosition(0);
     TRPRTFDocumentBuilder builder(options, copy, 0, false);
     if (builder.Read(rtf, false) != rtf_ec_OK) std::abort();
