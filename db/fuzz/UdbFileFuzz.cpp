@@ -1,12 +1,14 @@
 // Feeds arbitrary bytes to the database engine as the chat's data.udb:
 // opened with the chat's master key, the message table read through both
 // of its indexes with every field of every row, walked and by record
-// numbers as the chat's list reads it, written to as the chat
-// writes (a message stored, a message found by its key and deleted, a
+// numbers as the chat's list reads it (on a file the check calls sound,
+// backwards as forwards and by record number as walked), written to as the
+// chat writes (a message stored, a message found by its key and deleted, a
 // sender added to the users), and the whole file checked before and after
 // the writes. The engine may refuse the file with its own errors at any
-// point; a crash, a hang, a sanitizer report, any other exception or a
-// file the check calls sound that the writes leave damaged is a finding.
+// point; a crash, a hang, a sanitizer report, any other exception, reads
+// of a sound file that disagree or a sound file that the writes leave
+// damaged is a finding.
 // Inputs larger than the seeds' few pages are skipped.
 #include "db/udbCreate.h"
 #include "db/udbDatabase.h"
@@ -46,9 +48,12 @@ const std::string& FilePath() {
     return path;
 }
 
-void ReadRow(udb::TUdbTable& table) {
+// A row as every one of its fields reads.
+std::string ReadRow(udb::TUdbTable& table) {
+    std::string row;
     for (const auto& field : table.Fields())
-        field->GetAsString();
+        row += field->GetAsString() + '\x1F';
+    return row;
 }
 
 // The message table of the file, opened on the index.
@@ -59,27 +64,51 @@ void OpenMessages(udb::TUdbTable& messages, udb::TUdbDataBase& db, const char* i
     messages.Open();
 }
 
-void Walk(udb::TUdbDataBase& db, const char* index) {
+// What the reads of one index gave: the rows walked each way, the count,
+// and the rows read by record number (empty where the move did not reach
+// its number); Failed when the engine refused a read.
+struct TIndexReads {
+    std::vector<std::string> Forward, Backward;
+    int32_t Count = 0;
+    std::vector<std::pair<int32_t, std::string>> ByRecNo;
+    bool Failed = false;
+};
+
+void Walk(udb::TUdbDataBase& db, const char* index, TIndexReads& reads) {
     udb::TUdbTable messages;
     OpenMessages(messages, db, index);
     for (messages.First(); !messages.Eof(); messages.Next())
-        ReadRow(messages);
+        reads.Forward.push_back(ReadRow(messages));
     for (messages.Last(); !messages.Bof(); messages.Prior())
-        ReadRow(messages);
+        reads.Backward.push_back(ReadRow(messages));
 }
 
 // What the chat's message list does: it counts the rows, then reads the
 // ones it shows by their record numbers, from either end.
-void ReadByRecordNumbers(udb::TUdbDataBase& db, const char* index) {
+void ReadByRecordNumbers(udb::TUdbDataBase& db, const char* index, TIndexReads& reads) {
     udb::TUdbTable messages;
     OpenMessages(messages, db, index);
-    const int32_t count = messages.GetRecordCount();
-    const int32_t shown = std::min(count, 50);
+    reads.Count = messages.GetRecordCount();
+    const int32_t shown = std::min(reads.Count, 50);
     for (int32_t i = 0; i < shown; ++i)
-        for (const int32_t recNo : {i + 1, count - i}) {
+        for (const int32_t recNo : {i + 1, reads.Count - i}) {
             messages.SetRecNo(recNo);
-            if (messages.GetRecNo() == recNo) ReadRow(messages);
+            reads.ByRecNo.emplace_back(recNo,
+                                       messages.GetRecNo() == recNo ? ReadRow(messages) : "");
         }
+}
+
+// Whether the reads of a file the check calls sound agree: backwards as
+// forwards, counted as walked, and by record number as the walk found the
+// rows. The check itself walks each index forwards only.
+bool ReadsAgree(const TIndexReads& reads) {
+    if (reads.Failed || reads.Count != static_cast<int32_t>(reads.Forward.size())) return false;
+    if (!std::equal(reads.Forward.begin(), reads.Forward.end(), reads.Backward.rbegin(),
+                    reads.Backward.rend()))
+        return false;
+    return std::all_of(reads.ByRecNo.begin(), reads.ByRecNo.end(), [&](const auto& read) {
+        return read.second == reads.Forward[size_t(read.first - 1)];
+    });
 }
 
 // What the chat does when a message arrives and when its node is deleted.
@@ -124,15 +153,22 @@ void UseFile(const std::string& path) {
         key = udb::ChatMasterKey;
     };
     db.Open();
-    for (const char* index : {"index1", "index2"})
+    const char* const indexes[] = {"index1", "index2"};
+    TIndexReads reads[2];
+    for (int i = 0; i < 2; ++i)
         for (auto read : {Walk, ReadByRecordNumbers}) {
             try {
-                read(db, index);
+                read(db, indexes[i], reads[i]);
             } catch (const rtl::Exception&) {
-                // A damaged index stops its own read only.
+                reads[i].Failed = true; // a damaged index stops its own read only
             }
         }
     const std::vector<std::string> before = udb::CheckDatabaseFile(db);
+    for (int i = 0; i < 2; ++i)
+        if (before.empty() && !ReadsAgree(reads[i])) {
+            std::fprintf(stderr, "the reads of a sound file through %s disagree\n", indexes[i]);
+            std::abort();
+        }
     try {
         Store(db);
     } catch (const rtl::Exception&) {
