@@ -4,7 +4,7 @@
 // the joined room stays the one asked for, and the same line dispatched
 // again must give the same callbacks, so no message leaves anything in the
 // dispatcher's document for the next one.
-#include "chat/connection/unitClientXMLServer.h"
+#include "chat/connection/tests/CallbackRecorder.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,54 +13,15 @@
 #include <vector>
 
 using namespace chat;
+using namespace chat::testing;
 
 namespace {
-
-std::vector<std::string> Events; // one line per callback, in order
-
-std::string Result(const char* name, int32_t code, const std::string& sid) {
-    return std::string(name) + " " + std::to_string(code) + " " + sid;
-}
-
-void InstallRecorder() {
-    SetLoginCallback(
-        [](int32_t code, const std::string& sid) { Events.push_back(Result("login", code, sid)); });
-    SetRoomLoginCallback([](int32_t code, const std::string& sid) {
-        Events.push_back(Result("roomLogin", code, sid));
-    });
-    SetRoomListCallback([](const TRooms& rooms, int32_t code, const std::string& sid) {
-        std::string line = Result("roomList", code, sid);
-        for (const TRoom& r : rooms)
-            line += "|" + r.name + "|" + r.category + "|" + r.content + "|" + r.language;
-        Events.push_back(line);
-    });
-    SetServerInfoCallback([](TServerInfo info, int32_t code, const std::string& sid) {
-        Events.push_back(Result("serverInfo", code, sid) + "|" + info.productName + "|" +
-                         info.fileVersion + "|" + info.protocolVersion + "|" + info.serverDate +
-                         "|" + info.serverTime + "|" + info.startServerDate + "|" +
-                         info.startServerTime + "|" + std::to_string(info.maxMsgLength));
-    });
-    SetUserMsgCallback([](const std::string& from, const std::string& data) {
-        Events.push_back("userMsg " + from + "|" + data);
-    });
-    SetRoomMsgCallback([](const std::string& from, const std::string& data) {
-        Events.push_back("roomMsg " + from + "|" + data);
-    });
-    SetUserListCallback([](const TUsers& users, int32_t code, const std::string& sid) {
-        std::string line = Result("userList", code, sid);
-        for (const TUser& u : users)
-            line += "|" + u.nickName;
-        Events.push_back(line);
-    });
-    SetUserRoomLoginCallback([](const std::string& from) { Events.push_back("entered " + from); });
-    SetUserDisconnectCallback([](const std::string& from) { Events.push_back("left " + from); });
-    SetServerDisconnectCallback(
-        [](int32_t code) { Events.push_back("serverDisconnect " + std::to_string(code)); });
-}
 
 // The callbacks and the error one dispatch of the line gave.
 std::vector<std::string> Dispatch(TclientXMLServer& module, const std::string& line) {
     Events.clear();
+    Texts.clear();
+    LastInfo = {};
     module.Connected = module.LoginSent = true;
     module.RoomLogin("lobby", "", "");
     module.ProcessServerMessage(line);
@@ -68,6 +29,9 @@ std::vector<std::string> Dispatch(TclientXMLServer& module, const std::string& l
         std::abort();
     const int32_t limit = MaxMessageLength;
     if (limit < 1024 || limit > MaxMessageLengthLimit) std::abort();
+    const TServerInfo& info = LastInfo;
+    Events.push_back("info " + info.protocolVersion + "|" + info.serverDate + "|" +
+                     info.serverTime + "|" + info.startServerDate + "|" + info.startServerTime);
     Events.push_back("error " + module.LastError);
     return Events;
 }

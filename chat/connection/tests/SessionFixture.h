@@ -1,9 +1,10 @@
-// What the connection's tests share: a recorder that turns every callback
-// into a line of text, a bounded pump of the GUI thread's hand-over, a raw
-// protocol peer, and a fixture with a loopback chat server and a module.
+// What the connection's tests share besides the callback recorder: a
+// bounded pump of the GUI thread's hand-over, a raw protocol peer, and a
+// fixture with a loopback chat server and a module.
 #pragma once
 
 #include "chat/connection/D6DLLSynchronizer.h"
+#include "chat/connection/tests/CallbackRecorder.h"
 #include "chat/connection/unitClientXMLServer.h"
 #include "platform/rtl/Threads.h"
 #include "tools/chatserver/ChatServer.h"
@@ -23,71 +24,6 @@
 #include <unistd.h>
 
 namespace chat::testing {
-
-// ---- callbacks as text ---------------------------------------------------
-
-inline std::vector<std::string> Events; // one line per callback, in order
-inline std::vector<std::string> Texts;  // what the raw-text callback saw
-inline TServerInfo LastInfo;
-
-inline std::string Result(const std::string& name, int32_t code, const std::string& sid) {
-    return name + " " + std::to_string(code) + (sid.empty() ? "" : " sid=" + sid);
-}
-
-inline void InstallRecorder() {
-    Events.clear();
-    Texts.clear();
-    LastInfo = {};
-    SetConnectedCallback([](bool c) { Events.push_back(c ? "connected 1" : "connected 0"); });
-    SetReceiveTextCallback([](const std::string& text) { Texts.push_back(text); });
-    SetLoginCallback(
-        [](int32_t code, const std::string& sid) { Events.push_back(Result("login", code, sid)); });
-    SetRoomLoginCallback([](int32_t code, const std::string& sid) {
-        Events.push_back(Result("roomLogin", code, sid));
-    });
-    SetRoomListCallback([](const TRooms& rooms, int32_t code, const std::string& sid) {
-        std::string list;
-        for (const TRoom& r : rooms)
-            list += " [" + r.name + "|" + r.category + "|" + r.content + "|" + r.language + "]";
-        Events.push_back(Result("roomList", code, sid) + list);
-    });
-    SetServerInfoCallback([](TServerInfo info, int32_t code, const std::string& sid) {
-        LastInfo = info;
-        Events.push_back(Result("serverInfo", code, sid) + " " + info.productName + " " +
-                         info.fileVersion + " " + std::to_string(info.maxMsgLength));
-    });
-    SetUserMsgCallback([](const std::string& from, const std::string& data) {
-        Events.push_back("userMsg " + from + ": " + data);
-    });
-    SetRoomMsgCallback([](const std::string& from, const std::string& data) {
-        Events.push_back("roomMsg " + from + ": " + data);
-    });
-    SetUserListCallback([](const TUsers& users, int32_t code, const std::string& sid) {
-        std::string list;
-        for (const TUser& u : users)
-            list += " " + u.nickName;
-        Events.push_back(Result("userList", code, sid) + list);
-    });
-    SetUserRoomLoginCallback([](const std::string& from) { Events.push_back("entered " + from); });
-    SetUserDisconnectCallback([](const std::string& from) { Events.push_back("left " + from); });
-    SetServerDisconnectCallback(
-        [](int32_t code) { Events.push_back("serverDisconnect " + std::to_string(code)); });
-}
-
-inline void RemoveRecorder() {
-    SetConnectedCallback(nullptr);
-    SetReceiveTextCallback(nullptr);
-    SetLoginCallback(nullptr);
-    SetRoomLoginCallback(nullptr);
-    SetRoomListCallback(nullptr);
-    SetServerInfoCallback(nullptr);
-    SetUserMsgCallback(nullptr);
-    SetRoomMsgCallback(nullptr);
-    SetUserListCallback(nullptr);
-    SetUserRoomLoginCallback(nullptr);
-    SetUserDisconnectCallback(nullptr);
-    SetServerDisconnectCallback(nullptr);
-}
 
 // ---- waiting with a bound ------------------------------------------------
 
