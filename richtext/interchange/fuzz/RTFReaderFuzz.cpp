@@ -4,10 +4,11 @@
 // and taken or declined, tables, notes and headers followed. The read must
 // end with one of its result codes, and nothing may read a file. Then the
 // document builder itself reads the bytes into a laid-out document, as a
-// whole and inserted between two paragraphs; the result is laid out and
-// painted, and emptied by reading the bytes into the document again. What
-// was read whole is written as RTF, as the editor copies it, and that RTF
-// must read back; so must its RPF, as a printout copies it.
+// whole and inserted between two paragraphs; the result is laid out (the
+// same again after a narrower width) and painted, and emptied by reading
+// the bytes into the document again. What was read whole is written as
+// RTF, as the editor copies it, and that RTF must read back; so must its
+// RPF, as a printout copies it.
 #include "platform/gui/PngImage.h"
 #include "platform/gui/Screen.h"
 #include "richtext/interchange/RPRTF.h"
@@ -16,6 +17,7 @@
 #include "richtext/interchange/RPWriterHooks.h"
 #include "richtext/model/RPItem.h"
 #include "richtext/model/tests/RPFTestSupport.h"
+#include "richtext/view/RPLayoutDump.h"
 #include "richtext/view/RPLayoutRPData.h"
 
 #include <cstdint>
@@ -120,8 +122,13 @@ void Build(const std::string& input, bool inserting) {
             document.AddText("after", 0, 0);
         }
         const int32_t result = BuildInto(document, input, inserting);
-        // Painting a document taller than a few screens adds nothing.
         document.FormatAt(300);
+        // A window made narrower and wide again shows the document as before.
+        const std::string layout = RPDumpLayout(document);
+        document.FormatAt(173);
+        document.FormatAt(300);
+        if (RPDumpLayout(document) != layout) std::abort();
+        // Painting a document taller than a few screens adds nothing.
         if (document.LayoutHeight < 8000) (void)document.RenderAt(300);
         if (pass == 0 && !inserting && result == rtf_ec_OK) WriteAndReadBack(document);
     }

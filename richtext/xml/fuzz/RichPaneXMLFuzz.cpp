@@ -3,7 +3,8 @@
 // or a clean error; whatever loaded must save to a body that loads and
 // saves to the same bytes again, and must load again from its RPF, as the
 // copy a printout takes and the block the clipboard carries. What loaded
-// is then used as a shown message is: selected with the mouse and whole,
+// is then used as a shown message is: laid out narrower and wide again,
+// which must give the same layout, selected with the mouse and whole,
 // painted each time, and copied as RTF, which must read back. The viewer
 // then shows the next message, as the chat's viewer does, which empties
 // whatever the bytes left in it.
@@ -14,6 +15,7 @@
 #include "richtext/interchange/RPWriterHooks.h"
 #include "richtext/model/RPRTFReaderProperties.h"
 #include "richtext/model/tests/RPFTestSupport.h"
+#include "richtext/view/RPLayoutDump.h"
 #include "richtext/view/RPLayoutRPData.h"
 #include "richtext/xml/RPXMLLayoutPane.h"
 #include "richtext/xml/RichPaneXML.h"
@@ -76,6 +78,11 @@ const char* const kNextMessage =
 void SelectPaintAndCopy(TRPLayoutRPData& data) {
     data.Options.Include(rpoAllowSelection);
     data.FormatAt(300);
+    // A window made narrower and wide again shows the message as before.
+    const std::string layout = RPDumpLayout(data);
+    data.FormatAt(173);
+    data.FormatAt(300);
+    if (RPDumpLayout(data) != layout) std::abort();
     const int32_t bottom = std::clamp(data.LayoutHeight - 2, 1, 3000);
     data.MouseDown(gui::mbLeft, {gui::ssLeft}, 40, 3);
     data.MouseMove({gui::ssLeft}, 150, bottom / 2);
