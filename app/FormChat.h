@@ -275,6 +275,10 @@ private:
     void TreeView1Change(gui::TTreeNode* Node);
     // The viewer and its line follow the current row of the message table.
     void ShowCurrentMessage();
+    // Reads a body into the viewer from the viewer's own tag mode: a body
+    // without "stringtags" keeps the mode it finds, so that a message then
+    // shows the same whichever message was shown before it.
+    void LoadIntoViewer(const std::string& Body);
     // A received message that is not kept: the viewer shows again the
     // message it showed before, and the line under it names the sender
     // and the reason (also kept in LastRejection).
@@ -302,7 +306,8 @@ private:
     gui::TToolButton* pickerButton_ = nullptr;
     std::unique_ptr<richtext::TRPXMLViewPane> editorPane_;
     std::unique_ptr<richtext::TRPXMLViewPane> viewerPane_;
-    std::string shownKey_; // the row the viewer shows
+    std::string shownKey_;            // the row the viewer shows
+    bool viewerTagsAreTexts_ = false; // the viewer's tag mode as it was made
     std::unique_ptr<TNewsCheckThread> newsCheck_;
 
     bool panelRight_ = false;

@@ -76,6 +76,7 @@ void TformChat::SetUpMessageComponents() {
     richtext::RPXMLUseChatForm(xml2, true);
     xml2.LoadBackground = false;
     xml2.LoadPrint = false;
+    viewerTagsAreTexts_ = rpeMessage->Options.Contains(richtext::rpoTagsArePChars);
     McRijndael1.CipherMode = cipher::cmECB;
     McRijndael1.SetKeySize(cipher::ks128);
     rpeMessage->OnJump = [this](richtext::TCustomRichPane&, int32_t id) { rpeMessageJump(id); };
@@ -188,8 +189,7 @@ void TformChat::ReceiveMessage(std::string Text, const std::string& SentFrom) {
     }
     // The body is checked by showing it: one that cannot be read is not kept.
     try {
-        rtl::TMemoryStream stream(Text);
-        xml2.LoadFromStream(stream);
+        LoadIntoViewer(Text);
     } catch (const std::exception& e) {
         RefuseMessage(SentFrom, e.what());
         return;
@@ -300,6 +300,15 @@ void TformChat::TreeView1Change(gui::TTreeNode* Node) {
     if (DataModule1->tableMessage.SeekKey({nodeData->MessageKey})) ShowCurrentMessage();
 }
 
+void TformChat::LoadIntoViewer(const std::string& Body) {
+    if (viewerTagsAreTexts_)
+        rpeMessage->Options.Include(richtext::rpoTagsArePChars);
+    else
+        rpeMessage->Options.Exclude(richtext::rpoTagsArePChars);
+    rtl::TMemoryStream stream(Body);
+    xml2.LoadFromStream(stream);
+}
+
 void TformChat::ShowCurrentMessage() {
     udb::TUdbTable& messages = DataModule1->tableMessage;
     // A row that cannot be shown leaves the viewer and its line as they were.
@@ -309,8 +318,7 @@ void TformChat::ShowCurrentMessage() {
         if (key != shownKey_) {
             const std::string content = messages.FieldByName("content")->GetAsString();
             if (content.size() <= MinShownContent) return;
-            rtl::TMemoryStream stream(content);
-            xml2.LoadFromStream(stream);
+            LoadIntoViewer(content);
             shownKey_ = key;
         }
         refusalShown_ = false;

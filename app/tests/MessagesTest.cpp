@@ -470,6 +470,40 @@ TEST_F(MessagesTest, HostileBodiesAreRefusedOrMadeHarmless) {
     EXPECT_NE(messages.Texts[2].find("HTTP://EXAMPLE.COM/ bad"), std::string::npos);
 }
 
+// A body that does not say whether its tags are texts is read as the viewer
+// was made, whichever message was shown before it: once a body said they
+// were, the next one's link targets were read, and after one that said
+// they were not, they were lost.
+TEST_F(MessagesTest, ABodyWithoutItsTagModeShowsTheSameAfterAnyMessage) {
+    Connect();
+    const auto body = [](const std::string& stringTags, const std::string& target) {
+        return "<?xml version=\"1.0\" encoding=\"windows-1250\"?><book><style><font/>"
+               "<font jump=\"1\"/><para/></style><document" +
+               stringTags + "><text textstyleno=\"1\" tag=\"" + target +
+               "\">link</text></document></book>";
+    };
+    // What clicking the shown message's links opens.
+    const auto linksOpen = [&](const std::string& sent) {
+        const int32_t listed = form->TreeView1->Count();
+        KarelSends(sent);
+        EXPECT_TRUE(WaitFor([&] { return form->TreeView1->Count() == listed + 1; }));
+        opened.clear();
+        form->rpeMessage->EditData().ActivateJumps(false);
+        auto& viewer = form->rpeMessage->RPData();
+        for (int32_t id = 0; id < viewer.Jumps.Count(); ++id)
+            form->rpeMessageJump(id + viewer.GetFirstJumpNo());
+        return opened;
+    };
+    const std::string unsaid = body("", "https://example.com/unsaid");
+    using Urls = std::vector<std::string>;
+    EXPECT_EQ(linksOpen(body(" stringtags=\"1\"", "https://example.com/texts")),
+              Urls{"https://example.com/texts"});
+    const Urls afterTexts = linksOpen(unsaid);
+    EXPECT_EQ(linksOpen(body(" stringtags=\"0\"", "https://example.com/numbers")), Urls{});
+    EXPECT_EQ(linksOpen(unsaid), afterTexts);
+    EXPECT_EQ(afterTexts, Urls{}); // the viewer is made with number tags
+}
+
 // A numbered list in a table cell, as an editor writes it, once ended every
 // client that loaded it, at once and at every start that showed it again.
 // It is shown and stored; a body that also holds a row beyond its table is
