@@ -6,8 +6,8 @@
 // is then used as a shown message is: laid out narrower and wide again,
 // which must give the same layout, selected with the mouse and whole,
 // painted each time, and copied as RTF, which must read back. The viewer
-// then shows the next message, as the chat's viewer does, which empties
-// whatever the bytes left in it.
+// then shows the next message, as the chat's viewer does, which must lay
+// out and save as in a viewer of its own.
 #include "platform/gui/Screen.h"
 #include "richtext/interchange/RPChatRTF.h"
 #include "richtext/interchange/RPRTF.h"
@@ -122,7 +122,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         if (!testing::RPFReadsBack(first.data)) std::abort();
         SelectPaintAndCopy(first.data);
     }
-    if (!first.Load(kNextMessage, false)) std::abort();
+    // The next message shows as in a viewer of its own: nothing of the
+    // bytes before it stays. The chat's viewer reads each body from the tag
+    // mode it was made with (number tags, as here).
+    Viewer fresh;
+    first.data.Options.Exclude(rpoTagsArePChars);
+    if (!first.Load(kNextMessage, false) || !fresh.Load(kNextMessage, false)) std::abort();
+    first.data.FormatAt(300);
+    fresh.data.FormatAt(300);
+    if (RPDumpLayout(first.data) != RPDumpLayout(fresh.data) || first.Save() != fresh.Save())
+        std::abort();
 
     Viewer target;
     target.data.AddText("before", 0, 0);
