@@ -78,8 +78,8 @@ std::string ReadRow(udb::TUdbTable& table) {
     return table.FieldByName("id")->GetAsString();
 }
 
-// The keys of the rows the filter accepts through the index, sorted, each
-// walk checked against the other and the count when compare is set; none
+// The identifiers of the rows the filter accepts through the index, sorted,
+// each walk checked against the other and the count when compare is set; none
 // when the engine refused the text (its own errors and the data-set
 // framework's, which derive from them; any other exception ends the
 // process, which the fuzzer reports).
