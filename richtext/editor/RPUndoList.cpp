@@ -230,13 +230,13 @@ void TRPUndoList::AddUntyping(const std::string& Text, int32_t ItemIndex, int32_
     if (LastGroup() && LastGroup()->Count() == 0) DeleteAndFree(Count() - 1);
     const bool unicode = Text.size() > 1;
     if (TRPUndoInfos* last = LastGroup(); last && last->Count() > 0)
-        if (auto* redo = dynamic_cast<TRPRedoTypingInfo*>(last->GetItem(0))) {
+        if (auto* redo = dynamic_cast<TRPRedoTypingInfo*>(last->GetItem(0));
+            redo && redo->ItemIndex == ItemIndex && redo->IsUnicode == unicode) {
+            // The last redo step may be of typing in another item, Unicode
+            // or not: only characters of the same item join it.
             int32_t length = static_cast<int32_t>(redo->ItemText.size());
-            if (unicode) {
-                RPCheckUnicodeLength(length);
-                length /= 2;
-            }
-            if (redo->ItemIndex == ItemIndex && redo->Offset - length == Offset) {
+            if (unicode) length /= 2;
+            if (redo->Offset - length == Offset) {
                 redo->ItemText += Text;
                 last->CaretOffset = Offset;
                 return;

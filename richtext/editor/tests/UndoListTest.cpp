@@ -1,5 +1,6 @@
 // The undo and redo lists: typing merged and given back one character at
-// a time (a surrogate pair is one), limits, group mode, the errors, what
+// a time (a surrogate pair is one), typing in items of both kinds undone
+// in turn, limits, group mode, the errors, what
 // records after a group ends, composite groups, a record failing in the
 // middle of an Undo, and records of the primitives that need care.
 #include "EditTestSupport.h"
@@ -85,6 +86,28 @@ TEST_F(UndoListTest, TypingElsewhereStartsAGroup) {
     Type(0, 1, "a");
     Type(0, 8, "b");
     EXPECT_EQ(Data().UndoList.Count(), 2);
+}
+
+// Undoing typing in a Unicode item after typing in a text of one byte per
+// character: each item's characters go back to it, whatever order the
+// items were typed in.
+TEST_F(UndoListTest, UndoingTypingInItemsOfBothKindsGivesEachItsOwn) {
+    for (const bool unicodeFirst : {true, false}) {
+        SetUp();
+        const std::vector<std::string> start = {Text(0), Text(1)};
+        for (const int32_t item : unicodeFirst ? std::vector{1, 0} : std::vector{0, 1}) {
+            Data().SetCaretAtItem(item, 2);
+            editor->TypeText(u"\u017e");
+        }
+        const std::vector<std::string> typed = {Text(0), Text(1)};
+        editor->Undo();
+        editor->Undo();
+        EXPECT_EQ((std::vector{Text(0), Text(1)}), start) << unicodeFirst;
+        editor->Redo();
+        editor->Redo();
+        EXPECT_EQ((std::vector{Text(0), Text(1)}), typed) << unicodeFirst;
+        EXPECT_EQ(Data().RedoList.Count(), 0);
+    }
 }
 
 TEST_F(UndoListTest, LimitsDropTheOldestGroups) {
