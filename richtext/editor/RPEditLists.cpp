@@ -180,8 +180,7 @@ void TRPEditRPData::RenumberLists(int32_t FromItem, const TRPIntegerList& ListNo
     if (lastItem < 0 || lastItem <= FromItem) {
         // The number sits in another document of the tree (a cell).
         RecordReformatRange(-1, -1, true);
-        if (auto* root = dynamic_cast<TCustomRPFormattedData*>(GetRealRootData()))
-            root->Format(false);
+        FormatRootKeepingEditors();
         InvalidateControl();
         return;
     }

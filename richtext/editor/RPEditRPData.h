@@ -154,6 +154,10 @@ public:
     void ReformatAfterEdit(bool WidthMayHaveChanged, int32_t FirstDrawItem, int32_t LastDrawItem,
                            int32_t ItemDelta);
     void DoEditorChange(bool ClearRedo);
+    // Lays the whole tree out again from an edit in this document, which
+    // may be a cell's: the root keeps its caret's place, so that the
+    // cell's editor (with the edit under way in it) stays open.
+    void FormatRootKeepingEditors();
     // Live spelling restarts with the live-spelling thread of the view,
     // which does not exist yet: nothing but dropping the item's marks.
     void RestartLiveSpelling(int32_t ItemIndex, int32_t Offset, bool DropMarks);

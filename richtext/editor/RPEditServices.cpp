@@ -95,6 +95,11 @@ void TRPEditRPData::UndoableResizeControl(int32_t Index, int32_t Width, int32_t 
 
 // ---- notifications ----
 
+void TRPEditRPData::FormatRootKeepingEditors() {
+    if (auto* root = dynamic_cast<TCustomRPFormattedData*>(GetRealRootData()))
+        root->DoFormat(true, true, false, 0, root->GetCanvas(), false, false, false);
+}
+
 void TRPEditRPData::DoEditorChange(bool ClearRedo) {
     if (!(State & rpstInsertingText)) DropPendingTag();
     if (TCustomRichPaneEdit* editor = Editor())

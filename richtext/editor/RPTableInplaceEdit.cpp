@@ -282,6 +282,13 @@ void TRPTableInplaceEdit::PlaceOver(int32_t Left, int32_t Top, int32_t Width, in
     SetBounds(Left, RPClampControlTop(Top), Width, Height);
     if (auto* parent = dynamic_cast<TRPScroller*>(GetParent())) parent->SetControlTop(*this, Top);
     if (resized && EditData().GetItemCount() > 0) {
+        // A cell of a table in this document is being typed in: the
+        // layout keeps the caret's place, and the cell's editor (which a
+        // caret set anew would close under the typing) stays open.
+        if (GetInplaceEditor()) {
+            ReformatDocument();
+            return;
+        }
         // Laying the document out anew forgets the caret and the selection;
         // typing that made the cell taller goes on where it was.
         TRPEditRPData& data = EditData();

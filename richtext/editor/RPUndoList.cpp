@@ -141,9 +141,7 @@ void TRPUndoInfos::Perform(TRPEditRPData& Data) {
     }
     if (!Data.GetInplaceEditor()) Data.SetCaretAtItem(CaretItem, CaretOffset);
     Data.InvalidateControl();
-    if (rootReformat)
-        if (auto* root = dynamic_cast<TCustomRPFormattedData*>(Data.GetRealRootData()))
-            root->Format(false);
+    if (rootReformat) Data.FormatRootKeepingEditors();
 }
 
 // ---- the lists ----

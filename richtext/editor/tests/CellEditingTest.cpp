@@ -5,12 +5,14 @@
 // over its cell when the document is laid out again, the click after the
 // opening one is a double click, live spelling waits while a cell's
 // items change hands, and the table paints the edited cell hatched while
-// its editor scrolls and the editor's content in the cell in a picture.
+// its editor scrolls and the editor's content in the cell in a picture,
+// and a new line in a nested or a numbered cell keeps the editor open.
 #include "EditTestSupport.h"
 
 #include "platform/gui/Beep.h"
 #include "richtext/editor/RPTableInplaceEdit.h"
 #include "richtext/interchange/RPRTFBuilder.h"
+#include "richtext/model/RPMarker.h"
 #include "richtext/table/RPTableCell.h"
 #include "richtext/table/RPTableItem.h"
 
@@ -127,6 +129,66 @@ TEST_F(CellEditing, TypingThatMakesTheCellTallerKeepsTheCaret) {
     EXPECT_GT(table->GetCell(0, 0)->Height, height);
     Type("yz");
     EXPECT_EQ(EditorText(), "abxyz");
+}
+
+// A line added in a table's cell inside an edited cell makes both cells
+// taller: the outer cell's editor is laid out again with the inner one
+// open, and the typing goes on in the inner one.
+TEST_F(CellEditing, ANewLineInANestedCellKeepsItsEditorOpen) {
+    TRPTableCellData& outer = *table->GetCell(1, 1);
+    auto made = TRPTableItemInfo::CreateWith(1, 1, &outer);
+    TRPTableItemInfo& nested = *made;
+    nested.GetCell(0, 0)->Clear();
+    nested.GetCell(0, 0)->AddText("in", 0, 0);
+    made->ParaNo = 0;
+    outer.AddItem({}, std::move(made));
+    editor->FormatDocument();
+    ClickCell(1, 1);
+    ASSERT_NE(CellEditor(), nullptr);
+    TRPEditRPData& cellData = CellEditor()->EditData();
+    int32_t left = 0, top = 0;
+    ASSERT_TRUE(cellData.GetItemClientCoords(cellData.GetItemCount() - 1, left, top));
+    const TRPTableCellData& inner = *nested.GetCell(0, 0);
+    QTest::mouseClick(CellEditor()->ClientWidget(), Qt::LeftButton, {},
+                      QPoint(left + inner.Left + inner.Width - 3, top + inner.Top + 4));
+    Pump();
+    TCustomRichPaneEdit* innerEditor = CellEditor()->GetInplaceEditor();
+    ASSERT_NE(innerEditor, nullptr);
+    const int32_t height = table->GetCell(1, 1)->Height;
+    QTest::keyClick(innerEditor->ClientWidget(), Qt::Key_Return);
+    Pump();
+    ASSERT_EQ(CellEditor()->GetInplaceEditor(), innerEditor);
+    QTest::keyClicks(innerEditor->ClientWidget(), "x");
+    Pump();
+    EXPECT_GT(table->GetCell(1, 1)->Height, height);
+    EXPECT_EQ(innerEditor->EditData().GetItemCount(), 2);
+    EXPECT_EQ(innerEditor->EditData().GetRawItemText(1), "x");
+}
+
+// A new numbered line in a cell renumbers the list on in the cells after
+// it: the whole document is laid out again with the cell's editor open,
+// and the typing goes on in it.
+TEST_F(CellEditing, ANewNumberedLineInACellRenumbersTheCellsAfterIt) {
+    TRPListLevel& level = *sheet.GetListStyles().Add()->Levels.Add();
+    level.ListType = rplstDecimal;
+    level.FormatString = "%0:s.";
+    const int32_t list = sheet.GetListStyles().Count() - 1;
+    for (int32_t r = 0; r < 2; ++r)
+        for (int32_t c = 0; c < 2; ++c)
+            table->GetCell(r, c)->SetItemListInfo(0, list, false, 0, 0, 0);
+    editor->FormatDocument();
+    ClickCell(0, 0);
+    Key(Qt::Key_End);
+    Key(Qt::Key_Return);
+    ASSERT_NE(CellEditor(), nullptr);
+    Type("x");
+    EXPECT_EQ(EditorText(), "abx");
+    auto number = [&](int32_t Row, int32_t Col) {
+        const auto& marker =
+            dynamic_cast<const TRPMarkerItemInfo&>(*table->GetCell(Row, Col)->GetItem(0));
+        return marker.MarkerText;
+    };
+    EXPECT_EQ(number(1, 1), "5.");
 }
 
 // The editor's document painted into a picture of the view (special
