@@ -205,8 +205,16 @@ void TCustomRichPaneEdit::KeyDown(uint16_t& Key, gui::TShiftState Shift) {
         }
         return;
     case gui::VK_RETURN:
-        if (!(shift && EditorOptions.Contains(rpoDoNotWantShiftReturns))) DoEnter(shift);
         Key = 0;
+        if (shift && EditorOptions.Contains(rpoDoNotWantShiftReturns)) return;
+        // Enter replaces the selection, as a typed character does; a
+        // paragraph break beside it would leave it pointing at items that
+        // moved.
+        if (moved && !ctrl && !Shift.Contains(gui::ssAlt) && !data.PartiallySelectedItem) {
+            if (!RequestEdit(false)) return;
+            DeleteSelection();
+        }
+        DoEnter(shift);
         return;
     default:
         break;

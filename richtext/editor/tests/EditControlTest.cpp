@@ -413,6 +413,16 @@ TEST_F(EditControlTest, KeysTypeEditAndUndo) {
     QTest::keyClick(w, Qt::Key_CapsLock);
     EXPECT_EQ(editor->GetSelText(), "select");
     EXPECT_EQ(DumpLines(Data()), "P0 'select me'\n");
+    // Enter replaces it with a new paragraph, and styles reach the text
+    // the caret is in after it.
+    const std::string selected = Rpf(*editor);
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_EQ(DumpLines(Data()), "P0 ''\nP0 ' me'\n");
+    EXPECT_FALSE(Data().SelectionExists(false, false));
+    QTest::keyClick(w, Qt::Key_End, Qt::ShiftModifier);
+    editor->ApplyTextStyle(1);
+    EXPECT_EQ(DumpLines(Data()), "P0 ''\nP1 ' me'\n");
+    CheckUndoRedo(selected, "enter over a selection");
 }
 
 TEST_F(EditControlTest, EditingKeysGoThroughTheDocumentsRoutines) {
