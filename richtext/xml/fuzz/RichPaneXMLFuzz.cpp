@@ -19,6 +19,7 @@
 #include "richtext/view/RPLayoutRPData.h"
 #include "richtext/xml/RPXMLLayoutPane.h"
 #include "richtext/xml/RichPaneXML.h"
+#include "richtext/xml/fuzz/FuzzBodies.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -37,26 +38,16 @@ struct Viewer {
         RPXMLUseChatForm(xml, true);
     }
     bool Load(const std::string& bytes, bool insert) {
-        rtl::TMemoryStream stream;
-        stream.WriteString(bytes);
-        stream.SetPosition(0);
-        try {
+        return fuzzing::ReadBody(bytes, [&](rtl::TStream& stream) {
             if (insert) {
                 int32_t at = data.GetItemCount() / 2;
                 xml.InsertFromStreamAt(stream, at);
             } else {
                 xml.LoadFromStream(stream);
             }
-            return true;
-        } catch (const rtl::Exception&) {
-            return false;
-        }
+        });
     }
-    std::string Save() {
-        rtl::TMemoryStream stream;
-        xml.SaveToStream(stream);
-        return stream.DataString();
-    }
+    std::string Save() { return fuzzing::SaveBody(xml); }
 
     TRPStyle sheet;
     TRPLayoutRPData data;

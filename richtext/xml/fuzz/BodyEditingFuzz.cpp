@@ -1,0 +1,236 @@
+// Feeds arbitrary bytes to the chat's message editor as a received body
+// that the user pasted into it, then edits it as the user does: clicks,
+// drags, caret keys, typing in several scripts, deleting, new lines,
+// copying and pasting, text and paragraph styles, undo and redo, each
+// through the editor's own events, then undoes and redoes every step. No
+// step may fail, throw or show an error, and after every step the body
+// the editor would send must read back. The script is drawn from
+// the bytes, so that the same input always edits the same way.
+#include "platform/gui/Controls.h"
+#include "platform/gui/MessageService.h"
+#include "platform/gui/Screen.h"
+#include "platform/rtl/SysUtils.h"
+#include "richtext/editor/RPEditRPData.h"
+#include "richtext/interchange/RPWriterHooks.h"
+#include "richtext/model/RPStyle.h"
+#include "richtext/xml/RPXMLEditPane.h"
+#include "richtext/xml/RichPaneXML.h"
+#include "richtext/xml/fuzz/FuzzBodies.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+using namespace richtext;
+
+namespace {
+
+constexpr int32_t kWidth = 260, kHeight = 300;
+
+// A text style sheet of a plain, a Unicode and a bold style, and a plain
+// and a centred paragraph; a body that brings its own replaces it.
+void FillSheet(TRPStyle& Sheet) {
+    TFontInfos& texts = Sheet.GetTextStyles();
+    texts.Add()->Unicode = true;
+    texts.Add()->Style.Include(gui::fsBold);
+    Sheet.GetParaStyles().Add()->Alignment = rpaCenter;
+}
+
+// The message editor with its style sheet and the XML component that
+// reads bodies into it and writes them.
+struct Editor {
+    Editor() : pane(edit) {
+        FillSheet(sheet);
+        edit.SetStyle(&sheet);
+        edit.SetBounds(0, 0, kWidth, kHeight);
+        edit.Options.Include(rpoTagsArePChars);
+        xml.RichPane = &pane;
+        RPXMLUseChatForm(xml, true);
+    }
+    bool Load(const std::string& Bytes) {
+        if (!fuzzing::ReadBody(Bytes, [&](rtl::TStream& stream) { xml.LoadFromStream(stream); }))
+            return false;
+        edit.FormatDocument();
+        return true;
+    }
+    std::string Save() { return fuzzing::SaveBody(xml); }
+
+    TRPStyle sheet;
+    // The component owns the image lists of the bullets it read, which the
+    // editor's document uses until it is gone.
+    TRichPaneXML xml;
+    TRichPaneEdit edit;
+    TRPXMLEditPane pane;
+};
+
+void Pump() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// What the editor would send after an edit reads back as a body. A cell
+// being edited holds its items in its editor, so the check waits until it
+// closes.
+void CheckSendable(Editor& Edited) {
+    if (Edited.edit.GetInplaceEditor()) return;
+    Editor copy;
+    if (!copy.Load(Edited.Save())) std::abort();
+}
+
+// Undoes (or redoes) every step, as the shortcut does; with a cell's
+// editor open, its own steps go first, then the document's.
+void UndoOrRedoAll(Editor& Edited, bool Redo) {
+    TRichPaneEdit& editor = Edited.edit;
+    auto left = [&] {
+        const TRPEditRPData& data = editor.EditData();
+        TCustomRichPaneEdit* inner = editor.GetInplaceEditor();
+        const bool innerLeft =
+            inner && (Redo ? inner->GetRedoType() : inner->GetUndoType()) != ugtNone;
+        return innerLeft || (Redo ? data.RedoList.Count() : data.UndoList.Count()) > 0;
+    };
+    for (int32_t guard = 0; left(); ++guard) {
+        if (guard == 10000) std::abort();
+        Redo ? editor.Redo() : editor.Undo();
+        Pump();
+        CheckSendable(Edited);
+    }
+}
+
+class Script {
+public:
+    Script(const uint8_t* Bytes, size_t Size) {
+        uint32_t hash = 2166136261u;
+        for (size_t i = 0; i < Size; ++i)
+            hash = (hash ^ Bytes[i]) * 16777619u;
+        rng_.seed(hash);
+    }
+    int32_t Pick(int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(rng_); }
+
+    // One thing the user does, to the editor that has the keyboard (a
+    // cell's editor while one is open).
+    void Step(TRichPaneEdit& Root) {
+        TCustomRichPaneEdit& focused = Root.GetInnermostEditor();
+        QWidget* keys = focused.ClientWidget();
+        QWidget* mouse = Root.ClientWidget();
+        static const Qt::Key caretKeys[] = {Qt::Key_Left,   Qt::Key_Right,   Qt::Key_Up,
+                                            Qt::Key_Down,   Qt::Key_Home,    Qt::Key_End,
+                                            Qt::Key_PageUp, Qt::Key_PageDown};
+        static const char16_t* typed[] = {u"a",
+                                          u"word ",
+                                          u"\u010d\u0159",
+                                          u"\u05e9\u05dc\u05d5\u05dd",
+                                          u"\u0645\u0631\u062d\u0628\u0627",
+                                          u"\u4e2d\u6587",
+                                          u"e\u0301",
+                                          u"\U0001F600",
+                                          u"\u0e2a\u0e27\u0e31\u0e2a"};
+        switch (Pick(12)) {
+        case 0:
+        case 1:
+            QTest::mouseClick(mouse, Qt::LeftButton, Modifiers(false), Point());
+            break;
+        case 2: {
+            const QPoint from = Point(), to = Point();
+            QTest::mousePress(mouse, Qt::LeftButton, {}, from);
+            QTest::mouseMove(mouse, (from + to) / 2);
+            QTest::mouseMove(mouse, to);
+            QTest::mouseRelease(mouse, Qt::LeftButton, {}, to);
+            break;
+        }
+        case 3:
+            QTest::keyClick(keys, caretKeys[Pick(8)], Modifiers(true));
+            break;
+        case 4:
+            QTest::keyClick(keys, Pick(2) ? Qt::Key_Backspace : Qt::Key_Delete,
+                            Pick(3) ? Qt::NoModifier : Qt::ControlModifier);
+            break;
+        case 5:
+            QTest::keyClick(keys, Qt::Key_Return, Pick(3) ? Qt::NoModifier : Qt::ShiftModifier);
+            break;
+        case 6:
+        case 7:
+            focused.TypeText(typed[Pick(9)]);
+            break;
+        case 8: {
+            static const int copyKeys[] = {Qt::Key_C, Qt::Key_X, Qt::Key_V};
+            QTest::keyClick(keys, Qt::Key(copyKeys[Pick(3)]), Qt::ControlModifier);
+            break;
+        }
+        case 9: {
+            TRPStyle& sheet = *focused.GetStyle();
+            if (Pick(2))
+                focused.ApplyTextStyle(Pick(sheet.GetTextStyles().Count()));
+            else
+                focused.ApplyParaStyle(Pick(sheet.GetParaStyles().Count()));
+            break;
+        }
+        default:
+            QTest::keyClick(keys, Pick(2) ? Qt::Key_Z : Qt::Key_Y, Qt::ControlModifier);
+            break;
+        }
+        Pump();
+    }
+
+private:
+    QPoint Point() { return {Pick(kWidth), Pick(kHeight)}; }
+    Qt::KeyboardModifiers Modifiers(bool WithCtrl) {
+        Qt::KeyboardModifiers modifiers;
+        if (Pick(3) == 0) modifiers |= Qt::ShiftModifier;
+        if (WithCtrl && Pick(4) == 0) modifiers |= Qt::ControlModifier;
+        return modifiers;
+    }
+
+    std::mt19937 rng_;
+};
+
+// An error the editor shows mid-edit ends the run: no edit may fail.
+class FailingMessages : public gui::TMessageService {
+public:
+    gui::TModalResult MessageDlg(const std::string& Text, const std::string&, gui::TMsgDlgType,
+                                 uint32_t) override {
+        std::fprintf(stderr, "message box: %s\n", Text.c_str());
+        std::abort();
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    static FailingMessages messages;
+    static const bool gui = (gui::EnsureWidgetApplication(), gui::SetScreenPixelsPerInch(96),
+                             gui::SetMessageService(&messages), RPInstallWriters(), true);
+    (void)gui;
+    static std::vector<std::string> reports;
+    reports.clear();
+    rtl::LogErrorSink = [](std::string_view Message) { reports.emplace_back(Message); };
+
+    // Each input pastes only what it copied itself.
+    QGuiApplication::clipboard()->clear();
+    Editor edited;
+    if (!edited.Load(std::string(reinterpret_cast<const char*>(bytes), size))) return 0;
+    TRichPaneEdit& editor = edited.edit;
+    editor.EditData().SetCaretAtItem(0, 0);
+    editor.ClearUndo();
+
+    Script script(bytes, size);
+    for (int32_t step = 0; step < 24; ++step) {
+        script.Step(editor);
+        CheckSendable(edited);
+    }
+    // Every step undoes and redoes, and what is sent after each reads back.
+    UndoOrRedoAll(edited, true);
+    UndoOrRedoAll(edited, false);
+    UndoOrRedoAll(edited, true);
+    for (const std::string& report : reports)
+        std::fprintf(stderr, "reported: %s\n", report.c_str());
+    if (!reports.empty()) std::abort();
+    return 0;
+}
