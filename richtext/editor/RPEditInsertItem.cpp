@@ -114,7 +114,9 @@ bool TRPEditRPData::InsertItemAtCaretCore(std::unique_ptr<TCustomRPItemInfo>& It
                 --ItemDelta;
             }
             const int32_t target = GetItemNo(&at);
-            if (!at.IsParaStart() && !(marker && afterMarker)) {
+            // The new item takes the empty one's place in its line: going
+            // on in it, or starting it (a paragraph or a line break).
+            if (at.GetContinuesPrevItem() && !(marker && afterMarker)) {
                 item.SetContinuesPrevItem(true);
                 item.ParaNo = at.ParaNo;
             } else {

@@ -131,6 +131,15 @@ TEST_F(EditControlTest, TextOutsideTheStylesCodePageKeepsUnicode) {
         EXPECT_EQ(DumpLines(Data()), c.dump) << c.name;
         CheckUndoRedo(before, c.name);
     }
+    // On an empty line of its own (Shift+Enter), the Unicode text starts
+    // the line as the empty text did.
+    FillLayoutSheet(sheet);
+    Start({"hello"}, 0, 6);
+    const std::string before = Rpf(*editor);
+    editor->DoEnter(true);
+    editor->TypeText(u"\u0436");
+    EXPECT_EQ(DumpLines(Data()), "P0 'hello'\nL4 '\u0436'\n");
+    CheckUndoRedo(before, "a new line");
     // Inserted text does the same.
     FillLayoutSheet(sheet);
     Start({"hello"}, 0, 6);
