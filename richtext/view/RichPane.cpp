@@ -5,6 +5,7 @@
 
 #include "platform/gui/Bitmap.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/FlagGuard.h"
 #include "richtext/model/RPUni.h"
 #include "richtext/view/RPAccessibleText.h"
 #include "richtext/view/RPAnimation.h"
@@ -316,6 +317,11 @@ void TCustomRichPane::Timer(uint32_t Id) {
 }
 
 void TCustomRichPane::GenerateMouseMove() {
+    // A move may scroll (a drag keeps the caret in view) and a scroll
+    // generates a move: the move under way stands for it, or a drag at the
+    // window's edge would scroll on within itself to the document's end.
+    if (generatingMouseMove_) return;
+    rtl::TFlagGuard generating(generatingMouseMove_);
     const gui::TPoint p = CursorPos();
     if (ClientRect().Contains(p)) MouseMove(CurrentShiftState(), p.X, p.Y);
 }

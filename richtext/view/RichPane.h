@@ -418,6 +418,7 @@ private:
     std::unique_ptr<TRPDropTarget> dropTarget_;
     bool destroying_ = false;
     bool exportingHTML_ = false;
+    bool generatingMouseMove_ = false;
     TRPAnimationMode animationMode_ = rpaniManualStart;
     bool animationsStarted_ = false;
     std::unique_ptr<TRPAnimatorList> animators_;

@@ -3,7 +3,8 @@
 // caret item of a class, styles that follow the keyboard's language,
 // OnItemTextEdit on both halves of a split item, searching from the caret,
 // the current styles after unused styles were deleted, OnItemResize, the
-// point a context menu opens at and the smart popup button's place.
+// point a context menu opens at, the smart popup button's place and the
+// mouse move a scroll makes.
 #include "EditTestSupport.h"
 
 #include "platform/gui/Bitmap.h"
@@ -14,6 +15,7 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QTest>
@@ -302,6 +304,29 @@ TEST_F(EditControlServicesTest, TheSmartPopupButtonStaysBesideTheCaretItem) {
     Data().UpdateSmartPopupPosition();
     EXPECT_EQ(Data().SmartPopupButton, nullptr);
     EXPECT_EQ(properties.Button, nullptr);
+}
+
+// A mouse move that scrolls makes the scroll's own mouse move, and that one
+// none again: a drag at the window's edge scrolls one step per move, never
+// on within itself to the document's end.
+TEST_F(EditControlServicesTest, AMoveMadeByAScrollMakesNoMoveOfItsOwn) {
+    TParaInfo& wide = *sheet.GetParaStyles().Add();
+    wide.LeftIndent = 5000;
+    Start({"wide"}, 0, 1);
+    Data().GetItem(0)->ParaNo = sheet.GetParaStyles().Count() - 1;
+    editor->FormatDocument();
+    ASSERT_GT(editor->HScrollMax, 100);
+    QWidget* w = editor->ClientWidget();
+    QCursor::setPos(w->mapToGlobal(QPoint(100, 10)));
+    int depth = 0, deepest = 0;
+    editor->OnMouseMove = [&](gui::TCustomControl&, gui::TShiftState, int32_t, int32_t) {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        if (editor->HScrollPos < editor->HScrollMax) editor->SetHScrollPos(editor->HScrollPos + 1);
+        --depth;
+    };
+    editor->SetHScrollPos(1);
+    EXPECT_EQ(deepest, 1);
 }
 
 } // namespace
