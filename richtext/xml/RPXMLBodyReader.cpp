@@ -45,6 +45,7 @@ public:
 
     void Run(const TXMLTag& body) {
         if (const TXMLTag* d = body.Items.FindTag("default")) ReadDefault(*d);
+        const int32_t first = std::clamp(ctx_.Index, 0, data_.GetItemCount());
         bool pageBreak = false;
         for (int32_t i = 0; i < body.Items.Count(); ++i) {
             const TXMLTag& tag = *body.Items.GetTag(i);
@@ -87,6 +88,7 @@ public:
                 pageBreak = false;
             }
         }
+        FillMarkerParagraphs(first);
     }
 
 private:
@@ -218,6 +220,26 @@ private:
         if (auto* rect = dynamic_cast<TRPRectItemInfo*>(item.get()))
             rect->VAlign = ctx_.Defaults.VAlign;
         return item;
+    }
+
+    // A list item's caret stands after its marker, so no paragraph read
+    // here ends with its marker: an empty text in the default style goes on
+    // after it.
+    void FillMarkerParagraphs(int32_t First) {
+        for (int32_t i = First; i < ctx_.Index; ++i) {
+            if (data_.GetItemStyle(i) != rpsListMarker) continue;
+            if (i + 1 < data_.GetItemCount() && !data_.IsParaStart(i + 1)) continue;
+            auto empty = Make(0);
+            ItemAttrs none;
+            empty->StyleNo = TextStyle(none);
+            if (style_.GetTextStyles().GetItem(empty->StyleNo)->Unicode)
+                empty->ItemOptions |= rpioUnicode;
+            empty->ItemOptions |= rpioSameAsPrev;
+            const int32_t index = ctx_.Index;
+            ctx_.Index = i + 1;
+            Insert(std::move(empty), {});
+            ctx_.Index = index + 1;
+        }
     }
 
     // ---- the shared insertion ----

@@ -214,13 +214,15 @@ std::vector<HostileCase> Cases() {
               "parastyleno=\"77\">b</text>"
               "<text textstyle=\"nothing\" parastyle=\"none\">c</text><marker styleno=\"55\"/>"
               "<tab textstyleno=\"-9\"/><break/></document>"),
-         nullptr, 6,
+         nullptr, 7,
          [](XmlDoc& d) {
              EXPECT_TRUE(StylesValid(d));
              EXPECT_EQ(d.data.GetItem(0)->StyleNo, 0);
              EXPECT_EQ(dynamic_cast<TRPMarkerItemInfo&>(*d.data.GetItem(3)).ListNo, -1);
-             EXPECT_EQ(dynamic_cast<TRPTabItemInfo&>(*d.data.GetItem(4)).TextStyleNo, 0);
-             EXPECT_EQ(dynamic_cast<TRPBreakItemInfo&>(*d.data.GetItem(5)).LineWidth, 255);
+             // The marker's paragraph ends with it: an empty text follows.
+             EXPECT_EQ(d.data.GetItem(4)->StyleNo, 0);
+             EXPECT_EQ(dynamic_cast<TRPTabItemInfo&>(*d.data.GetItem(5)).TextStyleNo, 0);
+             EXPECT_EQ(dynamic_cast<TRPBreakItemInfo&>(*d.data.GetItem(6)).LineWidth, 255);
          }},
         {"bullet outside the pool",
          Book("<document><bullet img=\"7\"/><bullet img=\"-1\"/></document>"),

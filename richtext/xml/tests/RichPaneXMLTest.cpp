@@ -322,6 +322,25 @@ TEST_F(RichPaneXML, PageBreaksWaitForTheNextItem) {
     EXPECT_EQ(doc.data.GetItemCheckpoint(0), nullptr); // the check came before any item
 }
 
+// A marker that ends its paragraph, in the document or in a cell, gets an
+// empty text after it, where a list item's caret stands.
+TEST_F(RichPaneXML, NoParagraphEndsWithItsMarker) {
+    XmlDoc doc;
+    doc.Load(
+        "<rpxml><document><marker/><marker/><text br=\"0\">x</text><table rows=\"1\" cols=\"1\">"
+        "<row><cell><marker/></cell></row></table><marker/></document></rpxml>");
+    auto shape = [](const TCustomRPData& d) {
+        std::string out;
+        for (int32_t i = 0; i < d.GetItemCount(); ++i)
+            out += (d.IsParaStart(i) ? " P" : " +") + std::to_string(d.GetItemStyle(i)) +
+                   (d.GetItemStyle(i) >= 0 ? "'" + d.GetRawItemText(i) + "'" : "");
+        return out;
+    };
+    EXPECT_EQ(shape(doc.data), " P-11 +0'' P-11 +0'x' P-60 P-11 +0''");
+    const auto& table = dynamic_cast<const TRPTableItemInfo&>(*doc.data.GetItem(4));
+    EXPECT_EQ(shape(*table.GetCell(0, 0)), " P-11 +0''");
+}
+
 // Items without an element (here numbered sequences) are left out; the
 // item after one that began a paragraph or a line begins it in its place.
 TEST_F(RichPaneXML, ItemsLeftOutKeepParagraphsAndLinesApart) {
