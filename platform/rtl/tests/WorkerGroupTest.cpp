@@ -91,13 +91,16 @@ double WorkersCpuSeconds() {
     return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
-// The workers' processor time in the lower quartile of ten rounds of
-// idle time, each measured from settle after a job that every worker took
-// part in; beforeJob runs before each job. The lower quartile: on a loaded
-// machine a worker's last steps run late in many rounds, half of ten in
-// one full test run.
-double IdleWorkersCpuSeconds(std::chrono::milliseconds idle, std::chrono::milliseconds settle,
-                             const std::function<void(rtl::TWorkerGroup&)>& beforeJob) {
+// The workers' processor time in each of ten rounds of idle time, least
+// first, each measured from settle after a job that every worker took part
+// in; beforeJob runs before each job. A loaded machine moves a round's
+// figure only one way: a sleeping worker's last steps run late into the
+// idle time (half of ten rounds in one full test run), a spinning worker
+// waits for a processor. So "at most" is judged by the lower quartile and
+// "at least" by the upper one.
+std::vector<double>
+IdleWorkersCpuSeconds(std::chrono::milliseconds idle, std::chrono::milliseconds settle,
+                      const std::function<void(rtl::TWorkerGroup&)>& beforeJob) {
     constexpr int32_t Workers = 3;
     constexpr int Rounds = 10;
     rtl::TWorkerGroup group(Workers);
@@ -117,8 +120,15 @@ double IdleWorkersCpuSeconds(std::chrono::milliseconds idle, std::chrono::millis
         std::this_thread::sleep_for(idle); // the idle time measured, not a wait
         idleCpu.push_back(WorkersCpuSeconds() - before);
     }
-    std::nth_element(idleCpu.begin(), idleCpu.begin() + Rounds / 4, idleCpu.end());
-    return idleCpu[Rounds / 4];
+    std::sort(idleCpu.begin(), idleCpu.end());
+    return idleCpu;
+}
+
+double LowerQuartile(const std::vector<double>& Sorted) {
+    return Sorted[Sorted.size() / 4];
+}
+double UpperQuartile(const std::vector<double>& Sorted) {
+    return Sorted[Sorted.size() * 3 / 4];
 }
 
 constexpr auto Idle = std::chrono::milliseconds(5);
@@ -126,7 +136,8 @@ const double IdleSeconds = std::chrono::duration<double>(Idle).count();
 
 TEST(WorkerGroup, IdleWorkersUseNoProcessorTime) {
     // Sleeping workers use under a hundredth of the idle time.
-    EXPECT_LT(IdleWorkersCpuSeconds(Idle, {}, [](rtl::TWorkerGroup&) {}), IdleSeconds / 100);
+    EXPECT_LT(LowerQuartile(IdleWorkersCpuSeconds(Idle, {}, [](rtl::TWorkerGroup&) {})),
+              IdleSeconds / 100);
 }
 
 TEST(WorkerGroup, WorkersAskedToWatchSleepOnceTheWatchEnds) {
@@ -134,11 +145,12 @@ TEST(WorkerGroup, WorkersAskedToWatchSleepOnceTheWatchEnds) {
     auto watch = [&](rtl::TWorkerGroup& group) { group.KeepWatchingFor(Watch); };
     // Watching, they spin through the idle time; by the watch's end they
     // are asleep again.
-    EXPECT_GT(IdleWorkersCpuSeconds(
-                  Idle, {},
-                  [](rtl::TWorkerGroup& group) { group.KeepWatchingFor(std::chrono::seconds(1)); }),
-              IdleSeconds / 10);
-    EXPECT_LT(IdleWorkersCpuSeconds(Idle, Watch, watch), IdleSeconds / 100);
+    EXPECT_GT(
+        UpperQuartile(IdleWorkersCpuSeconds(
+            Idle, {},
+            [](rtl::TWorkerGroup& group) { group.KeepWatchingFor(std::chrono::seconds(1)); })),
+        IdleSeconds / 10);
+    EXPECT_LT(LowerQuartile(IdleWorkersCpuSeconds(Idle, Watch, watch)), IdleSeconds / 100);
 }
 
 TEST(WorkerGroup, StopsWhileWorkersWatch) {
