@@ -1,11 +1,12 @@
 // Feeds arbitrary bytes to the chat's message editor as a received body
 // that the user pasted into it, then edits it as the user does: clicks,
 // drags, caret keys, typing in several scripts, deleting, new lines,
-// copying and pasting, text and paragraph styles, undo and redo, each
-// through the editor's own events, then undoes and redoes every step. No
-// step may fail, throw or show an error, and after every step the body
-// the editor would send must read back. The script is drawn from
-// the bytes, so that the same input always edits the same way.
+// copying and pasting, undo and redo, each through the editor's own
+// events, and text and paragraph styles as the tool bar applies them; then
+// it undoes and redoes every step. No step may fail, throw or show an
+// error, and after every step the body the editor would send must read
+// back. The script is drawn from the bytes, so that the same input always
+// edits the same way.
 #include "platform/gui/Controls.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Screen.h"
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <string_view>
 
 using namespace richtext;
 
@@ -157,7 +159,7 @@ public:
             break;
         case 6:
         case 7:
-            focused.TypeText(typed[Pick(9)]);
+            Type(keys, typed[Pick(9)]);
             break;
         case 8: {
             static const int copyKeys[] = {Qt::Key_C, Qt::Key_X, Qt::Key_V};
@@ -180,6 +182,17 @@ public:
     }
 
 private:
+    // One key event per character, carrying its text as a keyboard or an
+    // input method sends it (a surrogate pair is one character).
+    static void Type(QWidget* Keys, std::u16string_view Text) {
+        const QString text = QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size()));
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            QTest::sendKeyEvent(QTest::Click, Keys, Qt::Key_unknown, text.mid(i, length),
+                                Qt::NoModifier);
+            i += length - 1;
+        }
+    }
     QPoint Point() { return {Pick(kWidth), Pick(kHeight)}; }
     Qt::KeyboardModifiers Modifiers(bool WithCtrl) {
         Qt::KeyboardModifiers modifiers;
