@@ -7,16 +7,9 @@
 // error, and after every step the body the editor would send must read
 // back. The script is drawn from the bytes, so that the same input always
 // edits the same way.
-#include "platform/gui/Controls.h"
-#include "platform/gui/MessageService.h"
-#include "platform/gui/Screen.h"
 #include "platform/rtl/SysUtils.h"
 #include "richtext/editor/RPEditRPData.h"
-#include "richtext/interchange/RPWriterHooks.h"
-#include "richtext/model/RPStyle.h"
-#include "richtext/xml/RPXMLEditPane.h"
-#include "richtext/xml/RichPaneXML.h"
-#include "richtext/xml/fuzz/FuzzBodies.h"
+#include "richtext/xml/fuzz/FuzzEditor.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -35,41 +28,7 @@ namespace {
 
 constexpr int32_t kWidth = 260, kHeight = 300;
 
-// A text style sheet of a plain, a Unicode and a bold style, and a plain
-// and a centred paragraph; a body that brings its own replaces it.
-void FillSheet(TRPStyle& Sheet) {
-    TFontInfos& texts = Sheet.GetTextStyles();
-    texts.Add()->Unicode = true;
-    texts.Add()->Style.Include(gui::fsBold);
-    Sheet.GetParaStyles().Add()->Alignment = rpaCenter;
-}
-
-// The message editor with its style sheet and the XML component that
-// reads bodies into it and writes them.
-struct Editor {
-    Editor() : pane(edit) {
-        FillSheet(sheet);
-        edit.SetStyle(&sheet);
-        edit.SetBounds(0, 0, kWidth, kHeight);
-        edit.Options.Include(rpoTagsArePChars);
-        xml.RichPane = &pane;
-        RPXMLUseChatForm(xml, true);
-    }
-    bool Load(const std::string& Bytes) {
-        if (!fuzzing::ReadBody(Bytes, [&](rtl::TStream& stream) { xml.LoadFromStream(stream); }))
-            return false;
-        edit.FormatDocument();
-        return true;
-    }
-    std::string Save() { return fuzzing::SaveBody(xml); }
-
-    TRPStyle sheet;
-    // The component owns the image lists of the bullets it read, which the
-    // editor's document uses until it is gone.
-    TRichPaneXML xml;
-    TRichPaneEdit edit;
-    TRPXMLEditPane pane;
-};
+using Editor = fuzzing::ChatEditor;
 
 void Pump() {
     for (int i = 0; i < 3; ++i) {
@@ -83,7 +42,7 @@ void Pump() {
 // closes.
 void CheckSendable(Editor& Edited) {
     if (Edited.edit.GetInplaceEditor()) return;
-    Editor copy;
+    Editor copy(kWidth, kHeight);
     if (!copy.Load(Edited.Save())) std::abort();
 }
 
@@ -204,30 +163,17 @@ private:
     std::mt19937 rng_;
 };
 
-// An error the editor shows mid-edit ends the run: no edit may fail.
-class FailingMessages : public gui::TMessageService {
-public:
-    gui::TModalResult MessageDlg(const std::string& Text, const std::string&, gui::TMsgDlgType,
-                                 uint32_t) override {
-        std::fprintf(stderr, "message box: %s\n", Text.c_str());
-        std::abort();
-    }
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-    static FailingMessages messages;
-    static const bool gui = (gui::EnsureWidgetApplication(), gui::SetScreenPixelsPerInch(96),
-                             gui::SetMessageService(&messages), RPInstallWriters(), true);
-    (void)gui;
+    fuzzing::SetUpProcess();
     static std::vector<std::string> reports;
     reports.clear();
     rtl::LogErrorSink = [](std::string_view Message) { reports.emplace_back(Message); };
 
     // Each input pastes only what it copied itself.
     QGuiApplication::clipboard()->clear();
-    Editor edited;
+    Editor edited(kWidth, kHeight);
     if (!edited.Load(std::string(reinterpret_cast<const char*>(bytes), size))) return 0;
     TRichPaneEdit& editor = edited.edit;
     editor.EditData().SetCaretAtItem(0, 0);
