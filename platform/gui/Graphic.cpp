@@ -11,9 +11,13 @@
 
 namespace gui {
 
+bool GraphicSizeAccepted(int64_t width, int64_t height) {
+    return width >= 0 && height >= 0 && width <= kMaxGraphicSide && height <= kMaxGraphicSide &&
+           width * height * 4 <= kMaxGraphicBytes;
+}
+
 void CheckGraphicSize(int64_t width, int64_t height) {
-    if (width < 0 || height < 0 || width > kMaxGraphicSide || height > kMaxGraphicSide ||
-        width * height * 4 > kMaxGraphicBytes)
+    if (!GraphicSizeAccepted(width, height))
         throw EInvalidGraphic("Picture is too large (" + std::to_string(width) + " x " +
                               std::to_string(height) + ")");
 }

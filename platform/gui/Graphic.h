@@ -29,6 +29,8 @@ class EInvalidGraphic : public rtl::Exception {
 // The largest picture accepted: 16384 pixels a side and 256 MB of pixels.
 constexpr int32_t kMaxGraphicSide = 16384;
 constexpr int64_t kMaxGraphicBytes = 256ll << 20;
+// Whether a picture of this size is accepted.
+bool GraphicSizeAccepted(int64_t width, int64_t height);
 // Raises EInvalidGraphic when a picture of this size is not accepted.
 void CheckGraphicSize(int64_t width, int64_t height);
 

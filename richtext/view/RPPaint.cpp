@@ -9,6 +9,7 @@
 #include "richtext/model/RPUni.h"
 
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/Graphic.h"
 
 #include <algorithm>
 #include <cctype>
@@ -275,7 +276,9 @@ void TCustomRPFormattedData::PaintItemDrawItem(PaintPass& P, int32_t DrawItemNo,
     } else {
         if (selected && P.Sheet.SelectionStyle == rpssLines && item.StyleNo != rpsListMarker)
             FillSelectionBand(P, d.Left - P.XShift, d.Left + d.Width - P.XShift);
-        if (PrintToBitmap && item.GetStyleBoolProperty(isqPrintAsBitmap, P.Sheet)) {
+        // An item too large for a bitmap paints itself directly.
+        if (PrintToBitmap && item.GetStyleBoolProperty(isqPrintAsBitmap, P.Sheet) &&
+            gui::GraphicSizeAccepted(item.GetImageWidth(P.Sheet), item.GetImageHeight(P.Sheet))) {
             gui::TBitmap bitmap(item.GetImageWidth(P.Sheet), item.GetImageHeight(P.Sheet));
             if (item.PrintToBitmap(bitmap, false, this, &d, -1, rpcmColor))
                 P.Canvas.Draw(d.Left - P.XShift + item.GetBorderWidth(),

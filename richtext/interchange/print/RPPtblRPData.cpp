@@ -1,5 +1,6 @@
 #include "richtext/interchange/print/RPPtblRPData.h"
 
+#include "platform/gui/Graphic.h"
 #include "richtext/interchange/print/RPTablePrint.h"
 #include "richtext/model/RPFuncs.h"
 #include "richtext/model/RPItemPrint.h"
@@ -187,7 +188,8 @@ bool TCustomPrintableRPData::PrintThroughBitmap(gui::TCanvas& Canvas, TRPDrawLin
     int32_t width = item.GetImageWidth(sheet);
     const int32_t height = item.GetImageHeight(sheet);
     if (IsFullLineItem(item)) width = RPDeviceToScreenX(Right - X, Sad);
-    if (width <= 0 || height <= 0) return false;
+    // An item too large for a bitmap prints itself directly.
+    if (width <= 0 || height <= 0 || !gui::GraphicSizeAccepted(width, height)) return false;
     const int32_t x = X + RPScreenToDeviceX(item.GetBorderWidth(), Sad);
     const int32_t y = Y + RPScreenToDeviceY(item.GetBorderHeight(), Sad);
     gui::TBitmap picture(width, height);

@@ -251,6 +251,22 @@ TEST_F(PaintTest, WhatLiesUnderAnItem) {
             << y;
 }
 
+TEST_F(PaintTest, PictureTooLargeForABitmapPaintsItselfDirectly) {
+    // Painted for a bitmap (as cells are printed), a picture goes through a
+    // bitmap of its size; stretched to the largest size, that would hold a
+    // gigabyte.
+    auto picture =
+        TRPGraphicItemInfo::CreateWith(doc.get(), Solid(2, 2, gui::clLime), rpvaBaseline);
+    picture->ImageWidth = picture->ImageHeight = gui::kMaxGraphicSide;
+    picture->Spacing = 0;
+    Item(std::move(picture), 0);
+    Format(300);
+    gui::TBitmap target(100, 100);
+    doc->PaintDocument(target.Canvas(), {0, 0, 100, 100}, false, false, false, true);
+    target.Canvas().ReleasePainter();
+    EXPECT_EQ(target.ToImage().pixelColor(D(0).Left + 5, D(0).Top + 5), QColor(Qt::green));
+}
+
 TEST_F(PaintTest, SelectionFromOffsetOneToOffsetOne) {
     for (const char* word : {"one", "two", "three", "four", "five", "six", "seven", "eight"})
         Text(word);

@@ -276,6 +276,29 @@ TEST_F(RPPrintTest, PicturePrintedThroughABitmapShowsWhatLiesUnderIt) {
     }
 }
 
+TEST_F(RPPrintTest, PictureTooLargeForABitmapPrintsItselfDirectly) {
+    // A small picture a received body stretches to the largest size: a
+    // bitmap of that size would hold a gigabyte.
+    auto image = std::make_unique<gui::TBitmap>(2, 2);
+    image->Canvas().Brush.Color = gui::clLime;
+    image->Canvas().FillRect({0, 0, 2, 2});
+    image->Canvas().ReleasePainter();
+    auto picture = TRPGraphicItemInfo::CreateWith(&pane->RPData(), std::move(image), rpvaBaseline);
+    picture->ImageWidth = picture->ImageHeight = gui::kMaxGraphicSide;
+    picture->Spacing = 0;
+    pane->AddItem({}, std::move(picture));
+    Line("After");
+    const int32_t pages = Format();
+    ASSERT_GE(pages, 1);
+    EXPECT_EQ(Render(1).pixelColor(Data().PageLeft + 4, Data().PageTop + 4), QColor(Qt::green));
+    gui::TBitmap preview(print->GetPreviewPageWidth() / 4, print->GetPreviewPageHeight() / 4);
+    print->DrawPreview(1, preview.Canvas(), {0, 0, preview.GetWidth(), preview.GetHeight()});
+    print->Print("stretched", 1, false);
+    if (HavePopplerTools()) {
+        EXPECT_EQ(PdfPages(), pages);
+    }
+}
+
 TEST_F(RPPrintTest, PreviewScalesThePageIntoItsRectangle) {
     Line("Red paragraph background", 3);
     Format();
