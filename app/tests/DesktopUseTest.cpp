@@ -7,18 +7,22 @@
 // tables leaves the message alone, the window cannot be sized down until
 // its controls overlap, printing works without a print server also in a
 // new home folder, the header and footer typed into Page Setup print
-// letter for letter, and the desktop's dialogs speak Czech. Pictures of the dialogs and of the
-// smallest window are saved among the build's artifacts.
+// letter for letter, a received picture stretched to the largest size
+// prints from the editor, and the desktop's dialogs speak Czech. Pictures
+// of the dialogs and of the smallest window are saved among the build's
+// artifacts.
 #include "ClientFixture.h"
 #include "WindowTestSupport.h"
 
 #include "app/ActionsResource.h"
 #include "app/FormChat.h"
 #include "platform/gui/Clipboard.h"
+#include "platform/gui/Graphic.h"
 #include "platform/gui/Printer.h"
 #include "platform/gui/PrinterPaper.h"
 #include "platform/gui/tests/DesktopTestSupport.h"
 #include "platform/gui/tests/XvfbServer.h"
+#include "platform/rtl/Streams.h"
 #include "richtext/actions/dialogs/RPPageSetupForm.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/actions/print/RPAHeaderFooter.h"
@@ -444,6 +448,44 @@ TEST_F(DesktopUseTest, HeadersAndFootersTypedInPageSetupPrintLetterForLetter) {
         EXPECT_NE(text.find(c.printedHeader), std::string::npos) << text;
         EXPECT_NE(text.find(c.footer), std::string::npos) << text;
     }
+}
+
+// A received message whose picture of two pixels claims the largest size,
+// copied from the viewer into the editor, prints with Quick Print: the
+// picture would need a bitmap of a gigabyte to print through one.
+TEST_F(DesktopUseTest, AReceivedPictureStretchedToTheLargestSizePrints) {
+    if (!HavePopplerTools()) GTEST_SKIP() << "pdftotext or pdfinfo is missing";
+    StartWith({{"Obrázek:", 0}});
+    FocusEditor();
+    Xdotool("key ctrl+End");
+    rtl::TMemoryStream body(std::string(
+        R"(<?xml version="1.0" encoding="UTF-8"?><book><document><text>Zpráva</text>)"
+        R"(<image class="TBitmap" width="16384" height="16384" img="424D46000000000000003600)"
+        R"(0000280000000200000002000000010018000000000010000000C40E0000C40E00000000000000000000)"
+        R"(0000FF0000FF0000FFFFFF0000FF0000"/></document></book>)"));
+    form->xml2.LoadFromStream(body);
+    ASSERT_EQ(form->rpeMessage->GetItemCount(), 2);
+    ClickOn(*form->rpeMessage->ClientWidget());
+    form->rpeMessage->SelectAll();
+    Xdotool("key ctrl+c");
+    ASSERT_TRUE(WaitFor([] { return QGuiApplication::clipboard()->text().contains("Zpráva"); }));
+    ClickOn(*Editor().ClientWidget());
+    Xdotool("key ctrl+End space ctrl+v");
+    ASSERT_TRUE(WaitFor([&] { return Editor().GetItemCount() == 2; }));
+    ASSERT_EQ(Editor().GetItem(1)->GetImageWidth(form->RPStyle1), gui::kMaxGraphicSide);
+
+    messages.Texts.clear();
+    QTemporaryDir folder;
+    const std::string pdf = folder.filePath("stretched.pdf").toStdString();
+    gui::Printer().SetOutputFile(pdf);
+    ClickOn(*FindButton(*form->ToolBar1, actions->rpActionQuickPrint1)->Widget());
+    EXPECT_TRUE(WaitFor([&] { return QFile::exists(pdf.c_str()); }));
+    gui::Printer().SetOutputFile("");
+    EXPECT_TRUE(messages.Texts.empty()) << messages.Texts.front();
+    // The text on the first page, the picture on a page of its own.
+    EXPECT_NE(RunOnDisplay("pdfinfo '" + pdf + "'").find("Pages:           2"), std::string::npos);
+    EXPECT_NE(RunOnDisplay("pdftotext -f 1 -l 1 '" + pdf + "' -").find("Obrázek: Zpráva"),
+              std::string::npos);
 }
 
 TEST_F(DesktopUseTest, TheDesktopsDialogsAndMessageBoxesSpeakCzech) {
