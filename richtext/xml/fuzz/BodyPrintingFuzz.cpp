@@ -2,14 +2,17 @@
 // that the user pasted into it, then prints it as the editor's print
 // commands do: the printout takes a copy of the document and cuts it into
 // pages of A4 (upright or turned, drawn from the bytes) with the chat's
-// margins, the editor shows where the pages break (also once the window is
-// narrower), the preview draws the pages and the first pages go to a PDF
-// file. Cutting must end, and each page must begin after the one before
-// it, at a draw item of the copy.
+// margins, the preview draws the pages, the first pages go to a PDF file,
+// and the editor shows where the pages break, also once its window is
+// narrower. Cutting must end, each page must begin after the one before it
+// at a draw item of the copy, and printing must leave the editor's layout
+// as it was (a copy may share the editor's tables).
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Printer.h"
+#include "richtext/editor/RPEditRPData.h"
 #include "richtext/interchange/print/RPPrint.h"
 #include "richtext/interchange/print/RPPrintableRPData.h"
+#include "richtext/view/RPLayoutDump.h"
 #include "richtext/xml/fuzz/FuzzEditor.h"
 
 #include <QWidget>
@@ -69,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     print.PreviewCorrection = true;
     print.ClipMargins = true;
 
+    const std::string shownBefore = RPDumpLayout(edited.edit.EditData());
     print.CopyFromView(edited.edit);
     const int32_t pages = print.FormatPages();
     if (pages < 1) {
@@ -77,20 +81,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     }
     CheckPages(print.GetPrintableData());
 
-    // The breaks stay shown while the window is made narrower.
-    edited.edit.TakeSoftPageBreaks(print.GetPrintableData());
-    (void)edited.edit.ClientWidget()->grab();
-    edited.edit.SetBounds(0, 0, 160, 300);
-    (void)edited.edit.ClientWidget()->grab();
-
     const int32_t shown = std::min(pages, 4);
     gui::TBitmap preview(print.GetPreviewPageWidth() / 4, print.GetPreviewPageHeight() / 4);
     for (int32_t page = 1; page <= shown; ++page)
         print.DrawPreview(page, preview.Canvas(), {0, 0, preview.GetWidth(), preview.GetHeight()});
     print.DrawPreview(print.GetPageCount(), preview.Canvas(),
                       {0, 0, preview.GetWidth(), preview.GetHeight()});
-
     print.PrintPages(1, std::min(pages, 2), "Fuzz", 1, false);
+
+    const std::string shownAfter = RPDumpLayout(edited.edit.EditData());
+    if (shownAfter != shownBefore) {
+        std::fprintf(stderr, "== shown before\n%s== shown after printing\n%s", shownBefore.c_str(),
+                     shownAfter.c_str());
+        std::abort();
+    }
+
+    // The breaks stay shown while the window is made narrower.
+    edited.edit.TakeSoftPageBreaks(print.GetPrintableData());
+    (void)edited.edit.ClientWidget()->grab();
+    edited.edit.SetBounds(0, 0, 160, 300);
+    (void)edited.edit.ClientWidget()->grab();
     std::filesystem::remove(pdf);
     return 0;
 }
