@@ -21,7 +21,9 @@ void TRPEditRPData::ReformatItem(bool FullFormat, int32_t ItemIndex, bool Refres
     const int32_t caretItem = GetCaretItemNo();
     const int32_t caretOffset = GetCaretOffset();
     if (FullFormat) {
-        Format(false);
+        // A cell's editor open here, often with its edit under way, stays
+        // open: the layout keeps the caret's place.
+        DoFormat(GetInplaceEditor() != nullptr, true, false, 0, GetCanvas(), false, false, false);
         InvalidateControl();
     } else {
         int32_t drawItem = -1;

@@ -102,6 +102,13 @@ bool CanChangeDocument(TCustomRPData& Doc) {
     return editor && editor->RequestEdit(true);
 }
 
+// The minimal width of what a cell's editor holds, measured on the
+// editor's formatting canvas: a change of it may change the table's width.
+int32_t EditorContentMinWidth(TRPTableInplaceEdit& Editor) {
+    TCustomRPFormattedData& data = Editor.RPData();
+    return data.GetMinDocWidth(0, nullptr, data.GetCanvas());
+}
+
 // Leaves the table for the document that holds it, with the caret at
 // ItemNo, Offset there (ItemNo below 0: the first item's start, or the
 // last item's end with AtEnd) and the focus on its editor.
@@ -171,7 +178,7 @@ bool RPOpenCellEditor(TRPTableItemInfo& Table, int32_t Row, int32_t Col,
     doc->SetActiveSubData(&cell, &Table);
     Table.EditedRow = Row;
     Table.EditedCol = Col;
-    Table.EditorMinTextWidth = editor.RPData().GetMinDocWidth(0, nullptr, nullptr);
+    Table.EditorMinTextWidth = EditorContentMinWidth(editor);
     if (kept.StartItemNo >= 0 && kept.EndItemNo >= 0)
         editor.SetSelectionBounds(kept.StartItemNo, kept.StartOffs, kept.EndItemNo, kept.EndOffs);
     else
@@ -220,7 +227,7 @@ void RPCellEditorContentChanged(TRPTableInplaceEdit& Editor, bool ClearRedo) {
         table.Changed();
         const gui::TRect bounds = Editor.GetBoundsRect();
         bool fullFormat = false;
-        const int32_t minText = Editor.RPData().GetMinDocWidth(0, nullptr, nullptr);
+        const int32_t minText = EditorContentMinWidth(Editor);
         if (minText != table.EditorMinTextWidth) {
             table.EditorMinTextWidth = minText;
             const int32_t minWidth = doc->GetItemMinWidth(itemNo);

@@ -114,6 +114,31 @@ protected:
     TRPTableItemInfo* table = nullptr;
 };
 
+// The widest item of a cell deleted in its editor: the table, and the
+// document with it, narrow to the window at once while the editor stays
+// open; undoing the deletion widens them again.
+TEST_F(CellEditing, DeletingTheWidestPictureOfACellNarrowsTheTable) {
+    const int32_t narrow = Data().LayoutWidth;
+    auto picture = TRPGraphicItemInfo::CreateWith(
+        table->GetCell(0, 0), std::make_unique<gui::TBitmap>(2000, 20), rpvaBaseline);
+    picture->ParaNo = 0;
+    table->GetCell(0, 0)->AddItem({}, std::move(picture));
+    editor->FormatDocument();
+    ASSERT_GT(Data().LayoutWidth, 2000);
+    ClickCell(0, 0);
+    Key(Qt::Key_End);
+    Key(Qt::Key_Backspace);
+    ASSERT_NE(CellEditor(), nullptr);
+    EXPECT_EQ(Data().LayoutWidth, narrow);
+    EXPECT_LE(table->GetWidth(), narrow);
+    Type("x");
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_GT(Data().LayoutWidth, 2000);
+    CloseByClickingBefore();
+    EXPECT_GT(Data().LayoutWidth, 2000);
+}
+
 // A character in a taller font makes the row taller and the editor is
 // laid out again over the grown cell: the typing goes on after it.
 TEST_F(CellEditing, TypingThatMakesTheCellTallerKeepsTheCaret) {
