@@ -185,6 +185,12 @@ void TCustomRichPaneEdit::KeyDown(uint16_t& Key, gui::TShiftState Shift) {
             CutSelection();
             return;
         }
+        // A form whose menu has a Paste command takes the key before the
+        // editor sees it; without one, the editor pastes itself.
+        if (IsPasteShortcut(Shift, Key)) {
+            Paste();
+            return;
+        }
         // Selected text is replaced only when the key types something:
         // KeyPress deletes it then.
         moved = SelectionExists();

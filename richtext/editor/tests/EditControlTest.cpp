@@ -434,6 +434,31 @@ TEST_F(EditControlTest, KeysTypeEditAndUndo) {
     CheckUndoRedo(selected, "enter over a selection");
 }
 
+// Without a menu whose commands take the keys first, the editor's own
+// clipboard shortcuts copy, cut and paste, one undo step each.
+TEST_F(EditControlTest, ClipboardShortcutsWorkWithoutAMenu) {
+    Start({"ab"}, 0, 3);
+    const std::string before = Rpf(*editor);
+    QWidget* w = editor->ClientWidget();
+    QTest::keyClick(w, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClick(w, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_End);
+    QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(DumpLines(Data()), "P0 'abab'\n");
+    QTest::keyClick(w, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(DumpLines(Data()), "P0 'ababab'\n");
+    QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(DumpLines(Data()), "P0 'abab'\n");
+    editor->SetSelectionBounds(0, 1, 0, 2);
+    QTest::keyClick(w, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(DumpLines(Data()), "P0 'bab'\n");
+    CheckUndoRedo(before, "clipboard shortcuts");
+    // A read-only editor pastes nothing.
+    editor->SetReadOnly(true);
+    QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(DumpLines(Data()), "P0 'bab'\n");
+}
+
 TEST_F(EditControlTest, EditingKeysGoThroughTheDocumentsRoutines) {
     sheet.SpacesInTab = 0;
     Start({"abc"}, 0, 4);
