@@ -1,15 +1,18 @@
 // The chat's message editor for the fuzz targets that paste a body into
-// it: a sheet of a plain, a Unicode and a bold text style and a plain and a
-// centred paragraph (a body that brings its own replaces it), and the XML
+// it: the default sheet with a Unicode and a bold text style and a centred
+// paragraph added (a body that brings its own replaces it), and the XML
 // component that reads a body into the editor and writes what it would send;
 // and the process those targets run in.
 #pragma once
 
 #include "platform/gui/Controls.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/PngImage.h"
 #include "platform/gui/Screen.h"
 #include "richtext/editor/RichPaneEdit.h"
+#include "richtext/interchange/RPRTFBuilder.h"
 #include "richtext/interchange/RPWriterHooks.h"
+#include "richtext/model/RPRTFPicture.h"
 #include "richtext/model/RPStyle.h"
 #include "richtext/xml/RPXMLEditPane.h"
 #include "richtext/xml/RichPaneXML.h"
@@ -23,7 +26,7 @@
 namespace richtext::fuzzing {
 
 struct ChatEditor {
-    ChatEditor(int32_t Width, int32_t Height) : pane(edit) {
+    ChatEditor(int32_t Width, int32_t Height) : width(Width), height(Height), pane(edit) {
         TFontInfos& texts = sheet.GetTextStyles();
         texts.Add()->Unicode = true;
         texts.Add()->Style.Include(gui::fsBold);
@@ -43,6 +46,7 @@ struct ChatEditor {
     }
     std::string Save() { return SaveBody(xml); }
 
+    const int32_t width, height;
     TRPStyle sheet;
     // The component owns the image lists of the bullets it read, which the
     // editor's document uses until it is gone.
@@ -62,11 +66,19 @@ public:
 };
 
 // Once per process: widgets, a screen of 96 pixels per inch, error boxes
-// that end the run, and the writers that copying and printing use.
+// that end the run, and as the chat sets them up, the writers that copying
+// and printing use, the RTF reader that pasting uses and its PNG pictures.
 inline void SetUpProcess() {
     static FailingMessages messages;
-    static const bool done = (gui::EnsureWidgetApplication(), gui::SetScreenPixelsPerInch(96),
-                              gui::SetMessageService(&messages), RPInstallWriters(), true);
+    static const bool done = [] {
+        gui::EnsureWidgetApplication();
+        gui::SetScreenPixelsPerInch(96);
+        gui::SetMessageService(&messages);
+        RPInstallWriters();
+        RPInstallRTFReader();
+        RPPngGraphicClass = gui::TPngImage::StaticClass();
+        return true;
+    }();
     (void)done;
 }
 
