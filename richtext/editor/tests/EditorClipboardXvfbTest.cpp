@@ -118,6 +118,37 @@ TEST_F(EditorClipboardXvfbTest, RTFFromLibreOfficeThroughAnotherProgramPastesIts
     std::filesystem::remove_all(folder);
 }
 
+// RTF that another program (xclip) serves pastes with the keys typed on
+// the display (xdotool) into an editor whose form has no menu to take
+// them: Ctrl+V and Shift+Insert paste it once each.
+TEST_F(EditorClipboardXvfbTest, KeysTypedOnTheDisplayPasteAnotherProgramsRTF) {
+    if (RunOnDisplay("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    editor->GetRTFReadProperties().UnicodeMode = rpruMixed;
+    editor->Clear();
+    Data().AddText("x", 0, 0);
+    editor->FormatDocument();
+    QWidget* window = editor->Widget();
+    window->show();
+    window->activateWindow();
+    editor->SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->Focused(); }, 5000));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText("before");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clipboard->ownsClipboard(); }, 5000));
+    RunWhileLooping("printf '%s' '{\\rtf1 {\\b tu\\u269?n\\u283?} slovo}' | xclip -selection "
+                    "clipboard -i -t text/rtf >/dev/null 2>&1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clipboard->ownsClipboard(); }, 5000));
+
+    RunWhileLooping("xdotool key ctrl+End ctrl+v");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return DocumentText(Data()) == "xtučně slovo"; }, 5000))
+        << DocumentText(Data());
+    RunWhileLooping("xdotool key shift+Insert");
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return DocumentText(Data()) == "xtučně slovotučně slovo"; }, 5000))
+        << DocumentText(Data());
+    clipboard->setText("done");
+}
+
 // A message as wide as the chat editor's window, copied with the editor's
 // RTF options: LibreOffice shows every line of it, and an editor reading
 // RTF as the chat's does pastes the same paragraphs, runs and styles.
