@@ -205,4 +205,14 @@ inline constexpr std::string_view RPClipboardFormatRTF = "text/rtf";
 inline constexpr std::string_view RPClipboardFormatURL = "text/uri-list";
 inline constexpr std::string_view RPClipboardFormatHTML = "text/html";
 
+// The RPF clipboard block: the document's bytes with their count in front,
+// in four bytes, least significant first.
+inline std::string RPClipboardRPFBlock(std::string_view Rpf) {
+    const auto size = static_cast<uint32_t>(Rpf.size());
+    std::string block(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        block[i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    return block.append(Rpf);
+}
+
 } // namespace richtext

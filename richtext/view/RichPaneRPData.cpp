@@ -14,7 +14,6 @@
 #include "richtext/view/RichPane.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace richtext {
 
@@ -422,16 +421,8 @@ gui::TGraphic* TRichPaneRPData::GetSelectedImage() {
 
 std::string TRichPaneRPData::SelectionRPFBlock(gui::TColor Color, TRPBackground* Background) {
     rtl::TMemoryStream stream;
-    const uint32_t zero = 0;
-    stream.WriteBuffer(&zero, 4);
     SaveRPFToStream(stream, true, Color, Background, nullptr);
-    std::string block = stream.DataString();
-    const uint32_t size = static_cast<uint32_t>(block.size() - 4);
-    const unsigned char bytes[4] = {
-        static_cast<unsigned char>(size), static_cast<unsigned char>(size >> 8),
-        static_cast<unsigned char>(size >> 16), static_cast<unsigned char>(size >> 24)};
-    std::memcpy(block.data(), bytes, 4);
-    return block;
+    return RPClipboardRPFBlock(stream.DataString());
 }
 
 bool TRichPaneRPData::Copy(gui::TColor Color, TRPBackground* Background) {

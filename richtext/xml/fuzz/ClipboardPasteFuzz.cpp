@@ -53,17 +53,14 @@ std::string SentDocument(ChatEditor& Edited) {
     return DocumentOf(Edited.Save());
 }
 
-// The editor's own format travels with its length in front of it.
+// RTF as it is; the editor's own format as its clipboard block.
 void PutOnClipboard(const std::string& Bytes) {
     auto* mime = new QMimeData;
     if (!Bytes.empty() && Bytes[0] == '{') {
         mime->setData(QString::fromLatin1(RPClipboardFormatRTF), QByteArray::fromStdString(Bytes));
     } else {
-        std::string block(4, '\0');
-        for (int i = 0; i < 4; ++i)
-            block[i] = static_cast<char>((Bytes.size() >> (8 * i)) & 0xff);
         mime->setData(QString::fromLatin1(RPClipboardFormatRPF),
-                      QByteArray::fromStdString(block + Bytes));
+                      QByteArray::fromStdString(RPClipboardRPFBlock(Bytes)));
     }
     QGuiApplication::clipboard()->setMimeData(mime);
 }
