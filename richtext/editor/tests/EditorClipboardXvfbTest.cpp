@@ -127,11 +127,7 @@ TEST_F(EditorClipboardXvfbTest, KeysTypedOnTheDisplayPasteAnotherProgramsRTF) {
     editor->Clear();
     Data().AddText("x", 0, 0);
     editor->FormatDocument();
-    QWidget* window = editor->Widget();
-    window->show();
-    window->activateWindow();
-    editor->SetFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->Focused(); }, 5000));
+    ASSERT_TRUE(ShowFocused(*editor));
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText("before");
     ASSERT_TRUE(QTest::qWaitFor([&] { return clipboard->ownsClipboard(); }, 5000));
@@ -201,11 +197,7 @@ TEST_F(EditorClipboardXvfbTest, FourSelectedCellsCopiedAreFourCellsInLibreOffice
     Data().AddItem({}, std::move(made));
     Data().AddText("after", 0, 0);
     editor->FormatDocument();
-    QWidget* window = editor->Widget();
-    window->show();
-    window->activateWindow();
-    editor->SetFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->Focused(); }, 5000));
+    ASSERT_TRUE(ShowFocused(*editor));
 
     const auto inCell = [&](int32_t row, int32_t col) {
         int32_t left = 0, top = 0;

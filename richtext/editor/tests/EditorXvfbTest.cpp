@@ -20,13 +20,7 @@ protected:
         if (!XvfbServer::Shared().Running()) GTEST_SKIP() << "Xvfb is not installed";
         if (!CanTypeWithXdotool()) GTEST_SKIP() << "xdotool or xmodmap is not installed";
         EditorTest::SetUp();
-        QWidget* window = editor->Widget();
-        window->show();
-        window->activateWindow();
-        editor->SetFocus();
-        for (int i = 0; i < 200 && !editor->Focused(); ++i)
-            QTest::qWait(10);
-        ASSERT_TRUE(editor->Focused());
+        ASSERT_TRUE(ShowFocused(*editor));
     }
     std::string Text() { return DocumentText(Data()); }
     static void Run(const std::string& Command) {

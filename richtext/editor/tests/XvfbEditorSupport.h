@@ -1,18 +1,33 @@
-// For editor tests on a private X server: a document's text as a reader
-// sees it, and a small table whose cells tell where they stand.
+// For editor tests on a private X server: an editor's window shown with
+// the keyboard in it, a document's text as a reader sees it, and a small
+// table whose cells tell where they stand.
 #pragma once
 
 #include "platform/gui/tests/XvfbServer.h"
 #include "platform/rtl/CodePage.h"
 #include "richtext/editor/RPEditRPData.h"
+#include "richtext/editor/RichPaneEdit.h"
 #include "richtext/model/RPUni.h"
 #include "richtext/table/RPTableCell.h"
 #include "richtext/table/RPTableItem.h"
+
+#include <QTest>
+#include <QWidget>
 
 #include <memory>
 #include <string>
 
 namespace richtext::testing {
+
+// Shows the editor's window and gives the editor the focus, so that keys
+// typed on the display reach it; false when the focus did not come.
+inline bool ShowFocused(TRichPaneEdit& Editor) {
+    QWidget* window = Editor.Widget();
+    window->show();
+    window->activateWindow();
+    Editor.SetFocus();
+    return QTest::qWaitFor([&] { return Editor.Focused(); }, 5000);
+}
 
 // The text items in UTF-8, paragraphs on lines of their own, any other
 // item as "[picture]".
