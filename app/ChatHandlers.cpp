@@ -22,6 +22,15 @@ void ShowError(const std::string& text) {
     gui::MessageService().MessageDlg(text, "", gui::mtError, gui::mbOK);
 }
 
+// The one user the box names, picked from an earlier list or typed; empty
+// for everyone and before the connection's first list.
+std::string SingleRecipient(gui::TComboBox& box) {
+    if (box.Items().GetCount() == 0) return {};
+    const int32_t index = box.GetItemIndex();
+    if (index == 0) return {};
+    return index > 0 ? box.Items().GetString(index) : rtl::Trim(box.GetText());
+}
+
 } // namespace
 
 void RegisterConnectionHandlers() {
@@ -87,13 +96,21 @@ void HandleRoomMsg(const std::string& SentFrom, const std::string& Data) {
 
 void HandleUserList(const chat::TUsers& Users, int32_t, const std::string&) {
     gui::TComboBox& box = *formChat->cbClient;
+    // Someone entering or leaving must not turn a message meant for one
+    // user into one for the whole room: the user's choice stays, typed
+    // when that user is gone.
+    const std::string kept = SingleRecipient(box);
     box.BeginUpdate();
     box.Items().Clear();
     box.Items().Add(Czech("Odeslat všem"));
     for (const chat::TUser& user : Users)
         box.Items().Add(user.nickName);
     box.EndUpdate();
-    box.SetItemIndex(0);
+    const int32_t at = kept.empty() ? 0 : box.Items().IndexOf(kept);
+    if (at >= 0)
+        box.SetItemIndex(at);
+    else
+        box.SetText(kept);
     formChat->StatusBar1->SetPanelText(
         1, rtl::Format(Czech(" Počet přihlášených: %d"), {static_cast<int32_t>(Users.size())}));
 }

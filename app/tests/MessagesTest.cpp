@@ -25,7 +25,9 @@
 #include "richtext/view/RPLinearPositions.h"
 
 #include <QColor>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -148,6 +150,34 @@ TEST_F(MessagesTest, SendsRichTextToTheRoomAndToOneUserPlainAndEnciphered) {
     form->btnSend->Click();
     EXPECT_NE(KarelReads("userMsg"), "(nothing)");
     EXPECT_TRUE(IsEmpty(*form->RichPaneEdit1));
+}
+
+// A nick name typed over the list's choice is the recipient, and the one
+// user chosen outlives the lists that others entering or leaving bring: a
+// message for one user never goes to the whole room by surprise.
+TEST_F(MessagesTest, TheOneUserChosenOrTypedStaysTheRecipient) {
+    Connect();
+    WriteMessage();
+    QLineEdit& typed = *static_cast<QComboBox*>(form->cbClient->Widget())->lineEdit();
+    typed.selectAll();
+    QTest::keyClicks(&typed, "karel");
+    form->btnSend->Click();
+    EXPECT_NE(KarelReads("userMsg"), "(nothing)") << "typed over the room's entry";
+
+    form->cbClient->SetItemIndex(form->cbClient->Items().IndexOf("karel"));
+    chat::testing::TRawPeer jana(port);
+    jana.Enter("jana");
+    ASSERT_TRUE(WaitFor([&] { return form->cbClient->Items().GetCount() == 4; }));
+    EXPECT_EQ(form->cbClient->GetItemIndex(), form->cbClient->Items().IndexOf("karel"));
+    form->btnSend->Click();
+    EXPECT_NE(KarelReads("userMsg"), "(nothing)") << "chosen before jana entered";
+
+    typed.selectAll();
+    QTest::keyClicks(&typed, "jana");
+    jana.Close();
+    ASSERT_TRUE(WaitFor([&] { return form->cbClient->Items().GetCount() == 3; }));
+    EXPECT_EQ(form->cbClient->GetText(), "jana") << "typed, and gone since";
+    EXPECT_EQ(form->cbClient->GetItemIndex(), -1);
 }
 
 // Runs the openssl command over Input in AES-128-ECB under the pass

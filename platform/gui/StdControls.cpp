@@ -347,7 +347,13 @@ const TStringItems& TComboBox::Items() const {
 }
 
 int32_t TComboBox::GetItemIndex() const {
-    return static_cast<QComboBox*>(Widget())->currentIndex();
+    auto* combo = static_cast<QComboBox*>(Widget());
+    const int32_t index = combo->currentIndex();
+    // Text typed over the chosen entry stands for itself, not for the
+    // entry the list still marks.
+    if (index >= 0 && combo->isEditable() && combo->currentText() != combo->itemText(index))
+        return -1;
+    return index;
 }
 
 void TComboBox::SetItemPicture(int32_t Index, const TGraphic& Picture) {

@@ -23,6 +23,7 @@
 #include "platform/rtl/CodePage.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QFile>
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolTip>
 #include <QTreeView>
@@ -601,6 +603,29 @@ TEST_F(Controls, OwnerDrawnListsAndPageChanges) {
     EXPECT_EQ(changes, 2);
     pages.reset();
     EXPECT_EQ(changes, 2);
+}
+
+// In a box with an edit line, text typed over the chosen entry chooses no
+// entry, unless it is that entry's text; picking an entry chooses it again.
+TEST_F(Controls, TextTypedOverAnEntryChoosesNoEntry) {
+    TComboBox combo;
+    for (const char* entry : {"everyone", "karel"})
+        combo.Items().Add(entry);
+    combo.SetItemIndex(1);
+    QLineEdit& line = *static_cast<QComboBox*>(combo.Widget())->lineEdit();
+    line.selectAll();
+    QTest::keyClicks(&line, "jana");
+    EXPECT_EQ(combo.GetText(), "jana");
+    EXPECT_EQ(combo.GetItemIndex(), -1);
+    line.selectAll();
+    QTest::keyClicks(&line, "karel");
+    EXPECT_EQ(combo.GetItemIndex(), 1);
+    combo.SetItemIndex(0);
+    EXPECT_EQ(combo.GetItemIndex(), 0);
+
+    combo.SetStyle(csDropDownList);
+    combo.SetItemIndex(1);
+    EXPECT_EQ(combo.GetItemIndex(), 1);
 }
 
 TEST_F(Controls, TreeNodesShowTheirPictureFromTheViewsList) {
