@@ -354,6 +354,8 @@ private:
     bool RequestTypingEdit();
     // Types one character (one or two UTF-16 units) at the caret.
     void TypeCharacter(std::u16string_view Character);
+    // Deletes the selection a typed key replaces; False when it stays.
+    bool ReplaceSelection();
     bool MoveCaretByKey(uint16_t Key, gui::TShiftState Shift);
     // The insertion protocol around Insert: BeginInsertItem, then
     // EndInsertItem whatever happens; False when refused.

@@ -216,10 +216,9 @@ void TCustomRichPaneEdit::KeyDown(uint16_t& Key, gui::TShiftState Shift) {
         // Enter replaces the selection, as a typed character does; a
         // paragraph break beside it would leave it pointing at items that
         // moved.
-        if (moved && !ctrl && !Shift.Contains(gui::ssAlt) && !data.PartiallySelectedItem) {
-            if (!RequestEdit(false)) return;
-            DeleteSelection();
-        }
+        if (moved && !ctrl && !Shift.Contains(gui::ssAlt) && !data.PartiallySelectedItem &&
+            !ReplaceSelection())
+            return;
         DoEnter(shift);
         return;
     default:
@@ -319,7 +318,7 @@ void TCustomRichPaneEdit::TypeCharacter(std::u16string_view Character) {
         data.Beep();
         return;
     }
-    if (SelectionExists()) DeleteSelection();
+    if (!ReplaceSelection()) return;
     if (Character == u"\t") {
         const int32_t spaces = GetStyle()->SpacesInTab;
         if (spaces > 0)
@@ -336,6 +335,14 @@ void TCustomRichPaneEdit::TypeCharacter(std::u16string_view Character) {
         raw = RPWideStringToRaw(Character);
     }
     data.InsertStringAtCaret(raw);
+}
+
+bool TCustomRichPaneEdit::ReplaceSelection() {
+    if (!SelectionExists()) return true;
+    DeleteSelection();
+    // A selection that may not go (protected text, a refused edit) stays,
+    // and what would have replaced it is dropped; the refusal has beeped.
+    return !SelectionExists();
 }
 
 void TCustomRichPaneEdit::InputMethodCommit(std::u16string_view Text) {

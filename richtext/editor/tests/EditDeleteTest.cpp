@@ -5,12 +5,14 @@
 // a full one, and that one Undo gives back the document and its RPF bytes
 // and one Redo the edited ones.
 #include "EditTestSupport.h"
+#include "platform/gui/Beep.h"
 
 #include "richtext/model/RPItem.h"
 #include "richtext/model/RPMarker.h"
 #include "richtext/model/RPTabItem.h"
 #include "richtext/table/RPTableItem.h"
 
+#include <QTest>
 #include <functional>
 #include <random>
 
@@ -250,6 +252,32 @@ TEST_F(EditDeleteTest, DeletingTheSelection) {
     };
     for (const Case& c : cases)
         Run(c);
+}
+
+// A key that would replace a selection holding delete-protected text
+// changes nothing: the refusal beeps once, and neither the character nor
+// the paragraph break goes in beside the selection.
+TEST_F(EditDeleteTest, KeysOverASelectionThatMayNotGoChangeNothing) {
+    int beeps = 0;
+    gui::SetDefaultBeepHandler([&](uint32_t) { ++beeps; });
+    sheet.UseSound = true;
+    for (const Qt::Key key : {Qt::Key_X, Qt::Key_Return}) {
+        SCOPED_TRACE(key);
+        editor->Clear();
+        T("ab");
+        T("cd", -1, DeleteProtected);
+        T("ef", -1);
+        editor->FormatDocument();
+        Data().SetCaretAtItem(2, 2);
+        Data().SetSelectionBounds(0, 2, 2, 2);
+        const std::string before = Rpf(*editor);
+        beeps = 0;
+        QTest::keyClick(editor->ClientWidget(), key);
+        EXPECT_EQ(Rpf(*editor), before);
+        EXPECT_EQ(beeps, 1);
+        EXPECT_EQ(Data().UndoList.Count(), 0);
+    }
+    gui::SetDefaultBeepHandler(nullptr);
 }
 
 TEST_F(EditDeleteTest, Backspace) {
