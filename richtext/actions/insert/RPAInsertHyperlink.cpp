@@ -103,8 +103,9 @@ void TrvActionInsertHyperlink::ApplyConversion(TCustomRichPaneEdit& Editor, TFon
         Info.NextStyleNo = -1;
         return;
     }
+    // A link keeps the plain style it names, or none: never itself.
     const TFontInfo& source = *styles.GetItem(StyleNo);
-    Info.NextStyleNo = source.Jump && source.NextStyleNo >= 0 ? source.NextStyleNo : StyleNo;
+    Info.NextStyleNo = source.Jump ? source.NextStyleNo : StyleNo;
 }
 
 int32_t TrvActionInsertHyperlink::FindConvertedStyle(TCustomRichPaneEdit& Editor, int32_t StyleNo,
@@ -123,8 +124,10 @@ int32_t TrvActionInsertHyperlink::FindLinkTextStyle(TCustomRichPaneEdit& Editor,
 int32_t TrvActionInsertHyperlink::FindNonLinkTextStyle(TCustomRichPaneEdit& Editor,
                                                        int32_t StyleNo) {
     if (StyleNo < 0) StyleNo = Editor.GetEffectiveCurTextStyle();
-    const int32_t plain = Editor.GetStyle()->GetTextStyles().GetItem(StyleNo)->NextStyleNo;
-    if (plain >= 0 && plain < Editor.GetStyle()->GetTextStyles().Count()) return plain;
+    const TFontInfos& styles = Editor.GetStyle()->GetTextStyles();
+    // A document may name another link as a link's plain style.
+    const int32_t plain = styles.GetItem(StyleNo)->NextStyleNo;
+    if (plain >= 0 && plain < styles.Count() && !styles.GetItem(plain)->Jump) return plain;
     return FindConvertedStyle(Editor, StyleNo, 0);
 }
 

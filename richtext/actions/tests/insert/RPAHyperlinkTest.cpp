@@ -127,6 +127,11 @@ TEST_F(HyperlinkTest, LinkStylesRoundTrip) {
     const int32_t plain = link.FindNonLinkTextStyle(*editor, 3);
     EXPECT_FALSE(sheet.GetTextStyles().GetItem(plain)->Jump);
     EXPECT_EQ(sheet.GetTextStyles().GetItem(plain)->NextStyleNo, -1);
+    // Made a link again (blue), it still names no plain style, so the
+    // text typed after it is plain too.
+    const int32_t relinked = link.FindLinkTextStyle(*editor, 3);
+    EXPECT_EQ(sheet.GetTextStyles().GetItem(relinked)->NextStyleNo, -1);
+    EXPECT_FALSE(sheet.GetTextStyles().GetItem(link.FindNonLinkTextStyle(*editor, relinked))->Jump);
 }
 
 TEST_F(HyperlinkTest, ApplyAndRemoveLinkAsOneUndoStep) {
