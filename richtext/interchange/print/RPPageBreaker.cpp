@@ -219,6 +219,15 @@ bool TCustomMultiPagePtblRPData::BreakPage(TBreakState& S, int32_t height, int32
         NotifyFormatting(static_cast<int32_t>(Pages.size()), 1);
         S.StartY = S.NextPageStartY;
     };
+    // Ends the page before line B and begins the next one with it. The
+    // footnotes of the lines from B on leave this page: the next one
+    // gathers them again.
+    auto breakBefore = [&](size_t b) {
+        std::erase_if(S.Notes, [b](const auto& note) { return note.first >= b; });
+        finish(lines[b - 1].Bottom);
+        begin(b, 0, lines[b].Top);
+        S.Line = b;
+    };
 
     // The footnotes of Refs the page does not list yet (nor an earlier
     // page), and the room they take with the separator for the page's first.
@@ -329,12 +338,7 @@ bool TCustomMultiPagePtblRPData::BreakPage(TBreakState& S, int32_t height, int32
         std::vector<TRPPrintedFootnote*> added;
         const int32_t need = gather(refs, added);
         if (!first && line.Bottom - S.PageTop > avail - need) {
-            const size_t b = FindBreak(lines, li, S.FirstLine, FullHeight - S.NextPageStartY);
-            finish(lines[b - 1].Bottom);
-            // Footnotes of the lines that move go with them (the new page
-            // collects them again).
-            begin(b, 0, lines[b].Top);
-            S.Line = b;
+            breakBefore(FindBreak(lines, li, S.FirstLine, FullHeight - S.NextPageStartY));
             return true;
         }
         for (TRPPrintedFootnote* doc : added)

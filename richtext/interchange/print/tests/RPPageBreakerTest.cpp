@@ -164,6 +164,34 @@ TEST_F(PageBreaker, FootnotesTakeRoomOnTheirPageAndMoveWithTheirLine) {
               Data().PageTop + Data().GetTextHeight());
 }
 
+// The reference sits on a line that fitted on page 1, but a later line of
+// its paragraph (kept together) or of the paragraph it is kept with did
+// not: the lines move to page 2 and the footnote with them.
+TEST_F(PageBreaker, FootnotesGoAlongWithLinesKeptWithTheLineThatOverflowed) {
+    struct Case {
+        const char* name;
+        int32_t referenceParaStyle;
+        int32_t followingParaStyle;
+    };
+    for (const Case& c : {Case{"kept together", 1, -1}, Case{"kept with next", 2, 1}}) {
+        SCOPED_TRACE(c.name);
+        pane->Clear();
+        Format();
+        Lines(LinesPerPage() - 5);
+        const int32_t moved = Line("Reference", c.referenceParaStyle);
+        AddNote<TRPFootnoteItemInfo>("Note", 1);
+        Paragraph("Kept", 6, c.followingParaStyle);
+        Format();
+        const TRPPageCollection& pages = Data().Pages;
+        ASSERT_GE(pages.size(), 2u);
+        EXPECT_EQ(PageStarts()[1], moved);
+        EXPECT_TRUE(pages[0].FootnoteList.empty());
+        EXPECT_EQ(pages[1].FootnoteList.size(), 1u);
+        for (const TRPPrintedFootnote* note : pages[1].FootnoteList)
+            EXPECT_EQ(note->NumberOnPage, 1);
+    }
+}
+
 TEST_F(PageBreaker, HostileDocumentPaginatesAndEnds) {
     Line("Start");
     AddNote<TRPFootnoteItemInfo>("Endless note", 200);
