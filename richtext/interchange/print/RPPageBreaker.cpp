@@ -7,6 +7,7 @@
 #include "richtext/model/RPNote.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <unordered_set>
 
@@ -128,6 +129,9 @@ struct TCustomMultiPagePtblRPData::TBreakState {
     // and those of the pages before it.
     std::vector<std::pair<size_t, TRPPrintedFootnote*>> Notes;
     std::unordered_set<TRPPrintedFootnote*> Placed;
+    // A line wanting a page break before it whose break the page begun
+    // already made, beginning with the paragraphs kept with that line.
+    size_t BrokenBefore = SIZE_MAX;
 };
 
 TCustomMultiPagePtblRPData::TCustomMultiPagePtblRPData(TRPStyle* Style)
@@ -204,6 +208,7 @@ bool TCustomMultiPagePtblRPData::BreakPage(TBreakState& S, int32_t height, int32
         S.PageTop = y;
         S.Reserve = 0;
         S.Notes.clear();
+        S.BrokenBefore = SIZE_MAX;
         S.PageCount = Pages.size();
         S.OpenPage = page;
         S.EndY = EndY;
@@ -304,9 +309,11 @@ bool TCustomMultiPagePtblRPData::BreakPage(TBreakState& S, int32_t height, int32
         const TLine& line = lines[li];
         const bool first = li == S.FirstLine && Pages.back().StartPart == 0;
         const int32_t avail = height - S.StartY - S.Reserve;
-        if (!first && line.BreakBefore) {
-            finish(lines[li - 1].Bottom);
-            begin(li, 0, line.Top);
+        if (!first && line.BreakBefore && li != S.BrokenBefore) {
+            // Paragraphs kept with this one go to the new page with it.
+            const size_t b = FindBreak(lines, li, S.FirstLine, FullHeight - S.NextPageStartY);
+            breakBefore(b);
+            if (b < li) S.BrokenBefore = li;
             return true;
         }
         auto* split = line.First == line.Last

@@ -192,6 +192,22 @@ TEST_F(PageBreaker, FootnotesGoAlongWithLinesKeptWithTheLineThatOverflowed) {
     }
 }
 
+// A paragraph that starts a new page takes the heading kept with it (and
+// the heading's footnote) along, and the heading does not end up on a
+// page of its own.
+TEST_F(PageBreaker, PageBreakBeforeTakesTheParagraphsKeptWithItAlong) {
+    Lines(3);
+    const int32_t heading = Line("Heading", 2);
+    AddNote<TRPFootnoteItemInfo>("Note", 1);
+    const int32_t chapter = Line("Chapter");
+    pane->GetItem(chapter)->SetPageBreakBefore(true);
+    Lines(3, "More");
+    EXPECT_EQ(Format(), 2);
+    EXPECT_EQ(PageStarts(), (std::vector<int32_t>{0, heading}));
+    EXPECT_TRUE(Data().Pages[0].FootnoteList.empty());
+    EXPECT_EQ(Data().Pages[1].FootnoteList.size(), 1u);
+}
+
 TEST_F(PageBreaker, HostileDocumentPaginatesAndEnds) {
     Line("Start");
     AddNote<TRPFootnoteItemInfo>("Endless note", 200);
