@@ -173,7 +173,7 @@ int32_t TRPPrint::GetPageCount() const {
 }
 
 void TRPPrint::Print(const std::string& Title, int32_t Copies, bool Collate) {
-    PrintPages(1, data_->GetMainPageCount(), Title, Copies, Collate);
+    PrintPages(1, GetPageCount(), Title, Copies, Collate);
 }
 
 void TRPPrint::PrintPages(int32_t FirstPageNo, int32_t LastPageNo, const std::string& Title,

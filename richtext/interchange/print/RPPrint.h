@@ -77,9 +77,9 @@ public:
     void Clear();
 
     // ---- printing ----
-    // The pages of the main text; endnote pages beyond them only through
-    // PrintPages, which raises ERichPaneError before the job starts when
-    // the printout lacks a page of the range.
+    // Every page, the endnote pages after the main text included;
+    // PrintPages raises ERichPaneError before the job starts when the
+    // printout lacks a page of the range.
     void Print(const std::string& Title, int32_t Copies, bool Collate);
     void PrintPages(int32_t FirstPageNo, int32_t LastPageNo, const std::string& Title,
                     int32_t Copies, bool Collate);

@@ -237,6 +237,13 @@ TEST_F(PageBreaker, EndnotesFollowTheTextAndAddPagesOnlyWhenNeeded) {
     const int32_t pages = Format();
     EXPECT_EQ(Data().GetMainPageCount(), 1);
     EXPECT_GE(pages, 3);
+    // Printing the whole printout prints its endnote pages too.
+    if (HavePopplerTools()) {
+        print->Print("endnotes", 1, false);
+        EXPECT_EQ(PdfPages(), pages);
+        EXPECT_NE(PdfText(pages).find("Long endnote " + std::to_string(LinesPerPage() * 2)),
+                  std::string::npos);
+    }
 }
 
 } // namespace
