@@ -263,6 +263,11 @@ void TCustomPrintableRPData::DrawText(gui::TCanvas& Canvas, int32_t DrawItemNo, 
     const int32_t styleNo = GetEffectiveStyle(*GetItem(d.ItemNo));
     const TRPBiDiMode bidi = GetItemBiDiMode(d.ItemNo);
     sheet.ApplyTextStyle(Canvas, styleNo, false, 0, false, bidi);
+    // The style's letter spacing is in screen pixels; the layout measured
+    // it in printer pixels.
+    if (bidi == rpbdUnspecified)
+        Canvas.SetTextCharacterExtra(RPScreenToDeviceX(
+            sheet.GetTextStyles().GetItem(styleNo)->CharSpacing, GetResolution()));
     sheet.ApplyTextStyleColor(Canvas, styleNo, TRPTextDrawStates(), ColorMode, true);
     sheet.DrawTextStyleText(DisplayTextOf(DrawItemNo, false), Canvas, styleNo, d.JustifyExtra, X, Y,
                             d.Width, d.Height, TRPTextDrawStates(), bidi, ColorMode, false, true,

@@ -212,6 +212,30 @@ TEST_F(RPPrintTest, PagesDrawnOnPicturesShowColoursByMode) {
     EXPECT_EQ(Render(5).pixelColor(x, y), QColor(Qt::white));
 }
 
+// Letter spacing is given in screen pixels and laid out in printer pixels:
+// the printed run ends where its draw item does, on a printer of another
+// resolution too.
+TEST_F(RPPrintTest, LetterSpacingPrintsAsWideAsItWasLaidOut) {
+    printer.SetResolution(300);
+    TFontInfo& spaced = *sheet.GetTextStyles().Add();
+    spaced.FontName = "Liberation Sans";
+    spaced.Size = 10;
+    spaced.CharSpacing = 10;
+    Line("spaced", 0, sheet.GetTextStyles().Count() - 1);
+    Format();
+    const TRPDrawLineInfo& d = *Data().DrawLines.GetItem(0);
+    const int32_t extra = rtl::MulDiv(spaced.CharSpacing, 300, 96);
+    const QImage page = Render(1);
+    int32_t inkRight = -1;
+    for (int32_t y = 0; y < page.height(); ++y)
+        for (int32_t x = 0; x < page.width(); ++x)
+            if (page.pixelColor(x, y) != QColor(Qt::white)) inkRight = std::max(inkRight, x);
+    // The spacing follows every character, the last one too.
+    const int32_t right = Data().PageLeft + d.Left + d.Width;
+    EXPECT_LE(inkRight, right);
+    EXPECT_GT(inkRight, right - 2 * extra);
+}
+
 TEST_F(RPPrintTest, PageBackgroundPictureFillsTheTextAreaOfEveryPage) {
     // A picture of two colours tiled over the text area, under the text.
     gui::TBitmap tile(8, 8);
