@@ -99,6 +99,7 @@ TfrmRPPreview::TfrmRPPreview() : ownPageSetup_(std::make_unique<TrvActionPageSet
     zoom->SetStyle(csDropDown);
     zoom->OnClick = [this](TComboBox&) { ApplyZoomText(); };
     zoom->OnEnter = [this] { ApplyZoomText(); };
+    zoom->OnExit = [this](TComboBox&) { ApplyZoomText(); };
     cmb = zoom;
     Button1 = button(520, 66, "Close");
     Button1->Cancel = true;
@@ -225,6 +226,9 @@ void TfrmRPPreview::GoToTypedPage() {
 }
 
 void TfrmRPPreview::ApplyZoomText() {
+    // The warning's box takes the focus from the zoom box: that exit must
+    // not warn again.
+    if (warning_) return;
     std::string text = rtl::Trim(cmb->GetText());
     if (text == RPAGetMessage(MsgPageWidth)) {
         rppp->SetZoomMode(rpzmPageWidth);
@@ -240,6 +244,8 @@ void TfrmRPPreview::ApplyZoomText() {
         rppp->SetZoom(zoom);
         return;
     }
+    warning_ = true;
+    TRPFinally warned([this] { warning_ = false; });
     MessageService().MessageDlg(RPAGetMessage(558), RPAGetMessage(MsgPrintPreview), mtWarning,
                                 mbOK);
 }

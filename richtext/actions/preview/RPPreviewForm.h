@@ -35,7 +35,8 @@ public:
     void SetPrintEnabled(bool Value);
     // The page-setup button runs Action instead of the window's own.
     void SetPageSetupAction(TrvActionPageSetup* Action);
-    // The zoom box's text applied: a mode, or a percent from 10 to 500.
+    // The zoom box's text applied (on Enter, a pick from its list, or
+    // leaving it): a mode, or a percent from 10 to 500.
     void ApplyZoomText();
     // The typed page number applied, clamped to the pages.
     void GoToTypedPage();
@@ -61,6 +62,8 @@ private:
     void LayOut();
     std::unique_ptr<TrvActionPageSetup> ownPageSetup_;
     TrvActionPageSetup* pageSetup_ = nullptr;
+    // The zoom box's warning is up.
+    bool warning_ = false;
 };
 
 } // namespace richtext

@@ -21,6 +21,8 @@
 #include "richtext/editor/RichPaneEdit.h"
 #include "richtext/interchange/print/tests/PrintTestSupport.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -236,6 +238,17 @@ TEST_F(PrintActions, ThePreviewWindowNavigatesZoomsAndPrints) {
             EXPECT_EQ(control.GetZoomPercent(), zoom) << text;
         }
         EXPECT_EQ(boxes.Texts, (std::vector<std::string>(2, "Please enter number from 10 to 500")));
+        // Leaving the box applies its text too; the warning's box, which
+        // takes the focus from it, does not warn again.
+        QFocusEvent leave(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        Form.cmb->SetText("60%");
+        QApplication::sendEvent(Form.cmb->Widget(), &leave);
+        EXPECT_EQ(control.GetZoomPercent(), 60);
+        boxes.OnShown = [&] { QApplication::sendEvent(Form.cmb->Widget(), &leave); };
+        Form.cmb->SetText("1000");
+        QApplication::sendEvent(Form.cmb->Widget(), &leave);
+        EXPECT_EQ(boxes.Texts.size(), 3u);
+        boxes.OnShown = nullptr;
         Form.cmb->SetText("Page width");
         Form.ApplyZoomText();
         EXPECT_EQ(control.GetZoomMode(), rpzmPageWidth);
