@@ -27,20 +27,18 @@ RTL_DEFINE_CLASS(TrvActionPageSetup, TrvCustomAction);
 
 namespace {
 
-// Prints the editor's selection alone, laid out anew in a hidden view over
-// a copy of the editor's style sheet.
+// Prints the editor's selection alone, laid out anew in a hidden view with
+// the editor's style sheet (its tab width, note numbering and handlers
+// included). The selection's items name the sheet's styles: the styles
+// written with them are not read, so the sheet stays as it is.
 void PrintSelection(TCustomRichPaneEdit& Edit, TRPPrint& Print, const std::string& Title,
                     int32_t Copies, bool Collate) {
-    TRPStyle sheet;
-    if (const TRPStyle* source = Edit.GetStyle()) {
-        sheet.SetTextStyles(const_cast<TRPStyle*>(source)->GetTextStyles());
-        sheet.SetParaStyles(const_cast<TRPStyle*>(source)->GetParaStyles());
-        sheet.SetListStyles(const_cast<TRPStyle*>(source)->GetListStyles());
-    }
     TRichPane hidden;
     hidden.SetVisible(false);
-    hidden.SetStyle(&sheet);
+    hidden.SetStyle(Edit.GetStyle());
     hidden.Options = Edit.Options;
+    hidden.RPFTextStylesReadMode = rpf_sIgnore;
+    hidden.RPFParaStylesReadMode = rpf_sIgnore;
     rtl::TMemoryStream stream;
     Edit.SaveRPFToStream(stream, true);
     stream.SetPosition(0);

@@ -20,6 +20,7 @@
 #include "richtext/actions/print/RPAHeaderFooter.h"
 #include "richtext/editor/RichPaneEdit.h"
 #include "richtext/interchange/print/tests/PrintTestSupport.h"
+#include "richtext/model/RPTabItem.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -157,6 +158,36 @@ TEST_F(PrintActions, APageRangeAndTheSelectionArePrintedAsAsked) {
     gui::SetPrintDialogHandler([](gui::TPrintDialog&) { return false; });
     ASSERT_TRUE(printAction->Execute(nullptr));
     EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+// The selection prints with the editor's style sheet: its settings beyond
+// the styles (here the default tab width) hold, and the sheet keeps its
+// styles.
+TEST_F(PrintActions, TheSelectionPrintsWithTheEditorsStyleSheet) {
+    if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils are not installed";
+    sheet.DefTabWidth = 200;
+    Fill(2);
+    auto tab = std::make_unique<TRPTabItemInfo>();
+    tab->ParaNo = -1;
+    editor->RPData().AddItem({}, std::move(tab));
+    editor->RPData().AddText("Tabbed", 0, -1);
+    editor->FormatDocument();
+    const int32_t styles = sheet.GetTextStyles().Count();
+    editor->SetSelectionBounds(1, 1, editor->GetItemCount() - 1, 7);
+    gui::SetPrintDialogHandler([](gui::TPrintDialog& Dialog) {
+        Dialog.PrintRange = gui::prSelection;
+        return true;
+    });
+    ASSERT_TRUE(printAction->Execute(nullptr));
+    ASSERT_EQ(PdfPages(), 1);
+    double tabbed = -1;
+    for (const auto& [word, left] : PdfWords(1))
+        if (word == "Tabbed") tabbed = left;
+    // The tab stop lies 200 screen pixels into the text, which starts at
+    // the editor's left margin inside the 10 mm page margin; 72 points an
+    // inch.
+    EXPECT_NEAR(tabbed, 10 * 72 / 25.4 + (editor->LeftMargin + 200) * 72 / 96.0, 1);
+    EXPECT_EQ(sheet.GetTextStyles().Count(), styles);
 }
 
 TEST_F(PrintActions, QuickPrintPrintsEveryPageWithAPrintComponentOfItsOwn) {

@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace richtext::testing {
 
@@ -142,15 +144,25 @@ protected:
                           "' - 2>/dev/null");
     }
 
-    // The left edge (points) of the leftmost word on a page of the PDF.
-    double PdfLeftmostWord(int32_t page) {
+    // The words on a page of the PDF with their left edges (points).
+    std::vector<std::pair<std::string, double>> PdfWords(int32_t page) {
         const std::string n = std::to_string(page);
         const std::string boxes =
             RunCommand("pdftotext -bbox -f " + n + " -l " + n + " '" + pdf + "' - 2>/dev/null");
-        double left = 1e9;
+        std::vector<std::pair<std::string, double>> words;
         for (size_t at = boxes.find("xMin=\""); at != std::string::npos;
-             at = boxes.find("xMin=\"", at + 1))
-            left = std::min(left, std::stod(boxes.substr(at + 6)));
+             at = boxes.find("xMin=\"", at + 1)) {
+            const size_t text = boxes.find('>', at) + 1;
+            words.emplace_back(boxes.substr(text, boxes.find('<', text) - text),
+                               std::stod(boxes.substr(at + 6)));
+        }
+        return words;
+    }
+    // The left edge (points) of the leftmost word on a page of the PDF.
+    double PdfLeftmostWord(int32_t page) {
+        double left = 1e9;
+        for (const auto& word : PdfWords(page))
+            left = std::min(left, word.second);
         return left;
     }
 
