@@ -77,8 +77,13 @@ void TCustomPrintableRPData::DrawRange(gui::TCanvas& Canvas, const TRPPageRange&
         if (item.GetStyleBoolProperty(isqJump, sheet))
             NotifyHyperlinkDrawn(GetOriginalRPData(), d.ItemNo,
                                  gui::Bounds(X0 + d.Left, y, d.Width, d.Height));
-        if (item.Checkpoint && !continued && FindFirstDrawItemOf(d.ItemNo) == j)
+        if (item.Checkpoint && !continued && FindFirstDrawItemOf(d.ItemNo) == j) {
             NotifyCheckpointDrawn(GetOriginalRPData(), d.ItemNo, X0 + d.Left, y);
+            if (GetOptions().Contains(rpoShowCheckpoints))
+                sheet.DrawCheckpoint(Canvas, X0 + d.Left, y, d.ItemNo, 0,
+                                     item.Checkpoint->RaiseEvent, GetParentControl(), this, X0,
+                                     right - X0);
+        }
         if (item.StyleNo >= 0)
             DrawText(Canvas, j, X0 + d.Left, y);
         else
@@ -262,6 +267,10 @@ void TCustomPrintableRPData::DrawText(gui::TCanvas& Canvas, int32_t DrawItemNo, 
     const TRPDrawLineInfo& d = *DrawLines.GetItem(DrawItemNo);
     const int32_t styleNo = GetEffectiveStyle(*GetItem(d.ItemNo));
     const TRPBiDiMode bidi = GetItemBiDiMode(d.ItemNo);
+    // The handler's background lies under the run, drawn before the style
+    // sets the canvas for the text.
+    sheet.DrawTextBackground(Canvas, styleNo, X, Y, d.Width, d.Height, TRPTextDrawStates(), this,
+                             d.ItemNo);
     sheet.ApplyTextStyle(Canvas, styleNo, false, 0, false, bidi);
     // The style's letter spacing is in screen pixels; the layout measured
     // it in printer pixels.

@@ -236,6 +236,32 @@ TEST_F(RPPrintTest, LetterSpacingPrintsAsWideAsItWasLaidOut) {
     EXPECT_GT(inkRight, right - 2 * extra);
 }
 
+// Besides the text the page draws what the screen draws with it: the
+// style sheet's text backgrounds under the runs, and the checkpoint marks
+// when the view shows them.
+TEST_F(RPPrintTest, TextBackgroundsAndCheckpointMarksPrintAsOnTheScreen) {
+    sheet.OnDrawTextBack = [](TRPStyle&, gui::TCanvas& Canvas, int32_t, int32_t Left, int32_t Top,
+                              int32_t Width, int32_t Height, TRPTextDrawStates, bool&) {
+        Canvas.Brush.Style = gui::bsSolid;
+        Canvas.Brush.Color = gui::clYellow;
+        Canvas.FillRect(gui::Bounds(Left, Top, Width, Height));
+    };
+    Line("Text");
+    pane->RPData().AddNamedCheckpoint("mark", false, {});
+    Line("Checked");
+    pane->Options.Include(rpoShowCheckpoints);
+    Format();
+    const TRPDrawLineInfo& text = *Data().DrawLines.GetItem(0);
+    const TRPDrawLineInfo& checked = *Data().DrawLines.GetItem(1);
+    const QImage page = Render(1);
+    EXPECT_EQ(page.pixelColor(Data().PageLeft + text.Left + 1, Data().PageTop + text.Top + 1),
+              QColor(Qt::yellow));
+    int32_t marked = 0;
+    for (int32_t x = 0; x < page.width(); ++x)
+        if (page.pixelColor(x, Data().PageTop + checked.Top) == QColor(0, 128, 0)) ++marked;
+    EXPECT_GT(marked, Data().ClientWidth / 4) << "a dotted line across the text";
+}
+
 TEST_F(RPPrintTest, PageBackgroundPictureFillsTheTextAreaOfEveryPage) {
     // A picture of two colours tiled over the text area, under the text.
     gui::TBitmap tile(8, 8);
