@@ -345,12 +345,18 @@ TCustomRPData* TRPTableItemInfo::GetSubRPData(std::unique_ptr<TRPStoreSubRPData>
         if (!LastCellSlot(row, col)) return nullptr;
         break;
     case rpdpCurrentUp:
-    case rpdpCurrentDown:
-        ValidateEditedCell();
-        if (EditedRow < 0) return nullptr;
-        row = EditedRow;
-        col = EditedCol;
+    case rpdpCurrentDown: {
+        // Selected cells, or the active one: a search up goes on from the
+        // last of them, a search down from the first.
+        TRPCellRect selected;
+        if (!GetSelectionBounds(true, selected)) return nullptr;
+        const bool last = Position == rpdpCurrentUp;
+        if (!Rows->GetCoveringCell(last ? selected.Row + selected.RowCount - 1 : selected.Row,
+                                   last ? selected.Col + selected.ColCount - 1 : selected.Col, row,
+                                   col))
+            return nullptr;
         break;
+    }
     case rpdpNext:
     case rpdpPrev: {
         const auto* store = dynamic_cast<const TRPTableStoreSubRPData*>(Store.get());

@@ -295,3 +295,33 @@ TEST_F(TableDocument, SearchGoesThroughTheCellsAndOnAfterTheTable) {
         EXPECT_EQ(found, expected) << down;
     }
 }
+
+// From cells selected together, a search goes on in the cells after them
+// (before them, up), not after the table.
+TEST_F(TableDocument, SearchFromSelectedCellsGoesOnInTheTable) {
+    TRPTableItemInfo* t = AddTable(2, 2, [](TRPTableItemInfo& t) {
+        SetCellText(t, 0, 0, "above");
+        SetCellText(t, 0, 1, "b");
+        SetCellText(t, 1, 0, "c");
+        SetCellText(t, 1, 1, "below");
+    });
+    Text("after");
+    Format(400);
+    doc->Options.Include(rpoAllowSelection);
+    struct Case {
+        bool down;
+        int32_t selectedRow, foundRow;
+        const char* text;
+    };
+    for (const Case& c : {Case{true, 0, 1, "below"}, Case{false, 1, 0, "above"}}) {
+        SCOPED_TRACE(c.text);
+        t->Select(c.selectedRow, 0, 0, 1);
+        ASSERT_TRUE(doc->SearchText(c.down, false, false, false, c.text));
+        TRPTableCellData* found = t->GetCell(c.foundRow, c.foundRow);
+        int32_t s = 0, so = 0, e = 0, eo = 0;
+        found->GetSelectionBounds(s, so, e, eo, true);
+        EXPECT_EQ(std::vector<int32_t>({s, so, e, eo}), std::vector<int32_t>({0, 1, 0, 6}));
+        EXPECT_EQ(doc->PartiallySelectedItem, t);
+        found->Deselect(nullptr, false);
+    }
+}
