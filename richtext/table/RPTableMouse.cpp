@@ -235,7 +235,10 @@ bool TRPTableItemInfo::StartBorderDrag(TCustomRPFormattedData& Doc, int32_t X, i
 bool TRPTableItemInfo::MouseDown(int32_t Button, uint32_t Shift, int32_t X, int32_t Y,
                                  int32_t ItemNo, TCustomRPData& RPData) {
     TCustomRPFormattedData* doc = FormattedOf(&RPData);
-    if (!doc || Rows->IsEmpty() || InnerOperationCount > 0) return false;
+    // The press that comes with a double click would clear the word the
+    // double click has just selected in a cell.
+    if (!doc || Rows->IsEmpty() || InnerOperationCount > 0 || (doc->State & rpstDoubleClicked))
+        return false;
     int32_t row = -1, col = -1;
     const bool inCell = GetCellAt(X, Y, row, col);
     if ((Button == gui::mbLeft || Button == gui::mbRight) && (TableState & rptsInEditor) &&

@@ -3,10 +3,11 @@
 // a row at the end, the caret keys leave a cell for the next one or the
 // table, typing in a cell is undone from the document, the editor stays
 // over its cell when the document is laid out again, the click after the
-// opening one is a double click, live spelling waits while a cell's
-// items change hands, and the table paints the edited cell hatched while
-// its editor scrolls and the editor's content in the cell in a picture,
-// and a new line in a nested or a numbered cell keeps the editor open.
+// opening one is a double click, a double click on a word in a cell
+// selects it, live spelling waits while a cell's items change hands, and
+// the table paints the edited cell hatched while its editor scrolls and
+// the editor's content in the cell in a picture, and a new line in a
+// nested or a numbered cell keeps the editor open.
 #include "EditTestSupport.h"
 
 #include "platform/gui/Beep.h"
@@ -495,6 +496,36 @@ TEST_F(CellEditing, TheClickAfterTheOpeningOneIsADoubleClick) {
         int32_t s = 0, so = 0, e = 0, eo = 0;
         CellEditor()->RPData().GetSelectionBounds(s, so, e, eo, true);
         EXPECT_EQ(so != eo, quick) << so << ' ' << eo;
+        CloseByClickingBefore();
+    }
+}
+
+// A double click on a word of a closed cell, as the window system
+// delivers it (press, release, then the second press as the double click
+// to whatever holds the mouse), opens the cell's editor with the word
+// selected, also in a read-only editor.
+TEST_F(CellEditing, ADoubleClickOnAWordInACellSelectsIt) {
+    table->GetCell(0, 0)->Clear();
+    table->GetCell(0, 0)->AddText("hello world", 0, 0);
+    table->Changed();
+    editor->FormatDocument();
+    const TRPTableCellData& cell = *table->GetCell(0, 0);
+    const TRPDrawLineInfo& line = *cell.DrawLines.GetItem(0);
+    const QPoint onWorld = CellCentre(0, 0) - QPoint(cell.Width / 2, cell.Height / 2) +
+                           QPoint(line.Left + line.Width * 4 / 5, line.Top + line.Height / 2);
+    // A window of its own, which routes the events as the window system does.
+    editor->Widget()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor->Widget()));
+    QWidget* client = editor->ClientWidget();
+    for (bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly);
+        editor->SetReadOnly(readOnly);
+        QTest::mouseDClick(client->window()->windowHandle(), Qt::LeftButton, {},
+                           client->mapTo(client->window(), onWorld));
+        Pump();
+        ASSERT_NE(CellEditor(), nullptr);
+        EXPECT_EQ(CellEditor()->GetSelText(), "world");
+        EXPECT_FALSE(table->HasInnerSelection());
         CloseByClickingBefore();
     }
 }

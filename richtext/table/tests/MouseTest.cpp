@@ -1,8 +1,9 @@
 // A table in a view, driven by QTest mouse scripts: cells, rows and
 // columns selected by dragging and by clicks on the outer edges, cursors
 // over the borders, border drags giving pixel and percent widths and row
-// heights, the guide line painted where the drag is, and a percent width
-// taken from a table with no width to share.
+// heights, the guide line painted where the drag is, a percent width
+// taken from a table with no width to share, and a word in a cell
+// selected by a double click.
 #include "richtext/table/RPTableItem.h"
 #include "richtext/view/tests/RichPaneTestSupport.h"
 
@@ -169,6 +170,29 @@ TEST_F(TableMouseTest, CellSelectionDropsTextSelectionsOutside) {
     EXPECT_EQ(Text(Bounds()), "0,0 1x2");
     EXPECT_FALSE(table->GetCell(2, 2)->SelectionExists(false, false));
     EXPECT_TRUE(table->GetCell(0, 0)->SelectionExists(false, false));
+}
+
+// A double click on a word in a cell selects the word: the press that
+// follows the double click neither clears the cell nor selects cells.
+TEST_F(TableMouseTest, ADoubleClickSelectsTheWordInACell) {
+    AddTable([](TRPTableItemInfo& t) {
+        t.GetCell(0, 0)->Clear();
+        t.GetCell(0, 0)->AddText("hello world", 0, 0);
+    });
+    ASSERT_TRUE(pane->RPData().GetOptions().Contains(rpoDblClickSelectsWord));
+    const TRPTableCellData& cell = *table->GetCell(0, 0);
+    const TRPDrawLineInfo& line = *cell.DrawLines.GetItem(0);
+    const QPoint onWorld(left + cell.Left + line.Left + line.Width * 4 / 5,
+                         top + cell.Top + line.Top + line.Height / 2);
+    // As a user's double click arrives: the second press comes as the
+    // double click.
+    Press(onWorld);
+    Release(onWorld);
+    QTest::mouseDClick(W(), Qt::LeftButton, {}, onWorld);
+    Release(onWorld);
+    EXPECT_EQ(pane->GetSelText(), "world");
+    EXPECT_FALSE(table->HasInnerSelection());
+    EXPECT_EQ(pane->RPData().MouseCaptureItem, nullptr);
 }
 
 // A merged cell under the pointer widens the selection to cover it.
