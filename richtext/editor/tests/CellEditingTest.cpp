@@ -6,8 +6,9 @@
 // opening one is a double click, a double click on a word in a cell
 // selects it, live spelling waits while a cell's items change hands, and
 // the table paints the edited cell hatched while its editor scrolls and
-// the editor's content in the cell in a picture, and a new line in a
-// nested or a numbered cell keeps the editor open.
+// the editor's content in the cell in a picture, a new line in a nested
+// or a numbered cell keeps the editor open, and links read into a cell
+// go through the outer editor's handler.
 #include "EditTestSupport.h"
 
 #include "platform/gui/Beep.h"
@@ -613,6 +614,32 @@ TEST_F(CellEditing, RTFInACellIsReadWithTheOuterEditorsSettings) {
     for (int32_t i = 0; i < cell.GetItemCount(); ++i)
         found = found || cell.GetRawItemText(i) == "odd";
     EXPECT_TRUE(found);
+}
+
+// A link in RTF pasted into a cell reaches the outer editor's handler,
+// which gives the link its text style and tag.
+TEST_F(CellEditing, LinksReadIntoACellGoThroughTheOuterEditorsHandler) {
+    RPInstallRTFReader();
+    std::vector<std::string> targets;
+    editor->OnReadHyperlink = [&](TCustomRichPane&, const std::string& Target, const std::string&,
+                                  TRPLoadFormat, int32_t& StyleNo, TRPTag& Tag, std::string&) {
+        targets.push_back(Target);
+        StyleNo = 3;
+        Tag.Number = 42;
+    };
+    ClickCell(0, 0);
+    ASSERT_NE(CellEditor(), nullptr);
+    rtl::TMemoryStream rtf(std::string("{\\rtf1\\ansi {\\field{\\*\\fldinst HYPERLINK "
+                                       "\"http://example.org/\"}{\\fldrslt the link}}}"));
+    ASSERT_TRUE(editor->InsertRTFStream(rtf));
+    EXPECT_EQ(targets, std::vector<std::string>({"http://example.org/"}));
+    TRPEditRPData& cell = CellEditor()->EditData();
+    int32_t link = -1;
+    for (int32_t i = 0; i < cell.GetItemCount(); ++i)
+        if (cell.GetRawItemText(i) == "the link") link = i;
+    ASSERT_GE(link, 0);
+    EXPECT_EQ(cell.GetItemStyle(link), 3);
+    EXPECT_EQ(cell.GetItemTag(link).Number, 42);
 }
 
 // An editor that counts the times live spelling is held.
