@@ -601,7 +601,9 @@ bool TCustomRPFormattedData::FindWordAt(int32_t X, int32_t Y, std::string& Word,
     int32_t before = 0;
     gui::TCanvas* canvas = GetCanvas();
     std::vector<int32_t> positions;
-    if (canvas && bidi != rpbdUnspecified &&
+    // Only right-to-left text needs its caret positions to find the
+    // character; left-to-right text counts the characters before the point.
+    if (canvas && bidi == rpbdRightToLeft &&
         RPGetCaretPositions(*canvas, shown, positions, drawItem.Width - drawItem.JustifyExtra,
                             options)) {
         int32_t best = -1;

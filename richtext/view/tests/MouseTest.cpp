@@ -267,6 +267,26 @@ TEST_F(Mouse, TheWordUnderAPoint) {
     EXPECT_FALSE(find(590, 390));
 }
 
+// In a paragraph marked left-to-right the character under the point is
+// the one the point is over, as in one that is not marked: a point in the
+// right half of a word's last character still finds the word.
+TEST_F(Mouse, TheWordUnderAPointInALeftToRightParagraph) {
+    const int32_t ltr = AddPara([](TParaInfo& p) { p.BiDiMode = rpbdLeftToRight; });
+    for (const int32_t para : {0, ltr}) {
+        SCOPED_TRACE(para);
+        doc->Clear();
+        Text("hello world", 0, para);
+        Format(400);
+        std::string word;
+        TCustomRPFormattedData* where = nullptr;
+        int32_t offs = 0, itemNo = 0, styleNo = 0;
+        const int32_t lastOfHello = X(0, 5) - 1;
+        ASSERT_TRUE(doc->FindWordAt(lastOfHello, Y(0), word, where, offs, itemNo, styleNo));
+        EXPECT_EQ(word, "hello");
+        EXPECT_EQ(offs, 1);
+    }
+}
+
 TEST_F(Mouse, HyperlinksAreNumberedHoveredAndActivated) {
     Text("plain ");
     Text("first link", 3, -1);
