@@ -64,7 +64,14 @@ void TRPEditRPData::RecordReformatRange(int32_t First, int32_t Last, bool Full) 
 
 // ---- items ----
 
+void TRPEditRPData::ForgetSelectionIn(const TCustomRPItemInfo& Item) {
+    // An item that leaves the document takes the selection inside it (its
+    // selected cells, its active cell) along.
+    if (&Item == PartiallySelectedItem || &Item == GetEditedItem()) ResetPartialSelection(nullptr);
+}
+
 void TRPEditRPData::UndoableDeleteItem(int32_t Index, bool& WidthWasWidest) {
+    ForgetSelectionIn(*GetItem(Index));
     WidthWasWidest = GetItemMinWidth(Index) == LayoutWidth;
     if (GetItem(Index)->Checkpoint) UndoableDeleteCheckpoint(Index);
     if (TRPUndoList* list = GetActiveUndoList()) {
@@ -83,8 +90,10 @@ void TRPEditRPData::UndoableDeleteItem(int32_t Index, bool& WidthWasWidest) {
 void TRPEditRPData::UndoableDeleteItems(int32_t First, int32_t Last, bool& WidthWasWidest) {
     if (Last < First) return;
     WidthWasWidest = GetRangeMinWidth(First, Last) == LayoutWidth;
-    for (int32_t i = Last; i >= First; --i)
+    for (int32_t i = Last; i >= First; --i) {
+        ForgetSelectionIn(*GetItem(i));
         if (GetItem(i)->Checkpoint) UndoableDeleteCheckpoint(i);
+    }
     if (TRPUndoList* list = GetActiveUndoList()) {
         auto record = std::make_unique<TRPUndoDeleteItemsInfo>();
         record->ActionCode = rpuaDeleteItems;
@@ -200,6 +209,7 @@ void TRPEditRPData::UndoableReplaceItemObject(int32_t Index, std::string Text,
 
 void TRPEditRPData::UndoableReplaceItem(int32_t Index, std::unique_ptr<TCustomRPItemInfo> NewItem) {
     TCustomRPItemInfo& old = *GetItem(Index);
+    ForgetSelectionIn(old);
     TRPUndoList* list = GetActiveUndoList();
     auto record = MakeRecord<TRPUndoReplaceItemInfo>(rpuaModifyItem, 0);
     record->ReplacedIndex = Index;

@@ -475,6 +475,9 @@ private:
     void DropCaretAfterDeletion(int32_t Pos);
     gui::TRect DragDropCaretRect() const;
     std::unique_ptr<TRPDragDropCaretInfo> dragDropCaret_;
+    // Clears the selection inside Item (and its active sub-document)
+    // before Item leaves the document.
+    void ForgetSelectionIn(const TCustomRPItemInfo& Item);
     // ---- deleting and breaking: shared steps ----
     // The caret's entry names the caret's draw item; False without a caret.
     bool TakeCaretDrawItem();

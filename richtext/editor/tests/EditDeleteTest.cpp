@@ -6,6 +6,7 @@
 // and one Redo the edited ones.
 #include "EditTestSupport.h"
 #include "platform/gui/Beep.h"
+#include "platform/gui/tests/RecordingMessages.h"
 
 #include "richtext/model/RPItem.h"
 #include "richtext/model/RPMarker.h"
@@ -459,6 +460,31 @@ TEST_F(EditDeleteTest, DeletingEverythingLeavesOneEmptyItem) {
     Data().UndoList.Undo(Data());
     EXPECT_EQ(Rpf(*editor), before);
     CheckLayout("undo");
+}
+
+// A table whose cell was active leaves the document when Delete takes it:
+// nothing goes on pointing at it, and the keys after it edit the text.
+TEST_F(EditDeleteTest, ATableDeletedWhileItsCellIsActiveLeavesNoSelectionBehind) {
+    auto table = TRPTableItemInfo::CreateWith(1, 1, &Data());
+    TRPTableItemInfo& cells = *table;
+    table->GetCell(0, 0)->Clear();
+    table->GetCell(0, 0)->AddText("x", 0, 0);
+    editor->AddItem({}, std::move(table));
+    T("after");
+    editor->FormatDocument();
+    Data().SetCaretAtItem(0, 0);
+    Data().SetPartiallySelectedItem(&cells);
+    RecordingMessages errors;
+    QWidget* keys = editor->ClientWidget();
+    QTest::keyClick(keys, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_NE(Data().GetItemStyle(0), rpsTable);
+    EXPECT_EQ(Data().PartiallySelectedItem, nullptr);
+    QTest::keyClick(keys, Qt::Key_Return);
+    EXPECT_EQ(Data().GetItemCount(), 3);
+    EXPECT_TRUE(errors.Texts.empty()) << errors.Texts.front();
+    Data().UndoList.Undo(Data());
+    Data().UndoList.Undo(Data());
+    EXPECT_EQ(Data().GetItemStyle(0), rpsTable);
 }
 
 TEST_F(EditDeleteTest, DeleteBeforeATableOnlyMovesTheCaret) {
