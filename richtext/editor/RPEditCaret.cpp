@@ -393,6 +393,18 @@ int32_t TRPEditRPData::GetCaretOffset() {
     return d.TextOffset + p.DrawOffset - 1;
 }
 
+bool TRPEditRPData::GetCaretTextPosition(int32_t& ItemNo, int32_t& Offset) {
+    ItemNo = GetCaretItemNo();
+    Offset = GetCaretOffset();
+    if (ItemNo < 0) return false;
+    if (GetItemStyle(ItemNo) >= 0) return true;
+    const int32_t next = ItemNo + 1;
+    if (next >= GetItemCount() || StartsNewLine(next) || GetItemStyle(next) < 0) return false;
+    ItemNo = next;
+    Offset = GetItemStartOffset(next);
+    return true;
+}
+
 void TRPEditRPData::SetCaretAtItem(int32_t ItemNo, int32_t Offset) {
     if (ItemNo < 0 || ItemNo >= GetItemCount() || DrawLines.Count() == 0) return;
     Deselect(nullptr, false);

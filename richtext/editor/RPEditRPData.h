@@ -129,6 +129,10 @@ public:
     void EnsureCaretItem();
     int32_t GetCaretItemNo() override;
     int32_t GetCaretOffset() override;
+    // The caret's text item and offset; on another kind of item, the text
+    // item right after it in the same line, at its start. False when there
+    // is no such item.
+    bool GetCaretTextPosition(int32_t& ItemNo, int32_t& Offset);
     // Puts the caret at an item position (offsets as GetCaretOffset).
     void SetCaretAtItem(int32_t ItemNo, int32_t Offset) override;
     gui::TPoint GetCaretClientPoint() const;

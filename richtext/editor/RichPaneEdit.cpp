@@ -315,16 +315,10 @@ void TCustomRichPaneEdit::AdjustKeyboardPopupPoint(gui::TPoint& Point) {
     };
     if (Point.X == -1 && Point.Y == -1)
         Point = {data.GetCaretClientPoint().X, lineBottom(caretDraw)};
-    int32_t itemNo = data.GetCaretItemNo(), offset = data.GetCaretOffset();
-    if (data.GetItemStyle(itemNo) < 0) {
-        const int32_t next = itemNo + 1;
-        if (next >= data.GetItemCount() || data.StartsNewLine(next) || data.GetItemStyle(next) < 0)
-            return;
-        itemNo = next;
-        offset = data.GetItemStartOffset(next);
-    }
-    int32_t start = 0, length = 0;
-    if (!data.GetItem(itemNo)->GetMisspellingAt(offset, start, length)) return;
+    int32_t itemNo = -1, offset = 0, start = 0, length = 0;
+    if (!data.GetCaretTextPosition(itemNo, offset) ||
+        !data.GetItem(itemNo)->GetMisspellingAt(offset, start, length))
+        return;
     int32_t drawNo = -1, drawOffset = 0;
     data.ItemToDrawItem(itemNo, start, drawNo, drawOffset);
     if (drawNo >= 0 && drawNo < data.DrawLines.Count()) Point.Y = lineBottom(drawNo);

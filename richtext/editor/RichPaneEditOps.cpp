@@ -437,18 +437,10 @@ bool TCustomRichPaneEdit::GetMisspellingAtCaret(bool SelectIt, std::string& Word
     if (TCustomRichPaneEdit* inner = GetInplaceEditor())
         return inner->GetMisspellingAtCaret(SelectIt, Word, StyleNo);
     TRPEditRPData& data = EditData();
-    int32_t item = data.GetCaretItemNo();
-    int32_t offset = data.GetCaretOffset();
-    if (item < 0) return false;
-    if (data.GetItemStyle(item) < 0) {
-        if (item + 1 >= data.GetItemCount() || data.GetItem(item + 1)->IsParaStart() ||
-            data.GetItemStyle(item + 1) < 0)
-            return false;
-        ++item;
-        offset = 1;
-    }
-    int32_t start = 0, length = 0;
-    if (!data.GetItem(item)->GetMisspellingAt(offset, start, length)) return false;
+    int32_t item = -1, offset = 0, start = 0, length = 0;
+    if (!data.GetCaretTextPosition(item, offset) ||
+        !data.GetItem(item)->GetMisspellingAt(offset, start, length))
+        return false;
     const uint8_t options = data.GetItemOptions(item);
     const std::string word = RPCopyChars(data.GetRawItemText(item), start, length, options);
     Word = RPIsUnicodeText(options)

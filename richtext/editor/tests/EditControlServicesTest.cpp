@@ -3,8 +3,8 @@
 // caret item of a class, styles that follow the keyboard's language,
 // OnItemTextEdit on both halves of a split item, searching from the caret,
 // the current styles after unused styles were deleted, OnItemResize, the
-// point a context menu opens at, the smart popup button's place and the
-// mouse move a scroll makes.
+// misspelled word at the caret and the point a context menu opens at, the
+// smart popup button's place and the mouse move a scroll makes.
 #include "EditTestSupport.h"
 
 #include "platform/gui/Bitmap.h"
@@ -251,6 +251,41 @@ TEST_F(EditControlServicesTest, AContextMenuOpensBelowAMisspelledWordAtTheCaret)
     QCoreApplication::sendEvent(editor->ClientWidget(), &event);
     EXPECT_EQ(shown.X, Data().GetCaretClientPoint().X);
     EXPECT_EQ(shown.Y, bottom(1));
+}
+
+TEST_F(EditControlServicesTest, TheMisspellingAtTheCaretStaysInTheCaretsLine) {
+    // "abc wrongg" / a picture, then "wrongg" in its line / a picture, then
+    // "wrongg" after a line break.
+    Data().AddText("abc wrongg", 0, 0);
+    for (bool lineBreak : {false, true}) {
+        Data().AddItem({}, TRPGraphicItemInfo::CreateWith(
+                               &Data(), std::make_unique<gui::TBitmap>(20, 40), rpvaBaseline));
+        Data().AppendRawText("wrongg", 0, -1, {});
+        Data().GetItem(Data().GetItemCount() - 1)->SetBR(lineBreak);
+    }
+    for (int32_t i : {0, 2, 4})
+        Data().GetItem(i)->AddMisspelling(i == 0 ? 5 : 1, 6);
+    editor->FormatDocument();
+    struct Case {
+        int32_t ItemNo, Offset;
+        bool Found;
+        const char* Selection;
+    };
+    const Case cases[] = {
+        {0, 7, true, "0:5-0:11"}, // inside the marked word
+        {0, 2, false, "0:2-0:2"}, // in an unmarked word
+        {1, 1, true, "2:1-2:7"},  // after a picture: the word right after it
+        {3, 1, false, "3:1-3:1"}, // the word after it is on the next line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ItemNo) + ":" + std::to_string(c.Offset));
+        Data().SetCaretAtItem(c.ItemNo, c.Offset);
+        std::string word;
+        int32_t style = -1;
+        EXPECT_EQ(editor->GetMisspellingAtCaret(true, word, style), c.Found);
+        EXPECT_EQ(word, c.Found ? "wrongg" : "");
+        EXPECT_EQ(Selection(), c.Selection);
+    }
 }
 
 TEST_F(EditControlServicesTest, TheSmartPopupButtonStaysBesideTheCaretItem) {
