@@ -171,11 +171,15 @@ void TCustomRuler::SetDragBackground(bool on) {
     }
 }
 
+// The window is told whenever the text changes, also when the pointer
+// goes straight from one item to the next, so that its hint never shows
+// the item left behind; moving over the same item does not show it anew.
 void TCustomRuler::ShowRulerHint(const std::string& text) {
+    if (rulerHintShowing_ && Hint == text) return;
     if (!rulerHintShowing_) savedHint_ = Hint;
     Hint = text;
-    if (!rulerHintShowing_) host_->ActivateHint(Hint);
     rulerHintShowing_ = true;
+    host_->ActivateHint(Hint);
 }
 
 void TCustomRuler::HideRulerHint() {

@@ -1,6 +1,6 @@
 // The ruler in its window, driven offscreen with real mouse events: drags
 // of an indent, a margin, a tab (added, moved, removed) and a table column,
-// the tab alignment menu through the menu service, and the hover cursor;
+// the tab alignment menu through the menu service, and the hover cursor and hint;
 // what the window gives the ruler (direction, its parent's background,
 // moving the pointer) and the page following the program's printer.
 #include "ruler/RulerControl.h"
@@ -121,6 +121,9 @@ TEST_F(RulerControlTest, HoveringAGripShowsItsCursorAndHint) {
     QTest::mouseMove(Client(), {106, 8});
     EXPECT_EQ(control->GetCursor(), gui::crSizeWE);
     EXPECT_EQ(control->GetHint(), "Left margin");
+    // Straight onto the First marker, whose zone touches the grip's.
+    QTest::mouseMove(Client(), {106, 3});
+    EXPECT_EQ(control->GetHint(), "First Indent");
     QTest::mouseMove(Client(), {300, 8});
     EXPECT_EQ(control->GetCursor(), gui::crDefault);
 }

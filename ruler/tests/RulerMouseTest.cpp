@@ -298,10 +298,15 @@ TEST_F(RulerMouse, HoverHintsAndCursors) {
     r.MouseMove({}, 106, 8); // left grip
     EXPECT_EQ(host.hints, (std::vector<std::string>{"Left margin"}));
     EXPECT_EQ(host.controlCursor, gui::crSizeWE);
-    r.MouseMove({}, 106, 3); // the First marker: the hint changes, shown once
+    // Straight onto the First marker the window gets the new hint; moving
+    // on over the marker does not show it again.
+    r.MouseMove({}, 106, 3);
+    r.MouseMove({}, 107, 3);
     EXPECT_EQ(r.Hint, "First Indent");
+    EXPECT_EQ(host.hints, (std::vector<std::string>{"Left margin", "First Indent"}));
     r.MouseMove({}, 300, 8);
     EXPECT_EQ(r.Hint, "own");
+    EXPECT_EQ(host.hints.back(), "own");
     EXPECT_EQ(host.controlCursor, gui::crDefault);
 }
 
