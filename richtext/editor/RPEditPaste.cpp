@@ -15,6 +15,7 @@
 #include "richtext/model/RPClasses.h"
 #include "richtext/model/RPGraphicItem.h"
 #include "richtext/model/RPRTFReaderProperties.h"
+#include "richtext/model/RPUni.h"
 
 namespace richtext {
 
@@ -60,7 +61,9 @@ bool TCustomRichPaneEdit::PasteText() {
     if (!RequestEdit(false)) return false;
     const gui::TDataSource data = gui::ClipboardData();
     if (!RPDataHasFormat(data, rpddText)) return false;
-    return InsertText(TRPDropTarget::GetAsText(data, EditData().GetDefaultCodePage()), false);
+    // The text goes in as one-byte text of the current style: in its code page.
+    const int32_t codePage = GetInnermostEditor().EditData().CurTextCodePage();
+    return InsertText(TRPDropTarget::GetAsText(data, RPResolveCodePage(codePage)), false);
 }
 
 bool TCustomRichPaneEdit::PasteUnicodeText() {

@@ -275,7 +275,8 @@ public:
     // Text split at CR, LF and FF into paragraphs (and at tabs into tab
     // items when the sheet's SpacesInTab is below 1), inserted at the caret
     // inside the caller's undo group. Characters the current style's code
-    // page cannot hold keep a Unicode style.
+    // page cannot hold keep a Unicode style. One-byte text is in the
+    // current text style's code page (CurTextCodePage).
     void InsertText(const std::string& Text, bool CaretBefore);
     void InsertUnicodeText(std::u16string_view Text, bool CaretBefore);
     // The rest of the stream as one-byte text (OEM code page when asked)
@@ -288,6 +289,9 @@ public:
     // Raw item text of Text in text style StyleNo, switching StyleNo to its
     // Unicode variant when the style's code page cannot hold Text.
     std::string EncodeForStyle(std::u16string_view Text, int32_t& StyleNo);
+    // The code page of the current text style, in which one-byte text at
+    // the caret is written.
+    int32_t CurTextCodePage() const;
 
     // ---- inserting an item at the caret (RPEditInsertItem.cpp) ----
     // False (after a beep, the item freed) when refused; a list marker

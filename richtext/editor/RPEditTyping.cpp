@@ -206,9 +206,15 @@ void TRPEditRPData::InsertStringAtCaret(const std::string& Text) {
 
 // ---- plain text ----
 
+int32_t TRPEditRPData::CurTextCodePage() const {
+    return GetStyleCodePage(ResolveStyleNo(CurTextStyleNo, CurParaStyleNo));
+}
+
+// Read in any other code page, a byte would become another character (a
+// symbol picked from a character set, a correction of a word in that
+// style) and a one-byte style would turn into a Unicode copy for it.
 void TRPEditRPData::InsertText(const std::string& Text, bool CaretBefore) {
-    InsertUnicodeText(rtl::AnsiToUnicode(Text, RPResolveCodePage(GetRPStyle()->DefCodePage)),
-                      CaretBefore);
+    InsertUnicodeText(RPRawToWideString(RPAnsiToUnicode(CurTextCodePage(), Text)), CaretBefore);
 }
 
 void TRPEditRPData::InsertUnicodeText(std::u16string_view Text, bool CaretBefore) {

@@ -192,7 +192,7 @@ public:
     bool InsertPicture(const std::string& Name, std::unique_ptr<gui::TGraphic> Graphic,
                        TRPVAlign VAlign);
     bool InsertTaggedText(const std::string& Text, const TRPTag& Tag);
-    // One-byte text in the style sheet's code page.
+    // One-byte text in the current text style's code page.
     bool InsertText(const std::string& Text, bool CaretBefore);
     bool InsertUnicodeText(std::u16string_view Text, bool CaretBefore);
     // What the focused editor's own input handlers type: no forwarding.

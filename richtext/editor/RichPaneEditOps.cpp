@@ -120,9 +120,10 @@ bool TCustomRichPaneEdit::InsertTaggedText(const std::string& Text, const TRPTag
 bool TCustomRichPaneEdit::InsertText(const std::string& Text, bool CaretBefore) {
     if (TCustomRichPaneEdit* inner = GetInplaceEditor())
         return inner->InsertText(Text, CaretBefore);
-    return InsertUnicodeText(
-        rtl::AnsiToUnicode(Text, RPResolveCodePage(GetStyle() ? GetStyle()->DefCodePage : 0)),
-        CaretBefore);
+    return RunInsertion(true, [&] {
+        EditData().InsertText(Text, CaretBefore);
+        return true;
+    });
 }
 
 bool TCustomRichPaneEdit::InsertUnicodeText(std::u16string_view Text, bool CaretBefore) {

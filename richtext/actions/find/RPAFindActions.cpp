@@ -218,9 +218,14 @@ int32_t TrvActionReplace::ReplaceSelection(TCustomRichPaneEdit& Edit, bool Down)
     const std::string text = dialog_->GetReplaceText();
     DoReplacing(Edit, text);
     const int32_t before = RPGetLinearTextLength(Edit);
+    // The dialog's text is in the sheet's code page, as the search reads
+    // it; the editor reads one-byte text in the current style's.
+    const TRPEditRPData& data = Edit.GetInnermostEditor().EditData();
+    const std::string replacement =
+        RPUnicodeToAnsi(data.CurTextCodePage(), RPAnsiToUnicode(data.GetDefaultCodePage(), text));
     // Searching up, the caret stays before the new text, so that the next
     // search does not find in it.
-    Edit.InsertText(text, !Down);
+    Edit.InsertText(replacement, !Down);
     return RPGetLinearTextLength(Edit) - before;
 }
 

@@ -147,6 +147,36 @@ TEST_F(EditControlTest, TextOutsideTheStylesCodePageKeepsUnicode) {
     EXPECT_EQ(DumpLines(Data()), "P0 'hello'\n+4 'ab\u0436'\n");
 }
 
+TEST_F(EditControlTest, OneByteTextIsReadInTheCurrentStylesCodePage) {
+    struct Case {
+        const char* name;
+        bool unicode;
+        std::string raw;
+    };
+    // 0xC0 is Cyrillic "А" in windows-1251, "Ŕ" in the sheet's windows-1250.
+    const Case cases[] = {
+        {"kept as one byte", false, "\xC0"},
+        {"read into a Unicode style", true, RPWideStringToRaw(u"\u0410")},
+    };
+    for (const Case& c : cases) {
+        FillLayoutSheet(sheet);
+        TFontInfo& cyrillic = *sheet.GetTextStyles().Add();
+        cyrillic.Assign(*sheet.GetTextStyles().GetItem(0));
+        cyrillic.Charset = 204;
+        cyrillic.Unicode = c.unicode;
+        const int32_t styleNo = sheet.GetTextStyles().Count() - 1;
+        Start({"hello"}, 0, 6);
+        editor->SetCurTextStyle(styleNo);
+        const std::string before = Rpf(*editor);
+        EXPECT_TRUE(editor->InsertText("\xC0", false)) << c.name;
+        ASSERT_EQ(Data().GetItemCount(), 2) << c.name;
+        EXPECT_EQ(Data().GetItemStyle(1), styleNo) << c.name;
+        EXPECT_EQ(RPIsUnicodeText(Data().GetItemOptions(1)), c.unicode) << c.name;
+        EXPECT_EQ(Data().GetRawItemText(1), c.raw) << c.name;
+        CheckUndoRedo(before, c.name);
+    }
+}
+
 TEST_F(EditControlTest, ACharacterBeyondTheBasicPlaneIsOneTypedCharacter) {
     editor->Clear();
     Data().AppendUnicodeTextWithTag(u"ab", 2, 0, {});

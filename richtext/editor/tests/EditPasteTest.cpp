@@ -155,6 +155,19 @@ TEST_F(EditPasteTest, TheRichestReadableFormatWinsAndFailuresFallThrough) {
     EXPECT_FALSE(editor->CanPaste());
 }
 
+TEST_F(EditPasteTest, TextPastedAsTextKeepsTheCharactersOfAOneByteStyle) {
+    TFontInfo& cyrillic = *sheet.GetTextStyles().Add();
+    cyrillic.Assign(*sheet.GetTextStyles().GetItem(0));
+    cyrillic.Charset = 204; // windows-1251
+    Reset();
+    editor->SetCurTextStyle(sheet.GetTextStyles().Count() - 1);
+    SetClipboard({{}, "Жук"});
+    EXPECT_TRUE(editor->PasteText());
+    ASSERT_EQ(Data().GetItemCount(), 3);
+    EXPECT_FALSE(RPIsUnicodeText(Data().GetItemOptions(1)));
+    EXPECT_EQ(Data().GetRawItemText(1), "\xC6\xF3\xEA");
+}
+
 TEST_F(EditPasteTest, UnreadableRTFIsReportedAndLeavesNothing) {
     Reset();
     SetClipboard({{{std::string(RPClipboardFormatRTF), "{\\rtf1\\ansi {\\bin9999 x"}}});

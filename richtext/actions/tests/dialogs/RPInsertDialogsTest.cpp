@@ -269,6 +269,23 @@ TEST_F(InsertDialogsTest, InsertSymbolTwiceStartsOnTheLastSymbol) {
     EXPECT_EQ(StyleOf(2), 0) << "the current style is put back";
 }
 
+TEST_F(InsertDialogsTest, AOneByteSymbolKeepsTheCharacterPicked) {
+    TrvActionInsertSymbol symbol;
+    // Cell 0xC0 of the Cyrillic character set (windows-1251) is "А".
+    gui::SetModalHandler([&](gui::TForm& Form) {
+        static_cast<TfrmRPInsertSymbol&>(Form).SetSymbol(0xC0, "Liberation Sans", 204);
+        return int32_t(gui::mrOk);
+    });
+    Start({"ab"}, 0, 2);
+    Run(symbol);
+    ASSERT_EQ(Data().GetItemCount(), 3);
+    const TFontInfo& style = TextStyle(1);
+    EXPECT_EQ(style.Charset, 204);
+    EXPECT_FALSE(style.Unicode);
+    EXPECT_FALSE(RPIsUnicodeText(Data().GetItemOptions(1)));
+    EXPECT_EQ(Data().GetRawItemText(1), "\xC0");
+}
+
 TEST_F(InsertDialogsTest, InsertPictureAndLine) {
     // A one-pixel 24-bit picture.
     const std::string file = TempPath("fileact", "dot.bmp");

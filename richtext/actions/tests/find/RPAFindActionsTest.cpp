@@ -1,8 +1,8 @@
 // Find, Find Next and Replace on an offscreen editor: searching up and
 // down with case and whole words, going on from the other end of the
-// document as the search scope says, single replacement, Replace All over
-// one or two passes (the second stopping where the first began, each
-// replacement one undo step), and
+// document as the search scope says, single replacement (also in a style
+// of another code page), Replace All over one or two passes (the second
+// stopping where the first began, each replacement one undo step), and
 // searches and replacements inside table cells.
 #include "richtext/editor/tests/EditTestSupport.h"
 
@@ -196,6 +196,25 @@ TEST_F(FindActions, ReplaceReplacesAMatchingSelectionAndFindsTheNext) {
     dialog.ReplaceClick();
     EXPECT_EQ(Text(), "cat cat");
     EXPECT_EQ(replacing, (std::vector<std::string>{"cat", "cat"}));
+}
+
+TEST_F(FindActions, AReplacementInAOneByteStyleKeepsItsCharacters) {
+    TFontInfo& baltic = *sheet.GetTextStyles().Add();
+    baltic.Assign(*sheet.GetTextStyles().GetItem(0));
+    baltic.Charset = 186; // windows-1257
+    const int32_t styleNo = sheet.GetTextStyles().Count() - 1;
+    Document({"dog"}, 0);
+    Data().GetItem(0)->StyleNo = styleNo;
+    editor->FormatDocument();
+    editor->SetSelectionBounds(0, 1, 0, 4);
+    ASSERT_TRUE(replace->Execute(nullptr));
+    TrvaReplaceDialog& dialog = *replace->GetDialog();
+    dialog.SetFindText("dog");
+    dialog.SetReplaceText("\x9E"); // "ž" in the sheet's windows-1250
+    dialog.ReplaceClick();
+    ASSERT_EQ(Data().GetItemCount(), 1);
+    EXPECT_EQ(Data().GetItemStyle(0), styleNo);
+    EXPECT_EQ(Data().GetRawItemText(0), "\xFE"); // "ž" in windows-1257
 }
 
 TEST_F(FindActions, ReplaceAllCountsBothPassesAndStopsWhereItBegan) {
