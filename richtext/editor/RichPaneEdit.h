@@ -194,6 +194,8 @@ public:
     bool InsertTaggedText(const std::string& Text, const TRPTag& Tag);
     // One-byte text in the current text style's code page.
     bool InsertText(const std::string& Text, bool CaretBefore);
+    // Unicode text, the files and streams too, goes in with the sheet's
+    // Unicode style (SwitchToUnicodeStyle), as typed Unicode text does.
     bool InsertUnicodeText(std::u16string_view Text, bool CaretBefore);
     // What the focused editor's own input handlers type: no forwarding.
     bool InsertRawUnicodeText(std::u16string_view Text);

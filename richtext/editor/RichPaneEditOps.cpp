@@ -129,6 +129,7 @@ bool TCustomRichPaneEdit::InsertText(const std::string& Text, bool CaretBefore) 
 bool TCustomRichPaneEdit::InsertUnicodeText(std::u16string_view Text, bool CaretBefore) {
     if (TCustomRichPaneEdit* inner = GetInplaceEditor())
         return inner->InsertUnicodeText(Text, CaretBefore);
+    SwitchToUnicodeStyle();
     return RunInsertion(true, [&] {
         EditData().InsertUnicodeText(Text, CaretBefore);
         return true;
@@ -148,6 +149,7 @@ bool TCustomRichPaneEdit::InsertTextFromStream(rtl::TStream& Stream, bool OemCha
 bool TCustomRichPaneEdit::InsertUnicodeTextFromStream(rtl::TStream& Stream) {
     if (TCustomRichPaneEdit* inner = GetInplaceEditor())
         return inner->InsertUnicodeTextFromStream(Stream);
+    SwitchToUnicodeStyle();
     return RunInsertion(true, [&] { return EditData().InsertUnicodeTextFromStream(Stream); });
 }
 

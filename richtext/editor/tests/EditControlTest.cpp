@@ -177,6 +177,38 @@ TEST_F(EditControlTest, OneByteTextIsReadInTheCurrentStylesCodePage) {
     }
 }
 
+TEST_F(EditControlTest, UnicodeInsertionTakesTheSheetsUnicodeStyle) {
+    char path[] = "/tmp/qv_edit_unicodeXXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::ofstream(path, std::ios::binary) << std::string("a\0b\0", 4);
+    struct Case {
+        const char* name;
+        std::function<bool()> insert;
+        const char* dump;
+    };
+    // Style 2 is the sheet's Unicode style; one-byte text keeps style 0.
+    const Case cases[] = {
+        {"InsertUnicodeText", [&] { return editor->InsertUnicodeText(u"ab", false); },
+         "P0 'hello'\n+2 'ab'\n"},
+        {"InsertRawUnicodeText", [&] { return editor->InsertRawUnicodeText(u"ab"); },
+         "P0 'hello'\n+2 'ab'\n"},
+        {"InsertUnicodeTextFile", [&] { return editor->InsertUnicodeTextFile(path); },
+         "P0 'hello'\n+2 'ab'\n"},
+        {"InsertText", [&] { return editor->InsertText("ab", false); }, "P0 'helloab'\n"},
+    };
+    for (const Case& c : cases) {
+        sheet.DefUnicodeStyle = 2;
+        Start({"hello"}, 0, 6);
+        const std::string before = Rpf(*editor);
+        EXPECT_TRUE(c.insert()) << c.name;
+        EXPECT_EQ(DumpLines(Data()), c.dump) << c.name;
+        CheckUndoRedo(before, c.name);
+    }
+    std::remove(path);
+}
+
 TEST_F(EditControlTest, ACharacterBeyondTheBasicPlaneIsOneTypedCharacter) {
     editor->Clear();
     Data().AppendUnicodeTextWithTag(u"ab", 2, 0, {});
