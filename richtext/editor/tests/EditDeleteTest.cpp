@@ -52,6 +52,15 @@ public:
     void U(std::u16string_view Text, int32_t Para = 0) {
         Data().AppendUnicodeTextWithTag(Text, 2, Para, {});
     }
+    // A table of one cell holding Text, after the items so far.
+    TRPTableItemInfo& Table(const char* Text) {
+        auto table = TRPTableItemInfo::CreateWith(1, 1, &Data());
+        TRPTableItemInfo& added = *table;
+        table->GetCell(0, 0)->Clear();
+        table->GetCell(0, 0)->AddText(Text, 0, 0);
+        editor->AddItem({}, std::move(table));
+        return added;
+    }
     void Marker() { Data().AddItem({}, TRPMarkerItemInfo::CreateWith(&Data(), 0, 0, 1, false)); }
     // A tab: a non-text item that needs no picture.
     void Tab(int32_t Para) {
@@ -465,11 +474,7 @@ TEST_F(EditDeleteTest, DeletingEverythingLeavesOneEmptyItem) {
 // A table whose cell was active leaves the document when Delete takes it:
 // nothing goes on pointing at it, and the keys after it edit the text.
 TEST_F(EditDeleteTest, ATableDeletedWhileItsCellIsActiveLeavesNoSelectionBehind) {
-    auto table = TRPTableItemInfo::CreateWith(1, 1, &Data());
-    TRPTableItemInfo& cells = *table;
-    table->GetCell(0, 0)->Clear();
-    table->GetCell(0, 0)->AddText("x", 0, 0);
-    editor->AddItem({}, std::move(table));
+    TRPTableItemInfo& cells = Table("x");
     T("after");
     editor->FormatDocument();
     Data().SetCaretAtItem(0, 0);
@@ -489,10 +494,7 @@ TEST_F(EditDeleteTest, ATableDeletedWhileItsCellIsActiveLeavesNoSelectionBehind)
 
 TEST_F(EditDeleteTest, DeleteBeforeATableOnlyMovesTheCaret) {
     T("ab");
-    auto table = TRPTableItemInfo::CreateWith(1, 1, &Data());
-    table->GetCell(0, 0)->Clear();
-    table->GetCell(0, 0)->AddText("x", 0, 0);
-    editor->AddItem({}, std::move(table));
+    Table("x");
     T("cd");
     editor->FormatDocument();
     Data().SetCaretAtItem(0, 3);

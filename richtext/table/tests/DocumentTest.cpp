@@ -299,12 +299,7 @@ TEST_F(TableDocument, SearchGoesThroughTheCellsAndOnAfterTheTable) {
 // From cells selected together, a search goes on in the cells after them
 // (before them, up), not after the table.
 TEST_F(TableDocument, SearchFromSelectedCellsGoesOnInTheTable) {
-    TRPTableItemInfo* t = AddTable(2, 2, [](TRPTableItemInfo& t) {
-        SetCellText(t, 0, 0, "above");
-        SetCellText(t, 0, 1, "b");
-        SetCellText(t, 1, 0, "c");
-        SetCellText(t, 1, 1, "below");
-    });
+    TRPTableItemInfo* t = AddTableOfTexts(2, 2, {"above", "b", "c", "below"});
     Text("after");
     Format(400);
     doc->Options.Include(rpoAllowSelection);

@@ -312,12 +312,7 @@ TEST_F(TableOutput, BackgroundFileNamesAreEscaped) {
 }
 
 TEST_F(TableOutput, PlainText) {
-    TRPTableItemInfo* t = AddTable(2, 2, [](TRPTableItemInfo& t) {
-        SetCellText(t, 0, 0, "a");
-        SetCellText(t, 0, 1, "b");
-        SetCellText(t, 1, 0, "c");
-        SetCellText(t, 1, 1, "d");
-    });
+    TRPTableItemInfo* t = AddTableOfTexts(2, 2, {"a", "b", "c", "d"});
     EXPECT_EQ(t->AsText(0, doc.get(), false), "a\r\nb\r\nc\r\nd\r\n");
     Merge(*t, 1, 0, 1, 2);
     t->TextColSeparator = "|";

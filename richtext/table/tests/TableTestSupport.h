@@ -6,6 +6,7 @@
 #include "richtext/table/RPTableItem.h"
 #include "richtext/view/tests/LayoutTestSupport.h"
 
+#include <initializer_list>
 #include <string>
 
 namespace richtext::testing {
@@ -30,6 +31,17 @@ public:
         TRPTableItemInfo* result = table.get();
         Item(std::move(table), paraNo);
         return result;
+    }
+    // A table whose cells hold Texts, row by row.
+    TRPTableItemInfo* AddTableOfTexts(int32_t rows, int32_t cols,
+                                      std::initializer_list<const char*> texts) {
+        return AddTable(rows, cols, [&](TRPTableItemInfo& t) {
+            int32_t at = 0;
+            for (const char* text : texts) {
+                SetCellText(t, at / cols, at % cols, text);
+                ++at;
+            }
+        });
     }
     // The cell's document holds Text only (style 0, paragraph 0).
     static void SetCellText(TRPTableItemInfo& table, int32_t row, int32_t col,
