@@ -481,6 +481,10 @@ void TfrmRPParaList::lstLevelsClick() {
     if (rebuilding_) return;
     const int32_t index = lstLevels->GetItemIndex();
     if (index < 0) return;
+    // The bullet remembered on one level must not reach another.
+    lastBullet_.clear();
+    lastBulletFont_.clear();
+    lastBulletWide_ = false;
     bulletRemembered_ = false;
     bulletSlot_ = 5;
     lastNumberFormat_ = "%" + std::to_string(index) + ":s.";

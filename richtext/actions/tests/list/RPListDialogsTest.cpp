@@ -138,6 +138,18 @@ TEST_F(ListDialogs, CustomiseShowsLevelsAndKeepsWhatATypeChangeReplaced) {
     ASSERT_TRUE(second.FindFont());
     EXPECT_EQ(second.FindFont()->GetName(), "Courier New");
 
+    // Another level forgets the bullet remembered on this one: a numbered
+    // level turned into a bullet takes the plain dot.
+    dialog.cmbNumbers->SetItemIndex(1);
+    dialog.cmbNumbersClick();
+    dialog.lstLevels->SetItemIndex(2);
+    dialog.lstLevelsClick();
+    dialog.cmbNumbers->SetItemIndex(0);
+    dialog.cmbNumbersClick();
+    dialog.GetListStyle(back);
+    EXPECT_EQ(back.Levels.GetItem(2)->ListType, rplstBullet);
+    EXPECT_EQ(back.Levels.GetItem(2)->FormatString, "\xB7");
+
     // Fewer levels are only hidden.
     dialog.seLevels->SetValue(3);
     dialog.seLevelsChange();
