@@ -30,9 +30,10 @@ bool TCustomRPData::SaveTextToStream(const std::string& Path, rtl::TStream& Stre
             std::string text;
             if (DoSaveItemToFile(Path, item, rpsfText, Unicode, text)) return text;
             text = item.AsText(LineWidth, this, Unicode);
-            const bool itemUnicode = item.GetBoolProperty(iqUnicodeText);
-            if (Unicode && !itemUnicode) return RPAnsiToUnicode(defaultCodePage, text);
-            if (!Unicode && itemUnicode) return RPUnicodeToAnsi(defaultCodePage, text);
+            // Items that can give UTF-16 give it only when asked; their
+            // one-byte text is already in the form a one-byte export needs.
+            if (Unicode && !item.GetBoolProperty(iqUnicodeText))
+                return RPAnsiToUnicode(defaultCodePage, text);
             return text;
         };
         auto write = [&](std::string_view bytes) { RPStreamWrite(Stream, bytes); };

@@ -320,6 +320,12 @@ TEST_F(TableOutput, PlainText) {
     EXPECT_EQ(t->AsText(0, doc.get(), false), "a|b#c|#");
     const std::string unicode = t->AsText(0, doc.get(), true);
     EXPECT_EQ(unicode, std::string("a\0|\0b\0#\0c\0|\0#\0", 14));
+    // A document exported as text takes the table's text in the form asked.
+    for (bool wide : {false, true}) {
+        rtl::TMemoryStream out;
+        ASSERT_TRUE(doc->SaveTextToStream("", out, 0, false, false, wide, false));
+        EXPECT_EQ(out.DataString(), wide ? unicode : "a|b#c|#");
+    }
 }
 
 TEST_F(TableOutput, XmllintAcceptsTheHTMLAndTheXHTML) {
