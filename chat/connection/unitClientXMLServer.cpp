@@ -460,8 +460,12 @@ void TClientHandleThread::ProcessLine() {
     xml::IXmlNodePtr response = root->FindChildElement("response");
     xml::IXmlNodePtr received = root->FindChildElement("received");
     // Decided on the parsed notice, never on the text of a message body.
-    if (received && IsForcedDisconnect(received)) Module.DropConnection();
+    const bool forced = received && IsForcedDisconnect(received);
+    if (forced) Module.DropConnection();
     if ((response || received) && Line.size() > 7) Module.ProcessServerMessage(Line);
+    // A notice too damaged to dispatch has still closed the connection,
+    // and the window must hear of that end as of any other.
+    if (forced && !Module.LastError.empty()) Module.ServerDisconnected(0);
 }
 
 } // namespace chat

@@ -165,6 +165,18 @@ TEST_F(SessionTest, ServerEndingTheSessionReturnsToDisconnected) {
         {"disconnect notice", [](auto& s) { s.DisconnectUser("alice", 7); }, "serverDisconnect 7"},
         {"administrator ban", [](auto& s) { s.BanUser("alice", 3); }, "serverDisconnect 3"},
         {"close without a word", [](auto& s) { s.DropUser("alice"); }, "serverDisconnect 0"},
+        {"ban with a damaged code",
+         [](auto& s) {
+             s.SendRaw("alice", "<protocol><received action=\"adminBan\" sentFrom=\"admin\" "
+                                "code=\"x\"/></protocol>\0"s);
+         },
+         "serverDisconnect 0"},
+        {"disconnect notice with an empty code",
+         [](auto& s) {
+             s.SendRaw("alice", "<protocol><received action=\"disconnect\" sentFrom=\"server\" "
+                                "code=\"\"/></protocol>\0"s);
+         },
+         "serverDisconnect 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,8 +188,11 @@ TEST_F(SessionTest, ServerEndingTheSessionReturnsToDisconnected) {
         EXPECT_FALSE(module->Connected || module->LoginSent || module->JoinedRoom);
         EXPECT_EQ(module->CurrentRoom, "");
         EXPECT_FALSE(module->client.Connected());
-        module->SendRoomMsg("lost", ""); // dropped without a word
-        EXPECT_EQ(module->LastError, "");
+        // A damaged notice leaves its error; a message is then dropped
+        // without a word of its own.
+        const std::string error = module->LastError;
+        module->SendRoomMsg("lost", "");
+        EXPECT_EQ(module->LastError, error);
         EXPECT_TRUE(PumpUntil([&] { return !server->IsOnline("alice"); }));
         Events.clear();
     }
