@@ -158,7 +158,6 @@ void TRPRTFReader::SyncTables(bool AllowClosing) {
     const TRPRTFParaProperties& para = state_.ParaProps;
     const int32_t target = para.InTable ? para.NestingLevel : 0;
     for (; tableDepth_ < target; ++tableDepth_) {
-        rowAlignment_.reset();
         bool processed = true;
         CallTable(rpf_tbl_TableStart, processed);
     }
@@ -173,6 +172,9 @@ void TRPRTFReader::SyncTables(bool AllowClosing) {
 void TRPRTFReader::CallTable(TRPRTFTableEventKind Kind, bool& Processed) {
     UpdateMarker();
     if (OnTable) OnTable(*this, Kind, Processed);
+    // A row's alignment comes in its definition, before the first cell
+    // starts the table, so it is forgotten only once its table has ended.
+    if (Kind == rpf_tbl_TableEnd) rowAlignment_.reset();
 }
 
 void TRPRTFReader::UpdateMarker() {

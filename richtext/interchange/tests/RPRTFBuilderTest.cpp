@@ -258,6 +258,18 @@ TEST_F(RPRTFBuilder, MergedCells) {
     EXPECT_TRUE(table.Rows->CheckGrid());
 }
 
+TEST_F(RPRTFBuilder, ARowAlignmentAlignsItsOwnTableOnly) {
+    // The alignment comes in the row definition, before the first cell
+    // starts the table; a later table without one stays on the left.
+    Load("\\trowd\\trqc\\cellx2000\\intbl a\\cell\\row\\pard b\\par"
+         "\\trowd\\cellx2000\\intbl c\\cell\\row\\pard d\\par");
+    const auto alignment = [&](int32_t ItemNo) {
+        return sheet.GetParaStyles().GetItem(doc.GetItem(ItemNo)->ParaNo)->Alignment;
+    };
+    EXPECT_EQ(alignment(0), rpaCenter);
+    EXPECT_EQ(alignment(2), rpaLeft);
+}
+
 TEST_F(RPRTFBuilder, BadMergesAndBoundariesKeepAValidGrid) {
     const auto texts = [](const TRPTableItemInfo& Table) {
         std::string all;
