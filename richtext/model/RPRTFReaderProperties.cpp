@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 namespace richtext {
 
@@ -12,8 +13,9 @@ TRPRTFImport RPRTFImport;
 
 namespace {
 // A code of the reader's: 6 for an input mode that does not exist (no
-// builder), 9 for an exception.
+// builder), 8 for a file that cannot be opened, 9 for an exception.
 constexpr int32_t kNoBuilder = 6;
+constexpr int32_t kFileOpenError = 8;
 constexpr int32_t kException = 9;
 
 int32_t RunImport(TRPRTFReaderProperties& Options, rtl::TStream& Stream, TCustomRPData& Document,
@@ -64,10 +66,17 @@ void TRPRTFReaderProperties::Assign(const rtl::TPersistent& Source) {
 }
 
 int32_t TRPRTFReaderProperties::ReadFromFile(const std::string& FileName, TCustomRPData& Document) {
+    std::unique_ptr<rtl::TFileStream> file;
     try {
-        rtl::TFileStream file(FileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
+        file =
+            std::make_unique<rtl::TFileStream>(FileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
+    } catch (const std::exception&) {
+        ErrorCode = kFileOpenError;
+        return kFileOpenError;
+    }
+    try {
         int32_t index = Document.GetItemCount();
-        return RunImport(*this, file, Document, index, false, true);
+        return RunImport(*this, *file, Document, index, false, true);
     } catch (const std::exception&) {
         return kException;
     }

@@ -342,6 +342,7 @@ TEST_F(RichPaneTest, RPFLoadsAndSavesBackByteForByte) {
     // A file that is not there: False, no exception.
     EXPECT_FALSE(pane->LoadRPF("/nonexistent/file.rpf"));
     EXPECT_FALSE(pane->LoadRTF("/nonexistent/file.rtf"));
+    EXPECT_EQ(pane->GetRTFReadProperties().ErrorCode, 8); // could not be opened
     // A file another reader has open still loads; one being written not.
     const std::string lists = std::string(RP_VIEW_TEST_DATA_DIR) + "/lists.rpf";
     {
