@@ -143,7 +143,8 @@ void TfrmRPBack::EnablePictureButtons() {
     btnClear->SetEnabled(has);
 }
 
-void TfrmRPBack::SetFromEditor(TCustomRichPaneEdit& Editor, TColorDialog*, TrvAction* Action) {
+void TfrmRPBack::SetFromEditor(TCustomRichPaneEdit& Editor, TColorDialog* ColorDialog,
+                               TrvAction* Action) {
     FileName.clear();
     action_ = Action;
     rp->LeftMargin = Editor.LeftMargin;
@@ -157,6 +158,7 @@ void TfrmRPBack::SetFromEditor(TCustomRichPaneEdit& Editor, TColorDialog*, TrvAc
     rp->Color = Editor.Color != clNone ? Editor.Color : Editor.GetStyle()->Color;
     ShowPlacement();
     EnablePictureButtons();
+    cmbColor->ColorDialog = ColorDialog;
     cmbColor->SetChosenColor(rp->Color);
 
     const int32_t style = Editor.GetEffectiveCurTextStyle();

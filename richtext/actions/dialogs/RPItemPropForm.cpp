@@ -338,6 +338,12 @@ void TfrmRPItemProp::Localize() {
     btnCancel->SetCaption(RPAGetMessage(MsgCancel));
 }
 
+void TfrmRPItemProp::FormActivate() {
+    for (TRPColorCombo* combo : {cmbColor, cmbBreakColor, cmbTableColor, cmbCellColor,
+                                 cmbCellBorderColor, cmbCellBorderLightColor})
+        combo->ColorDialog = ColorDialog;
+}
+
 const TGraphic* TfrmRPItemProp::Picture() const {
     return picture_.get();
 }

@@ -46,8 +46,8 @@ public:
     // The open-picture filter of "Change..." and of background pictures.
     std::string GraphicFilter;
     std::string BackgroundGraphicFilter;
-    // The colour dialog of the border dialog's colour combos (the control
-    // panel's; none allowed).
+    // The colour dialog of every colour combo, the border dialog's too
+    // (the control panel's; none allowed).
     gui::TColorDialog* ColorDialog = nullptr;
 
     // False for an item that is neither a picture, a line nor a table.
@@ -64,6 +64,9 @@ public:
 
     void Localize() override;
     gui::TButton* GetOkButton() const override { return btnOk; }
+    // Runs when the dialog is shown (its caller calls it before the modal
+    // run): the colour combos take ColorDialog.
+    void FormActivate();
 
     // Handlers.
     void btnChangeImageClick();

@@ -173,8 +173,9 @@ void TfrmRPTableBrdr::GetBorder(TRPTableBorderStyle& Style, TColor& LightColor, 
 }
 
 void TfrmRPTableBrdr::FormActivate() {
-    // The colour combos drop down the shared picker; the dialog keeps the
-    // caller's colour dialog for it.
+    // "More Colors..." of both combos opens the caller's colour dialog, so
+    // that its custom colours are the program's.
+    cmbBorderColor->ColorDialog = cmbBorderLightColor->ColorDialog = ColorDialog;
     active_ = true;
     rgBorderTypeClick();
 }

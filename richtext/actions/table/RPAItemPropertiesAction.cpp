@@ -1,6 +1,7 @@
 #include "richtext/actions/table/RPAItemPropertiesAction.h"
 
 #include "richtext/actions/dialogs/RPItemPropForm.h"
+#include "richtext/actions/framework/RPAControlPanel.h"
 #include "richtext/actions/framework/RPARoutines.h"
 #include "richtext/model/RPBreakItem.h"
 #include "richtext/model/RPGraphicItem.h"
@@ -23,9 +24,12 @@ void TrvActionItemProperties::ExecuteTarget(gui::TWinControl* Target) {
         if (!doDefault) return;
     }
     TfrmRPItemProp dialog;
+    dialog.ColorDialog = RPASettings().ColorDialog;
     dialog.GraphicFilter = GraphicFilter;
     dialog.BackgroundGraphicFilter = BackgroundGraphicFilter;
-    if (dialog.SetItem(*edit) && dialog.ShowModal() == gui::mrOk) dialog.ApplyItem(*edit);
+    if (!dialog.SetItem(*edit)) return;
+    dialog.FormActivate();
+    if (dialog.ShowModal() == gui::mrOk) dialog.ApplyItem(*edit);
 }
 
 void TrvActionItemProperties::UpdateTarget(gui::TWinControl* Target) {

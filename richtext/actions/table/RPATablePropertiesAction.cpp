@@ -1,6 +1,7 @@
 #include "richtext/actions/table/RPATablePropertiesAction.h"
 
 #include "richtext/actions/dialogs/RPItemPropForm.h"
+#include "richtext/actions/framework/RPAControlPanel.h"
 #include "richtext/actions/framework/RPARoutines.h"
 #include "richtext/editor/RichPaneEdit.h"
 #include "richtext/table/RPTableItem.h"
@@ -20,8 +21,10 @@ bool TrvActionTableProperties::CanExecute(TCustomRichPaneEdit&, TRPTableItemInfo
 bool TrvActionTableProperties::ExecuteOnTable(TCustomRichPaneEdit& Editor, TRPTableItemInfo& Table,
                                               int32_t) {
     TfrmRPItemProp dialog;
+    dialog.ColorDialog = RPASettings().ColorDialog;
     dialog.BackgroundGraphicFilter = BackgroundGraphicFilter;
     dialog.SetTable(Table);
+    dialog.FormActivate();
     if (dialog.ShowModal() != gui::mrOk) return false;
     RPAModifyInOneStep(Editor, [&] { dialog.ApplyTable(Editor, Table); });
     return false;

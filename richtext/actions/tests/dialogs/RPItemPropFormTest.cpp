@@ -1,19 +1,24 @@
 // The properties dialog through its two actions: values read from a
 // picture, a line and a table with mixed rows and cells, edited (also
 // through the spacing, border and background dialogs), applied with OK as
-// one undo step; Cancel changes nothing.
+// one undo step; Cancel changes nothing; the program's colour dialog
+// behind every colour combo.
 #include "richtext/actions/dialogs/RPItemPropForm.h"
 
 #include "../formatting/ActionTestSupport.h"
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/ColorDialog.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/MessageService.h"
+#include "richtext/actions/color/RPABackgroundAction.h"
 #include "richtext/actions/controls/RPColorCombo.h"
 #include "richtext/actions/controls/RPOfficeRadioGroup.h"
 #include "richtext/actions/controls/RPSpinEdit.h"
+#include "richtext/actions/dialogs/RPBackForm.h"
 #include "richtext/actions/dialogs/RPFourSidesForm.h"
 #include "richtext/actions/dialogs/RPTableBackForm.h"
 #include "richtext/actions/dialogs/RPTableBrdrForm.h"
+#include "richtext/actions/framework/RPAControlPanel.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/actions/table/RPAItemPropertiesAction.h"
 #include "richtext/actions/table/RPATablePropertiesAction.h"
@@ -258,6 +263,45 @@ TEST_F(ItemPropTest, RowAlignmentGoesBackWithTheUndoStep) {
     editor->Redo();
     EXPECT_EQ(table.Rows->GetRow(0)->VAlign, rpcMiddle);
     EXPECT_EQ(table.Rows->GetRow(1)->VAlign, rpcMiddle);
+}
+
+// "More Colors..." of every colour combo opens the program's colour
+// dialog, in the properties dialog of both actions, in the border dialog
+// it opens and in the background dialog.
+TEST_F(ItemPropTest, ColourCombosAskThroughTheProgramsColourDialog) {
+    AddTable();
+    gui::TColorDialog programDialog;
+    RPASettings().ColorDialog = &programDialog;
+    std::vector<std::string> seen;
+    gui::SetModalHandler([&](gui::TForm& Form) {
+        std::vector<TRPColorCombo*> combos;
+        if (auto* props = dynamic_cast<TfrmRPItemProp*>(&Form)) {
+            seen.push_back("properties");
+            combos = {props->cmbColor,           props->cmbBreakColor,
+                      props->cmbTableColor,      props->cmbCellColor,
+                      props->cmbCellBorderColor, props->cmbCellBorderLightColor};
+            props->btnTableBorderClick();
+        } else if (auto* border = dynamic_cast<TfrmRPTableBrdr*>(&Form)) {
+            seen.push_back("border");
+            combos = {border->cmbBorderColor, border->cmbBorderLightColor};
+        } else if (auto* back = dynamic_cast<TfrmRPBack*>(&Form)) {
+            seen.push_back("background");
+            combos = {back->cmbColor};
+        }
+        for (TRPColorCombo* combo : combos)
+            EXPECT_EQ(combo->ColorDialog, &programDialog) << seen.back();
+        return int32_t(gui::mrCancel);
+    });
+    TrvActionItemProperties item;
+    TrvActionTableProperties table;
+    TrvActionBackground background;
+    for (TrvAction* action : std::initializer_list<TrvAction*>{&item, &table, &background}) {
+        action->SetControl(editor.get());
+        action->Execute(editor.get());
+    }
+    RPASettings().ColorDialog = nullptr;
+    EXPECT_EQ(seen, (std::vector<std::string>{"properties", "border", "properties", "border",
+                                              "background"}));
 }
 
 TEST_F(ItemPropTest, CancelChangesNothing) {
