@@ -13,6 +13,7 @@
 #include "richtext/actions/dialogs/RPTableBackForm.h"
 #include "richtext/actions/dialogs/RPTableBrdrForm.h"
 #include "richtext/actions/framework/RPARoutines.h"
+#include "richtext/actions/framework/RPAWidthSamples.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/actions/lang/RPAMessageNumbers.h"
 #include "richtext/editor/RPEditRPData.h"
@@ -187,11 +188,17 @@ void TfrmRPItemProp::CreateLinePage() {
     lblBreakColor = gui::PlaceControl<TLabel>(*gbBreak, 12, 26, 90, 16);
     cmbBreakColor = gui::PlaceControl<TRPColorCombo>(*gbBreak, 110, 22, 120, 22);
     cmbBreakColor->AutoColor = clWindowText;
+    cmbBreakColor->OnColorChange = [this](TRPColorCombo&) { cmbBreakColorColorChange(); };
     lblBreakWidth = gui::PlaceControl<TLabel>(*gbBreak, 12, 58, 90, 16);
     cmbWidth = gui::PlaceControl<TComboBox>(*gbBreak, 110, 54, 120, 21);
     cmbWidth->SetStyle(csDropDownList);
+    cmbWidth->SetItemHeight(16);
     for (int32_t i = 1; i <= 6; ++i)
         cmbWidth->Items().Add(std::to_string(i));
+    cmbWidth->OnDrawItem = [this](TComboBox&, int32_t Index, TCanvas& Canvas, const TRect& Rect,
+                                  bool Selected) {
+        cmbWidthDrawItem(Index, Canvas, Rect, Selected);
+    };
 }
 
 void TfrmRPItemProp::CreateTablePage() {
@@ -515,6 +522,18 @@ void TfrmRPItemProp::cmbHTypeClick() {
 
 void TfrmRPItemProp::cmbColorColorChange() {
     if (Showing()) cbTransp->SetChecked(true);
+}
+
+// ---- lines ----
+
+void TfrmRPItemProp::cmbBreakColorColorChange() {
+    cmbWidth->Repaint();
+}
+
+void TfrmRPItemProp::cmbWidthDrawItem(int32_t Index, TCanvas& Canvas, const TRect& Rect,
+                                      bool Selected) {
+    // The sample draws one pixel more than its width: entry i is i + 1 wide.
+    RPADrawLineWidthItem(Canvas, Rect, Index, cmbBreakColor->GetChosenColor(), Selected);
 }
 
 // ---- tables ----

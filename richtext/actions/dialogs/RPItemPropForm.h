@@ -71,6 +71,10 @@ public:
     // Handlers.
     void btnChangeImageClick();
     void cmbColorColorChange();
+    // The line-width list shows its samples in the line's colour.
+    void cmbBreakColorColorChange();
+    void cmbWidthDrawItem(int32_t Index, gui::TCanvas& Canvas, const gui::TRect& Rect,
+                          bool Selected);
     void cmbVShiftTypeClick();
     void cmbWTypeClick();
     void cmbHTypeClick();
