@@ -13,6 +13,12 @@
 
 namespace gui {
 
+namespace {
+// The widest em a stretched font is made with, in pixels: the rasteriser
+// still draws such glyphs.
+constexpr int kMaxStretchedEm = 1024;
+} // namespace
+
 TFont::TFont() : pixelsPerInch_(ScreenPixelsPerInch()) {}
 
 RTL_DEFINE_CLASS(TFont, rtl::TPersistent);
@@ -229,12 +235,17 @@ std::shared_ptr<const TFont::TQtFont> TQtFontMaker::Make(const TFont& font) {
         double cell = fm.ascent() + fm.descent();
         if (cell > 0) pixels = static_cast<int>(std::lround(font.height_ * 1000.0 / cell));
     }
-    f.setPixelSize(std::max(pixels, 1));
+    pixels = std::max(pixels, 1);
+    f.setPixelSize(pixels);
     if (font.width_ > 0) {
         int natural = QFontMetrics(f).averageCharWidth();
+        // FreeType fails on glyphs stretched thousands of pixels wide, and
+        // Qt then draws from a glyph it never got: a stretch stops where
+        // the em would pass kMaxStretchedEm pixels, never below normal.
+        const int most = std::clamp(kMaxStretchedEm * 100 / pixels, 100, 4000);
         if (natural > 0)
             f.setStretch(
-                std::clamp(static_cast<int>(std::lround(font.width_ * 100.0 / natural)), 1, 4000));
+                std::clamp(static_cast<int>(std::lround(font.width_ * 100.0 / natural)), 1, most));
     }
     auto made = std::make_shared<TFont::TQtFont>();
     made->Font = f;

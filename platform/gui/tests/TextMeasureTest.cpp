@@ -262,6 +262,23 @@ TEST_F(TextMeasure, CharacterSpacingAndHorizontalScalingWiden) {
     EXPECT_LT(wide, plain * 23 / 10);
 }
 
+// A glyph stretched thousands of pixels wide made the rasteriser fail and
+// the drawing crash: such text still draws, stretched as far as it can be.
+TEST_F(TextMeasure, FarStretchedTextStillDraws) {
+    const std::u16string text = u"\u00E6IrW%";
+    for (const char* face : {"Liberation Sans", "Nimbus Roman", "DejaVu Sans"})
+        for (int32_t height : {-31, -59, -120}) {
+            SCOPED_TRACE(std::string(face) + " " + std::to_string(height));
+            ImageCanvas c(100, 100);
+            c.canvas->Font.SetName(face);
+            c.canvas->Font.SetHeight(height);
+            const int32_t plain = c.canvas->TextWidth(text);
+            c.canvas->Font.SetWidth(4096);
+            EXPECT_GT(c.canvas->TextWidth(text), plain * 5);
+            c.canvas->TextOut(0, 50, text);
+        }
+}
+
 TEST_F(TextMeasure, ResetCanvasMeasuresAsANewOne) {
     // Everything a past user may leave on a kept measuring canvas.
     canvas().SetPixelsPerInch(144, 120);
