@@ -252,8 +252,10 @@ void TRPEditRPData::ChangeCaret(bool /*ForceCreate*/, bool MakeVisible, bool Kee
         y = d.Top - 1;
         if (editor) {
             if (CaretHeight != 0 && editor->Focused()) editor->DestroyCaret();
+            // While a drag is over the editor, its drop caret is the only one.
             const bool hidden =
-                editor->GetReadOnly() && editor->EditorOptions.Contains(rpoHideReadOnlyCaret);
+                IsDropTarget() ||
+                (editor->GetReadOnly() && editor->EditorOptions.Contains(rpoHideReadOnlyCaret));
             CustomCaretRect = {x - GetHScrollOffset(),
                                y + 1 - GetVScrollOffset() + d.Height - height,
                                x - GetHScrollOffset() + 1, y + 1 - GetVScrollOffset() + d.Height};

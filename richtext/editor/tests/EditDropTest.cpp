@@ -1,9 +1,10 @@
 // Drops onto the editor through the window's own drag events: a list of
 // files goes in as pictures, RTF, RPF and text (a file that does not go in
 // is not counted), the drop caret is a dotted line painted while a drag is
-// over the editor, and the editor's own selection dragged onto itself
-// moves as one undo step, or is copied with Ctrl, or stays when dropped
-// inside itself; a press inside the selection released at once is a click.
+// over the editor, in place of the caret, and the editor's own selection
+// dragged onto itself moves as one undo step, or is copied with Ctrl, or
+// stays when dropped inside itself; a press inside the selection released
+// at once is a click.
 #include "EditTestSupport.h"
 
 #include "platform/gui/QtDataSource.h"
@@ -181,6 +182,34 @@ TEST_F(EditDropTest, TheDropCaretIsADottedLineWhileADragIsOver) {
     QDragLeaveEvent leave;
     QApplication::sendEvent(client, &leave);
     EXPECT_EQ(Data().IsDropTarget(), nullptr);
+}
+
+// While a drag is over the focused editor only the drop caret shows; the
+// caret comes back when the drag leaves or drops.
+TEST_F(EditDropTest, TheCaretGivesWayToTheDropCaretWhileADragIsOver) {
+    editor->Widget()->show();
+    editor->SetFocus();
+    QApplication::processEvents();
+    for (const bool drop : {false, true}) {
+        SCOPED_TRACE(drop ? "dropped" : "left");
+        Text("abcdef");
+        const QPoint at = PointOf(0, 3);
+        if (!editor->Focused()) GTEST_SKIP() << "no focus offscreen";
+        ASSERT_TRUE(editor->CaretShown());
+        QMimeData mime;
+        mime.setText("x");
+        ASSERT_EQ(DragTo(mime, at, Qt::CopyAction, Qt::NoModifier, false), Qt::CopyAction);
+        EXPECT_FALSE(editor->CaretShown());
+        if (drop) {
+            QDropEvent event(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(client, &event);
+            EXPECT_EQ(Dump(Data()), "P'abxcdef'");
+        } else {
+            QDragLeaveEvent event;
+            QApplication::sendEvent(client, &event);
+        }
+        EXPECT_TRUE(editor->CaretShown());
+    }
 }
 
 // In right-to-left text the drop caret stands where the caret would: the
