@@ -225,14 +225,28 @@ void TRPEditRPData::ChangeCaret(bool /*ForceCreate*/, bool MakeVisible, bool Kee
     if (RecheckResizer && !(State & rpstFormatLocked)) UpdateResizer();
     if (State & rpstFormatLocked) return;
     TCustomRichPaneEdit* editor = Editor();
-    if (PartiallySelectedItem || GetInplaceEditor() || (State & rpstAllSelected)) {
-        if (editor) {
-            editor->HideCaret();
-            editor->DoCaretMove();
-        }
-        return;
+    const bool caretInside =
+        PartiallySelectedItem || GetInplaceEditor() || (State & rpstAllSelected);
+    // An item's sizing handles stand in for the caret, which still gives
+    // the current styles.
+    const bool handlesShown = Resizer != nullptr;
+    if ((caretInside || handlesShown) && editor) {
+        editor->HideCaret();
+        editor->DoCaretMove();
     }
-    int32_t height = 0, x = 0, y = 0;
+    if (caretInside) return;
+    int32_t x = 0, y = 0;
+    if (!handlesShown) PlaceCaret(x, y);
+    if (CaretDrawItemNo != -1) {
+        ApplyCaretStyles(KeepCurStyles);
+        if (!handlesShown && MakeVisible && CaretHeight != 0 && !MouseCaptureItem)
+            MakeRectVisible(x, y, 5, CaretHeight);
+    }
+    if (editor) editor->DoCaretMove();
+}
+
+void TRPEditRPData::PlaceCaret(int32_t& X, int32_t& Y) {
+    int32_t height = 0;
     if (CaretDrawItemNo != -1) {
         if (CaretOffs < 0 || CaretOffs >= static_cast<int32_t>(CharPositions.size())) {
             // A position the line does not have: the caret goes to the
@@ -248,17 +262,17 @@ void TRPEditRPData::ChangeCaret(bool /*ForceCreate*/, bool MakeVisible, bool Kee
         CaretDrawItemNo = p.DrawItemIndex;
         const TRPDrawLineInfo& d = *DrawLines.GetItem(CaretDrawItemNo);
         height = std::min(d.Height + 2, 1000);
-        x = p.CaretX + p.CaretShift - 1;
-        y = d.Top - 1;
-        if (editor) {
+        X = p.CaretX + p.CaretShift - 1;
+        Y = d.Top - 1;
+        if (TCustomRichPaneEdit* editor = Editor()) {
             if (CaretHeight != 0 && editor->Focused()) editor->DestroyCaret();
             // While a drag is over the editor, its drop caret is the only one.
             const bool hidden =
                 IsDropTarget() ||
                 (editor->GetReadOnly() && editor->EditorOptions.Contains(rpoHideReadOnlyCaret));
-            CustomCaretRect = {x - GetHScrollOffset(),
-                               y + 1 - GetVScrollOffset() + d.Height - height,
-                               x - GetHScrollOffset() + 1, y + 1 - GetVScrollOffset() + d.Height};
+            CustomCaretRect = {X - GetHScrollOffset(),
+                               Y + 1 - GetVScrollOffset() + d.Height - height,
+                               X - GetHScrollOffset() + 1, Y + 1 - GetVScrollOffset() + d.Height};
             if (!hidden && editor->Focused() && editor->CustomCaretInterval < 1) {
                 editor->CreateCaret(1, height);
                 editor->SetCaretPos(CustomCaretRect.Left, CustomCaretRect.Top);
@@ -267,12 +281,6 @@ void TRPEditRPData::ChangeCaret(bool /*ForceCreate*/, bool MakeVisible, bool Kee
         }
     }
     CaretHeight = height;
-    if (CaretDrawItemNo != -1) {
-        ApplyCaretStyles(KeepCurStyles);
-        if (MakeVisible && CaretHeight != 0 && !MouseCaptureItem)
-            MakeRectVisible(x, y, 5, CaretHeight);
-    }
-    if (editor) editor->DoCaretMove();
 }
 
 void TRPEditRPData::ApplyCaretStyles(bool KeepCurStyles) {

@@ -533,6 +533,9 @@ private:
     bool AddComplexPositions(CaretPass& P, int32_t DrawItemNo, bool FirstOfLine);
     void AddTextPositions(CaretPass& P, int32_t DrawItemNo, const std::vector<int32_t>& Xs,
                           int32_t Shift);
+    // The caret at CharPositions[CaretOffs]: its height, the control's
+    // caret and CustomCaretRect; X and Y its document point.
+    void PlaceCaret(int32_t& X, int32_t& Y);
     void ApplyCaretStyles(bool KeepCurStyles);
     void ResetCaretToStart();
     void SetItemText(int32_t Index, std::string Text);

@@ -1,6 +1,6 @@
-// The editor's document after its selection changed: the caret goes to
-// the selection's moving end (off a list marker) and the item resizer
-// follows. A search that does not start at an end of the document begins
+// The editor's document after its selection changed: the item resizer
+// follows it and the caret goes to the selection's moving end (off a list
+// marker). A search that does not start at an end of the document begins
 // at the caret, stepping over the edge of the caret's item into the next
 // (down) or previous (up) one. Before the selection changes, live
 // spelling checks a word typed into at the caret.
@@ -17,11 +17,12 @@ void TRPEditRPData::AfterSelectionChange(bool Moved) {
         ++SelStartDrawItem;
         SelStartDrawOffset = GetDrawItemStartOffset(SelStartDrawItem);
     }
+    // The handles first: the caret is not shown while they are.
+    UpdateResizer();
     if (SelEndDrawItem >= 0 && SelEndDrawItem < DrawLines.Count() && !PartiallySelectedItem) {
         MoveCaretToDrawItem(SelEndDrawItem, SelEndDrawOffset, true);
         ChangeCaret(false, Moved, false, false);
     }
-    UpdateResizer();
 }
 
 void TRPEditRPData::BeforeSelectionChange() {

@@ -322,7 +322,7 @@ void TRPEditRPData::ShowCustomCaretAgain() {
 
 void TRPEditRPData::DrawCustomCaret(gui::TCanvas& Canvas) {
     TCustomRichPaneEdit* editor = Editor();
-    if (!editor || GetInplaceEditor() || !editor->Focused() || PartiallySelectedItem ||
+    if (!editor || GetInplaceEditor() || !editor->Focused() || Resizer || PartiallySelectedItem ||
         !editor->OnDrawCustomCaret)
         return;
     try {

@@ -1,13 +1,15 @@
 // The item resizer driven by the mouse on an offscreen editor: a click
-// selects a picture and shows its handles, drags on each handle with and
-// without Shift and Ctrl give the sizes the frame rules give, one Undo
-// takes a resize back, and Escape during a drag records nothing.
+// selects a picture and shows its handles in place of the caret, drags on
+// each handle with and without Shift and Ctrl give the sizes the frame
+// rules give, one Undo takes a resize back, and Escape during a drag
+// records nothing.
 #include "EditTestSupport.h"
 
 #include "platform/gui/Controls.h"
 #include "richtext/model/RPControlItem.h"
 #include "richtext/model/RPGraphicItem.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 
@@ -90,6 +92,35 @@ TEST_F(ItemResizerTest, AClickSelectsThePictureAndOnlyItShowsHandles) {
     Data().SetSelectionBounds(0, 1, 1, 1);
     Data().AfterSelectionChange(false);
     EXPECT_FALSE(Data().Resizer);
+}
+
+// The handles stand in for the caret: neither the control's caret nor an
+// application's is drawn while they are shown.
+TEST_F(ItemResizerTest, TheHandlesHideTheCaret) {
+    editor->SetFocus();
+    QApplication::processEvents();
+    for (const int32_t interval : {0, 1000}) {
+        SCOPED_TRACE(interval);
+        editor->CustomCaretInterval = interval;
+        Fill(40, 40);
+        int drawn = 0;
+        editor->OnDrawCustomCaret = [&](auto&, gui::TCanvas&, const gui::TRect&) { ++drawn; };
+        const auto caretSeen = [&] {
+            drawn = 0;
+            editor->Invalidate();
+            editor->Update();
+            return interval > 0 ? drawn > 0 : editor->CaretShown();
+        };
+        Data().SetCaretAtItem(0, 2);
+        if (!editor->Focused()) GTEST_SKIP() << "no focus offscreen";
+        EXPECT_TRUE(caretSeen());
+        ClickPicture();
+        ASSERT_TRUE(Data().Resizer);
+        EXPECT_FALSE(caretSeen());
+        Data().SetCaretAtItem(0, 2);
+        ASSERT_FALSE(Data().Resizer);
+        EXPECT_TRUE(caretSeen());
+    }
 }
 
 TEST_F(ItemResizerTest, HandlesOfANarrowPictureSitOutside) {
