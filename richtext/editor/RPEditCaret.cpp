@@ -283,20 +283,31 @@ void TRPEditRPData::PlaceCaret(int32_t& X, int32_t& Y) {
     CaretHeight = height;
 }
 
-void TRPEditRPData::ApplyCaretStyles(bool KeepCurStyles) {
+int32_t TRPEditRPData::CaretStyleItemNo() const {
     const int32_t itemNo = DrawLines.GetItem(CaretDrawItemNo)->ItemNo;
-    TCustomRPItemInfo& item = *GetItem(itemNo);
+    const int32_t next = CaretDrawItemNo + 1;
+    if (IsSelectionForward() || next >= DrawLines.Count() || CaretOffs < 0 ||
+        CaretOffs >= static_cast<int32_t>(CharPositions.size()) ||
+        CharPositions[CaretOffs].DrawOffset != GetDrawItemEndOffset(CaretDrawItemNo))
+        return itemNo;
+    const int32_t nextItemNo = DrawLines.GetItem(next)->ItemNo;
+    return GetItem(nextItemNo)->GetContinuesPrevItem() ? nextItemNo : itemNo;
+}
+
+void TRPEditRPData::ApplyCaretStyles(bool KeepCurStyles) {
+    TCustomRPItemInfo& caretItem = *GetItem(DrawLines.GetItem(CaretDrawItemNo)->ItemNo);
     TRPStyle& sheet = *GetRPStyle();
-    if (!KeepCurStyles) SetCurParaStyleFromData(item.ParaNo);
-    if (item.GetStyleBoolProperty(isqCurrentHighlight, sheet)) {
-        if (CurrentItem != &item) {
-            CurrentItem = &item;
+    if (!KeepCurStyles) SetCurParaStyleFromData(caretItem.ParaNo);
+    if (caretItem.GetStyleBoolProperty(isqCurrentHighlight, sheet)) {
+        if (CurrentItem != &caretItem) {
+            CurrentItem = &caretItem;
             InvalidateControl();
         }
     } else if (CurrentItem) {
         CurrentItem = nullptr;
         InvalidateControl();
     }
+    TCustomRPItemInfo& item = *GetItem(CaretStyleItemNo());
     if (!KeepCurStyles) {
         int32_t style = -1, stored = -1;
         if (item.StyleNo >= 0) {

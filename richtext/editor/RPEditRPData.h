@@ -536,6 +536,10 @@ private:
     // The caret at CharPositions[CaretOffs]: its height, the control's
     // caret and CustomCaretRect; X and Y its document point.
     void PlaceCaret(int32_t& X, int32_t& Y);
+    // The item that gives the typing style and the hyperlink at the caret:
+    // the caret's, but the next one of its line when a backward selection
+    // ends between them (the caret shows that end after the item before).
+    int32_t CaretStyleItemNo() const;
     void ApplyCaretStyles(bool KeepCurStyles);
     void ResetCaretToStart();
     void SetItemText(int32_t Index, std::string Text);

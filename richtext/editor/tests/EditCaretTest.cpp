@@ -1,6 +1,7 @@
 // The caret positions of a line (per draw item, whole characters only,
 // right-to-left text in visual order), the caret asked at an offset, an
-// invalid caret index, and the caret drawn by the control.
+// invalid caret index, the current style the caret gives (also at the end
+// of a backward selection), and the caret drawn by the control.
 #include "EditTestSupport.h"
 
 #include "platform/rtl/SysUtils.h"
@@ -9,6 +10,7 @@
 #include "richtext/model/RPUni.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -176,6 +178,39 @@ TEST_F(EditCaretTest, CurrentTextStyleFollowsTheCaretUnlessProtected) {
     Data().SetCaretAtItem(1, 2);
     EXPECT_EQ(editor->GetCurTextStyleNo(), 0);
     EXPECT_EQ(Data().LastSwitchableTextStyleNo, 0);
+}
+
+// A selection ending between two items of a line shows the caret at the
+// end of the left one; made backwards, it selected the right one, whose
+// style becomes current and whose link is highlighted.
+TEST_F(EditCaretTest, ABackwardSelectionTakesTheStyleOfTheItemItSelected) {
+    sheet.GetTextStyles().Add()->Jump = true;
+    const int32_t link = sheet.GetTextStyles().Count() - 1;
+    struct Case {
+        const char* what;
+        int32_t itemNo, offset;
+        Qt::Key key;
+        int32_t presses, style;
+        bool highlighted;
+    };
+    const Case cases[] = {
+        {"backwards over the link", 1, 5, Qt::Key_Left, 4, link, true},
+        {"forwards over the plain item", 0, 1, Qt::Key_Right, 6, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor->Clear();
+        Data().AddText("plain ", 0, 0);
+        Data().AddText("LINK", link, -1);
+        editor->FormatDocument();
+        Data().SetCaretAtItem(c.itemNo, c.offset);
+        for (int32_t i = 0; i < c.presses; ++i)
+            QTest::keyClick(editor->ClientWidget(), c.key, Qt::ShiftModifier);
+        ASSERT_EQ(Data().CaretDrawItemNo, 0);
+        ASSERT_EQ(Data().GetCaretOffset(), 7);
+        EXPECT_EQ(editor->GetCurTextStyleNo(), c.style);
+        EXPECT_EQ((Data().State & rpstHoverActive) != 0, c.highlighted);
+    }
 }
 
 TEST_F(EditCaretTest, TheControlDrawsItsCaretWhereTheInputMethodIsTold) {
