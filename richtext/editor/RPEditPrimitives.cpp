@@ -464,6 +464,10 @@ void TRPEditRPData::UndoableSetExtraIntProperty(int32_t Index, TRPExtraItemPrope
         list->AddInfo(std::move(record), Editor());
     }
     item.SetExtraIntProperty(Property, Value);
+    // A picture's frames are cut at its shown size and run at its interval.
+    if (Property == rpeipImageWidth || Property == rpeipImageHeight ||
+        Property == rpeipAnimationInterval)
+        item.UpdateAnimator(this);
 }
 
 void TRPEditRPData::UndoableSetExtraStrProperty(int32_t Index, TRPExtraItemStrProperty Property,

@@ -5,7 +5,9 @@
 // middle of an Undo, and records of the primitives that need care.
 #include "EditTestSupport.h"
 
+#include "platform/gui/Bitmap.h"
 #include "richtext/editor/RPUndoRecords.h"
+#include "richtext/model/RPGraphicItem.h"
 #include "richtext/model/RPItem.h"
 #include "richtext/model/RPUni.h"
 
@@ -249,6 +251,48 @@ TEST_F(UndoListTest, DeletingAnItemWithACheckpointRecordsBoth) {
     EXPECT_EQ(Data().GetItem(0), item);
     ASSERT_NE(Data().GetItem(0)->Checkpoint, nullptr);
     EXPECT_EQ(Data().GetItem(0)->Checkpoint->Name, "mark");
+}
+
+// A picture animates by its interval and by the frames its shown size
+// cuts from the bitmap: each change, done or undone, makes or drops the
+// animator.
+TEST_F(UndoListTest, PictureChangesUpdateItsAnimator) {
+    auto picture = TRPGraphicItemInfo::CreateWith(&Data(), std::make_unique<gui::TBitmap>(64, 32),
+                                                  rpvaBaseline);
+    picture->ImageWidth = picture->ImageHeight = 32;
+    picture->Interval = 10;
+    TRPGraphicItemInfo& item = *picture;
+    Data().AddItem({}, std::move(picture));
+    editor->FormatDocument();
+    const int32_t itemNo = Data().GetItemCount() - 1;
+    struct Step {
+        const char* what;
+        TRPExtraItemProperty property;
+        int32_t value;
+        bool animated;
+    };
+    const Step steps[] = {
+        {"no interval", rpeipAnimationInterval, 0, false},
+        {"an interval", rpeipAnimationInterval, 10, true},
+        {"one frame wide", rpeipImageWidth, 64, false},
+        {"two frames wide", rpeipImageWidth, 32, true},
+        {"one frame high", rpeipImageHeight, 64, false},
+        {"two frames high", rpeipImageHeight, 32, true},
+    };
+    ASSERT_NE(item.Animator, nullptr);
+    for (const Step& s : steps) {
+        editor->ChangeItemExtraIntProperty(itemNo, s.property, s.value, true);
+        EXPECT_EQ(item.Animator != nullptr, s.animated) << s.what;
+    }
+    for (size_t i = std::size(steps); i-- > 0;) {
+        editor->Undo();
+        EXPECT_EQ(item.Animator != nullptr, i == 0 || steps[i - 1].animated)
+            << "undone: " << steps[i].what;
+    }
+    for (const Step& s : steps) {
+        editor->Redo();
+        EXPECT_EQ(item.Animator != nullptr, s.animated) << "redone: " << s.what;
+    }
 }
 
 TEST_F(UndoListTest, NoChangeRecordsNothing) {
