@@ -281,12 +281,21 @@ void TRPRTFTableBuild::FillCells(TRPTableItemInfo& Table, const TRPRTFTableOptio
         // The cell before in this row, while it starts in this row: only
         // such a cell can widen without covering slots of the rows above.
         TRPTableCellData* last = nullptr;
+        // A cell from the row above merged down over more columns than the
+        // cell that continued it: the columns it spans in this row.
+        TRPTableCellData* spanning = nullptr;
+        int32_t spanFirst = 0, spanEnd = 0;
         for (const TPlacedCell& p : placed.Cells) {
             const int32_t first = ColumnOf(p.Left), end = ColumnOf(p.Right);
             const int32_t from = p.Source < -1 ? -p.Source - 2 : p.Source;
             TRPTableCellData* source = from >= 0 && from < placed.Content->GetColCount()
                                            ? placed.Content->GetCell(0, from)
                                            : nullptr;
+            if (spanning && first >= spanFirst && end <= spanEnd) {
+                // A cell those columns already hold: its text joins theirs.
+                if (source && source->HasContent(false)) spanning->AppendItemsFrom(source);
+                continue;
+            }
             if (p.Source < -1 && last) {
                 // A continued horizontal merge: the cell before widens.
                 if (source && source->HasContent(false)) last->AppendItemsFrom(source);
@@ -298,19 +307,27 @@ void TRPRTFTableBuild::FillCells(TRPTableItemInfo& Table, const TRPRTFTableOptio
                 last->ColSpan += end - first;
                 continue;
             }
-            // A vertical merge continues the cell above when it covers the
-            // same columns; otherwise the cell stands alone.
+            // A vertical merge continues the cell above when it covers at
+            // least the same columns, all still free in this row (a cell
+            // merged both ways continues its columns in one cell of their
+            // own); otherwise the cell stands alone.
             const int32_t above = r > 0 && p.MergeUp ? owner[r - 1][first] : -1;
             TRPTableCellData* aboveCell =
                 above >= 0 ? Table.Rows->GetRow(above)->GetCell(first) : nullptr;
-            if (aboveCell && aboveCell->ColSpan == end - first) {
+            const int32_t aboveEnd = aboveCell ? first + aboveCell->ColSpan : 0;
+            if (aboveCell && aboveEnd >= end && aboveEnd <= columns &&
+                std::none_of(covered.begin() + first, covered.begin() + aboveEnd,
+                             [](bool Covered) { return Covered; })) {
                 ++aboveCell->RowSpan;
                 if (source && source->HasContent(false)) aboveCell->AppendItemsFrom(source);
-                for (int32_t c = first; c < end; ++c) {
+                for (int32_t c = first; c < aboveEnd; ++c) {
                     row.SetItem(c, nullptr);
                     covered[c] = true;
                 }
                 owner[r][first] = above;
+                spanning = aboveCell;
+                spanFirst = first;
+                spanEnd = aboveEnd;
                 last = nullptr;
                 continue;
             }

@@ -256,6 +256,20 @@ TEST_F(RPRTFBuilder, MergedCells) {
     EXPECT_EQ(table.GetCell(1, 0)->RowSpan, 2);
     EXPECT_EQ(table.Rows->GetRow(2)->GetCell(0), nullptr);
     EXPECT_TRUE(table.Rows->CheckGrid());
+
+    // A block merged both ways, as older writers mark each of its cells.
+    doc.Clear();
+    Load("\\trowd\\clmgf\\clvmgf\\cellx1000\\clmrg\\clvmgf\\cellx2000\\cellx3000"
+         "\\intbl a\\cell b\\cell c\\cell\\row"
+         "\\trowd\\clmgf\\clvmrg\\cellx1000\\clmrg\\clvmrg\\cellx2000\\cellx3000"
+         "\\intbl \\cell \\cell f\\cell\\row\\pard x\\par");
+    const TRPTableItemInfo& block = TableAt(0);
+    EXPECT_EQ(block.GetCell(0, 0)->ColSpan, 2);
+    EXPECT_EQ(block.GetCell(0, 0)->RowSpan, 2);
+    EXPECT_EQ(block.Rows->GetRow(1)->GetCell(0), nullptr);
+    EXPECT_EQ(block.Rows->GetRow(1)->GetCell(1), nullptr);
+    EXPECT_EQ(block.GetCell(1, 2)->GetRawItemText(0), "f");
+    EXPECT_TRUE(block.Rows->CheckGrid());
 }
 
 TEST_F(RPRTFBuilder, ARowAlignmentAlignsItsOwnTableOnly) {
