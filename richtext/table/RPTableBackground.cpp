@@ -116,8 +116,9 @@ void RPDrawItemBackground(gui::TCanvas& Canvas, const TRPBackground& Background,
         Canvas.Brush.Color = Color;
         Canvas.FillRect(Area);
     }
+    // The colour style keeps its picture for a later style but shows none.
     const gui::TGraphic* image = Background.GetImage();
-    if (image && !image->Empty() && image->GetWidth() > 0 && image->GetHeight() > 0) {
+    if (Background.HasPicture() && image->GetWidth() > 0 && image->GetHeight() > 0) {
         const int32_t w = image->GetWidth(), h = image->GetHeight();
         switch (RPStyleToItemBackground(Background.Style)) {
         case rpbsStretched:

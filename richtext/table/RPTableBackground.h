@@ -36,8 +36,8 @@ void RPWriteBackgroundImgBytes(rtl::TStream& Stream, const gui::TGraphic& Graphi
 // read.
 std::unique_ptr<gui::TGraphic> RPReadBackgroundImgBytes(rtl::TStream& Stream);
 // Draws the picture as its style lays it over Box (a picture as big as
-// Box's size with its corner at Box's top-left), clipped to Area, on the
-// colour when that is not clNone.
+// Box's size with its corner at Box's top-left; none for the colour
+// style), clipped to Area, on the colour when that is not clNone.
 void RPDrawItemBackground(gui::TCanvas& Canvas, const TRPBackground& Background,
                           const gui::TRect& Box, const gui::TRect& Area, gui::TColor Color);
 // The same with Background nil: Area filled with the colour (nothing for

@@ -221,6 +221,29 @@ TEST_F(TablePaint, SelectionColourOverCellPictures) {
     EXPECT_EQ(inactive.At(cell.Left + 1, cell.Top + 1), gui::clTeal);
 }
 
+// Choosing the colour style keeps a loaded picture for a later style, but
+// only the colour shows, for the table and for its cells.
+TEST_F(TablePaint, TheColourStyleHidesAKeptPicture) {
+    gui::TBitmap picture(4, 4);
+    picture.Canvas().Brush.Color = gui::clBlue;
+    picture.Canvas().FillRect({0, 0, 4, 4});
+    TRPTableItemInfo* t = AddTable(1, 1, [&](TRPTableItemInfo& t) {
+        t.Color = gui::clYellow;
+        t.SetBackgroundImage(&picture);
+        t.SetBackgroundStyle(rpbsColor);
+        TRPTableCellData& cell = *t.GetCell(0, 0);
+        cell.Color = gui::clRed;
+        cell.SetBackgroundImage(&picture);
+        cell.SetBackgroundStyle(rpbsColor);
+    });
+    const TRPTableCellData& cell = *t->GetCell(0, 0);
+    ASSERT_TRUE(t->GetBackgroundImage() && cell.GetBackgroundImage());
+    Surface s(400, 100);
+    PaintOn(s, *t);
+    EXPECT_EQ(s.At(0, 0), gui::clYellow);
+    EXPECT_EQ(s.At(cell.Left + 1, cell.Top + 1), gui::clRed);
+}
+
 TEST_F(TablePaint, ARowThatStartsAPageShowsTheBreakWherePageBreaksAreShown) {
     TRPTableItemInfo* t = AddTable(3, 1, [](TRPTableItemInfo& t) {
         t.Color = gui::clNone;
