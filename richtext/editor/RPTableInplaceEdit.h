@@ -125,6 +125,7 @@ public:
     void HandOverPress(int32_t Button, uint32_t Shift, int32_t X, int32_t Y) override;
     void MoveUndoToDocument() override;
     void FollowCell() override;
+    void Reformat() override { ReformatDocument(); }
     bool IsScrollable() const override { return Scrollable; }
     void PaintIntoCell(gui::TCanvas& Canvas, const gui::TRect& Rect, bool SpecialMode,
                        bool PrintToBitmap) override;

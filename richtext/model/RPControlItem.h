@@ -49,7 +49,8 @@ public:
     // (never below 0); while printing only the draw item does.
     void AdjustToDocWidth(int32_t Width, TRPDrawLineInfo& DrawItem, int32_t& Descent,
                           int32_t& HShift, const TRPScreenDeviceInfo* Sad, TCustomRPData* RPData,
-                          gui::TCanvas* Canvas, bool Printing) override;
+                          gui::TCanvas* Canvas, bool Printing, bool ForceItemLayout,
+                          bool ItemLayoutFlag) override;
     void Paint(int32_t X, int32_t Y, gui::TCanvas& Canvas, TRPItemDrawStates State,
                TRPStyle& RPStyle, TRPDrawLineInfo* DrawItem) override;
     bool PrintToBitmap(gui::TBitmap& Bitmap, bool Preview, TCustomRPData* RPData,

@@ -134,7 +134,7 @@ void TCustomRPItemInfo::AfterInsert(TCustomRPData* RPData, int32_t) {
 
 void TCustomRPItemInfo::AdjustToDocWidth(int32_t, TRPDrawLineInfo&, int32_t& Descent,
                                          int32_t& HShift, const TRPScreenDeviceInfo*,
-                                         TCustomRPData*, gui::TCanvas*, bool) {
+                                         TCustomRPData*, gui::TCanvas*, bool, bool, bool) {
     Descent = 1;
     HShift = 0;
 }

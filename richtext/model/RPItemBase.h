@@ -95,10 +95,15 @@ public:
     virtual void BeforeInsert(TCustomRPData* RPData, std::string& Text, bool KeepDetached);
     virtual void AfterInsert(TCustomRPData* RPData, int32_t ItemNo);
     // Sizes the draw item for the available width (outputs: the draw
-    // item's size, the descent and the horizontal offset).
+    // item's size, the descent and the horizontal offset). The two flags
+    // come from the document's formatting: ForceItemLayout asks an item
+    // with a layout of its own to lay it out again even at an unchanged
+    // width (its content may have been restyled); ItemLayoutFlag means what
+    // the item makes of it (a table reformats its open cell editor).
     virtual void AdjustToDocWidth(int32_t Width, TRPDrawLineInfo& DrawItem, int32_t& Descent,
                                   int32_t& HShift, const TRPScreenDeviceInfo* Sad,
-                                  TCustomRPData* RPData, gui::TCanvas* Canvas, bool Printing);
+                                  TCustomRPData* RPData, gui::TCanvas* Canvas, bool Printing,
+                                  bool ForceItemLayout, bool ItemLayoutFlag);
     virtual void DrawBackgroundForPrinting(gui::TCanvas&, const gui::TRect&, TRPColorMode) {}
 
     // ---- RPF ----

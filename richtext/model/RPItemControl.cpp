@@ -89,7 +89,7 @@ void TRPControlItemInfo::PlaceAt(int32_t X, int32_t Y, bool Show) {
 void TRPControlItemInfo::AdjustToDocWidth(int32_t Width, TRPDrawLineInfo& DrawItem,
                                           int32_t& Descent, int32_t& HShift,
                                           const TRPScreenDeviceInfo* Sad, TCustomRPData*,
-                                          gui::TCanvas*, bool Printing) {
+                                          gui::TCanvas*, bool Printing, bool, bool) {
     HShift = 0;
     if (!HasPercentWidth()) {
         Descent = Spacing;

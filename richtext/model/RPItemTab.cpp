@@ -46,7 +46,8 @@ constexpr uint16_t kUseStylePPI = 0x400;
 
 void TRPTabItemInfo::AdjustToDocWidth(int32_t, TRPDrawLineInfo& DrawItem, int32_t& Descent,
                                       int32_t& HShift, const TRPScreenDeviceInfo*,
-                                      TCustomRPData* RPData, gui::TCanvas* Canvas, bool) {
+                                      TCustomRPData* RPData, gui::TCanvas* Canvas, bool, bool,
+                                      bool) {
     HShift = 0;
     TRPStyle* style = RPData ? RPData->GetRPStyle() : nullptr;
     if (!style || !Canvas) {

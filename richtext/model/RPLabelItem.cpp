@@ -189,9 +189,10 @@ void TRPLabelItemInfo::Print(gui::TCanvas& Canvas, int32_t X, int32_t Y, int32_t
 void TRPLabelItemInfo::AdjustToDocWidth(int32_t AWidth, TRPDrawLineInfo& DrawItem,
                                         int32_t& ADescent, int32_t& HShift,
                                         const TRPScreenDeviceInfo* Sad, TCustomRPData* AData,
-                                        gui::TCanvas* Canvas, bool Printing) {
+                                        gui::TCanvas* Canvas, bool Printing, bool ForceItemLayout,
+                                        bool ItemLayoutFlag) {
     TRPRectItemInfo::AdjustToDocWidth(AWidth, DrawItem, ADescent, HShift, Sad, AData, Canvas,
-                                      Printing);
+                                      Printing, ForceItemLayout, ItemLayoutFlag);
     TRPStyle* style = AData ? AData->GetRPStyle() : nullptr;
     if (IsScreen(Sad) || !Canvas || !style) {
         UpdateMe();

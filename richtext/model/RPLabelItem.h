@@ -61,7 +61,8 @@ public:
                int32_t Part, TRPColorMode ColorMode) override;
     void AdjustToDocWidth(int32_t AWidth, TRPDrawLineInfo& DrawItem, int32_t& ADescent,
                           int32_t& HShift, const TRPScreenDeviceInfo* Sad, TCustomRPData* AData,
-                          gui::TCanvas* Canvas, bool Printing) override;
+                          gui::TCanvas* Canvas, bool Printing, bool ForceItemLayout,
+                          bool ItemLayoutFlag) override;
 
     // ---- life in a document ----
     int32_t GetAssociatedTextStyleNo() const override { return TextStyleNo; }

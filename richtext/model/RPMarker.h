@@ -94,7 +94,8 @@ public:
                         TCustomRPData* RPData) override;
     void AdjustToDocWidth(int32_t AWidth, TRPDrawLineInfo& DrawItem, int32_t& ADescent,
                           int32_t& HShift, const TRPScreenDeviceInfo* Sad, TCustomRPData* RPData,
-                          gui::TCanvas* Canvas, bool Printing) override;
+                          gui::TCanvas* Canvas, bool Printing, bool ForceItemLayout,
+                          bool ItemLayoutFlag) override;
     bool GetBoolProperty(TRPItemQuery Query) const override;
     bool GetStyleBoolProperty(TRPItemStyleQuery Query, TRPStyle& RPStyle) const override;
     void Paint(int32_t X, int32_t Y, gui::TCanvas& Canvas, TRPItemDrawStates State,

@@ -148,8 +148,8 @@ int32_t TRPMarkerItemInfo::GetMinWidth(const TRPScreenDeviceInfo* Sad, gui::TCan
 
 void TRPMarkerItemInfo::AdjustToDocWidth(int32_t, TRPDrawLineInfo& DrawItem, int32_t& ADescent,
                                          int32_t& HShift, const TRPScreenDeviceInfo* Sad,
-                                         TCustomRPData* RPData, gui::TCanvas* Canvas,
-                                         bool Printing) {
+                                         TCustomRPData* RPData, gui::TCanvas* Canvas, bool Printing,
+                                         bool, bool) {
     const Geometry g = Measure(Canvas, RPData, Sad, false);
     DrawItem.Width = g.Width;
     DrawItem.Height = g.Height;

@@ -284,14 +284,15 @@ void TRPNoteReferenceItemInfo::AdjustToDocWidth(int32_t AWidth, TRPDrawLineInfo&
                                                 int32_t& ADescent, int32_t& HShift,
                                                 const TRPScreenDeviceInfo* Sad,
                                                 TCustomRPData* AData, gui::TCanvas* Canvas,
-                                                bool Printing) {
+                                                bool Printing, bool ForceItemLayout,
+                                                bool ItemLayoutFlag) {
     const std::string noteText = OwnerNoteText();
     if (Text != noteText) {
         Text = noteText;
         Measured = false;
     }
     TRPLabelItemInfo::AdjustToDocWidth(AWidth, DrawItem, ADescent, HShift, Sad, AData, Canvas,
-                                       Printing);
+                                       Printing, ForceItemLayout, ItemLayoutFlag);
 }
 
 std::string TRPNoteReferenceItemInfo::GetLabelText(TCustomRPData* AData, TRPDrawLineInfo*) {

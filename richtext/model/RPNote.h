@@ -118,7 +118,8 @@ public:
     // Takes over a changed note number before it is measured.
     void AdjustToDocWidth(int32_t AWidth, TRPDrawLineInfo& DrawItem, int32_t& ADescent,
                           int32_t& HShift, const TRPScreenDeviceInfo* Sad, TCustomRPData* AData,
-                          gui::TCanvas* Canvas, bool Printing) override;
+                          gui::TCanvas* Canvas, bool Printing, bool ForceItemLayout,
+                          bool ItemLayoutFlag) override;
     std::string GetLabelText(TCustomRPData* AData, TRPDrawLineInfo* DrawItem) override;
     void SaveToHTML(rtl::TStream& Stream, TCustomRPData& AData, int32_t ItemNo,
                     const std::string& Path, const std::string& ImagesPrefix, int32_t& ImageCounter,

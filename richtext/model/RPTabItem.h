@@ -35,7 +35,8 @@ public:
     bool GetStyleBoolProperty(TRPItemStyleQuery Query, TRPStyle& RPStyle) const override;
     void AdjustToDocWidth(int32_t Width, TRPDrawLineInfo& DrawItem, int32_t& Descent,
                           int32_t& HShift, const TRPScreenDeviceInfo* Sad, TCustomRPData* RPData,
-                          gui::TCanvas* Canvas, bool Printing) override;
+                          gui::TCanvas* Canvas, bool Printing, bool ForceItemLayout,
+                          bool ItemLayoutFlag) override;
     void Paint(int32_t X, int32_t Y, gui::TCanvas& Canvas, TRPItemDrawStates State,
                TRPStyle& RPStyle, TRPDrawLineInfo* DrawItem) override;
     void Print(gui::TCanvas& Canvas, int32_t X, int32_t Y, int32_t X2, bool Preview,

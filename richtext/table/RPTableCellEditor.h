@@ -76,6 +76,9 @@ public:
     // Shows the cell's colour and background as they are now (they
     // changed while it is open).
     virtual void FollowCell() = 0;
+    // Lays its document out again at the width it has (the content's
+    // styles changed).
+    virtual void Reformat() = 0;
     // Its content is taller than it is: it scrolls inside the cell.
     virtual bool IsScrollable() const = 0;
     // Paints its document where the cell's own would stand (Rect in the

@@ -235,9 +235,13 @@ public:
                         TCustomRPData* RPData) override;
     void AdjustToDocWidth(int32_t Width, TRPDrawLineInfo& DrawItem, int32_t& Descent,
                           int32_t& HShift, const TRPScreenDeviceInfo* Sad, TCustomRPData* RPData,
-                          gui::TCanvas* Canvas, bool Printing) override;
+                          gui::TCanvas* Canvas, bool Printing, bool Force,
+                          bool ReformatEditor) override;
+    // Force lays the table out even at an unchanged width, formatting the
+    // cells with Force; ReformatEditor has an open cell editor whose width
+    // stays reformat its document.
     void UpdateLayout(int32_t AvailableWidth, TRPTableItemFormattingInfo& Info,
-                      gui::TCanvas* Canvas, bool Force);
+                      gui::TCanvas* Canvas, bool Force, bool ReformatEditor);
 
     // ---- printing hooks ----
     bool CanRepeatHeadingRows() const;

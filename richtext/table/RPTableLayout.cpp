@@ -413,9 +413,10 @@ double TRPTableLayout::PageFitScale(const TRPTableItemInfo& Table, double LaidOu
     return std::min(1.0, Page / LaidOut);
 }
 
-void TRPTableLayout::Run(int32_t AvailableWidth, TRPTableItemFormattingInfo& Info, bool Force) {
+void TRPTableLayout::Run(int32_t AvailableWidth, TRPTableItemFormattingInfo& Info, bool Force,
+                         bool ReformatEditor) {
     if (!Columns(AvailableWidth, Info, Force)) return;
-    PlaceCellsHorizontally(Info, Force);
+    PlaceCellsHorizontally(Info, Force, ReformatEditor);
     RowHeights(Info);
     PlaceCellsVertically(Info);
 }
@@ -424,15 +425,24 @@ void TRPTableLayout::MeasureColumns(int32_t AvailableWidth, TRPTableItemFormatti
     Columns(AvailableWidth, Info, true);
 }
 
-void TRPTableLayout::PlaceCellsHorizontally(TRPTableItemFormattingInfo& Info, bool Force) {
+void TRPTableLayout::PlaceCellsHorizontally(TRPTableItemFormattingInfo& Info, bool Force,
+                                            bool ReformatEditor) {
     const int32_t totalExtra =
         t_.ScaleX(colCount_ * (2 * (t_.CellHPadding + t_.CellBorderWidth) + t_.CellHSpacing));
-    ForEachCell([&](TRPTableCellData& cell, int32_t, int32_t c) {
+    int32_t editedRow = -1, editedCol = -1;
+    TRPTableCellEditor* editor =
+        ReformatEditor ? t_.GetOpenCellEditor(editedRow, editedCol) : nullptr;
+    ForEachCell([&](TRPTableCellData& cell, int32_t r, int32_t c) {
+        const int32_t oldWidth = cell.Width;
         cell.Left = Info.ColStarts.GetItem(c);
         cell.Width = SpanBox(widths_, c, cell.ColSpan, pd_, totalExtra);
         cell.State |= rpstCellFormatting;
         TRPFinally done([&cell] { cell.State &= ~rpstCellFormatting; });
         cell.Format(Force);
+        // An editor given a new width lays itself out when it is placed;
+        // at the same width only this tells it that its content changed.
+        if (editor && r == editedRow && c == editedCol && cell.Width == oldWidth)
+            editor->Reformat();
     });
 }
 
@@ -526,13 +536,14 @@ int32_t TRPTableItemInfo::GetMinWidth(const TRPScreenDeviceInfo* Sad, gui::TCanv
 }
 
 void TRPTableItemInfo::UpdateLayout(int32_t AvailableWidth, TRPTableItemFormattingInfo& Info,
-                                    gui::TCanvas* Canvas, bool Force) {
-    TRPTableLayout(*this, Canvas).Run(AvailableWidth, Info, Force);
+                                    gui::TCanvas* Canvas, bool Force, bool ReformatEditor) {
+    TRPTableLayout(*this, Canvas).Run(AvailableWidth, Info, Force, ReformatEditor);
 }
 
 void TRPTableItemInfo::AdjustToDocWidth(int32_t Width, TRPDrawLineInfo& DrawItem, int32_t& Descent,
                                         int32_t& HShift, const TRPScreenDeviceInfo* Sad,
-                                        TCustomRPData*, gui::TCanvas* Canvas, bool Printing) {
+                                        TCustomRPData*, gui::TCanvas* Canvas, bool Printing,
+                                        bool Force, bool ReformatEditor) {
     Descent = 0;
     HShift = 0;
     // Printing lays out printable copies of the cells (the printing
@@ -546,7 +557,7 @@ void TRPTableItemInfo::AdjustToDocWidth(int32_t Width, TRPDrawLineInfo& DrawItem
         TableState &= ~rptsWidthsChanged;
         FormattingInfo.Width = 0;
     }
-    UpdateLayout(Width, FormattingInfo, Canvas, false);
+    UpdateLayout(Width, FormattingInfo, Canvas, Force, ReformatEditor);
 }
 
 } // namespace richtext

@@ -19,7 +19,8 @@ public:
     // PixelWidths: the cells' pixel widths count as minima of a table
     // without a width of its own.
     int32_t MinWidth(bool PixelWidths);
-    void Run(int32_t AvailableWidth, TRPTableItemFormattingInfo& Info, bool Force);
+    void Run(int32_t AvailableWidth, TRPTableItemFormattingInfo& Info, bool Force,
+             bool ReformatEditor);
     // Only the table's width and its columns' widths and starts: the
     // cells keep their boxes and formatting (printing lays out copies).
     void MeasureColumns(int32_t AvailableWidth, TRPTableItemFormattingInfo& Info);
@@ -61,7 +62,7 @@ private:
     // Marks the still free columns of the merged cells that ask Kind.
     void MarkSpanColumns(bool Percent, int32_t Kind);
     void HandOutSpare();
-    void PlaceCellsHorizontally(TRPTableItemFormattingInfo& Info, bool Force);
+    void PlaceCellsHorizontally(TRPTableItemFormattingInfo& Info, bool Force, bool ReformatEditor);
     void RowHeights(TRPTableItemFormattingInfo& Info);
     void SpreadSpanHeight(TRPTableCellData& Cell, int32_t Row, TRPTableItemFormattingInfo& Info);
     void PlaceCellsVertically(TRPTableItemFormattingInfo& Info);

@@ -320,7 +320,7 @@ void TRPTableItemInfo::SaveRTFCells(const TRPCellRect& Rect, rtl::TStream& Strea
     if (FormattingInfo.Width == 0) {
         // Never laid out: the cell edges come from a layout 600 pixels wide.
         gui::TBitmap surface(1, 1);
-        UpdateLayout(600, FormattingInfo, &surface.Canvas(), false);
+        UpdateLayout(600, FormattingInfo, &surface.Canvas(), false, false);
     }
     TRPRTFSaveArgs args;
     args.Level = Level + 1;

@@ -161,7 +161,8 @@ void TCustomRPFormattedData::PlaceFullLineItem(TRPLineFormatState& S, int32_t It
                                              : std::make_unique<TRPDrawLineInfo>();
         int32_t baselineGap = 0, extraLeft = 0;
         item.AdjustToDocWidth(available, *drawItem, baselineGap, extraLeft, &S.Resolution, this,
-                              S.FormatCanvas, (flags & rpdfPrintMeasure) != 0);
+                              S.FormatCanvas, (flags & rpdfPrintMeasure) != 0, S.ForceItemLayout,
+                              S.ItemLayoutFlag);
         if (item.GetBoolProperty(iqChangesCanvasFont)) S.CachedStyleNo = -1;
         const auto& nonText = static_cast<const TRPNonTextItemInfo&>(item);
         drawItem->SetSize(DevX(S, nonText.GetWidth()), DevY(S, nonText.GetHeight()));
@@ -203,7 +204,8 @@ void TCustomRPFormattedData::PlaceRectItem(TRPLineFormatState& S, int32_t ItemNo
                                   : std::make_unique<TRPDrawLineInfo>();
     int32_t baselineGap = 0, extraLeft = 0;
     item.AdjustToDocWidth(available, *drawItem, baselineGap, extraLeft, &S.Resolution, this,
-                          S.FormatCanvas, (flags & rpdfPrintMeasure) != 0);
+                          S.FormatCanvas, (flags & rpdfPrintMeasure) != 0, S.ForceItemLayout,
+                          S.ItemLayoutFlag);
     if (item.GetBoolProperty(iqChangesCanvasFont)) S.CachedStyleNo = -1;
     int32_t w = 0, h = 0;
     if (item.GetStyleBoolProperty(isqSizedOnDevice, sheet)) {

@@ -482,6 +482,25 @@ TEST_F(CellEditing, TheEditorFollowsItsCellThroughReformatting) {
     EXPECT_TRUE(placed());
 }
 
+// Restyled text reaches the open editor when the document is reformatted
+// (as the special characters' switch does), also when the editor's cell
+// keeps its size and nothing else would lay the editor out again.
+TEST_F(CellEditing, ReformattingLaysTheOpenEditorOutAgainAtItsSize) {
+    table->GetCell(0, 0)->BestHeight = 60;
+    table->Changed();
+    editor->FormatDocument();
+    ClickCell(0, 1);
+    ASSERT_NE(CellEditor(), nullptr);
+    const int32_t width = CellEditor()->GetWidth(), cellHeight = CellEditor()->GetHeight();
+    const int32_t height = CellEditor()->RPData().LayoutHeight;
+    sheet.GetTextStyles().GetItem(0)->Size = 24;
+    editor->ReformatDocument();
+    ASSERT_NE(CellEditor(), nullptr);
+    ASSERT_EQ(CellEditor()->GetWidth(), width);
+    ASSERT_EQ(CellEditor()->GetHeight(), cellHeight);
+    EXPECT_GT(CellEditor()->RPData().LayoutHeight, height);
+}
+
 TEST_F(CellEditing, TheClickAfterTheOpeningOneIsADoubleClick) {
     table->GetCell(0, 0)->Clear();
     table->GetCell(0, 0)->AddText("one two", 0, 0);

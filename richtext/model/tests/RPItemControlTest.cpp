@@ -61,7 +61,8 @@ TEST_F(RPControls, PercentWidthsFollowTheDocument) {
     item->PercentWidth = 50;
     TRPDrawLineInfo drawItem;
     int32_t descent = -1, shift = -1;
-    item->AdjustToDocWidth(600, drawItem, descent, shift, nullptr, &data, nullptr, false);
+    item->AdjustToDocWidth(600, drawItem, descent, shift, nullptr, &data, nullptr, false, false,
+                           false);
     EXPECT_EQ(ControlOf(*item).GetWidth(), 298);
     EXPECT_EQ(drawItem.Width, 300);
     EXPECT_EQ(drawItem.Height, 26);
@@ -70,7 +71,8 @@ TEST_F(RPControls, PercentWidthsFollowTheDocument) {
     EXPECT_TRUE(item->GetStyleBoolProperty(isqSizedOnDevice, sheet));
 
     TRPScreenDeviceInfo printer{96, 96, 192, 192, 0, 0};
-    item->AdjustToDocWidth(1000, drawItem, descent, shift, &printer, &data, nullptr, true);
+    item->AdjustToDocWidth(1000, drawItem, descent, shift, &printer, &data, nullptr, true, false,
+                           false);
     EXPECT_EQ(ControlOf(*item).GetWidth(), 298);
     EXPECT_EQ(drawItem.Width, 500);
     EXPECT_EQ(drawItem.Height, 52);
@@ -80,14 +82,16 @@ TEST_F(RPControls, PercentWidthsFollowTheDocument) {
     // negative one.
     item->PercentWidth = 1;
     item->Spacing = 5;
-    item->AdjustToDocWidth(100, drawItem, descent, shift, nullptr, &data, nullptr, false);
+    item->AdjustToDocWidth(100, drawItem, descent, shift, nullptr, &data, nullptr, false, false,
+                           false);
     EXPECT_EQ(ControlOf(*item).GetWidth(), 0);
     EXPECT_EQ(drawItem.Width, 1);
 
     // Without a percent width the control keeps its width.
     item->PercentWidth = 0;
     ControlOf(*item).SetWidth(80);
-    item->AdjustToDocWidth(100, drawItem, descent, shift, nullptr, &data, nullptr, false);
+    item->AdjustToDocWidth(100, drawItem, descent, shift, nullptr, &data, nullptr, false, false,
+                           false);
     EXPECT_EQ(ControlOf(*item).GetWidth(), 80);
     EXPECT_EQ(descent, 5);
     EXPECT_FALSE(item->GetStyleBoolProperty(isqSizedOnDevice, sheet));

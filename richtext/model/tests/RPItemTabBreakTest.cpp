@@ -166,8 +166,8 @@ TEST_F(RPTabBreak, TabsMeasureAndConvertTheirTextStyle) {
     TRPDrawLineInfo drawItem;
     drawItem.Width = 99;
     int32_t descent = 0, shift = 5;
-    tab.AdjustToDocWidth(500, drawItem, descent, shift, nullptr, &data, surface.canvas.get(),
-                         false);
+    tab.AdjustToDocWidth(500, drawItem, descent, shift, nullptr, &data, surface.canvas.get(), false,
+                         false, false);
     const gui::TTextMetric tm = surface.canvas->GetTextMetrics();
     EXPECT_EQ(drawItem.Height, tm.tmHeight);
     EXPECT_EQ(descent, tm.tmDescent);

@@ -171,7 +171,8 @@ TEST_F(RPLabel, OnPaperItIsMeasuredOnThePrinterCanvas) {
     TRPScreenDeviceInfo sad{96, 96, 192, 192, 0, 0};
     TRPDrawLineInfo drawItem;
     int32_t descent = 0, shift = 3;
-    label->AdjustToDocWidth(500, drawItem, descent, shift, &sad, &data, printer.canvas.get(), true);
+    label->AdjustToDocWidth(500, drawItem, descent, shift, &sad, &data, printer.canvas.get(), true,
+                            false, false);
     sheet.ApplyTextStyle(*printer.canvas, 0, false, 0, false, rpbdUnspecified);
     const gui::TSize text = printer.canvas->TextExtent(u"Figure");
     EXPECT_EQ(drawItem.Width, std::max(text.cx, 180)); // the minimum width in device pixels
@@ -180,7 +181,8 @@ TEST_F(RPLabel, OnPaperItIsMeasuredOnThePrinterCanvas) {
     EXPECT_EQ(shift, 0);
 
     // On the screen the cached measures are the size.
-    label->AdjustToDocWidth(500, drawItem, descent, shift, nullptr, &data, nullptr, false);
+    label->AdjustToDocWidth(500, drawItem, descent, shift, nullptr, &data, nullptr, false, false,
+                            false);
     EXPECT_EQ(drawItem.Width, label->GetWidth());
     EXPECT_EQ(drawItem.Height, label->GetHeight());
 }

@@ -173,7 +173,7 @@ TEST_F(RPMarker, HostileLevelsListsAndFormatsAreHarmless) {
     TRPDrawLineInfo drawItem;
     int32_t descent = 0, shift = 0;
     stray.AdjustToDocWidth(100, drawItem, descent, shift, nullptr, &data, surface.canvas.get(),
-                           false);
+                           false, false, false);
     EXPECT_EQ(drawItem.Width, 0);
     stray.Paint(0, 0, *surface.canvas, {}, sheet, &drawItem);
 
@@ -203,7 +203,8 @@ TEST_F(RPMarker, TheMarkerSitsBeforeTheTextByItsAlignmentAndIndents) {
         level.MarkerAlignment = c.alignment;
         TRPDrawLineInfo drawItem;
         int32_t descent = 9, shift = 9;
-        marker.AdjustToDocWidth(300, drawItem, descent, shift, nullptr, &data, nullptr, false);
+        marker.AdjustToDocWidth(300, drawItem, descent, shift, nullptr, &data, nullptr, false,
+                                false, false);
         EXPECT_EQ(drawItem.Width, c.width) << c.alignment;
         EXPECT_EQ(drawItem.Height, 10);
         EXPECT_EQ(shift, c.shift);
@@ -219,7 +220,7 @@ TEST_F(RPMarker, TheMarkerSitsBeforeTheTextByItsAlignmentAndIndents) {
     TRPScreenDeviceInfo sad{96, 96, 192, 192, 0, 0};
     TRPDrawLineInfo printed;
     int32_t descent = 0, shift = 0;
-    marker.AdjustToDocWidth(300, printed, descent, shift, &sad, &data, nullptr, true);
+    marker.AdjustToDocWidth(300, printed, descent, shift, &sad, &data, nullptr, true, false, false);
     EXPECT_EQ(printed.Width, 60);
     EXPECT_EQ(shift, -20);
     EXPECT_EQ(marker.GetWidth(), 25); // the last screen measures
@@ -227,7 +228,7 @@ TEST_F(RPMarker, TheMarkerSitsBeforeTheTextByItsAlignmentAndIndents) {
     // Right to left: the marker stands after the position.
     sheet.GetParaStyles().GetItem(0)->BiDiMode = rpbdRightToLeft;
     TRPDrawLineInfo rtl;
-    marker.AdjustToDocWidth(300, rtl, descent, shift, nullptr, &data, nullptr, false);
+    marker.AdjustToDocWidth(300, rtl, descent, shift, nullptr, &data, nullptr, false, false, false);
     EXPECT_EQ(shift, 10);
     EXPECT_EQ(rtl.OffsX, 20); // before + after - width
 }
@@ -329,7 +330,7 @@ TEST_F(RPMarker, TextMarkersPaintInTheirFontThroughTheColourMode) {
     TRPDrawLineInfo drawItem;
     int32_t descent = 0, shift = 0;
     marker.AdjustToDocWidth(300, drawItem, descent, shift, nullptr, &data, measure.canvas.get(),
-                            false);
+                            false, false, false);
     EXPECT_EQ(measure.canvas->Font.GetHeight(), -27);
     EXPECT_EQ(drawItem.Height, measure.canvas->TextExtent(u"1.").cy);
     EXPECT_FALSE(marker.GetStyleBoolProperty(isqPrintAsBitmap, sheet));

@@ -183,13 +183,13 @@ TEST_F(RPNote, AReferenceFollowsItsNotesNumberWhenFormatted) {
     TRPDrawLineInfo drawItem;
     int32_t descent = 0, shift = 0;
     reference.AdjustToDocWidth(300, drawItem, descent, shift, nullptr, second.NoteData.get(),
-                               surface.canvas.get(), false);
+                               surface.canvas.get(), false, false, false);
     EXPECT_EQ(reference.Text, "1");
 
     // Back again: 2, at the width of 2.
     first.ReattachToDocument(at, data);
     reference.AdjustToDocWidth(300, drawItem, descent, shift, nullptr, second.NoteData.get(),
-                               surface.canvas.get(), false);
+                               surface.canvas.get(), false, false, false);
     EXPECT_EQ(reference.Text, "2");
     sheet.ApplyTextStyle(*surface.canvas, 0, false, 0, false, rpbdUnspecified);
     EXPECT_EQ(drawItem.Width, surface.canvas->TextWidth(u"2"));
@@ -210,10 +210,12 @@ TEST_F(RPNote, PrintingNumbersFootnotesPerPage) {
     printer.canvas->SetPixelsPerInch(192, 192);
     TRPDrawLineInfo drawItem;
     int32_t descent = 0, shift = 0;
-    note.AdjustToDocWidth(300, drawItem, descent, shift, &sad, &data, printer.canvas.get(), true);
+    note.AdjustToDocWidth(300, drawItem, descent, shift, &sad, &data, printer.canvas.get(), true,
+                          false, false);
     sheet.ApplyTextStyle(*printer.canvas, 0, false, 0, false, rpbdUnspecified);
     EXPECT_EQ(drawItem.Width, printer.canvas->TextWidth(u"iv"));
-    note.AdjustToDocWidth(300, drawItem, descent, shift, nullptr, &data, nullptr, false);
+    note.AdjustToDocWidth(300, drawItem, descent, shift, nullptr, &data, nullptr, false, false,
+                          false);
     EXPECT_EQ(drawItem.Width, note.GetWidth());
 
     // The page's draw item and printable footnote document give the number
@@ -412,7 +414,7 @@ TEST_F(RPNote, HostileDocumentsLoadRenderAndSave) {
         TRPDrawLineInfo drawItem;
         int32_t descent = 0, shift = 0;
         item.AdjustToDocWidth(400, drawItem, descent, shift, nullptr, &target, surface.canvas.get(),
-                              false);
+                              false, false, false);
         item.Paint(10, 10, *surface.canvas, {}, loaded, &drawItem);
         item.AsText(80, &target, false);
     }

@@ -282,6 +282,22 @@ TEST_F(TableLayout, AnUnchangedWidthSkipsTheLayoutUntilChanged) {
     EXPECT_GE(t->FormattingInfo.Height, 200);
 }
 
+// A restyled cell text at an unchanged width: only formatting that forces
+// the items' layout lays the table out again, with its cells formatted anew.
+TEST_F(TableLayout, ForcedItemLayoutFollowsRestyledCellsAtAnUnchangedWidth) {
+    TRPTableItemInfo* t = AddTableOfTexts(1, 1, {"some words to wrap"});
+    Format(400);
+    const TRPTableCellData& cell = *t->GetCell(0, 0);
+    const int32_t cellHeight = cell.LayoutHeight, tableHeight = t->FormattingInfo.Height;
+    sheet.GetTextStyles().GetItem(0)->Size = 20;
+    Format(400);
+    EXPECT_EQ(cell.LayoutHeight, cellHeight);
+    EXPECT_EQ(t->FormattingInfo.Height, tableHeight);
+    doc->Format(true);
+    EXPECT_GT(cell.LayoutHeight, cellHeight);
+    EXPECT_GT(t->FormattingInfo.Height, tableHeight);
+}
+
 TEST_F(TableLayout, ForA600DpiPrinterLengthsAreScaled) {
     TRPTableItemInfo* t = AddTable(1, 2, [](TRPTableItemInfo& t) {
         t.Options.Include(rptoIgnoreContentWidth);
@@ -299,7 +315,7 @@ TEST_F(TableLayout, ForA600DpiPrinterLengthsAreScaled) {
     EXPECT_EQ(t->ScaleX(10), 10); // without a device the identity
     t->ResolutionInfo = &printer;
     TRPTableItemFormattingInfo info;
-    t->UpdateLayout(5000, info, &surface.Canvas(), true);
+    t->UpdateLayout(5000, info, &surface.Canvas(), true, false);
     EXPECT_EQ(t->ScaleX(10), 63); // 62.5 rounded
     EXPECT_EQ(info.Width, 75 + 25 + 600);
     EXPECT_EQ(info.Height, 63 + 100);
