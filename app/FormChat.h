@@ -29,6 +29,7 @@
 #include "richtext/editor/RichPaneEdit.h"
 #include "richtext/interchange/print/RPPrint.h"
 #include "richtext/model/RPStyle.h"
+#include "richtext/xml/RPXMLEditPane.h"
 #include "richtext/xml/RPXMLViewPane.h"
 #include "richtext/xml/RichPaneXML.h"
 
@@ -304,7 +305,7 @@ private:
     std::string shownFontSize_;
     // The colour button held down while its picker is open.
     gui::TToolButton* pickerButton_ = nullptr;
-    std::unique_ptr<richtext::TRPXMLViewPane> editorPane_;
+    std::unique_ptr<richtext::TRPXMLEditPane> editorPane_;
     std::unique_ptr<richtext::TRPXMLViewPane> viewerPane_;
     std::string shownKey_;            // the row the viewer shows
     bool viewerTagsAreTexts_ = false; // the viewer's tag mode as it was made

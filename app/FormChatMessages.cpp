@@ -66,7 +66,8 @@ std::string TformChat::Setting(const char* Name) const {
 void TformChat::SetUpMessageComponents() {
     // Links keep their targets as texts, as the body carries them.
     RichPaneEdit1->Options.Include(richtext::rpoTagsArePChars);
-    editorPane_ = std::make_unique<richtext::TRPXMLViewPane>(*RichPaneEdit1);
+    // The body carries the editor's own settings among its layout.
+    editorPane_ = std::make_unique<richtext::TRPXMLEditPane>(*RichPaneEdit1);
     viewerPane_ = std::make_unique<richtext::TRPXMLViewPane>(*rpeMessage);
     xml.RichPane = editorPane_.get();
     richtext::RPXMLUseChatForm(xml, false);

@@ -127,6 +127,12 @@ TEST_F(MessagesTest, SendsRichTextToTheRoomAndToOneUserPlainAndEnciphered) {
     const std::string plain = NoticeData(KarelReads("roomMsg"));
     ASSERT_TRUE(plain.starts_with("<?xml version=")) << plain;
     EXPECT_NE(plain.find("<book"), std::string::npos);
+    // The document element carries the editor's settings, not a view's.
+    const std::string document = plain.substr(0, plain.find('>', plain.find("<document")));
+    EXPECT_NE(document.find(" ignoreenter="), std::string::npos) << document;
+    EXPECT_NE(document.find(" cleartagbystylechange="), std::string::npos) << document;
+    EXPECT_EQ(document.find(" tabnavigation="), std::string::npos) << document;
+    EXPECT_EQ(document.find(" allowselection="), std::string::npos) << document;
     PeerDocument karel;
     karel.Load(plain);
     EXPECT_EQ(Dump(karel.data), written);
