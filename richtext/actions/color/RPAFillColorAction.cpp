@@ -36,12 +36,13 @@ struct TFillScan : TRPAWalkData {
     TRPBooleanRect PaddingSides{true};
 };
 
-// The table at the caret: the one with a cell selection, or the caret's item.
-TRPTableItemInfo* CaretTable(TCustomRichPaneEdit& Edit) {
-    TCustomRichPaneEdit& inner = Edit.GetInnermostEditor();
-    if (auto* table = dynamic_cast<TRPTableItemInfo*>(inner.RPData().PartiallySelectedItem))
-        return table;
-    return dynamic_cast<TRPTableItemInfo*>(inner.GetCurrentItem());
+// The table at the caret, searched through the open cell editors, with
+// the editor whose document holds it.
+TRPTableItemInfo* CaretTable(TCustomRichPaneEdit& Edit, TCustomRichPaneEdit*& TableEditor) {
+    TCustomRPItemInfo* item = nullptr;
+    if (!Edit.GetCurrentItemOfClass(TRPTableItemInfo::StaticClass(), TableEditor, item))
+        return nullptr;
+    return static_cast<TRPTableItemInfo*>(item);
 }
 
 // Runs a temporary colour action on Edit with the chosen colour.
@@ -112,10 +113,12 @@ void TrvActionFillColor::ExecuteTarget(TWinControl* Target) {
     if (AllowApplyingTo.Contains(rpafcaParagraph))
         list.Items().Add(RPAGetMessage(MsgParagraph), rpfctParagraph);
     list.SetItemIndex(-1); // a list box takes its first entry when filled
-    TRPTableItemInfo* table = CaretTable(*edit);
+    TCustomRichPaneEdit* tableEditor = nullptr;
+    TRPTableItemInfo* table = CaretTable(*edit, tableEditor);
     if (table) {
+        // The cell being edited is no cell selection: the table is offered.
         TRPCellRect cells;
-        const bool cellSelection = table->GetSelectionBounds(true, cells);
+        const bool cellSelection = table->GetSelectionBounds(false, cells);
         if (cellSelection && AllowApplyingTo.Contains(rpafcaCell)) {
             list.Items().Add(RPAGetMessage(MsgCell), rpfctCell);
             TColor shared = clNone;
@@ -148,10 +151,10 @@ void TrvActionFillColor::ExecuteTarget(TWinControl* Target) {
     switch (dialog.SelectedTarget()) {
     case rpfctTable:
         table->SetIntProperty("Color", color);
-        edit->Change();
+        tableEditor->Change();
         break;
     case rpfctCell:
-        RPASetSelectedCellsColor(*edit, *table, color);
+        RPASetSelectedCellsColor(*tableEditor, *table, color);
         break;
     case rpfctParagraph: {
         TRPRect padding;

@@ -3,7 +3,7 @@
 // reused, protection respected, one undo step), the editor's background,
 // the hints with colour names, the three ways of asking, where the picker
 // opens and its sound, the picker that outlives its editor, and the
-// fill-colour dialog's targets.
+// fill-colour dialog's targets, a table's among them.
 #include "ActionTestSupport.h"
 
 #include "platform/gui/Beep.h"
@@ -17,7 +17,9 @@
 #include "richtext/actions/framework/RPAControlPanel.h"
 #include "richtext/actions/framework/RPAEvents.h"
 #include "richtext/actions/lang/RPALanguages.h"
+#include "richtext/table/RPTableItem.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 using namespace richtext;
@@ -345,6 +347,67 @@ TEST_F(ColorActions, FillColourTargets) {
     gui::SetBeepHandler(nullptr);
     EXPECT_TRUE(entries.empty());
     EXPECT_EQ(beeps, 1);
+}
+
+// The caret in a cell stands in the cell's own editor; the table around it
+// is still the one offered, and the colour reaches it as one undo step.
+TEST_F(ColorActions, FillColourInATableOffersTheTableOrItsSelectedCells) {
+    auto made = TRPTableItemInfo::CreateWith(2, 2, &Data());
+    TRPTableItemInfo* table = made.get();
+    Data().AddItem({}, std::move(made));
+    editor->FormatDocument();
+    table->Color = gui::clAqua;
+    table->GetCell(0, 0)->Color = gui::clYellow;
+    std::vector<std::string> entries;
+    int32_t selected = -1;
+    TColor shown = 0;
+    TColor chosen = gui::clRed;
+    gui::SetModalHandler([&](gui::TForm& form) {
+        auto& dialog = static_cast<TfrmRPFillColor&>(form);
+        entries = dialog.cmb->Items().Strings();
+        selected = dialog.cmb->GetItemIndex();
+        shown = dialog.NoColor ? gui::clNone : dialog.Color;
+        dialog.NoColor = false;
+        dialog.SetColor(chosen);
+        return int32_t(gui::mrOk);
+    });
+    const auto messages = [](std::initializer_list<int> Ids) {
+        std::vector<std::string> out;
+        for (int id : Ids)
+            out.push_back(RPAGetMessage(id));
+        return out;
+    };
+    // With a cell's editor open the document's undo runs as a posted event.
+    const auto undo = [this] {
+        editor->Undo();
+        QCoreApplication::sendPostedEvents();
+    };
+    TrvActionFillColor fill;
+
+    // The caret in a cell without a selection: the whole table.
+    table->EditCell(0, 0);
+    ASSERT_NE(editor->GetInplaceEditor(), nullptr);
+    EXPECT_EQ(Run(fill), 1);
+    EXPECT_EQ(entries, messages({307, 308, 309}));
+    EXPECT_EQ(selected, 2);
+    EXPECT_EQ(shown, gui::clAqua);
+    EXPECT_EQ(table->Color, gui::clRed);
+    EXPECT_EQ(table->GetCell(0, 0)->Color, gui::clYellow);
+    undo();
+    EXPECT_EQ(table->Color, gui::clAqua);
+
+    // One selected cell: the cell entry, showing the cell's colour.
+    table->Select(0, 0, 0, 0);
+    chosen = gui::clLime;
+    EXPECT_EQ(Run(fill), 1);
+    EXPECT_EQ(entries, messages({307, 308, 310, 309}));
+    EXPECT_EQ(selected, 2);
+    EXPECT_EQ(shown, gui::clYellow);
+    EXPECT_EQ(table->GetCell(0, 0)->Color, gui::clLime);
+    EXPECT_EQ(table->GetCell(0, 1)->Color, gui::clNone);
+    EXPECT_EQ(table->Color, gui::clAqua);
+    undo();
+    EXPECT_EQ(table->GetCell(0, 0)->Color, gui::clYellow);
 }
 
 } // namespace
