@@ -61,7 +61,7 @@ TfrmRPBorderSides::TfrmRPBorderSides() {
             Canvas.FillRect(Rect);
             return;
         }
-        RPADrawLineWidthItem(Canvas, Rect, Index + 1, LineColor(), Selected);
+        RPADrawLineWidthItem(Canvas, Rect, Index, LineColor(), Selected);
     };
 }
 

@@ -273,6 +273,10 @@ TEST_F(FormattingDialogs, BorderDialogTurnsNoneIntoSingleAndShowsTheSample) {
     form.cmbWidth->SetItemIndex(1);
     form.cmbWidthClick();
     EXPECT_EQ(form.rgBorderType->GetItemIndex(), rpbSingle);
+    // Entry i is a line i + 1 pixels wide, in the border's colour.
+    form.cmbColor->SetChosenColor(gui::clBlue);
+    for (int32_t i = 0; i < form.cmbWidth->Items().GetCount(); ++i)
+        EXPECT_EQ(LineSampleHeight(*form.cmbWidth, i, gui::clBlue), i + 1) << "entry " << i;
     for (TCheckBox* side : {form.btnLeft, form.btnTop, form.btnRight, form.btnBottom})
         EXPECT_EQ(side->GetState(), cbChecked);
     form.btnTop->SetChecked(false);

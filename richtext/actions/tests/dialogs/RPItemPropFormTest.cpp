@@ -5,6 +5,7 @@
 // behind every colour combo.
 #include "richtext/actions/dialogs/RPItemPropForm.h"
 
+#include "../controls/ControlTestSupport.h"
 #include "../formatting/ActionTestSupport.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/ColorDialog.h"
@@ -184,18 +185,6 @@ TEST_F(ItemPropTest, LineWidthAndColour) {
     Data().AddItem({}, TRPBreakItemInfo::CreateWith(&Data(), 9, blsSolid, gui::clBlue));
     editor->FormatDocument();
     Data().SetCaretAtItem(1, 1);
-    // The pixels of a width entry's sample in the colour, down its middle.
-    const auto sampleHeight = [](TfrmRPItemProp& d, int32_t Index, gui::TColor Color) {
-        ImageCanvas sample(40, 16);
-        d.cmbWidth->OnDrawItem(*d.cmbWidth, Index, *sample.canvas, {0, 0, 40, 16}, false);
-        sample.canvas.reset();
-        const gui::TColor rgb = gui::ColorToRGB(Color);
-        const QRgb wanted = qRgb(gui::GetRValue(rgb), gui::GetGValue(rgb), gui::GetBValue(rgb));
-        int32_t height = 0;
-        for (int y = 0; y < 16; ++y)
-            height += sample.image.pixel(20, y) == wanted;
-        return height;
-    };
     TrvActionItemProperties action;
     const int32_t steps = Run(action, [&](TfrmRPItemProp& d) {
         EXPECT_TRUE(d.IsTabVisible(*d.tsBreak));
@@ -203,10 +192,11 @@ TEST_F(ItemPropTest, LineWidthAndColour) {
         EXPECT_EQ(d.cmbWidth->GetItemIndex(), 5) << "a width above 6 shows 6";
         EXPECT_EQ(d.cmbBreakColor->GetChosenColor(), gui::clBlue);
         for (int32_t i = 0; i < 6; ++i)
-            EXPECT_EQ(sampleHeight(d, i, gui::clBlue), i + 1) << "entry " << i;
+            EXPECT_EQ(LineSampleHeight(*d.cmbWidth, i, gui::clBlue), i + 1) << "entry " << i;
         d.cmbWidth->SetItemIndex(2);
         d.cmbBreakColor->SetChosenColor(gui::clRed);
-        EXPECT_EQ(sampleHeight(d, 2, gui::clRed), 3) << "the samples follow the colour";
+        EXPECT_EQ(LineSampleHeight(*d.cmbWidth, 2, gui::clRed), 3)
+            << "the samples follow the colour";
         return true;
     });
     EXPECT_EQ(steps, 1);
