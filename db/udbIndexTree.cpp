@@ -404,6 +404,11 @@ uint32_t TBTree::GetAddressOfRecNo(int32_t recNo) {
         address = SpareNode.ChildByCount(remaining, before);
         remaining -= before;
     }
+    // A leaf entry points at its record; none there is a damaged node,
+    // never "no record".
+    if (address == 0)
+        RaiseUdbError(UDBERR_INDEXCORRUPT, caller, "invalid address returned from searchbyrecno",
+                      this);
     return address;
 }
 

@@ -189,6 +189,22 @@ TEST(IndexNodes, DamagedNodesAreRefusedWhenLoaded) {
     }
 }
 
+TEST(IndexNodes, ALeafEntryWithoutARecordIsRefusedByRecordNumber) {
+    TIndexStorage storage(false);
+    TIndexHarness h(HundredByteKey(), storage.IO());
+    for (int i = 0; i < 3; ++i) {
+        std::vector<uint8_t> record = h.NewRecord(i + 1);
+        h.SetText(record, 0, Name(i));
+        ASSERT_EQ(h.Add(record), 0);
+    }
+    std::vector<uint8_t> block(IndexNodeSize);
+    storage.IO().ReadBlock(h.Root, IndexNodeSize, block.data());
+    StoreBlockInt(&block[NodeHeaderSize + EntryAddressOffset], 0);
+    storage.IO().WriteBlock(h.Root, IndexNodeSize, block.data());
+    h.Tree.InvalidateNodes();
+    EXPECT_EQ(ErrorCode([&] { h.Tree.GetAddressOfRecNo(1); }), UDBERR_INDEXCORRUPT);
+}
+
 TEST(IndexKeys, EachTypeOrdersItsValuesWithNullFirstAscendingAndLastDescending) {
     struct Case {
         const char* name;
