@@ -260,7 +260,7 @@ bool TRPFReader::ReadStyleRef(std::string_view& p, const TCustomRPInfos& styles,
 bool TRPFReader::MapStyle(int32_t& no, const TRPIntegerList* map, int32_t count,
                           bool mapMayConvert) {
     if (map) {
-        if (no >= map->Count()) {
+        if (no < 0 || no >= map->Count()) {
             Warn(rpfwConvUnknownStyles);
             if (!mapMayConvert || !ConvertUnknownStyles()) return false;
             no = 0;
@@ -268,7 +268,7 @@ bool TRPFReader::MapStyle(int32_t& no, const TRPIntegerList* map, int32_t count,
             no = map->GetItem(no);
         }
     }
-    if (no >= count) {
+    if (no < 0 || no >= count) {
         Warn(rpfwConvUnknownStyles);
         if (!ConvertUnknownStyles()) return false;
         no = 0;
@@ -323,7 +323,8 @@ bool TRPFReader::ReadHeader(std::string_view p) {
             return false;
         if (item) item->StyleNo = styleNo;
     }
-    if (item && paraNo >= 0 && !paraByName) {
+    // -1 continues the paragraph before; no other negative index names one.
+    if (item && paraNo != -1 && !paraByName) {
         if (!MapStyle(paraNo, maps_.ParaStyles.get(), style_.GetParaStyles().Count(), false))
             return false;
     }

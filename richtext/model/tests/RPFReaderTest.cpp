@@ -488,6 +488,7 @@ TEST_F(RPFReader, MalformedStreamsFailCleanlyOrWarn) {
          1,
          {rpfoConvUnknownStylesToZero}},
         {"paragraph style outside the sheet", v + "0 1 9 0 0 0\r\na\r\n", false, styles},
+        {"paragraph style below -1", v + "0 1 -2 0 0 0\r\na\r\n", false, styles},
         {"unclosed quote", v + "\"Normal 1 0 0 0 0\r\n", false, none},
         {"tag not a number", v + "0 1 0 0 0 x\r\na\r\n", false, none},
         {"count beyond the lines", v + "0 3 0 0 0 0\r\na\r\nb\r\n", false, none},
