@@ -48,6 +48,21 @@ std::vector<uint8_t> KeyOf(TIndexHarness& h,
     return key;
 }
 
+// Adds Count records named in order, then damages the root node on disk.
+void AddAndDamageRoot(TIndexHarness& h, TIndexStorage& storage, int count,
+                      const std::function<void(std::vector<uint8_t>&)>& damage) {
+    for (int i = 0; i < count; ++i) {
+        std::vector<uint8_t> record = h.NewRecord(i + 1);
+        h.SetText(record, 0, Name(i));
+        ASSERT_EQ(h.Add(record), 0);
+    }
+    std::vector<uint8_t> block(IndexNodeSize);
+    storage.IO().ReadBlock(h.Root, IndexNodeSize, block.data());
+    damage(block);
+    storage.IO().WriteBlock(h.Root, IndexNodeSize, block.data());
+    h.Tree.InvalidateNodes();
+}
+
 } // namespace
 
 TEST(IndexNodes, AHundredByteKeyFillsANodeAfterFortyEntriesAndSplitsInTheMiddle) {
@@ -171,16 +186,7 @@ TEST(IndexNodes, DamagedNodesAreRefusedWhenLoaded) {
         SCOPED_TRACE(c.name);
         TIndexStorage storage(false);
         TIndexHarness h(HundredByteKey(), storage.IO());
-        for (int i = 0; i < 100; ++i) {
-            std::vector<uint8_t> record = h.NewRecord(i + 1);
-            h.SetText(record, 0, Name(i));
-            ASSERT_EQ(h.Add(record), 0);
-        }
-        std::vector<uint8_t> block(IndexNodeSize);
-        storage.IO().ReadBlock(h.Root, IndexNodeSize, block.data());
-        c.damage(block);
-        storage.IO().WriteBlock(h.Root, IndexNodeSize, block.data());
-        h.Tree.InvalidateNodes();
+        AddAndDamageRoot(h, storage, 100, c.damage);
         std::vector<uint8_t> record = h.NewRecord(1);
         h.SetText(record, 0, Name(0));
         h.Tree.SetKeyFromRecord(record.data(), h.RecordSize);
@@ -192,16 +198,10 @@ TEST(IndexNodes, DamagedNodesAreRefusedWhenLoaded) {
 TEST(IndexNodes, ALeafEntryWithoutARecordIsRefusedByRecordNumber) {
     TIndexStorage storage(false);
     TIndexHarness h(HundredByteKey(), storage.IO());
-    for (int i = 0; i < 3; ++i) {
-        std::vector<uint8_t> record = h.NewRecord(i + 1);
-        h.SetText(record, 0, Name(i));
-        ASSERT_EQ(h.Add(record), 0);
-    }
-    std::vector<uint8_t> block(IndexNodeSize);
-    storage.IO().ReadBlock(h.Root, IndexNodeSize, block.data());
-    StoreBlockInt(&block[NodeHeaderSize + EntryAddressOffset], 0);
-    storage.IO().WriteBlock(h.Root, IndexNodeSize, block.data());
-    h.Tree.InvalidateNodes();
+    // Three records fit in the root, which is then the tree's one leaf.
+    AddAndDamageRoot(h, storage, 3, [](std::vector<uint8_t>& b) {
+        StoreBlockInt(&b[NodeHeaderSize + EntryAddressOffset], 0);
+    });
     EXPECT_EQ(ErrorCode([&] { h.Tree.GetAddressOfRecNo(1); }), UDBERR_INDEXCORRUPT);
 }
 
