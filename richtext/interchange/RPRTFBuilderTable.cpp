@@ -291,14 +291,18 @@ void TRPRTFTableBuild::FillCells(TRPTableItemInfo& Table, const TRPRTFTableOptio
             TRPTableCellData* source = from >= 0 && from < placed.Content->GetColCount()
                                            ? placed.Content->GetCell(0, from)
                                            : nullptr;
+            // A cell merged into another gives it its text.
+            const auto giveTextTo = [source](TRPTableCellData& Cell) {
+                if (source && source->HasContent(false)) Cell.AppendItemsFrom(source);
+            };
             if (spanning && first >= spanFirst && end <= spanEnd) {
                 // A cell those columns already hold: its text joins theirs.
-                if (source && source->HasContent(false)) spanning->AppendItemsFrom(source);
+                giveTextTo(*spanning);
                 continue;
             }
             if (p.Source < -1 && last) {
                 // A continued horizontal merge: the cell before widens.
-                if (source && source->HasContent(false)) last->AppendItemsFrom(source);
+                giveTextTo(*last);
                 for (int32_t c = first; c < end; ++c) {
                     row.SetItem(c, nullptr);
                     covered[c] = true;
@@ -319,7 +323,7 @@ void TRPRTFTableBuild::FillCells(TRPTableItemInfo& Table, const TRPRTFTableOptio
                 std::none_of(covered.begin() + first, covered.begin() + aboveEnd,
                              [](bool Covered) { return Covered; })) {
                 ++aboveCell->RowSpan;
-                if (source && source->HasContent(false)) aboveCell->AppendItemsFrom(source);
+                giveTextTo(*aboveCell);
                 for (int32_t c = first; c < aboveEnd; ++c) {
                     row.SetItem(c, nullptr);
                     covered[c] = true;
