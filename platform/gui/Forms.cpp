@@ -216,9 +216,14 @@ int32_t TForm::ExecuteOnScreen() {
     auto* dialog = static_cast<QDialog*>(Widget());
     PlaceOnScreen(*dialog, Position);
     modalRun_ = true;
+    // The dialog is shown before it runs so that its first control can take
+    // the focus; a dialog already shown would run modeless, so it is made
+    // modal first, and modeless again for a later Show.
+    dialog->setWindowModality(Qt::ApplicationModal);
     dialog->show();
     if (ActiveControl) ActiveControl->SetFocus();
     dialog->exec();
+    dialog->setWindowModality(Qt::NonModal);
     modalRun_ = false;
     if (modalResult_ == 0) modalResult_ = mrCancel;
     return modalResult_;

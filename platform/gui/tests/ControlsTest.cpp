@@ -327,8 +327,15 @@ TEST_F(Controls, FormsEndWithTheirButtonsResultsOrThroughTheService) {
     ok->ModalResult = mrOk;
     TButton* button = ok.get();
     form.InsertControl(std::move(ok));
-    QTimer::singleShot(0, [&] { static_cast<QPushButton*>(button->Widget())->click(); });
+    // While it runs it blocks every other window of the program.
+    bool blocking = false;
+    QTimer::singleShot(0, [&] {
+        blocking = QApplication::activeModalWidget() == form.Widget();
+        static_cast<QPushButton*>(button->Widget())->click();
+    });
     EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_TRUE(blocking);
+    EXPECT_FALSE(form.Widget()->isModal()) << "a later Show stays modeless";
     // Escape rejects the dialog.
     QTimer::singleShot(0, [&] { static_cast<QDialog*>(form.Widget())->reject(); });
     EXPECT_EQ(form.ShowModal(), mrCancel);
