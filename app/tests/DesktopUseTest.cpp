@@ -23,6 +23,7 @@
 #include "platform/gui/tests/DesktopTestSupport.h"
 #include "platform/gui/tests/XvfbServer.h"
 #include "platform/rtl/Streams.h"
+#include "richtext/actions/dialogs/RPInsTableForm.h"
 #include "richtext/actions/dialogs/RPPageSetupForm.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/actions/print/RPAHeaderFooter.h"
@@ -486,6 +487,47 @@ TEST_F(DesktopUseTest, AReceivedPictureStretchedToTheLargestSizePrints) {
     EXPECT_NE(RunOnDisplay("pdfinfo '" + pdf + "'").find("Pages:           2"), std::string::npos);
     EXPECT_NE(RunOnDisplay("pdftotext -f 1 -l 1 '" + pdf + "' -").find("Obrázek: Zpráva"),
               std::string::npos);
+}
+
+// A dialog opened from the menu or a tool button takes the keys typed
+// next, and while Insert Table runs the editor behind it takes none:
+// neither keys nor a click into it.
+TEST_F(DesktopUseTest, DialogsTakeTheKeysAndModalOnesShutTheEditorOut) {
+    StartWith({{"text", 0}});
+    FocusEditor();
+    bool shown = false;
+    WhenFormShows<richtext::TfrmInsTable>([&](richtext::TfrmInsTable* dialog) {
+        QWidget& window = *dialog->Widget();
+        const std::unique_ptr<QWidget, void (*)(QWidget*)> cancel(&window, [](QWidget* w) {
+            if (w->isVisible()) static_cast<QDialog*>(w)->reject();
+        });
+        shown = QTest::qWaitForWindowActive(&window);
+        // The dialog stands over the editor's middle: click its corner.
+        const QPoint corner = Editor().Widget()->mapToGlobal(QPoint(8, 8));
+        ASSERT_FALSE(window.geometry().contains(corner));
+        Xdotool("mousemove " + std::to_string(corner.x()) + " " + std::to_string(corner.y()) +
+                " click 1");
+        Xdotool("type Z");
+        Xdotool("key ctrl+a Delete");
+        QTest::qWait(100);
+    });
+    FindItem(*form->mitTable, actions->rpActionInsertTable1)->Click();
+    EXPECT_TRUE(shown) << "the dialog became the active window";
+    EXPECT_EQ(Data().GetItemCount(), 1);
+    EXPECT_EQ(Data().GetRawItemText(0), "text");
+
+    ClickOn(*FindButton(*form->ToolBar1, actions->rpActionFind1)->Widget());
+    QWidget* find = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        find = QApplication::activeWindow();
+        return find && find != form->Widget();
+    }));
+    Xdotool("type find");
+    auto* field = find->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return field->text() == "find"; })) << field->text().toStdString();
+    EXPECT_EQ(Data().GetRawItemText(0), "text");
+    find->close();
 }
 
 TEST_F(DesktopUseTest, TheDesktopsDialogsAndMessageBoxesSpeakCzech) {

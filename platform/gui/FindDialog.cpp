@@ -1,5 +1,6 @@
 #include "platform/gui/FindDialog.h"
 
+#include "platform/gui/Application.h"
 #include "platform/gui/DesktopLanguage.h"
 #include "platform/gui/StdControls.h"
 
@@ -71,7 +72,10 @@ void TFindDialog::ReadOptions(TFindOptions Request) {
 }
 
 void TFindDialog::Execute() {
+    // The dialog opens to be typed into: it becomes the active window, also
+    // on a desktop that would leave the keys with the window that asked.
     Show();
+    ForceForegroundWindow(*this);
     txtFind->SetFocus();
 }
 
