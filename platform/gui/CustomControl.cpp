@@ -464,7 +464,10 @@ void ClientArea::keyPressEvent(QKeyEvent* e) {
         (key == VK_TAB && !all && !(code & dlgcWantTab) && !shift.Contains(ssCtrl)))
         return e->ignore();
     if (key) Guarded("KeyDown", [&] { C().KeyDown(key, shift); });
-    if (!text.isEmpty())
+    // Alt without Ctrl makes a key the menus' (Ctrl with Alt is AltGr on
+    // some desktops, which types): its character is not typed.
+    const bool menuKey = shift.Contains(ssAlt) && !shift.Contains(ssCtrl);
+    if (!text.isEmpty() && !menuKey)
         Guarded("TextInput", [&] {
             C().TextInput({reinterpret_cast<const char16_t*>(text.utf16()),
                            static_cast<size_t>(text.size())});

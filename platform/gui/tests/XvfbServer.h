@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -112,16 +113,20 @@ inline bool CanTypeWithXdotool() {
 // Types Text (UTF-8) into the focused window with xdotool, the way a user's
 // keys arrive. Its characters beyond ASCII get keys of their own first:
 // xdotool would otherwise remap one key for each and restore it at once,
-// racing the window's reading of the new map.
+// racing the window's reading of the new map. The keys taken start above
+// the server's spare modifier keys (203 to 207), whose characters would
+// arrive with Alt or Meta held.
 inline void TypeWithXdotool(const std::string& text) {
+    constexpr int kFirstKey = 208;
     std::string map = "xmodmap";
-    int keycode = 200;
+    std::set<char32_t> mapped;
     for (char32_t c : QString::fromStdString(text).toUcs4())
-        if (c >= 0x80) {
+        if (c >= 0x80 && mapped.insert(c).second) {
             char name[16];
             std::snprintf(name, sizeof name, "U%04X", static_cast<unsigned>(c));
-            map += " -e 'keycode " + std::to_string(keycode++) + " = " + name + "'";
+            const int keycode = kFirstKey + static_cast<int>(mapped.size()) - 1;
+            map += " -e 'keycode " + std::to_string(keycode) + " = " + name + "'";
         }
-    if (keycode > 200) RunWhileLooping(map);
+    if (!mapped.empty()) RunWhileLooping(map);
     RunWhileLooping("xdotool type --delay 20 '" + text + "'");
 }

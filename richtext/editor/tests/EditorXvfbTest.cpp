@@ -1,6 +1,7 @@
 // Typing into a real editor window on a private X server: another program
 // (xdotool) types Czech text and a character beyond U+FFFF through the
-// keyboard, and an input method's commit lands at the caret.
+// keyboard, Alt keys type nothing, and an input method's commit lands at
+// the caret.
 #include "EditTestSupport.h"
 #include "XvfbEditorSupport.h"
 
@@ -45,6 +46,16 @@ TEST_F(EditorXvfbTest, TypedCzechAndABeyondThePlaneCharacterReachTheDocument) {
     Run("xdotool key Return BackSpace Return");
     Type("Šťáva");
     EXPECT_EQ(Text(), "Příliš žluťoučký kůň úpěl ďábelské ódy \nŠťáva");
+}
+
+// Alt with a letter belongs to the menus and types nothing; Alt+Backspace
+// undoes the typing and deletes nothing besides.
+TEST_F(EditorXvfbTest, AltKeysTypeNothing) {
+    Type("abc");
+    Run("xdotool key alt+s alt+1 alt+space");
+    EXPECT_EQ(Text(), "abc");
+    Run("xdotool key alt+BackSpace");
+    EXPECT_EQ(Text(), "ab");
 }
 
 TEST_F(EditorXvfbTest, AnInputMethodCommitLandsAtTheCaret) {
