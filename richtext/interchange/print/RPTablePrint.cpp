@@ -102,10 +102,13 @@ void TRPTablePrintInfo::LayOut(int32_t AvailableWidth, const TRPScreenDeviceInfo
     Height = layout_.Height;
 }
 
+bool TRPTablePrintInfo::KeepsBestHeight(const TRPTableCellData& Cell) const {
+    return Table.Options.Contains(rptoIgnoreContentHeight) && Cell.BestHeight > 0;
+}
+
 int32_t TRPTablePrintInfo::CellHeight(const TRPTableCellData& Cell,
                                       const TCellPtblRPData& Data) const {
-    const bool ignore = Table.Options.Contains(rptoIgnoreContentHeight) && Cell.BestHeight > 0;
-    return std::max(Scale(Cell.BestHeight), ignore ? 0 : Data.LayoutHeight);
+    return std::max(Scale(Cell.BestHeight), KeepsBestHeight(Cell) ? 0 : Data.LayoutHeight);
 }
 
 void TRPTablePrintInfo::RowHeights() {
@@ -161,6 +164,9 @@ int32_t TRPTablePrintInfo::GroupEnd(int32_t Row) const {
 }
 
 // ---- cutting into parts ----
+
+// Room enough for any cell's content on a single page.
+constexpr int32_t kWholeCellRoom = 0x0FFFFFFF;
 
 bool TRPTablePrintInfo::HasRowPageBreaks() const {
     return Table.HasPageBreakBefore(PrintedHeadingRowCount + 1, -1);
@@ -226,13 +232,18 @@ TRPTablePrintBand TRPTablePrintInfo::CutBand(int32_t First, int32_t Last,
             more = true;
             continue;
         }
-        const bool goesOn = data.PaginateTo(cell.Page, room);
+        // A cell kept at its best height is never cut: all of it makes one
+        // page, clipped to its box.
+        const bool keepsBest = KeepsBestHeight(data.Cell);
+        const bool goesOn = data.PaginateTo(cell.Page, keepsBest ? kWholeCellRoom : room);
         int32_t height = Room - cell.Offset;
         if (!goesOn) {
             // A cell done on its first page keeps the height of its rows.
             const int32_t last = std::min(cell.Row + data.Cell.RowSpan - 1, Last);
             const int32_t natural = cell.Page == 0 ? BoxHeight(cell.Row, last) : 0;
-            height = std::min(height, std::max(natural, data.PageContentHeight(cell.Page) + pv));
+            const int32_t content =
+                keepsBest ? Scale(data.Cell.BestHeight) : data.PageContentHeight(cell.Page);
+            height = std::min(height, std::max(natural, content + pv));
         }
         band.Cells.push_back({cell, height});
         band.Height = std::max(band.Height, cell.Offset + height);

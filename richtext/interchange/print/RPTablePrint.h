@@ -143,6 +143,8 @@ private:
     int32_t Scale(int32_t Value) const { return RPScreenToDeviceY(Value, sad_); }
     int32_t GroupEnd(int32_t Row) const;
     int32_t BoxHeight(int32_t First, int32_t Last) const;
+    // A cell whose best height is its height, whatever it holds.
+    bool KeepsBestHeight(const TRPTableCellData& Cell) const;
     int32_t CellHeight(const TRPTableCellData& Cell, const TCellPtblRPData& Data) const;
     void RowHeights();
     bool CellsCanStart(int32_t Row, int32_t Room) const;

@@ -1,6 +1,7 @@
 // Tables over printed pages: rows whole on a page with the heading rows
 // repeated on every part, a row cut where a cell is taller than the page
-// left, rows that start new pages, a table that may not be cut, and the
+// left (a cell kept at its best height beside it is not cut),
+// rows that start new pages, a table that may not be cut, and the
 // soft page breaks a view shows inside a table; every line of every cell
 // is printed exactly once (read back from the PDF), and a table wider than
 // the page is narrowed to it.
@@ -182,6 +183,38 @@ TEST_F(TablePrint, CellTallerThanThePageIsCutAndGoesOnOverPages) {
     EXPECT_EQ(Occurrences(all, Name(2, 0)), 1);
     for (int32_t page = 1; page <= pages; ++page)
         EXPECT_EQ(Occurrences(PdfText(page), Name(0, 0)), 1) << "page " << page;
+}
+
+// Under rptoIgnoreContentHeight a cell with a best height is as tall as
+// that, whatever it holds: in a row cut by a taller cell beside it, it is
+// printed on the row's first page only, never cut into pages of its own.
+TEST_F(TablePrint, CellKeptAtItsBestHeightIsNotCutWithItsRow) {
+    TRPTableItemInfo& table = AddTable(3, 2, 1);
+    table.Options.Include(rptoIgnoreContentHeight);
+    Format(); // the page's metrics
+    std::vector<std::string> tall, kept;
+    for (int32_t i = 1; i <= 2 * LinesPerPage(); ++i)
+        tall.push_back("Tall line " + std::to_string(1000 + i));
+    for (int32_t i = 1; i <= LinesPerPage() + 5; ++i)
+        kept.push_back("Kept line " + std::to_string(1000 + i));
+    SetCell(table, 1, 0, tall);
+    SetCell(table, 1, 1, kept);
+    table.GetCell(1, 1)->BestHeight = 40;
+    ASSERT_GE(Format(), 3);
+    TRPTablePrintInfo* info = Printed();
+    ASSERT_NE(info, nullptr);
+    std::vector<std::pair<int32_t, int32_t>> shown; // (part, page) of the kept cell
+    for (int32_t p = 0; p < info->PartsList.Count(); ++p)
+        for (const TRPTablePrintBand& band : info->GetPart(p)->Bands)
+            for (const TRPTablePrintedCell& cell : band.Cells)
+                if (cell.Col == 1) shown.emplace_back(p, cell.Page);
+    EXPECT_EQ(shown, (std::vector<std::pair<int32_t, int32_t>>{{0, 0}}));
+    EXPECT_EQ(info->GetCellData(1, 1)->GetPageCount(), 1);
+    EXPECT_GT(info->GetCellData(1, 0)->GetPageCount(), 1);
+    if (!HavePopplerTools()) GTEST_SKIP() << "poppler-utils are not installed";
+    PrintToPdf("table-kept-cell");
+    EXPECT_EQ(Occurrences(AllPdfText(), kept.front()), 1);
+    EXPECT_EQ(Occurrences(PdfText(1), kept.front()), 1);
 }
 
 TEST_F(TablePrint, RowMarkedToStartANewPageBeginsANewPart) {
