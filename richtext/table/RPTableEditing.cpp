@@ -330,11 +330,12 @@ void TRPTableItemInfo::SplitSelectedCellsHorizontally(int32_t RowCount) {
 void TRPTableItemInfo::UnmergeSelectedCells(bool UnmergeRows, bool UnmergeCols) {
     TRPCellRect r;
     if (!GetSelectionBounds(true, r)) return;
-    ValidateEditedCell();
-    const int32_t row = EditedRow, col = EditedCol;
+    // The edited cell keeps its place through unmerging: its editor opens
+    // again there as it was, without asking the application anew.
+    CloseEditorForReformat();
     ClearEditedCell();
     TRPFinally reopen([&] {
-        if (row >= 0) ReopenEditing(row, col);
+        ReopenEditorAfterReformat();
         UpdateCellSelection();
         AfterGridChange();
     });

@@ -2,9 +2,10 @@
 // clicks open a cell editor over the cell, Tab walks the cells and appends
 // a row at the end, the caret keys leave a cell for the next one or the
 // table, typing in a cell is undone from the document, the editor stays
-// over its cell when the document is laid out again, the click after the
-// opening one is a double click, a double click on a word in a cell
-// selects it, live spelling waits while a cell's items change hands, and
+// over its cell when the document is laid out again and comes back as it
+// was when its cell is unmerged, the click after the opening one is a
+// double click, a double click on a word in a cell selects it, live
+// spelling waits while a cell's items change hands, and
 // the table paints the edited cell hatched while its editor scrolls and
 // the editor's content in the cell in a picture, a new line in a nested
 // or a numbered cell keeps the editor open, and links read into a cell
@@ -480,6 +481,30 @@ TEST_F(CellEditing, TheEditorFollowsItsCellThroughReformatting) {
     CellEditor()->RPData().GetSelectionBounds(s, so, e, eo, true);
     EXPECT_EQ(std::vector<int32_t>({s, so, e, eo}), std::vector<int32_t>({0, 3, 0, 7}));
     EXPECT_TRUE(placed());
+}
+
+// Unmerging the cell being edited opens its editor again as it was: the
+// same selection, without asking the application a second time.
+TEST_F(CellEditing, UnmergingTheEditedCellKeepsItsEditorAndSelection) {
+    table->MergeCells(0, 0, 2, 1, false);
+    table->GetCell(0, 0)->Clear();
+    table->GetCell(0, 0)->AddText("Hello world", 0, 0);
+    table->Changed();
+    editor->FormatDocument();
+    ClickCell(0, 0);
+    ASSERT_NE(CellEditor(), nullptr);
+    CellEditor()->SetSelectionBounds(0, 2, 0, 6); // "ello"
+    int asked = 0;
+    table->OnCellEditing = [&](TRPTableItemInfo&, int32_t, int32_t, bool, bool&) { ++asked; };
+    table->UnmergeSelectedCells(false, true);
+    ASSERT_NE(table->GetCell(0, 1), nullptr);
+    ASSERT_NE(CellEditor(), nullptr);
+    EXPECT_EQ(EditedCell(), std::make_pair(0, 0));
+    int32_t s = 0, so = 0, e = 0, eo = 0;
+    CellEditor()->RPData().GetSelectionBounds(s, so, e, eo, true);
+    EXPECT_EQ(std::vector<int32_t>({s, so, e, eo}), std::vector<int32_t>({0, 2, 0, 6}));
+    EXPECT_EQ(asked, 0);
+    table->OnCellEditing = nullptr;
 }
 
 // Restyled text reaches the open editor when the document is reformatted
