@@ -167,7 +167,10 @@ void TRPTableItemInfo::ReopenEditing(int32_t Row, int32_t Col) {
     Col = std::clamp(Col, 0, GetColCount() - 1);
     int32_t cr = 0, cc = 0;
     if (!Rows->GetCoveringCell(Row, Col, cr, cc) || !DoCellEditing(cr, cc, false)) return;
-    SetEditedCell(cr, cc);
+    // Asked once, here: the editor then opens without asking again.
+    EditedRow = cr;
+    EditedCol = cc;
+    EditCellImpl(cr, cc, true);
 }
 
 // ---- inserting ----

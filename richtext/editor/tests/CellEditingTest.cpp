@@ -34,6 +34,11 @@ protected:
     void SetUp() override {
         EditorTest::SetUp();
         editor->SetVisible(true);
+        StartWithTable();
+    }
+    // "before", a 2x2 table of "ab", "cd", "ef", "gh", and "after".
+    void StartWithTable() {
+        editor->Clear();
         Data().AddText("before", 0, 0);
         auto made = TRPTableItemInfo::CreateWith(2, 2, &Data());
         table = made.get();
@@ -505,6 +510,34 @@ TEST_F(CellEditing, UnmergingTheEditedCellKeepsItsEditorAndSelection) {
     EXPECT_EQ(std::vector<int32_t>({s, so, e, eo}), std::vector<int32_t>({0, 2, 0, 6}));
     EXPECT_EQ(asked, 0);
     table->OnCellEditing = nullptr;
+}
+
+// Deleting rows or columns reopens editing in a remaining cell, asking
+// the application once; a refusal keeps every cell closed.
+TEST_F(CellEditing, DeletingRowsOrColumnsAsksOnceBeforeEditingAgain) {
+    for (const bool refuse : {false, true}) {
+        for (const bool rows : {true, false}) {
+            StartWithTable();
+            ClickCell(1, 1);
+            ASSERT_NE(CellEditor(), nullptr);
+            int asked = 0;
+            table->OnCellEditing = [&](TRPTableItemInfo&, int32_t, int32_t, bool, bool& allow) {
+                ++asked;
+                allow = !refuse;
+            };
+            if (rows)
+                table->DeleteRows(0, 1, false);
+            else
+                table->DeleteCols(0, 1, false);
+            EXPECT_EQ(asked, 1) << rows << refuse;
+            EXPECT_EQ(CellEditor() != nullptr, !refuse) << rows << refuse;
+            // The edited cell (1, 1) moved up or left with the deletion.
+            if (!refuse) {
+                EXPECT_EQ(EditedCell(), rows ? std::make_pair(0, 1) : std::make_pair(1, 0));
+            }
+            table->OnCellEditing = nullptr;
+        }
+    }
 }
 
 // Restyled text reaches the open editor when the document is reformatted
