@@ -304,6 +304,18 @@ void TButton::SetCaption(const std::string& Value) {
 
 // ---- edit boxes ----
 
+namespace {
+// Enter in a one-line edit presses its window's default button, where
+// there is one, before the edit's handlers see the key.
+bool EnterPressesDefaultButton(const QKeyEvent& Key, const QWidget& Edit) {
+    if (Key.key() != Qt::Key_Return && Key.key() != Qt::Key_Enter) return false;
+    const QList<QPushButton*> buttons = Edit.window()->findChildren<QPushButton*>();
+    return std::any_of(buttons.begin(), buttons.end(), [](const QPushButton* button) {
+        return button->isDefault() && button->isEnabled() && button->isVisible();
+    });
+}
+} // namespace
+
 // The line edit of a TEdit: hands keys, characters, the wheel and focus
 // changes to the control's handlers before the line edit sees them.
 class EditWidget : public QLineEdit {
@@ -314,6 +326,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
+        // A one-line edit does not ask for Enter: it goes on to the dialog.
+        if (EnterPressesDefaultButton(*e, *this)) return e->ignore();
         if ((e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Paste)) &&
             !Edit().CanChangeByClipboard())
             return;

@@ -228,7 +228,8 @@ protected:
     bool ReadProperty(const std::string& Name, rtl::TReader& Reader) override;
 
     // Input handlers of derived edits. A key set to 0 goes no further; a
-    // character set to 0 is dropped.
+    // character set to 0 is dropped. Enter never comes here while the window
+    // has a default button: it presses that button.
     virtual void KeyDown(uint16_t& /*Key*/, TShiftState /*Shift*/) {}
     virtual void KeyPress(char16_t& /*Key*/) {}
     // One notch is 120; answers whether the edit used it.

@@ -2,7 +2,10 @@
 
 #include "ControlTestSupport.h"
 
+#include "platform/gui/Forms.h"
+
 #include <QTest>
+#include <QTimer>
 
 using namespace richtext;
 using namespace gui;
@@ -76,6 +79,52 @@ TEST_F(SpinEditTest, KeysArrowsAndRefusedCharacters) {
     QTest::keyClick(spin.Widget(), Qt::Key_Up);
     EXPECT_EQ(spin.GetValue(), 45);
     EXPECT_EQ(messages.Beeps, 3);
+}
+
+// A dialog's numeric field leaves Enter and Escape to the dialog: typing a
+// number and pressing Enter closes it with OK, Escape with Cancel, and
+// neither beeps. Without a default button Enter comes to the field, which
+// refuses it.
+TEST_F(SpinEditTest, EnterAndEscapePressTheDialogsButtons) {
+    TForm dialog;
+    auto field = std::make_unique<TRPSpinEdit>();
+    TRPSpinEdit& spin = *field;
+    dialog.InsertControl(std::move(field));
+    auto button = std::make_unique<TButton>();
+    TButton& ok = *button;
+    ok.ModalResult = mrOk;
+    ok.SetDefault(true);
+    dialog.InsertControl(std::move(button));
+    auto cancel = std::make_unique<TButton>();
+    cancel->ModalResult = mrCancel;
+    cancel->Cancel = true;
+    dialog.InsertControl(std::move(cancel));
+    dialog.ActiveControl = &spin;
+
+    const struct {
+        Qt::Key Key;
+        int32_t Result;
+    } cases[] = {{Qt::Key_Return, mrOk}, {Qt::Key_Enter, mrOk}, {Qt::Key_Escape, mrCancel}};
+    for (const auto& c : cases) {
+        spin.SetText("");
+        QTimer::singleShot(0, [&] {
+            QTest::keyClicks(spin.Widget(), "3");
+            QTest::keyClick(spin.Widget(), c.Key);
+            if (dialog.GetModalResult() == 0) dialog.SetModalResult(-1); // never hang
+        });
+        EXPECT_EQ(dialog.ShowModal(), c.Result) << c.Key;
+        EXPECT_EQ(spin.AsInteger(), 3);
+    }
+    EXPECT_EQ(messages.Beeps, 0);
+
+    ok.SetDefault(false);
+    QTimer::singleShot(0, [&] {
+        QTest::keyClick(spin.Widget(), Qt::Key_Return);
+        EXPECT_EQ(dialog.GetModalResult(), 0);
+        dialog.SetModalResult(mrCancel);
+    });
+    dialog.ShowModal();
+    EXPECT_EQ(messages.Beeps, 1);
 }
 
 } // namespace
