@@ -1,5 +1,7 @@
 #include "richtext/actions/controls/RPColorCombo.h"
 
+#include "richtext/actions/controls/RPBoxHeight.h"
+
 #include "platform/gui/ThemePainting.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -75,10 +77,7 @@ TColor TRPColorCombo::CaptionColor() const {
 
 void TRPColorCombo::Resize() {
     TCustomControl::Resize();
-    TCanvas measure;
-    measure.Font.Assign(Font);
-    const int32_t textHeight = measure.TextHeight(u"Wg");
-    const int32_t height = 4 + textHeight + textHeight / 4 + 6;
+    const int32_t height = RPBoxHeight(Font, 6);
     const TRect b = GetBoundsRect();
     if (b.Height() != height) SetBounds(b.Left, b.Top, b.Width(), height);
 }

@@ -1,5 +1,7 @@
 #include "richtext/actions/controls/RPSpinEdit.h"
 
+#include "richtext/actions/controls/RPBoxHeight.h"
+
 #include "platform/gui/Beep.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -39,8 +41,9 @@ void TRPSpinEdit::PlaceArrows() {
                        std::max(r.Height() - 4, 0));
 }
 
+// Never lower than the text of its font needs.
 void TRPSpinEdit::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
-    TEdit::SetBounds(Left, Top, Width, Height);
+    TEdit::SetBounds(Left, Top, Width, std::max(Height, RPBoxHeight(Font, 2)));
     if (upDown_) PlaceArrows();
 }
 

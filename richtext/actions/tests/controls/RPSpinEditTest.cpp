@@ -2,6 +2,7 @@
 
 #include "ControlTestSupport.h"
 
+#include "platform/gui/Canvas.h"
 #include "platform/gui/Forms.h"
 
 #include <QTest>
@@ -79,6 +80,24 @@ TEST_F(SpinEditTest, KeysArrowsAndRefusedCharacters) {
     QTest::keyClick(spin.Widget(), Qt::Key_Up);
     EXPECT_EQ(spin.GetValue(), 45);
     EXPECT_EQ(messages.Beeps, 3);
+}
+
+// Too low a field is raised to fit its font's text with a quarter line of
+// air inside the border; a taller one keeps its height, arrows included.
+TEST_F(SpinEditTest, HeightIsRaisedToFitTheFont) {
+    TRPSpinEdit spin;
+    for (const int32_t fontHeight : {-11, -24}) {
+        spin.Font.SetHeight(fontHeight);
+        TCanvas measure;
+        measure.Font.Assign(spin.Font);
+        const int32_t text = measure.GetTextMetrics().tmHeight;
+        const int32_t least = 4 + text + text / 4 + 2;
+        spin.SetBounds(0, 0, 70, 5);
+        EXPECT_EQ(spin.GetHeight(), least) << fontHeight;
+        EXPECT_EQ(spin.UpDown().GetHeight(), least - 4) << fontHeight;
+    }
+    spin.SetBounds(0, 0, 70, 60);
+    EXPECT_EQ(spin.GetHeight(), 60);
 }
 
 // A dialog's numeric field leaves Enter and Escape to the dialog: typing a
