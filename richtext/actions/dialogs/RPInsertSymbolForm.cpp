@@ -16,7 +16,7 @@ namespace richtext {
 using namespace gui;
 
 namespace {
-constexpr int MsgCaption = 364;
+constexpr int MsgSymbolCaption = 364;
 constexpr int MsgInsert = 211;
 constexpr int MsgFont = 365;
 constexpr int MsgCharset = 366;
@@ -102,7 +102,7 @@ TfrmRPInsertSymbol::TfrmRPInsertSymbol() {
 
 void TfrmRPInsertSymbol::Localize() {
     TfrmRPBase::Localize();
-    SetCaption(RPAGetMessage(MsgCaption));
+    SetCaption(RPAGetMessage(MsgSymbolCaption));
     btnOk->SetCaption(RPAGetMessage(MsgInsert));
     lblFont->SetCaption(RPAGetMessage(MsgFont));
     lblCharset->SetCaption(RPAGetMessage(MsgCharset));

@@ -22,7 +22,7 @@ using namespace gui;
 
 namespace {
 
-constexpr int MsgCaption = 446, MsgBulleted = 447, MsgNumbered = 448, MsgBulletedLists = 449;
+constexpr int MsgGalleryCaption = 446, MsgBulleted = 447, MsgNumbered = 448, MsgBulletedLists = 449;
 constexpr int MsgNumberedLists = 450, MsgCustomize = 451, MsgReset = 452, MsgNone = 453;
 constexpr int MsgContinue = 454, MsgResetTo = 455, MsgNewList = 456;
 constexpr int32_t kPictureWidth = 67, kPictureHeight = 93;
@@ -157,7 +157,7 @@ TfrmRPListGallery::~TfrmRPListGallery() {
 
 void TfrmRPListGallery::Localize() {
     TfrmRPBase::Localize();
-    SetCaption(RPAGetMessage(MsgCaption));
+    SetCaption(RPAGetMessage(MsgGalleryCaption));
     ts1->SetCaption(RPAGetPaddedMessage(MsgBulleted));
     ts2->SetCaption(RPAGetPaddedMessage(MsgNumbered));
     rg1->SetCaption(RPAGetPaddedMessage(MsgBulletedLists));
