@@ -133,6 +133,9 @@ public:
     TCustomRPItemInfo* GetEditedItem() const override { return ActiveSubDataItem; }
     // The table's in-place editor while it edits this cell.
     rtl::TComponent* GetOwnInplaceEditor() override;
+    // Where the table's document is edited, opens the table's in-place
+    // editor on this cell and answers its document; else the cell itself.
+    TCustomRPData* Edit() override;
     void DoItemHint(TCustomRPData& RPData, int32_t ItemNo, std::string& Hint,
                     const std::string& DefaultHint) override;
     void DoControlAction(TRPControlAction Action, int32_t ItemNo,

@@ -161,6 +161,17 @@ bool TRPTableCellData::GetJumpLocation(int32_t JumpNo, TCustomRPFormattedData*& 
     return TRPItemFormattedData::GetJumpLocation(JumpNo, RPData, ItemNo);
 }
 
+TCustomRPData* TRPTableCellData::Edit() {
+    TRPTableItemInfo* table = GetTable();
+    if (table && !EditorDocument()) {
+        int32_t row = -1, col = -1;
+        table->GetCellPosition(this, row, col);
+        if (row >= 0) table->EditCell(row, col);
+    }
+    TCustomRPFormattedData* editor = EditorDocument();
+    return editor ? editor : static_cast<TCustomRPData*>(this);
+}
+
 rtl::TComponent* TRPTableCellData::GetOwnInplaceEditor() {
     TRPTableItemInfo* table = GetTable();
     int32_t row = -1, col = -1;

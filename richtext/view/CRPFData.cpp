@@ -4,6 +4,7 @@
 #include "richtext/view/CRPFData.h"
 
 #include "richtext/model/RPUni.h"
+#include "richtext/view/RichPane.h"
 
 #include <algorithm>
 
@@ -37,6 +38,11 @@ TCustomRPFormattedData* TCustomRPFormattedData::GetFormattedRoot() const {
 
 TCustomRPFormattedData* TCustomRPFormattedData::GetFormattedRealRoot() const {
     return AsFormatted(*this, GetRealRootData());
+}
+
+TCustomRPFormattedData& TCustomRPFormattedData::GetCurrentData() {
+    auto* editor = dynamic_cast<TCustomRichPane*>(GetOwnInplaceEditor());
+    return editor ? editor->RPData() : *this;
 }
 
 gui::TCanvas* TCustomRPFormattedData::GetCanvas() {

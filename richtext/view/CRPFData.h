@@ -166,6 +166,9 @@ public:
     virtual rtl::TComponent* GetInplaceEditor() { return nullptr; }
     virtual void CloseInplaceEditor() {}
     virtual rtl::TComponent* GetOwnInplaceEditor() { return nullptr; }
+    // The document holding this one's items now: the in-place editor's
+    // while one is open on it (the items move there), else this one.
+    TCustomRPFormattedData& GetCurrentData();
     virtual void DoAfterFormat(int32_t /*FirstItemNo*/, int32_t /*LastItemNo*/, bool /*Partial*/) {}
     virtual void AfterFormatDone() {}
     virtual void ResetFontInfoCache(gui::TCanvas* /*Canvas*/) {}

@@ -5,7 +5,6 @@
 #include "platform/rtl/CodePage.h"
 #include "richtext/model/RPUni.h"
 #include "richtext/view/CRPFData.h"
-#include "richtext/view/RichPane.h"
 
 #include <algorithm>
 
@@ -135,11 +134,9 @@ bool TCustomRPFormattedData::SearchSubDocuments(TCustomRPItemInfo& Item, TRPSubD
     bool fromStart = (First == rpdpCurrentDown || First == rpdpCurrentUp) ? FromStart : true;
     while (sub) {
         // A cell open in its editor has its items there.
-        auto* editor = sub == GetEditedSubData() ? dynamic_cast<TCustomRichPane*>(GetInplaceEditor())
-                                                 : nullptr;
-        auto* formatted = editor ? &editor->RPData()
-                                 : dynamic_cast<TCustomRPFormattedData*>(sub->GetRPData());
-        if (formatted && formatted->SearchPrepared(Down, MatchCase, WholeWord, fromStart, Text)) {
+        auto* formatted = dynamic_cast<TCustomRPFormattedData*>(sub);
+        if (formatted && formatted->GetCurrentData().SearchPrepared(Down, MatchCase, WholeWord,
+                                                                    fromStart, Text)) {
             // The sub-document that was current gives up its selection.
             std::unique_ptr<TRPStoreSubRPData> current;
             if (auto* old = dynamic_cast<TCustomRPFormattedData*>(

@@ -17,6 +17,13 @@ bool StartsLine(const TCustomRPData& RPData, int32_t ItemNo) {
     return !RPData.GetItem(ItemNo)->GetContinuesPrevItem();
 }
 
+// The document holding a sub-document's items now: a cell open in its
+// in-place editor has them there.
+TCustomRPData& CurrentData(TCustomRPData& Sub) {
+    auto* formatted = dynamic_cast<TCustomRPFormattedData*>(&Sub);
+    return formatted ? formatted->GetCurrentData() : *Sub.GetRPData();
+}
+
 // Calls Visit with the current document of each sub-document of an item
 // until it answers True; whether the item has sub-documents.
 bool ForEachSubDocument(TCustomRPItemInfo& Item, const std::function<bool(TCustomRPData&)>& Visit) {
@@ -24,7 +31,7 @@ bool ForEachSubDocument(TCustomRPItemInfo& Item, const std::function<bool(TCusto
     TCustomRPData* sub = Item.GetSubRPData(store, rpdpFirst);
     if (!sub) return false;
     for (; sub; sub = Item.GetSubRPData(store, rpdpNext))
-        if (Visit(*sub->GetRPData())) break;
+        if (Visit(CurrentData(*sub))) break;
     return true;
 }
 
@@ -84,7 +91,7 @@ TCustomRPData& InnermostEditedData(TCustomRichPane& View) {
     TCustomRPData* data = &View.RPData();
     while (TCustomRPData* sub = data->GetEditedSubData()) {
         if (sub == data) break;
-        data = sub;
+        data = &CurrentData(*sub);
     }
     return *data;
 }

@@ -136,6 +136,38 @@ TEST_F(LinearPositionsTest, SmallDocuments) {
     EXPECT_EQ(RPGetCaretLinearOffset(*editor), 2);
 }
 
+// A cell's items live in its in-place editor while it is open: they still
+// count where the cell stands, and a position in a closed cell opens it.
+TEST_F(LinearPositionsTest, ACellOpenInItsEditorCountsInPlace) {
+    Text(u"ab", true);
+    Table(1, 2, [](int32_t, int32_t c) { return std::vector<std::u16string>{c ? u"y" : u"x"}; });
+    editor->FormatDocument();
+    auto& table = static_cast<TRPTableItemInfo&>(*Data().GetItem(1));
+    auto openCell = [&] {
+        int32_t row = -1, col = -1;
+        table.GetOpenCellEditor(row, col);
+        return std::pair(row, col);
+    };
+
+    RPSetCaretLinearOffset(*editor, 4);
+    ASSERT_EQ(openCell(), std::pair(0, 0));
+    TRPEditRPData& cell = editor->GetInplaceEditor()->EditData();
+    EXPECT_EQ(std::pair(cell.GetCaretItemNo(), cell.GetCaretOffset()), std::pair(0, 1));
+    cell.SetCaretAtItem(0, 2);
+    EXPECT_EQ(RPGetCaretLinearOffset(*editor), 5);
+    EXPECT_EQ(Length(), 8);
+    EXPECT_EQ(Range(0, -1), expected);
+
+    int32_t start = -1, length = -1;
+    RPSetSelectionLinearBounds(*editor, 5, -1);
+    RPGetSelectionLinearBounds(*editor, start, length);
+    EXPECT_EQ(std::pair(start, length), std::pair(5, -1));
+
+    RPSetCaretLinearOffset(*editor, 6);
+    EXPECT_EQ(openCell(), std::pair(0, 1));
+    EXPECT_EQ(RPGetCaretLinearOffset(*editor), 6);
+}
+
 TEST_F(LinearPositionsTest, RandomDocumentsMapBothWaysAndReadTheirText) {
     std::mt19937 rng(7);
     auto pick = [&](int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(rng); };
