@@ -212,10 +212,12 @@ int32_t TCustomRichPaneEdit::GetEffectiveCurTextStyle() {
 }
 
 int32_t TCustomRichPaneEdit::GetCurTextStyleNo() const {
+    if (const TCustomRichPaneEdit* inner = GetInplaceEditor()) return inner->GetCurTextStyleNo();
     return EditData().CurTextStyleNo;
 }
 
 int32_t TCustomRichPaneEdit::GetCurParaStyleNo() const {
+    if (const TCustomRichPaneEdit* inner = GetInplaceEditor()) return inner->GetCurParaStyleNo();
     return EditData().CurParaStyleNo;
 }
 

@@ -141,6 +141,7 @@ public:
     bool IsCurTextStyleUnicode();
     void DoCaretGetOut(TRPGetOutDirection Direction);
 
+    // The current styles of the innermost editor: those typed text gets.
     int32_t GetCurTextStyleNo() const;
     int32_t GetCurParaStyleNo() const;
     // The innermost editor's current text style resolved through its

@@ -745,4 +745,18 @@ TEST_F(CellEditing, ItemsChangingHandsHoldLiveSpelling) {
     EXPECT_EQ(counting.Pauses, 4);
 }
 
+// The outer editor answers for the open cell's editor: the current styles
+// it is given are the ones it reads back.
+TEST_F(CellEditing, TheCurrentStylesAreTheOpenCellsOnes) {
+    table->EditCell(0, 0);
+    ASSERT_NE(CellEditor(), nullptr);
+    const int32_t text = sheet.GetTextStyles().Count() - 1;
+    const int32_t para = sheet.GetParaStyles().Count() - 1;
+    editor->SetCurTextStyle(text);
+    editor->SetCurParaStyle(para);
+    EXPECT_EQ(CellEditor()->GetCurTextStyleNo(), text);
+    EXPECT_EQ(editor->GetCurTextStyleNo(), text);
+    EXPECT_EQ(editor->GetCurParaStyleNo(), para);
+}
+
 } // namespace
