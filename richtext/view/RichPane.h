@@ -167,6 +167,8 @@ public:
     virtual TRPRTFReaderProperties& GetRTFReadProperties();
     void SetRTFReadProperties(const TRPRTFReaderProperties* Value);
     TRichPaneRPData& RPData() const { return *rpData_; }
+    // The view is going: its document clears without raising its events.
+    bool Destroying() const { return destroying_; }
     TRPBackground& Background() const { return *background_; }
     TBackgroundStyle GetBackgroundStyle() const { return background_->Style; }
     void SetBackgroundStyle(TBackgroundStyle Value);

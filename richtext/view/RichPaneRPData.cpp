@@ -326,6 +326,8 @@ void TRichPaneRPData::DoCheckpointVisible(TRPCPInfo* Checkpoint) {
 }
 
 void TRichPaneRPData::DoSelect() {
+    // Clearing a view that goes deselects: nobody is left to be told.
+    if (RichPane.Destroying() || !RichPane.HandleAllocated()) return;
     if (RichPane.OnSelect) RichPane.OnSelect(RichPane);
 }
 

@@ -90,6 +90,16 @@ TEST_F(RichPaneMouse, ClicksDragsAndShiftClicksSelect) {
     EXPECT_EQ(std::vector<int32_t>({s, so, e, eo}), std::vector<int32_t>({1, 1, 1, 12}));
 }
 
+TEST_F(RichPaneMouse, AViewBeingDestroyedReportsNoSelection) {
+    pane->AddText("alpha beta gamma", 0, 0);
+    pane->FormatDocument();
+    Drag(At(0, 2), At(0, 8));
+    ASSERT_TRUE(pane->SelectionExists());
+    const int32_t before = selects;
+    pane.reset();
+    EXPECT_EQ(selects, before);
+}
+
 TEST_F(RichPaneMouse, ADoubleClickSelectsTheWordWhereItHappened) {
     pane->AddText("alpha beta gamma", 0, 0);
     pane->FormatDocument();
