@@ -237,9 +237,11 @@ void TCustomRichPane::Paint(gui::TCanvas& Canvas, const gui::TRect& ClipRect) {
 
 void TCustomRichPane::MouseDown(gui::TMouseButton Button, gui::TShiftState Shift, int32_t X,
                                 int32_t Y) {
+    // OnMouseDown comes after the document took the click, so that its
+    // handler sees the caret and selection the click made.
+    rpData_->MouseDown(Button, Shift, X, Y);
     TRPScroller::MouseDown(Button, Shift, X, Y);
     if (Button == gui::mbLeft) StartScrollTimer(false);
-    rpData_->MouseDown(Button, Shift, X, Y);
 }
 
 namespace {

@@ -100,6 +100,21 @@ TEST_F(RichPaneMouse, AViewBeingDestroyedReportsNoSelection) {
     EXPECT_EQ(selects, before);
 }
 
+TEST_F(RichPaneMouse, OnMouseDownSeesTheClickTheDocumentTook) {
+    pane->AddText("alpha beta gamma", 0, 0);
+    pane->FormatDocument();
+    Click(At(0, 2));
+    int32_t offset = -1;
+    pane->OnMouseDown = [&](gui::TCustomControl&, gui::TMouseButton, gui::TShiftState, int32_t,
+                            int32_t) {
+        int32_t s = 0, so = 0, e = 0, eo = 0;
+        pane->GetSelectionBounds(s, so, e, eo, true);
+        offset = so;
+    };
+    Press(At(0, 8));
+    EXPECT_EQ(offset, 9);
+}
+
 TEST_F(RichPaneMouse, ADoubleClickSelectsTheWordWhereItHappened) {
     pane->AddText("alpha beta gamma", 0, 0);
     pane->FormatDocument();
