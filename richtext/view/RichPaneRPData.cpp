@@ -233,6 +233,12 @@ std::unique_ptr<gui::TGraphic> TRichPaneRPData::DoImportPicture(const std::strin
 void TRichPaneRPData::DoReadHyperlink(const std::string& Target, const std::string& Extras,
                                       TRPLoadFormat DocFormat, int32_t& StyleNo, TRPTag& ItemTag,
                                       std::string& ItemName) {
+    // A picture read as a link is a hot picture, one of an image list a
+    // hotspot: the handler is shown the kind the item will have.
+    if (StyleNo == rpsPicture)
+        StyleNo = rpsHotPicture;
+    else if (StyleNo == rpsBullet)
+        StyleNo = rpsHotspot;
     if (RichPane.OnReadHyperlink)
         RichPane.OnReadHyperlink(RichPane, Target, Extras, DocFormat, StyleNo, ItemTag, ItemName);
 }
