@@ -161,6 +161,7 @@ void TCustomRichPane::AssignEvents(const TCustomRichPane& Source) {
     OnKeyPress = Source.OnKeyPress;
     OnDblClick = Source.OnDblClick;
     OnImportPicture = Source.OnImportPicture;
+    OnItemHint = Source.OnItemHint;
     OnReadHyperlink = Source.OnReadHyperlink;
     rpData_->InvalidateNotifier = Source.rpData_->InvalidateNotifier;
 }

@@ -108,6 +108,9 @@ public:
     std::function<void(TCustomRichPane&, int32_t, TCustomRPData&, int32_t, TRPSaveFormat,
                        std::string&, std::string&)>
         OnWriteHyperlink;
+    // The hint of an item of RPData, its own hint at first; a hint left
+    // empty gives the hint of the place the item is in.
+    std::function<void(TCustomRichPane&, TCustomRPData&, int32_t, std::string&)> OnItemHint;
     std::function<void(TCustomRichPane&, TRPCPInfo*)> OnCheckpointVisible;
     std::function<void(TCustomRichPane&, TRPControlAction, int32_t, rtl::TComponent*)>
         OnControlAction;

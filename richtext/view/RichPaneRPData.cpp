@@ -255,6 +255,16 @@ void TRichPaneRPData::DoControlAction(TRPControlAction Action, int32_t ItemNo,
     if (RichPane.OnControlAction) RichPane.OnControlAction(RichPane, Action, ItemNo, Control);
 }
 
+void TRichPaneRPData::DoItemHint(TCustomRPData& RPData, int32_t ItemNo, std::string& Hint,
+                                 const std::string& DefaultHint) {
+    Hint.clear();
+    if (ItemNo >= 0 && ItemNo < RPData.GetItemCount()) {
+        Hint = RPData.GetItem(ItemNo)->Hint;
+        if (RichPane.OnItemHint) RichPane.OnItemHint(RichPane, RPData, ItemNo, Hint);
+    }
+    if (Hint.empty()) Hint = DefaultHint;
+}
+
 std::string TRichPaneRPData::WriteExportImage(int32_t Format, const std::string& Path,
                                               const gui::TGraphic& Graphic,
                                               gui::TColor BackgroundColor,

@@ -92,6 +92,10 @@ public:
                           std::string& Extras) override;
     void DoControlAction(TRPControlAction Action, int32_t ItemNo,
                          rtl::TComponent* Control) override;
+    // The item's own hint, then OnItemHint; DefaultHint when that leaves
+    // none or no item is meant (ItemNo < 0).
+    void DoItemHint(TCustomRPData& RPData, int32_t ItemNo, std::string& Hint,
+                    const std::string& DefaultHint) override;
     // The pictures of the view's own HTML export are written by the view.
     std::string WriteExportImage(int32_t Format, const std::string& Path,
                                  const gui::TGraphic& Graphic, gui::TColor BackgroundColor,

@@ -46,4 +46,35 @@ TEST_F(RichPaneEvents, ALinkedPictureIsShownToTheHandlerAsAHotOne) {
     }
 }
 
+TEST_F(RichPaneEvents, AnItemsHintGoesThroughOnItemHintToTheDefault) {
+    pane->AddText("with tip", 0, 0);
+    pane->AddText("without", 0, 0);
+    pane->GetItem(0)->Hint = "tip";
+    auto hint = [&](int32_t ItemNo) {
+        std::string text = "stale";
+        Data().DoItemHint(Data(), ItemNo, text, "default");
+        return text;
+    };
+    EXPECT_EQ(hint(0), "tip");
+    EXPECT_EQ(hint(1), "default");
+    EXPECT_EQ(hint(-1), "default");
+    pane->OnItemHint = [](TCustomRichPane&, TCustomRPData& RPData, int32_t ItemNo,
+                          std::string& Text) {
+        Text = ItemNo == 0 ? "" : Text + "+" + RPData.GetRawItemText(ItemNo);
+    };
+    EXPECT_EQ(hint(0), "default"); // emptied by the handler
+    EXPECT_EQ(hint(1), "+without");
+    EXPECT_EQ(hint(-1), "default");
+}
+
+TEST_F(RichPaneEvents, TheMouseOverAnItemShowsItsHint) {
+    pane->Options.Include(rpoShowItemHints);
+    pane->AddText("hinted text", 0, 0);
+    pane->GetItem(0)->Hint = "tip";
+    pane->FormatDocument();
+    const TRPDrawLineInfo& item = *Data().DrawLines.GetItem(0);
+    QTest::mouseMove(pane->Widget(), QPoint(item.Left + 5, item.Top + item.Height / 2));
+    EXPECT_EQ(pane->GetHint(), "tip");
+}
+
 } // namespace
