@@ -10,6 +10,7 @@
 #include "platform/gui/Graphic.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Streams.h"
+#include "richtext/model/RPFuncs.h"
 #include "richtext/model/RPUni.h"
 #include "richtext/view/RichPane.h"
 
@@ -246,8 +247,16 @@ void TRichPaneRPData::DoReadHyperlink(const std::string& Target, const std::stri
 void TRichPaneRPData::DoWriteHyperlink(int32_t Id, TCustomRPData& RPData, int32_t ItemNo,
                                        TRPSaveFormat SaveFormat, std::string& Target,
                                        std::string& Extras) {
+    Target.clear();
+    Extras.clear();
+    // The writers leave a link's hint to these extras: a title attribute
+    // in HTML, a field switch in RTF (the save format is the hint's kind).
+    if (ItemNo >= 0 && ItemNo < RPData.GetItemCount())
+        Extras = RPMakeHintAttr(static_cast<int32_t>(SaveFormat), RPData.GetItem(ItemNo)->Hint);
     if (RichPane.OnWriteHyperlink)
         RichPane.OnWriteHyperlink(RichPane, Id, RPData, ItemNo, SaveFormat, Target, Extras);
+    else
+        Target = DoURLNeeded(Id);
 }
 
 void TRichPaneRPData::DoControlAction(TRPControlAction Action, int32_t ItemNo,

@@ -87,6 +87,8 @@ public:
     void DoReadHyperlink(const std::string& Target, const std::string& Extras,
                          TRPLoadFormat DocFormat, int32_t& StyleNo, TRPTag& ItemTag,
                          std::string& ItemName) override;
+    // Extras start as the item's hint for the format; OnWriteHyperlink
+    // sets the target, else OnURLNeeded gives it.
     void DoWriteHyperlink(int32_t Id, TCustomRPData& RPData, int32_t ItemNo,
                           TRPSaveFormat SaveFormat, std::string& Target,
                           std::string& Extras) override;

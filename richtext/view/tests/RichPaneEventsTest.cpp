@@ -2,7 +2,12 @@
 // without a handler, and the paths where they matter (hints under the
 // mouse, links written into HTML and RTF).
 #include "RichPaneTestSupport.h"
+#include "platform/rtl/Streams.h"
+#include "richtext/interchange/RPWriterHooks.h"
+#include "richtext/model/tests/RPToolTestSupport.h"
+
 #include "richtext/view/RichPane.h"
+#include <fstream>
 
 using namespace richtext;
 using namespace richtext::testing;
@@ -75,6 +80,43 @@ TEST_F(RichPaneEvents, TheMouseOverAnItemShowsItsHint) {
     const TRPDrawLineInfo& item = *Data().DrawLines.GetItem(0);
     QTest::mouseMove(pane->Widget(), QPoint(item.Left + 5, item.Top + item.Height / 2));
     EXPECT_EQ(pane->GetHint(), "tip");
+}
+
+TEST_F(RichPaneEvents, LinksAreWrittenWithTheirHintsAndTheURLsAskedFor) {
+    RPInstallWriters();
+    pane->AddText("the link", 3, 0);
+    pane->GetItem(0)->Hint = "tip";
+    pane->FormatDocument();
+    std::vector<int32_t> asked;
+    pane->OnURLNeeded = [&](TCustomRichPane&, int32_t Id, std::string& URL) {
+        asked.push_back(Id);
+        URL = "http://x";
+    };
+    auto rtf = [&] {
+        rtl::TMemoryStream stream;
+        EXPECT_TRUE(pane->SaveRTFToStream(stream, false));
+        return stream.DataString();
+    };
+    const std::string file = TempPath("view", "link.htm");
+    auto html = [&] {
+        EXPECT_TRUE(pane->SaveHTML(file, "Link", "img", {}));
+        std::ifstream page(file);
+        return std::string(std::istreambuf_iterator<char>(page), {});
+    };
+    EXPECT_NE(html().find("<a href=\"http://x\" title=\"tip\">"), std::string::npos);
+    EXPECT_NE(rtf().find("HYPERLINK \"http://x\" \\\\o \"tip\""), std::string::npos);
+    EXPECT_EQ(asked, (std::vector<int32_t>{0, 0}));
+
+    // A handler that writes links itself is given the hint and no target.
+    pane->OnWriteHyperlink = [](TCustomRichPane&, int32_t, TCustomRPData&, int32_t, TRPSaveFormat,
+                                std::string& Target, std::string& Extras) {
+        EXPECT_EQ(Target, "");
+        Target = "own.htm";
+        Extras += " class=x";
+    };
+    EXPECT_NE(html().find("<a href=\"own.htm\" title=\"tip\" class=x>"), std::string::npos);
+    EXPECT_EQ(asked.size(), 2u);
+    std::remove(file.c_str());
 }
 
 } // namespace
