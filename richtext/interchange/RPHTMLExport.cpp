@@ -152,7 +152,7 @@ int32_t TRPHTMLExport::TextStyleOf(int32_t ItemNo) const {
 std::string TRPHTMLExport::ItemText(int32_t ItemNo, int32_t StyleNo) {
     TCustomRPItemInfo& item = *Data.GetItem(ItemNo);
     std::string output;
-    if (Data.DoSaveItemToFile(Args.Path, item, rpsfHTML, UTF8(), output))
+    if (Data.DoSaveItemToFile(Args.Path, Data, ItemNo, rpsfHTML, UTF8(), output))
         return UTF8() ? RPUnicodeToHTML(output, true) : output;
     const std::string& text = Data.GetRawItemText(ItemNo);
     if (text.empty() && Data.StartsNewLine(ItemNo) &&
@@ -172,7 +172,7 @@ std::string TRPHTMLExport::ItemText(int32_t ItemNo, int32_t StyleNo) {
 void TRPHTMLExport::WriteItem(int32_t ItemNo, gui::TColor CurrentColor) {
     TCustomRPItemInfo& item = *Data.GetItem(ItemNo);
     std::string output;
-    if (Data.DoSaveItemToFile(Args.Path, item, rpsfHTML, UTF8(), output)) {
+    if (Data.DoSaveItemToFile(Args.Path, Data, ItemNo, rpsfHTML, UTF8(), output)) {
         Write(UTF8() ? RPUnicodeToHTML(output, true) : output);
         return;
     }

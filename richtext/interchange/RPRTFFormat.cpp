@@ -230,7 +230,7 @@ void TRPRTFFormatWriter::WriteHeader(TRPRTFExportTables& Tables) {
     } else {
         WriteLine("");
     }
-    WriteLine(data_.DoSaveRTFExtra(rp_rtfs_Doc, nullptr, -1, -1));
+    WriteLine(data_.DoSaveRTFExtra(rp_rtfs_Doc, nullptr, -1, -1, false));
 }
 
 void TRPRTFFormatWriter::WriteFontTable(const TRPRTFFontTable& FontTable) {
@@ -382,7 +382,9 @@ void TRPRTFFormatWriter::WriteParaProperties(int32_t ParaNo, bool InStyleSheet,
     WriteBorder(para.Border);
     if (!InStyleSheet) Write("\\itap" + Int(nestingLevel_));
     if (nestingLevel_ >= 1) Write("\\intbl");
-    Write(data_.DoSaveRTFExtra(rp_rtfs_ParaStyle, const_cast<TParaInfo*>(&para), ParaNo, -1) + " ");
+    Write(data_.DoSaveRTFExtra(rp_rtfs_ParaStyle, const_cast<TParaInfo*>(&para), ParaNo, -1,
+                               InStyleSheet) +
+          " ");
 }
 
 void TRPRTFFormatWriter::WriteTabs(const TRPTabInfos& Tabs, int32_t Threshold) {
@@ -456,7 +458,7 @@ void TRPRTFFormatWriter::WriteTextStyleProperties(int32_t StyleNo, bool InStyleS
     if (!InStyleSheet) CurrentTextNo = StyleNo;
     TFontInfo& text = *texts.GetItem(StyleNo);
     text.SaveRTF(stream_, StyleNo, colors_, styleToFont_, twips_);
-    Write(data_.DoSaveRTFExtra(rp_rtfs_TextStyle, &text, StyleNo, -1) + " ");
+    Write(data_.DoSaveRTFExtra(rp_rtfs_TextStyle, &text, StyleNo, -1, InStyleSheet) + " ");
 }
 
 int32_t RPTakeUniqueId(std::set<int32_t>& Taken, const std::function<int32_t()>& Draw) {

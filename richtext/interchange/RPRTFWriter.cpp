@@ -188,7 +188,7 @@ std::optional<int32_t> TRPRTFBodyWriter::TextStyleOf(int32_t itemNo) const {
 void TRPRTFBodyWriter::WriteItemRTF(int32_t itemNo, bool selectedPart) {
     TCustomRPItemInfo& item = *data_.GetItem(itemNo);
     std::string output;
-    if (data_.DoSaveItemToFile(args_.Path, item, rpsfRTF, false, output)) {
+    if (data_.DoSaveItemToFile(args_.Path, data_, itemNo, rpsfRTF, false, output)) {
         Write(output);
         return;
     }
@@ -216,7 +216,7 @@ void TRPRTFBodyWriter::WriteText(int32_t itemNo, int32_t styleNo, const ItemRang
         return;
     }
     std::string output;
-    if (data_.DoSaveItemToFile(args_.Path, item, rpsfRTF, false, output)) {
+    if (data_.DoSaveItemToFile(args_.Path, data_, itemNo, rpsfRTF, false, output)) {
         Write(output);
         return;
     }

@@ -876,9 +876,9 @@ void TCustomRPData::ControlAction(TRPControlAction Action, int32_t ItemNo,
         GetRealRootData()->DoControlAction(Action, ItemNo, control->Control.get());
 }
 
-bool TCustomRPData::DoSaveItemToFile(const std::string& Path, TCustomRPItemInfo& Item,
+bool TCustomRPData::DoSaveItemToFile(const std::string& Path, TCustomRPData& RPData, int32_t ItemNo,
                                      TRPSaveFormat SaveFormat, bool Unicode, std::string& Output) {
-    return AskRoot(ForwardRealRoot(), &TCustomRPData::DoSaveItemToFile, false, Path, Item,
+    return AskRoot(ForwardRealRoot(), &TCustomRPData::DoSaveItemToFile, false, Path, RPData, ItemNo,
                    SaveFormat, Unicode, Output);
 }
 
@@ -908,9 +908,9 @@ void TCustomRPData::DoProgress(TRPLongOperation Operation, TRPProgressStage Stag
 }
 
 std::string TCustomRPData::DoSaveRTFExtra(TRPRTFSaveArea Area, rtl::TPersistent* Object,
-                                          int32_t Row, int32_t Column) {
+                                          int32_t Row, int32_t Column, bool InStyleSheet) {
     return AskRoot(ForwardRealRoot(), &TCustomRPData::DoSaveRTFExtra, std::string(), Area, Object,
-                   Row, Column);
+                   Row, Column, InStyleSheet);
 }
 
 std::string TCustomRPData::DoSaveHTMLExtra(TRPHTMLSaveArea Area, bool CSSVersion) {
@@ -976,9 +976,9 @@ void TCustomRPData::DoHTMLSaveImage(TCustomRPData& RPData, int32_t ItemNo, const
 
 void TCustomRPData::DoSaveImage2(const gui::TGraphic& Graphic, TRPSaveFormat SaveFormat,
                                  const std::string& Path, const std::string& ImagePrefix,
-                                 std::string& Location, bool& DoDefault) {
+                                 int32_t& ImageSaveNo, std::string& Location, bool& DoDefault) {
     TellRoot(ForwardRealRoot(), &TCustomRPData::DoSaveImage2, Graphic, SaveFormat, Path,
-             ImagePrefix, Location, DoDefault);
+             ImagePrefix, ImageSaveNo, Location, DoDefault);
 }
 
 // ---- writers of interchange ----

@@ -462,8 +462,8 @@ public:
                                  rtl::TComponent* Control) = 0;
     // For a control item: DoControlAction of the real root.
     void ControlAction(TRPControlAction Action, int32_t ItemNo, TCustomRPItemInfo& Item);
-    // True when the view's handler wrote the item itself.
-    virtual bool DoSaveItemToFile(const std::string& Path, TCustomRPItemInfo& Item,
+    // True when the view's handler wrote item ItemNo of RPData itself.
+    virtual bool DoSaveItemToFile(const std::string& Path, TCustomRPData& RPData, int32_t ItemNo,
                                   TRPSaveFormat SaveFormat, bool Unicode, std::string& Output);
     virtual std::string DoSaveComponentToFile(const std::string& Path, rtl::TComponent& Control,
                                               TRPSaveFormat SaveFormat);
@@ -477,8 +477,9 @@ public:
     virtual bool HasProgressHandler() const;
     virtual void DoProgress(TRPLongOperation Operation, TRPProgressStage Stage,
                             uint8_t PercentDone);
+    // InStyleSheet: the style is written into the style sheet, not the text.
     virtual std::string DoSaveRTFExtra(TRPRTFSaveArea Area, rtl::TPersistent* Object, int32_t Row,
-                                       int32_t Column);
+                                       int32_t Column, bool InStyleSheet);
     virtual std::string DoSaveHTMLExtra(TRPHTMLSaveArea Area, bool CSSVersion);
     virtual std::string DoSaveParaToHTML(int32_t ParaNo, bool ParaStart, bool CSSVersion);
     virtual void DoReadHyperlink(const std::string& Target, const std::string& Extras,
@@ -502,9 +503,11 @@ public:
     virtual void DoHTMLSaveImage(TCustomRPData& RPData, int32_t ItemNo, const std::string& Path,
                                  gui::TColor BackgroundColor, std::string& Location,
                                  bool& DoDefault);
+    // The view may write any picture of an export itself, numbering it
+    // with ImageSaveNo; DoDefault True leaves the work to the engine.
     virtual void DoSaveImage2(const gui::TGraphic& Graphic, TRPSaveFormat SaveFormat,
                               const std::string& Path, const std::string& ImagePrefix,
-                              std::string& Location, bool& DoDefault);
+                              int32_t& ImageSaveNo, std::string& Location, bool& DoDefault);
 
     // ---- the view's services ----
     virtual TCustomRPData* GetEditedSubData() const { return nullptr; }

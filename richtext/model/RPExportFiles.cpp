@@ -87,7 +87,7 @@ std::string TCustomRPData::SaveImage(int32_t Format, const std::string& Path,
                                OverrideFiles);
     std::string location;
     bool doDefault = true;
-    DoSaveImage2(Graphic, rpsfHTML, Path, ImagesPrefix, location, doDefault);
+    DoSaveImage2(Graphic, rpsfHTML, Path, ImagesPrefix, ImageCounter, location, doDefault);
     if (!doDefault) return location;
     return WriteExportImage(Format, Path, Graphic, BackgroundColor, ImagesPrefix, ImageCounter,
                             OverrideFiles);

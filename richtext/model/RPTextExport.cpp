@@ -28,7 +28,7 @@ bool TCustomRPData::SaveTextToStream(const std::string& Path, rtl::TStream& Stre
         auto itemText = [&](int32_t itemNo) -> std::string {
             TCustomRPItemInfo& item = *GetItem(itemNo);
             std::string text;
-            if (DoSaveItemToFile(Path, item, rpsfText, Unicode, text)) return text;
+            if (DoSaveItemToFile(Path, *this, itemNo, rpsfText, Unicode, text)) return text;
             text = item.AsText(LineWidth, this, Unicode);
             // Items that can give UTF-16 give it only when asked; their
             // one-byte text is already in the form a one-byte export needs.

@@ -184,7 +184,7 @@ void TRPTableRTFWriter::RowDefinition(int32_t Row) {
     W("\\richpanetbw" + Int(t_.BestWidth));
     Borders(t_.BorderStyle, t_.BorderWidth, t_.BorderColor, t_.BorderLightColor,
             t_.VisibleBorders.get(), "tr");
-    W(data_.DoSaveRTFExtra(rp_rtfs_RowProps, &t_, Row, -1));
+    W(data_.DoSaveRTFExtra(rp_rtfs_RowProps, &t_, Row, -1, false));
     for (int32_t c = block_.Col; c <= LastCol(); ++c)
         if (const TBlockCell cell = BlockCell(Row, c); cell.Cell && cell.Col == c)
             CellDefinition(Row, cell);
@@ -216,8 +216,8 @@ void TRPTableRTFWriter::CellDefinition(int32_t Row, const TBlockCell& Block) {
     const TRPCellVAlign valign = Cell.GetRealVAlign();
     if (valign == rpcMiddle) W("\\clvertalc");
     if (valign == rpcBottom) W("\\clvertalb");
-    W(data_.DoSaveRTFExtra(rp_rtfs_CellProps, const_cast<TRPTableCellData*>(&Cell), Row,
-                           Block.Col));
+    W(data_.DoSaveRTFExtra(rp_rtfs_CellProps, const_cast<TRPTableCellData*>(&Cell), Row, Block.Col,
+                           false));
     W("\\cellx" + Int(R((Edge(Block.LastCol) - BlockShift()) * edgeTw_)));
 }
 

@@ -162,6 +162,15 @@ void TCustomRichPane::AssignEvents(const TCustomRichPane& Source) {
     OnDblClick = Source.OnDblClick;
     OnImportPicture = Source.OnImportPicture;
     OnItemHint = Source.OnItemHint;
+    OnItemAction = Source.OnItemAction;
+    OnRPFPictureNeeded = Source.OnRPFPictureNeeded;
+    OnRPFControlNeeded = Source.OnRPFControlNeeded;
+    OnRPFImageListNeeded = Source.OnRPFImageListNeeded;
+    OnSaveComponentToFile = Source.OnSaveComponentToFile;
+    OnSaveItemToFile = Source.OnSaveItemToFile;
+    OnSaveParaToHTML = Source.OnSaveParaToHTML;
+    OnHTMLSaveImage = Source.OnHTMLSaveImage;
+    OnSaveImage2 = Source.OnSaveImage2;
     OnReadHyperlink = Source.OnReadHyperlink;
     rpData_->InvalidateNotifier = Source.rpData_->InvalidateNotifier;
 }

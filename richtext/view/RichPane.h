@@ -111,6 +111,55 @@ public:
     // The hint of an item of RPData, its own hint at first; a hint left
     // empty gives the hint of the place the item is in.
     std::function<void(TCustomRichPane&, TCustomRPData&, int32_t, std::string&)> OnItemHint;
+    // An item is being inserted, was inserted, gets a new text (Text), is
+    // being destroyed or moves to the undo list.
+    std::function<void(TCustomRichPane&, TRPItemAction, TCustomRPItemInfo*, std::string&,
+                       TCustomRPData*)>
+        OnItemAction;
+    // Progress of a long operation (reading RTF).
+    std::function<void(TCustomRichPane&, TRPLongOperation, TRPProgressStage, uint8_t)> OnProgress;
+
+    // ---- events of reading RPF without the objects stored: the handler
+    // supplies the picture or control by name and tag, the image list by
+    // its tag; none supplied leaves the item without it ----
+    std::function<void(TCustomRichPane&, const std::string&, const TRPTag&,
+                       std::unique_ptr<gui::TGraphic>&)>
+        OnRPFPictureNeeded;
+    std::function<void(TCustomRichPane&, const std::string&, const TRPTag&,
+                       std::unique_ptr<rtl::TComponent>&)>
+        OnRPFControlNeeded;
+    std::function<void(TCustomRichPane&, int64_t, gui::TCustomImageList*&)> OnRPFImageListNeeded;
+
+    // ---- events of the exports ----
+    // The text of an embedded control in the format (Path: the export's
+    // folder); empty leaves the control out.
+    std::function<void(TCustomRichPane&, const std::string&, rtl::TComponent&, TRPSaveFormat,
+                       std::string&)>
+        OnSaveComponentToFile;
+    // Item ItemNo of RPData: clearing DoDefault writes Output in its place.
+    std::function<void(TCustomRichPane&, const std::string&, TCustomRPData&, int32_t, TRPSaveFormat,
+                       bool, std::string&, bool&)>
+        OnSaveItemToFile;
+    // The picture of an item in HTML (ItemNo -1: the page's background):
+    // clearing DoDefault makes Location the file the page names.
+    std::function<void(TCustomRichPane&, TCustomRPData&, int32_t, const std::string&, gui::TColor,
+                       std::string&, bool&)>
+        OnHTMLSaveImage;
+    // Any picture an export writes to a file (prefix and counter of the
+    // export): clearing DoDefault makes Location the file the handler wrote.
+    std::function<void(TCustomRichPane&, const gui::TGraphic&, TRPSaveFormat, const std::string&,
+                       const std::string&, int32_t&, std::string&, bool&)>
+        OnSaveImage2;
+    // Extra code written where Area says: RTF with the object, its row and
+    // column (or style number) and whether the style sheet is written;
+    // HTML in the head, the body tag, the body's start or at the end.
+    std::function<void(TCustomRichPane&, TRPRTFSaveArea, rtl::TPersistent*, int32_t, int32_t, bool,
+                       std::string&)>
+        OnSaveRTFExtra;
+    std::function<void(TCustomRichPane&, TRPHTMLSaveArea, bool, std::string&)> OnSaveHTMLExtra;
+    // Extra HTML where the paragraph of item ItemNo starts (ParaStart) or
+    // ends, with CSS or without.
+    std::function<void(TCustomRichPane&, int32_t, bool, bool, std::string&)> OnSaveParaToHTML;
     std::function<void(TCustomRichPane&, TRPCPInfo*)> OnCheckpointVisible;
     std::function<void(TCustomRichPane&, TRPControlAction, int32_t, rtl::TComponent*)>
         OnControlAction;

@@ -274,6 +274,98 @@ void TRichPaneRPData::DoItemHint(TCustomRPData& RPData, int32_t ItemNo, std::str
     if (Hint.empty()) Hint = DefaultHint;
 }
 
+void TRichPaneRPData::DoItemAction(TRPItemAction Action, TCustomRPItemInfo* Item, std::string& Text,
+                                   TCustomRPData* RPData) {
+    if (RichPane.OnItemAction) RichPane.OnItemAction(RichPane, Action, Item, Text, RPData);
+}
+
+bool TRichPaneRPData::HasProgressHandler() const {
+    return static_cast<bool>(RichPane.OnProgress);
+}
+
+void TRichPaneRPData::DoProgress(TRPLongOperation Operation, TRPProgressStage Stage,
+                                 uint8_t PercentDone) {
+    if (RichPane.OnProgress) RichPane.OnProgress(RichPane, Operation, Stage, PercentDone);
+}
+
+std::unique_ptr<gui::TGraphic> TRichPaneRPData::DoRPFPictureNeeded(const std::string& Name,
+                                                                   const TRPTag& Tag) {
+    std::unique_ptr<gui::TGraphic> graphic;
+    if (RichPane.OnRPFPictureNeeded) RichPane.OnRPFPictureNeeded(RichPane, Name, Tag, graphic);
+    return graphic;
+}
+
+std::unique_ptr<rtl::TComponent> TRichPaneRPData::DoRPFControlNeeded(const std::string& Name,
+                                                                     const TRPTag& Tag) {
+    std::unique_ptr<rtl::TComponent> control;
+    if (RichPane.OnRPFControlNeeded) RichPane.OnRPFControlNeeded(RichPane, Name, Tag, control);
+    return control;
+}
+
+gui::TCustomImageList* TRichPaneRPData::DoRPFImageListNeeded(int64_t ImageListTag) {
+    gui::TCustomImageList* list = nullptr;
+    if (RichPane.OnRPFImageListNeeded) RichPane.OnRPFImageListNeeded(RichPane, ImageListTag, list);
+    return list;
+}
+
+std::string TRichPaneRPData::DoSaveComponentToFile(const std::string& Path,
+                                                   rtl::TComponent& Control,
+                                                   TRPSaveFormat SaveFormat) {
+    std::string output;
+    if (RichPane.OnSaveComponentToFile)
+        RichPane.OnSaveComponentToFile(RichPane, Path, Control, SaveFormat, output);
+    return output;
+}
+
+bool TRichPaneRPData::DoSaveItemToFile(const std::string& Path, TCustomRPData& RPData,
+                                       int32_t ItemNo, TRPSaveFormat SaveFormat, bool Unicode,
+                                       std::string& Output) {
+    if (!RichPane.OnSaveItemToFile) return false;
+    bool doDefault = true;
+    RichPane.OnSaveItemToFile(RichPane, Path, RPData, ItemNo, SaveFormat, Unicode, Output,
+                              doDefault);
+    return !doDefault;
+}
+
+void TRichPaneRPData::DoHTMLSaveImage(TCustomRPData& RPData, int32_t ItemNo,
+                                      const std::string& Path, gui::TColor BackgroundColor,
+                                      std::string& Location, bool& DoDefault) {
+    DoDefault = true;
+    if (RichPane.OnHTMLSaveImage)
+        RichPane.OnHTMLSaveImage(RichPane, RPData, ItemNo, Path, BackgroundColor, Location,
+                                 DoDefault);
+}
+
+void TRichPaneRPData::DoSaveImage2(const gui::TGraphic& Graphic, TRPSaveFormat SaveFormat,
+                                   const std::string& Path, const std::string& ImagePrefix,
+                                   int32_t& ImageSaveNo, std::string& Location, bool& DoDefault) {
+    DoDefault = true;
+    if (RichPane.OnSaveImage2)
+        RichPane.OnSaveImage2(RichPane, Graphic, SaveFormat, Path, ImagePrefix, ImageSaveNo,
+                              Location, DoDefault);
+}
+
+std::string TRichPaneRPData::DoSaveRTFExtra(TRPRTFSaveArea Area, rtl::TPersistent* Object,
+                                            int32_t Row, int32_t Column, bool InStyleSheet) {
+    std::string code;
+    if (RichPane.OnSaveRTFExtra)
+        RichPane.OnSaveRTFExtra(RichPane, Area, Object, Row, Column, InStyleSheet, code);
+    return code;
+}
+
+std::string TRichPaneRPData::DoSaveHTMLExtra(TRPHTMLSaveArea Area, bool CSSVersion) {
+    std::string code;
+    if (RichPane.OnSaveHTMLExtra) RichPane.OnSaveHTMLExtra(RichPane, Area, CSSVersion, code);
+    return code;
+}
+
+std::string TRichPaneRPData::DoSaveParaToHTML(int32_t ParaNo, bool ParaStart, bool CSSVersion) {
+    std::string code;
+    if (RichPane.OnSaveParaToHTML)
+        RichPane.OnSaveParaToHTML(RichPane, ParaNo, ParaStart, CSSVersion, code);
+    return code;
+}
+
 std::string TRichPaneRPData::WriteExportImage(int32_t Format, const std::string& Path,
                                               const gui::TGraphic& Graphic,
                                               gui::TColor BackgroundColor,

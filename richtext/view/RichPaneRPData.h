@@ -87,6 +87,32 @@ public:
     void DoReadHyperlink(const std::string& Target, const std::string& Extras,
                          TRPLoadFormat DocFormat, int32_t& StyleNo, TRPTag& ItemTag,
                          std::string& ItemName) override;
+    void DoItemAction(TRPItemAction Action, TCustomRPItemInfo* Item, std::string& Text,
+                      TCustomRPData* RPData) override;
+    bool HasProgressHandler() const override;
+    void DoProgress(TRPLongOperation Operation, TRPProgressStage Stage,
+                    uint8_t PercentDone) override;
+    // Nothing unless the handler supplies it.
+    std::unique_ptr<gui::TGraphic> DoRPFPictureNeeded(const std::string& Name,
+                                                      const TRPTag& Tag) override;
+    std::unique_ptr<rtl::TComponent> DoRPFControlNeeded(const std::string& Name,
+                                                        const TRPTag& Tag) override;
+    gui::TCustomImageList* DoRPFImageListNeeded(int64_t ImageListTag) override;
+    std::string DoSaveComponentToFile(const std::string& Path, rtl::TComponent& Control,
+                                      TRPSaveFormat SaveFormat) override;
+    // False without a handler; else whether it cleared DoDefault.
+    bool DoSaveItemToFile(const std::string& Path, TCustomRPData& RPData, int32_t ItemNo,
+                          TRPSaveFormat SaveFormat, bool Unicode, std::string& Output) override;
+    void DoHTMLSaveImage(TCustomRPData& RPData, int32_t ItemNo, const std::string& Path,
+                         gui::TColor BackgroundColor, std::string& Location,
+                         bool& DoDefault) override;
+    void DoSaveImage2(const gui::TGraphic& Graphic, TRPSaveFormat SaveFormat,
+                      const std::string& Path, const std::string& ImagePrefix, int32_t& ImageSaveNo,
+                      std::string& Location, bool& DoDefault) override;
+    std::string DoSaveRTFExtra(TRPRTFSaveArea Area, rtl::TPersistent* Object, int32_t Row,
+                               int32_t Column, bool InStyleSheet) override;
+    std::string DoSaveHTMLExtra(TRPHTMLSaveArea Area, bool CSSVersion) override;
+    std::string DoSaveParaToHTML(int32_t ParaNo, bool ParaStart, bool CSSVersion) override;
     // Extras start as the item's hint for the format; OnWriteHyperlink
     // sets the target, else OnURLNeeded gives it.
     void DoWriteHyperlink(int32_t Id, TCustomRPData& RPData, int32_t ItemNo,

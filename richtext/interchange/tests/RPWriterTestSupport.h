@@ -51,7 +51,8 @@ public:
         auto code = HTMLExtra.find(Area);
         return code == HTMLExtra.end() ? std::string() : code->second;
     }
-    std::string DoSaveRTFExtra(TRPRTFSaveArea Area, rtl::TPersistent*, int32_t, int32_t) override {
+    std::string DoSaveRTFExtra(TRPRTFSaveArea Area, rtl::TPersistent*, int32_t, int32_t,
+                               bool) override {
         return Area == rp_rtfs_Doc ? RTFDocExtra : std::string();
     }
     std::string DoSaveParaToHTML(int32_t ItemNo, bool Opening, bool) override {

@@ -24,7 +24,7 @@ public:
     using TRPFTestData::TRPFTestData;
     std::string SavedLocation; // empty: the engine saves
     void DoSaveImage2(const gui::TGraphic&, TRPSaveFormat, const std::string&, const std::string&,
-                      std::string& Location, bool& DoDefault) override {
+                      int32_t&, std::string& Location, bool& DoDefault) override {
         if (SavedLocation.empty()) return;
         Location = SavedLocation;
         DoDefault = false;
