@@ -41,7 +41,9 @@ std::string RPMakeHintAttr(int32_t Kind, std::string_view Hint) {
     case 1:
         return "title=\"" + RPEscapeHTMLAttr(hint) + "\"";
     case 2:
-        return "\\o \"" + RPEscapeRTFName(hint) + "\"";
+        // Field instruction text: the writer escapes it for RTF, so only the
+        // characters that would end the switch or a group are replaced.
+        return "\\o \"" + RPReplaceCharsInSet(hint, '_', "\\{}") + "\"";
     default:
         return hint;
     }

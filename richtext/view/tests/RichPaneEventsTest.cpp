@@ -4,6 +4,7 @@
 #include "RichPaneTestSupport.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/ImageList.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Streams.h"
 #include "richtext/interchange/RPWriterHooks.h"
 #include "richtext/model/RPGraphicItem.h"
@@ -110,6 +111,10 @@ TEST_F(RichPaneEvents, LinksAreWrittenWithTheirHintsAndTheURLsAskedFor) {
     EXPECT_NE(html().find("<a href=\"http://x\" title=\"tip\">"), std::string::npos);
     EXPECT_NE(rtf().find("HYPERLINK \"http://x\" \\\\o \"tip\""), std::string::npos);
     EXPECT_EQ(asked, (std::vector<int32_t>{0, 0}));
+    // A letter beyond ASCII is escaped once, as RTF text.
+    pane->GetItem(0)->Hint = rtl::Utf8ToAnsi("čau");
+    EXPECT_NE(rtf().find("\\\\o \"\\'e8au\""), std::string::npos) << rtf();
+    pane->GetItem(0)->Hint = "tip";
 
     // A handler that writes links itself is given the hint and no target.
     pane->OnWriteHyperlink = [](TCustomRichPane&, int32_t, TCustomRPData&, int32_t, TRPSaveFormat,
@@ -119,7 +124,7 @@ TEST_F(RichPaneEvents, LinksAreWrittenWithTheirHintsAndTheURLsAskedFor) {
         Extras += " class=x";
     };
     EXPECT_NE(html().find("<a href=\"own.htm\" title=\"tip\" class=x>"), std::string::npos);
-    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked.size(), 3u) << "the handler writes the link: no address is asked";
     std::remove(file.c_str());
 }
 
