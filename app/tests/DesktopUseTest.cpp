@@ -489,9 +489,10 @@ TEST_F(DesktopUseTest, AReceivedPictureStretchedToTheLargestSizePrints) {
               std::string::npos);
 }
 
-// A dialog opened from the menu or a tool button takes the keys typed
+// A dialog opened from the menu or by a shortcut takes the keys typed
 // next, and while Insert Table runs the editor behind it takes none:
-// neither keys nor a click into it.
+// neither keys nor a click into it. When it ends, the window takes the
+// keys again.
 TEST_F(DesktopUseTest, DialogsTakeTheKeysAndModalOnesShutTheEditorOut) {
     StartWith({{"text", 0}});
     FocusEditor();
@@ -516,7 +517,8 @@ TEST_F(DesktopUseTest, DialogsTakeTheKeysAndModalOnesShutTheEditorOut) {
     EXPECT_EQ(Data().GetItemCount(), 1);
     EXPECT_EQ(Data().GetRawItemText(0), "text");
 
-    ClickOn(*FindButton(*form->ToolBar1, actions->rpActionFind1)->Widget());
+    // The window is the user's again: its shortcut opens Find.
+    Xdotool("key ctrl+f");
     QWidget* find = nullptr;
     ASSERT_TRUE(WaitFor([&] {
         find = QApplication::activeWindow();

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScreen>
 #include <algorithm>
 #include <utility>
@@ -220,10 +221,14 @@ int32_t TForm::ExecuteOnScreen() {
     // the focus; a dialog already shown would run modeless, so it is made
     // modal first, and modeless again for a later Show.
     dialog->setWindowModality(Qt::ApplicationModal);
+    // The window the user worked in gets the keys back when the dialog
+    // ends, also where no window manager hands them back.
+    const QPointer<QWidget> owner = QApplication::activeWindow();
     dialog->show();
     if (ActiveControl) ActiveControl->SetFocus();
     dialog->exec();
     dialog->setWindowModality(Qt::NonModal);
+    if (owner && owner->isVisible()) owner->activateWindow();
     modalRun_ = false;
     if (modalResult_ == 0) modalResult_ = mrCancel;
     return modalResult_;
