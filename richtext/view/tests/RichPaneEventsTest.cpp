@@ -111,9 +111,12 @@ TEST_F(RichPaneEvents, LinksAreWrittenWithTheirHintsAndTheURLsAskedFor) {
     EXPECT_NE(html().find("<a href=\"http://x\" title=\"tip\">"), std::string::npos);
     EXPECT_NE(rtf().find("HYPERLINK \"http://x\" \\\\o \"tip\""), std::string::npos);
     EXPECT_EQ(asked, (std::vector<int32_t>{0, 0}));
-    // A letter beyond ASCII is escaped once, as RTF text.
+    // A letter beyond ASCII is escaped once, as RTF text; the page writes
+    // Czech quotes in its own code page, as it writes its text.
     pane->GetItem(0)->Hint = rtl::Utf8ToAnsi("čau");
     EXPECT_NE(rtf().find("\\\\o \"\\'e8au\""), std::string::npos) << rtf();
+    pane->GetItem(0)->Hint = rtl::Utf8ToAnsi("„čau“");
+    EXPECT_NE(html().find(rtl::Utf8ToAnsi("title=\"„čau“\"")), std::string::npos);
     pane->GetItem(0)->Hint = "tip";
 
     // A handler that writes links itself is given the hint and no target.
@@ -124,7 +127,7 @@ TEST_F(RichPaneEvents, LinksAreWrittenWithTheirHintsAndTheURLsAskedFor) {
         Extras += " class=x";
     };
     EXPECT_NE(html().find("<a href=\"own.htm\" title=\"tip\" class=x>"), std::string::npos);
-    EXPECT_EQ(asked.size(), 3u) << "the handler writes the link: no address is asked";
+    EXPECT_EQ(asked.size(), 4u) << "the handler writes the link: no address is asked";
     std::remove(file.c_str());
 }
 
