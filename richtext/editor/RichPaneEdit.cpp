@@ -255,12 +255,15 @@ void TCustomRichPaneEdit::DoChange(bool ClearRedo) {
     if (OnChange) OnChange(*this);
     // Spelling goes on from the change once the edit, group and all, is
     // done; a cell's editor hands this to the view of the whole document.
-    if (EditData().UndoList.GroupDepth > 0) return;
-    TCustomRichPane* root = RPRootView(RPData());
-    if (root && root->SpellThread)
-        root->LiveSpellingPause();
-    else if (LiveSpellingMode == rplspOnChange)
-        StartLiveSpelling();
+    if (EditData().UndoList.GroupDepth <= 0) {
+        TCustomRichPane* root = RPRootView(RPData());
+        if (root && root->SpellThread)
+            root->LiveSpellingPause();
+        else if (LiveSpellingMode == rplspOnChange)
+            StartLiveSpelling();
+    }
+    // The button spoke of the document as it was.
+    RemoveSmartPopup();
 }
 
 void TCustomRichPaneEdit::DoCaretMove() {

@@ -29,14 +29,50 @@ bool TRPSmartPopupProperties::IsShortCut(uint16_t Key, gui::TShiftState Shift) c
 TRPSmartPopupButton::TRPSmartPopupButton(TCustomRichPane& View) : view_(View) {
     SetParent(&View);
     View.GetSmartPopupProperties().Button = this;
-    OnClick = [this](gui::TButton&) {
-        if (view_.OnSmartPopupClick) view_.OnSmartPopupClick(view_, *this);
-    };
+    OnClick = [this](gui::TButton&) { RunClick(); };
 }
 
 TRPSmartPopupButton::~TRPSmartPopupButton() {
     TRPSmartPopupProperties& properties = view_.GetSmartPopupProperties();
     if (properties.Button == this) properties.Button = nullptr;
+}
+
+void TRPSmartPopupButton::Retire() {
+    retired_ = true;
+    SetVisible(false);
+    TRPSmartPopupProperties& properties = view_.GetSmartPopupProperties();
+    if (properties.Button == this) properties.Button = nullptr;
+}
+
+void TRPSmartPopupButton::RunClick() {
+    // The handler often changes the document, which retires the button; it
+    // is freed once the click has returned to the event loop.
+    struct ClickScope {
+        TRPSmartPopupButton& Button;
+        ~ClickScope() {
+            if (--Button.clicking_ == 0 && Button.retired_)
+                gui::TCustomControl::PostEvent(Button.view_, RPFreeSmartPopupMessage);
+        }
+    };
+    ++clicking_;
+    ClickScope scope{*this};
+    if (view_.OnSmartPopupClick) view_.OnSmartPopupClick(view_, *this);
+}
+
+void TRichPaneRPData::FreeSmartPopup() {
+    if (!SmartPopupButton) return;
+    SmartPopupButton->Retire();
+    retiredSmartPopups_.push_back(std::move(SmartPopupButton));
+    gui::TCustomControl::PostEvent(RichPane, RPFreeSmartPopupMessage);
+}
+
+void TRichPaneRPData::FreeRetiredSmartPopups() {
+    std::erase_if(retiredSmartPopups_, [](const auto& Button) { return Button->CanBeFreed(); });
+}
+
+void TCustomRichPane::RemoveSmartPopup() {
+    if (auto* root = dynamic_cast<TRichPaneRPData*>(rpData_->GetRealRootData()))
+        root->FreeSmartPopup();
 }
 
 void TRichPaneRPData::PlaceSmartPopup(TCustomRPFormattedData& RPData) {
@@ -57,7 +93,7 @@ void TRichPaneRPData::PlaceSmartPopup(TCustomRPFormattedData& RPData) {
         }
     }
     if (drawNo < 0 || drawNo >= data->DrawLines.Count()) {
-        SmartPopupButton.reset(); // its item is gone or not laid out
+        FreeSmartPopup(); // its item is gone or not laid out
         return;
     }
     const TRPDrawLineInfo& d = *data->DrawLines.GetItem(drawNo);

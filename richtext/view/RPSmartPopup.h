@@ -1,8 +1,9 @@
 // The smart popup button: a small button that an application shows at the
 // end of an item of a view (with choices about that item). The view's
 // properties describe it; the view's document owns the shown button, keeps
-// it beside its item and frees it when its item can no longer be found or
-// the document is cleared; an editor binds it to its caret item.
+// it beside its item and frees it when its item can no longer be found, the
+// document is cleared or an editor changes it; an editor binds it to its
+// caret item.
 #pragma once
 
 #include "platform/gui/Colors.h"
@@ -26,6 +27,9 @@ enum TRPSmartPopupType { rpsptDropDown, rpsptShowDialog, rpsptSimple };
 enum TRPSmartPopupPosition { rpsppTopLeft, rpsppTopRight, rpsppBottomRight, rpsppBottomLeft };
 
 class TRPSmartPopupButton;
+
+// Posted to a view to free the smart popup buttons its document let go of.
+constexpr uint32_t RPFreeSmartPopupMessage = 0x0400 + 17;
 
 // How a view's smart popup button looks and where it sits.
 class TRPSmartPopupProperties {
@@ -68,8 +72,20 @@ public:
     int32_t ItemNo = -1;
     TCustomRPItemInfo* Item = nullptr;
 
+    // Hides the button for good and leaves its properties. Its own click
+    // may be what removed it, so it is only freed later, from the event
+    // loop, once no click of it runs (CanBeFreed).
+    void Retire();
+    bool CanBeFreed() const { return retired_ && clicking_ == 0; }
+
 private:
+    void RunClick();
+
     TCustomRichPane& view_;
+    bool retired_ = false;
+    // Clicks of it that run now (a click handler may run an event loop, in
+    // which the button is clicked again).
+    int32_t clicking_ = 0;
 };
 
 } // namespace richtext

@@ -101,7 +101,7 @@ void TCustomRichPane::ClearDocument() {
     StopLiveSpelling();
     if (animationMode_ == rpaniOnFormat) StopAnimation();
     ResetFormatting();
-    rpData_->SmartPopupButton.reset();
+    rpData_->FreeSmartPopup();
     rpData_->Clear();
 }
 
@@ -437,6 +437,11 @@ void TCustomRichPane::PostedEvent(uint32_t Message, std::unique_ptr<gui::TPosted
     // The record is ours and goes when this returns, also when an event
     // handler raises.
     if (Message == RPStartDragMessage) return rpData_->DoDragDrop();
+    if (Message == RPFreeSmartPopupMessage) {
+        if (auto* root = dynamic_cast<TRichPaneRPData*>(rpData_->GetRealRootData()))
+            root->FreeRetiredSmartPopups();
+        return;
+    }
     auto* data = dynamic_cast<TRPMessageData*>(Payload.get());
     if (Message != RPDeferredEventMessage || !data) return;
     switch (data->Kind) {

@@ -257,6 +257,8 @@ public:
     std::function<void(TCustomRichPane&, TRPSmartPopupButton&)> OnSmartPopupClick;
     // Binds a shown smart popup button to the caret's item (an editor's).
     virtual void AdjustSmartPopup() {}
+    // Takes the whole document's smart popup button away (after a change).
+    void RemoveSmartPopup();
 
     // ---- content (nothing is formatted: callers format afterwards) ----
     void AddItem(const std::string& Name, std::unique_ptr<TCustomRPItemInfo> Item);

@@ -8,6 +8,7 @@
 #include "richtext/view/RPControlData.h"
 
 #include <memory>
+#include <vector>
 
 namespace richtext {
 
@@ -66,8 +67,13 @@ public:
 
     // ---- the smart popup button (RPSmartPopup.cpp) ----
     // The button shown for an item; none when none is shown. Freed when
-    // the document is cleared or its item cannot be placed.
+    // the document is cleared or changed, or its item cannot be placed.
     std::unique_ptr<TRPSmartPopupButton> SmartPopupButton;
+    // Lets go of the button at once and frees it from the event loop (see
+    // TRPSmartPopupButton::Retire).
+    void FreeSmartPopup();
+    // Frees the buttons let go of whose clicks have ended.
+    void FreeRetiredSmartPopups();
     // After RPData's controls were placed: the button goes beside the end
     // of its item, when that item lives in RPData.
     void PlaceSmartPopup(TCustomRPFormattedData& RPData) override;
@@ -212,6 +218,8 @@ protected:
 private:
     std::shared_ptr<TRPDropSource> dropSource_;
     bool clearingActiveSubData_ = false;
+    // Buttons let go of and not yet freed (hidden).
+    std::vector<std::unique_ptr<TRPSmartPopupButton>> retiredSmartPopups_;
 };
 
 } // namespace richtext

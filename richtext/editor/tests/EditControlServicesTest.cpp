@@ -4,7 +4,8 @@
 // OnItemTextEdit on both halves of a split item, searching from the caret,
 // the current styles after unused styles were deleted, OnItemResize, the
 // misspelled word at the caret and the point a context menu opens at, the
-// smart popup button's place and the mouse move a scroll makes.
+// smart popup button's place and its removal after a change, and the mouse
+// move a scroll makes.
 #include "EditTestSupport.h"
 
 #include "platform/gui/Bitmap.h"
@@ -16,9 +17,11 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QTest>
+#include <QTimer>
 
 using namespace richtext;
 using namespace richtext::testing;
@@ -333,12 +336,57 @@ TEST_F(EditControlServicesTest, TheSmartPopupButtonStaysBesideTheCaretItem) {
     };
     QTest::keyClick(editor->ClientWidget(), Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(clicks, 1);
-    // Its item gone, the next placing frees it.
-    editor->SetSelectionBounds(1, 0, 1, Data().GetItemEndOffset(1));
-    editor->DeleteSelection();
+    // Its item gone, the next placing lets it go.
+    Data().DeleteItems(1, 1);
     Data().UpdateSmartPopupPosition();
     EXPECT_EQ(Data().SmartPopupButton, nullptr);
     EXPECT_EQ(properties.Button, nullptr);
+    EXPECT_FALSE(button.GetVisible());
+}
+
+// Every change takes the button away. Its own click usually makes that
+// change, and may run an event loop meanwhile (a menu): the button is
+// hidden at once and freed only once its click has returned.
+TEST_F(EditControlServicesTest, AChangeTakesTheSmartPopupButtonAwayEvenFromItsOwnClick) {
+    Data().AddText("first", 0, 0);
+    editor->Widget()->show();
+    editor->FormatDocument();
+    enum ClickWay { Mouse, Shortcut, MouseWithAMenuLoop };
+    for (ClickWay way : {Mouse, Shortcut, MouseWithAMenuLoop}) {
+        SCOPED_TRACE(way);
+        auto made = std::make_unique<TRPSmartPopupButton>(*editor);
+        made->SetBounds(0, 0, 16, 12);
+        TRPSmartPopupButton* button = made.get();
+        Data().SmartPopupButton = std::move(made);
+        Data().SetCaretAtItem(0, Data().GetItemEndOffset(0));
+        editor->AdjustSmartPopup();
+        const size_t controls = editor->Controls().size();
+        editor->OnSmartPopupClick = [&](TCustomRichPane&, TRPSmartPopupButton&) {
+            if (way != MouseWithAMenuLoop) {
+                editor->InsertText("!", false);
+                return;
+            }
+            QEventLoop menu;
+            QTimer::singleShot(0, [&] {
+                editor->InsertText("?", false);
+                QTimer::singleShot(0, &menu, &QEventLoop::quit);
+            });
+            menu.exec();
+            EXPECT_EQ(editor->Controls().size(), controls) << "freed inside its click";
+        };
+        if (way == Shortcut)
+            QTest::keyClick(editor->ClientWidget(), Qt::Key_Down,
+                            Qt::ControlModifier | Qt::ShiftModifier);
+        else
+            QTest::mouseClick(button->Widget(), Qt::LeftButton);
+        EXPECT_EQ(Data().SmartPopupButton, nullptr);
+        EXPECT_EQ(editor->GetSmartPopupProperties().Button, nullptr);
+        ASSERT_EQ(editor->Controls().size(), controls);
+        EXPECT_FALSE(button->GetVisible());
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(editor->Controls().size(), controls - 1);
+    }
+    EXPECT_EQ(Data().GetItemAnsiText(0), "first!!?");
 }
 
 // A mouse move that scrolls makes the scroll's own mouse move, and that one
