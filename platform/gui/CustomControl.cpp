@@ -464,6 +464,10 @@ void ClientArea::keyPressEvent(QKeyEvent* e) {
         (key == VK_TAB && !all && !(code & dlgcWantTab) && !shift.Contains(ssCtrl)))
         return e->ignore();
     if (key) Guarded("KeyDown", [&] { C().KeyDown(key, shift); });
+    // Enter and Escape of a control that does not ask for every key are its
+    // window's, after its own handlers: a dialog presses its default or
+    // cancel button with them.
+    if (!all && (key == VK_RETURN || key == VK_ESCAPE)) return e->ignore();
     // Alt without Ctrl makes a key the menus' (Ctrl with Alt is AltGr on
     // some desktops, which types): its character is not typed.
     const bool menuKey = shift.Contains(ssAlt) && !shift.Contains(ssCtrl);

@@ -7,6 +7,7 @@
 #include "platform/gui/CustomControl.h"
 
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/QtKeys.h"
 #include "platform/gui/Screen.h"
@@ -16,6 +17,7 @@
 #include <QContextMenuEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace gui;
@@ -156,6 +158,56 @@ TEST_F(CustomControlTest, KeysReachTheControlOnlyWhenItWantsThem) {
     EXPECT_EQ(control.Log[1], "key 67 ctrl"); // after the Ctrl key itself
     EXPECT_EQ(control.Log.back(), "char 225");
     EXPECT_EQ(control.Log[control.Log.size() - 2], "key 65");
+}
+
+// In a dialog, Enter and Escape reach a control's key handlers and then
+// press the default or cancel button, unless the control asks for every
+// key (an editor's Enter starts a paragraph).
+TEST_F(CustomControlTest, EnterAndEscapeGoOnToTheDialogUnlessTheControlWantsEveryKey) {
+    TForm dialog;
+    auto made = std::make_unique<Recorder>();
+    Recorder& field = *made;
+    dialog.InsertControl(std::move(made));
+    for (TModalResult result : {mrOk, mrCancel}) {
+        auto button = std::make_unique<TButton>();
+        button->ModalResult = result;
+        button->SetDefault(result == mrOk);
+        button->Cancel = result == mrCancel;
+        dialog.InsertControl(std::move(button));
+    }
+    dialog.ActiveControl = &field;
+    const struct {
+        uint32_t DlgCode;
+        Qt::Key Key;
+        int32_t Result;
+    } cases[] = {
+        {0, Qt::Key_Return, mrOk},
+        {dlgcWantArrows, Qt::Key_Enter, mrOk},
+        {0, Qt::Key_Escape, mrCancel},
+        {dlgcWantAllKeys, Qt::Key_Return, 0},
+        {dlgcWantAllKeys, Qt::Key_Escape, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Key);
+        field.DlgCode = c.DlgCode;
+        field.Log.clear();
+        int32_t closedWith = 0;
+        QTimer::singleShot(0, [&] {
+            QTest::keyClick(field.Client(), c.Key);
+            closedWith = dialog.GetModalResult();
+            if (closedWith == 0) dialog.SetModalResult(-1); // never hang
+        });
+        dialog.ShowModal();
+        EXPECT_EQ(closedWith, c.Result);
+        std::vector<std::string> keys;
+        for (const std::string& entry : field.Log)
+            if (entry.starts_with("key") || entry.starts_with("char")) keys.push_back(entry);
+        const std::string key =
+            "key " + std::to_string(c.Key == Qt::Key_Escape ? VK_ESCAPE : VK_RETURN);
+        // The control sees the key first; a key the dialog took types nothing.
+        EXPECT_EQ(keys.size(), c.Result ? 1u : 2u);
+        EXPECT_EQ(keys.at(0), key);
+    }
 }
 
 // A key that types reaches the key-down handler before its character,
