@@ -20,16 +20,22 @@ TRect Inner(const TRect& R, int32_t Margin) {
 
 void RPADrawTextLinesPicture(TCanvas& Canvas, const TRect& Rect, TRPAlignment Alignment,
                              int32_t FirstIndent) {
-    const TRect r = Inner(Rect, std::max<int32_t>(4, Rect.Width() / 6));
-    if (r.Width() < 4 || r.Height() < LineCount) return;
+    // A wide, low picture (a button with a one-line caption under it) keeps
+    // a thin margin above and below, and fewer lines, rather than none.
+    const int32_t marginX = std::max<int32_t>(4, Rect.Width() / 6);
+    const int32_t marginY = std::max<int32_t>(1, std::min(Rect.Width(), Rect.Height()) / 6);
+    const TRect r = {Rect.Left + marginX, Rect.Top + marginY, Rect.Right - marginX,
+                     Rect.Bottom - marginY};
+    const int32_t lines = std::min(LineCount, r.Height() / 3);
+    if (r.Width() < 4 || lines < 2) return;
     Canvas.Pen.Color = clGrayText;
     Canvas.Pen.Width = 1;
     Canvas.Pen.Style = psSolid;
-    const int32_t step = r.Height() / LineCount, indent = r.Width() / 4;
-    for (int32_t i = 0; i < LineCount; ++i) {
+    const int32_t step = r.Height() / lines, indent = r.Width() / 4;
+    for (int32_t i = 0; i < lines; ++i) {
         // Shorter lines show the alignment; the last line of justified
         // text is the only short one.
-        const bool shortLine = Alignment == rpaJustify ? i == LineCount - 1 : i % 2 == 1;
+        const bool shortLine = Alignment == rpaJustify ? i == lines - 1 : i % 2 == 1;
         int32_t left = r.Left, right = r.Right;
         if (FirstIndent > 0 && i == 0) left += indent;
         if (FirstIndent < 0 && i > 0) left += indent;
@@ -46,6 +52,22 @@ void RPADrawTextLinesPicture(TCanvas& Canvas, const TRect& Rect, TRPAlignment Al
         Canvas.MoveTo(left, y);
         Canvas.LineTo(right, y);
     }
+}
+
+void RPADrawPagePicture(TCanvas& Canvas, const TRect& Rect, bool Landscape) {
+    // A sheet of about the proportions of A4, as large as the area allows.
+    const int32_t longSide = std::min(Landscape ? Rect.Width() : Rect.Height(),
+                                      (Landscape ? Rect.Height() : Rect.Width()) * 7 / 5);
+    const int32_t shortSide = longSide * 5 / 7;
+    const int32_t w = Landscape ? longSide : shortSide, h = Landscape ? shortSide : longSide;
+    const TRect sheet = {Rect.Left + (Rect.Width() - w) / 2, Rect.Top + (Rect.Height() - h) / 2,
+                         Rect.Left + (Rect.Width() + w) / 2, Rect.Top + (Rect.Height() + h) / 2};
+    Canvas.Brush.Style = bsSolid;
+    Canvas.Brush.Color = clWindow;
+    Canvas.FillRect(sheet);
+    Canvas.Brush.Color = clWindowText;
+    Canvas.FrameRect(sheet);
+    RPADrawTextLinesPicture(Canvas, sheet, rpaJustify, 0);
 }
 
 void RPADrawBorderPicture(TCanvas& Canvas, const TRect& Rect, TRPBorderStyle Style) {

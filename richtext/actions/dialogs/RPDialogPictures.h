@@ -15,10 +15,12 @@ namespace richtext {
 class TRPOfficeRadioButton;
 class TRPOfficeRadioGroup;
 
-// Five lines of text aligned as Alignment; a FirstIndent below 0 hangs
-// the first line, above 0 indents it.
+// Lines of text (five where the picture is high enough) aligned as
+// Alignment; a FirstIndent below 0 hangs the first line, above 0 indents it.
 void RPADrawTextLinesPicture(gui::TCanvas& Canvas, const gui::TRect& Rect, TRPAlignment Alignment,
                              int32_t FirstIndent);
+// A sheet of paper with lines of text, standing or lying on its side.
+void RPADrawPagePicture(gui::TCanvas& Canvas, const gui::TRect& Rect, bool Landscape);
 // A frame of the border kind around a block of text lines.
 void RPADrawBorderPicture(gui::TCanvas& Canvas, const gui::TRect& Rect, TRPBorderStyle Style);
 // The mark of a tab stop of alignment Align, as large as the picture's

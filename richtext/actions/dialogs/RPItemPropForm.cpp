@@ -9,6 +9,7 @@
 #include "richtext/actions/controls/RPPicturePreview.h"
 #include "richtext/actions/controls/RPSpinEdit.h"
 #include "richtext/actions/dialogs/RPChosenPicture.h"
+#include "richtext/actions/dialogs/RPDialogPictures.h"
 #include "richtext/actions/dialogs/RPFourSidesForm.h"
 #include "richtext/actions/dialogs/RPTableBackForm.h"
 #include "richtext/actions/dialogs/RPTableBrdrForm.h"
@@ -81,6 +82,32 @@ TRPSpinEdit* PlaceSpin(TWinControl& Parent, int32_t L, int32_t T, double Min, do
     edit->MaxValue = Max;
     edit->SetIndeterminate(true);
     return edit;
+}
+
+// The picture of a vertical alignment: a cell (at most twice as wide as
+// high) with two lines of text at its top, middle or bottom; the default
+// one (the top) in a dotted cell.
+void DrawVAlignPicture(TCanvas& Canvas, const TRect& Rect, TRPCellVAlign Align) {
+    const int32_t height = std::min(Rect.Width(), Rect.Height());
+    const int32_t width = std::min(Rect.Width(), 2 * height);
+    if (height < 10) return;
+    const int32_t left = Rect.Left + (Rect.Width() - width) / 2;
+    const int32_t top = Rect.Top + (Rect.Height() - height) / 2;
+    Canvas.Brush.Style = bsClear;
+    Canvas.Pen.Color = clGrayText;
+    Canvas.Pen.Width = 1;
+    Canvas.Pen.Style = Align == rpcVDefault ? psDot : psSolid;
+    Canvas.Rectangle(left, top, left + width, top + height);
+    Canvas.Pen.Style = psSolid;
+    const int32_t pad = std::max<int32_t>(2, height / 6), gap = std::max<int32_t>(2, height / 8);
+    const int32_t y = Align == rpcMiddle   ? top + (height - gap) / 2
+                      : Align == rpcBottom ? top + height - 1 - pad - gap
+                                           : top + pad;
+    for (int32_t i = 0; i < 2; ++i) {
+        const int32_t right = left + width - pad - i * (width - 2 * pad) / 3;
+        Canvas.MoveTo(left + pad, y + i * gap);
+        Canvas.LineTo(right, y + i * gap);
+    }
 }
 
 // The vertical alignment group of the Rows and Cells pages.
@@ -256,6 +283,13 @@ void TfrmRPItemProp::CreateCellPages() {
 
     rgCellVAlign = gui::PlaceControl<TRPOfficeRadioGroup>(*tsCells, 8, 124, 386, 80);
     rgCellVAlign->SetColumns(4);
+    // One line of caption leaves the low buttons room for their pictures.
+    rgCellVAlign->TextAreaHeight = 20;
+    // Both groups list top, middle, bottom (and the cell's default).
+    for (TRPOfficeRadioGroup* group : {rgRowVAlign, rgCellVAlign})
+        RPASetGroupPictures(*group, [](TCanvas& Canvas, const TRect& Rect, int32_t Item) {
+            DrawVAlignPicture(Canvas, Rect, static_cast<TRPCellVAlign>(Item));
+        });
 
     gbCellBorder = gui::PlaceControl<TGroupBox>(*tsCells, 8, 208, 386, 150);
     lblVS = gui::PlaceControl<TLabel>(*gbCellBorder, 12, 22, 120, 16);

@@ -8,6 +8,7 @@
 #include "richtext/actions/controls/RPOfficeRadioButton.h"
 #include "richtext/actions/controls/RPOfficeRadioGroup.h"
 #include "richtext/actions/controls/RPSpinEdit.h"
+#include "richtext/actions/dialogs/RPDialogPictures.h"
 #include "richtext/actions/lang/RPALanguages.h"
 #include "richtext/actions/lang/RPAMessageNumbers.h"
 #include "richtext/actions/print/RPAHeaderFooter.h"
@@ -77,6 +78,9 @@ TfrmRPPageSetup::TfrmRPPageSetup() {
     rgOrientation->SetColumns(2);
     rgOrientation->Items().Add();
     rgOrientation->Items().Add();
+    RPASetGroupPictures(*rgOrientation, [](TCanvas& Canvas, const TRect& Rect, int32_t Item) {
+        RPADrawPagePicture(Canvas, Rect, Item == 1);
+    });
     gbPaper = PlaceControl<TGroupBox>(*tsPage, 8, 254, 388, 96);
     lblSize = Caption(*gbPaper, 12, 28, 70);
     cmbSize = PlaceControl<TComboBox>(*gbPaper, 84, 24, 290, 22);
@@ -104,6 +108,11 @@ TfrmRPPageSetup::TfrmRPPageSetup() {
             auto* button =
                 PlaceControl<TRPOfficeRadioButton>(*alignments, Column * 123, 0, 118, 48);
             button->TextAreaHeight = 18;
+            const TRPAlignment shown[] = {rpaLeft, rpaCenter, rpaRight};
+            RPASetButtonPicture(*button,
+                                [Alignment = shown[Column]](TCanvas& Canvas, const TRect& Rect) {
+                                    RPADrawTextLinesPicture(Canvas, Rect, Alignment, 0);
+                                });
             return button;
         };
         Left = alignment(0);

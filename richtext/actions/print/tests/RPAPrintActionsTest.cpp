@@ -18,6 +18,7 @@
 #include "richtext/actions/preview/RPPreviewForm.h"
 #include "richtext/actions/preview/RPPrintPreview.h"
 #include "richtext/actions/print/RPAHeaderFooter.h"
+#include "richtext/actions/tests/controls/PictureChoices.h"
 #include "richtext/editor/RichPaneEdit.h"
 #include "richtext/interchange/print/tests/PrintTestSupport.h"
 #include "richtext/model/RPTabItem.h"
@@ -391,6 +392,8 @@ TEST_F(PageSetup, ValuesGoInAndComeOutOnlyOnApply) {
     EXPECT_EQ(dialog.cmbSize->GetItemIndex(), -1);
     EXPECT_EQ(dialog.cmbSource->GetText(), "Auto"); // in the dialog's language
     EXPECT_EQ(dialog.rgOrientation->GetItemIndex(), 0);
+    // Each alignment and orientation choice shows its picture.
+    EXPECT_EQ(richtext::testing::BlankPictureChoices(dialog), std::vector<std::string>{});
 
     Type(*dialog.seLeft, "15");
     Type(*dialog.txtFText, "&d");

@@ -4,6 +4,7 @@
 // the border dialog's switch to a single line and its sample, and the
 // background dialog's picture handling.
 #include "../controls/ControlTestSupport.h"
+#include "../controls/PictureChoices.h"
 #include "RecordedBoxes.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/FileDialog.h"
@@ -264,6 +265,24 @@ TEST_F(FormattingDialogs, TabListShowsEachTabsPicture) {
         EXPECT_EQ(stem, (std::vector<int>{entries[i].Stem, entries[i].Stem + 1})) << i;
     }
     form.Hide();
+}
+
+// Every picture choice of the formatting dialogs shows its picture, also
+// where the picture area is wide and low above a one-line caption. Only
+// the background's "None" is an empty page.
+TEST_F(FormattingDialogs, EveryPictureChoiceShowsItsPicture) {
+    TfrmRPPara para;
+    TfrmRPFont font;
+    TfrmRPParaBrdr border;
+    TfrmRPBack background;
+    const struct {
+        TForm& Form;
+        std::vector<std::string> Blank;
+    } dialogs[] = {{para, {}}, {font, {}}, {border, {}}, {background, {"&None"}}};
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.Form.GetCaption());
+        EXPECT_EQ(richtext::testing::BlankPictureChoices(d.Form), d.Blank);
+    }
 }
 
 TEST_F(FormattingDialogs, BorderDialogTurnsNoneIntoSingleAndShowsTheSample) {

@@ -6,6 +6,7 @@
 #include "richtext/actions/dialogs/RPItemPropForm.h"
 
 #include "../controls/ControlTestSupport.h"
+#include "../controls/PictureChoices.h"
 #include "../formatting/ActionTestSupport.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/ColorDialog.h"
@@ -161,6 +162,7 @@ TEST_F(ItemPropTest, PictureFileThatCannotBeLoadedKeepsThePicture) {
 
     TfrmRPItemProp dialog;
     ASSERT_TRUE(dialog.SetItem(*editor));
+    EXPECT_EQ(richtext::testing::BlankPictureChoices(dialog), std::vector<std::string>{});
     const gui::TGraphic* before = dialog.Picture();
     std::string answer = bad;
     gui::SetFileDialogHandler([&](gui::TOpenDialog& Dialog) {

@@ -4,6 +4,7 @@
 // files; the gallery's places for the document's lists and its
 // numbering choices; the paste-format list and Paste Special in each
 // format the clipboard offers.
+#include "../controls/PictureChoices.h"
 #include "ListTestSupport.h"
 
 #include "platform/gui/Bitmap.h"
@@ -78,6 +79,7 @@ TEST_F(ListDialogs, ATypedPercentSignStillPaintsTheMarker) {
     TRPListInfo style;
     style.Levels.Assign(numbering.ListLevels);
     dialog.SetListStyle(style);
+    EXPECT_EQ(richtext::testing::BlankPictureChoices(dialog), std::vector<std::string>{});
     dialog.txtNumbers->SetText("50% <L1>");
     dialog.txtNumbersChange();
     TRPListInfo edited;

@@ -4,6 +4,7 @@
 // border dialog's styles, widths and colours, the background dialog's
 // picture and placement, and their translated captions.
 #include "../controls/ControlTestSupport.h"
+#include "../controls/PictureChoices.h"
 
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/FileDialog.h"
@@ -153,6 +154,7 @@ TEST_F(TableDialogs, TableBorderStylesAndWidths) {
         form.Show();
         form.FormActivate();
         EXPECT_EQ(form.rgBorderType->GetItemIndex(), rpabtNone);
+        EXPECT_EQ(richtext::testing::BlankPictureChoices(form), std::vector<std::string>{});
         EXPECT_EQ(form.cmbBorderWidth->GetItemIndex(), -1);
         const Border b = Read(form);
         EXPECT_EQ(b.Width, 0);
@@ -267,6 +269,7 @@ TEST_F(TableDialogs, BackgroundPictureAndPlacement) {
     EXPECT_EQ(form.GetCaption(), "Background");
     form.SetBackground(clRed, rpbsColor, nullptr);
     EXPECT_EQ(form.rg->GetItemIndex(), rpabgNone);
+    EXPECT_EQ(richtext::testing::BlankPictureChoices(form), std::vector<std::string>{});
     EXPECT_FALSE(form.btnSave->GetEnabled());
     EXPECT_FALSE(form.btnClear->GetEnabled());
     EXPECT_TRUE(form.btnOk->GetEnabled());
