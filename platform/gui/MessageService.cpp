@@ -27,6 +27,9 @@ TModalResult TMessageService::MessageDlg(const std::string& Text, const std::str
                                          TMsgDlgType Type, uint32_t Buttons) {
     EnsureWidgetApplication();
     QMessageBox box;
+    // A message may quote what another user sent; Qt would take markup in
+    // it for rich text and fetch the pictures it names.
+    box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdU16String(rtl::AnsiToUnicode(Text)));
     box.setWindowTitle(QString::fromStdU16String(rtl::AnsiToUnicode(Caption)));
     switch (Type) {

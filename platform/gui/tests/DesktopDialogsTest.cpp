@@ -66,6 +66,22 @@ TEST_F(DesktopDialogs, MessageBoxesAndTheFindDialogsSpeakTheLanguageSet) {
     EXPECT_EQ(find.btnCancel->GetCaption(), "Cancel");
 }
 
+// A message box may name what another user sent (a link's target): Qt
+// would take markup in it for rich text and fetch the pictures it names.
+TEST_F(DesktopDialogs, AMessageBoxShowsItsTextAsWritten) {
+    const std::string text = "Cannot go to \"<img src=\"/etc/x.png\"><b>x</b>\"";
+    Qt::TextFormat format = Qt::AutoText;
+    QString shown;
+    WhenModalShows<QMessageBox>([&](QMessageBox& box) {
+        format = box.textFormat();
+        shown = box.text();
+        box.button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(MessageService().MessageDlg(text, "", mtWarning, mbOK), mrOk);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown.toStdString(), text);
+}
+
 TEST_F(DesktopDialogs, TheFontDialogChangesOnlyWhatTheUserChanged) {
     struct Case {
         const char* what;
