@@ -10,6 +10,7 @@
 #include "platform/gui/Colors.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtKeys.h"
+#include "platform/gui/QtPlainText.h"
 #include "platform/rtl/CodePage.h"
 
 #include <QApplication>
@@ -218,7 +219,7 @@ void TWinControl::SetEnabled(bool Value) {
 
 void TWinControl::SetHint(const std::string& Value) {
     hint_ = Value;
-    widget_->setToolTip(QString::fromStdU16String(ToUnicode(Value)));
+    widget_->setToolTip(QtPlainTip(QString::fromStdU16String(ToUnicode(Value))));
 }
 
 void TWinControl::SetTabStop(bool Value) {

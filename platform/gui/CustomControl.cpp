@@ -9,6 +9,7 @@
 #include "platform/gui/QtDataSource.h"
 #include "platform/gui/QtFont.h"
 #include "platform/gui/QtKeys.h"
+#include "platform/gui/QtPlainText.h"
 #include "platform/gui/QtScrollBar.h"
 
 #include "platform/rtl/CodePage.h"
@@ -327,7 +328,8 @@ bool ClientArea::event(QEvent* e) {
             QToolTip::hideText();
         else
             QToolTip::showText(help->globalPos(),
-                               QString::fromStdU16String(rtl::AnsiToUnicode(hint)), this);
+                               QtPlainTip(QString::fromStdU16String(rtl::AnsiToUnicode(hint))),
+                               this);
         return true;
     }
     if (e->type() == QEvent::ShortcutOverride) {

@@ -7,6 +7,7 @@
 #include "platform/gui/CustomControl.h"
 
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/QtKeys.h"
@@ -17,7 +18,9 @@
 #include <QContextMenuEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 using namespace gui;
@@ -392,6 +395,29 @@ TEST_F(CustomControlTest, CursorsStandardAndCustom) {
     control.SetCursor(104);
     EXPECT_EQ(control.Client()->cursor().shape(), Qt::BitmapCursor);
     EXPECT_THROW(RegisterCursor(-3, arrow, {0, 0}), rtl::Exception);
+}
+
+// A hint may be what another user wrote (an item's hint in a received
+// message): its tip shows it as written, never as markup that Qt would
+// render, fetching the pictures it names.
+TEST_F(CustomControlTest, TipsShowTheirHintsAsWritten) {
+    // How a tip reads on the screen: Qt renders a text that looks like markup.
+    const auto reads = [](const QString& Tip) {
+        return (Qt::mightBeRichText(Tip) ? QTextDocumentFragment::fromHtml(Tip).toPlainText() : Tip)
+            .toStdString();
+    };
+    TPanel panel;
+    for (const char* hint : {"Bold", "Tom & Jerry", "<img src=\"/etc/x.png\"> & <b>x</b>",
+                             "see &lt;here&gt;", "<!DOCTYPE x>"}) {
+        control.SetHint(hint);
+        const QPoint at(5, 5);
+        QHelpEvent help(QEvent::ToolTip, at, control.Client()->mapToGlobal(at));
+        QApplication::sendEvent(control.Client(), &help);
+        EXPECT_EQ(reads(QToolTip::text()), hint);
+        panel.SetHint(hint);
+        EXPECT_EQ(reads(panel.Widget()->toolTip()), hint);
+    }
+    QToolTip::hideText();
 }
 
 } // namespace
