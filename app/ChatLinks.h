@@ -13,7 +13,8 @@ class TCustomRichPane;
 
 namespace chatapp {
 
-// An http, https or mailto address without blanks or control characters.
+// An http, https or mailto address without blanks or control characters;
+// a mail address only with the fields a mail is written from.
 bool IsOpenableLink(const std::string& Target);
 // The target a clicked link carries in its tag; empty when none.
 std::string JumpTarget(richtext::TCustomRichPane& Pane, int32_t JumpId);

@@ -506,6 +506,39 @@ TEST_F(MessagesTest, HostileBodiesAreRefusedOrMadeHarmless) {
     EXPECT_NE(messages.Texts[2].find("HTTP://EXAMPLE.COM/ bad"), std::string::npos);
 }
 
+// A mail program may act on more than the address and the text: some
+// attach the local file that an "attach" field names. A received mail link
+// opens only with the fields a mail is written from.
+TEST_F(MessagesTest, MailLinksOpenOnlyWithTheFieldsOfAMail) {
+    Connect();
+    const std::vector<std::pair<std::string, bool>> targets = {
+        {"mailto:karel@example.com?subject=Ahoj&body=Tom%20%26%20Jerry&", true},
+        {"MaIlTo:karel@example.com?CC=eva@example.com&bcc=jan@example.com&to=x@example.com", true},
+        {"mailto:karel@example.com?attach=/etc/passwd", false},
+        {"mailto:karel@example.com?subject=x&Attachment=file:///home/karel/.ssh/id_rsa", false},
+        {"mailto:?to=karel@example.com&%41ttach=/etc/passwd", false},
+        {"mailto:karel@example.com?body=x&x-unknown=1", false},
+    };
+    PeerDocument links;
+    links.sheet.GetTextStyles().Add()->Jump = true;
+    const int32_t linkStyle = links.sheet.GetTextStyles().Count() - 1;
+    for (const auto& [target, opens] : targets)
+        links.data.AppendTextWithTag("a link long enough to be shown", linkStyle, 0, {0, target});
+    KarelSends(links.Save());
+    ASSERT_TRUE(WaitFor([&] { return form->TreeView1->Count() == 1; })) << form->LastRejection;
+
+    form->rpeMessage->EditData().ActivateJumps(false);
+    ASSERT_EQ(form->rpeMessage->RPData().Jumps.Count(), static_cast<int32_t>(targets.size()));
+    for (size_t i = 0; i < targets.size(); ++i) {
+        opened.clear();
+        messages.Texts.clear();
+        form->rpeMessageJump(static_cast<int32_t>(i) + form->rpeMessage->RPData().GetFirstJumpNo());
+        const bool opens = targets[i].second;
+        EXPECT_EQ(opened.size(), opens ? 1u : 0u) << targets[i].first;
+        EXPECT_EQ(messages.Texts.size(), opens ? 0u : 1u) << targets[i].first;
+    }
+}
+
 // A body that does not say whether its tags are texts is read as the viewer
 // was made, whichever message was shown before it: once a body said they
 // were, the next one's link targets were read, and after one that said
