@@ -11,6 +11,9 @@ namespace {
 QLabel* NewPanel(QWidget* bar) {
     auto* label = new QLabel(bar);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // A panel may show what a server sent; Qt would take markup in it for
+    // rich text and fetch the pictures it names.
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 } // namespace

@@ -723,6 +723,18 @@ TEST_F(Controls, AStatusBarsSimpleTextStandsInPlaceOfItsPanels) {
         EXPECT_EQ(label->font(), QtFontOf(bar.Font));
 }
 
+// A panel may show what a server sent (its product name): Qt would take
+// markup in it for rich text and fetch the pictures it names.
+TEST_F(Controls, AStatusBarShowsItsTextsAsWritten) {
+    TStatusBar bar;
+    bar.SetPanels({50, 80});
+    const std::string text = " Server: <img src=\"/etc/x.png\"><b>x</b>";
+    bar.SetPanelText(1, text);
+    bar.SetSimpleText(text);
+    for (QLabel* label : bar.Widget()->findChildren<QLabel*>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+}
+
 TEST_F(Controls, HintsAndMenusStartInTheDesktopsFontsAndFollowChanges) {
     EXPECT_EQ(QString::fromStdString(HintFont().GetName()), QToolTip::font().family());
     EXPECT_EQ(QString::fromStdString(MenuFont().GetName()), QApplication::font("QMenu").family());
