@@ -53,9 +53,15 @@ protected:
 
     TForm& Form() { return *static_cast<TForm*>(TWinControl::ControlOfWidget(this)); }
     // Escape and the close box: the cancel button's click when there is
-    // one, else the end of the run with mrCancel.
+    // one, else the end of the run with mrCancel. Escape in a window that
+    // does not run modal (Find) presses its cancel button too; a main
+    // window has none and stays.
     void reject() override {
-        if (!Form().InModalRun()) return; // Escape does not close a main window
+        if (!Form().InModalRun()) {
+            TButton* cancel = CancelButton(Form());
+            if (cancel && cancel->GetEnabled() && cancel->GetVisible()) cancel->Click();
+            return;
+        }
         if (TButton* cancel = CancelButton(Form())) {
             cancel->Click();
             if (Form().GetModalResult() != 0) return;

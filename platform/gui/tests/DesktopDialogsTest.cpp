@@ -7,6 +7,7 @@
 #include "platform/gui/DesktopLanguage.h"
 #include "platform/gui/FindDialog.h"
 #include "platform/gui/FontDialog.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/StdControls.h"
 #include "platform/rtl/CodePage.h"
@@ -15,6 +16,7 @@
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -64,6 +66,22 @@ TEST_F(DesktopDialogs, MessageBoxesAndTheFindDialogsSpeakTheLanguageSet) {
     TFindDialog find;
     EXPECT_EQ(find.GetCaption(), "Find");
     EXPECT_EQ(find.btnCancel->GetCaption(), "Cancel");
+}
+
+// Escape in the Find dialog, which runs beside its window, closes it as
+// its Cancel button does; a window without a cancel button stays.
+TEST_F(DesktopDialogs, EscapeClosesTheFindDialogButNoMainWindow) {
+    TFindDialog find;
+    find.Execute();
+    ASSERT_TRUE(find.Widget()->isVisible());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : find.Widget(),
+                    Qt::Key_Escape);
+    EXPECT_FALSE(find.Widget()->isVisible());
+
+    TForm window;
+    window.Show();
+    QTest::keyClick(window.Widget(), Qt::Key_Escape);
+    EXPECT_TRUE(window.Widget()->isVisible());
 }
 
 // A message box may name what another user sent (a link's target): Qt
