@@ -38,6 +38,8 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -174,9 +176,9 @@ protected:
     bool Focused(const gui::TWinControl* Control) {
         return WaitFor([&] { return gui::FocusedControl() == Control; });
     }
-    static void ClickOn(QWidget& Widget) {
-        const QPoint at = Widget.mapToGlobal(Widget.rect().center());
-        Xdotool("mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1");
+    static void ClickOn(QWidget& Widget) { ClickAt(Widget.mapToGlobal(Widget.rect().center())); }
+    static void ClickAt(QPoint At) {
+        Xdotool("mousemove " + std::to_string(At.x()) + " " + std::to_string(At.y()) + " click 1");
     }
     // When the modal dialog of class Dialog shows (a user's window, the
     // keys go to it): the texts of its buttons go to Buttons and its
@@ -506,8 +508,7 @@ TEST_F(DesktopUseTest, DialogsTakeTheKeysAndModalOnesShutTheEditorOut) {
         // The dialog stands over the editor's middle: click its corner.
         const QPoint corner = Editor().Widget()->mapToGlobal(QPoint(8, 8));
         ASSERT_FALSE(window.geometry().contains(corner));
-        Xdotool("mousemove " + std::to_string(corner.x()) + " " + std::to_string(corner.y()) +
-                " click 1");
+        ClickAt(corner);
         Xdotool("type Z");
         Xdotool("key ctrl+a Delete");
         QTest::qWait(100);
@@ -530,6 +531,52 @@ TEST_F(DesktopUseTest, DialogsTakeTheKeysAndModalOnesShutTheEditorOut) {
     EXPECT_TRUE(WaitFor([&] { return field->text() == "find"; })) << field->text().toStdString();
     EXPECT_EQ(Data().GetRawItemText(0), "text");
     find->close();
+}
+
+// A dialog chosen in the menu bar with the mouse gives the keys back to
+// the editor when it ends, so typing goes on in the message. Escape closes
+// Find, which runs beside the window.
+TEST_F(DesktopUseTest, AfterADialogFromTheMenuBarTypingGoesOnInTheEditor) {
+    StartWith({{"text", 0}});
+    FocusEditor();
+    Xdotool("key ctrl+End");
+    const auto textOf = [](const gui::TMenuItem& Item) {
+        return QString::fromStdU16String(rtl::AnsiToUnicode(Item.ShownCaption()));
+    };
+    const auto actionOf = [](QWidget& Menu, const QString& Text) -> QAction* {
+        for (QAction* action : Menu.actions())
+            if (action->text().section('\t', 0, 0) == Text) return action;
+        return nullptr;
+    };
+    auto& bar = *static_cast<QMenuBar*>(form->MainMenu1->Widget());
+    QAction* tableMenu = actionOf(bar, textOf(*form->mitTable));
+    ASSERT_NE(tableMenu, nullptr);
+    ClickAt(bar.mapToGlobal(bar.actionGeometry(tableMenu).center()));
+    QMenu& menu = *tableMenu->menu();
+    ASSERT_TRUE(WaitFor([&] { return menu.isVisible(); }));
+    QAction* insert =
+        actionOf(menu, textOf(*FindItem(*form->mitTable, actions->rpActionInsertTable1)));
+    ASSERT_NE(insert, nullptr);
+    bool shown = false;
+    WhenFormShows<richtext::TfrmInsTable>([&](richtext::TfrmInsTable* dialog) {
+        shown = QTest::qWaitForWindowActive(dialog->Widget());
+        Xdotool("key Escape");
+    });
+    ClickAt(menu.mapToGlobal(menu.actionGeometry(insert).center()));
+    ASSERT_TRUE(WaitFor([&] { return shown && !QApplication::activeModalWidget(); }));
+
+    Xdotool("type Q");
+    EXPECT_TRUE(WaitFor([&] { return Data().GetRawItemText(0) == "textQ"; }))
+        << Data().GetRawItemText(0);
+
+    Xdotool("key ctrl+f");
+    QWidget* find = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        find = QApplication::activeWindow();
+        return find && find != form->Widget();
+    }));
+    Xdotool("key Escape");
+    EXPECT_TRUE(WaitFor([&] { return !find->isVisible(); }));
 }
 
 TEST_F(DesktopUseTest, TheDesktopsDialogsAndMessageBoxesSpeakCzech) {

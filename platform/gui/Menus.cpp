@@ -115,6 +115,37 @@ TMenuItem* FindShortCut(const TMenuItem& Parent, uint16_t ShortCut) {
 
 // Turns items into Qt menus and keeps each item's Qt action in step with
 // the item and its action.
+namespace {
+constexpr const char* kKeysTakenFrom = "keysTakenFrom";
+
+// Remembers, on a menu bar, the widget the bar took the keys from while
+// its menus were open. The bar gives them back only after a chosen
+// command ran; a command that runs a dialog would end with the keys on
+// the bar, where typing reaches nothing.
+class TKeysTakenFrom : public QObject {
+public:
+    explicit TKeysTakenFrom(QMenuBar& Bar) : QObject(&Bar) {
+        setObjectName(kKeysTakenFrom);
+        connect(qApp, &QApplication::focusChanged, this, [this, &Bar](QWidget* Old, QWidget* Now) {
+            // Not from the bar's own menus, which pass the keys to and fro.
+            if (Now == &Bar && Old && Old->window() == Bar.window() && Old != &Bar) from_ = Old;
+        });
+    }
+    // Gives the keys back before a command of the bar's menus runs.
+    static void GiveBack() {
+        auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget());
+        auto* taken = bar ? bar->findChild<QObject*>(kKeysTakenFrom) : nullptr;
+        if (!taken) return;
+        QWidget* from = static_cast<TKeysTakenFrom*>(taken)->from_;
+        if (from && from->isVisible() && from->window() == bar->window())
+            from->setFocus(Qt::MenuBarFocusReason);
+    }
+
+private:
+    QPointer<QWidget> from_;
+};
+} // namespace
+
 class TMenuBuilder {
 public:
     template <class Target> static void Fill(Target& target, TMenuItem& parent) {
@@ -149,6 +180,7 @@ public:
             };
             QObject::connect(action, &QAction::triggered, action, [raw, alive, show] {
                 if (alive.expired()) return;
+                TKeysTakenFrom::GiveBack();
                 raw->Click();
                 show(); // a check mark Qt toggled shows the action's state again
             });
@@ -203,7 +235,9 @@ private:
 
 TMainMenu::TMainMenu()
     : TWinControl(NewWidget<QMenuBar>(), false),
-      keyWatch_(std::make_unique<TShortCutWatch>(*this)) {}
+      keyWatch_(std::make_unique<TShortCutWatch>(*this)) {
+    new TKeysTakenFrom(*static_cast<QMenuBar*>(Widget())); // the bar owns it
+}
 
 TMainMenu::~TMainMenu() = default;
 

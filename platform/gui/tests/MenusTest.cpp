@@ -3,7 +3,8 @@
 // an opening menu updates its actions; an action's shortcut runs it from the
 // focused editor, which then does not get the key, but not from an edit box
 // for a key the box uses; a failing action is reported; a menu item runs its
-// action with no action component; a pop-up menu calls OnPopup first.
+// action with no action component, with the keys back where the user
+// left them; a pop-up menu calls OnPopup first.
 #include "platform/gui/Menus.h"
 
 #include "platform/gui/Input.h"
@@ -116,6 +117,31 @@ TEST_F(MenusTest, ItemsRunTheirActionWithNoActionComponent) {
     bold.Toggles = false;
     BoldItem().trigger();
     EXPECT_FALSE(BoldItem().isChecked());
+}
+
+// The bar takes the keys while its menus are open, also from its own
+// menus as the arrow keys move through them, and gives them back only
+// after the chosen command ran. The command, which may run a dialog, finds
+// them where the user left them, so typing goes on there after it.
+TEST_F(MenusTest, AChosenCommandRunsWithTheKeysWhereTheUserLeftThem) {
+    QWidget* typedIn = QApplication::focusWidget();
+    ASSERT_NE(typedIn, nullptr);
+    QWidget* atClick = nullptr;
+    menu->Items.Add("Run", [&] { atClick = QApplication::focusWidget(); });
+    menu->Rebuild();
+    QWidget& bar = *menu->Widget();
+    bar.setFocus(Qt::MenuBarFocusReason);
+    QMenu shownMenu; // one of the bar's menus, a window of its own
+    shownMenu.addAction("Item");
+    shownMenu.popup(bar.mapToGlobal(QPoint(0, bar.height())));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shownMenu));
+    shownMenu.setFocus(Qt::PopupFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), &shownMenu);
+    bar.setFocus(Qt::MenuBarFocusReason);
+    shownMenu.close();
+    ASSERT_EQ(QApplication::focusWidget(), &bar);
+    bar.actions().back()->trigger();
+    EXPECT_EQ(atClick, typedIn);
 }
 
 TEST_F(MenusTest, ShortcutsRunFromTheEditorWhichDoesNotGetTheKey) {
