@@ -470,6 +470,12 @@ void ClientArea::keyPressEvent(QKeyEvent* e) {
     // window's, after its own handlers: a dialog presses its default or
     // cancel button with them.
     if (!all && (key == VK_RETURN || key == VK_ESCAPE)) return e->ignore();
+    // Shift+F10 asks for the context menu, as the menu key does.
+    if (key == VK_F1 + 9 && shift == TShiftState{ssShift}) {
+        bool handled = false;
+        Guarded("ContextPopup", [&] { C().ContextPopup({-1, -1}, handled); });
+        return;
+    }
     // Alt without Ctrl makes a key the menus' (Ctrl with Alt is AltGr on
     // some desktops, which types): its character is not typed.
     const bool menuKey = shift.Contains(ssAlt) && !shift.Contains(ssCtrl);

@@ -347,7 +347,11 @@ TEST_F(CustomControlTest, ContextMenuFromMouseAndKeyboard) {
     QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
     QApplication::sendEvent(control.Client(), &mouse);
     QApplication::sendEvent(control.Client(), &keyboard);
-    EXPECT_EQ(control.Log, (std::vector<std::string>{"popup 7,8", "popup -1,-1"}));
+    // Shift+F10 as the menu key; F10 alone is only a key.
+    QTest::keyClick(control.Client(), Qt::Key_F10, Qt::ShiftModifier);
+    QTest::keyClick(control.Client(), Qt::Key_F10);
+    EXPECT_EQ(control.Log, (std::vector<std::string>{"popup 7,8", "popup -1,-1", "key 16",
+                                                     "key 121", "popup -1,-1", "key 121"}));
 }
 
 TEST_F(CustomControlTest, PostedEventsOwnTheirPayload) {
