@@ -176,6 +176,16 @@ protected:
     bool Focused(const gui::TWinControl* Control) {
         return WaitFor([&] { return gui::FocusedControl() == Control; });
     }
+    // Ctrl+F typed: the Find window once it is the active one, else null.
+    QWidget* OpenFindWithItsShortcut() {
+        Xdotool("key ctrl+f");
+        QWidget* find = nullptr;
+        const bool opened = WaitFor([&] {
+            find = QApplication::activeWindow();
+            return find && find != form->Widget();
+        });
+        return opened ? find : nullptr;
+    }
     static void ClickOn(QWidget& Widget) { ClickAt(Widget.mapToGlobal(Widget.rect().center())); }
     static void ClickAt(QPoint At) {
         Xdotool("mousemove " + std::to_string(At.x()) + " " + std::to_string(At.y()) + " click 1");
@@ -519,12 +529,8 @@ TEST_F(DesktopUseTest, DialogsTakeTheKeysAndModalOnesShutTheEditorOut) {
     EXPECT_EQ(Data().GetRawItemText(0), "text");
 
     // The window is the user's again: its shortcut opens Find.
-    Xdotool("key ctrl+f");
-    QWidget* find = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        find = QApplication::activeWindow();
-        return find && find != form->Widget();
-    }));
+    QWidget* find = OpenFindWithItsShortcut();
+    ASSERT_NE(find, nullptr);
     Xdotool("type find");
     auto* field = find->findChild<QLineEdit*>();
     ASSERT_NE(field, nullptr);
@@ -569,12 +575,8 @@ TEST_F(DesktopUseTest, AfterADialogFromTheMenuBarTypingGoesOnInTheEditor) {
     EXPECT_TRUE(WaitFor([&] { return Data().GetRawItemText(0) == "textQ"; }))
         << Data().GetRawItemText(0);
 
-    Xdotool("key ctrl+f");
-    QWidget* find = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        find = QApplication::activeWindow();
-        return find && find != form->Widget();
-    }));
+    QWidget* find = OpenFindWithItsShortcut();
+    ASSERT_NE(find, nullptr);
     Xdotool("key Escape");
     EXPECT_TRUE(WaitFor([&] { return !find->isVisible(); }));
 }
