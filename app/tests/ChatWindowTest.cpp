@@ -67,11 +67,12 @@ protected:
         chatserver::TChatServerOptions options;
         options.ProductName = "qvChatServer";
         options.FileVersion = "1.0.0.0";
-        options.MaxMsgLength = 16;
+        options.MaxMsgLength = MaxMessageKilobytes();
         StartClient(options);
         form->Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
     }
+    virtual int32_t MaxMessageKilobytes() const { return 16; }
     void TearDown() override {
         // Nothing typed is left to ask about when the window goes.
         if (form) form->RichPaneEdit1->Modified = false;
@@ -570,6 +571,69 @@ TEST_F(ChatWindowTest, APngPictureOfAReceivedBodyShowsItsPixels) {
         for (int x = 0; x < shown.width(); ++x)
             if (shown.pixelColor(x, y) == QColor(0, 255, 0)) ++lime;
     EXPECT_EQ(lime, 32 * 20);
+}
+
+// A server that lets messages of megabytes through.
+class ChatWindowLargeMessageTest : public ChatWindowTest {
+protected:
+    int32_t MaxMessageKilobytes() const override { return 4096; }
+};
+
+// A body whose tables together are taller than a layout can count (three
+// of 800 rows a million pixels high) is shown: the user goes to its end,
+// selects and copies all of it, and the next message is shown as usual.
+TEST_F(ChatWindowLargeMessageTest, AMessageTallerThanTheLayoutCanCountIsShownAndCopied) {
+    if (RunOnDisplay("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    if (RunOnDisplay("command -v xclip").empty()) GTEST_SKIP() << "xclip is not installed";
+    ConnectAndWait();
+    std::string rows;
+    for (int i = 0; i < 800; ++i)
+        rows += "<row><cell height=\"1000000\"><text>row</text></cell></row>";
+    const std::string table = "<table rows=\"800\" cols=\"1\">" + rows + "</table>";
+    Other().Send(chat::TclientXMLServer::RoomMsgRequest(
+        "<?xml version=\"1.0\" encoding=\"windows-1250\"?><book><document><text>first "
+        "line</text>" +
+            table + table + table + "<text>last line</text></document></book>",
+        ""));
+    ASSERT_TRUE(WaitFor([&] { return form->TreeView1->Count() == 1; }));
+    const int32_t height = form->rpeMessage->RPData().LayoutHeight;
+    EXPECT_GE(height, gui::kMaxExtent);
+    EXPECT_LT(height, 3 * gui::kMaxExtent);
+
+    form->Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Widget()));
+    QWidget& viewer = *form->rpeMessage->ClientWidget();
+    const QPoint inViewer = viewer.mapToGlobal(QPoint(60, 20));
+    RunOnDisplay("xdotool mousemove " + std::to_string(inViewer.x()) + " " +
+                 std::to_string(inViewer.y()) + " click 1");
+    ASSERT_TRUE(WaitFor([&] { return gui::FocusedControl() == form->rpeMessage; }));
+    RunOnDisplay("xdotool key ctrl+End");
+    const richtext::TCustomRPFormattedData& shown = form->rpeMessage->RPData();
+    // The scroll bar moves by whole steps of the document's height.
+    const int32_t step = form->rpeMessage->VScrollStep;
+    ASSERT_TRUE(WaitFor([&] {
+        return shown.GetVScrollOffset() > height - shown.GetHeight() - step;
+    })) << shown.GetVScrollOffset();
+    QTest::qWait(100);
+    SaveArtifact(*form->Widget(), "chat_received_tallest_message_end.png");
+    EXPECT_FALSE(viewer.grab().toImage().isNull());
+
+    QGuiApplication::clipboard()->clear();
+    // (Ctrl+A is the editor's: the window's editing commands act on it.)
+    form->rpeMessage->SelectAll();
+    RunOnDisplay("xdotool key ctrl+c");
+    ASSERT_TRUE(WaitFor([] { return QGuiApplication::clipboard()->text().contains("last line"); }));
+    const std::string copied = ReadClipboardWithXclip("-t UTF8_STRING");
+    EXPECT_TRUE(copied.starts_with("first line")) << copied.substr(0, 40);
+    EXPECT_NE(copied.find("row"), std::string::npos);
+    EXPECT_TRUE(copied.ends_with("last line")) << copied.substr(copied.size() - 40);
+
+    apptest::PeerDocument next;
+    next.data.AddText(rtl::Utf8ToAnsi("další zpráva, dost dlouhá na zobrazení"), 0, 0);
+    OtherSends(next);
+    ASSERT_TRUE(WaitFor([&] { return form->TreeView1->Count() == 2; }));
+    EXPECT_EQ(apptest::Dump(form->rpeMessage->RPData()), apptest::Dump(next.data));
+    EXPECT_LT(form->rpeMessage->RPData().LayoutHeight, 100);
 }
 
 // The last tests: closing ends the event loop of this program, and the

@@ -159,6 +159,20 @@ std::vector<BidiRun> BidiRuns(std::u16string_view text, bool rtlParagraph,
     return runs;
 }
 
+// Adds the character extra to a run's advances and sums them into its
+// width. Past kMaxExtent either way a text's further characters add
+// nothing, so that no sum of its advances leaves 32 bits, however long.
+void FinishAdvances(std::vector<int32_t>& Advances, int32_t Extra, int64_t& TextWidth,
+                    int32_t& RunWidth) {
+    for (int32_t& a : Advances) {
+        const int64_t wanted = int64_t{a} + Extra;
+        a = static_cast<int32_t>(
+            std::clamp<int64_t>(wanted, -kMaxExtent - TextWidth, kMaxExtent - TextWidth));
+        TextWidth += a;
+        RunWidth += a;
+    }
+}
+
 } // namespace
 
 std::vector<TCanvas::Run> TCanvas::LayOut(std::u16string_view text,
@@ -166,15 +180,13 @@ std::vector<TCanvas::Run> TCanvas::LayOut(std::u16string_view text,
     std::vector<Run> result;
     if (text.empty()) return result;
     const bool rtlParagraph = (textAlign_ & TA_RTLREADING) != 0;
+    int64_t width = 0;
     // Most text is one left-to-right run of simple characters.
     if (!dx && !rtlParagraph &&
         SimpleTextAdvances(Font, text, false, result.emplace_back().Advances)) {
         Run& run = result.back();
         run.Length = static_cast<int32_t>(text.size());
-        for (int32_t& a : run.Advances) {
-            a += charExtra_;
-            run.Width += a;
-        }
+        FinishAdvances(run.Advances, charExtra_, width, run.Width);
         return result;
     }
     result.clear();
@@ -195,11 +207,7 @@ std::vector<TCanvas::Run> TCanvas::LayOut(std::u16string_view text,
             ShapedTextAdvances(QtFontOf(Font), Device(), text.substr(b.start, b.length), b.rtl,
                                run.Advances);
         }
-        if (!dx)
-            for (int32_t& a : run.Advances)
-                a += charExtra_;
-        for (int32_t a : run.Advances)
-            run.Width += a;
+        FinishAdvances(run.Advances, dx ? 0 : charExtra_, width, run.Width);
         result.push_back(std::move(run));
     }
     return result;

@@ -17,10 +17,11 @@ namespace {
 constexpr char16_t kFallbackFrom = 0x2000;
 
 // std::lround for x >= 0, without a library call per character: the
-// fraction x - trunc(x) is exact.
-int32_t RoundPositive(double x) {
+// fraction x - trunc(x) is exact. On 64 bits, since the advances are
+// differences of positions that pass 32 bits in a long enough text.
+int64_t RoundPositive(double x) {
     const auto whole = static_cast<int64_t>(x);
-    return static_cast<int32_t>(whole + (x - static_cast<double>(whole) >= 0.5 ? 1 : 0));
+    return whole + (x - static_cast<double>(whole) >= 0.5 ? 1 : 0);
 }
 
 // Whether the font's glyph substitutions join or swap glyphs of simple
@@ -73,10 +74,10 @@ bool RightToLeftAdvances(TFontAdvances& font, std::u16string_view Text,
         x += a;
         xs[i] = x;
     }
-    int32_t right = RoundPositive(x);
+    int64_t right = RoundPositive(x);
     for (size_t i = 0; i < n; ++i) {
-        const int32_t left = RoundPositive(x - xs[i]);
-        Advances[i] = right - left;
+        const int64_t left = RoundPositive(x - xs[i]);
+        Advances[i] = static_cast<int32_t>(right - left);
         right = left;
     }
     return true;
@@ -155,7 +156,7 @@ bool SimpleTextAdvances(const TFont& Font, std::u16string_view Text, bool RightT
     std::copy_n(font->LastX.begin(), prefix, xs.begin());
     std::copy_n(font->LastAdvances.begin(), prefix, result.begin());
     double x = prefix > 0 ? xs[prefix - 1] : 0;
-    int32_t previous = RoundPositive(x);
+    int64_t previous = RoundPositive(x);
     size_t i = prefix;
     for (; i < n; ++i) {
         if (i == n - suffix) {
@@ -178,8 +179,8 @@ bool SimpleTextAdvances(const TFont& Font, std::u16string_view Text, bool RightT
         }
         x += a;
         xs[i] = x;
-        const int32_t rounded = RoundPositive(x);
-        result[i] = rounded - previous;
+        const int64_t rounded = RoundPositive(x);
+        result[i] = static_cast<int32_t>(rounded - previous);
         previous = rounded;
     }
     // A prefix of the kept text (a paragraph's first line) keeps it too.

@@ -7,6 +7,16 @@
 
 namespace gui {
 
+// Lengths that add up without bound (a text's extent, the lines of a
+// document, the rows of a table) saturate at this many pixels, far beyond
+// any screen or page, so that a position plus a length never leaves 32 bits.
+constexpr int32_t kMaxExtent = 1 << 28;
+constexpr int32_t ClampExtent(int64_t Value) {
+    return Value > kMaxExtent    ? kMaxExtent
+           : Value < -kMaxExtent ? -kMaxExtent
+                                 : static_cast<int32_t>(Value);
+}
+
 struct TPoint {
     int32_t X = 0;
     int32_t Y = 0;

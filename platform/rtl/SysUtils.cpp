@@ -165,13 +165,15 @@ int64_t Round(double value) {
     return static_cast<int64_t>(std::nearbyint(value));
 }
 
-int32_t MulDiv(int32_t value, int32_t numerator, int32_t denominator) {
+int64_t MulDiv64(int64_t value, int64_t numerator, int64_t denominator) {
     if (denominator == 0) return -1;
-    int64_t product = int64_t(value) * numerator;
-    int64_t half = std::abs(int64_t(denominator)) / 2;
-    bool negative = (product < 0) != (denominator < 0);
-    int64_t q = (std::abs(product) + half) / std::abs(int64_t(denominator));
-    return static_cast<int32_t>(negative ? -q : q);
+    const int64_t product = value * numerator;
+    const int64_t q = (std::abs(product) + std::abs(denominator) / 2) / std::abs(denominator);
+    return (product < 0) != (denominator < 0) ? -q : q;
+}
+
+int32_t MulDiv(int32_t value, int32_t numerator, int32_t denominator) {
+    return static_cast<int32_t>(MulDiv64(value, numerator, denominator));
 }
 
 std::string Trim(std::string_view text) {

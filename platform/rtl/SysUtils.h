@@ -35,7 +35,9 @@ bool TryStrToFloat(std::string_view text, double& value);
 // Round half to even, as the platform's Round does.
 int64_t Round(double value);
 // value * numerator / denominator in 64 bits, rounded half away from zero;
-// -1 when the denominator is 0.
+// -1 when the denominator is 0. MulDiv64 keeps the whole quotient (the
+// product must fit 64 bits); MulDiv cuts it to 32 bits.
+int64_t MulDiv64(int64_t value, int64_t numerator, int64_t denominator);
 int32_t MulDiv(int32_t value, int32_t numerator, int32_t denominator);
 
 // A failure that was caught and survived (a paint that raised): written

@@ -1,6 +1,7 @@
 #include "RPFuncs.h"
 
 #include "platform/gui/Screen.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace richtext {
 
@@ -221,17 +222,25 @@ gui::TColor RPApplyColorModeBack(gui::TColor Color, TRPColorMode ColorMode) {
 
 // ---- resolution ----
 
+namespace {
+
+int32_t ScaleLength(int32_t V, int32_t To, int32_t From) {
+    return gui::ClampExtent(rtl::MulDiv64(V, To, From));
+}
+
+} // namespace
+
 int32_t RPScreenToDeviceX(int32_t V, const TRPScreenDeviceInfo& Info) {
-    return rtl::MulDiv(V, Info.ppixDevice, Info.ppixScreen);
+    return ScaleLength(V, Info.ppixDevice, Info.ppixScreen);
 }
 int32_t RPScreenToDeviceY(int32_t V, const TRPScreenDeviceInfo& Info) {
-    return rtl::MulDiv(V, Info.ppiyDevice, Info.ppiyScreen);
+    return ScaleLength(V, Info.ppiyDevice, Info.ppiyScreen);
 }
 int32_t RPDeviceToScreenX(int32_t V, const TRPScreenDeviceInfo& Info) {
-    return rtl::MulDiv(V, Info.ppixScreen, Info.ppixDevice);
+    return ScaleLength(V, Info.ppixScreen, Info.ppixDevice);
 }
 int32_t RPDeviceToScreenY(int32_t V, const TRPScreenDeviceInfo& Info) {
-    return rtl::MulDiv(V, Info.ppiyScreen, Info.ppiyDevice);
+    return ScaleLength(V, Info.ppiyScreen, Info.ppiyDevice);
 }
 
 gui::TRect RPDeviceToScreenRect(const gui::TRect& Rect, const TRPScreenDeviceInfo& Info) {

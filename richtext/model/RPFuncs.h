@@ -82,6 +82,7 @@ gui::TColor RPApplyColorModeText(gui::TColor Color, TRPColorMode ColorMode);
 gui::TColor RPApplyColorModeBack(gui::TColor Color, TRPColorMode ColorMode);
 
 // ---- resolution ----
+// Scaling saturates at gui::kMaxExtent.
 int32_t RPScreenToDeviceX(int32_t V, const TRPScreenDeviceInfo& Info);
 int32_t RPScreenToDeviceY(int32_t V, const TRPScreenDeviceInfo& Info);
 int32_t RPDeviceToScreenX(int32_t V, const TRPScreenDeviceInfo& Info);

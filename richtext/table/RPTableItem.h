@@ -229,8 +229,9 @@ public:
     static int32_t FindStartIndex(int32_t Pos, const TRPIntegerList& Starts);
 
     // ---- layout ----
-    int32_t ScaleX(int32_t Value) const;
-    int32_t ScaleY(int32_t Value) const;
+    // A screen length on the layout's device, within gui::kMaxExtent.
+    int32_t ScaleX(int64_t Value) const;
+    int32_t ScaleY(int64_t Value) const;
     int32_t GetMinWidth(const TRPScreenDeviceInfo* Sad, gui::TCanvas* Canvas,
                         TCustomRPData* RPData) override;
     void AdjustToDocWidth(int32_t Width, TRPDrawLineInfo& DrawItem, int32_t& Descent,

@@ -14,19 +14,19 @@ namespace {
 
 constexpr int32_t kMaxSpreadDepth = 30;
 
+// No column asks more than its share of gui::kMaxExtent, so that the widths
+// of all the columns a table can have add up within 32 bits.
+constexpr int32_t kMaxColumnWidth = gui::kMaxExtent / kMaxTableCols;
+
+int32_t ColumnWidth(int32_t Width) {
+    return std::min(Width, kMaxColumnWidth);
+}
+
 // A percentage of a base without overflow; wanted widths are clamped to
 // 100 % when set, but a stored value is never trusted here either.
 int32_t Percent(int32_t Base, int32_t NegativePercent) {
     const int64_t pct = std::clamp<int64_t>(-static_cast<int64_t>(NegativePercent), 0, 100);
     return static_cast<int32_t>(static_cast<int64_t>(Base) * pct / 100);
-}
-
-// MulDiv on 64 bits: the product divided, rounded half away from zero.
-int64_t MulDiv64(int64_t Value, int64_t Numerator, int64_t Denominator) {
-    if (Denominator == 0) return -1;
-    const int64_t product = Value * Numerator;
-    const int64_t q = (std::abs(product) + std::abs(Denominator) / 2) / std::abs(Denominator);
-    return (product < 0) != (Denominator < 0) ? -q : q;
 }
 
 } // namespace
@@ -35,11 +35,12 @@ std::vector<int32_t> TRPTableLayout::Starts(int32_t First, int32_t Extra,
                                             const std::vector<int32_t>& Sizes) {
     const auto count = static_cast<int32_t>(Sizes.size());
     std::vector<int32_t> starts(Sizes.size());
+    int64_t next = First;
     for (int32_t i = 0; i < count; ++i) {
-        starts[i] = First;
+        starts[i] = gui::ClampExtent(next);
         const int32_t share = Extra / (count - i);
         Extra -= share;
-        First += share + Sizes[i];
+        next += share + Sizes[i];
     }
     return starts;
 }
@@ -47,10 +48,10 @@ std::vector<int32_t> TRPTableLayout::Starts(int32_t First, int32_t Extra,
 int32_t TRPTableLayout::SpanBox(const std::vector<int32_t>& Sizes, int32_t First, int32_t Span,
                                 int32_t Padding, int32_t TotalExtra) {
     const auto count = static_cast<int32_t>(Sizes.size());
-    int32_t box = Padding + rtl::MulDiv(TotalExtra, Span - 1, count);
+    int64_t box = Padding + rtl::MulDiv64(TotalExtra, Span - 1, count);
     for (int32_t k = First; k < std::min(First + Span, count); ++k)
         box += Sizes[k];
-    return box;
+    return gui::ClampExtent(box);
 }
 
 TRPTableLayout::TRPTableLayout(TRPTableItemInfo& Table, gui::TCanvas* Canvas)
@@ -75,7 +76,7 @@ int32_t TRPTableLayout::Paddings() const {
 
 int32_t TRPTableLayout::CellMinWidth(TRPTableCellData& Cell, int32_t Row, int32_t Col) {
     int32_t& cached = minCache_[static_cast<size_t>(Row) * colCount_ + Col];
-    if (cached < 0) cached = Cell.GetCellContentMinWidth(t_.ResolutionInfo, canvas_);
+    if (cached < 0) cached = ColumnWidth(Cell.GetCellContentMinWidth(t_.ResolutionInfo, canvas_));
     return cached;
 }
 
@@ -88,12 +89,12 @@ void TRPTableLayout::ColumnMinima(bool RespectBestWidth) {
     });
     if (RespectBestWidth)
         for (int32_t c = 0; c < colCount_; ++c)
-            widths_[c] = std::max(widths_[c], t_.ScaleX(t_.Rows->GetColPixelWidth(c)));
+            widths_[c] = std::max(widths_[c], ColumnWidth(t_.ScaleX(t_.Rows->GetColPixelWidth(c))));
     sumMin_ = std::accumulate(widths_.begin(), widths_.end(), 0);
     ForEachCell([&](TRPTableCellData& cell, int32_t r, int32_t c) {
         if (cell.ColSpan <= 1) return;
         int32_t m = ignore ? 0 : CellMinWidth(cell, r, c);
-        if (RespectBestWidth) m = std::max(m, t_.ScaleX(cell.BestWidth));
+        if (RespectBestWidth) m = std::max(m, ColumnWidth(t_.ScaleX(cell.BestWidth)));
         SpreadSpanWidth(cell, c, m, 0, true, 0);
     });
 }
@@ -142,7 +143,7 @@ void TRPTableLayout::SpreadSpanWidth(const TRPTableCellData& Cell, int32_t Col, 
             if (!eligible(c, level)) continue;
             int32_t w = widths_[c] + pd_;
             if (w == 0) w = 1;
-            const auto grown = static_cast<int32_t>(MulDiv64(w, target, weight));
+            const auto grown = static_cast<int32_t>(rtl::MulDiv64(w, target, weight));
             widths_[c] = grown - pd_;
             weight -= w;
             target -= grown;
@@ -216,7 +217,7 @@ void TRPTableLayout::PercentColumns() {
             continue;
         }
         minRaised -= widths_[c];
-        auto share = static_cast<int32_t>(total > 0 ? MulDiv64(asked[c], spare_, total) : 0);
+        auto share = static_cast<int32_t>(total > 0 ? rtl::MulDiv64(asked[c], spare_, total) : 0);
         total -= asked[c];
         if (share > 0) marks_[c] = 2;
         share = std::min(share, spare_ - minRaised);
@@ -249,7 +250,7 @@ void TRPTableLayout::PixelColumns() {
     int64_t sum = 0;
     for (int32_t c = 0; c < colCount_; ++c) {
         if (marks_[c] != 0) continue;
-        const int32_t px = t_.ScaleX(t_.Rows->GetColPixelWidth(c));
+        const int32_t px = ColumnWidth(t_.ScaleX(t_.Rows->GetColPixelWidth(c)));
         if (px <= 0) continue;
         marks_[c] = 1;
         if (px > widths_[c]) {
@@ -261,7 +262,7 @@ void TRPTableLayout::PixelColumns() {
     int64_t target = std::min<int64_t>(spare_, sum);
     for (int32_t c = 0; c < colCount_ && sum > 0; ++c) {
         if (marks_[c] != 1 || requests[c] == 0) continue;
-        int64_t share = MulDiv64(requests[c], target, sum);
+        int64_t share = rtl::MulDiv64(requests[c], target, sum);
         share = std::max<int64_t>(std::min<int64_t>(share, spare_), widths_[c]);
         spare_ -= static_cast<int32_t>(share);
         widths_[c] = static_cast<int32_t>(share);
@@ -273,7 +274,7 @@ void TRPTableLayout::PixelColumns() {
 void TRPTableLayout::PixelColumnsFixedMode() {
     for (int32_t c = 0; c < colCount_; ++c) {
         if (marks_[c] != 0) continue;
-        const int32_t px = t_.ScaleX(t_.Rows->GetColPixelWidth(c));
+        const int32_t px = ColumnWidth(t_.ScaleX(t_.Rows->GetColPixelWidth(c)));
         if (px <= 0) continue;
         marks_[c] = 1;
         widths_[c] = std::max(widths_[c], px);
@@ -283,7 +284,7 @@ void TRPTableLayout::PixelColumnsFixedMode() {
 void TRPTableLayout::SpanPixelCells() {
     ForEachCell([&](TRPTableCellData& cell, int32_t, int32_t c) {
         if (cell.ColSpan > 1 && cell.BestWidth > 0)
-            SpreadSpanWidth(cell, c, t_.ScaleX(cell.BestWidth), 1, false, 0);
+            SpreadSpanWidth(cell, c, ColumnWidth(t_.ScaleX(cell.BestWidth)), 1, false, 0);
     });
     MarkSpanColumns(false, 1);
 }
@@ -317,7 +318,7 @@ void TRPTableLayout::HandOutSpare() {
     int64_t remaining = std::accumulate(weights.begin(), weights.end(), int64_t(0));
     for (int32_t c = 0; c < colCount_ && spare_ > 0 && remaining > 0; ++c) {
         if (weights[c] == 0) continue;
-        int64_t g = MulDiv64(spare_, weights[c], remaining);
+        int64_t g = rtl::MulDiv64(spare_, weights[c], remaining);
         g = std::min<int64_t>(g, spare_);
         widths_[c] += static_cast<int32_t>(g);
         spare_ -= static_cast<int32_t>(g);
@@ -364,7 +365,8 @@ bool TRPTableLayout::Columns(int32_t AvailableWidth, TRPTableItemFormattingInfo&
         if (fixedMode_ || spare_ > 0) SpanPixelCells();
         if (fixedMode_)
             Info.Width =
-                Overhead() + Paddings() + std::accumulate(widths_.begin(), widths_.end(), 0);
+                gui::ClampExtent(int64_t{Overhead()} + Paddings() +
+                                 std::accumulate(widths_.begin(), widths_.end(), int64_t{0}));
         else if (spare_ > 0)
             HandOutSpare();
     }
@@ -448,27 +450,30 @@ void TRPTableLayout::PlaceCellsHorizontally(TRPTableItemFormattingInfo& Info, bo
 
 void TRPTableLayout::RowHeights(TRPTableItemFormattingInfo& Info) {
     const bool ignore = t_.Options.Contains(rptoIgnoreContentHeight);
-    Info.Height = t_.ScaleY(2 * (rowCount_ * t_.CellVPadding + t_.BorderWidth + t_.BorderVSpacing) +
-                            (rowCount_ - 1) * t_.CellVSpacing + 2 * rowCount_ * t_.CellBorderWidth);
+    const int64_t rows = rowCount_;
+    int64_t height = t_.ScaleY(2 * (rows * t_.CellVPadding + t_.BorderWidth + t_.BorderVSpacing) +
+                               (rows - 1) * t_.CellVSpacing + 2 * rows * t_.CellBorderWidth);
     rowHeights_.assign(rowCount_, 0);
     for (int32_t r = 0; r < rowCount_; ++r) {
         rowHeights_[r] = t_.ScaleY(t_.Rows->GetRow(r)->GetHeight(ignore));
-        Info.Height += rowHeights_[r];
+        height += rowHeights_[r];
     }
     ForEachCell([&](TRPTableCellData& cell, int32_t r, int32_t) {
-        if (cell.RowSpan > 1) SpreadSpanHeight(cell, r, Info);
+        if (cell.RowSpan > 1) height += SpreadSpanHeight(cell, r);
     });
+    // A table taller than the layout can count ends at its extent; the
+    // rows beyond it lie there with no height.
+    Info.Height = gui::ClampExtent(height);
     for (int32_t h : rowHeights_)
         Info.RowHeights.Add(h);
 }
 
-void TRPTableLayout::SpreadSpanHeight(TRPTableCellData& Cell, int32_t Row,
-                                      TRPTableItemFormattingInfo& Info) {
+int64_t TRPTableLayout::SpreadSpanHeight(TRPTableCellData& Cell, int32_t Row) {
     const int32_t need =
-        t_.ScaleY(Cell.GetCellContentHeight(t_.Options.Contains(rptoIgnoreContentHeight)) +
+        t_.ScaleY(int64_t{Cell.GetCellContentHeight(t_.Options.Contains(rptoIgnoreContentHeight))} +
                   2 * t_.CellVPadding);
     const int32_t gap = t_.ScaleY(t_.CellVSpacing + 2 * t_.CellVPadding + 2 * t_.CellBorderWidth);
-    int32_t cur = t_.ScaleY(-t_.CellVSpacing - 2 * t_.CellBorderWidth);
+    int64_t cur = t_.ScaleY(-t_.CellVSpacing - 2 * t_.CellBorderWidth);
     const int32_t last = std::min(Row + Cell.RowSpan, rowCount_);
     std::vector<bool> free(rowCount_, false);
     int64_t freeSum = 0, allSum = 0;
@@ -480,9 +485,9 @@ void TRPTableLayout::SpreadSpanHeight(TRPTableCellData& Cell, int32_t Row,
         if (free[r]) freeSum += rowHeights_[r];
         allSum += rowHeights_[r];
     }
-    if (cur >= need) return;
-    Info.Height += need - cur;
-    int64_t extra = need - cur;
+    if (cur >= need) return 0;
+    const int64_t growth = need - cur;
+    int64_t extra = growth;
     int64_t weight = anyFree ? freeSum : allSum;
     int32_t lastTaking = -1;
     for (int32_t r = Row; r < last; ++r)
@@ -492,17 +497,18 @@ void TRPTableLayout::SpreadSpanHeight(TRPTableCellData& Cell, int32_t Row,
         const int32_t old = rowHeights_[r];
         // Rows without height share nothing in proportion; the last row
         // that takes part then takes what is left.
-        int64_t g = weight > 0 ? MulDiv64(old, extra, weight) : 0;
+        int64_t g = weight > 0 ? rtl::MulDiv64(old, extra, weight) : 0;
         if (r == lastTaking) g = extra;
-        rowHeights_[r] += static_cast<int32_t>(g);
+        rowHeights_[r] = gui::ClampExtent(rowHeights_[r] + g);
         extra -= g;
         weight -= old;
     }
+    return growth;
 }
 
 void TRPTableLayout::PlaceCellsVertically(TRPTableItemFormattingInfo& Info) {
-    const int32_t totalExtra =
-        t_.ScaleY(rowCount_ * (2 * (t_.CellVPadding + t_.CellBorderWidth) + t_.CellVSpacing));
+    const int32_t totalExtra = t_.ScaleY(
+        int64_t{rowCount_} * (2 * (t_.CellVPadding + t_.CellBorderWidth) + t_.CellVSpacing));
     const std::vector<int32_t> starts =
         Starts(t_.ScaleY(t_.BorderWidth + t_.BorderVSpacing + t_.CellBorderWidth), totalExtra,
                rowHeights_);
@@ -516,12 +522,14 @@ void TRPTableLayout::PlaceCellsVertically(TRPTableItemFormattingInfo& Info) {
 
 // ---- the item's operations ----
 
-int32_t TRPTableItemInfo::ScaleX(int32_t Value) const {
-    return ResolutionInfo ? RPScreenToDeviceX(Value, *ResolutionInfo) : Value;
+int32_t TRPTableItemInfo::ScaleX(int64_t Value) const {
+    const int32_t v = gui::ClampExtent(Value);
+    return ResolutionInfo ? RPScreenToDeviceX(v, *ResolutionInfo) : v;
 }
 
-int32_t TRPTableItemInfo::ScaleY(int32_t Value) const {
-    return ResolutionInfo ? RPScreenToDeviceY(Value, *ResolutionInfo) : Value;
+int32_t TRPTableItemInfo::ScaleY(int64_t Value) const {
+    const int32_t v = gui::ClampExtent(Value);
+    return ResolutionInfo ? RPScreenToDeviceY(v, *ResolutionInfo) : v;
 }
 
 int32_t TRPTableItemInfo::GetMinWidth(const TRPScreenDeviceInfo* Sad, gui::TCanvas* Canvas,

@@ -34,6 +34,7 @@ public:
     static double PageFitScale(const TRPTableItemInfo& Table, double LaidOut, double Page);
     // Where each box starts, from First on: the boxes' sizes with Extra
     // spread evenly between them, the remainder going to the last ones.
+    // Starts and boxes stop at gui::kMaxExtent.
     static std::vector<int32_t> Starts(int32_t First, int32_t Extra,
                                        const std::vector<int32_t>& Sizes);
     // A merged cell's box: its columns' (rows') sizes, the padding and its
@@ -64,7 +65,8 @@ private:
     void HandOutSpare();
     void PlaceCellsHorizontally(TRPTableItemFormattingInfo& Info, bool Force, bool ReformatEditor);
     void RowHeights(TRPTableItemFormattingInfo& Info);
-    void SpreadSpanHeight(TRPTableCellData& Cell, int32_t Row, TRPTableItemFormattingInfo& Info);
+    // Grows the rows a merged cell spans to hold it; returns the growth.
+    int64_t SpreadSpanHeight(TRPTableCellData& Cell, int32_t Row);
     void PlaceCellsVertically(TRPTableItemFormattingInfo& Info);
     // Calls F(cell, row, col) for every cell, row by row.
     template <class F> void ForEachCell(F f) const;

@@ -143,7 +143,7 @@ void TCustomRPFormattedData::PlaceFullLineItem(TRPLineFormatState& S, int32_t It
     const TParaInfos& paras = GetRPStyle()->GetParaStyles();
     const TParaInfo& para = *paras.GetItem(item.ParaNo);
     FinishPendingTab(S);
-    S.BaselineY += FinishLine(S, S.DrawItemIndex, true);
+    S.SkipBeforeLine(FinishLine(S, S.DrawItemIndex, true));
     if (ItemNo > 0) S.BelowBaseline += DevY(S, paras.GetItem(GetItemPara(ItemNo - 1))->SpaceAfter);
     S.BelowBaseline += DevY(S, para.SpaceBefore);
     const uint16_t flags = GetFlags();
@@ -264,11 +264,7 @@ void TCustomRPFormattedData::PlaceRectItem(TRPLineFormatState& S, int32_t ItemNo
     uint8_t lineStart = 0;
     if (!joins) {
         lineStart = 255;
-        S.X = 0;
-        S.BaselineY += extra;
-        top = S.BaselineY + S.BelowBaseline;
-        S.Ascent = a + shift;
-        S.BaselineY += S.BelowBaseline + S.Ascent;
+        top = S.BeginLine(extra, a + shift);
         S.BelowBaseline = absolute ? 0 : h - S.Ascent;
     } else {
         RaiseAscent(S, a + shift);
@@ -312,12 +308,7 @@ void TCustomRPFormattedData::PlaceEmptyText(TRPLineFormatState& S, int32_t Start
     int32_t top = 0;
     uint8_t lineStart = 0;
     if (!item.GetContinuesPrevItem()) {
-        const int32_t extra = StartNewLine(S, ItemNo, false);
-        S.X = 0;
-        S.BaselineY += extra;
-        top = S.BaselineY + S.BelowBaseline;
-        S.Ascent = ascent;
-        S.BaselineY += S.BelowBaseline + S.Ascent;
+        top = S.BeginLine(StartNewLine(S, ItemNo, false), ascent);
         S.BelowBaseline = descent;
         lineStart = 255;
     } else {

@@ -175,6 +175,13 @@ void TCustomRPFormattedData::FormatParas(int32_t First, int32_t Last, int32_t It
     const bool moved = ItemDelta != 0 || drawDelta != 0 || newBottom != oldNextTop;
     if (moved) {
         const int32_t dy = oldNextTop < 0 ? 0 : newBottom - oldNextTop;
+        // A tail that would move below gui::kMaxExtent is laid out again
+        // from the top instead, which keeps every line within it.
+        if (dy > 0 && LayoutHeight > gui::kMaxExtent - dy) {
+            Format(false);
+            InvalidateControl();
+            return;
+        }
         // Every later draw item moves by the same amount, so does the
         // content's bottom; the draw items take it when they are read, and
         // their items find their first draw items again when asked.

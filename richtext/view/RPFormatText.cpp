@@ -216,12 +216,8 @@ void TCustomRPFormattedData::BreakText(TRPLineFormatState& S, std::string_view D
         uint8_t lineStart = 0;
         if (newLine) {
             lineStart = 255;
-            S.X = 0;
-            S.BaselineY += extra;
+            top = S.BeginLine(extra, ascent);
             extra = 0;
-            top = S.BaselineY + S.BelowBaseline;
-            S.Ascent = ascent;
-            S.BaselineY += S.BelowBaseline + S.Ascent;
             S.BelowBaseline = descent;
         } else {
             RaiseAscent(S, ascent);

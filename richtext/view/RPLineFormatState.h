@@ -68,6 +68,21 @@ struct TRPLineFormatState {
     // The pass's resolution and its left margin in device pixels.
     TRPScreenDeviceInfo Resolution;
     int32_t LeftMarginDev = 0;
+
+    // Moves the baseline down by Extra before a line begins. No line
+    // begins below gui::kMaxExtent: the last lines of a document taller
+    // than that lie over each other there, and no coordinate wraps.
+    void SkipBeforeLine(int32_t Extra) { BaselineY = gui::ClampExtent(int64_t{BaselineY} + Extra); }
+    // Begins a line Extra below the last one, rising LineAscent above its
+    // baseline, at the left; returns the line's top.
+    int32_t BeginLine(int32_t Extra, int32_t LineAscent) {
+        SkipBeforeLine(Extra);
+        X = 0;
+        const int32_t top = BaselineY + BelowBaseline;
+        Ascent = LineAscent;
+        BaselineY = top + Ascent;
+        return top;
+    }
 };
 
 } // namespace richtext

@@ -7,6 +7,7 @@
 #include "platform/gui/Controls.h"
 #include "richtext/model/RPControlItem.h"
 #include "richtext/model/RPItem.h"
+#include "richtext/table/RPTableItem.h"
 
 #include <functional>
 
@@ -193,3 +194,26 @@ TEST(TypingAfterStyleChanges, LaysOutAsAFreshEditor) {
 }
 
 } // namespace
+
+// A table taller than the layout can count, between a paragraph and the
+// last one: a line added above it would move the lines below it past the
+// extent, so the edit lays out as the whole document does, within it.
+TEST_F(PartialFormatTest, AnEditAboveLinesAtTheExtentLaysOutAsAWhole) {
+    TRPEditRPData& d = Data();
+    auto table = TRPTableItemInfo::CreateWith(300, 1, &d);
+    for (int32_t r = 0; r < 300; ++r)
+        table->GetCell(r, 0)->BestHeight = 1000000;
+    table->ParaNo = 0;
+    d.AddItem({}, std::move(table));
+    d.AddText("below the table", 0, 0);
+    editor->FormatDocument();
+    const int32_t last = d.DrawLines.Count() - 1;
+    EXPECT_EQ(d.DrawLines.GetItem(last)->Top, gui::kMaxExtent);
+
+    d.SetRawItemText(2, "a paragraph long enough to need a second line and a third line too");
+    d.FormatParasAroundDrawItems(2, 3, 0, false);
+    EXPECT_EQ(d.DrawLines.GetItem(d.DrawLines.Count() - 1)->Top, gui::kMaxExtent);
+    const std::vector<std::string> partial = Layout(d);
+    d.Format(false);
+    EXPECT_EQ(partial, Layout(d));
+}

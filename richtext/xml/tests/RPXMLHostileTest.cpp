@@ -482,3 +482,65 @@ TEST_F(RPXMLHostile, PicturesOfABodyShareOnePicturesPixels) {
     EXPECT_EQ(widths(own), (std::vector<int32_t>{8192, 8192, 8192, 4096, 2}));
     EXPECT_NE(TableAt(own, 5).GetBackgroundImage(), nullptr);
 }
+
+// Bodies larger than the layout's whole numbers can count, each from a
+// few megabytes (a server may allow them): tables of rows at the largest
+// height or gaps, tables that only add up past the limit, a table of the
+// widest columns, paragraphs and a word of the largest letters. Each is
+// laid out within the layout's extent, and the tall ones reach it.
+TEST_F(RPXMLHostile, BodiesLargerThanTheLayoutCanCountAreLaidOutWithinIt) {
+    auto repeat = [](int32_t n, const std::string& part) {
+        std::string s;
+        for (int32_t i = 0; i < n; ++i)
+            s += part;
+        return s;
+    };
+    auto table = [&](int32_t rows, const std::string& attrs, const std::string& row) {
+        return "<table rows=\"" + std::to_string(rows) + "\" cols=\"1\"" + attrs + ">" +
+               repeat(rows, row) + "</table>";
+    };
+    const std::string tallRow = "<row><cell height=\"1000000\"/></row>";
+    const std::string bigLetters = "<style><font size=\"10000\"/><para spacebefore=\"10000\" "
+                                   "spaceafter=\"10000\"/></style>";
+    struct Case {
+        const char* name;
+        std::string body;
+        bool tall;
+    };
+    const Case cases[] = {
+        {"rows at the largest height",
+         "<document>" + table(2200, "", tallRow) + "<text>after</text></document>", true},
+        {"rows at the largest gaps",
+         "<document>" +
+             table(40000, " cellpadding=\"10000\" cellvspacing=\"10000\" cellborderwidth=\"10000\"",
+                   "<row><cell/></row>") +
+             "</document>",
+         true},
+        {"tables adding up past the limit",
+         "<document>" + repeat(3, table(800, "", tallRow)) + "</document>", true},
+        {"the widest columns",
+         "<document><table rows=\"1\" cols=\"1024\" cellpadding=\"10000\" "
+         "cellhspacing=\"10000\"><row>" +
+             repeat(1024, "<cell width=\"1000000\"/>") + "</row></table></document>",
+         false},
+        {"paragraphs of the largest letters",
+         bigLetters + "<document>" + repeat(70000, "<text>W</text>") + "</document>", true},
+        {"a word of the largest letters",
+         bigLetters + "<document><text>" + std::string(300000, 'W') + "</text></document>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XmlDoc viewer;
+        RPXMLUseChatForm(viewer.xml, true);
+        viewer.Load(Book(c.body));
+        const TRPLayoutRPData& d = viewer.data;
+        EXPECT_EQ(d.LayoutHeight >= gui::kMaxExtent, c.tall) << d.LayoutHeight;
+        EXPECT_LE(d.LayoutHeight, 2 * gui::kMaxExtent + 100000);
+        EXPECT_LE(d.LayoutWidth, 2 * gui::kMaxExtent);
+        for (int32_t i = 0; i < d.DrawLines.Count(); ++i) {
+            const TRPDrawLineInfo& line = *d.DrawLines.GetItem(i);
+            ASSERT_TRUE(line.Top >= 0 && line.Top <= gui::kMaxExtent + 100000) << i;
+            ASSERT_TRUE(line.Height >= 0 && line.Height <= gui::kMaxExtent) << i;
+        }
+    }
+}
