@@ -12,6 +12,12 @@ namespace richtext {
 
 namespace {
 
+// RTF gives a multiple line spacing in 240ths of a line, as any whole
+// number a file holds: the percentage is worked out on 64 bits.
+int32_t LineSpacingPercent(int32_t LineSpacing) {
+    return static_cast<int32_t>(std::abs(int64_t{LineSpacing}) * 100 / 240);
+}
+
 TRPTabAlign TabAlignOf(const TRPRTFTab& Tab) {
     return Tab.Align == 2 ? rptaCenter : Tab.Align == 1 || Tab.Align == 3 ? rptaRight : rptaLeft;
 }
@@ -251,7 +257,7 @@ int64_t TRPRTFStyleMatcher::ParaScore(const TParaInfo& s, const TRPRTFParaProper
     if (s.Options.Contains(rppaoKeepLinesTogether) == p.KeepLinesTogether) score += 500;
     if (s.Options.Contains(rppaoKeepWithNext) == p.KeepWithNext) score += 500;
     if (p.LineSpacingMultiple) {
-        const int32_t percent = std::max(std::abs(p.LineSpacing) * 100 / 240, 100);
+        const int32_t percent = std::max(LineSpacingPercent(p.LineSpacing), 100);
         if (s.LineSpacingType == rplsSpaceBetween)
             score += s.LineSpacing > 1 ? -20000 : percent <= 100 ? 5000 : 0;
         else
@@ -351,7 +357,7 @@ ParaFormat ParaFormatOf(const TRPRTFParaProperties& p, const TRPRTFStyleMatcher&
     if (p.KeepLinesTogether) f.Options.Include(rppaoKeepLinesTogether);
     if (p.KeepWithNext) f.Options.Include(rppaoKeepWithNext);
     f.LineSpacingGiven = p.LineSpacingMultiple;
-    f.LineSpacing = std::abs(p.LineSpacing) * 100 / 240;
+    f.LineSpacing = LineSpacingPercent(p.LineSpacing);
     f.Border = ConvertParaBorder(p, m, k);
     if (f.Border.Exists) {
         const int32_t total = f.Border.Border.GetTotalWidth();

@@ -120,7 +120,8 @@ int32_t TCustomRPFormattedData::FinishLine(TRPLineFormatState& S, int32_t EndInd
             top = std::min(top, d.Top);
             bottom = std::max(bottom, d.Top + d.Height);
         }
-        if (top <= bottom) extra = (bottom - top) * (para.LineSpacing - 100) / 100;
+        if (top <= bottom)
+            extra = gui::ClampExtent(int64_t{bottom - top} * (para.LineSpacing - 100) / 100);
     }
     if (extra != 0)
         for (int32_t i = firstNo; i <= lastNo; ++i)

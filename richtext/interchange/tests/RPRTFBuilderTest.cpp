@@ -107,6 +107,12 @@ TEST_F(RPRTFBuilder, SizesBeyond32BitsAreClamped) {
     const TRPTableItemInfo& table = TableAt(0);
     EXPECT_TRUE(table.Rows->CheckGrid());
     EXPECT_EQ(table.GetColCount(), 3);
+    // Multiple line spacings at the ends of the range, as percentages.
+    doc.Clear();
+    Load("\\sl2147483647\\slmult1 a\\par\\pard\\sl-2147483647\\slmult1 b\\par");
+    for (int32_t item : {0, 1})
+        EXPECT_EQ(sheet.GetParaStyles().GetItem(doc.GetItemPara(item))->LineSpacing, 894784852)
+            << item;
 }
 
 TEST_F(RPRTFBuilder, TabsHiddenTextAndLineBreaksAsParagraphs) {

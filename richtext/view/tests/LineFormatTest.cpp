@@ -389,6 +389,13 @@ TEST_F(LineFormat, LineSpacingAddsBelowTheLine) {
         EXPECT_EQ(D(0).ExtraSpaceBelow, expected) << c.spacing;
         EXPECT_EQ(D(1).Top, D(0).Top + D(0).Height + expected) << c.spacing;
     }
+    // A spacing of any size a file may give ends at the layout's extent.
+    sheet.GetParaStyles().GetItem(1)->LineSpacingType = rplsPercent;
+    sheet.GetParaStyles().GetItem(1)->LineSpacing = INT32_MAX;
+    Format(300);
+    EXPECT_EQ(D(0).ExtraSpaceBelow, gui::kMaxExtent);
+    EXPECT_GE(D(1).Top, gui::kMaxExtent);
+    EXPECT_LT(D(1).Top, gui::kMaxExtent + D(0).Height);
 }
 
 TEST_F(LineFormat, RightToLeftRunsOfALeftToRightLineShowReversed) {
