@@ -175,7 +175,7 @@ int64_t TRPRTFStyleMatcher::TextScore(const TFontInfo& s, const TextFormat& f) c
     if (s.Style.Contains(gui::fsUnderline) && f.Style.Contains(gui::fsUnderline) &&
         s.UnderlineType != f.UnderlineType)
         score -= 25000;
-    score += rtl::Round((1 - std::abs(s.CharScale - f.CharScale) / 100.0) * 300);
+    score += rtl::Round((1 - std::abs(int64_t{s.CharScale} - f.CharScale) / 100.0) * 300);
     score += RPWeightedSimilarity(f.CharSpacing, s.CharSpacing, 10000);
     if (s.Style.Empty() == f.Style.Empty()) score += 50000;
     if (s.SubSuperScriptType == f.SubSuperScript) score += 50000;

@@ -74,7 +74,8 @@ void TCustomRPFontInfo::ApplyToCanvas(gui::TCanvas& Canvas, TRPBiDiMode DefBiDiM
         }
         int32_t average = Canvas.GetTextMetrics().tmAveCharWidth;
         if (average <= 0) average = Canvas.TextWidth(u"x");
-        lf.lfWidth = average * CharScale / 100;
+        // A stored scale may be any whole number; the font bounds the stretch.
+        lf.lfWidth = gui::ClampExtent(int64_t{average} * CharScale / 100);
         font.SetLogFont(lf);
     }
     ApplyBiDiMode(Canvas, DefBiDiMode);

@@ -110,6 +110,11 @@ TEST_F(RTFStyleMatch, ClosestStyles) {
     matcher.OnAllowStyle = [](int32_t styleNo, bool text) { return !(text && styleNo == 1); };
     EXPECT_EQ(Import("\\plain\\b x")[0].first, 0);
     matcher.OnAllowStyle = nullptr;
+    // Scales and line spacings at the ends of the range are weighed too.
+    const auto [text, para] =
+        Import("\\pard\\sl-2147483647\\slmult1\\plain\\charscalex-2147483647 x")[0];
+    EXPECT_TRUE(text >= 0 && text < texts.Count()) << text;
+    EXPECT_TRUE(para >= 0 && para < sheet.GetParaStyles().Count()) << para;
 
     // Style 1 of the default sheet is centred.
     EXPECT_EQ(Import("\\pard\\qc x")[0].second, 1);

@@ -106,6 +106,10 @@ TEST_F(RPStyleDrawTest, CharScaleRebuildsTheFontWiderAndScriptsAreSmaller) {
     s.ApplyToCanvas(canvas, rpbdUnspecified, false, 0, false);
     EXPECT_EQ(canvas.Font.GetWidth(), average * 150 / 100);
     EXPECT_EQ(canvas.Font.GetHeight(), height);
+    // A scale of any size a file may give: the width ends at the extent.
+    s.CharScale = INT32_MAX;
+    s.ApplyToCanvas(canvas, rpbdUnspecified, false, 0, false);
+    EXPECT_EQ(canvas.Font.GetWidth(), gui::kMaxExtent);
 
     s.CharScale = 100;
     s.SubSuperScriptType = rpsssSubscript;
