@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "platform/rtl/XmlEscape.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -174,6 +175,10 @@ int64_t MulDiv64(int64_t value, int64_t numerator, int64_t denominator) {
 
 int32_t MulDiv(int32_t value, int32_t numerator, int32_t denominator) {
     return static_cast<int32_t>(MulDiv64(value, numerator, denominator));
+}
+
+int32_t Clamp32(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 std::string Trim(std::string_view text) {

@@ -39,6 +39,8 @@ int64_t Round(double value);
 // product must fit 64 bits); MulDiv cuts it to 32 bits.
 int64_t MulDiv64(int64_t value, int64_t numerator, int64_t denominator);
 int32_t MulDiv(int32_t value, int32_t numerator, int32_t denominator);
+// The nearest 32-bit whole number to value.
+int32_t Clamp32(int64_t value);
 
 // A failure that was caught and survived (a paint that raised): written
 // to the standard error stream, or to the sink a program or test sets.

@@ -1,5 +1,6 @@
 #include "richtext/interchange/RPRTFFormat.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "richtext/model/RPFMisc.h"
 #include "richtext/model/RPNote.h"
 #include "richtext/model/RPUni.h"
@@ -176,7 +177,9 @@ double TRPRTFFormatWriter::ScreenTwipsPerPixel() {
 }
 
 int32_t TRPRTFFormatWriter::Twips(int32_t Pixels) const {
-    return static_cast<int32_t>(rtl::Round(Pixels * twips_));
+    // RTF's numbers are 32-bit: a stored length beyond them is written as
+    // the nearest one.
+    return rtl::Clamp32(rtl::Round(Pixels * twips_));
 }
 
 void TRPRTFFormatWriter::Write(std::string_view S) {
@@ -358,7 +361,7 @@ void TRPRTFFormatWriter::WriteParaProperties(int32_t ParaNo, bool InStyleSheet,
     if (!InStyleSheet) CurrentParaNo = ParaNo;
     const char* alignment = AlignmentLetter(para.Alignment);
     if (para.LineSpacingType == rplsPercent && para.LineSpacing > 100)
-        Write("\\sl" + Int(para.LineSpacing * 240 / 100) + "\\slmult1");
+        Write("\\sl" + Int(rtl::Clamp32(int64_t{para.LineSpacing} * 240 / 100)) + "\\slmult1");
     if (para.Options.Contains(rppaoKeepLinesTogether)) Write("\\keep");
     if (para.Options.Contains(rppaoKeepWithNext)) Write("\\keepn");
     CurrentListLevel = nullptr;

@@ -9,10 +9,6 @@
 namespace richtext {
 
 namespace {
-int32_t Clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
 int32_t ClampRound(double v) {
     if (v >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
     if (v <= std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
@@ -25,13 +21,13 @@ int32_t RPWeightedSimilarity(int32_t a, int32_t b, int32_t weight) {
     if (a != 0)
         return ClampRound((1.0 - static_cast<double>(diff) / std::llabs(static_cast<int64_t>(a))) *
                           weight);
-    return Clamp32((1 - std::llabs(static_cast<int64_t>(b))) * static_cast<int64_t>(weight));
+    return rtl::Clamp32((1 - std::llabs(static_cast<int64_t>(b))) * static_cast<int64_t>(weight));
 }
 
 int32_t RPColorSimilarity(gui::TColor color1, gui::TColor color2, int32_t weight, int32_t bonus) {
     if (color1 == gui::clNone || color2 == gui::clNone) {
         if (color1 == color2)
-            return Clamp32(static_cast<int64_t>(bonus) + 3 * static_cast<int64_t>(weight));
+            return rtl::Clamp32(static_cast<int64_t>(bonus) + 3 * static_cast<int64_t>(weight));
         return 0;
     }
     gui::TColor rgb1 = gui::ColorToRGB(color1), rgb2 = gui::ColorToRGB(color2);
@@ -42,7 +38,7 @@ int32_t RPColorSimilarity(gui::TColor color1, gui::TColor color2, int32_t weight
         result -= std::abs(c1[i] - c2[i]) * static_cast<int64_t>(weight) / 255;
     auto light = [](const uint8_t* c) { return c[0] > 64 || c[1] > 64 || c[2] > 64; };
     if (light(c1) == light(c2)) result += bonus;
-    return Clamp32(result);
+    return rtl::Clamp32(result);
 }
 
 } // namespace richtext

@@ -5,6 +5,7 @@
 #include "richtext/model/RPStyleProps.h"
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -464,7 +465,7 @@ int32_t TRPListInfo::GetSimilarity(const TCustomRPInfo& Value) const {
     for (int32_t i = 0; i < n; ++i)
         r += Levels.GetItem(i)->GetSimilarity(*v->Levels.GetItem(i));
     r -= 100 * int64_t(std::abs(Levels.Count() - v->Levels.Count()));
-    return static_cast<int32_t>(std::clamp<int64_t>(r, INT32_MIN, INT32_MAX));
+    return rtl::Clamp32(r);
 }
 
 void TRPListInfo::TakeIdentityFrom(const TCustomRPInfo& source) {

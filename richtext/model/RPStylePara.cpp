@@ -1,5 +1,6 @@
 // Paragraph styles: properties, comparison, similarity, lookup, the
 // substitute for a missing style, and the CSS of one style.
+#include "platform/rtl/SysUtils.h"
 #include "richtext/model/RPFuncs.h"
 #include "richtext/model/RPMapWht.h"
 #include "richtext/model/RPStyleProps.h"
@@ -72,10 +73,6 @@ constexpr OptionFlag kOptionFlags[] = {{rppaoNoWrap, rppiNoWrap, 1000},
                                        {rppaoDoNotWantReturns, rppiDoNotWantReturns, 10000},
                                        {rppaoKeepLinesTogether, rppiKeepLinesTogether, 500},
                                        {rppaoKeepWithNext, rppiKeepWithNext, 500}};
-
-int32_t Clamp(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
 
 TRPPropertyTable ParaOwnProperties() {
     using namespace props;
@@ -259,7 +256,7 @@ int32_t TCustomRPParaInfo::GetSimilarity(const TCustomRPInfo& Value) const {
         r += RPWeightedSimilarity(LineSpacing, v->LineSpacing, 5000);
     else if (HasExtraLineSpacing() != v->HasExtraLineSpacing())
         r -= 20000;
-    return Clamp(r);
+    return rtl::Clamp32(r);
 }
 
 void TParaInfo::RenumberReferences(const TRPIntegerList& mapping,

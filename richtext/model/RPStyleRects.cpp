@@ -1,4 +1,5 @@
 // Four-sided values, paragraph borders and backgrounds, and tab stops.
+#include "platform/rtl/SysUtils.h"
 #include "richtext/model/RPFuncs.h"
 #include "richtext/model/RPMapWht.h"
 #include "richtext/model/RPStyleProps.h"
@@ -292,7 +293,7 @@ int32_t TRPBorder::GetSimilarity(const TRPBorder& Value) const {
                       RPWeightedSimilarity(InternalWidth, Value.InternalWidth, 1000) +
                       (Style == Value.Style ? 1000 : 0);
     result += both * perSide;
-    return static_cast<int32_t>(std::clamp<int64_t>(result, INT32_MIN, INT32_MAX));
+    return rtl::Clamp32(result);
 }
 
 const TRPPropertyTable& RPBorderProperties() {
@@ -495,7 +496,7 @@ int32_t TRPTabInfos::GetSimilarity(const TRPTabInfos& Value) const {
     for (int32_t i = 0; i < n; ++i)
         result += GetItem(i)->GetSimilarity(*Value.GetItem(i));
     result += int64_t(n) * 800 - int64_t(400) * Count() - int64_t(400) * Value.Count();
-    return static_cast<int32_t>(std::clamp<int64_t>(result, INT32_MIN, INT32_MAX));
+    return rtl::Clamp32(result);
 }
 
 } // namespace richtext

@@ -7,6 +7,7 @@
 #include "richtext/model/RPUni.h"
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
 
@@ -97,10 +98,6 @@ template <class Set, class E> void CopyFlag(Set& target, const Set& source, E fl
 bool IsUnicodeStyle(const TCustomRPInfo& style) {
     auto* f = dynamic_cast<const TFontInfo*>(&style);
     return f && f->Unicode;
-}
-
-int32_t Clamp(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 } // namespace
@@ -354,7 +351,7 @@ int32_t TCustomRPFontInfo::GetSimilarity(const TCustomRPInfo& Value) const {
         r += 50000;
     else if (Charset == gui::DEFAULT_CHARSET || v->Charset == gui::DEFAULT_CHARSET)
         r += 12500;
-    return Clamp(r);
+    return rtl::Clamp32(r);
 }
 
 int32_t TCustomRPFontInfo::MergeSearchGroup(const TCustomRPInfo& target) const {

@@ -133,6 +133,13 @@ TEST_F(RPRTFWriter, ParagraphProperties) {
               std::string::npos)
         << rtf;
     EXPECT_NE(rtf.find("\\par \\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 "), std::string::npos);
+
+    // A stored spacing and indent beyond RTF's 32-bit numbers are written
+    // as the nearest ones.
+    para.LineSpacing = INT32_MAX;
+    para.LeftIndent = INT32_MAX;
+    EXPECT_NE(Body(RTF()).find("\\pard\\sl2147483647\\slmult1"), std::string::npos);
+    EXPECT_NE(Body(RTF()).find("\\li2147483647"), std::string::npos);
 }
 
 TEST_F(RPRTFWriter, ListTablesAndLevels) {
