@@ -162,12 +162,25 @@ std::vector<BidiRun> BidiRuns(std::u16string_view text, bool rtlParagraph,
 // Adds the character extra to a run's advances and sums them into its
 // width. Past kMaxExtent either way a text's further characters add
 // nothing, so that no sum of its advances leaves 32 bits, however long.
+// Every advance is far below the bound, so a run that stays within it
+// whatever the order of its advances (every text but a hostile one) is
+// summed in one plain pass.
 void FinishAdvances(std::vector<int32_t>& Advances, int32_t Extra, int64_t& TextWidth,
                     int32_t& RunWidth) {
+    int64_t sum = 0, sumAbs = 0;
     for (int32_t& a : Advances) {
-        const int64_t wanted = int64_t{a} + Extra;
+        a += Extra;
+        sum += a;
+        sumAbs += std::abs(a);
+    }
+    if (std::abs(TextWidth) + sumAbs <= kMaxExtent) {
+        TextWidth += sum;
+        RunWidth += static_cast<int32_t>(sum);
+        return;
+    }
+    for (int32_t& a : Advances) {
         a = static_cast<int32_t>(
-            std::clamp<int64_t>(wanted, -kMaxExtent - TextWidth, kMaxExtent - TextWidth));
+            std::clamp<int64_t>(a, -kMaxExtent - TextWidth, kMaxExtent - TextWidth));
         TextWidth += a;
         RunWidth += a;
     }
