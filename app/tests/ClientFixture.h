@@ -9,6 +9,7 @@
 
 #include "app/ChatStartup.h"
 #include "app/FormChat.h"
+#include "platform/rtl/Threads.h"
 #include "tools/chatserver/ChatServer.h"
 
 #include <QTest>
@@ -50,6 +51,10 @@ protected:
     void TearDown() override {
         modules.reset();
         server.reset();
+        // A test that ran the event loop to its end left synchronous calls
+        // returning at once, as at the program's exit; the next test is a
+        // new start whose connection must reach the window again.
+        rtl::SetSynchronizeShutdown(false);
         gui::SetBeepHandler(nullptr);
         gui::TTrayIcon::SetAvailability(nullptr);
     }
