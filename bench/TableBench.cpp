@@ -342,13 +342,6 @@ public:
         return rows;
     }
 
-    // One walk, timed in seconds.
-    double Timed(int& rows) {
-        const auto start = std::chrono::steady_clock::now();
-        rows = (*this)();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-
 private:
     udb::TUdbTable& table_;
     const char* indexName_;
@@ -357,14 +350,91 @@ private:
     size_t bytes_ = 0;
 };
 
+// The same through a query of messageKey, nickName, deliver (and content).
+class TSqliteWalk {
+public:
+    TSqliteWalk(TSqliteSide& side, const char* sql, bool bodies)
+        : select_(side.Prepare(sql)), bodies_(bodies) {}
+    ~TSqliteWalk() { sqlite3_finalize(select_); }
+    TSqliteWalk(const TSqliteWalk&) = delete;
+    TSqliteWalk& operator=(const TSqliteWalk&) = delete;
+
+    int operator()() {
+        int rows = 0;
+        while (sqlite3_step(select_) == SQLITE_ROW) {
+            ++rows;
+            bytes_ += ColumnText(select_, 0).size() + ColumnText(select_, 1).size() +
+                      (bodies_ ? ColumnText(select_, 3).size() : 0) +
+                      (sqlite3_column_double(select_, 2) > 0);
+        }
+        sqlite3_reset(select_);
+        benchmark::DoNotOptimize(bytes_);
+        return rows;
+    }
+
+private:
+    sqlite3_stmt* select_;
+    bool bodies_;
+    size_t bytes_ = 0;
+};
+
 std::string WalkName(bool enciphered, const char* indexName) {
     return std::string(enciphered ? "enciphered " : "plain ") + indexName;
 }
 
-template <bool Enciphered>
-void WalkUdb(benchmark::State& state, const char* indexName, bool bodies) {
-    TUdbWalk walk(FilledUdb<Enciphered>(state), indexName, bodies);
-    if (FirstWalk(state, WalkName(Enciphered, indexName))) walk();
+// One walk, timed in seconds.
+template <class Walk> double Timed(Walk& walk, int& rows) {
+    const auto start = std::chrono::steady_clock::now();
+    rows = walk();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Two walks in turn within each iteration (first, second, second, first):
+// on a shared machine whose load changes within minutes, walks seconds
+// apart meet the same load where separate benchmarks' repetitions do not.
+// The time is the second walk's; firstName_s the first's, and ratio the
+// second's over the first's.
+template <class First, class Second>
+void WalkInTurn(benchmark::State& state, First& first, Second& second, const char* firstName) {
+    double firstSeconds = 0, secondSeconds = 0;
+    int rows[4] = {};
+    for (auto _ : state) {
+        firstSeconds += Timed(first, rows[0]);
+        const double both = Timed(second, rows[1]) + Timed(second, rows[2]);
+        firstSeconds += Timed(first, rows[3]);
+        secondSeconds += both;
+        state.SetIterationTime(both / 2);
+    }
+    if (!std::all_of(std::begin(rows), std::end(rows),
+                     [&](int walked) { return walked == state.range(0); }))
+        state.SkipWithError("rows are missing");
+    state.counters[std::string(firstName) + "_s"] = firstSeconds / 2 / double(state.iterations());
+    state.counters["ratio"] = secondSeconds / firstSeconds;
+}
+
+// The enciphered table's walk against the plain one's.
+void WalkEncipheredOverPlain(benchmark::State& state, const char* indexName, bool bodies) {
+    TUdbWalk plain(FilledUdb<false>(state), indexName, bodies);
+    TUdbWalk enciphered(FilledUdb<true>(state), indexName, bodies);
+    if (FirstWalk(state, WalkName(false, indexName))) plain();
+    if (FirstWalk(state, WalkName(true, indexName))) enciphered();
+    WalkInTurn(state, plain, enciphered, "plain");
+}
+
+// The plain table's walk against SQLite's of the same rows.
+void WalkPlainOverSqlite(benchmark::State& state, const char* indexName, const char* sql,
+                         bool bodies) {
+    TUdbWalk plain(FilledUdb<false>(state), indexName, bodies);
+    TSqliteWalk sqlite(FilledSqlite(state), sql, bodies);
+    if (FirstWalk(state, WalkName(false, indexName))) plain();
+    if (FirstWalk(state, sql)) sqlite();
+    WalkInTurn(state, sqlite, plain, "sqlite");
+}
+
+// One side's walk alone, its first walk untimed.
+template <class Walk>
+void WalkAlone(benchmark::State& state, Walk&& walk, const std::string& name) {
+    if (FirstWalk(state, name)) walk();
     int rows = 0;
     for (auto _ : state)
         rows = walk();
@@ -372,64 +442,27 @@ void WalkUdb(benchmark::State& state, const char* indexName, bool bodies) {
     PerRow(state);
 }
 
-// The enciphered table's walk against the plain one's, in turn within each
-// iteration (plain, enciphered, enciphered, plain): on a shared machine whose
-// load changes within minutes, walks seconds apart meet the same load where
-// separate benchmarks' repetitions do not. The time is the enciphered walks'.
-void WalkEncipheredOverPlain(benchmark::State& state, const char* indexName, bool bodies) {
-    TUdbWalk plain(FilledUdb<false>(state), indexName, bodies);
-    TUdbWalk enciphered(FilledUdb<true>(state), indexName, bodies);
-    if (FirstWalk(state, WalkName(false, indexName))) plain();
-    if (FirstWalk(state, WalkName(true, indexName))) enciphered();
-    double plainSeconds = 0, encipheredSeconds = 0;
-    int rows[4] = {};
-    for (auto _ : state) {
-        plainSeconds += plain.Timed(rows[0]);
-        const double both = enciphered.Timed(rows[1]) + enciphered.Timed(rows[2]);
-        plainSeconds += plain.Timed(rows[3]);
-        encipheredSeconds += both;
-        state.SetIterationTime(both / 2);
-    }
-    if (!std::all_of(std::begin(rows), std::end(rows),
-                     [&](int walked) { return walked == state.range(0); }))
-        state.SkipWithError("rows are missing");
-    state.counters["plain_s"] = plainSeconds / 2 / double(state.iterations());
-    state.counters["ratio"] = encipheredSeconds / plainSeconds;
+template <bool Enciphered>
+void WalkUdb(benchmark::State& state, const char* indexName, bool bodies) {
+    WalkAlone(state, TUdbWalk(FilledUdb<Enciphered>(state), indexName, bodies),
+              WalkName(Enciphered, indexName));
 }
 
-// The same through a query of messageKey, nickName, deliver (and content).
 void WalkSqlite(benchmark::State& state, const char* sql, bool bodies) {
-    TSqliteSide& side = FilledSqlite(state);
-    sqlite3_stmt* select = side.Prepare(sql);
-    size_t bytes = 0;
-    int rows = 0;
-    auto walk = [&] {
-        rows = 0;
-        while (sqlite3_step(select) == SQLITE_ROW) {
-            ++rows;
-            bytes += ColumnText(select, 0).size() + ColumnText(select, 1).size() +
-                     (bodies ? ColumnText(select, 3).size() : 0) +
-                     (sqlite3_column_double(select, 2) > 0);
-        }
-        sqlite3_reset(select);
-    };
-    if (FirstWalk(state, sql)) walk();
-    for (auto _ : state)
-        walk();
-    sqlite3_finalize(select);
-    benchmark::DoNotOptimize(bytes);
-    if (rows != state.range(0)) state.SkipWithError("rows are missing");
-    PerRow(state);
+    WalkAlone(state, TSqliteWalk(FilledSqlite(state), sql, bodies), sql);
 }
+
+constexpr const char* KeyOrderSql =
+    "SELECT messageKey, nickName, deliver, content FROM message ORDER BY messageKey";
+constexpr const char* DeliverSql =
+    "SELECT messageKey, nickName, deliver FROM message ORDER BY deliver DESC";
 
 template <bool Enciphered> void BM_ReadInKeyOrder_Udb(benchmark::State& state) {
     WalkUdb<Enciphered>(state, "index1", true);
 }
 
 void BM_ReadInKeyOrder_Sqlite(benchmark::State& state) {
-    WalkSqlite(state,
-               "SELECT messageKey, nickName, deliver, content FROM message ORDER BY messageKey",
-               true);
+    WalkSqlite(state, KeyOrderSql, true);
 }
 
 // The list of messages by delivery time, without their bodies.
@@ -438,8 +471,7 @@ template <bool Enciphered> void BM_ListByDeliver_Udb(benchmark::State& state) {
 }
 
 void BM_ListByDeliver_Sqlite(benchmark::State& state) {
-    WalkSqlite(state, "SELECT messageKey, nickName, deliver FROM message ORDER BY deliver DESC",
-               false);
+    WalkSqlite(state, DeliverSql, false);
 }
 
 void BM_ReadInKeyOrder_EncipheredOverPlain(benchmark::State& state) {
@@ -448,6 +480,14 @@ void BM_ReadInKeyOrder_EncipheredOverPlain(benchmark::State& state) {
 
 void BM_ListByDeliver_EncipheredOverPlain(benchmark::State& state) {
     WalkEncipheredOverPlain(state, "index2", false);
+}
+
+void BM_ReadInKeyOrder_PlainOverSqlite(benchmark::State& state) {
+    WalkPlainOverSqlite(state, "index1", KeyOrderSql, true);
+}
+
+void BM_ListByDeliver_PlainOverSqlite(benchmark::State& state) {
+    WalkPlainOverSqlite(state, "index2", DeliverSql, false);
 }
 
 // ---- a filter that one key range answers ----
@@ -526,15 +566,12 @@ UDB_BENCHMARKS(BM_LookupByKey, 1);
 UDB_BENCHMARKS(BM_ReadInKeyOrder, 1);
 UDB_BENCHMARKS(BM_ListByDeliver, 1);
 UDB_BENCHMARKS(BM_FilterKeyRange, 200);
-BENCHMARK(BM_ReadInKeyOrder_EncipheredOverPlain)
-    ->Arg(1000000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListByDeliver_EncipheredOverPlain)
-    ->Arg(1000000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// Two walks in turn, each timed by the benchmark itself.
+#define IN_TURN_BENCHMARK(name)                                                                    \
+    BENCHMARK(name)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond)
+IN_TURN_BENCHMARK(BM_ReadInKeyOrder_EncipheredOverPlain)->Arg(1000000);
+IN_TURN_BENCHMARK(BM_ListByDeliver_EncipheredOverPlain)->Arg(1000000);
+IN_TURN_BENCHMARK(BM_ReadInKeyOrder_PlainOverSqlite)->Arg(100000)->Arg(1000000);
+IN_TURN_BENCHMARK(BM_ListByDeliver_PlainOverSqlite)->Arg(100000)->Arg(1000000);
 
 BENCHMARK_MAIN();
