@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace udb {
 
@@ -45,6 +46,8 @@ void TCacheMgr::Open(int32_t count, int32_t pageSize) {
 
 void TCacheMgr::Clear() {
     ReadOrder = KeptOrder = {};
+    UseOrderCurrent = false;
+    LastLoaded = nullptr;
     ClearAll();
 }
 
@@ -83,6 +86,7 @@ void TCacheMgr::Keep(TCachePage& page) {
     page.Kept = true;
     Link(page, TOrderEnd::Newest);
     if (KeptOrder.Count <= GrowthLimit / 2) return;
+    if (!UseOrderCurrent) OrderByUse();
     TCachePage& oldest = *KeptOrder.Oldest;
     Unlink(oldest);
     oldest.Kept = false;
@@ -122,16 +126,43 @@ void TCacheMgr::Rekey(TCachePage& page, int32_t tableId, uint32_t keyPart, int64
 
 void TCacheMgr::Touch(TCachePage& page) {
     page.Stamp = AccessCounter++;
-    if (OrderOf(page).Newest == &page) return;
+    if (!UseOrderCurrent || OrderOf(page).Newest == &page) return;
     Unlink(page);
     Link(page, TOrderEnd::Newest);
 }
 
+void TCacheMgr::OrderByUse() {
+    std::vector<TCachePage*> pages;
+    for (TPageOrder* order : {&ReadOrder, &KeptOrder}) {
+        pages.clear();
+        for (TCachePage* page = order->Oldest; page; page = page->Newer)
+            pages.push_back(page);
+        // The access counter wraps at 32 bits: the stamps' ages order them.
+        std::stable_sort(pages.begin(), pages.end(), [&](TCachePage* a, TCachePage* b) {
+            if ((a->State == cpsEmpty) != (b->State == cpsEmpty)) return a->State == cpsEmpty;
+            return AccessCounter - a->Stamp > AccessCounter - b->Stamp;
+        });
+        *order = {};
+        for (TCachePage* page : pages) {
+            page->Older = page->Newer = nullptr;
+            Link(*page, TOrderEnd::Newest);
+        }
+    }
+    UseOrderCurrent = true;
+}
+
 TCachePage& TCacheMgr::LoadPage(int32_t tableId, uint32_t keyPart, int64_t pageAddress,
                                 int32_t flags, bool needContent) {
-    TCachePage* page = FindPage(pageAddress, keyPart);
+    // Rows read one after another mostly lie in the page read last: only
+    // one page is ever cached for an address, and it is the one when it
+    // holds anything.
+    TCachePage* page = LastLoaded && LastLoaded->Address == pageAddress &&
+                               LastLoaded->KeyPart == keyPart && LastLoaded->State != cpsEmpty
+                           ? LastLoaded
+                           : FindPage(pageAddress, keyPart);
     if (page && page->TableId == tableId && page->State != cpsEmpty) {
         ++Hits;
+        LastLoaded = page;
         return *page;
     }
     if (!page) page = &GetNextEmptyPage();
@@ -146,6 +177,10 @@ TCachePage& TCacheMgr::LoadPage(int32_t tableId, uint32_t keyPart, int64_t pageA
         ++Hits;
     }
     Rekey(*page, tableId, keyPart, pageAddress, flags);
+    // Forget put it first in line to be taken again.
+    Unlink(*page);
+    Link(*page, TOrderEnd::Newest);
+    LastLoaded = page;
     if (enciphered) {
         const int32_t chunks = (PageSize + ChunkSize - 1) / ChunkSize;
         page->Enciphered = chunks == 64 ? ~uint64_t(0) : (uint64_t(1) << chunks) - 1;
@@ -285,6 +320,17 @@ bool TCacheMgr::ReadUsedInPart(const TBlockRead& read, TCachePage& page, int32_t
     return true;
 }
 
+void TCacheMgr::FetchAhead(const TBlockRead* reads, int32_t count, uint32_t keyPart) const {
+    int64_t lastPage = -1;
+    for (int32_t i = 0; i < count; ++i) {
+        const int64_t pageAddress = reads[i].Address & AddressMask;
+        if (pageAddress == std::exchange(lastPage, pageAddress)) continue;
+        const TCachePage* page = FindPage(pageAddress, keyPart);
+        if (page && page->State != cpsEmpty && !page->Buffer.empty())
+            __builtin_prefetch(page->Buffer.data() + (reads[i].Address - pageAddress));
+    }
+}
+
 void TCacheMgr::ReadCache(uint8_t* dest, int32_t tableId, int32_t size, uint32_t keyPart,
                           int64_t address, int32_t flags) {
     const TBlockRead read{address, size, dest};
@@ -305,6 +351,7 @@ void TCacheMgr::ReadCacheMany(const TBlockRead* reads, int32_t count, int32_t ta
             std::memcpy(copy.Dest, copy.Page->Buffer.data() + copy.Offset, size_t(copy.Size));
         Copies.clear();
     };
+    if (count > 1) FetchAhead(reads, count, keyPart);
     try {
         for (int32_t i = 0; i < count; ++i) {
             const bool lazy = reads[i].Lazy;
@@ -440,10 +487,12 @@ TCachePage& TCacheMgr::GetNextEmptyPage() {
     // kept one.
     TCachePage* taken = ReadOrder.Oldest;
     if (taken && taken->State != cpsEmpty) {
-        if (Count() < GrowthLimit)
-            taken = nullptr;
-        else if (!(taken = firstClean(taken)))
-            taken = firstClean(KeptOrder.Oldest);
+        taken = nullptr;
+        if (Count() >= GrowthLimit) {
+            if (!UseOrderCurrent) OrderByUse();
+            taken = firstClean(ReadOrder.Oldest);
+            if (!taken) taken = firstClean(KeptOrder.Oldest);
+        }
     }
     if (!taken) taken = &NewPage();
     Forget(*taken);

@@ -167,7 +167,17 @@ private:
     // page's enciphered chunks kept enciphered in the record.
     void CopyLazy(const TCachePage& page, int32_t offset, int32_t size, uint8_t* record,
                   int32_t recordOffset, int32_t recordSize);
+    // Stamps the page; moves it to the newest end of its order only while
+    // that order is kept (see UseOrderCurrent).
     void Touch(TCachePage& page);
+    // Looks up the page where each read starts and fetches its first bytes
+    // into the processor's cache, touching nothing else: the look-ups do not
+    // wait on one another, so a walk's misses on scattered records overlap
+    // instead of coming one after the other.
+    void FetchAhead(const TBlockRead* reads, int32_t count, uint32_t keyPart) const;
+    // Sorts both orders by the pages' stamps, empty pages first, and keeps
+    // them so from now on.
+    void OrderByUse();
     TCachePage& NewPage();
     void Unlink(TCachePage& page);
     enum class TOrderEnd { Oldest, Newest };
@@ -193,6 +203,14 @@ private:
     TPageOrder ReadOrder;
     // Pages holding deciphered bytes of an enciphered page.
     TPageOrder KeptOrder;
+    // Whether the orders above hold the pages in their order of use. Until
+    // the first page is replaced or moved out of the kept pages, no order
+    // but that of the empty pages, which lead, is ever read; a hit then
+    // only stamps its page and leaves the neighbours in the order untouched,
+    // which on a walk through a large table saves two cache misses a row.
+    bool UseOrderCurrent = false;
+    // The page LoadPage answered last (it may have been emptied since).
+    TCachePage* LastLoaded = nullptr;
     // Kept between reads, so that a read allocates nothing.
     std::vector<TCfbSlice> Slices;
     std::vector<TCfbSlice> PartSlices;

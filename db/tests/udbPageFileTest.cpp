@@ -460,6 +460,31 @@ TEST_F(PageFile, LeastRecentlyUsedPageIsReplacedAndBadTableIdsLogged) {
     EXPECT_NE(UdbLog.GetLines().back().find("UdbFile : Invalid table id"), std::string::npos);
 }
 
+// Below the growth limit a hit only stamps its page; the page replaced
+// first at the limit is still the one used least recently.
+TEST_F(PageFile, HitsBelowTheGrowthLimitDecideThePageReplacedAtIt) {
+    Make(60);
+    Open();
+    file.PageCache.GrowthLimit = 50;
+    uint8_t byte;
+    auto misses = [&](int64_t page) {
+        const uint32_t before = file.PageCache.Misses;
+        file.SeekAndReadUdbFile(&byte, page * DefaultPageSize, pfCached, 1, 1);
+        EXPECT_EQ(byte, page);
+        return file.PageCache.Misses - before;
+    };
+    for (int64_t page = 0; page < 50; ++page)
+        ASSERT_EQ(misses(page), 1u);
+    for (int64_t page = 49; page >= 0; --page)
+        ASSERT_EQ(misses(page), 0u);
+    EXPECT_EQ(misses(50), 1u); // replaces page 49, read before all the others
+    for (int64_t page = 0; page < 49; ++page)
+        EXPECT_EQ(misses(page), 0u) << page;
+    EXPECT_EQ(misses(49), 1u); // replaces page 50, now the least recently used
+    EXPECT_EQ(misses(0), 0u);
+    EXPECT_EQ(file.PageCache.Count(), 50);
+}
+
 // A walk through more pages than the cache holds, reading them lazily
 // (records) and so leaving them enciphered, replaces those before the pages
 // it deciphered (an index): the next walk deciphers the index again only
