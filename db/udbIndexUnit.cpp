@@ -277,8 +277,13 @@ void TIndexManager::WriteRootsToHeader() {
 }
 
 TIndexItem* TIndexManager::FindIndex(const std::string& name) const {
+    if (LastFound < Count() && rtl::AnsiSameText(Items(LastFound)->IndexName, name))
+        return Items(LastFound);
     for (int32_t i = 0; i < Count(); ++i)
-        if (rtl::AnsiSameText(Items(i)->IndexName, name)) return Items(i);
+        if (rtl::AnsiSameText(Items(i)->IndexName, name)) {
+            LastFound = i;
+            return Items(i);
+        }
     return nullptr;
 }
 

@@ -613,6 +613,7 @@ public:
     void ReadRootsFromHeader(bool invalidate);
     void WriteRootsToHeader();
 
+    // By IndexName, ignoring case (names are unique); nullptr when none.
     TIndexItem* FindIndex(const std::string& name) const;
     TIndexItem* CurrentIndex() const;
     // The first index whose leading key fields are these, in this order.
@@ -629,6 +630,11 @@ public:
     TTableHeader* TableHeader = nullptr; // not owned
     std::string CurrentIndexName;
     TCompareKeysFunc CompareString = nullptr;
+
+private:
+    // Where FindIndex found an index last: a walk asks for its index by
+    // name on every move, so that place is tried first.
+    mutable int32_t LastFound = 0;
 };
 
 // The text comparison of a sort order.
