@@ -177,9 +177,12 @@ TCachePage& TCacheMgr::LoadPage(int32_t tableId, uint32_t keyPart, int64_t pageA
         ++Hits;
     }
     Rekey(*page, tableId, keyPart, pageAddress, flags);
-    // Forget put it first in line to be taken again.
+    // Forget put it first in line to be taken again; it is the newest now,
+    // and its stamp says so should the order be built from the stamps
+    // before its reader touches it (a page kept as it is deciphered).
     Unlink(*page);
     Link(*page, TOrderEnd::Newest);
+    page->Stamp = AccessCounter++;
     LastLoaded = page;
     if (enciphered) {
         const int32_t chunks = (PageSize + ChunkSize - 1) / ChunkSize;
