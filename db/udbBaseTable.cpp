@@ -361,8 +361,12 @@ bool TUdbBaseTable::GetFieldData(data::TField* Field, void* Buffer) {
         break;
     }
     default:
-        std::memset(Buffer, 0, static_cast<size_t>(Field->GetDataSize()));
+        // The value fills the stored field's size; the rest of the buffer,
+        // if any, is cleared.
         CopyPlainValue(field, Buffer, record);
+        if (Field->GetDataSize() > field.FieldSize)
+            std::memset(static_cast<uint8_t*>(Buffer) + field.FieldSize, 0,
+                        static_cast<size_t>(Field->GetDataSize() - field.FieldSize));
     }
     return true;
 }

@@ -67,8 +67,10 @@ void TUdbDataSet::CopyPlainValue(const TInternalFieldItem& Field, void* Dest,
                                  const uint8_t* Buffer) const {
     // A damaged size marker cannot take a text's terminator away.
     int32_t length = std::min(PlainFieldLength(Field, Buffer), ValueLimit(Field));
-    if (length < Field.FieldSize) std::memset(Dest, 0, static_cast<size_t>(Field.FieldSize));
     std::memcpy(Dest, Buffer + Field.DataOffset, static_cast<size_t>(length));
+    if (length < Field.FieldSize)
+        std::memset(static_cast<uint8_t*>(Dest) + length, 0,
+                    static_cast<size_t>(Field.FieldSize - length));
 }
 
 int32_t TUdbDataSet::InternalGetFieldLength(int32_t Field, const uint8_t* Buffer) const {

@@ -277,7 +277,9 @@ void TIndexManager::WriteRootsToHeader() {
 }
 
 TIndexItem* TIndexManager::FindIndex(const std::string& name) const {
-    if (LastFound < Count() && rtl::AnsiSameText(Items(LastFound)->IndexName, name))
+    // A cursor asks with the name it was given: the same bytes, mostly.
+    if (LastFound < Count() && (Items(LastFound)->IndexName == name ||
+                                rtl::AnsiSameText(Items(LastFound)->IndexName, name)))
         return Items(LastFound);
     for (int32_t i = 0; i < Count(); ++i)
         if (rtl::AnsiSameText(Items(i)->IndexName, name)) {

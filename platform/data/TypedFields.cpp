@@ -73,9 +73,19 @@ rtl::TDateTime NativeToDateTime(TFieldType DataType, const void* Buffer) {
 RTL_DEFINE_CLASS(TStringField, TField);
 
 std::string TStringField::GetAsString() const {
-    std::vector<char> buffer(static_cast<size_t>(GetDataSize()) + 1, '\0');
-    if (!GetData(buffer.data())) return {};
-    return std::string(buffer.data(), strnlen(buffer.data(), static_cast<size_t>(GetSize())));
+    // A list reads a few short strings a row: those need no heap buffer.
+    char small[256];
+    std::vector<char> large;
+    const auto size = static_cast<size_t>(GetDataSize()) + 1;
+    char* buffer = small;
+    if (size > sizeof small) {
+        large.resize(size);
+        buffer = large.data();
+    }
+    // GetData fills all but the last byte.
+    buffer[size - 1] = '\0';
+    if (!GetData(buffer)) return {};
+    return std::string(buffer, strnlen(buffer, static_cast<size_t>(GetSize())));
 }
 
 void TStringField::SetAsString(const std::string& Value) {

@@ -90,14 +90,8 @@ TCollection::TCollection(TPersistentClass itemClass) : itemClass_(itemClass) {}
 
 TCollection::~TCollection() = default;
 
-void TCollection::CheckIndex(int32_t index, int32_t count) const {
-    if (index < 0 || index >= count)
-        throw EListError("List index out of bounds (" + IntToStr(index) + ")");
-}
-
-TCollectionItem* TCollection::GetItem(int32_t index) const {
-    CheckIndex(index, Count());
-    return items_[index].get();
+void TCollection::IndexOutOfBounds(int32_t index) {
+    throw EListError("List index out of bounds (" + IntToStr(index) + ")");
 }
 
 TCollectionItem* TCollection::Add() {
@@ -107,10 +101,12 @@ TCollectionItem* TCollection::Add() {
 TCollectionItem* TCollection::Insert(int32_t index) {
     CheckIndex(index, Count() + 1);
     std::unique_ptr<TPersistent> object = CreateObject(itemClass_);
-    auto* item = dynamic_cast<TCollectionItem*>(object.get());
-    if (!item)
+    // The class reference tells what the object is: a window of rows adds
+    // items by the dozen, where a dynamic cast costs a name comparison.
+    if (!object || !itemClass_->InheritsFrom(TCollectionItem::StaticClass()))
         throw EListError("Cannot create an item of " +
                          std::string(itemClass_ ? itemClass_->ClassName : "nil"));
+    auto* item = static_cast<TCollectionItem*>(object.get());
     std::unique_ptr<TCollectionItem> owned(static_cast<TCollectionItem*>(object.release()));
     item->collection_ = this;
     item->id_ = nextId_++;

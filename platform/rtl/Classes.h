@@ -35,6 +35,9 @@ using TPersistentClass = const TClassRef*;
 // StaticClass() and ClassType() out, with StaticClass returning
 // DefineClass<T, Base>("T")).
 template <class T, class Base> TPersistentClass DefineClass(std::string_view name) {
+    // The parent chain stands for the C++ one: a class that inherits from
+    // another by its reference is one (see TCollection::Insert).
+    static_assert(std::is_base_of_v<Base, T>);
     static const TClassRef ref{name, Base::StaticClass(), []() -> std::unique_ptr<TPersistent> {
                                    if constexpr (std::is_abstract_v<T> ||
                                                  !std::is_default_constructible_v<T>)
@@ -125,7 +128,10 @@ public:
     TPersistentClass ItemClass() const { return itemClass_; }
     int32_t Count() const { return static_cast<int32_t>(items_.size()); }
     // Index checks raise EListError "List index out of bounds (N)".
-    TCollectionItem* GetItem(int32_t index) const;
+    TCollectionItem* GetItem(int32_t index) const {
+        CheckIndex(index, Count());
+        return items_[size_t(index)].get();
+    }
     TCollectionItem* Add();
     TCollectionItem* Insert(int32_t index);
     void Delete(int32_t index);
@@ -144,7 +150,10 @@ protected:
     virtual void Notify(TCollectionItem& /*Item*/, TCollectionNotification /*Action*/) {}
 
 private:
-    void CheckIndex(int32_t index, int32_t count) const;
+    void CheckIndex(int32_t index, int32_t count) const {
+        if (index < 0 || index >= count) IndexOutOfBounds(index);
+    }
+    [[noreturn]] static void IndexOutOfBounds(int32_t index);
 
     TPersistentClass itemClass_;
     std::vector<std::unique_ptr<TCollectionItem>> items_;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <pwd.h>
 #include <sys/utsname.h>
 #include <thread>
@@ -48,8 +49,11 @@ std::string SysErrorMessage(int code) {
 }
 
 uint64_t GetTickCount64() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    // The coarse clock is the system tick itself: a third of the cost of
+    // the precise one, which a cursor would pay on every move it makes.
+    struct timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return uint64_t(now.tv_sec) * 1000 + uint64_t(now.tv_nsec) / 1000000;
 }
 
 uint32_t GetTickCount() {

@@ -26,8 +26,9 @@ bool GetOSVersionInfo(TOSVersionInfo& info);
 int GetLastOSError();
 std::string SysErrorMessage(int code);
 
-// Milliseconds since an arbitrary start, never going backwards; the 32-bit
-// form wraps after about 49.7 days.
+// Milliseconds since an arbitrary start, never going backwards, advancing
+// a system tick at a time (at most 10 ms); the 32-bit form wraps after about
+// 49.7 days.
 uint32_t GetTickCount();
 uint64_t GetTickCount64();
 void Sleep(uint32_t milliseconds);

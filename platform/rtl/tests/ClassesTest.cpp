@@ -77,6 +77,13 @@ TEST(Classes, CollectionOwnsMovesAndAssignsItems) {
     EXPECT_EQ(static_cast<TNote*>(notes.GetItem(0))->Text, "b");
     EXPECT_EQ(notes.GetItem(0)->Collection(), &notes);
     EXPECT_THROW(notes.GetItem(3), EListError);
+    EXPECT_THROW(notes.GetItem(-1), EListError);
+    // Only an item class makes items: the others leave the collection as it is.
+    for (TPersistentClass other : {TPanel::StaticClass(), TPersistent::StaticClass()}) {
+        TCollection wrong(other);
+        EXPECT_THROW(wrong.Add(), EListError);
+        EXPECT_EQ(wrong.Count(), 0);
+    }
 
     TCollection copy(TNote::StaticClass());
     copy.Assign(notes);

@@ -25,7 +25,14 @@ TEST(SystemInfo, VersionAndErrorTexts) {
 }
 
 TEST(SystemInfo, SleepAdvancesTheMonotonicClock) {
+    // The count moves a system tick at a time: it may show up to one tick
+    // less than the time slept.
     uint64_t start = GetTickCount64();
     Sleep(30);
-    EXPECT_GE(GetTickCount64() - start, 30u);
+    EXPECT_GE(GetTickCount64() - start, 20u);
+    start = GetTickCount64();
+    Sleep(100);
+    const uint64_t slept = GetTickCount64() - start;
+    EXPECT_GE(slept, 90u);
+    EXPECT_LT(slept, 5000u);
 }
