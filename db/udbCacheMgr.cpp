@@ -323,8 +323,16 @@ bool TCacheMgr::ReadUsedInPart(const TBlockRead& read, TCachePage& page, int32_t
     return true;
 }
 
-void TCacheMgr::FetchAhead(const TBlockRead* reads, int32_t count, uint32_t keyPart) const {
+void TCacheMgr::FetchAhead(const TBlockRead* reads, int32_t count, uint32_t keyPart) {
+    AheadKeys.clear();
     int64_t lastPage = -1;
+    for (int32_t i = 0; i < count; ++i) {
+        const int64_t pageAddress = reads[i].Address & AddressMask;
+        if (pageAddress != std::exchange(lastPage, pageAddress))
+            AheadKeys.push_back({keyPart, static_cast<uint32_t>(pageAddress)});
+    }
+    THashCollection::FetchAhead(AheadKeys.data(), static_cast<int32_t>(AheadKeys.size()));
+    lastPage = -1;
     for (int32_t i = 0; i < count; ++i) {
         const int64_t pageAddress = reads[i].Address & AddressMask;
         if (pageAddress == std::exchange(lastPage, pageAddress)) continue;

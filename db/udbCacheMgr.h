@@ -171,10 +171,11 @@ private:
     // that order is kept (see UseOrderCurrent).
     void Touch(TCachePage& page);
     // Looks up the page where each read starts and fetches its first bytes
-    // into the processor's cache, touching nothing else: the look-ups do not
-    // wait on one another, so a walk's misses on scattered records overlap
-    // instead of coming one after the other.
-    void FetchAhead(const TBlockRead* reads, int32_t count, uint32_t keyPart) const;
+    // into the processor's cache, touching nothing else: the look-ups go a
+    // step for all pages at a time (see THashCollection::FetchAhead), so a
+    // walk's misses on scattered records overlap instead of coming one
+    // after the other.
+    void FetchAhead(const TBlockRead* reads, int32_t count, uint32_t keyPart);
     // Sorts both orders by the pages' stamps, empty pages first, and keeps
     // them so from now on.
     void OrderByUse();
@@ -213,6 +214,7 @@ private:
     TCachePage* LastLoaded = nullptr;
     // Kept between reads, so that a read allocates nothing.
     std::vector<TCfbSlice> Slices;
+    std::vector<THashKey> AheadKeys;
     std::vector<TCfbSlice> PartSlices;
     std::vector<TByteRange> PartRanges;
     struct TPendingCopy {

@@ -74,6 +74,14 @@ const TUdbBaseHash::TEntry* TUdbBaseHash::Find(const void* key, int32_t length) 
     return nullptr;
 }
 
+void TUdbBaseHash::FetchBucket(const void* key, int32_t length) const {
+    __builtin_prefetch(&Buckets[Bucket(key, length)]);
+}
+
+void TUdbBaseHash::FetchFirstEntry(const void* key, int32_t length) const {
+    if (const int32_t e = Buckets[Bucket(key, length)]; e >= 0) __builtin_prefetch(&Entries[e]);
+}
+
 void TUdbBaseHash::Remove(const void* key, int32_t length) {
     int32_t* link = &Buckets[Bucket(key, length)];
     for (; *link >= 0; link = &Entries[*link].Next) {
@@ -165,6 +173,21 @@ THashCollectionItem* THashCollection::FindByKey(THashKey key) const {
     if (!entry) return nullptr;
     int64_t place = int64_t(entry->Value) - FirstID;
     return place >= 0 && place < int64_t(Items.size()) ? Items[size_t(place)].get() : nullptr;
+}
+
+void THashCollection::FetchAhead(const THashKey* keys, int32_t count) const {
+    for (int32_t i = 0; i < count; ++i)
+        Hash->FetchBucket(KeyBytes(keys[i]).data(), 8);
+    for (int32_t i = 0; i < count; ++i)
+        Hash->FetchFirstEntry(KeyBytes(keys[i]).data(), 8);
+    for (int32_t i = 0; i < count; ++i)
+        if (const TUdbBaseHash::TEntry* entry = Hash->Find(KeyBytes(keys[i]).data(), 8)) {
+            const int64_t place = int64_t(entry->Value) - FirstID;
+            if (place >= 0 && place < int64_t(Items.size()))
+                __builtin_prefetch(&Items[size_t(place)]);
+        }
+    for (int32_t i = 0; i < count; ++i)
+        if (const THashCollectionItem* item = FindByKey(keys[i])) __builtin_prefetch(item);
 }
 
 void THashCollection::ClearAll() {

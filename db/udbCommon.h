@@ -40,6 +40,11 @@ public:
 
     void Add(const void* key, int32_t length, int32_t value);
     const TEntry* Find(const void* key, int32_t length) const;
+    // Fetch into the processor's cache what Find reads first: the key's
+    // bucket, and (the bucket read) its first entry. A caller with many
+    // keys to find lets their misses overlap, a step for all at a time.
+    void FetchBucket(const void* key, int32_t length) const;
+    void FetchFirstEntry(const void* key, int32_t length) const;
     void Remove(const void* key, int32_t length);
     bool IsFull() const { return FreeTop < 0; }
     int32_t GetCount() const { return Count; }
@@ -99,6 +104,10 @@ public:
     void AddToHash(THashKey key, int32_t id);
     void RemoveFromHash(THashCollectionItem& item);
     THashCollectionItem* FindByKey(THashKey key) const;
+    // Fetches into the processor's cache what FindByKey reads for each of
+    // keys, up to the item, one step of the look-up for all keys at a time:
+    // their misses overlap instead of coming one after the other.
+    void FetchAhead(const THashKey* keys, int32_t count) const;
     // Empties the collection and starts a new empty hash of 1000.
     void ClearAll();
 
