@@ -324,22 +324,24 @@ bool TCacheMgr::ReadUsedInPart(const TBlockRead& read, TCachePage& page, int32_t
 }
 
 void TCacheMgr::FetchAhead(const TBlockRead* reads, int32_t count, uint32_t keyPart) {
+    // Each page once, at the first read of a run of reads in it.
+    auto eachPage = [&](auto&& visit) {
+        int64_t lastPage = -1;
+        for (int32_t i = 0; i < count; ++i) {
+            const int64_t pageAddress = reads[i].Address & AddressMask;
+            if (pageAddress != std::exchange(lastPage, pageAddress)) visit(pageAddress, reads[i]);
+        }
+    };
     AheadKeys.clear();
-    int64_t lastPage = -1;
-    for (int32_t i = 0; i < count; ++i) {
-        const int64_t pageAddress = reads[i].Address & AddressMask;
-        if (pageAddress != std::exchange(lastPage, pageAddress))
-            AheadKeys.push_back({keyPart, static_cast<uint32_t>(pageAddress)});
-    }
+    eachPage([&](int64_t pageAddress, const TBlockRead&) {
+        AheadKeys.push_back({keyPart, static_cast<uint32_t>(pageAddress)});
+    });
     THashCollection::FetchAhead(AheadKeys.data(), static_cast<int32_t>(AheadKeys.size()));
-    lastPage = -1;
-    for (int32_t i = 0; i < count; ++i) {
-        const int64_t pageAddress = reads[i].Address & AddressMask;
-        if (pageAddress == std::exchange(lastPage, pageAddress)) continue;
+    eachPage([&](int64_t pageAddress, const TBlockRead& read) {
         const TCachePage* page = FindPage(pageAddress, keyPart);
         if (page && page->State != cpsEmpty && !page->Buffer.empty())
-            __builtin_prefetch(page->Buffer.data() + (reads[i].Address - pageAddress));
-    }
+            __builtin_prefetch(page->Buffer.data() + (read.Address - pageAddress));
+    });
 }
 
 void TCacheMgr::ReadCache(uint8_t* dest, int32_t tableId, int32_t size, uint32_t keyPart,

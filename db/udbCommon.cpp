@@ -168,11 +168,16 @@ void THashCollection::RemoveFromHash(THashCollectionItem& item) {
     item.InHash = false;
 }
 
-THashCollectionItem* THashCollection::FindByKey(THashKey key) const {
+const std::unique_ptr<THashCollectionItem>* THashCollection::PlaceOf(THashKey key) const {
     const TUdbBaseHash::TEntry* entry = Hash->Find(KeyBytes(key).data(), 8);
     if (!entry) return nullptr;
     int64_t place = int64_t(entry->Value) - FirstID;
-    return place >= 0 && place < int64_t(Items.size()) ? Items[size_t(place)].get() : nullptr;
+    return place >= 0 && place < int64_t(Items.size()) ? &Items[size_t(place)] : nullptr;
+}
+
+THashCollectionItem* THashCollection::FindByKey(THashKey key) const {
+    const auto* place = PlaceOf(key);
+    return place ? place->get() : nullptr;
 }
 
 void THashCollection::FetchAhead(const THashKey* keys, int32_t count) const {
@@ -181,13 +186,9 @@ void THashCollection::FetchAhead(const THashKey* keys, int32_t count) const {
     for (int32_t i = 0; i < count; ++i)
         Hash->FetchFirstEntry(KeyBytes(keys[i]).data(), 8);
     for (int32_t i = 0; i < count; ++i)
-        if (const TUdbBaseHash::TEntry* entry = Hash->Find(KeyBytes(keys[i]).data(), 8)) {
-            const int64_t place = int64_t(entry->Value) - FirstID;
-            if (place >= 0 && place < int64_t(Items.size()))
-                __builtin_prefetch(&Items[size_t(place)]);
-        }
+        if (const auto* place = PlaceOf(keys[i])) __builtin_prefetch(place);
     for (int32_t i = 0; i < count; ++i)
-        if (const THashCollectionItem* item = FindByKey(keys[i])) __builtin_prefetch(item);
+        if (const auto* place = PlaceOf(keys[i])) __builtin_prefetch(place->get());
 }
 
 void THashCollection::ClearAll() {

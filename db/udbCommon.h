@@ -121,6 +121,8 @@ protected:
 
 private:
     void Rebuild(int32_t capacity);
+    // The place in Items of the item with the key, or null.
+    const std::unique_ptr<THashCollectionItem>* PlaceOf(THashKey key) const;
 
     // Items are only ever appended (and all cleared), so an item's place
     // is its ID less the first ID since the last clearing.
