@@ -106,8 +106,8 @@ TCollectionItem* TCollection::Insert(int32_t index) {
     if (!object || !itemClass_->InheritsFrom(TCollectionItem::StaticClass()))
         throw EListError("Cannot create an item of " +
                          std::string(itemClass_ ? itemClass_->ClassName : "nil"));
-    auto* item = static_cast<TCollectionItem*>(object.get());
     std::unique_ptr<TCollectionItem> owned(static_cast<TCollectionItem*>(object.release()));
+    TCollectionItem* item = owned.get();
     item->collection_ = this;
     item->id_ = nextId_++;
     items_.insert(items_.begin() + index, std::move(owned));
