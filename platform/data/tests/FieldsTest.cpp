@@ -126,6 +126,26 @@ TEST_F(FieldsTest, TextsReadBackAsTheirTypeHasThem) {
     EXPECT_EQ(F("w")->GetAsString(), czech);
 }
 
+TEST(Fields, StringsOfEverySizeReadBackWhole) {
+    // Sizes on both sides of the buffer a short string is read into.
+    TMemDataSet strings{
+        {{"s254", ftString, 254}, {"s255", ftString, 255}, {"s1000", ftString, 1000}}};
+    strings.Open();
+    strings.Append();
+    const std::string czech = rtl::Utf8ToAnsi("„Žluťoučký kůň“ – …");
+    for (const auto& field : strings.Fields()) {
+        const auto size = static_cast<size_t>(field->GetSize());
+        std::string full;
+        while (full.size() < size)
+            full += czech;
+        full.resize(size);
+        for (const std::string& value : {full, czech, std::string()}) {
+            field->SetAsString(value);
+            EXPECT_EQ(field->GetAsString(), value) << field->FieldName << " " << value.size();
+        }
+    }
+}
+
 TEST_F(FieldsTest, NumbersAndDatesConvertBetweenAccessors) {
     F("i")->SetAsFloat(2.5); // rounds half to even
     EXPECT_EQ(F("i")->GetAsInteger(), 2);
